@@ -1,0 +1,64 @@
+#pragma once
+// The one error type of the program: a VB/ADO run-time error with its number,
+// description and source, plus the provider's native number and SQL state
+// when the database raised it.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace vb {
+
+class Error : public std::runtime_error {
+public:
+    Error(long number, const QString &description, const QString &source = QString(),
+          long nativeError = 0, const QString &sqlState = QString());
+
+    long Number = 0;
+    QString Description;
+    QString Source;
+    long NativeError = 0;
+    QString SQLState;
+};
+
+// Common run-time numbers the program tests for.
+enum ErrorNumber : long {
+    ErrInvalidCall = 5,
+    ErrOverflow = 6,
+    ErrSubscript = 9,
+    ErrTypeMismatch = 13,
+    ErrFileNotFound = 53,
+    ErrFileAlreadyOpen = 55,
+    ErrPathNotFound = 76,
+    ErrObjectNotSet = 91,
+    ErrObjectClosed = 3704,   // operation not allowed when the object is closed
+    ErrObjectOpen = 3705,     // operation not allowed when the object is open
+    ErrProvider = -2147467259 // E_FAIL: what ADO raises for provider failures
+};
+
+// The answer of an error reporter (RespuestaError): 4 repeat the failed
+// step, 5 go on with the next step, anything else leave the procedure.
+enum Respuesta : int { RespAbortar = 3, RespReintentar = 4, RespIgnorar = 5 };
+
+using Step = std::function<void()>;
+using Reporter = std::function<int(const Error &)>;
+
+// Runs the steps of a procedure in order under its error trap. When a step
+// raises, the reporter answers: 4 runs the same step again, 5 goes on with the
+// next one, anything else leaves. Returns true when every step ran to its end
+// (skipped steps included), false when the procedure was left early.
+bool RunSteps(std::initializer_list<Step> steps, const Reporter &reporter);
+bool RunSteps(const std::vector<Step> &steps, const Reporter &reporter);
+
+// "On Error Resume Next": runs each step, swallowing any error.
+void ResumeNext(std::initializer_list<Step> steps);
+
+// Runs one step; any error goes to the reporter, whose answer is ignored
+// (the procedure just ends). Returns true when the step finished.
+bool TrySilently(const Step &step);
+
+// Turns any exception escaping a step into a vb::Error (std exceptions
+// become run-time error 5 with their message).
+Error ToError(const std::exception &e);
+
+} // namespace vb

@@ -1,0 +1,64 @@
+#pragma once
+// Every operator dialog of the program goes through here: message boxes,
+// input boxes, file choosers and modal windows. The default implementation
+// shows Qt dialogs; tests install a scripted responder (tests/support) that
+// records each box and answers from a queue.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+class QDialog;
+
+namespace ui {
+
+// VB message box style bits.
+enum Style : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+    vbSystemModal = 4096
+};
+
+// VB message box answers.
+enum Answer : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct FileFilter {
+    QString title;
+    QString filter;     // VB form: "Description|*.txt|All|*.*"
+    int filterIndex = 1;
+    QString initialDir;
+    QString fileName;
+};
+
+// What shows boxes. Swapped as a whole by tests.
+class Operator {
+public:
+    virtual ~Operator() = default;
+    virtual int MsgBox(const QString &prompt, int style, const QString &title) = 0;
+    // Returns the typed text, or "" when cancelled (as VB's InputBox).
+    virtual QString InputBox(const QString &prompt, const QString &title, const QString &def) = 0;
+    // Returns the chosen full path, or "" when cancelled.
+    virtual QString OpenFile(const FileFilter &f) = 0;
+    virtual QString SaveFile(const FileFilter &f) = 0;
+    // Shows a window modally; returns QDialog's result code.
+    virtual int ShowModal(QDialog *dialog) = 0;
+};
+
+// The installed operator (the Qt one unless a test installed another).
+Operator &current();
+// Installs an operator; returns the previous one. Passing nullptr restores Qt.
+std::shared_ptr<Operator> install(std::shared_ptr<Operator> op);
+
+// Convenience wrappers with VB's defaults: title "" means the program's name.
+int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
+QString InputBox(const QString &prompt, const QString &title = QString(), const QString &def = QString());
+QString OpenFile(const FileFilter &f);
+QString SaveFile(const FileFilter &f);
+int ShowModal(QDialog *dialog);
+
+// The program's title used when a box gives none.
+QString AppTitle();
+
+} // namespace ui
