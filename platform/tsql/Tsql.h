@@ -1,0 +1,63 @@
+#pragma once
+// Translation of the suite's SQL Server dialect into SQLite's. Tokenize, split
+// a batch into statements, build a small tree per statement, generate SQLite
+// text. Schema-aware rules (text "+" versus numeric "+", text compared with a
+// number column, date literals) ask the Catalog for declared column types.
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tsql {
+
+struct ColumnInfo {
+    QString name;
+    QString declType;   // as declared in the schema: "varchar(10)", "datetime", "int", "money", "bit" ...
+    bool isText = false;
+    bool isNumber = false;
+    bool isDate = false;
+    long width = 0;     // declared text width, 0 when none
+    bool identity = false;
+};
+
+// What the translator knows of the database. Implemented by the engine over
+// the live SQLite schema; tests may implement it over a fixed list.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // Columns of a table or view (name without regard to case, "dbo." already
+    // removed). Returns false when there is no such object.
+    virtual bool columns(const QString &table, std::vector<ColumnInfo> &out) const = 0;
+};
+
+enum class Kind {
+    Query,      // returns rows (SELECT)
+    Modify,     // INSERT / UPDATE / DELETE / DDL
+    Begin,      // BEGIN TRAN[SACTION]
+    Commit,     // COMMIT [TRAN[SACTION]]
+    Rollback,   // ROLLBACK [TRAN[SACTION]]
+    TranCount,  // SELECT @@TRANCOUNT (answered by the engine's counter)
+    Noop        // SET NOCOUNT, GO, ...: accepted and dropped
+};
+
+struct Statement {
+    Kind kind = Kind::Modify;
+    QString original;   // the statement's own text as it stood in the batch
+    int offset = 0;     // where it starts in the batch
+    QString sqlite;     // runnable SQLite text (empty for Begin/Commit/Rollback/TranCount/Noop)
+    QString table;      // for single-table SELECT/INSERT/UPDATE/DELETE: the base table (for AddNew, widths)
+};
+
+struct ParseError {
+    long native = 102;      // SQL Server's number: 102 syntax, 105 unclosed quote, 208 unknown object ...
+    QString description;    // in SQL Server's words, e.g. "Incorrect syntax near 'X'."
+};
+
+struct Batch {
+    std::vector<Statement> statements;
+    std::optional<ParseError> error;  // set when the text cannot be parsed: nothing of it may run
+};
+
+// Splits and translates a whole batch. Never throws.
+Batch Translate(const QString &batch, const Catalog &catalog);
+
+} // namespace tsql
