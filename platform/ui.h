@@ -51,7 +51,8 @@ Operator &current();
 // Installs an operator; returns the previous one. Passing nullptr restores Qt.
 std::shared_ptr<Operator> install(std::shared_ptr<Operator> op);
 
-// Convenience wrappers with VB's defaults: title "" means the program's name.
+// Convenience wrappers with VB's defaults: title "" means the program's name
+// (the operator gets the title as given; the Qt one shows AppTitle() for "").
 int MsgBox(const QString &prompt, int style = vbOKOnly, const QString &title = QString());
 QString InputBox(const QString &prompt, const QString &title = QString(), const QString &def = QString());
 QString OpenFile(const FileFilter &f);
@@ -60,5 +61,8 @@ int ShowModal(QDialog *dialog);
 
 // The program's title used when a box gives none.
 QString AppTitle();
+
+// The VB filter "Desc|*.txt|All|*.*" in Qt's form {"Desc (*.txt)", "All (*.*)"}.
+QStringList QtNameFilters(const QString &vbFilter);
 
 } // namespace ui

@@ -1,0 +1,52 @@
+#include "TestGlobals.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+void ResetGlobals()
+{
+    // One line per module with program-wide values, e.g.
+    //   ModGlobal::ResetForTests();
+}
+
+void PanolTest::SetUp()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(home_->isValid());
+    hadHome_ = qEnvironmentVariableIsSet("PANOL_HOME");
+    hadDatos_ = qEnvironmentVariableIsSet("PANOL_DATOS");
+    oldHome_ = qgetenv("PANOL_HOME");
+    oldDatos_ = qgetenv("PANOL_DATOS");
+    qputenv("PANOL_HOME", QFile::encodeName(home_->path()));
+    QDir().mkpath(datos());
+    qputenv("PANOL_DATOS", QFile::encodeName(datos()));
+    ops_ = std::make_unique<ScopedOperator>();
+    ops = &ops_->get();
+    app::setEndHook([](int code) { throw app::Ended{code}; });
+    ResetGlobals();
+}
+
+void PanolTest::TearDown()
+{
+    ResetGlobals();
+    app::setEndHook(nullptr);
+    ops = nullptr;
+    ops_.reset();
+    if (hadHome_)
+        qputenv("PANOL_HOME", oldHome_);
+    else
+        qunsetenv("PANOL_HOME");
+    if (hadDatos_)
+        qputenv("PANOL_DATOS", oldDatos_);
+    else
+        qunsetenv("PANOL_DATOS");
+    home_.reset();
+}
+
+QString PanolTest::datos() const
+{
+    return home_->path() + QStringLiteral("/datos");
+}
+
+} // namespace testsupport
