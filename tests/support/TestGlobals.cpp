@@ -1,5 +1,7 @@
 #include "TestGlobals.h"
 
+#include "shell/ModGlobal_Run.h"
+
 #include <QDir>
 
 namespace testsupport {
@@ -8,6 +10,7 @@ void ResetGlobals()
 {
     // One line per module with program-wide values, e.g.
     //   ModGlobal::ResetForTests();
+    ModGlobal::ResetRunValues();
 }
 
 void PanolTest::SetUp()
