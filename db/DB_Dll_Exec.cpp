@@ -1,0 +1,242 @@
+// Running statement texts and opening recordsets, with the repair of a lost
+// link to the server.
+#include "db/DB_Dll.h"
+#include "db/ErrorLog.h"
+#include "platform/App.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr long kNativeLinkLost = 11;
+constexpr long kNativeTruncated = 8152;
+constexpr long kErrClosedConnection = 3709;
+constexpr long kErrNotInContext = 3219;
+
+bool Has(const QString &text, const char *what)
+{
+    return text.contains(QLatin1String(what), Qt::CaseInsensitive);
+}
+
+QString RemoveMarker(QString text)
+{
+    return text.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive);
+}
+
+long FirstNative(const ado::Errors &errors)
+{
+    return errors.Count() > 0 ? errors.Item(0).NativeError : 0;
+}
+
+// The rewriting a run applies: only scripts that both create and drop (and
+// delete nothing) are redirected to the restricted views.
+QString RewriteForRun(DB_Dll &db, const QString &sql)
+{
+    if (Has(sql, "CREATE") && Has(sql, "DROP")) {
+        if (!Has(sql, "DELETE"))
+            return Has(sql, "@ADMIN_") ? RemoveMarker(sql) : db.SS_TSinonimos(sql);
+        return Has(sql, "@ADMIN_") ? RemoveMarker(sql) : sql;
+    }
+    return RemoveMarker(sql);
+}
+
+// A truncation the suite's callers never see still leaves its trace in the
+// error log of the database object.
+void LogTruncation(DB_Dll &db, const ado::Errors &errors, const QString &rutina)
+{
+    if (errors.Count() == 0)
+        return;
+    const ado::Error &first = errors.Item(0);
+    vb::Error e(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
+    vb::ResumeNext({[&] {
+        const QString path = db.gLogErr.isEmpty()
+                                 ? errorlog::FileInFolder(app::DataFolder(), QStringLiteral("VDERR.LOG"))
+                                 : db.gLogErr;
+        errorlog::Append(path, errorlog::Line(DB_Dll::Now(), errorlog::RoutinePart(rutina), errorlog::Prompt(e), 0));
+    }});
+}
+
+} // namespace
+
+bool DB_Dll::MainLinkLost()
+{
+    return FirstNative(gBaseDatos().gCnn().Errors()) == kNativeLinkLost;
+}
+
+void DB_Dll::PreguntaConexionPerdida()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = crlf + crlf + crlf + QStringLiteral("Se perdio la conexion con la base de datos ") +
+                         gBaseDatos().gDBName + crlf + QStringLiteral(" Servidor ") + gBaseDatos().gServidor + crlf +
+                         crlf + QStringLiteral("Elija SI para reintentar conectarse") + crlf +
+                         QStringLiteral("Elija NO para cerrar la aplicacion") + crlf + crlf + crlf;
+    if (ui::MsgBox(text, ui::vbYesNo | ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes)
+        app::End(0);
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString &SentenciaSQL)
+{
+    QString text = SentenciaSQL;
+    EjecutaConsultaSQL(text);
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, std::shared_ptr<ado::Recordset> *LRCS)
+{
+    int16_t contador = 0;
+    long dummy = 0;
+    long &affected = RecordsAffected ? *RecordsAffected : dummy;
+    const bool trans = Has(SentenciaSQL, "TRANS");  // decided on the text as the caller wrote it
+
+    auto reporter = [&](const vb::Error &) -> int {
+        ado::Errors &errors = gBaseDatos().gCnn().Errors();
+        if (errors.Count() == 0 || trans)
+            return vb::RespAbortar;
+        const long native = FirstNative(errors);
+        if (native == kNativeLinkLost) {
+            ReintentaConectar();
+            if (gOpenFlag) {
+                ++contador;
+                return contador < 3 ? vb::RespReintentar : vb::RespAbortar;
+            }
+            for (;;) {
+                ReintentaConectar();
+                if (gOpenFlag)
+                    return vb::RespReintentar;
+                ++contador;
+                if (contador >= 3)
+                    PreguntaConexionPerdida();  // No ends the program
+            }
+        }
+        if (native == kNativeTruncated) {
+            LogTruncation(*this, errors, QStringLiteral("EjecutaConsultaSQL"));
+            errors.Clear();
+        }
+        return vb::RespAbortar;
+    };
+
+    vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
+                  [&] {
+                      if (Has(gConnString, "ORACLE")) {
+                          EjecutaScriptOracle(SentenciaSQL, affected);
+                          return;
+                      }
+                      auto rs = gCnn().Execute(SentenciaSQL, &affected);
+                      if (LRCS)
+                          *LRCS = rs;
+                  },
+                  [&] {
+                      ado::Errors &errors = gBaseDatos().gCnn().Errors();
+                      if ((errors.Count() == 1 || errors.Count() == 2) && !trans &&
+                          FirstNative(errors) == kNativeTruncated) {
+                          LogTruncation(*this, errors, QStringLiteral("EjecutaConsultaSQL"));
+                          errors.Clear();
+                      }
+                  }},
+                 reporter);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, std::shared_ptr<ado::Recordset> *LRCS)
+{
+    long dummy = 0;
+    long &affected = RecordsAffected ? *RecordsAffected : dummy;
+    const bool trans = Has(SentenciaSQL, "TRANS");
+
+    auto reporter = [&](const vb::Error &e) -> int {
+        ado::Errors &errors = gBaseRemota().gCnn().Errors();
+        if (errors.Count() > 0 && !trans && FirstNative(errors) == kNativeTruncated) {
+            errors.Clear();
+            return vb::RespAbortar;
+        }
+        const bool silent = e.Number == vb::ErrProvider || e.Number == -2147217873L ||
+                            e.Number == -2147217865L || e.Number == -2147217900L || trans;
+        if (!silent)
+            ui::MsgBox(e.Description, ui::vbOKOnly | ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        return vb::RespAbortar;
+    };
+
+    vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
+                  [&] {
+                      if (Has(gConnString, "ORACLE")) {
+                          EjecutaScriptOracle(SentenciaSQL, affected);
+                          return;
+                      }
+                      auto rs = gCnn().Execute(SentenciaSQL, &affected);
+                      if (LRCS)
+                          *LRCS = rs;
+                  },
+                  [&] {
+                      ado::Errors &errors = gBaseRemota().gCnn().Errors();
+                      if ((errors.Count() == 1 || errors.Count() == 2) && !trans &&
+                          FirstNative(errors) == kNativeTruncated)
+                          errors.Clear();
+                  }},
+                 reporter);
+}
+
+void DB_Dll::AbrirRecordset(const QString &SentenciaSQL, ado::Recordset &LRCS, ado::Connection *Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    QString text = SentenciaSQL;
+    AbrirRecordset(text, LRCS, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::Recordset &LRCS, ado::Connection *Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle)
+{
+    int16_t contador = 2;
+
+    auto reporter = [&](const vb::Error &e) -> int {
+        if ((e.Number == vb::ErrProvider || e.Number == kErrClosedConnection) && gCnn().Errors().Count() > 0) {
+            ReintentaConectar();
+            if (gOpenFlag) {
+                ++contador;  // no automatic rerun: the operator decides below
+            } else {
+                for (;;) {
+                    ReintentaConectar();
+                    if (gOpenFlag)
+                        return vb::RespReintentar;
+                    ++contador;
+                    if (contador >= 3)
+                        PreguntaConexionPerdida();  // No ends the program
+                }
+            }
+        }
+        return TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
+    };
+
+    vb::RunSteps({[&] { CierraRecordset(LRCS); },
+                  [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+                  [&] {
+                      ado::Connection &cnn = Conexionactiva ? *Conexionactiva : gCnn();
+                      const QString source = Has(gConnString, "ORACLE") && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
+                                                                                      : SentenciaSQL;
+                      LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
+                  },
+                  [&] { app::DoEvents(); }},
+                 reporter);
+}
+
+void DB_Dll::CierraRecordset(const std::shared_ptr<ado::Recordset> &LrcsTemp)
+{
+    if (LrcsTemp)
+        CierraRecordset(*LrcsTemp);
+}
+
+void DB_Dll::CierraRecordset(ado::Recordset &LrcsTemp)
+{
+    auto reporter = [&](const vb::Error &e) -> int {
+        if (e.Number == kErrNotInContext) {
+            vb::ResumeNext({[&] { LrcsTemp.CancelUpdate(); },
+                            [&] {
+                                if (LrcsTemp.State() != ado::adStateClosed)
+                                    LrcsTemp.Close();
+                            }});
+            return vb::RespAbortar;
+        }
+        return TratamientoErrores(e, std::nullopt, QStringLiteral("CierraRecordset"));
+    };
+    vb::RunSteps({[&] {
+                     if (LrcsTemp.State() != ado::adStateClosed)
+                         LrcsTemp.Close();
+                 }},
+                 reporter);
+}
