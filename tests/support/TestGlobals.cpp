@@ -1,5 +1,6 @@
 #include "TestGlobals.h"
 
+#include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@ void ResetGlobals()
     // One line per module with program-wide values, e.g.
     //   ModGlobal::ResetForTests();
     ModGlobal::ResetRunValues();
+    ResetDatabaseObjects();
 }
 
 void PanolTest::SetUp()
