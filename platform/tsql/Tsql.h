@@ -3,6 +3,23 @@
 // a batch into statements, build a small tree per statement, generate SQLite
 // text. Schema-aware rules (text "+" versus numeric "+", text compared with a
 // number column, date literals) ask the Catalog for declared column types.
+//
+// What the generated text expects the connection to provide:
+//   collations  SUITE                 case-insensitive (Unicode), trailing blanks ignored
+//               Latin1_General_CI_AI  the same, accent-insensitive as well
+//               (any other COLLATE name of the dialect is emitted as one of these two)
+//   functions   getdate()                  -> text 'yyyy-mm-dd hh:mm:ss[.fff]', local time
+//               len(x)                     -> length without trailing blanks
+//               charindex(needle, hay)     -> 1-based position, 0 when absent,
+//               charindex(needle, hay, start)  compared like SUITE
+//               fn_solo_fecha(d)           -> 'yyyy-mm-dd 00:00:00' (date part of d)
+//               like(pattern, value)       -> override with the dialect's LIKE
+//               like(pattern, value, esc)     ([abc] classes, SUITE comparison)
+//   built-ins   ifnull, substr, length, strftime, ltrim, rtrim, upper, lower, replace,
+//               abs, round, coalesce, max, min, sum, avg, count, last_insert_rowid, changes, cast
+// Dates are written as 'yyyy-mm-dd hh:mm:ss' text. Identifiers come out as written or
+// in [brackets]; a three-part name [db].DBO.t comes out as [schema].t with the
+// schema the Catalog names for db.
 #include <QString>
 #include <optional>
 #include <vector>
@@ -27,6 +44,9 @@ public:
     // Columns of a table or view (name without regard to case, "dbo." already
     // removed). Returns false when there is no such object.
     virtual bool columns(const QString &table, std::vector<ColumnInfo> &out) const = 0;
+    // The SQLite schema name under which another database of the same server
+    // is reached ("main" for the current one). Default: the database's own name.
+    virtual QString schemaOf(const QString &database) const { return database; }
 };
 
 enum class Kind {
@@ -59,5 +79,11 @@ struct Batch {
 
 // Splits and translates a whole batch. Never throws.
 Batch Translate(const QString &batch, const Catalog &catalog);
+
+// A date literal in one of the forms the program writes ('dd/mm/yyyy',
+// 'dd/mm/yy hh:mm', 'dd/mm/yyyy hh:mm:ss', 'yyyymmdd', ISO; '' is 1900-01-01)
+// in the stored form 'yyyy-mm-dd hh:mm:ss'. On failure returns nothing and sets
+// native to 241 (not a date) or 242 (out of range).
+std::optional<QString> DateLiteral(const QString &text, long *native = nullptr);
 
 } // namespace tsql
