@@ -1,0 +1,194 @@
+#include "vouchers/Numeracion_Util.h"
+
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Script.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace numeracion {
+
+namespace {
+
+// The fitting of a text for SQL (as FormatoSQL fits codes): all digits
+// (after trimming) right-aligned with blanks to the width; anything else
+// with its quotes doubled, never cut. A text that already looks like a quoted
+// literal gets its quotes doubled as well: these routines always put the
+// result between quotes themselves.
+QString FormatoSQLAncho(const QString &text, int width)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    if (width > 0 && digitos.match(t).hasMatch())
+        return t.rightJustified(width, QLatin1Char(' '));
+    return Q(text);
+}
+
+} // namespace
+
+QString Q(const QString &text)
+{
+    QString t = text;
+    return t.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString FormatoSQL(const QString &text)
+{
+    return FormatoSQLAncho(text, 0);
+}
+
+QString Code4(const QString &text)
+{
+    return FormatoSQLAncho(text, 4);
+}
+
+double Val(const QString &text)
+{
+    return dbtext::Val(text);
+}
+
+double Moneda(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    return dbtext::TextoAMoneda(text);
+}
+
+QString Fmt(double value, int digits)
+{
+    const double r = std::round(value);
+    const QString cifras = QString::number(std::llabs(static_cast<long long>(r))).rightJustified(digits, QLatin1Char('0'));
+    return r < 0 ? QStringLiteral("-") + cifras : cifras;
+}
+
+QString Decimal(double value)
+{
+    return dbtext::NumeroLiteral(value);
+}
+
+QVariant Campo(const ado::Recordset &rs, const QString &name)
+{
+    return rs.Fields().Item(name).Value;
+}
+
+QString Texto(const ado::Recordset &rs, const QString &name)
+{
+    return dbTexto(Campo(rs, name));
+}
+
+double NumCampo(const ado::Recordset &rs, const QString &name)
+{
+    const QVariant v = Campo(rs, name);
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return v.toDouble();
+    default:
+        return dbtext::Val(v.toString());
+    }
+}
+
+bool EsNulo(const ado::Recordset &rs, const QString &name)
+{
+    const QVariant v = Campo(rs, name);
+    return v.isNull() || !v.isValid();
+}
+
+QString dbTexto(const QVariant &v)
+{
+    return dbtext::ValorCampo(v);
+}
+
+qint16 EnteroCorto(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    return vb::CInt(v.typeId() == QMetaType::QString ? QVariant(dbtext::Val(v.toString())) : v);
+}
+
+double TextoADoble(const QString &text)
+{
+    return dbtext::Val(text);
+}
+
+bool EsNumeroSimple(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+QString NumeroSQL(const QString &text)
+{
+    if (EsNumeroSimple(text))
+        return text;
+    return Decimal(Moneda(text));
+}
+
+QVariant ValorNumerico(const QString &text)
+{
+    const double v = Moneda(text);
+    if (v == std::floor(v))
+        return QVariant(static_cast<qlonglong>(v));
+    return QVariant(v);
+}
+
+QDateTime AhoraAlMinuto()
+{
+    QDateTime t = QDateTime::currentDateTime();
+    t.setTime(QTime(t.time().hour(), t.time().minute()));
+    return t;
+}
+
+bool Igual(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString Cfg(const QString &clave)
+{
+    return ModGlobal::Cfg(clave);
+}
+
+bool TextoABooleano(const QString &texto, bool porDefecto)
+{
+    return ModGlobal::TextoABooleano(texto, porDefecto);
+}
+
+bool AbreTablaPorCampo(const QString &tabla, const QString &valor, const QString &campo, ado::Recordset &rs)
+{
+    return ModGlobal::AbreTablaPorCampo(tabla, valor, campo, &rs, 8, QString(), true);
+}
+
+QDateTime FechaServidor()
+{
+    QDateTime fecha = QDateTime::currentDateTime();
+    vb::ResumeNext({[&] {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            const QVariant v = rs.Fields().Item(0).Value;
+            const QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : vb::CDate(v);
+            if (d.isValid())
+                fecha = d;
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }});
+    return fecha;
+}
+
+} // namespace numeracion

@@ -1,0 +1,69 @@
+#pragma once
+// Small shared pieces of the numbering and account routines: reading fields
+// of a recordset null-safe, number formats, and the literal rules every SQL
+// text of these routines follows.
+#include "platform/ado.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace numeracion {
+
+// A text ready to stand between single quotes: every quote doubled.
+QString Q(const QString &text);
+// The type code fitted to the 4-character code column, ready to stand
+// between quotes (BriscaNet2 FormatoSQL with width 4).
+QString Code4(const QString &text);
+// FormatoSQL without a width.
+QString FormatoSQL(const QString &text);
+
+// VB's Val: the leading number of a text, 0 when there is none.
+double Val(const QString &text);
+// A fixed-point number of four decimals of a text (TextoAMoneda).
+double Moneda(const QString &text);
+// A number zero-padded to the given digits ("0000", "00000000"), rounded to a
+// whole number; a negative one keeps its sign in front.
+QString Fmt(double value, int digits);
+// A number as plain decimal text ("1235", "2.5").
+QString Decimal(double value);
+
+// The value of a field by name (vb::Error 3265 when the column is missing).
+QVariant Campo(const ado::Recordset &rs, const QString &name);
+// The field's value as text, Null as "" (ValorCampo).
+QString Texto(const ado::Recordset &rs, const QString &name);
+// The field's value read as a number (Null and non-numbers 0).
+double NumCampo(const ado::Recordset &rs, const QString &name);
+bool EsNulo(const ado::Recordset &rs, const QString &name);
+
+// A value as text, Null as "" (ValorCampo of a value).
+QString dbTexto(const QVariant &v);
+// A value rounded to a 16-bit whole number, halves to even (CInt).
+qint16 EnteroCorto(const QVariant &v);
+// A floating-point number of a text (TextoADoble): its leading number.
+double TextoADoble(const QString &text);
+// A number handed in as text for a bare SQL number: kept as passed when it
+// is a plain number (blanks around allowed), else written from its value.
+QString NumeroSQL(const QString &text);
+// The value a numeric field receives from a number passed as text.
+QVariant ValorNumerico(const QString &text);
+// True for a plain whole number, blanks around allowed.
+bool EsNumeroSimple(const QString &text);
+// The present moment to the minute (what "dd/mm/yy hh:mm" keeps).
+QDateTime AhoraAlMinuto();
+
+// Text equality without regard to case.
+bool Igual(const QString &a, const QString &b);
+
+// Configuration value of a key (ModGlobal::Cfg).
+QString Cfg(const QString &clave);
+// ModGlobal::TextoABooleano of a text with its default.
+bool TextoABooleano(const QString &texto, bool porDefecto);
+// ModGlobal::AbreTablaPorCampo with kind 8, no condition, read-only: the rows
+// of the table whose trimmed field equals the value. True with a row.
+bool AbreTablaPorCampo(const QString &tabla, const QString &valor, const QString &campo, ado::Recordset &rs);
+// The database server's date and time; the workstation's clock when the
+// server gives none.
+QDateTime FechaServidor();
+
+} // namespace numeracion

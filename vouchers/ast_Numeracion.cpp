@@ -1,0 +1,584 @@
+#include "vouchers/ast_Numeracion.h"
+
+#include "db/DB_Dll.h"
+#include "platform/VbError.h"
+#include "platform/Vb.h"
+#include "platform/ui.h"
+#include "shell/ModGlobal_Run.h"
+#include "vouchers/Numeracion_Util.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <vector>
+
+using namespace numeracion;
+
+namespace ast {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString CR = QStringLiteral("\r");
+
+bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *v : lista)
+        if (Igual(valor, QString::fromLatin1(v)))
+            return true;
+    return false;
+}
+
+// A date of a field or a text: a date value as it is, a text read day first.
+// Invalid when it is neither.
+QDate FechaDe(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return {};
+    // ISO text as the embedded database keeps dates.
+    const QDateTime iso = QDateTime::fromString(t.left(19), Qt::ISODate);
+    if (iso.isValid())
+        return iso.date();
+    const QDate isoDate = QDate::fromString(t.left(10), Qt::ISODate);
+    if (isoDate.isValid())
+        return isoDate;
+    try {
+        if (vb::IsDate(t))
+            return vb::CDate(t).date();
+    } catch (const vb::Error &) {
+    }
+    return {};
+}
+
+// "fecha de vencimiento anterior a la fecha": both read as dates, compared
+// by day. Texts that are not dates never expire a book.
+bool VenceAntes(const QVariant &vence, const QString &fecha)
+{
+    const QDate v = FechaDe(vence);
+    const QDate f = FechaDe(fecha);
+    return v.isValid() && f.isValid() && v < f;
+}
+
+// A number stored in a field compared with a value; a Null field fails.
+bool CampoEsCero(const ado::Recordset &rs, const QString &campo)
+{
+    return !EsNulo(rs, campo) && NumCampo(rs, campo) == 0;
+}
+
+} // namespace
+
+QString TcNumeracion(const QString &TC)
+{
+    const QString alias = Cfg(QStringLiteral("NUM_") + TC.trimmed()).trimmed();
+    if (!alias.isEmpty())
+        return alias;
+    return TC;
+}
+
+void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
+                                      bool &ModificaNumeracion, const QString &Fecha, const QString &UNegocio,
+                                      QString &NroHasta)
+{
+    DB_Dll &db = gBaseDatos();
+    const vb::Reporter reporte = db.Reporter(QStringLiteral("Obtener_Nro_Comprobante_Contable"));
+    const QString tc = TC.trimmed();
+    const QString code4 = Code4(tc);
+    ado::Recordset rs;
+    QString filtro;
+    bool fin = false;       // no book at all: the procedure ends
+    bool abandono = false;  // the operator left the procedure
+    bool agotado = false;   // a used-up book was seen and none chosen
+    bool elegido = false;
+    QString sucAlternativa, nroAlternativo;
+
+    const std::vector<vb::Step> pasos = {
+        // The user's own branch and letter for the types numbered by workstation.
+        [&] {
+            if (!EnLista(tc, {"OT", "FC", "NC", "ND"}) || !Sucursal.trimmed().isEmpty())
+                return;
+            ado::Recordset ru;
+            if (AbreTablaPorCampo(QStringLiteral("TA_Usuarios"), ModGlobal::gUsuarioSistema,
+                                  QStringLiteral("Nombre"), ru)) {
+                const QString sucot = Texto(ru, QStringLiteral("sucot"));
+                if (!sucot.trimmed().isEmpty() && sucot.trimmed() != QLatin1String("0000")) {
+                    Sucursal = QStringLiteral("*") + sucot;
+                    const QString letot = Texto(ru, QStringLiteral("letot"));
+                    if (!letot.trimmed().isEmpty())
+                        Letra = letot;
+                }
+            }
+            db.CierraRecordset(ru);
+        },
+        [&] {
+            if (Letra.trimmed().isEmpty())
+                Letra = QStringLiteral("X");
+        },
+        // "*" + letter: only the books that serve the letter.
+        [&] {
+            if (Letra.trimmed().size() > 1 && Letra.startsWith(QLatin1Char('*'))) {
+                Letra = Letra.mid(1);
+                filtro = QStringLiteral(" AND (LETRAs LIKE('%") + Q(Letra) + QStringLiteral("%')) ");
+            }
+        },
+        // "*" + branch: only the books of the branch, when there are any.
+        [&] {
+            if (Sucursal.trimmed().size() > 1 && Sucursal.startsWith(QLatin1Char('*'))) {
+                Sucursal = Sucursal.mid(1);
+                filtro = QStringLiteral(" AND A_SUC_DEFAULT = '") + Q(Sucursal) + QStringLiteral("'");
+                db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = '") + code4 +
+                                      QStringLiteral("' ") + filtro,
+                                  rs);
+                if (rs.EOF_())
+                    filtro.clear();
+            }
+        },
+        [&] {
+            if (UNegocio.trimmed().isEmpty()) {
+                db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE   WHERE CODIGO = '") + code4 +
+                                      QStringLiteral("'") + filtro + QStringLiteral(" ORDER BY TALONARIO"),
+                                  rs);
+            } else {
+                db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = '") + code4 +
+                                      QStringLiteral("' AND (UNEGOCIO = '") + Code4(UNegocio) +
+                                      QStringLiteral("' OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
+                                      QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO"),
+                                  rs);
+            }
+        },
+        // No book of the unit: every book of the type.
+        [&] {
+            if (rs.EOF_() && !UNegocio.trimmed().isEmpty())
+                db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = '") + code4 +
+                                      QStringLiteral("' ORDER BY TALONARIO"),
+                                  rs);
+        },
+        [&] {
+            if (rs.EOF_()) {
+                Sucursal = QStringLiteral("1");
+                Numero = QStringLiteral("1");
+                Letra = QStringLiteral("X");
+                fin = true;
+            }
+        },
+        // The walk over the books in the query's order.
+        [&] {
+            if (fin)
+                return;
+            while (!rs.EOF_() && !elegido) {
+                bool saltar = false;
+                const std::vector<vb::Step> libro = {
+                    [&] {
+                        const QVariant letras = Campo(rs, QStringLiteral("Letras"));
+                        if (letras.isNull() || Igual(tc, QStringLiteral("OT")))
+                            return;
+                        const QString l = dbTexto(letras);
+                        if (!l.contains(Letra, Qt::CaseInsensitive))
+                            Letra = l.left(1);
+                    },
+                    [&] {
+                        if (Letra.trimmed().isEmpty())
+                            Letra = QStringLiteral("X");
+                    },
+                    [&] {
+                        const QString L = Letra.trimmed();
+                        const QString ult = L + QStringLiteral("_ULTIMO_NRO");
+                        const QString hasta = L + QStringLiteral("_NRO_HASTA");
+                        if (EsNulo(rs, ult) || EsNulo(rs, hasta) || !(NumCampo(rs, ult) < NumCampo(rs, hasta))) {
+                            agotado = true;
+                            saltar = true;
+                        }
+                    },
+                    [&] {
+                        if (saltar || Fecha.isEmpty())
+                            return;
+                        const QString vence = QStringLiteral("Vence") + Letra.trimmed();
+                        if (!Texto(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha))
+                            saltar = true;
+                    },
+                    [&] {
+                        if (saltar)
+                            return;
+                        const QString L = Letra.trimmed();
+                        sucAlternativa = Fmt(NumCampo(rs, L + QStringLiteral("_SUC_DEFAULT")), 4);
+                        const double ult = NumCampo(rs, L + QStringLiteral("_ULTIMO_NRO"));
+                        nroAlternativo = ult == 0 ? QStringLiteral("00000001") : Fmt(ult, 8);
+                    },
+                    [&] {
+                        if (saltar || !EnLista(tc, {"FP", "FC", "NC", "ND", "OT", "PR"}) ||
+                            Sucursal.trimmed().isEmpty())
+                            return;
+                        if (NumCampo(rs, Letra.trimmed() + QStringLiteral("_SUC_DEFAULT")) != Val(Sucursal))
+                            saltar = true;
+                    },
+                    [&] {
+                        if (saltar)
+                            return;
+                        const QString L = Letra.trimmed();
+                        Sucursal = Fmt(NumCampo(rs, L + QStringLiteral("_SUC_DEFAULT")), 4);
+                        const double ult = NumCampo(rs, L + QStringLiteral("_ULTIMO_NRO"));
+                        Numero = ult == 0 ? QStringLiteral("00000001") : Fmt(ult, 8);
+                        NroHasta = Fmt(NumCampo(rs, L + QStringLiteral("_NRO_HASTA")), 8);
+                        gTalonario = EnteroCorto(Campo(rs, QStringLiteral("TALONARIO")));
+                        ModificaNumeracion = TextoABooleano(Texto(rs, QStringLiteral("ModificaNumeracion")), true);
+                        agotado = false;
+                        elegido = true;
+                    },
+                };
+                if (!vb::RunSteps(libro, reporte)) {
+                    abandono = true;
+                    return;
+                }
+                if (!elegido)
+                    rs.MoveNext();
+            }
+        },
+        [&] {
+            if (fin || abandono)
+                return;
+            Letra = Letra.trimmed();
+            if (!elegido && Numero.isEmpty()) {
+                Sucursal = sucAlternativa;
+                Numero = nroAlternativo;
+            }
+            if (agotado)
+                ui::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TC +
+                               QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
+                                              "para el comprobante ") +
+                               TC,
+                           ui::vbOKOnly, ui::AppTitle());
+        },
+    };
+    vb::RunSteps(pasos, reporte);
+    db.CierraRecordset(rs);
+}
+
+bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QString &Numero, QString &Letra,
+                        QString &Mensaje, const QString &Fecha)
+{
+    DB_Dll &db = gBaseDatos();
+    const double numero = Val(Numero);
+    const bool hayNumero = numero > 0;
+    const QString code4 = Code4(TC.trimmed());
+
+    if (!LetrasValidas.contains(Letra.trimmed(), Qt::CaseInsensitive)) {
+        Mensaje = QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + LetrasValidas;
+        return false;
+    }
+    if (Letra.trimmed().isEmpty())
+        Letra = QStringLiteral("X");
+    const QString L = Letra.trimmed();
+
+    const QString externo = dbTexto(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("EXTERNO"),
+                                                  QStringLiteral("CODIGO"), 8, QString(), true));
+    if (!externo.isEmpty() && TextoABooleano(externo, true)) {
+        Mensaje.clear();
+        return true;
+    }
+
+    ado::Recordset rs;
+    bool externoFila = false;
+    auto libreONoExterno = [&](const ado::Recordset &r) {
+        return NumCampo(r, QStringLiteral("ModificaNumeracion")) != 0 &&
+               CampoEsCero(r, L + QStringLiteral("_NRO_DESDE")) && CampoEsCero(r, L + QStringLiteral("_NRO_HASTA"));
+    };
+    struct Cierre {
+        DB_Dll &db;
+        ado::Recordset &rs;
+        ~Cierre() { db.CierraRecordset(rs); }
+    } cierre{db, rs};
+
+    db.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = '") + code4 +
+                          QStringLiteral("' and ") + L + QStringLiteral("_SUC_DEFAULT = ") +
+                          Decimal(Moneda(Sucursal)),
+                      rs);
+    if (!rs.EOF_()) {
+        while (!rs.EOF_()) {
+            externoFila = EsNulo(rs, QStringLiteral("Externo"))
+                              ? false
+                              : TextoABooleano(Texto(rs, QStringLiteral("Externo")), true);
+            if (externoFila || libreONoExterno(rs))
+                break;
+            const QString desde = L + QStringLiteral("_NRO_DESDE");
+            const QString hasta = L + QStringLiteral("_NRO_HASTA");
+            if (!EsNulo(rs, desde) && !EsNulo(rs, hasta) && numero >= NumCampo(rs, desde) &&
+                numero <= NumCampo(rs, hasta))
+                gTalonario = EnteroCorto(Val(Texto(rs, QStringLiteral("Talonario"))));
+            rs.MoveNext();
+        }
+    }
+
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + code4 +
+                          QStringLiteral("' and Talonario = ") + QString::number(gTalonario),
+                      rs);
+    if (rs.EOF_()) {
+        Mensaje = QStringLiteral("Debe configurar la numeracióN de Comprobantes");
+        return false;
+    }
+    if (externoFila || libreONoExterno(rs)) {
+        Mensaje.clear();
+        return true;
+    }
+
+    bool resultado = hayNumero;
+    const QString vence = QStringLiteral("Vence") + L;
+    if (!Fecha.isEmpty() && !Texto(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha)) {
+        Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ") +
+                  QString::number(gTalonario) +
+                  QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") +
+                  TC;
+        resultado = false;
+    } else if (resultado) {
+        const QString desde = L + QStringLiteral("_NRO_DESDE");
+        const QString hasta = L + QStringLiteral("_NRO_HASTA");
+        if (!EsNulo(rs, desde) && numero < NumCampo(rs, desde)) {
+            Mensaje += CR + QStringLiteral("El Número de comprobante (") + Decimal(numero) +
+                       QStringLiteral(") no respeta el parametro NRO DESDE del comprobante (") + Texto(rs, desde) +
+                       QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
+            resultado = false;
+        } else if (!EsNulo(rs, hasta) && numero > NumCampo(rs, hasta)) {
+            Mensaje += CR + QStringLiteral("El Número de comprobante (") + Decimal(numero) +
+                       QStringLiteral(") no respeta el parametro NRO HASTA del comprobante (") + Texto(rs, hasta) +
+                       QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
+            resultado = false;
+        }
+    }
+    Mensaje += CR + CR + QStringLiteral("Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo");
+    if (resultado)
+        Mensaje.clear();
+    return resultado;
+}
+
+void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Sucursal, const QString &Numero,
+                         QString &Letra, bool ModoTexto, QString &Sentencias, bool ForzarReserva, bool SinUpdate)
+{
+    DB_Dll &db = gBaseDatos();
+    const vb::Reporter reporte = db.Reporter(QStringLiteral("ConsultaComprobante"));
+    const QString tcLlamador = TC;
+    ado::Recordset rs;
+    bool avanza = true;
+    bool terminado = false;  // nothing more to build or write
+    bool reservar = false;   // the reservation step is due (text mode)
+    QString codigo;          // the code in use, fitted for the SELECTs
+
+    auto letra = [&] { return Letra.trimmed(); };
+    auto sucursalDistinta = [&] {
+        return TextoADoble(Sucursal) != TextoADoble(Texto(rs, letra() + QStringLiteral("_SUC_DEFAULT")));
+    };
+
+    const std::vector<vb::Step> pasos = {
+        [&] {
+            TC = TcNumeracion(TC);
+            codigo = Code4(TC.trimmed());
+            avanza = true;
+        },
+        [&] {
+            QString mensaje;
+            ValidaNroTalonario(TC, Sucursal, Numero, Letra, mensaje, QString());
+        },
+        [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + codigo +
+                                  QStringLiteral("' AND TALONARIO =") + QString::number(gTalonario),
+                              rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        },
+        // The book is a V_TA_CPTE row.
+        [&] {
+            if (rs.EOF_())
+                return;
+            terminado = true;
+            rs.MoveFirst();
+            if (Letra.trimmed().isEmpty())
+                Letra = QStringLiteral("X");
+            if (sucursalDistinta())
+                return;
+            const QString ult = letra() + QStringLiteral("_ULTIMO_NRO");
+            // The stored next number only ever moves forward.
+            if (!EsNulo(rs, ult) && Moneda(Texto(rs, ult)) + 1 > Moneda(Numero))
+                avanza = false;
+            if (ModoTexto) {
+                if (avanza && !SinUpdate)
+                    Sentencias = QStringLiteral(" UPDATE V_TA_CPTE SET ") + letra() +
+                                 QStringLiteral("_ULTIMO_NRO = ") + NumeroSQL(Numero) +
+                                 QStringLiteral(" WHERE CODIGO = '") + Code4(TC) + QStringLiteral("' AND TALONARIO=") +
+                                 QString::number(gTalonario);
+                reservar = true;
+            } else {
+                if (avanza) {
+                    rs.Fields().Item(ult.trimmed()).Value = ValorNumerico(Numero);
+                    rs.Fields().Item(QStringLiteral("FechaHora_Modificacion")).Value = AhoraAlMinuto();
+                }
+                rs.Update();
+            }
+        },
+        // Otherwise a book of the accounting systems.
+        [&] {
+            if (terminado)
+                return;
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = '") + codigo +
+                                  QStringLiteral("' AND SISTEMA = '") + Q(Sistema.trimmed()) +
+                                  QStringLiteral("' AND TALONARIO = ") + QString::number(gTalonario),
+                              rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+            if (rs.EOF_())
+                return;
+            terminado = true;
+            rs.MoveFirst();
+            if (Letra.trimmed().isEmpty())
+                Letra = QStringLiteral("X");
+            if (sucursalDistinta())
+                return;
+            if (ModoTexto) {
+                Sentencias = QStringLiteral(" UPDATE V_TA_CPTE SET ") + letra() + QStringLiteral("_ULTIMO_NRO = ") +
+                             NumeroSQL(Numero) + QStringLiteral(" WHERE CODIGO = '") + Code4(TC) +
+                             QStringLiteral("' AND TALONARIO =") + QString::number(gTalonario);
+                reservar = true;
+            } else {
+                rs.Fields().Item(letra() + QStringLiteral("_ULTIMO_NRO")).Value = ValorNumerico(Numero);
+                rs.Fields().Item(QStringLiteral("FechaHora_Modificacion")).Value = AhoraAlMinuto();
+                rs.Update();
+            }
+        },
+        // Neither: an externally numbered type, or a type that is not configured.
+        [&] {
+            if (terminado)
+                return;
+            terminado = true;
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + codigo +
+                                  QStringLiteral("'"),
+                              rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+            if (!rs.EOF_()) {
+                rs.MoveFirst();
+                if (!EsNulo(rs, QStringLiteral("Externo")) && NumCampo(rs, QStringLiteral("Externo")) != 0)
+                    Sentencias.clear();
+            } else {
+                ui::MsgBox(QStringLiteral("Error en grabación del Comprobante, no se ha encontrado el comprobante "
+                                          "configurado"),
+                           ui::vbCritical | ui::vbOKOnly, QStringLiteral("ATENCION"));
+            }
+        },
+        // The reservation of the voucher's own number, for the caller's batch.
+        [&] {
+            if (!reservar)
+                return;
+            if (Igual(Texto(rs, QStringLiteral("Sistema")), QStringLiteral("Contable")) || ForzarReserva ||
+                Igual(TC.trimmed(), QStringLiteral("OC")))
+                Sentencias += CRLF +
+                              QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('") +
+                              Code4(TC) + QStringLiteral("','") + Fmt(Moneda(Sucursal), 4) + QStringLiteral("','") +
+                              Fmt(Moneda(Numero) - 1, 8) + QStringLiteral("','") + Q(letra()) +
+                              QStringLiteral("')") + CRLF;
+        },
+    };
+    vb::RunSteps(pasos, reporte);
+    db.CierraRecordset(rs);
+    TC = tcLlamador;
+}
+
+QString ObtieneTipoRegCont(const QString &TC)
+{
+    DB_Dll &db = gBaseDatos();
+    QString resultado;
+    ado::Recordset rs, rsSub;
+    bool fin = false;
+    QString subdiario;
+    const std::vector<vb::Step> pasos = {
+        [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = '") +
+                                  FormatoSQL(TC.trimmed()) + QStringLiteral("'"),
+                              rs);
+        },
+        [&] {
+            if (rs.EOF_()) {
+                resultado = QStringLiteral("    ");
+                fin = true;
+            }
+        },
+        [&] {
+            if (fin)
+                return;
+            const QVariant sub = Campo(rs, QStringLiteral("Subdiario"));
+            // A Null register cannot be looked up.
+            if (sub.isNull())
+                throw vb::Error(94, QStringLiteral("Invalid use of Null"));
+            subdiario = dbTexto(sub);
+            db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = '") +
+                                  Q(subdiario) + QStringLiteral("'"),
+                              rsSub);
+        },
+        [&] {
+            if (fin)
+                return;
+            if (rsSub.EOF_())
+                resultado = QStringLiteral("    ");
+            else
+                resultado = Texto(rs, QStringLiteral("Subdiario"));
+        },
+    };
+    vb::RunSteps(pasos, db.Reporter(QStringLiteral("ObtieneTipoRegCont$")));
+    db.CierraRecordset(rs);
+    db.CierraRecordset(rsSub);
+    return resultado;
+}
+
+qint32 ValidaTCRegistraciones(const QVariant &MesOperativo, const QVariant &Periodo, const QVariant &TipoReg)
+{
+    DB_Dll &db = gBaseDatos();
+    ado::Recordset rs, rsCC;
+    qint32 n = 0;
+    QString mes, periodo, condicion;
+
+    auto maximo = [&](const QString &tabla) {
+        return QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") + tabla +
+               QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + condicion + periodo;
+    };
+
+    const std::vector<vb::Step> pasos = {
+        [&] {
+            mes = dbTexto(MesOperativo);
+            // The month goes into the statement as a bare number.
+            if (!EsNumeroSimple(mes))
+                throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("Type mismatch"));
+            periodo = Decimal(Val(dbTexto(Periodo)));
+            const QString tipo = dbTexto(TipoReg).trimmed();
+            if (!tipo.isEmpty())
+                condicion = QStringLiteral(" AND TIPO_REG = '") + Q(tipo) + QStringLiteral("' AND PERIODO = ");
+            else
+                condicion = QStringLiteral(" AND (TIPO_REG = '") + QChar(0xFF) + QStringLiteral("RS") +
+                            QStringLiteral("' OR TIPO_REG = '') AND PERIODO = ");
+        },
+        [&] { db.AbrirRecordset(maximo(QStringLiteral("@ADMIN_MV_ASIENTOS")), rs, &db.gCnn()); },
+        [&] {
+            if (rs.EOF_() || EsNulo(rs, QStringLiteral("Nro_Asiento")))
+                n = 1;
+            else
+                n = qint32(NumCampo(rs, QStringLiteral("Nro_Asiento"))) + 1;
+            db.CierraRecordset(rs);
+        },
+        [&] {
+            db.AbrirRecordset(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM ") +
+                                  QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO") +
+                                  QStringLiteral(" WITH(NOLOCK) WHERE MES_OPERATIVO = ") + mes + condicion + periodo +
+                                  QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(n),
+                              rsCC, &db.gCnn());
+        },
+        // The number is already used by cost-centre lines: past their highest.
+        [&] {
+            if (rsCC.EOF_() || EsNulo(rsCC, QStringLiteral("Nro_Asiento")))
+                return;
+            db.AbrirRecordset(maximo(QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO")), rs, &db.gCnn());
+            if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("Nro_Asiento")))
+                n = qint32(NumCampo(rs, QStringLiteral("Nro_Asiento"))) + 1;
+        },
+    };
+    if (!vb::RunSteps(pasos, db.Reporter(QStringLiteral("ValidaTCRegistraciones"))))
+        n = 0;
+    db.CierraRecordset(rs);
+    db.CierraRecordset(rsCC);
+    return n;
+}
+
+} // namespace ast
