@@ -11,6 +11,7 @@
 //   ASSERT_EQ(ops->boxes.size(), 1u);
 //   EXPECT_EQ(ops->boxes[0].prompt, "...");
 //   EXPECT_EQ(ops->boxes[0].style, ui::vbYesNo | ui::vbCritical);
+#include "QtPrinters.h"
 #include "platform/ui.h"
 
 #include <QDialog>
