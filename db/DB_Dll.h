@@ -201,11 +201,14 @@ public:
     // Restores every hook and setting above (tests).
     static void ResetHooks();
 
-private:
+    // Routines of the open: Build writes the connection string of the
+    // object's data into gConnString; Ask asks the connection data in the
+    // log-in dialog (false when cancelled).
     void Build();
     bool Ask();
+
+private:
     void DecideAdmin(bool MuestraError);
-    void RunOrRepair(const std::function<void()> &run, const QString &SentenciaSQL);
 
     std::shared_ptr<ado::Connection> cnn_;
     std::unique_ptr<ado::Recordset> lrcs_;
