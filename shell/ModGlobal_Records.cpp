@@ -1,0 +1,128 @@
+#include "shell/ModGlobal_Records.h"
+
+#include "db/DB_Dll.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+#include "shell/ModGlobal_Run.h"
+#include "shell/ModGlobal_SqlBuilders.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace ModGlobal {
+
+namespace {
+
+QString NombrePrograma()
+{
+    const QString n = QCoreApplication::applicationName();
+    return n.isEmpty() ? QStringLiteral("panol") : n;
+}
+
+QString NombreEquipo()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString AlineaIzquierda(const QString &Texto, int Ancho)
+{
+    return Texto.leftJustified(Ancho, QLatin1Char(' '), true);
+}
+
+// A text literal: the value between single quotes, its own quotes doubled.
+QString Literal(const QString &valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("'") + v + QStringLiteral("'");
+}
+
+// A code fitted to a width: all digits are right-aligned with blanks, any
+// other text stays as it is.
+QString FormatoCodigo(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    bool digitos = !t.isEmpty();
+    for (QChar c : t)
+        digitos = digitos && c.isDigit();
+    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : texto;
+}
+
+// The server's clock, read the way the start-up reads it; the workstation's
+// when the server does not answer.
+QDateTime RelojServidor()
+{
+    QDateTime fecha = vb::Now();
+    vb::ResumeNext({[&] {
+        auto rs = gBaseDatos().gCnn().Execute(QStringLiteral("select  getDate() as fecha"));
+        if (rs && rs->State() == ado::adStateOpen && !rs->EOF_()) {
+            const QVariant v = rs->Fields().Item(0).Value;
+            if (!v.isNull())
+                fecha = vb::CDate(v);
+        }
+    }});
+    return fecha;
+}
+
+} // namespace
+
+void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QString &IdComplemento,
+                     bool Nuevo, bool Modificado, const QString &SystemUser, const QString &Cuenta,
+                     bool EsError)
+{
+    vb::ResumeNext({[&] {
+        const QString accion = EsError ? QStringLiteral("ER")
+                               : Nuevo ? QStringLiteral("A")
+                               : Modificado ? QStringLiteral("M")
+                                            : QStringLiteral("B");
+        const QString complemento = IdComplemento.isEmpty() ? QStringLiteral("0") : IdComplemento;
+        gCamposSQL.assign(11, CampoSQL{});
+        auto pon = [](int i, const char *campo, const QString &valor) {
+            gCamposSQL[size_t(i)].Campo = QString::fromLatin1(campo);
+            gCamposSQL[size_t(i)].Valor = valor;
+        };
+        pon(0, "TC", Literal(FormatoCodigo(TC.trimmed(), 4)));
+        pon(1, "IdComprobante", Literal(IdComprobante));
+        pon(2, "IdComplemento", complemento);
+        pon(3, "Tipo_accion", Literal(accion));
+        pon(4, "FECHAHORA", Literal(vb::CStr(RelojServidor())));
+        pon(5, "Usuario", Literal(gUsuarioSistema));
+        pon(6, "PC", Literal(NombreEquipo()));
+        pon(7, "SYSTEMUSER", Literal(AlineaIzquierda(SystemUser, 255).trimmed()));
+        pon(8, "Proceso", Literal(AlineaIzquierda(NombrePrograma().trimmed() + QStringLiteral(" ") +
+                                                      gParametroAdicional, 255)));
+        pon(9, "ProcesoLote", QStringLiteral("''"));
+        pon(10, "Cuenta", Literal(AlineaIzquierda(Cuenta.trimmed(), 15).trimmed()));
+        QString sql = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+        ArmaValuesSQL(sql, gCamposSQL, true);
+        gBaseDatos().EjecutaConsultaSQL(sql);
+    }});
+}
+
+void GrabaErrorAux(const QString &Sql, const QString &Proceso, long Error, const QString &Descripcion)
+{
+    const QString proceso = Proceso.isEmpty() ? NombrePrograma() : Proceso;
+    ado::Recordset rs;
+    // The workstation clock to the minute ("dd/mm/yy hh:mm" in the original).
+    QDateTime fecha = DB_Dll::Now();
+    fecha.setTime(QTime(fecha.time().hour(), fecha.time().minute()));
+    vb::ResumeNext({
+        [&] {
+            gBaseDatos().AbrirRecordset(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) "), rs, nullptr,
+                                        ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        },
+        [&] { rs.AddNew(); },
+        [&] { rs.Fields().Item(QStringLiteral("Proceso")).Value = proceso; },
+        [&] { rs.Fields().Item(QStringLiteral("fecha")).Value = fecha; },
+        [&] { rs.Fields().Item(QStringLiteral("Error")).Value = qlonglong(Error); },
+        [&] { rs.Fields().Item(QStringLiteral("Descripcion")).Value = AlineaIzquierda(Descripcion, 250); },
+        [&] { rs.Fields().Item(QStringLiteral("Sql")).Value = Sql; },
+        [&] { rs.Fields().Item(QStringLiteral("PC")).Value = NombreEquipo(); },
+        [&] { rs.Fields().Item(QStringLiteral("Usuario")).Value = gUsuarioSistema; },
+        [&] { rs.Update(); },
+        [&] { gBaseDatos().CierraRecordset(rs); },
+    });
+}
+
+} // namespace ModGlobal

@@ -1,0 +1,117 @@
+#include "shell/ModGlobal_SqlBuilders.h"
+
+#include "db/DB_Dll.h"
+#include "platform/VbError.h"
+#include "platform/ui.h"
+#include "shell/ModGlobal_Records.h"
+
+namespace ModGlobal {
+
+void AgregaCampoSQL(const QString &Campo, QString &Valor, const QString &Comilla, bool NuevaLista)
+{
+    if (NuevaLista)
+        gCamposSQL.assign(1, CampoSQL{});
+    else
+        gCamposSQL.push_back(CampoSQL{});
+    // Callers rely on quotes being dropped from every value built here.
+    Valor.remove(QLatin1Char('\''));
+    CampoSQL &e = gCamposSQL.back();
+    e.Campo = Campo;
+    if (Valor.toUpper() == QLatin1String("NULL"))
+        e.Valor = QStringLiteral("Null");
+    else
+        e.Valor = gBaseDatos().SQLValue(Valor, Comilla).toString();
+}
+
+void ArmaSentenciaSQL(std::vector<CampoSQL> &Campos, QStringList &Sentencias, const QString &Tabla,
+                      bool Actualiza, QString &Condicion, bool Mantener)
+{
+    QString sentencia;
+    if (!Actualiza) {
+        QStringList cols, vals;
+        for (const CampoSQL &c : Campos) {
+            cols << c.Campo;
+            vals << c.Valor;
+        }
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
+                    QStringLiteral(")") + QStringLiteral(" VALUES (") + vals.join(QLatin1Char(',')) +
+                    QStringLiteral(")");
+    } else {
+        QStringList set;
+        for (const CampoSQL &c : Campos)
+            set << c.Campo + QStringLiteral(" = ") + c.Valor;
+        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
+            Condicion = QStringLiteral(" WHERE ") + Condicion;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + set.join(QLatin1Char(',')) +
+                    QStringLiteral(" ") + Condicion;
+    }
+    Sentencias.append(sentencia);
+    if (!Mantener)
+        Campos.assign(1, CampoSQL{});
+}
+
+void ArmaValuesSQL(QString &Sentencia, std::vector<CampoSQL> &Campos, bool Limpiar)
+{
+    QStringList cols, vals;
+    for (const CampoSQL &c : Campos) {
+        cols << c.Campo;
+        vals << c.Valor;
+    }
+    Sentencia += QStringLiteral("(") + cols.join(QLatin1Char(',')) + QStringLiteral(")") + QStringLiteral(" VALUES (") +
+                 vals.join(QLatin1Char(',')) + QStringLiteral(")");
+    if (Limpiar)
+        Campos.clear();
+}
+
+QString ArmaCondicion(const QString &Campo, const QString &Operador, const QStringList &Valores,
+                      const QString &Union, const QString &Comilla, bool IncluyeNulos, bool SaltaVacios)
+{
+    if (Valores.isEmpty())
+        return QStringLiteral("1=1");
+    QString c = Campo + Operador + Comilla + Valores.at(0) + Comilla;
+    for (int i = 1; i < Valores.size(); ++i) {
+        if (SaltaVacios && Valores.at(i).trimmed().isEmpty())
+            continue;
+        c += Union + Campo + Operador + Comilla + Valores.at(i) + Comilla;
+    }
+    if (IncluyeNulos)
+        c += Union + Campo + QStringLiteral(" is null ");
+    return c;
+}
+
+qint16 BuscaEnArray(const QStringList &Arreglo, const QString &Texto, int Inicio)
+{
+    for (int i = qMax(Inicio, 0); i < Arreglo.size(); ++i)
+        if (Arreglo.at(i).compare(Texto, Qt::CaseInsensitive) == 0)
+            return qint16(i);
+    return -1;
+}
+
+void CierraTransaccionesPendientes()
+{
+    long pendientes = 0;
+    QString sql = QStringLiteral("ROLLBACK TRANSACTION");
+    vb::ResumeNext({
+        [&] {
+            auto rs = gBaseDatos().gCnn().Execute(QStringLiteral("SELECT @@TRANCOUNT"));
+            if (rs && rs->State() == ado::adStateOpen && !rs->EOF_())
+                pendientes = rs->Fields().Item(0).Value.toLongLong();
+        },
+    });
+    if (pendientes <= 0)
+        return;
+    vb::ResumeNext({
+        [&] { gBaseDatos().EjecutaConsultaSQL(sql); },
+        [&] {
+            ado::Errors &errores = gBaseDatos().gCnn().Errors();
+            if (errores.Count() > 0)
+                ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
+        },
+        [&] {
+            GrabaErrorAux(QStringLiteral("ROLLBACK TRANSACTION"), QString(), 0,
+                          QStringLiteral("Transacciones pendientes deshechas: %1").arg(pendientes));
+        },
+    });
+}
+
+} // namespace ModGlobal
