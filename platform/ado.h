@@ -74,6 +74,9 @@ public:
     // batch go to *recordsAffected. A failing statement adds to Errors();
     // when nothing of the batch could run the call raises.
     std::shared_ptr<Recordset> Execute(const QString &sql, long *recordsAffected = nullptr);
+    // As Execute, but hands back every result set of the batch in order and does
+    // not raise for provider errors: they are in Errors() (the database tool).
+    std::vector<std::shared_ptr<Recordset>> ExecuteAll(const QString &sql, long *recordsAffected = nullptr);
 
     QString ConnectionString;
     int CursorLocation = adUseServer;
@@ -180,6 +183,9 @@ public:
     // Used by engines to fill a result.
     struct Data;
     Data &data();
+    const Data &data() const;
+    // Opens the recordset on the rows already put into data() (engines, OpenSchema).
+    void OpenOnData(Connection *cnn, int lockType = adLockReadOnly);
 
 private:
     void syncFields();

@@ -1,0 +1,23 @@
+#pragma once
+// Creation of embedded databases from the schema folder: every *.sql file of
+// the folder in name order (plain SQLite DDL/DML, run as it stands), then,
+// for a demo database, every *.sql file of its demo/ subfolder in name order.
+#include <QString>
+
+namespace ado {
+
+// The schema folder: $PANOL_SCHEMA, else the folder the program was built with.
+QString SchemaFolder();
+
+// The file that holds database `db` of the embedded server `server`
+// ("EMBEBIDO" or "EMBEBIDO.NAME").
+QString EmbeddedDatabasePath(const QString &server, const QString &db);
+
+// Creates database `db` of the embedded server `server` from the schema
+// folder (and its demo data when `demo`), then runs `extraSql` (plain SQLite,
+// used by tests for their own tables and rows). Refuses to overwrite an
+// existing file. Raises vb::Error (E_FAIL) naming the failing file and the
+// engine's message; a half-built file is removed.
+void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo, const QString &extraSql = QString());
+
+} // namespace ado
