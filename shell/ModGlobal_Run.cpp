@@ -1,4 +1,5 @@
 #include "shell/ModGlobal_Run.h"
+#include "shell/Dll_Display.h"
 #include "shell/ast_Familia.h"
 
 namespace ModGlobal {
@@ -42,6 +43,8 @@ void ResetRunValues()
     ast::gLargoNivelFamilia.fill(0);
     ast::gLargoFamilia = 0;
     ast::gFinNivelFamilia.fill(0);
+
+    ReleaseCartel();
 }
 
 } // namespace ModGlobal

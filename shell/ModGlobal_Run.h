@@ -48,7 +48,8 @@ inline QString gTopDefault;                   // Top_Default ("1000" when blank)
 // The colour the load gives a background of 0 (cyan, &HFFFF00).
 inline constexpr qint32 ColorCyan = 16776960;
 
-// Puts every value above (and the family levels of ast) back to its start.
+// Puts every value above (and the family levels of ast) back to its start,
+// and releases the progress notice gCartel().
 void ResetRunValues();
 
 } // namespace ModGlobal

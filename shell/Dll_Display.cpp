@@ -1,0 +1,93 @@
+#include "shell/Dll_Display.h"
+
+#include "platform/App.h"
+#include "shell/Lbf_CtrlDisplay.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+std::unique_ptr<Dll_Display> &Cartel()
+{
+    static std::unique_ptr<Dll_Display> cartel;
+    return cartel;
+}
+
+// Runs one step of a routine that passes over its failing steps silently.
+template <class F>
+void Intenta(F &&paso)
+{
+    try {
+        paso();
+    } catch (...) {
+    }
+}
+} // namespace
+
+Dll_Display::Dll_Display() = default;
+
+Dll_Display::~Dll_Display() = default;
+
+Lbf_CtrlDisplay &Dll_Display::Frm()
+{
+    if (!frm_)
+        frm_ = std::make_unique<Lbf_CtrlDisplay>();
+    return *frm_;
+}
+
+void Dll_Display::CartelInicio(const QString &Titulo, bool PermiteCancelar)
+{
+    Intenta([&] { Frm().setWindowTitle(Titulo); });
+    Intenta([&] { Frm().CmdDisplayCancelar->setVisible(PermiteCancelar); });
+    Intenta([&] { Frm().show(); });
+}
+
+void Dll_Display::CartelMostrar(bool &Cancelado, const std::optional<QVariant> &L1,
+                                const std::optional<QVariant> &l2, const std::optional<QVariant> &l3)
+{
+    Lbf_CtrlDisplay &frm = Frm();
+    const std::optional<QVariant> *lineas[3] = {&L1, &l2, &l3};
+    for (int i = 0; i < 3; ++i) {
+        if (lineas[i]->has_value())
+            frm.LblCtrol[size_t(i)]->setText(TextoSeguro(**lineas[i]));
+    }
+    frm.repaint();
+    Cancelado = frm.CmdDisplayCancelar->text() == QLatin1String("Abortado");
+    app::DoEvents();
+}
+
+void Dll_Display::CartelCerrar()
+{
+    if (!frm_)
+        return;
+    Intenta([&] { frm_->hide(); });
+    frm_.reset();
+}
+
+void Dll_Display::setSiempre_Visible(bool valor)
+{
+    Intenta([&] { Frm().SiempreVisible(valor); });
+}
+
+QString Dll_Display::TextoSeguro(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return QString();
+    if (!valor.canConvert<QString>())
+        return QString();
+    return valor.toString();
+}
+
+Dll_Display &gCartel()
+{
+    auto &c = Cartel();
+    if (!c)
+        c = std::make_unique<Dll_Display>();
+    return *c;
+}
+
+void ReleaseCartel()
+{
+    Cartel().reset();
+}
