@@ -1,0 +1,215 @@
+// The common look of the windows: the user's skin (a Qt style sheet from the
+// "Styles" folder beside the program), icon, window adjustment, toolbar
+// style and the status bar with server, user, database, cash box and version.
+#include "shell/ModGlobal_Look.h"
+
+#include "db/DB_Dll.h"
+#include "platform/App.h"
+#include "platform/BriscaNet2_ArchivoIni.h"
+#include "platform/BriscaNet2_Funciones.h"
+#include "platform/BriscaNet2_Sistema.h"
+#include "platform/Vb.h"
+#include "platform/VbControls.h"
+#include "platform/Win1252.h"
+#include "shell/ModGlobal_Run.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMainWindow>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+namespace ModGlobal {
+
+namespace {
+
+template <class F>
+void Intenta(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+void Repolish(QWidget *w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+
+QWidget *ChildNamed(QWidget *form, const QString &name)
+{
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+int NumeroSkin()
+{
+    BriscaNet2::ClsArchivoIni ini;
+    BriscaNet2::ClsSistema sistema;
+    const QString seccion = sistema.UsuarioSistema().toUpper() + QStringLiteral("_")
+        + gBaseDatos().gDBName.toUpper() + QStringLiteral("Styles");
+    const QString valor = ini.LeeValor(QStringLiteral("teluvar.ini"), seccion, QStringLiteral("Styles"),
+                                       QStringLiteral("4"));
+    // The leading number of the text, rounded; a word counts as 0.
+    return int(vb::Round(vb::Val(valor)));
+}
+
+Skin SkinDeNumero(int numero)
+{
+    switch (numero) {
+    case 1: return {QStringLiteral("Styles\\Vista.cjstyles"), QString()};
+    case 2: return {QStringLiteral("Styles\\WinXP.Luna.cjstyles"), QString()};
+    case 3: return {QStringLiteral("Styles\\WinXP.Royale.cjstyles"), QString()};
+    case 4: return {QStringLiteral("Styles\\iTunes"), QStringLiteral("Normalitunes.ini")};
+    default: return {QStringLiteral("Styles\\Office2007.cjstyles"), QString()};
+    }
+}
+
+QString HojaDeEstilo(const Skin &skin)
+{
+    QString rel = skin.archivo;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (rel.endsWith(QLatin1String(".cjstyles"), Qt::CaseInsensitive))
+        rel.chop(int(qstrlen(".cjstyles")));
+    if (!skin.ini.isEmpty()) {
+        // A skin folder holds one sheet per variant, named as its INI.
+        QString variante = skin.ini;
+        if (variante.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            variante.chop(4);
+        rel += QStringLiteral("/") + variante;
+    }
+    rel += QStringLiteral(".qss");
+    return win1252::FindFile(app::DataFolder(), rel);
+}
+
+void AplicaSkin(QWidget *form)
+{
+    if (!form)
+        return;
+    Skin skin;
+    QString hoja;
+    Intenta([&] { skin = SkinDeNumero(NumeroSkin()); });
+    // LoadSkin: a missing style leaves the window as it is.
+    Intenta([&] {
+        QFile f(HojaDeEstilo(skin));
+        if (f.open(QIODevice::ReadOnly))
+            hoja = QString::fromUtf8(f.readAll());
+    });
+    if (hoja.isEmpty())
+        return;
+    // ApplyWindow: the window and its children.
+    Intenta([&] {
+        form->setStyleSheet(hoja);
+        form->setProperty("Skin", skin.archivo);
+    });
+    Intenta([&] { form->setProperty("ApplyOptions", form->property("ApplyOptions").toInt() | 1); });
+}
+
+void ConfiguraFormulario(QWidget *form)
+{
+    if (!form)
+        return;
+    Intenta([&] {
+        QIcon icon(QStringLiteral(":/ICONVENDARA"));
+        if (icon.isNull() || icon.availableSizes().isEmpty())
+            icon = QIcon(QStringLiteral("vendara.ico"));
+        if (!icon.availableSizes().isEmpty())
+            form->setWindowIcon(icon);
+    });
+    const QString tipo = form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
+                                                      : form->objectName();
+    if (tipo.compare(QLatin1String("FRMMDI"), Qt::CaseInsensitive) == 0)
+        return;
+    Intenta([&] { BriscaNet2::ClsSistema().AjustaVentana(form); });
+    for (const char *name : {"Toolvex1", "TBarRep1", "Util0011"}) {
+        Intenta([&] {
+            QWidget *bar = ChildNamed(form, QLatin1String(name));
+            if (!bar)
+                return;
+            bar->setProperty("StyleBar", gFlatToolbars);
+            // Flat bars show their buttons only under the mouse.
+            const bool flat = gFlatToolbars != 0;
+            for (QToolButton *b : bar->findChildren<QToolButton *>())
+                b->setAutoRaise(flat);
+            Repolish(bar);
+        });
+    }
+    app::DoEvents();
+}
+
+vb::StatusBar *CreaBarraEstado(QWidget *parent)
+{
+    auto *bar = new vb::StatusBar(parent);
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    for (const char *key : {"VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA"})
+        bar->AddPanel(QLatin1String(key));
+    bar->AddPanel(QStringLiteral("MENSAJE"), QString(), 1);
+    if (auto *mw = qobject_cast<QMainWindow *>(parent))
+        mw->setStatusBar(bar);
+    return bar;
+}
+
+void ConfiguraBarraEstado(vb::StatusBar *bar, const QString &mensaje)
+{
+    if (!bar)
+        return;
+    Intenta([&] { bar->Panel(QStringLiteral("MENSAJE"))->setText(mensaje); });
+    bool lleno = false;
+    Intenta([&] { lleno = !bar->Panel(QStringLiteral("SERVER"))->text().isEmpty(); });
+    if (lleno)
+        return;
+
+    DB_Dll &db = gBaseDatos();
+    Intenta([&] { bar->Panel(QStringLiteral("SERVER"))->setText(QStringLiteral("Srv: ") + db.gServidor); });
+    Intenta([&] {
+        const QString user = gUsuarioSistema.isEmpty() ? db.gUsuario : gUsuarioSistema;
+        bar->Panel(QStringLiteral("USUARIO"))->setText(QStringLiteral("Uid: ") + user);
+    });
+    Intenta([&] {
+        auto *p = bar->Panel(QStringLiteral("BASEDEDATOS"));
+        p->setText(QStringLiteral("Db: ") + db.gDBName);
+        p->setToolTip(p->text());
+    });
+    if (gCaja.isEmpty())
+        gCaja = QStringLiteral("1");
+    Intenta([&] {
+        const QString desc = db.DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), gCaja, QStringLiteral("Descripcion"),
+                                           QStringLiteral("IdCajas"), 8, QString(), true, true)
+                                 .toString();
+        if (vb::Trim(desc).isEmpty()) {
+            BriscaNet2::ClsFunciones f;
+            QString caja = gCaja;
+            caja.replace(QLatin1Char('\''), QLatin1String("''"));
+            db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES('")
+                                  + f.FormatoSQL(vb::Trim(gCaja), 4) + QStringLiteral("','CAJA ") + caja
+                                  + QStringLiteral("')"));
+        }
+    });
+    Intenta([&] {
+        const QString desc = db.DatosTabla(QStringLiteral("V_TA_Cajas"), gCaja, QStringLiteral("Descripcion"),
+                                           QStringLiteral("IdCajas"), 8, QString(), true, true)
+                                 .toString();
+        bar->Panel(QStringLiteral("CAJA"))->setText(gCaja + QStringLiteral(" ") + desc);
+    });
+    Intenta([&] {
+        bar->Panel(QStringLiteral("VERSION"))
+            ->setText(QStringLiteral("V.%1.%2.%3").arg(gVersionMayor).arg(gVersionMenor).arg(gVersionRevision));
+    });
+    for (const char *key : {"SERVER", "USUARIO", "CAJA"})
+        Intenta([&] {
+            auto *p = bar->Panel(QLatin1String(key));
+            p->setToolTip(p->text());
+        });
+}
+
+} // namespace ModGlobal
