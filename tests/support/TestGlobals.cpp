@@ -1,7 +1,11 @@
 #include "TestGlobals.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "db/Lib_ClsCons3.h"
+#include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Run.h"
+#include "shell/ModGlobal_SqlBuilders.h"
 
 #include <QDir>
 
@@ -13,6 +17,10 @@ void ResetGlobals()
     //   ModGlobal::ResetForTests();
     ModGlobal::ResetRunValues();
     ResetDatabaseObjects();
+    dbtext::gTrace = nullptr;
+    ResetConsultas();
+    ModGlobal::gCamposSQL.clear();
+    ModGlobal::ResetFiles();
 }
 
 void PanolTest::SetUp()
