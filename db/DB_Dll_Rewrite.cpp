@@ -146,8 +146,9 @@ QString DatesToOracle(QString text)
             const QString quoted = QLatin1Char('\'') + literal + QLatin1Char('\'');
             const QString oracle = QStringLiteral("TO_DATE('") + date.toString(QStringLiteral("dd/MM/yyyy")) +
                                    QStringLiteral("','DD/MM/YYYY')");
-            text.replace(quoted, oracle);
-            // The scan goes on after the converted literal.
+            // Every occurrence from here on (earlier ones were converted
+            // when the scan met them); the scan goes on after this one.
+            text = text.left(q1) + text.mid(q1).replace(quoted, oracle);
             pos = q1 + oracle.size();
         }
     }
