@@ -1,0 +1,218 @@
+#include "shell/ModGlobal_Cfg.h"
+
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+#include "shell/ModGlobal_CfgDetalle.h"
+#include "shell/ModGlobal_ManejaError.h"
+#include "shell/ModGlobal_Run.h"
+
+#include <vector>
+
+namespace ModGlobal {
+
+namespace {
+
+const QString kTablaEstadistica = QStringLiteral("TA_CONFIGURACION");
+
+// The readers' error trap: every failure goes to the common reporter under
+// the routine's name; Ignore goes on with the next step, any other answer
+// (Retry included) leaves the reader.
+vb::Reporter ReporterLector(const QString &rutina)
+{
+    return [rutina](const vb::Error &e) {
+        const int respuesta = ManejaError(e, std::nullopt, rutina);
+        return respuesta == vb::RespIgnorar ? int(vb::RespIgnorar) : int(vb::RespAbortar);
+    };
+}
+
+QString TextoLectura(const QString &tabla, const QString &clave)
+{
+    return QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = '")
+           + detalle::Literal(vb::Trim(clave)) + QStringLiteral("'");
+}
+
+bool EsClaveDeFecha(const QString &clave)
+{
+    const QString k = vb::UCase(vb::Trim(clave));
+    return k == QLatin1String("[FECHA DESDE]") || k == QLatin1String("[FECHA HASTA]");
+}
+
+// Steps 3 to 8 of the reader on one database object; the caller has made
+// its own test of the connection and of the table's name.
+QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QString &ValorAux,
+                 const QString &rutina)
+{
+    QString resultado;
+    QString texto;
+    ado::Recordset rs;
+    const bool completo = vb::RunSteps(
+        {
+            [&] {
+                texto = TextoLectura(tabla, Clave);
+                if (EsClaveDeFecha(Clave))
+                    texto = texto.toUpper();
+            },
+            [&] {
+                dbtext::Trace(texto);
+                base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            },
+            [&] {
+                if (rs.BOF()) {
+                    resultado = QStringLiteral(" ");
+                    ValorAux.clear();
+                } else {
+                    resultado = detalle::ValorCampo(rs.Value(QStringLiteral("Valor")));
+                    ValorAux = detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
+                }
+            },
+            [&] { base.CierraRecordset(rs); },
+            [&] {
+                if (Clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
+                    && vb::Trim(resultado).isEmpty())
+                    resultado = QStringLiteral("1");
+            },
+        },
+        ReporterLector(rutina));
+    if (!completo) {
+        vb::ResumeNext({[&] { base.CierraRecordset(rs); }});
+        return QString();
+    }
+    return resultado;
+}
+
+// The writers' steps on one database object: find the key's row (by the key
+// it stores), add one when missing, set the fields, save. Each failing step
+// is passed over without a message.
+void GrabaClave(DB_Dll &base, const QString &tabla, const QString &Clave, const QVariant &Valor,
+                const QString &ValorAux, bool PoliticaNegocio, const QString &Grupo, bool QuitaEspacios,
+                bool Borrar)
+{
+    const QString clave = vb::UCase(vb::Trim(Clave));
+    QString texto = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = '")
+                    + detalle::Literal(clave) + QStringLiteral("'");
+    ado::Recordset rs;
+    bool borrado = false;
+    vb::ResumeNext({
+        [&] {
+            dbtext::Trace(texto);
+            base.AbrirRecordset(texto, rs, &base.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        },
+        [&] {
+            if (rs.EOF_()) {
+                if (Borrar)
+                    borrado = true; // nothing to delete, nothing to write
+                else
+                    rs.AddNew();
+            } else if (Borrar) {
+                borrado = true;
+                rs.Delete();
+            }
+        },
+    });
+    if (borrado) {
+        vb::ResumeNext({[&] { base.CierraRecordset(rs); }});
+        return;
+    }
+    const QString valor = QuitaEspacios ? vb::Trim(detalle::ValorCampo(Valor)) : detalle::ValorCampo(Valor);
+    vb::ResumeNext({
+        [&] { rs.Fields().Item(QStringLiteral("Grupo")).Value = Grupo; },
+        [&] { rs.Fields().Item(QStringLiteral("Clave")).Value = clave; },
+        [&] { rs.Fields().Item(QStringLiteral("Valor")).Value = valor; },
+        [&] { rs.Fields().Item(QStringLiteral("PoliticaNegocio")).Value = PoliticaNegocio; },
+        [&] {
+            if (!ValorAux.isEmpty())
+                rs.Fields().Item(QStringLiteral("ValorAux")).Value = QuitaEspacios ? vb::Trim(ValorAux) : ValorAux;
+        },
+        [&] { rs.Update(); },
+        [&] { base.CierraRecordset(rs); },
+    });
+}
+
+} // namespace
+
+QString Cfg(const QString &Clave, QString &ValorAux)
+{
+    if (!gBaseDatos().gOpenFlag)
+        return QString();
+    if (vb::Trim(gTablaConfiguracion).isEmpty())
+        gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    return LeeClave(gBaseDatos(), gTablaConfiguracion, Clave, ValorAux, QStringLiteral("Cfg"));
+}
+
+QString Cfg(const QString &Clave)
+{
+    QString aux;
+    return Cfg(Clave, aux);
+}
+
+QString CfgAux(const QString &Clave, const QString &Valor)
+{
+    if (vb::Trim(gTablaConfiguracion).isEmpty())
+        gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    DB_Dll &base = gBaseDatos();
+    QString resultado;
+    QString texto;
+    ado::Recordset rs;
+    const bool completo = vb::RunSteps(
+        {
+            [&] {
+                texto = TextoLectura(gTablaConfiguracion, Clave);
+                if (!Valor.isEmpty())
+                    texto += QStringLiteral(" AND VALOR = '") + detalle::Literal(Valor) + QStringLiteral("'");
+                if (EsClaveDeFecha(Clave))
+                    texto = texto.toUpper();
+            },
+            [&] {
+                dbtext::Trace(texto);
+                base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            },
+            [&] {
+                resultado = rs.BOF() ? QStringLiteral(" ") : detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
+            },
+            [&] { base.CierraRecordset(rs); },
+        },
+        ReporterLector(QStringLiteral("CfgAux")));
+    if (!completo) {
+        vb::ResumeNext({[&] { base.CierraRecordset(rs); }});
+        return QString();
+    }
+    return resultado;
+}
+
+void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorAux, bool PoliticaNegocio,
+              const QString &Grupo, bool QuitaEspacios, bool Borrar)
+{
+    // A blank table name would lose the write; it names the same table the
+    // readers fall back to.
+    if (vb::Trim(gTablaConfiguracion).isEmpty())
+        gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    GrabaClave(gBaseDatos(), gTablaConfiguracion, Clave, Valor, ValorAux, PoliticaNegocio, Grupo, QuitaEspacios,
+               Borrar);
+}
+
+QString CfgVD(const QString &Clave, QString &ValorAux)
+{
+    return LeeClave(gBaseEstadistica(), kTablaEstadistica, Clave, ValorAux, QStringLiteral("CfgVD"));
+}
+
+QString CfgVD(const QString &Clave)
+{
+    QString aux;
+    return CfgVD(Clave, aux);
+}
+
+void GrabaCfgVD(const QString &Clave, const QVariant &Valor, const QString &ValorAux, bool PoliticaNegocio,
+                const QString &Grupo, bool QuitaEspacios)
+{
+    GrabaClave(gBaseEstadistica(), kTablaEstadistica, Clave, Valor, ValorAux, PoliticaNegocio, Grupo,
+               QuitaEspacios, false);
+}
+
+bool CfgSi(const QString &Clave)
+{
+    return Cfg(Clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace ModGlobal

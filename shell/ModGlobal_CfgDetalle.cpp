@@ -1,0 +1,51 @@
+#include "shell/ModGlobal_CfgDetalle.h"
+
+#include "platform/BriscaNet2.h"
+#include "platform/Regional.h"
+#include "platform/VbError.h"
+
+#include <QRegularExpression>
+
+namespace ModGlobal::detalle {
+
+QString ValorCampo(const QVariant &v)
+{
+    return BriscaNet2::Funciones().ValorCampo(v);
+}
+
+vb::Currency TextoAMoneda(const QString &texto)
+{
+    // Amounts reach here in two forms: the regional one ("1.234,50", "10,5")
+    // and the plain one with a decimal point that numbers stored as text and
+    // built by code have ("1234.5", "10.5"). A text without the regional
+    // decimal separator that is a plain number reads in the plain form; every
+    // other text reads with the regional settings (a text that is no number
+    // raises run-time error 13 there).
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return vb::Currency();
+    static const QRegularExpression plano(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!t.contains(regional::Current().decimal) && plano.match(t).hasMatch())
+        return vb::Currency::FromDouble(vb::Val(t));
+    return BriscaNet2::Funciones().TextoAMoneda(t);
+}
+
+QString Literal(const QString &texto)
+{
+    QString t = texto;
+    return t.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString AlineaCodigo(const QString &texto, int ancho)
+{
+    const QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return texto;
+    for (const QChar c : t) {
+        if (!c.isDigit())
+            return texto;
+    }
+    return t.rightJustified(ancho, QLatin1Char(' '));
+}
+
+} // namespace ModGlobal::detalle

@@ -1,0 +1,70 @@
+#pragma once
+// A test with the main database (and optionally the statistics database)
+// on the embedded server, connected as gBaseDatos() the way start-up leaves it.
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Estadistica.h"
+#include "support/EmbeddedDb.h"
+#include "support/TestGlobals.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace testshell {
+
+class ConfigDb : public testsupport::PanolTest {
+protected:
+    // Rows the test's database starts with (plain SQLite).
+    virtual QString Filas() const { return QString(); }
+
+    void SetUp() override
+    {
+        PanolTest::SetUp();
+        db_ = std::make_unique<testsupport::EmbeddedDb>(Filas());
+        DB_Dll &o = gBaseDatos();
+        o.gServidor = db_->Server();
+        o.gDBName = db_->Database();
+        o.gUsuario = db_->Database();
+        o.gUserPassWord = db_->Database();
+        o.gConnString = db_->ConnectionString();
+        db_->Open(o.gCnn());
+        o.gOpenFlag = true;
+        o.gEsAdmin = true;
+        dbtext::gTrace = [this](const QString &s) { trazas.append(s); };
+    }
+    void TearDown() override
+    {
+        dbtext::gTrace = nullptr;
+        ResetDatabaseObjects();
+        db_.reset();
+        PanolTest::TearDown();
+    }
+
+    void CreaEstadistica(const QString &sql = QString())
+    {
+        db_->CreateDatabase(db_->Server(), ModGlobal::BaseEstadistica(), sql);
+    }
+    void Ejecuta(const QString &sql) { gBaseDatos().gCnn().Execute(sql); }
+    // The rows of a query, each as its fields' texts joined by "|" (Null as "<null>").
+    static QStringList Filas(ado::Connection &cnn, const QString &sql)
+    {
+        QStringList out;
+        auto rs = cnn.Execute(sql);
+        while (!rs->EOF_()) {
+            QStringList campos;
+            for (int i = 0; i < rs->Fields().Count(); ++i) {
+                const QVariant v = rs->Fields().Item(i).Value;
+                campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            out << campos.join(QLatin1Char('|'));
+            rs->MoveNext();
+        }
+        return out;
+    }
+    QStringList Consulta(const QString &sql) { return Filas(gBaseDatos().gCnn(), sql); }
+
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+    QStringList trazas;
+};
+
+} // namespace testshell
