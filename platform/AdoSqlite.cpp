@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <sqlite3.h>
+#include <functional>
 
 #include <algorithm>
 #include <array>
@@ -666,8 +668,12 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
         const QString col = QStringLiteral("NEW.") + Br(c.name);
         if ((type == adVarChar || type == adChar || type == adVarWChar || type == adWChar) && size > 0
             && size < 2147483647L) {
-            widthConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
+            // Blanks beyond the width are cut silently, as the server does; anything else is refused.
+            widthConds << QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(col).arg(size);
             widthCols << Br(c.name);
+            fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
+            fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
+            fixCols << Br(c.name);
         } else if (type == adDBTimeStamp || type == adDBDate) {
             fixConds << QStringLiteral("NOT panol_isodate(%1)").arg(col);
             fixSets << QStringLiteral("%1 = panol_fecha(%1)").arg(Br(c.name));
@@ -746,6 +752,14 @@ public:
     }
 
     void setCurrentDatabase(const QString &name) { current_ = name; }
+    void setAttacher(std::function<QString(const QString &)> attach) { attach_ = std::move(attach); }
+
+    QString schemaOf(const QString &database) const override
+    {
+        if (database.compare(current_, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("main");
+        return attach_ ? attach_(database) : database;
+    }
 
 private:
     std::optional<std::vector<tsql::ColumnInfo>> load(const QString &table) const
@@ -803,6 +817,7 @@ private:
 
     sqlite3 *db_;
     QString current_;
+    std::function<QString(const QString &)> attach_;
     mutable std::unordered_map<QString, std::optional<std::vector<tsql::ColumnInfo>>> cache_;
 };
 
@@ -886,6 +901,8 @@ public:
         stmts_.clear();
         batches_.clear();
         catalog_.reset();
+        attached_.clear();
+        rewritten_.clear();
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
@@ -980,6 +997,7 @@ private:
         Exec(db_, QStringLiteral("PRAGMA synchronous = NORMAL"));
         catalog_ = std::make_unique<SqliteCatalog>(db_);
         catalog_->setCurrentDatabase(database_);
+        catalog_->setAttacher([this](const QString &name) { return attach(name); });
     }
 
     ado::Error toError(const Failure &f) const
@@ -1000,7 +1018,7 @@ private:
     bool commit(Failure &f)
     {
         if (tranCount_ == 0) {
-            f = {3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), true};
+            f = {3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), false};
             return false;
         }
         if (tranCount_ == 1 && !sqlite3_get_autocommit(db_)) {
@@ -1014,7 +1032,7 @@ private:
     bool rollback(Failure &f)
     {
         if (tranCount_ == 0) {
-            f = {3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), true};
+            f = {3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), false};
             return false;
         }
         tranCount_ = 0;
@@ -1047,6 +1065,24 @@ private:
     // text to compile again (empty when nothing could be done).
     QString resolveThreePart(const QString &sql, const QString &missing);
 
+    // Attaches database `name` of this server under its own name when its
+    // file exists; returns the schema name to use.
+    QString attach(const QString &name)
+    {
+        if (attached_.contains(name.toLower()))
+            return name;
+        const QString file = DatabaseFile(server_, name);
+        if (!QFileInfo::exists(file))
+            return name;
+        const QString sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
+                                .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''")), QString(name).replace(QLatin1Char('"'), QString()));
+        if (Exec(db_, sql)) {
+            attached_.insert(name.toLower());
+            stmts_.clear();
+        }
+        return name;
+    }
+
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
 
@@ -1058,6 +1094,7 @@ private:
     StatementCache stmts_;
     std::unordered_map<QString, tsql::Batch> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names were resolved
+    QSet<QString> attached_;
 };
 
 Failure SqliteEngine::mapCompileError(const QString &msg) const
@@ -1232,16 +1269,10 @@ QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missin
         }
         return out == sql ? QString() : out;
     }
-    const QString file = DatabaseFile(server_, schema);
-    if (!QFileInfo::exists(file))
+    if (attached_.contains(schema.toLower()) || !QFileInfo::exists(DatabaseFile(server_, schema)))
         return QString();
-    Failure f;
-    QString err;
-    const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"").arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''")), schema);
-    if (!Exec(db_, attach, &err))
-        return QString();
-    stmts_.clear();
-    return sql;
+    attach(schema);
+    return attached_.contains(schema.toLower()) ? sql : QString();
 }
 
 void SqliteEngine::afterDdl(const QString &sql)

@@ -1,0 +1,332 @@
+// Batches, transactions and the error list on the embedded engine: what the
+// program's save paths read after a call.
+#include "platform/AdoEngine.h"
+#include "platform/VbError.h"
+#include "support/EmbeddedDb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+const char *kTables = R"(
+CREATE TABLE T_CTROL (TC varchar(4) COLLATE SUITE NOT NULL, NUMERO varchar(8) COLLATE SUITE NOT NULL,
+                      PRIMARY KEY (TC, NUMERO));
+CREATE TABLE T_NOTE (ID integer PRIMARY KEY AUTOINCREMENT, TEXTO varchar(10) COLLATE SUITE, USUARIO varchar(50) COLLATE SUITE NOT NULL DEFAULT 'x',
+                     FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS TA_CONFIG_FORM (id integer PRIMARY KEY AUTOINCREMENT, FORMULARIO varchar(100) COLLATE SUITE,
+                                           USUARIO varchar(50) COLLATE SUITE);
+)";
+
+std::vector<long> Natives(const ado::Connection &cnn)
+{
+    std::vector<long> out;
+    for (const auto &e : cnn.Errors())
+        out.push_back(e.NativeError);
+    return out;
+}
+
+// Runs a text as the program's statement runner does: errors are read from
+// the connection afterwards, whatever the call raised.
+long Exec(ado::Connection &cnn, const QString &sql, std::shared_ptr<ado::Recordset> *rs = nullptr)
+{
+    long affected = 0;
+    try {
+        auto r = cnn.Execute(sql, &affected);
+        if (rs)
+            *rs = r;
+    } catch (const vb::Error &) {
+    }
+    return affected;
+}
+
+int Scalar(ado::Connection &cnn, const QString &sql)
+{
+    return cnn.Execute(sql)->Fields().Item(0).Value.toInt();
+}
+
+class AdoBatch : public ::testing::Test {
+protected:
+    testsupport::EmbeddedDb db{QString::fromUtf8(kTables)};
+    std::unique_ptr<ado::Connection> cnn = db.Open();
+
+    QString saveBatch(const QString &second)
+    {
+        return QStringLiteral("BEGIN TRANSACTION ") + CR + CR + QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('SI','00000001')")
+               + CR + second + CR;
+    }
+};
+
+TEST_F(AdoBatch, TransactionBatchCommitsBothRows)
+{
+    Exec(*cnn, saveBatch(QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('SI','00000002')")));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    Exec(*cnn, QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
+    // another connection sees the committed rows
+    auto other = db.Open();
+    EXPECT_EQ(Scalar(*other, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 2);
+}
+
+TEST_F(AdoBatch, DuplicateKeyReports2627AndTheRestOfTheBatchRuns)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('si','00000002 ')"));  // same key, other case and padding
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    try {
+        cnn->Execute(saveBatch(QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('SI','00000002')")));
+        FAIL() << "the batch with a duplicate key did not raise";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, vb::ErrProvider);
+        EXPECT_EQ(e.NativeError, 2627);
+    }
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
+    EXPECT_TRUE(cnn->Errors()[0].Description.startsWith(QStringLiteral("Violation of PRIMARY KEY constraint")));
+    EXPECT_EQ(cnn->Errors()[1].Description, QStringLiteral("The statement has been terminated."));
+    // the transaction is still open and holds the first INSERT
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 2);
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
+}
+
+TEST_F(AdoBatch, ErrorListIsKeptByCallsWithoutErrors)
+{
+    Exec(*cnn, QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3902}));
+    Exec(*cnn, QStringLiteral("UPDATE T_NOTE SET TEXTO = 'a' WHERE ID = 1"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3902}));  // ADO leaves the list alone
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3903}));  // a failing call replaces it
+}
+
+TEST_F(AdoBatch, NestedTransactionsCountLikeTheServer)
+{
+    Exec(*cnn, QStringLiteral("BEGIN TRANSACTION "));
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1')"));
+    Exec(*cnn, QStringLiteral("BEGIN TRANSACTION "));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 2);
+    Exec(*cnn, QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);
+    // the connection's own methods share the count
+    EXPECT_EQ(cnn->BeginTrans(), 1);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','2')"));
+    cnn->CommitTrans();
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 1);
+    EXPECT_THROW(cnn->RollbackTrans(), vb::Error);
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3903}));
+}
+
+TEST_F(AdoBatch, DeleteMatchesPaddedAndOtherCaseKeys)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('%1', '%2')")
+                  .arg(QStringLiteral("f").leftJustified(100), QStringLiteral("U").leftJustified(50)));
+    Exec(*cnn, QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO) VALUES ('G', 'u')"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    const long n = Exec(*cnn, QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = 'F' AND USUARIO= 'u'"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM")), 1);
+}
+
+TEST_F(AdoBatch, DeclaredWidthIsReportedAndEnforced)
+{
+    auto rs = cnn->Execute(QStringLiteral("SELECT TOP 0 * FROM T_NOTE"));
+    EXPECT_EQ(rs->Fields()["texto"].Type, ado::adVarChar);
+    EXPECT_EQ(rs->Fields()["texto"].DefinedSize, 10);
+    EXPECT_EQ(rs->Fields()["id"].Type, ado::adInteger);
+    EXPECT_EQ(rs->RecordCount(), 0);
+
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO) VALUES ('0123456789')"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO) VALUES ('01234567890')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
+    EXPECT_EQ(cnn->Errors()[0].Description, QStringLiteral("String or binary data would be truncated."));
+    Exec(*cnn, QStringLiteral("UPDATE T_NOTE SET TEXTO = TEXTO + 'X'"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE")), 1);
+    // widths count characters, not bytes
+    cnn->Errors().Clear();
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO) VALUES ('ñññññññññÑ')"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+}
+
+TEST_F(AdoBatch, TablesCreatedThroughTheLayerGetWidthChecks)
+{
+    Exec(*cnn, QStringLiteral("CREATE TABLE T_LATER (A varchar(3) COLLATE SUITE)"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_LATER (A) VALUES ('abcd')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
+}
+
+TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)
+{
+    // a doubled quote, a line break and statement words stay inside the value
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, USUARIO) VALUES ('a''b', 'CAJA") + CR
+                  + QStringLiteral(" UPDATE 3/8; DELETE T_CTROL')"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    auto rs = cnn->Execute(QStringLiteral("SELECT TEXTO, USUARIO FROM T_NOTE"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Fields()["TEXTO"].Value.toString(), QStringLiteral("a'b"));
+    EXPECT_EQ(rs->Fields()["USUARIO"].Value.toString(), QStringLiteral("CAJA\r UPDATE 3/8; DELETE T_CTROL"));
+}
+
+TEST_F(AdoBatch, UnbalancedQuoteRunsNothingOfTheBatch)
+{
+    const QString batch = saveBatch(QStringLiteral("INSERT INTO T_NOTE (USUARIO) VALUES ('D'ANGELO')"));
+    EXPECT_THROW(cnn->Execute(batch), vb::Error);
+    ASSERT_GE(cnn->Errors().Count(), 1);
+    const long native = cnn->Errors()[0].NativeError;
+    EXPECT_TRUE(native == 102 || native == 105) << native;
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);  // not even BEGIN ran
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3903}));
+}
+
+TEST_F(AdoBatch, BadInputIsAClearErrorNeverACrash)
+{
+    struct Case {
+        const char *sql;
+        long native;
+        const char *mentions;  // text the description must show
+    };
+    const Case cases[] = {
+        {"SELEC * FROM T_NOTE", 102, "SELEC"},
+        {"SELECT * FROM NO_SUCH_TABLE", 208, "NO_SUCH_TABLE"},
+        {"SELECT NO_SUCH_COLUMN FROM T_NOTE", 207, "NO_SUCH_COLUMN"},
+        {"SELECT * FROM T_NOTE WHERE", 102, ""},
+        {"", 0, ""},
+    };
+    for (const Case &c : cases) {
+        cnn->Errors().Clear();
+        Exec(*cnn, QString::fromUtf8(c.sql));
+        if (c.native == 0) {
+            EXPECT_EQ(cnn->Errors().Count(), 0) << c.sql;
+            continue;
+        }
+        ASSERT_GE(cnn->Errors().Count(), 1) << c.sql;
+        EXPECT_EQ(cnn->Errors()[0].NativeError, c.native) << c.sql << " -> " << cnn->Errors()[0].Description.toStdString();
+        EXPECT_TRUE(cnn->Errors()[0].Description.contains(QString::fromUtf8(c.mentions), Qt::CaseInsensitive))
+            << cnn->Errors()[0].Description.toStdString();
+    }
+}
+
+TEST_F(AdoBatch, CompileErrorLaterInTheBatchRunsNothing)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1') UPDATE T_CTROL SET NOPE = 1"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{207}));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);
+}
+
+TEST_F(AdoBatch, NotNullViolationReports515AndGoesOn)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, USUARIO) VALUES ('a', NULL)") + CR
+                  + QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{515, 3621}));
+    EXPECT_TRUE(cnn->Errors()[0].Description.contains(QStringLiteral("USUARIO"))) << cnn->Errors()[0].Description.toStdString();
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 1);
+}
+
+TEST_F(AdoBatch, LostLinkInjectionFailsTheNextCalls)
+{
+    ado::SimulateLostLink(2);
+    for (int i = 0; i < 2; ++i) {
+        try {
+            cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_NOTE"));
+            FAIL() << "call " << i << " did not fail";
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.Number, vb::ErrProvider);
+            EXPECT_EQ(e.NativeError, 11);
+            EXPECT_EQ(e.SQLState, QStringLiteral("08S01"));
+        }
+        EXPECT_EQ(Natives(*cnn), (std::vector<long>{11}));
+    }
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE")), 0);
+
+    // a reconnect that fails too
+    ado::SimulateLostLink(0, 1);
+    cnn->Close();
+    try {
+        cnn->Open(db.ConnectionString());
+        FAIL() << "the injected open failure did not happen";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, vb::ErrProvider);
+    }
+    EXPECT_EQ(cnn->State(), ado::adStateClosed);
+    cnn->Open(db.ConnectionString());
+    EXPECT_EQ(cnn->State(), ado::adStateOpen);
+}
+
+TEST_F(AdoBatch, DatesInTheProgramsFormsAreStoredAndReadAsDates)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, FECHA) VALUES ('a', '31/03/23 18:05')") + CR
+                  + QStringLiteral("INSERT INTO T_NOTE (TEXTO, FECHA) VALUES ('b', '05/04/2023 09:15:00')") + CR
+                  + QStringLiteral("INSERT INTO T_NOTE (TEXTO, FECHA) VALUES ('c', '20230401')"));
+    ASSERT_EQ(cnn->Errors().Count(), 0) << cnn->Errors()[0].Description.toStdString();
+    auto rs = cnn->Execute(QStringLiteral("SELECT TEXTO, FECHA FROM T_NOTE ORDER BY FECHA"));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->Fields()["FECHA"].Type, ado::adDBTimeStamp);
+    EXPECT_EQ(rs->Fields()["FECHA"].Value.toDateTime(), QDateTime(QDate(2023, 3, 31), QTime(18, 5)));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields()["TEXTO"].Value.toString(), QStringLiteral("c"));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields()["FECHA"].Value.toDateTime(), QDateTime(QDate(2023, 4, 5), QTime(9, 15)));
+
+    auto now = cnn->Execute(QStringLiteral("select  getDate() as fecha"));
+    EXPECT_EQ(now->Fields()["FECHA"].Type, ado::adDBTimeStamp);
+    EXPECT_LT(std::llabs(now->Fields()["fecha"].Value.toDateTime().secsTo(QDateTime::currentDateTime())), 5);
+
+    Exec(*cnn, QStringLiteral("UPDATE T_NOTE SET FECHA = 'mañana' WHERE TEXTO = 'a'"));
+    ASSERT_GE(cnn->Errors().Count(), 1);
+    EXPECT_EQ(cnn->Errors()[0].NativeError, 241);
+}
+
+TEST_F(AdoBatch, FlagsAreStoredAsZeroOrOne)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, ACTIVO) VALUES ('a', -1)"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE ACTIVO = 1")), 1);
+    auto rs = cnn->Execute(QStringLiteral("SELECT ACTIVO FROM T_NOTE"));
+    EXPECT_EQ(rs->Fields()[0].Type, ado::adBoolean);
+    EXPECT_EQ(rs->Fields()[0].Value, QVariant(true));
+}
+
+TEST_F(AdoBatch, OtherDatabasesOfTheServerByThreePartNames)
+{
+    db.CreateDatabase(db.Server(), QStringLiteral("OTRA"), QStringLiteral("CREATE TABLE T_FAR (A varchar(5) COLLATE SUITE); INSERT INTO T_FAR VALUES ('far');"));
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1')"));
+    auto here = cnn->Execute(QStringLiteral("SELECT TC FROM [PANOL].DBO.T_CTROL WHERE NUMERO = '1'"));
+    ASSERT_EQ(here->RecordCount(), 1);
+    EXPECT_EQ(here->Fields()[0].Value.toString(), QStringLiteral("A"));
+    auto there = cnn->Execute(QStringLiteral("SELECT A FROM [OTRA].DBO.T_FAR"));
+    ASSERT_EQ(there->RecordCount(), 1);
+    EXPECT_EQ(there->Fields()[0].Value.toString(), QStringLiteral("far"));
+}
+
+TEST(AdoEmbeddedServers, NamedServerUsesItsSubfolder)
+{
+    testsupport::EmbeddedDb::Options o;
+    o.server = QStringLiteral("EMBEBIDO.PDV1");
+    o.database = QStringLiteral("TIENDA");
+    o.extraSql = QStringLiteral("CREATE TABLE T (A int); INSERT INTO T VALUES (7);");
+    testsupport::EmbeddedDb db(o);
+    EXPECT_TRUE(db.FilePath().endsWith(QStringLiteral("/PDV1/TIENDA.sqlite"))) << db.FilePath().toStdString();
+    ado::Connection cnn;
+    cnn.Open(testsupport::EmbeddedDb::ConnectionStringFor(QStringLiteral("embebido.pdv1"), QStringLiteral("tienda")));
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT A FROM T"))->Fields()[0].Value.toInt(), 7);
+    // the plain server does not see it
+    ado::Connection plain;
+    EXPECT_THROW(plain.Open(testsupport::EmbeddedDb::ConnectionStringFor(QStringLiteral("EMBEBIDO"), QStringLiteral("TIENDA"))), vb::Error);
+    // and an existing file is never overwritten
+    EXPECT_THROW(db.CreateDatabase(o.server, o.database), vb::Error);
+}
+
+} // namespace
