@@ -1551,11 +1551,10 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
     if (rc != SQLITE_DONE) {
         if (tranCount_ > 0 && sqlite3_get_autocommit(db_))
             tranCount_ = 0;
-        if (f.terminatesStatement) {
-            errors.Add(toError(f));
-            throw Raise(errors, ProviderError(3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")));
-        }
-        throw Raise(errors, toError(f));
+        const vb::Error raised = Raise(errors, toError(f));
+        if (f.terminatesStatement)
+            errors.Add(ProviderError(3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")));
+        throw raised;
     }
     if (!hasColumns)
         return std::nullopt;
