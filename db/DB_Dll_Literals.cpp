@@ -2,6 +2,7 @@
 // database object. None of these touches the connection.
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "platform/BriscaNet2.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,7 +42,7 @@ QVariant DB_Dll::SQLValue(const QVariant &Valor, const QString &Tipo)
     if (numero) {
         // Money arithmetic keeps four decimals; the literal always carries a
         // decimal point whatever the regional separator is.
-        valor = dbtext::NumeroLiteral(dbtext::TextoAMoneda(valor.isNull() ? QVariant(0) : valor));
+        valor = BriscaNet2::Funciones().TextoAMoneda(valor.isNull() ? QVariant(0) : valor).toPlainString();
     } else if (texto) {
         izq = der = QStringLiteral("'");
     }

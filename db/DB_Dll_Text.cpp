@@ -1,5 +1,6 @@
 #include "db/DB_Dll_Text.h"
 
+#include "platform/BriscaNet2.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
 
@@ -31,38 +32,7 @@ QString NumeroLiteral(double value)
 
 double TextoAMoneda(const QVariant &value)
 {
-    double v = 0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        v = value.toDouble();
-        break;
-    default: {
-        QString t = value.toString().trimmed();
-        if (t.isEmpty())
-            throw vb::Error(13, QStringLiteral("Type mismatch"));
-        t.remove(QLatin1Char(' '));
-        if (t.contains(QLatin1Char(','))) {
-            t.remove(QLatin1Char('.'));
-            t.replace(QLatin1Char(','), QLatin1Char('.'));
-        } else if (t.count(QLatin1Char('.')) > 1) {
-            t.remove(QLatin1Char('.'));
-        }
-        bool ok = false;
-        v = t.toDouble(&ok);
-        if (!ok)
-            throw vb::Error(13, QStringLiteral("Type mismatch"));
-    }
-    }
-    return std::round(v * 10000.0) / 10000.0;
+    return BriscaNet2::Funciones().TextoAMoneda(value).toDouble();
 }
 
 QString VbText(const QVariant &value)
@@ -74,9 +44,7 @@ QString VbText(const QVariant &value)
 
 QString ValorCampo(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return QString();
-    return VbText(value);
+    return BriscaNet2::Funciones().ValorCampo(value);
 }
 
 } // namespace dbtext

@@ -14,10 +14,9 @@ double Val(const QString &text);
 // A number written as decimal text with "." and no exponent, no trailing
 // zeros ("2.5", "3", "-0.125").
 QString NumeroLiteral(double value);
-// A value turned into money (four decimals). Numbers are taken as they are;
-// a text is read with the regional separators (es-AR: "1.234,5"), or with a
-// point as the decimal separator when it holds no comma. A text that is not
-// a number raises run-time error 13.
+// A value turned into money (four decimals) by the maker's library: numbers
+// as they are, texts with the regional separators ("1.234,5"); blank is 0,
+// any other text that is not a number raises run-time error 13.
 double TextoAMoneda(const QVariant &value);
 // VB's ordinary conversion of a value to text under the regional settings:
 // dates dd/mm/yyyy (with the time when it is not midnight), numbers with the

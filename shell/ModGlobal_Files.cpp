@@ -1,17 +1,16 @@
 #include "shell/ModGlobal_Files.h"
 
 #include "platform/App.h"
+#include "platform/BriscaNet2.h"
 #include "platform/VbError.h"
 #include "platform/Win1252.h"
 #include "shell/ModGlobal_ManejaError.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTime>
-#include <QUrl>
 #include <memory>
 
 namespace ModGlobal {
@@ -208,8 +207,7 @@ void AbreArchivoAsociado(const QString &Ruta, bool Mostrar)
         hook(Ruta, Mostrar);
         return;
     }
-    const QUrl url = Ruta.contains(QLatin1String("://")) ? QUrl(Ruta) : QUrl::fromLocalFile(Ruta);
-    QDesktopServices::openUrl(url);
+    BriscaNet2::Sistema().AbreDocumento(nullptr, QString(), Ruta, QString(), QString(), Mostrar ? 6 : 0);
 }
 
 void setAbreArchivoHook(std::function<void(const QString &, bool)> hook)

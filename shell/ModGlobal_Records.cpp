@@ -1,6 +1,7 @@
 #include "shell/ModGlobal_Records.h"
 
 #include "db/DB_Dll.h"
+#include "platform/BriscaNet2.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
 #include "shell/ModGlobal_Run.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSysInfo>
 
 namespace ModGlobal {
 
@@ -22,12 +22,12 @@ QString NombrePrograma()
 
 QString NombreEquipo()
 {
-    return QSysInfo::machineHostName();
+    return BriscaNet2::Sistema().NombreEquipo();
 }
 
 QString AlineaIzquierda(const QString &Texto, int Ancho)
 {
-    return Texto.leftJustified(Ancho, QLatin1Char(' '), true);
+    return BriscaNet2::Funciones().AlineaIzquierda(Texto, Ancho);
 }
 
 // A text literal: the value between single quotes, its own quotes doubled.
@@ -36,17 +36,6 @@ QString Literal(const QString &valor)
     QString v = valor;
     v.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("'") + v + QStringLiteral("'");
-}
-
-// A code fitted to a width: all digits are right-aligned with blanks, any
-// other text stays as it is.
-QString FormatoCodigo(const QString &texto, int ancho)
-{
-    const QString t = texto.trimmed();
-    bool digitos = !t.isEmpty();
-    for (QChar c : t)
-        digitos = digitos && c.isDigit();
-    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : texto;
 }
 
 // The server's clock, read the way the start-up reads it; the workstation's
@@ -82,7 +71,7 @@ void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QStr
             gCamposSQL[size_t(i)].Campo = QString::fromLatin1(campo);
             gCamposSQL[size_t(i)].Valor = valor;
         };
-        pon(0, "TC", Literal(FormatoCodigo(TC.trimmed(), 4)));
+        pon(0, "TC", QStringLiteral("'") + BriscaNet2::Funciones().FormatoSQL(TC.trimmed(), 4) + QStringLiteral("'"));
         pon(1, "IdComprobante", Literal(IdComprobante));
         pon(2, "IdComplemento", complemento);
         pon(3, "Tipo_accion", Literal(accion));

@@ -2,6 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "platform/BriscaNet2.h"
 #include "platform/Vb.h"
 #include "platform/ui.h"
 #include "shell/ModGlobal_ManejaError.h"
@@ -22,17 +23,6 @@ QString NombrePrograma()
 {
     const QString n = QCoreApplication::applicationName();
     return n.isEmpty() ? QStringLiteral("panol") : n;
-}
-
-// A code fitted to a column's width: all digits are right-aligned with
-// blanks; any other text stays as it is.
-QString FormatoSQL(const QString &texto, int ancho)
-{
-    const QString t = texto.trimmed();
-    bool digitos = !t.isEmpty();
-    for (QChar c : t)
-        digitos = digitos && c.isDigit();
-    return digitos ? t.rightJustified(ancho, QLatin1Char(' ')) : texto;
 }
 
 } // namespace
@@ -122,7 +112,7 @@ void ActualizaCamposRegistro(ado::Recordset &Rs, QString &Campo, QString &Valor,
         if (Valor.trimmed().isEmpty())
             valor = QStringLiteral("Null");
         else if (f.DefinedSize < 30)
-            valor = FormatoSQL(Valor, int(f.DefinedSize));
+            valor = BriscaNet2::Funciones().FormatoSQL(Valor, int(f.DefinedSize));
         else
             valor = Valor.trimmed();
     } else if (db.ADONumeric(f.Type)) {

@@ -1,7 +1,10 @@
 #include "TestGlobals.h"
 
 #include "db/DB_Dll.h"
+#include "platform/BriscaNet2.h"
+#include "platform/Regional.h"
 #include "db/DB_Dll_Text.h"
+#include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Run.h"
@@ -15,10 +18,13 @@ void ResetGlobals()
 {
     // One line per module with program-wide values, e.g.
     //   ModGlobal::ResetForTests();
+    BriscaNet2::Release();
+    regional::Reset();
     ModGlobal::ResetRunValues();
     ResetDatabaseObjects();
     dbtext::gTrace = nullptr;
     ResetConsultas();
+    LBM_Common::ResetForTests();
     ModGlobal::gCamposSQL.clear();
     ModGlobal::ResetFiles();
 }
