@@ -231,18 +231,20 @@ void SetTop(QWidget *w, int twips)
     w->move(w->pos() + QPoint(0, dy));
 }
 
+// A size never comes out smaller than asked: a window set to 3500 twips is
+// at least 3500 twips wide once in whole pixels.
 void SetWidth(QWidget *w, int twips)
 {
     if (twips < 0)
         InvalidProperty();
-    w->resize(TwipsToPixelsX(twips), w->height());
+    w->resize(int(std::ceil(twips * Dpi(true) / 1440.0 - 1e-9)), w->height());
 }
 
 void SetHeight(QWidget *w, int twips)
 {
     if (twips < 0)
         InvalidProperty();
-    w->resize(w->width(), TwipsToPixelsY(twips));
+    w->resize(w->width(), int(std::ceil(twips * Dpi(false) / 1440.0 - 1e-9)));
 }
 
 void Move(QWidget *w, int left, int top, int width, int height)
