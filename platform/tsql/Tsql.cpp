@@ -279,6 +279,7 @@ struct Out {
     bool bare = false;       // a plain column reference (carries its declared collation)
     bool collated = false;   // has an explicit COLLATE
     const Expr *lit = nullptr;  // a text literal
+    const Expr *num = nullptr;  // a number literal
 };
 
 struct Src {
@@ -435,6 +436,9 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     if (v.lit && c->isDate) {
         v.s = dateText(v.lit->text, v.lit->tok);
         v.ty = Ty::Date;
+    } else if (v.num && c->isText) {
+        v.s = quote(v.num->text);
+        v.ty = Ty::Text;
     }
 }
 
@@ -597,6 +601,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     case Expr::Num:
         o.s = e.text;
         o.ty = Ty::Number;
+        o.num = &e;
         return o;
     case Expr::Null:
         o.s = QStringLiteral("NULL");
@@ -1193,6 +1198,7 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
 QString Gen::generic(int first, int last) const
 {
     QString out;
+    Tok prev = Tok::Semi;
     for (int i = first; i < last; ++i) {
         const Token &k = toks_[size_t(i)];
         // an owner before a name: dbo.T
@@ -1208,10 +1214,11 @@ QString Gen::generic(int first, int last) const
         default: piece = k.text; break;
         }
         const bool glue = out.isEmpty() || k.type == Tok::Dot || k.type == Tok::RPar || k.type == Tok::Comma
-            || (i > first && (toks_[size_t(i - 1)].type == Tok::Dot || toks_[size_t(i - 1)].type == Tok::LPar));
+            || prev == Tok::Dot || prev == Tok::LPar;
         if (!glue)
             out += QLatin1Char(' ');
         out += piece;
+        prev = k.type;
     }
     return out;
 }

@@ -310,7 +310,8 @@ std::vector<Piece> Split(const std::vector<Token> &t)
         bool starts = false;
         const QString w = k.text.toUpper();
         if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
-            starts = !prev->is("ON");
+            // ON DELETE / ON UPDATE of a constraint belong to the DDL statement
+            starts = !(prev->is("ON") && (head == QLatin1String("ALTER") || head == QLatin1String("CREATE")));
         } else if (w == QLatin1String("IF")) {
             starts = true;
         } else if (w == QLatin1String("SELECT")) {
