@@ -2,7 +2,11 @@
 #include "support/TestGlobals.h"
 
 #include <QDialog>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -108,6 +112,63 @@ TEST_F(Folders, DataFolderIsPanolHomeAndTempFolderIsPrivate)
     EXPECT_EQ(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                   QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
+}
+
+} // namespace
+
+namespace {
+
+// The Qt operator itself: the VB style picks the buttons, icon and default
+// button, and the button pressed comes back as the VB answer.
+struct QtBoxCase {
+    int style;
+    std::vector<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton defaultButton;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton press;
+    int answer;
+};
+
+TEST(QtOperator, MessageBoxesHaveTheVbButtonsIconAndDefault)
+{
+    const std::vector<QtBoxCase> cases = {
+        {ui::vbOKOnly, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, ui::vbOK},
+        {18, {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, QMessageBox::Abort, QMessageBox::Critical,
+         QMessageBox::Ignore, ui::vbIgnore},
+        {ui::vbYesNoCancel | ui::vbQuestion | ui::vbDefaultButton2, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::No, QMessageBox::Question, QMessageBox::Cancel, ui::vbCancel},
+        {ui::vbYesNo | ui::vbCritical, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Yes, QMessageBox::Critical,
+         QMessageBox::No, ui::vbNo},
+        {ui::vbRetryCancel | ui::vbExclamation | ui::vbDefaultButton2, {QMessageBox::Retry, QMessageBox::Cancel},
+         QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Retry, ui::vbRetry},
+        {ui::vbOKCancel | ui::vbInformation | ui::vbDefaultButton3, {QMessageBox::Ok, QMessageBox::Cancel},
+         QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, ui::vbOK},
+    };
+    auto previous = ui::install(nullptr);  // the Qt operator
+    for (const auto &c : cases) {
+        QString title;
+        QString text;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            checked = true;
+            title = box->windowTitle();
+            text = box->text();
+            QMessageBox::StandardButtons expected;
+            for (auto b : c.buttons)
+                expected |= b;
+            EXPECT_EQ(box->standardButtons(), expected) << c.style;
+            EXPECT_EQ(box->defaultButton(), box->button(c.defaultButton)) << c.style;
+            EXPECT_EQ(box->icon(), c.icon) << c.style;
+            box->button(c.press)->click();
+        });
+        EXPECT_EQ(ui::MsgBox("Texto", c.style), c.answer) << c.style;
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(text, "Texto");
+        EXPECT_EQ(title, ui::AppTitle());  // no title: the program's
+    }
+    ui::install(previous);
 }
 
 } // namespace
