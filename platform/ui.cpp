@@ -7,7 +7,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <mutex>
@@ -24,10 +23,18 @@ QStringList QtFilters(const QString &vbFilter)
     const QStringList parts = vbFilter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts[i].trimmed();
-        // Qt reads the patterns from the parentheses and separates them by blanks.
-        QString pats = parts[i + 1].trimmed();
-        pats.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(desc, pats);
+        // Qt reads the patterns from the parentheses and separates them by
+        // blanks. File names on Linux keep their case while the suite's
+        // patterns ("*.MDB") were written for a system that ignores it, so
+        // each pattern also goes in lower and upper case.
+        QStringList pats;
+        for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            for (const QString &v : {t, t.toLower(), t.toUpper()})
+                if (!v.isEmpty() && !pats.contains(v))
+                    pats << v;
+        }
+        out << QStringLiteral("%1 (%2)").arg(desc, pats.join(QLatin1Char(' ')));
     }
     if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty() && out.isEmpty())
         out << parts.last().trimmed();

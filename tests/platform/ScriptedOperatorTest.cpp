@@ -95,10 +95,10 @@ TEST_F(Operators, EndIsObservable)
 
 TEST(QtFilters, VbFilterBecomesQtNameFilters)
 {
-    EXPECT_EQ(ui::QtNameFilters("Texto|*.txt|Todos|*.*"), QStringList({"Texto (*.txt)", "Todos (*.*)"}));
+    EXPECT_EQ(ui::QtNameFilters("Texto|*.txt|Todos|*.*"), QStringList({"Texto (*.txt *.TXT)", "Todos (*.*)"}));
     EXPECT_EQ(ui::QtNameFilters("Base de Datos de Microsoft Access |*.MDB"),
-              QStringList({"Base de Datos de Microsoft Access (*.MDB)"}));
-    EXPECT_EQ(ui::QtNameFilters("Imagenes|*.bmp;*.jpg"), QStringList({"Imagenes (*.bmp *.jpg)"}));
+              QStringList({"Base de Datos de Microsoft Access (*.MDB *.mdb)"}));
+    EXPECT_EQ(ui::QtNameFilters("Imagenes|*.bmp;*.Jpg"), QStringList({"Imagenes (*.bmp *.BMP *.Jpg *.jpg *.JPG)"}));
 }
 
 class Folders : public testsupport::PanolTest {};
