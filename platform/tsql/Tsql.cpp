@@ -319,6 +319,14 @@ private:
         cache_.insert(key, r);
         return r;
     }
+    // Another database's table is asked for as "schema.table".
+    std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const TableName &t)
+    {
+        if (t.db.isEmpty())
+            return columnsOf(t.name);
+        const QString schema = cat_.schemaOf(t.db);
+        return columnsOf(schema.isEmpty() ? t.name : schema + QLatin1Char('.') + t.name);
+    }
     static const ColumnInfo *findCol(const std::vector<ColumnInfo> *cols, const QString &name)
     {
         if (!cols)
@@ -340,6 +348,7 @@ private:
     Out ex(const Expr &e, const Scope &sc);
     QString exs(const Expr &e, const Scope &sc) { return ex(e, sc).s; }
     void coerce(Out &x, Out &y);
+    QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
     QString dateText(const QString &v, int tok) const;
     Out func(const Expr &e, const Scope &sc);
@@ -418,13 +427,25 @@ void Gen::coerce(Out &x, Out &y)
         y.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(y.s);
         return;
     }
-    // A literal against anything but a column loses the column's collation.
-    if (y.lit && !x.bare && !x.collated && x.ty != Ty::Number && x.ty != Ty::Date) {
-        y.s += QLatin1String(" COLLATE SUITE");
+    // Function results, concatenations and literals carry no collation: a
+    // comparison between two of them takes the suite's.
+    if (x.bare || y.bare || x.collated || y.collated)
         return;
-    }
-    if (x.lit && !y.bare && !y.collated && y.ty != Ty::Number && y.ty != Ty::Date)
-        x.s += QLatin1String(" COLLATE SUITE");
+    if (x.ty == Ty::Number || x.ty == Ty::Date || y.ty == Ty::Number || y.ty == Ty::Date)
+        return;
+    if (x.ty != Ty::Text && y.ty != Ty::Text)
+        return;
+    y.s = y.lit ? y.s + QLatin1String(" COLLATE SUITE") : QStringLiteral("(%1) COLLATE SUITE").arg(y.s);
+    y.collated = true;
+}
+
+// Grouping and ordering by a function result: in the suite's collation too.
+QString Gen::ordered(const Expr &e, const Scope &sc)
+{
+    Out v = ex(e, sc);
+    if (v.ty == Ty::Text && !v.bare && !v.collated && !v.lit)
+        return QStringLiteral("(%1) COLLATE SUITE").arg(v.s);
+    return v.s;
 }
 
 // A value stored into a column: dates to the stored form, numbers into text
@@ -693,28 +714,40 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     case Expr::In: {
         Out v = ex(*e.a[0], sc);
         QString list;
-        bool anyLit = false;
+        bool anyText = false;
         if (e.sub) {
             Ty first = Ty::Unknown;
             list = select(*e.sub, &sc, nullptr, &first);
-            anyLit = first == Ty::Text;
+            anyText = first == Ty::Text;
         } else {
+            std::vector<Out> items;
+            bool anyNumber = false;
             for (size_t i = 1; i < e.a.size(); ++i) {
-                Out vi = v;
-                Out item = ex(*e.a[i], sc);
-                if (item.lit && (v.ty == Ty::Date || v.ty == Ty::Number)) {
-                    coerce(vi, item);
-                } else if (v.ty == Ty::Text && item.ty == Ty::Number && !v.lit) {
-                    item.s = quote(e.a[i]->text);  // the server converts the column; compare as text of the number
-                }
-                anyLit = anyLit || item.lit;
-                if (i > 1)
+                items.push_back(ex(*e.a[i], sc));
+                anyNumber = anyNumber || items.back().ty == Ty::Number;
+            }
+            // as in a comparison: a text column against numbers compares as a number
+            const bool numeric = v.ty == Ty::Number || (v.ty == Ty::Text && !v.lit && anyNumber);
+            if (numeric && v.ty == Ty::Text)
+                v.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(v.s);
+            for (size_t i = 0; i < items.size(); ++i) {
+                Out &item = items[i];
+                QString n;
+                if (item.lit && v.ty == Ty::Date)
+                    item.s = dateText(item.lit->text, item.lit->tok);
+                else if (item.lit && numeric && numericText(item.lit->text, n))
+                    item.s = n;
+                else if (item.ty == Ty::Text)
+                    anyText = true;
+                if (i)
                     list += QLatin1String(", ");
                 list += item.s;
             }
+            if (numeric)
+                anyText = false;
         }
         QString left = v.s;
-        if (anyLit && !v.bare && !v.collated && v.ty != Ty::Number && v.ty != Ty::Date)
+        if (anyText && !v.bare && !v.collated && v.ty != Ty::Number && v.ty != Ty::Date)
             left = QStringLiteral("(%1) COLLATE SUITE").arg(left);
         o.s = QStringLiteral("%1%2 IN (%3)").arg(left, e.neg ? QStringLiteral(" NOT") : QString(), list);
         o.ty = Ty::Number;
@@ -834,7 +867,7 @@ void Gen::registerSource(const Source &s, Scope &sc, const Scope *parent)
         Src src;
         src.table = s.table.name;
         src.alias = s.alias.isEmpty() ? s.table.name : s.alias;
-        src.cols = columnsOf(s.table.name);
+        src.cols = columnsOf(s.table);
         sc.srcs.push_back(std::move(src));
         return;
     }
@@ -937,14 +970,14 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     if (!s.groupBy.empty()) {
         q += QLatin1String(" GROUP BY ");
         for (size_t i = 0; i < s.groupBy.size(); ++i)
-            q += (i ? QLatin1String(", ") : QLatin1String("")) + exs(*s.groupBy[i], sc);
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.groupBy[i], sc);
     }
     if (s.having)
         q += QLatin1String(" HAVING ") + exs(*s.having, sc);
     if (!s.orderBy.empty()) {
         q += QLatin1String(" ORDER BY ");
         for (size_t i = 0; i < s.orderBy.size(); ++i) {
-            q += (i ? QLatin1String(", ") : QLatin1String("")) + exs(*s.orderBy[i].e, sc);
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.orderBy[i].e, sc);
             if (!s.orderBy[i].dir.isEmpty())
                 q += QLatin1Char(' ') + s.orderBy[i].dir;
         }
@@ -964,7 +997,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 QString Gen::insert(const Stmt &s, const QString &cond, QString &table)
 {
     table = s.table.name;
-    auto cols = columnsOf(s.table.name);
+    auto cols = columnsOf(s.table);
     QStringList names;
     std::vector<const ColumnInfo *> infos;
     if (s.hasColumns) {
@@ -1071,7 +1104,7 @@ QString Gen::update(const Stmt &s, const QString &cond, QString &table)
         alias = targetSrc->alias;
     }
     table = realTable.name;
-    auto cols = columnsOf(realTable.name);
+    auto cols = columnsOf(realTable);
 
     Scope sc;
     Src self;
@@ -1183,7 +1216,7 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
     Src self;
     self.table = s.table.name;
     self.alias = s.table.name;
-    self.cols = columnsOf(s.table.name);
+    self.cols = columnsOf(s.table);
     sc.srcs.push_back(self);
     QString q = QLatin1String("DELETE FROM ") + tableText(s.table);
     if (s.where && !cond.isEmpty())

@@ -148,6 +148,8 @@ TestDb::~TestDb()
 bool TestDb::columns(const QString &table, std::vector<tsql::ColumnInfo> &out) const
 {
     out.clear();
+    if (table.startsWith(QLatin1String("main."), Qt::CaseInsensitive))
+        return columns(table.mid(5), out);
     sqlite3_stmt *st = nullptr;
     const QByteArray q = QStringLiteral("SELECT name, type, pk FROM pragma_table_info('%1')").arg(table).toUtf8();
     if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) != SQLITE_OK)
