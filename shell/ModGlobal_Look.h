@@ -90,6 +90,9 @@ QString LimpiaCadena(const QVariant &valor);
 // at the end); the text is consumed.
 void DivideCadena(QString &texto, const QString &delimitador, QStringList &vector);
 
+// Puts the values above back to their start (tests).
+void ResetLook();
+
 } // namespace ModGlobal
 
 namespace Rt_BusquedaTextual {

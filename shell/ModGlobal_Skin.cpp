@@ -212,4 +212,12 @@ void ConfiguraBarraEstado(vb::StatusBar *bar, const QString &mensaje)
         });
 }
 
+void ResetLook()
+{
+    gVersionMayor = 1;
+    gVersionMenor = 0;
+    gVersionRevision = 0;
+    gVectorTotales.clear();
+}
+
 } // namespace ModGlobal
