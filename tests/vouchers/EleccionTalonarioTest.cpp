@@ -265,3 +265,35 @@ TEST_F(NumeracionTest, AliasDeNumeracion)
     EXPECT_EQ(ast::TcNumeracion(QStringLiteral("FC")), QStringLiteral("FCA"));
     EXPECT_EQ(ast::TcNumeracion(QStringLiteral(" FC ")), QStringLiteral("FCA"));
 }
+
+TEST_F(EleccionTalonario, LetraSinColumnasVaAlTratamientoDeErrores)
+{
+    Agrega(L("RM", 0, [](Libro &l) { l.letras = QStringLiteral("AB"); }));
+    // Retry repeats the failed read (and fails again); Abort leaves.
+    ops->answerMsg(ui::vbRetry).answerMsg(ui::vbAbort);
+    QString suc, num, letra = QStringLiteral("*AB"), hasta = QStringLiteral("sin tocar");
+    bool mod = false;
+    ast::Obtener_Nro_Comprobante_Contable(QStringLiteral("RM"), suc, num, letra, mod, QString(), QString(), hasta);
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("Obtener_Nro_Comprobante_Contable")))
+        << ops->boxes[0].title.toStdString();
+    EXPECT_EQ(letra, QStringLiteral("AB"));
+    EXPECT_EQ(num, QString());
+    EXPECT_EQ(hasta, QStringLiteral("sin tocar"));
+}
+
+TEST_F(EleccionTalonario, LetraSinColumnasIgnoradaSigueConElLibro)
+{
+    Agrega(L("RM", 0, [](Libro &l) { l.letras = QStringLiteral("AB"); }));
+    // Ignore goes on with the next step of the same book: the used-up test,
+    // the fallback and the choice each read the missing columns and are
+    // reported and passed over; no book is chosen.
+    for (int i = 0; i < 3; ++i)
+        ops->answerMsg(ui::vbIgnore);
+    QString suc, num, letra = QStringLiteral("*AB"), hasta;
+    bool mod = false;
+    ast::Obtener_Nro_Comprobante_Contable(QStringLiteral("RM"), suc, num, letra, mod, QString(), QString(), hasta);
+    EXPECT_EQ(ops->boxes.size(), 3u);
+    EXPECT_EQ(letra, QStringLiteral("AB"));
+    EXPECT_EQ(num, QString());
+}

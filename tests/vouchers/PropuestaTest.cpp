@@ -136,3 +136,19 @@ TEST_F(Propuesta, TipoSinLibrosLlegaConUnoUnoX)
     Resultado r = Propone(QStringLiteral("ZZ"));
     EXPECT_EQ(r.sucursal + r.numero + r.letra, QStringLiteral("11X"));
 }
+
+class PropuestaDemo : public testsupport::PanolTest {};
+
+TEST_F(PropuestaDemo, LaSolicitudDePanolDeLaDemoEmpiezaEnUno)
+{
+    testsupport::EmbeddedDb demo(QString(), true);
+    demo.Open(gBaseDatos().gCnn());
+    gBaseDatos().gOpenFlag = true;
+    QString suc, num, letra = QStringLiteral("X");
+    bool mod = true;
+    Def_QConsulta::Obtener_Nro_Comprobante(QStringLiteral("SPNL"), suc, num, letra, mod, true, QString(),
+                                           QStringLiteral("   1"), false);
+    EXPECT_EQ(suc + num + letra, QStringLiteral("000100000001X"));
+    EXPECT_FALSE(mod);
+    ResetDatabaseObjects();
+}
