@@ -184,9 +184,12 @@ TableName Parser::tableName()
 
 void Parser::hints()
 {
-    // WITH ( NOLOCK [, ...] ): the hints change nothing on the embedded engine.
-    if (isWord("WITH") && isType(Tok::LPar, 1)) {
-        i_ += 2;
+    // WITH ( NOLOCK [, ...] ), or the old ( NOLOCK ): the hints change nothing
+    // on the embedded engine.
+    const bool old = isType(Tok::LPar) && (isWord("NOLOCK", 1) || isWord("READUNCOMMITTED", 1) || isWord("ROWLOCK", 1)
+                                           || isWord("UPDLOCK", 1) || isWord("HOLDLOCK", 1));
+    if ((isWord("WITH") && isType(Tok::LPar, 1)) || old) {
+        i_ += old ? 1 : 2;
         while (!atEnd() && !isType(Tok::RPar)) {
             if (!isType(Tok::Word) && !isType(Tok::Comma))
                 fail(i_);

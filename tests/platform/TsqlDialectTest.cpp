@@ -424,6 +424,9 @@ TEST(TsqlDialect, EveryGeneratedTextPreparesOnSqlite)
         QStringLiteral("CREATE TABLE dbo.TMP_X ([A B] varchar(10), C int)"),
         QStringLiteral("INSERT INTO V_TA_RUBROS DEFAULT VALUES"),
         QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('1', DEFAULT)"),
+        QStringLiteral("SELECT r.IdRubro FROM V_TA_RUBROS r (NOLOCK) INNER JOIN V_TA_RUBROS AS s WITH (NOLOCK, READUNCOMMITTED) ON r.IdRubro = s.IdRubro"),
+        QStringLiteral("UPDATE V_TA_RUBROS WITH(ROWLOCK) SET Descripcion = 'x' + Descripcion"),
+        QStringLiteral("DELETE FROM V_TA_RUBROS WITH(NOLOCK) WHERE IdRubro LIKE '1%'"),
     };
     for (const auto &t : texts) {
         const Batch b = Translate(t, db);
