@@ -10,6 +10,7 @@
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
+#include "vouchers/ast_Numeracion.h"
 
 #include <QDir>
 
@@ -23,6 +24,7 @@ void ResetGlobals()
     regional::Reset();
     ModGlobal::ResetRunValues();
     ResetDatabaseObjects();
+    ast::gTalonario = 0;
     dbtext::gTrace = nullptr;
     ResetConsultas();
     LBM_Common::ResetForTests();
