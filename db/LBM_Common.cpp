@@ -118,7 +118,8 @@ void RegistraBase(const QString &Nombre, const QString &Base, const QString &Usu
         sufijo = QStringLiteral("/") + Instancia + QStringLiteral(":") + gRegPuerto;
     else if (!gRegPuerto.isEmpty())
         sufijo = QStringLiteral(":") + gRegPuerto;
-    const QString servidor = (Oracle ? QStringLiteral("#") : QString()) + Servidor;
+    // The Oracle mark goes straight before the name, never before a blank.
+    const QString servidor = (Oracle ? QStringLiteral("#") : QString()) + Servidor.trimmed();
     const QStringList campos{Nombre.trimmed(), Base.trimmed(), Usuario.trimmed(), clave.trimmed(),
                              servidor.trimmed() + sufijo};
     for (const QString &c : campos)
