@@ -136,7 +136,12 @@ bool ParseDate(const QString &input, QDateTime &out)
         return true;
     }
     QString datePart = text, timePart;
-    const int sp = int(text.indexOf(QRegularExpression(QStringLiteral("[ T]"))));
+    int sp = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('T')) {
+            sp = i;
+            break;
+        }
     if (sp > 0) {
         datePart = text.left(sp);
         timePart = text.mid(sp + 1);
@@ -1302,6 +1307,23 @@ QVariant ToVariant(sqlite3_stmt *st, int i, int adoType, long size)
     case adDBTimeStamp:
     case adDBDate:
     case adDate: {
+        if (storage == SQLITE_TEXT) {
+            // the stored form: read the digits directly
+            const unsigned char *t = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            if (IsCanonicalDate(t, n)) {
+                auto num = [t](int at, int len) {
+                    int v = 0;
+                    for (int k = 0; k < len; ++k)
+                        v = v * 10 + (t[at + k] - '0');
+                    return v;
+                };
+                const QDate d(num(0, 4), num(5, 2), num(8, 2));
+                const QTime tm(num(11, 2), num(14, 2), num(17, 2), n == 23 ? num(20, 3) : 0);
+                if (d.isValid() && tm.isValid())
+                    return QDateTime(d, tm);
+            }
+        }
         if (storage == SQLITE_TEXT || storage == SQLITE_INTEGER) {
             const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
             QDateTime dt;

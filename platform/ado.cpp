@@ -14,7 +14,7 @@
 //   the call sees every entry.
 #include "platform/AdoEngine.h"
 
-#include <QMutex>
+#include <QFile>
 #include <QRegularExpression>
 #include <atomic>
 #include <map>
@@ -321,7 +321,23 @@ const Procedure *FindProcedure(const QString &name)
 
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection() = default;
+// Without TZ the C library looks at /etc/localtime again for every local
+// time conversion, which makes each date value read cost a file lookup. The
+// zone is the same; only changes of the system zone during a run go unseen.
+static void SettleTimeZone()
+{
+    static const bool done = [] {
+        if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", ":/etc/localtime");
+        return true;
+    }();
+    (void)done;
+}
+
+Connection::Connection()
+{
+    SettleTimeZone();
+}
 Connection::~Connection()
 {
     try {

@@ -1,0 +1,160 @@
+// The database layer against raw SQLite doing the same work:
+// - a save batch of the program's shape (BEGIN TRANSACTION, inserts, updates,
+//   sent as one text in the suite's dialect) followed by ROLLBACK TRANSACTION;
+// - reading 10,000 rows of six columns into field values.
+// The raw side uses prepared statements kept across iterations (its best case).
+#include "platform/AdoEngine.h"
+#include "platform/Schema.h"
+#include "platform/AdoSqlite.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir data;
+    QTemporaryDir schema;
+    QString file;
+    Fixture()
+    {
+        qputenv("PANOL_DATOS", data.path().toUtf8());
+        qputenv("PANOL_SCHEMA", schema.path().toUtf8());
+        QString sql = QStringLiteral(
+            "CREATE TABLE T_BENCH (ID integer PRIMARY KEY AUTOINCREMENT, CODIGO varchar(25) COLLATE SUITE, "
+            "DESCRIPCION varchar(100) COLLATE SUITE, CANTIDAD float, FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0);"
+            "CREATE TABLE T_MOV (TC varchar(4) COLLATE SUITE, NUMERO varchar(8) COLLATE SUITE, SECUENCIA int, "
+            "IDARTICULO varchar(25) COLLATE SUITE, CANTIDAD float, FECHA datetime, PRIMARY KEY (TC, NUMERO, SECUENCIA));"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+            "INSERT INTO T_BENCH (CODIGO, DESCRIPCION, CANTIDAD, FECHA, ACTIVO) "
+            "SELECT printf('A%05d', i), printf('ARTICULO NUMERO %d', i), i * 1.5, '2023-03-31 18:05:00', i % 2 FROM n;");
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false, sql);
+        file = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
+    }
+};
+
+Fixture &Db()
+{
+    static Fixture f;
+    return f;
+}
+
+const QString kConn = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
+
+QString SaveBatch()
+{
+    const QString cr = QStringLiteral("\r");
+    QString b = QStringLiteral("BEGIN TRANSACTION ") + cr + cr;
+    for (int i = 1; i <= 5; ++i)
+        b += cr + QStringLiteral("INSERT INTO T_MOV(TC,NUMERO,SECUENCIA,IDARTICULO,CANTIDAD,FECHA) VALUES ('SI','00000123',%1,'A%2',-5,'31/03/2023')")
+                      .arg(i)
+                      .arg(i, 5, 10, QLatin1Char('0'));
+    b += cr + QStringLiteral("UPDATE T_BENCH SET CANTIDAD = CANTIDAD - 5 WHERE CODIGO = 'A00001'");
+    b += cr + QStringLiteral("UPDATE T_BENCH SET DESCRIPCION = 'X' WHERE CODIGO = 'a00002 '") + cr;
+    return b;
+}
+
+void BM_LayerSaveBatch(benchmark::State &state)
+{
+    Db();
+    ado::Connection cnn;
+    cnn.Open(kConn);
+    const QString batch = SaveBatch();
+    for (auto _ : state) {
+        cnn.Execute(batch);
+        cnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+}
+BENCHMARK(BM_LayerSaveBatch);
+
+void BM_RawSaveBatch(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::RegisterExtensions(db);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_stmt *ins = nullptr, *up1 = nullptr, *up2 = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO T_MOV(TC,NUMERO,SECUENCIA,IDARTICULO,CANTIDAD,FECHA) VALUES ('SI','00000123',?,?,-5,'2023-03-31 00:00:00')", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE T_BENCH SET CANTIDAD = CANTIDAD - 5 WHERE CODIGO = 'A00001'", -1, &up1, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE T_BENCH SET DESCRIPCION = 'X' WHERE CODIGO = 'a00002 '", -1, &up2, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= 5; ++i) {
+            const QByteArray art = QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_int(ins, 1, i);
+            sqlite3_bind_text(ins, 2, art.constData(), int(art.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_step(up1);
+        sqlite3_reset(up1);
+        sqlite3_step(up2);
+        sqlite3_reset(up2);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(up1);
+    sqlite3_finalize(up2);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_RawSaveBatch);
+
+void BM_LayerRead10k(benchmark::State &state)
+{
+    Db();
+    ado::Connection cnn;
+    cnn.Open(kConn);
+    for (auto _ : state) {
+        auto rs = cnn.Execute(QStringLiteral("SELECT * FROM T_BENCH with(nolock)"));
+        double sum = 0;
+        long n = 0;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            auto &f = rs->Fields();
+            sum += f[3].Value.toDouble();
+            n += f[1].Value.toString().size() + f[2].Value.toString().size() + (f[5].Value.toBool() ? 1 : 0);
+            benchmark::DoNotOptimize(f[4].Value);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_LayerRead10k)->Unit(benchmark::kMillisecond);
+
+void BM_RawRead10k(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::RegisterExtensions(db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM T_BENCH", -1, &st, nullptr);
+    for (auto _ : state) {
+        double sum = 0;
+        long n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_double(st, 3);
+            n += sqlite3_column_bytes(st, 1) + sqlite3_column_bytes(st, 2) + sqlite3_column_int(st, 5);
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(n);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_RawRead10k)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
