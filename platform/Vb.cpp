@@ -1405,9 +1405,14 @@ QString CStrSng(float v)
     return GeneralText(DecFromDouble(static_cast<double>(v), 7), 7, regional::Current().decimal, true);
 }
 
-QString CStr(int64_t v)
+QString CStr(float v)
 {
-    return QString::number(v);
+    return CStrSng(v);
+}
+
+QString CStr(bool v)
+{
+    return v ? regional::Current().trueText : regional::Current().falseText;
 }
 
 QString CStr(Currency v)

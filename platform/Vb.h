@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 
 namespace vb {
@@ -102,8 +103,15 @@ double Fix(double v);
 // database's Null) raises run-time error 94.
 QString CStr(const QVariant &v);
 QString CStr(double v);
-QString CStr(int64_t v);
-inline QString CStr(int v) { return CStr(static_cast<int64_t>(v)); }
+// A Single: 7 significant digits (as CStrSng).
+QString CStr(float v);
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+QString CStr(T v)
+{
+    return QString::number(v);
+}
+QString CStr(bool v);
 QString CStr(Currency v);
 QString CStr(const QDateTime &v);
 // Text form of a Single (7 significant digits).

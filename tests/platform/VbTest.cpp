@@ -92,6 +92,10 @@ TEST_F(Regional, TextFormsOfNumbers)
     EXPECT_EQ(vb::CStrSng(1.1f), "1,1");
     EXPECT_EQ(vb::CStrSng(12345678.0f), "1,234568E+07");
     EXPECT_EQ(vb::CStr(QVariant(true)), "Verdadero");
+    EXPECT_EQ(vb::CStr(false), "Falso");
+    EXPECT_EQ(vb::CStr(1.1f), "1,1");
+    EXPECT_EQ(vb::CStr(qint64(-12)), "-12");
+    EXPECT_EQ(vb::CStr(7u), "7");
     EXPECT_EQ(vb::CStr(QVariant(10.0 / 3)), "3,33333333333333");
     EXPECT_THROW(vb::CStr(QVariant()), vb::Error);
 
