@@ -1,6 +1,7 @@
 #include "shell/Dll_Display.h"
 
 #include "platform/App.h"
+#include "platform/Vb.h"
 #include "shell/Lbf_CtrlDisplay.h"
 
 #include <QLabel>
@@ -72,11 +73,15 @@ void Dll_Display::setSiempre_Visible(bool valor)
 
 QString Dll_Display::TextoSeguro(const QVariant &valor)
 {
+    // The value's regional text (numbers with the regional decimal
+    // separator, dates as the short date); one that has none shows empty.
     if (valor.isNull() || !valor.isValid())
         return QString();
-    if (!valor.canConvert<QString>())
+    try {
+        return vb::CStr(valor);
+    } catch (...) {
         return QString();
-    return valor.toString();
+    }
 }
 
 Dll_Display &gCartel()

@@ -70,20 +70,20 @@ TEST_F(Dll_DisplayTest, LinesPassedChangeNullShowsEmptyAndMissingOnesKeepTheirTe
 {
     bool cancelado = false;
     gCartel().CartelInicio(QStringLiteral("T"), false);
-    gCartel().CartelMostrar(cancelado, QStringLiteral("uno"), 2, QStringLiteral("tres"));
+    gCartel().CartelMostrar(cancelado, QStringLiteral("uno"), 2.5, QStringLiteral("tres"));
     EXPECT_EQ(Linea(0), "uno");
-    EXPECT_EQ(Linea(1), "2");
+    EXPECT_EQ(Linea(1), "2,5");
     EXPECT_EQ(Linea(2), "tres");
 
     gCartel().CartelMostrar(cancelado, QVariant(), std::nullopt, QStringLiteral("otra"));
     EXPECT_EQ(Linea(0), "");
-    EXPECT_EQ(Linea(1), "2");
+    EXPECT_EQ(Linea(1), "2,5");
     EXPECT_EQ(Linea(2), "otra");
 
     // Nothing passed: only a repaint and the cancel state.
     gCartel().CartelInicio(QStringLiteral("T2"), false);
     gCartel().CartelMostrar(cancelado);
-    EXPECT_EQ(Linea(1), "2");
+    EXPECT_EQ(Linea(1), "2,5");
     EXPECT_EQ(Linea(2), "otra");
 }
 
