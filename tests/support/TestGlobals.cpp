@@ -53,7 +53,7 @@ void PanolTest::SetUp()
 void PanolTest::TearDown()
 {
     ResetGlobals();
-    app::setEndHook(nullptr);
+    app::setEndHook([](int code) { throw app::Ended{code}; });  // as the test program keeps it
     ops = nullptr;
     ops_.reset();
     if (hadHome_)

@@ -1,5 +1,8 @@
 // Every test executable starts a Qt application on the offscreen platform so
 // window tests drive real widgets.
+#include "support/ScriptedOperator.h"
+#include "platform/App.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +11,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // No test may block on a real dialog or end the test program: a box
+    // shown with nothing scripted fails the running test, and End throws.
+    ui::install(std::make_shared<testsupport::ScriptedOperator>());
+    app::setEndHook([](int code) { throw app::Ended{code}; });
     return RUN_ALL_TESTS();
 }
