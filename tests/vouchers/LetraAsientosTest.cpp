@@ -65,6 +65,10 @@ TEST_F(NumeracionTest, AsientoDeUnComprobante)
                                                   QStringLiteral("00000006"), QStringLiteral("X"), nro,
                                                   QStringLiteral("110"), true));
     EXPECT_EQ(nro, QStringLiteral("sin tocar"));
+    // Quotes in the values stay inside their literals.
+    EXPECT_FALSE(Def_QConsulta::ObtieneNroAsiento(QStringLiteral("CMV"), QStringLiteral("0001"),
+                                                  QStringLiteral("00000006"), QStringLiteral("X"), nro,
+                                                  QStringLiteral("x' OR '1'='1"), true));
 }
 
 TEST_F(NumeracionTest, TipoDeRegistroContable)

@@ -207,6 +207,13 @@ TEST_F(Toma, TextoConUpdateYReserva)
                           QStringLiteral("X")));
 }
 
+TEST_F(Toma, NumeroConBlancoDelanteVaComoLlega)
+{
+    // The stock posting passes its number plus one with a leading blank.
+    EXPECT_EQ(Texto(QStringLiteral("SPNL"), QStringLiteral(" 1300"), QStringLiteral("X"), false, false),
+              QStringLiteral(" UPDATE V_TA_CPTE SET X_ULTIMO_NRO =  1300 WHERE CODIGO = 'SPNL' AND TALONARIO=0"));
+}
+
 TEST_F(Toma, LetraVaciaEsXYNumeroUnoReservaCero)
 {
     QString tc = QStringLiteral("SPNL"), letra, sentencias;
