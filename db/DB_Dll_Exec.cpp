@@ -91,16 +91,23 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, st
         if (errors.Count() == 0 || trans)
             return vb::RespAbortar;
         const long native = FirstNative(errors);
+        // The rerun after a repaired link starts with clean error lists, so
+        // the caller does not take the repaired loss for a failure.
+        auto rerun = [&] {
+            gBaseDatos().gCnn().Errors().Clear();
+            gCnn().Errors().Clear();
+            return int(vb::RespReintentar);
+        };
         if (native == kNativeLinkLost) {
             ReintentaConectar();
             if (gOpenFlag) {
                 ++contador;
-                return contador < 3 ? vb::RespReintentar : vb::RespAbortar;
+                return contador < 3 ? rerun() : int(vb::RespAbortar);
             }
             for (;;) {
                 ReintentaConectar();
                 if (gOpenFlag)
-                    return vb::RespReintentar;
+                    return rerun();
                 ++contador;
                 if (contador >= 3)
                     PreguntaConexionPerdida();  // No ends the program
