@@ -67,6 +67,15 @@ TEST_F(Operators, ModalWindowIsShownToTheAnswerWhichFillsIt)
     EXPECT_EQ(edit->text(), "OPERADOR1");
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].prompt, "frmAcceso");
+
+    // The window's own button decides the result.
+    ops->answerModal([](QDialog *d) {
+        d->accept();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    EXPECT_EQ(ui::ShowModal(&dlg), QDialog::Accepted);
+    ops->answerModal([](QDialog *) { return testsupport::ScriptedOperator::kKeepResult; });
+    EXPECT_EQ(ui::ShowModal(&dlg), QDialog::Rejected);
 }
 
 TEST_F(Operators, UnusedAnswersFailWhenTheScopeEnds)

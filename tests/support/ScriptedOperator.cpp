@@ -161,9 +161,13 @@ int ScriptedOperator::ShowModal(QDialog *dialog)
         return answer(nullptr);
     // Shown as exec() would, so show handlers run and widgets are visible;
     // the answer drives it, then it is closed the way exec() leaves it.
+    dialog->setResult(QDialog::Rejected);
     dialog->show();
-    const int result = answer(dialog);
-    dialog->setResult(result);
+    int result = answer(dialog);
+    if (result < 0)
+        result = dialog->result();  // what the window's own buttons left
+    else
+        dialog->setResult(result);
     if (dialog->isVisible())
         dialog->hide();
     return result;

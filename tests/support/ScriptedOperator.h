@@ -38,6 +38,7 @@ struct Box {
 class ScriptedOperator : public ui::Operator {
 public:
     using ModalAnswer = std::function<int(QDialog *)>;
+    static constexpr int kKeepResult = -1;
 
     // Every box shown, in order.
     std::vector<Box> boxes;
@@ -47,7 +48,8 @@ public:
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     // For ShowModal: called with the shown window; may fill it and press its
-    // buttons; returns the result ShowModal gives back.
+    // buttons; returns the result ShowModal gives back, or kKeepResult to
+    // give back what the window's own buttons left (accept()/reject()).
     std::deque<ModalAnswer> modalAnswers;
 
     ScriptedOperator &answerMsg(int answer) { msgAnswers.push_back(answer); return *this; }
