@@ -38,22 +38,62 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
     if (TC.trimmed().isEmpty())
         return;
     DB_Dll &db = gBaseDatos();
+    const vb::Reporter reporte = db.Reporter(QStringLiteral("Obtener_Nro_Comprobante"));
     ado::Recordset rs;
-    bool hecho = false;  // the check that applies has been chosen
-    // Every check below uses the voucher's own code, never its alias.
+    // Every check uses the voucher's own code, never its alias.
     const QString tc = Q(TC);
+    enum class Control { Ninguno, Viajes, Stock, Asientos, Compras, Liberar } control = Control::Ninguno;
 
-    // Rows a and b: the type's own table of vouchers.
-    auto tablaPropia = [&](const QString &tabla) -> std::vector<vb::Step> {
-        return {
+    // The book's proposal, then which check applies (the first that fits).
+    const bool sigue = vb::RunSteps(
+        {
+            [&] {
+                QString tcLibro = SinAlias ? TC : ast::TcNumeracion(TC);
+                QString hasta = QStringLiteral("99999999");
+                ast::Obtener_Nro_Comprobante_Contable(tcLibro, Sucursal, Numero, Letra, ModificaNumeracion,
+                                                      QString(), UNegocio, hasta);
+            },
+            [&] {
+                if (!Verificar)
+                    return;
+                QString nroAsiento;
+                if (EnLista(TC, {"VJ"}))
+                    control = Control::Viajes;
+                else if (EnLista(TC, {"AJP", "AJN", "VS", "IR"}))
+                    control = Control::Stock;
+                else if (ObtieneNroAsiento(TC, Sucursal, Numero, Letra, nroAsiento, QString(), true))
+                    control = Control::Asientos;
+                else if (EnLista(TC, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP",
+                                      "EEFC", "EEND", "EENC", "SI", "TRP"}))
+                    control = Control::Ninguno;
+                else if (EnLista(TC, {"OC"}))
+                    control = Control::Compras;
+                else
+                    control = Control::Liberar;
+            },
+        },
+        reporte);
+
+    bool libre = false;  // the proposed key is free: the proposal stands
+    std::vector<vb::Step> pasos;
+    switch (sigue ? control : Control::Ninguno) {
+    case Control::Ninguno:
+        break;
+    case Control::Viajes:
+    case Control::Stock: {
+        // The type's own table: a taken key moves past the highest number in use.
+        const QString tabla = control == Control::Viajes ? QStringLiteral("MV_VIAJES") : QStringLiteral("V_MV_STOCK");
+        pasos = {
             [&, tabla] {
-                db.AbrirRecordset(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock)  WHERE TC = '") +
-                                      tc + QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
+                db.AbrirRecordset(QStringLiteral("SELECT * From ") + tabla +
+                                      QStringLiteral("  with(nolock)  WHERE TC = '") + tc +
+                                      QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
                                       QStringLiteral("'"),
                                   rs);
+                libre = rs.EOF_();
             },
             [&, tabla] {
-                if (rs.EOF_())
+                if (libre)
                     return;
                 db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
                                       QStringLiteral(" WHERE TC = '") + tc +
@@ -68,115 +108,80 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                 }
             },
         };
-    };
-
-    std::vector<vb::Step> pasos = {
-        [&] {
-            QString tcLibro = SinAlias ? TC : ast::TcNumeracion(TC);
-            QString hasta = QStringLiteral("99999999");
-            ast::Obtener_Nro_Comprobante_Contable(tcLibro, Sucursal, Numero, Letra, ModificaNumeracion, QString(),
-                                                  UNegocio, hasta);
-        },
-    };
-    std::vector<vb::Step> controles;
-    const std::vector<vb::Step> viajes = tablaPropia(QStringLiteral("MV_VIAJES"));
-    const std::vector<vb::Step> stock = tablaPropia(QStringLiteral("V_MV_STOCK"));
-
-    // Which check applies (first match wins).
-    enum class Control { Ninguno, Viajes, Stock, Asientos, Compras, Liberar } control = Control::Ninguno;
-    pasos.push_back([&] {
-        if (!Verificar) {
-            hecho = true;
-            return;
-        }
-        QString nroAsiento;
-        if (EnLista(TC, {"VJ"}))
-            control = Control::Viajes;
-        else if (EnLista(TC, {"AJP", "AJN", "VS", "IR"}))
-            control = Control::Stock;
-        else if (ObtieneNroAsiento(TC, Sucursal, Numero, Letra, nroAsiento, QString(), true))
-            control = Control::Asientos;
-        else if (EnLista(TC, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "EEFC",
-                              "EEND", "EENC", "SI", "TRP"}))
-            control = Control::Ninguno;
-        else if (EnLista(TC, {"OC"}))
-            control = Control::Compras;
-        else
-            control = Control::Liberar;
-    });
-    for (size_t i = 0; i < viajes.size(); ++i) {
-        pasos.push_back([&, i] {
-            if (!hecho && control == Control::Viajes)
-                viajes[i]();
-        });
-        pasos.push_back([&, i] {
-            if (!hecho && control == Control::Stock)
-                stock[i]();
-        });
+        break;
     }
-    // Row c: the number already has accounting entry lines.
-    pasos.push_back([&] {
-        if (hecho || control != Control::Asientos)
-            return;
-        db.AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = '") +
-                              tc + QStringLiteral("' AND SUCURSAL= '") + Q(Sucursal) +
-                              QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("'"),
-                          rs);
-        if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO"))) {
-            Numero = QStringLiteral("00000001");
-            hecho = true;
-            return;
-        }
-        Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
-    });
-    pasos.push_back([&] {
-        if (hecho || control != Control::Asientos || !EnLista(TC, {"CBFP"}))
-            return;
-        db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = '") + tc +
-                              QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + Q(Sucursal) +
-                              QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + Q(Letra) +
-                              QStringLiteral("'"),
-                          rs);
-        if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("ULTIMO"))) {
-            const double ultimo = NumeroDeId(numeracion::Texto(rs, QStringLiteral("ULTIMO")));
-            if (Moneda(Numero) < ultimo)
-                Numero = Fmt(ultimo + 1, 8);
-        }
-    });
-    // Row e: purchase orders.
-    pasos.push_back([&] {
-        if (hecho || control != Control::Compras)
-            return;
-        db.AbrirRecordset(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + tc +
-                              QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
-                              QStringLiteral("'"),
-                          rs);
-        if (rs.EOF_())
-            hecho = true;
-    });
-    pasos.push_back([&] {
-        if (hecho || control != Control::Compras)
-            return;
-        db.AbrirRecordset(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = '") +
-                              tc + QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) +
-                              QStringLiteral("' AND NUMERO < '") + QStringLiteral("99999999") +
-                              QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("' "),
-                          rs);
-        if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO")))
-            Numero = QStringLiteral("00000001");
-        else
-            Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
-    });
-    // Row f: release the reservation row of exactly the proposed key.
-    pasos.push_back([&] {
-        if (hecho || control != Control::Liberar)
-            return;
-        db.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + tc +
-                              QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) + QStringLiteral("' AND NUMERO = '") +
-                              Q(Numero) + QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("'"));
-    });
-
-    vb::RunSteps(pasos, db.Reporter(QStringLiteral("Obtener_Nro_Comprobante")));
+    case Control::Asientos:
+        // The number already has accounting entry lines.
+        pasos = {
+            [&] {
+                db.AbrirRecordset(
+                    QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = '") + tc +
+                        QStringLiteral("' AND SUCURSAL= '") + Q(Sucursal) + QStringLiteral("' AND LETRA = '") +
+                        Q(Letra) + QStringLiteral("'"),
+                    rs);
+                if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO"))) {
+                    Numero = QStringLiteral("00000001");
+                    libre = true;
+                } else {
+                    Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
+                }
+            },
+            [&] {
+                if (libre || !EnLista(TC, {"CBFP"}))
+                    return;
+                db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = '") +
+                                      tc + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + Q(Sucursal) +
+                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + Q(Letra) +
+                                      QStringLiteral("'"),
+                                  rs);
+                if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("ULTIMO"))) {
+                    const double ultimo = NumeroDeId(numeracion::Texto(rs, QStringLiteral("ULTIMO")));
+                    if (Moneda(Numero) < ultimo)
+                        Numero = Fmt(ultimo + 1, 8);
+                }
+            },
+        };
+        break;
+    case Control::Compras:
+        // Purchase orders: a taken key gives the highest purchase number plus 1.
+        pasos = {
+            [&] {
+                db.AbrirRecordset(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + tc +
+                                      QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
+                                      QStringLiteral("'"),
+                                  rs);
+                libre = rs.EOF_();
+            },
+            [&] {
+                if (libre)
+                    return;
+                db.AbrirRecordset(
+                    QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = '") + tc +
+                        QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) + QStringLiteral("' AND NUMERO < '") +
+                        QStringLiteral("99999999") + QStringLiteral("' AND LETRA = '") + Q(Letra) +
+                        QStringLiteral("' "),
+                    rs);
+                if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO")))
+                    Numero = QStringLiteral("00000001");
+                else
+                    Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
+            },
+        };
+        break;
+    case Control::Liberar:
+        // Every other type: release the reservation row of exactly the
+        // proposed key, nothing more.
+        pasos = {
+            [&] {
+                db.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + tc +
+                                      QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) +
+                                      QStringLiteral("' AND NUMERO = '") + Q(Numero) +
+                                      QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("'"));
+            },
+        };
+        break;
+    }
+    vb::RunSteps(pasos, reporte);
     db.CierraRecordset(rs);
 }
 
