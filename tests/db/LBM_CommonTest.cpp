@@ -177,4 +177,25 @@ TEST_F(Bases, TheSecondConnectionOpensTheRegisteredDatabaseAsTheMainLogin)
     EXPECT_EQ(reg.gCnn().CommandTimeout, 0);
 }
 
+TEST_F(Bases, ASecondConnectionThatDoesNotOpenIsReported)
+{
+    testsupport::EmbeddedDb db;
+    DB_Dll &main = gBaseDatos();
+    main.gServidor = db.Server();
+    main.gDBName = db.Database();
+    db.Open(main.gCnn());
+    main.gOpenFlag = true;
+    Escribe("NADA / SRVX,NADA,OTRO,xx,SRVX\r\n");
+    QString n, b, u, c, s;
+    LeeBase(QStringLiteral("NADA / SRVX"), n, b, u, c, s);
+    ops->answerMsg(ui::vbCancel).answerMsg(ui::vbOK);
+    ConectaBaseRemota();
+    EXPECT_FALSE(gBaseRegistrada().gOpenFlag);
+    ASSERT_EQ(ops->boxes.size(), 2u);  // the connection error first, then this one
+    EXPECT_EQ(ops->boxes[1].prompt, QStringLiteral("No se pudo conectar a la Base de Datos SRVX/NADA, por favor, "
+                                                   "verifique la configuración del Sistema..."));
+    EXPECT_EQ(ops->boxes[1].title, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(ops->boxes[1].style, ui::vbCritical);
+}
+
 } // namespace
