@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +50,43 @@ QWidget *ChildNamed(QWidget *form, const QString &name)
         if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return w;
     return nullptr;
+}
+
+// The program's own icon: a storeroom shelf with boxes on a blue tile.
+QIcon IconoPrograma()
+{
+    static QIcon icon = [] {
+        QIcon i;
+        for (int size : {16, 24, 32, 48, 64, 128}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(size / 64.0, size / 64.0);
+            QLinearGradient g(0, 0, 0, 64);
+            g.setColorAt(0, QColor(0x4f, 0x8f, 0xd6));
+            g.setColorAt(1, QColor(0x1d, 0x4f, 0x91));
+            p.setPen(QPen(QColor(0x16, 0x3d, 0x70), 1.5));
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+            p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(12, 14), QPointF(12, 52));
+            p.drawLine(QPointF(52, 14), QPointF(52, 52));
+            p.drawLine(QPointF(12, 33), QPointF(52, 33));
+            p.drawLine(QPointF(12, 52), QPointF(52, 52));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xf6, 0xc4, 0x53));
+            p.drawRect(QRectF(16, 19, 12, 12));
+            p.drawRect(QRectF(31, 38, 16, 12));
+            p.setBrush(QColor(0xe8, 0xe8, 0xe8));
+            p.drawRect(QRectF(31, 23, 9, 8));
+            p.drawRect(QRectF(17, 41, 10, 9));
+            p.end();
+            i.addPixmap(pm);
+        }
+        return i;
+    }();
+    return icon;
 }
 
 } // namespace
@@ -104,6 +143,9 @@ void AplicaSkin(QWidget *form)
         QFile f(HojaDeEstilo(skin));
         if (f.open(QIODevice::ReadOnly))
             hoja = QString::fromUtf8(f.readAll());
+        // The sheets name their pictures inside the Styles folder.
+        const QString imagenes = win1252::FindFile(app::DataFolder(), QStringLiteral("Styles/images"));
+        hoja.replace(QStringLiteral("url(images/"), QStringLiteral("url(") + imagenes + QStringLiteral("/"));
     });
     if (hoja.isEmpty())
         return;
@@ -120,8 +162,12 @@ void ConfiguraFormulario(QWidget *form)
     if (!form)
         return;
     Intenta([&] {
+        // The program's resource icon (a Qt resource when the program carries
+        // one, else the one drawn here), then the file beside the program.
         QIcon icon(QStringLiteral(":/ICONVENDARA"));
-        if (icon.isNull() || icon.availableSizes().isEmpty())
+        if (icon.availableSizes().isEmpty())
+            icon = IconoPrograma();
+        if (icon.availableSizes().isEmpty())
             icon = QIcon(QStringLiteral("vendara.ico"));
         if (!icon.availableSizes().isEmpty())
             form->setWindowIcon(icon);
