@@ -185,6 +185,11 @@ QDateTime FechaServidor()
             const QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : vb::CDate(v);
             if (d.isValid())
                 fecha = d;
+        } else if (ModGlobal::CfgSi(QStringLiteral("UTILIZARFECHADIA"))) {
+            // No answer from the server: the configured working date.
+            const QString dia = ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed();
+            if (vb::IsDate(dia))
+                fecha = vb::CDate(dia);
         }
         gBaseDatos().CierraRecordset(rs);
     }});

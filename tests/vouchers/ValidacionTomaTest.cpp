@@ -347,3 +347,18 @@ TEST_F(Toma, SegundaReservaDelMismoNumeroEsClaveDuplicada)
     EXPECT_EQ(cnn.Errors().Item(0).NativeError, 2627);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")).toInt(), 1);
 }
+
+TEST_F(Toma, FalloDejaElTipoDelLlamadorYLasSentenciasConstruidas)
+{
+    Configura(QStringLiteral("NUM_PE"), QStringLiteral("SPNL"));
+    // A letter the book has no columns for fails when its branch is read.
+    ops->answerMsg(ui::vbAbort);
+    QString tc = QStringLiteral("PE"), letra = QStringLiteral("Q"), sentencias = QStringLiteral("antes");
+    ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), QStringLiteral("0001"), QStringLiteral("10"), letra, true,
+                             sentencias, true, false);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("ConsultaComprobante")))
+        << ops->boxes[0].title.toStdString();
+    EXPECT_EQ(tc, QStringLiteral("PE"));
+    EXPECT_EQ(sentencias, QStringLiteral("antes"));
+}
