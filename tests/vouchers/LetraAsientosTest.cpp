@@ -1,5 +1,6 @@
 // Voucher letter, entry of a voucher, register type and next entry number.
 #include "NumeracionFixture.h"
+#include "vouchers/ClaveComprobante.h"
 #include "vouchers/Def_QConsulta.h"
 #include "vouchers/ast_Numeracion.h"
 
@@ -129,4 +130,15 @@ TEST_F(NumeracionTest, MesQueNoEsNumeroEsUnFallo)
     ops->answerMsg(ui::vbAbort);
     EXPECT_EQ(ast::ValidaTCRegistraciones(QStringLiteral("3 OR 1=1"), 2024, QStringLiteral("VEN")), 0);
     EXPECT_EQ(ops->boxes.size(), 1u);
+}
+
+TEST(ClaveComprobante, ArmaYCortaElId)
+{
+    const QString id = clave::ArmaIdComprobante(QStringLiteral("1"), QStringLiteral(" 123"), QString());
+    EXPECT_EQ(id, QStringLiteral("000100000123X"));
+    EXPECT_EQ(clave::SucursalDe(id), QStringLiteral("0001"));
+    EXPECT_EQ(clave::NumeroDe(id), QStringLiteral("00000123"));
+    EXPECT_EQ(clave::LetraDe(id), QStringLiteral("X"));
+    EXPECT_EQ(clave::ArmaIdComprobante(QStringLiteral("0002"), QStringLiteral("00000045"), QStringLiteral("a")),
+              QStringLiteral("000200000045a"));
 }
