@@ -42,7 +42,7 @@ bool EsClaveDeFecha(const QString &clave)
 // Steps 3 to 8 of the reader on one database object; the caller has made
 // its own test of the connection and of the table's name.
 QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QString &ValorAux,
-                 const QString &rutina)
+                 const QString &rutina, bool exigeAbierta)
 {
     QString resultado;
     QString texto;
@@ -50,6 +50,13 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
     const bool completo = vb::RunSteps(
         {
             [&] {
+                // A database that was never connected is a failure of the
+                // reader, not a lost link to repair (whose question could
+                // end the program).
+                if (exigeAbierta && !base.gOpenFlag)
+                    throw vb::Error(vb::ErrObjectClosed,
+                                    QStringLiteral("Operation is not allowed when the object is closed."),
+                                    QStringLiteral("ADODB.Connection"));
                 texto = TextoLectura(tabla, Clave);
                 if (EsClaveDeFecha(Clave))
                     texto = texto.toUpper();
@@ -138,7 +145,7 @@ QString Cfg(const QString &Clave, QString &ValorAux)
         return QString();
     if (vb::Trim(gTablaConfiguracion).isEmpty())
         gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    return LeeClave(gBaseDatos(), gTablaConfiguracion, Clave, ValorAux, QStringLiteral("Cfg"));
+    return LeeClave(gBaseDatos(), gTablaConfiguracion, Clave, ValorAux, QStringLiteral("Cfg"), false);
 }
 
 QString Cfg(const QString &Clave)
@@ -194,7 +201,7 @@ void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorA
 
 QString CfgVD(const QString &Clave, QString &ValorAux)
 {
-    return LeeClave(gBaseEstadistica(), kTablaEstadistica, Clave, ValorAux, QStringLiteral("CfgVD"));
+    return LeeClave(gBaseEstadistica(), kTablaEstadistica, Clave, ValorAux, QStringLiteral("CfgVD"), true);
 }
 
 QString CfgVD(const QString &Clave)
@@ -206,6 +213,9 @@ QString CfgVD(const QString &Clave)
 void GrabaCfgVD(const QString &Clave, const QVariant &Valor, const QString &ValorAux, bool PoliticaNegocio,
                 const QString &Grupo, bool QuitaEspacios)
 {
+    // Not connected: the write fails silently, as every failure of a writer.
+    if (!gBaseEstadistica().gOpenFlag)
+        return;
     GrabaClave(gBaseEstadistica(), kTablaEstadistica, Clave, Valor, ValorAux, PoliticaNegocio, Grupo,
                QuitaEspacios, false);
 }

@@ -1,5 +1,6 @@
 #include "shell/ModGlobal_Run.h"
 #include "shell/Dll_Display.h"
+#include "shell/ModGlobal_Estadistica.h"
 #include "shell/ast_Familia.h"
 
 namespace ModGlobal {
@@ -44,6 +45,7 @@ void ResetRunValues()
     ast::gLargoFamilia = 0;
     ast::gFinNivelFamilia.fill(0);
 
+    setLoginEstadistica(QString(), QString());
     ReleaseCartel();
 }
 

@@ -161,7 +161,7 @@ TEST_F(Cfg_, ReaderFailureIsReportedAndRetryLeaves)
     EXPECT_TRUE(ops->boxes[1].prompt.startsWith("Ha ocurrido el Siguiente Error ("));
 }
 
-TEST_F(Cfg_, WriterFailureIsSilentAndWritesNothing)
+TEST_F(Cfg_, WriterPassesOverItsFailingStepsSilently)
 {
     Ejecuta(QStringLiteral("DROP TABLE TA_CONFIGURACION"));
     Ejecuta(QStringLiteral("CREATE TABLE TA_CONFIGURACION (Clave varchar(100) COLLATE SUITE, Valor text)"));
@@ -240,6 +240,25 @@ TEST_F(Estadistica, CfgVDAndGrabaCfgVDUseTheStatisticsTable)
     EXPECT_EQ(aux, "");
     EXPECT_EQ(Cfg(QStringLiteral("GRSERVER")), " ");
     EXPECT_EQ(CfgVD(QStringLiteral("nada")), " ");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Estadistica, NotConnectedReadIsAFailureOfTheReaderAndWriteDoesNothing)
+{
+    ConectaBaseEstadistica();  // no statistics database: stays closed
+    ops->answerMsg(ui::vbAbort);
+    QString aux = QStringLiteral("previo");
+    EXPECT_EQ(CfgVD(QStringLiteral("grServer"), aux), "");
+    EXPECT_EQ(aux, "previo");
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith("Ha ocurrido el Siguiente Error (3704)"))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(ops->boxes[0].title.endsWith(" - CfgVD Aviso al operador!!! - 2 "));
+    GrabaCfgVD(QStringLiteral("grServer"), QStringLiteral("x"));
+    EXPECT_EQ(ops->boxes.size(), 1u);
 }
 
 } // namespace
