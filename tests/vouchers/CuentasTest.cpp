@@ -164,3 +164,22 @@ TEST_F(Cuentas, CuentasDeRecibosYOrdenesDePago)
     ast::CuentaIVADF(iva, ib, gan, desc, false);
     EXPECT_EQ(iva + ib + gan + desc, QStringLiteral("3101310231033104"));
 }
+
+TEST_F(Cuentas, ExisteCuentaParaModificarDejaLaFilaEditable)
+{
+    // An administrator reads the table itself (the restricted view of other
+    // users is read-only on the embedded engine).
+    gBaseDatos().gEsAdmin = true;
+    ado::Recordset rs;
+    QString cuenta = QStringLiteral("1107");
+    bool porOpcional = false;
+    ASSERT_TRUE(ModGlobal::ExisteCuenta(cuenta, rs, false, porOpcional));
+    EXPECT_FALSE(porOpcional);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = '1107'")).toString(),
+              QStringLiteral("Tarjetas"));
+    rs.Fields().Item(QStringLiteral("Descripcion")).Value = QStringLiteral("Tarjetas de credito");
+    rs.Update();
+    gBaseDatos().CierraRecordset(rs);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = '1107'")).toString(),
+              QStringLiteral("Tarjetas de credito"));
+}
