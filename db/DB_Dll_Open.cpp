@@ -2,6 +2,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "db/ErrorLog.h"
+#include "platform/BriscaNet2_DialogoArchivo.h"
 #include "platform/ui.h"
 #include "shell/ModGlobal_Run.h"
 
@@ -210,5 +211,67 @@ void DB_Dll::ReintentaConectar()
                   // Only a connection that opened counts as reopened (an
                   // ignored failure leaves the flag down).
                   [&] { gOpenFlag = gCnn().State() == ado::adStateOpen; }},
+                 reporter);
+}
+
+BriscaNet2::ClsDialogoArchivo &DB_Dll::CmdDlg()
+{
+    if (!cmdDlg_)
+        cmdDlg_ = std::make_shared<BriscaNet2::ClsDialogoArchivo>();
+    return *cmdDlg_;
+}
+
+void DB_Dll::OpenLocalADODB(const QString &ConnString, const QString &CadenaID, const QString &CadenaPWD)
+{
+    bool fin = false;
+    QString clave;  // password clause of a protected file, carried into the next attempt
+
+    // Asks the file; false when the operator cancelled.
+    auto elegir = [&] {
+        CmdDlg().Titulo = QStringLiteral("Buscar Base de Datos");
+        CmdDlg().Filtro = QStringLiteral("Base de Datos de Microsoft Access |*.MDB");
+        CmdDlg().MuestraAbrir();
+        gDBName = CmdDlg().NombreArchivo;
+        return CmdDlg().DialogoCancelado == 0;
+    };
+
+    auto reporter = [&](const vb::Error &e) -> int {
+        if (gCnn().Errors().Count() > 0) {
+            const QString estado = gCnn().Errors().Item(0).SQLState;
+            if (estado == QLatin1String("3024") || estado == QLatin1String("3051") || estado == QLatin1String("3044"))
+                return elegir() ? int(vb::RespReintentar) : int(vb::RespAbortar);
+            if (estado == QLatin1String("3031")) {
+                if (gIgnoraPassWord.toBool())
+                    clave = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                else
+                    clave = QStringLiteral(" Jet OLEDB:Database Password=") +
+                            ui::InputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access")) +
+                            QStringLiteral(";");
+                return vb::RespReintentar;
+            }
+        }
+        ui::MsgBox(QString::number(e.Number) + QStringLiteral("  ") + e.Description, ui::vbCritical);
+        return vb::RespAbortar;
+    };
+
+    vb::RunSteps({[&] {
+                      if (errorlog::TrimBlanks(gDBName).isEmpty() && !elegir())
+                          fin = true;
+                  },
+                  // Building and opening are one step: a new file or a
+                  // password starts the attempt again from the string.
+                  [&] {
+                      if (fin)
+                          return;
+                      QString cadena = ConnString;
+                      if (cadena.isEmpty())
+                          cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") +
+                                   QStringLiteral("Data Source =") + gDBName + QStringLiteral(";") + CadenaID +
+                                   QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD +
+                                   QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                      cadena += clave;
+                      gCnn().Open(cadena, QString(), QString());
+                      gConnString = cadena;
+                  }},
                  reporter);
 }

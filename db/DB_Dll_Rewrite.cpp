@@ -1,6 +1,7 @@
 // Rewriting of statement texts before they run: the restricted SS_ views
 // for users who are not administrators, and the Oracle dialect.
 #include "db/DB_Dll.h"
+#include "db/ErrorLog.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QCoreApplication>
@@ -58,16 +59,6 @@ int CuentaPalabras(const QString &text)
     return int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
 }
 
-QString TrimBlanks(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
 // A date as the workstation's settings read dates (day first): d/m/y with
 // "/", "-" or "." between the parts, or y-m-d with a four-digit year first,
 // optionally followed by a time.
@@ -105,7 +96,7 @@ QString TopToRownum(const QString &valor)
 {
     const qsizetype t = IndexOfCi(valor, QStringLiteral("top"));
     const QString before = valor.left(t);
-    const QString rest = TrimBlanks(valor.mid(t + 3));
+    const QString rest = errorlog::TrimBlanks(valor.mid(t + 3));
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     const QString n = blank < 0 ? rest : rest.left(blank);
     QString body = blank < 0 ? QString() : rest.mid(blank + 1);
@@ -120,10 +111,10 @@ QString TopToRownum(const QString &valor)
     }
     const QString limit = Has(valor, QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ROWNUM <= ") + n
                                                                 : QStringLiteral(" WHERE ROWNUM <= ") + n;
-    if (!TrimBlanks(group).isEmpty())
-        body.replace(TrimBlanks(group), QStringLiteral(" "), Qt::CaseInsensitive);
-    if (!TrimBlanks(order).isEmpty())
-        body.replace(TrimBlanks(order), QStringLiteral(" "), Qt::CaseInsensitive);
+    if (!errorlog::TrimBlanks(group).isEmpty())
+        body.replace(errorlog::TrimBlanks(group), QStringLiteral(" "), Qt::CaseInsensitive);
+    if (!errorlog::TrimBlanks(order).isEmpty())
+        body.replace(errorlog::TrimBlanks(order), QStringLiteral(" "), Qt::CaseInsensitive);
     return before + QLatin1Char(' ') + body + QLatin1Char(' ') + limit + QLatin1Char(' ') + group +
            QLatin1Char(' ') + order;
 }
@@ -293,7 +284,7 @@ void DB_Dll::EjecutaScriptOracle(QString &Script, long &RecordsAffected)
             break;
         const qsizetype next = firstKeyword(start + 1);
         const qsizetype end = next < 0 ? Script.size() - 1 : next - 1;
-        QString sentencia = TrimBlanks(Script.mid(start, end - start + 1));
+        QString sentencia = errorlog::TrimBlanks(Script.mid(start, end - start + 1));
         Script = Script.mid(end + 1);
         if (sentencia.compare(QStringLiteral("SET TRANSACTION"), Qt::CaseInsensitive) == 0) {
             gCnn().BeginTrans();
@@ -304,7 +295,7 @@ void DB_Dll::EjecutaScriptOracle(QString &Script, long &RecordsAffected)
         } else {
             sentencia = ORACLE_Dicc(sentencia);
             FiltraSentenciaOracle(sentencia);
-            if (!TrimBlanks(sentencia).isEmpty()) {
+            if (!errorlog::TrimBlanks(sentencia).isEmpty()) {
                 long affected = 0;
                 gCnn().Execute(sentencia, &affected);
                 RecordsAffected += affected;

@@ -2,7 +2,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
-#include "platform/App.h"
+#include "platform/BriscaNet2.h"
 #include "platform/ui.h"
 
 #include <QFile>
@@ -11,11 +11,6 @@ namespace ModGlobal {
 
 namespace {
 const QString kTitleTail = QStringLiteral(" Aviso al operador!!! - 2 ");
-
-QString CarpetaTrabajo()
-{
-    return app::DataFolder();
-}
 } // namespace
 
 QString CarpetaLogErrores()
@@ -24,7 +19,7 @@ QString CarpetaLogErrores()
     if (!qEnvironmentVariable("TEMP").isEmpty())
         folder = errorlog::TrimBlanks(qEnvironmentVariable("TMP"));
     if (folder.isEmpty())
-        folder = CarpetaTrabajo();
+        folder = BriscaNet2::Sistema().CarpetaTrabajo();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
