@@ -3,6 +3,7 @@
 #include "platform/tsql/TsqlParser.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -279,8 +280,43 @@ struct Out {
     bool bare = false;       // a plain column reference (carries its declared collation)
     bool collated = false;   // has an explicit COLLATE
     const Expr *lit = nullptr;  // a text literal
-    const Expr *num = nullptr;  // a number literal
+    QString number;             // a number literal as written, with its sign
+    const ColumnInfo *col = nullptr;  // the column a bare reference names
 };
+
+bool isBit(const ColumnInfo *c)
+{
+    return c && c->declType.trimmed().startsWith(QLatin1String("bit"), Qt::CaseInsensitive);
+}
+
+// A literal stored into or compared with a bit column: the server keeps 0 or 1
+// ('True', -1 and any other non-zero number are 1).
+bool bitValue(const Out &v, QString &out)
+{
+    QString text;
+    if (v.lit) {
+        const QString t = v.lit->text.trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            out = QStringLiteral("1");
+            return true;
+        }
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            out = QStringLiteral("0");
+            return true;
+        }
+        text = t;
+    } else if (!v.number.isEmpty()) {
+        text = v.number;
+    } else {
+        return false;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    out = d != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
+}
 
 struct Src {
     QString alias;   // how the statement names it
@@ -412,7 +448,10 @@ void Gen::coerce(Out &x, Out &y)
         }
         if (p.ty == Ty::Number) {
             QString n;
-            if (numericText(q.lit->text, n)) {
+            if (isBit(p.col) && bitValue(q, n)) {
+                q.s = n;
+                q.ty = Ty::Number;
+            } else if (numericText(q.lit->text, n)) {
                 q.s = n;
                 q.ty = Ty::Number;
             }
@@ -454,11 +493,15 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
 {
     if (!c)
         return;
-    if (v.lit && c->isDate) {
+    QString bit;
+    if (isBit(c) && bitValue(v, bit)) {
+        v.s = bit;
+        v.ty = Ty::Number;
+    } else if (v.lit && c->isDate) {
         v.s = dateText(v.lit->text, v.lit->tok);
         v.ty = Ty::Date;
-    } else if (v.num && c->isText) {
-        v.s = quote(v.num->text);
+    } else if (!v.number.isEmpty() && c->isText) {
+        v.s = quote(v.number);
         v.ty = Ty::Text;
     }
 }
@@ -622,7 +665,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     case Expr::Num:
         o.s = e.text;
         o.ty = Ty::Number;
-        o.num = &e;
+        o.number = e.text;
         return o;
     case Expr::Null:
         o.s = QStringLiteral("NULL");
@@ -638,8 +681,10 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             q << ident(p);
         o.s = q.join(QLatin1Char('.'));
         o.bare = true;
-        if (const ColumnInfo *c = resolve(e.parts, sc))
+        if (const ColumnInfo *c = resolve(e.parts, sc)) {
             o.ty = tyOf(*c);
+            o.col = c;
+        }
         return o;
     }
     case Expr::Star:
@@ -650,6 +695,8 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     case Expr::Unary: {
         Out x = ex(*e.a[0], sc);
         o.s = e.text + x.s;
+        if (!x.number.isEmpty() && e.text != QLatin1String("~"))
+            o.number = e.text == QLatin1String("-") ? QLatin1Char('-') + x.number : x.number;
         o.ty = x.ty == Ty::Text ? Ty::Number : x.ty;
         return o;
     }

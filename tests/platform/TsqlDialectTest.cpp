@@ -238,9 +238,16 @@ TEST(TsqlDialect, WritingStatements)
          "",
          QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('SI','0001000000123X',0,'A','31/03/23 18:05','JUAN','PC01','Panol','Panol 0','','') SELECT FECHAHORA, IdComplemento FROM V_MV_CPTEACCIONES"),
          "2023-03-31 18:05:00|0"},
+        {"bit columns keep 0 or 1: -1, 'True' and other non-zero values are 1",
+         "",
+         QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO, SUSPENDIDOV) VALUES ('A', -1, 'False') ")
+             + QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, SUSPENDIDO, SUSPENDIDOV) VALUES ('B', 0, 'True') ")
+             + QStringLiteral("UPDATE V_MA_ARTICULOS SET SUSPENDIDOV = 2 WHERE IDARTICULO = 'A' ")
+             + QStringLiteral("SELECT IDARTICULO, SUSPENDIDO, SUSPENDIDOV FROM V_MA_ARTICULOS WHERE SUSPENDIDO = 'true' OR SUSPENDIDO = -1"),
+         "A|1|1"},
         {"numbers into a text column keep their written form",
          "",
-         QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, COLUMNA1) VALUES (21, 1.50) SELECT TC, COLUMNA1 FROM AUX_MV_CPTE"), "21|1.50"},
+         QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, COLUMNA1) VALUES (21, -1.50) SELECT TC, COLUMNA1 FROM AUX_MV_CPTE"), "21|-1.50"},
         {"A45 IF NOT EXISTS(...) INSERT, three runs",
          "",
          QStringLiteral("if not exists(select Usuario from Aux_MV_Cpte where Usuario = 'PC01|juan' and TC = 'FC' and IdComprobante = '000100000123A' and IdComplemento = '0')  INSERT INTO Aux_MV_Cpte(Usuario,TC,IdComprobante,IdComplemento) VALUES ('PC01|juan','FC','000100000123A','0') ")
