@@ -315,6 +315,31 @@ TEST_F(Lookups, SchemaQuestionsAndAddingAColumn)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+TEST_F(Lookups, ALostLinkIsRepairedAndTheReadRunsAgainSilently)
+{
+    DB_Dll &db = gBaseDatos();
+    db.gCnn().Close();
+    db.gCnn().Errors().Add(ado::Error{-2147467259, 11, QStringLiteral("08S01"),
+                                      QStringLiteral("General network error"), QString()});
+    EXPECT_TRUE(db.ExisteEnTabla(QStringLiteral("T_LK"), QStringLiteral("B2"), QStringLiteral("CODIGO")));
+    EXPECT_TRUE(db.gOpenFlag);
+    EXPECT_EQ(db.gCnn().State(), ado::adStateOpen);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Lookups, ALinkThatStaysLostAsksTheOperator)
+{
+    DB_Dll &db = gBaseDatos();
+    db.gCnn().Close();
+    db.gCnn().ConnectionString = QStringLiteral("Provider=SQLOLEDB;Server=SRVX;Database=NADA;UId=NADA;Pwd=NADA;");
+    db.gCnn().Errors().Add(ado::Error{-2147467259, 11, QStringLiteral("08S01"),
+                                      QStringLiteral("General network error"), QString()});
+    ops->answerMsg(ui::vbNo);
+    EXPECT_THROW(db.ExisteEnTabla(QStringLiteral("T_LK"), QStringLiteral("B2"), QStringLiteral("CODIGO")), app::Ended);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].style & 7, ui::vbYesNo);
+}
+
 TEST_F(Lookups, ExisteCampoDBAnswersTrueOnOracle)
 {
     gBaseDatos().gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
