@@ -280,4 +280,45 @@ TEST_F(ExecTest, OracleScriptRunsStatementByStatement)
     EXPECT_EQ(selects, QStringLiteral("SELECT * FROM T_PRUEBA"));
 }
 
+TEST_F(ExecTest, OracleConnectionRunsTheScriptAndNeverFillsTheRecordset)
+{
+    DB_Dll &db = OpenMain();
+    db.gConnString += QStringLiteral("Oracle;");
+    auto rs = std::make_shared<ado::Recordset>();
+    auto *before = rs.get();
+    long n = 0;
+    QString sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)");
+    db.EjecutaConsultaSQL(sql, &n, &rs);
+    EXPECT_EQ(rs.get(), before);
+    EXPECT_EQ(rs->State(), ado::adStateClosed);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(sql.trimmed().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
+}
+
+TEST_F(ExecTest, RemoteRunShowsOnlyErrorsThatAreNotTheProvidersOwn)
+{
+    OpenMain();
+    DB_Dll &remota = gBaseRemota();
+    // A closed connection (3709) is shown with its description alone.
+    ops->answerMsg(ui::vbOK);
+    QString sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)");
+    remota.EjecutaConsultaRSQL(sql);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al operador!!!"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly | ui::vbCritical);
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("The connection cannot be used")));
+
+    // Provider errors stay silent; a truncation is cleared from its list.
+    SetData(remota);
+    remota.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    sql = QStringLiteral("SELECT * FROM NO_EXISTE");
+    remota.EjecutaConsultaRSQL(sql);
+    EXPECT_GT(remota.gCnn().Errors().Count(), 0);
+    sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('abcdef', 1)");
+    remota.EjecutaConsultaRSQL(sql);
+    EXPECT_EQ(remota.gCnn().Errors().Count(), 0);
+    EXPECT_EQ(ops->boxes.size(), 1u);
+}
+
 } // namespace
