@@ -17,9 +17,12 @@
 //               like(pattern, value, esc)     ([abc] classes, SUITE comparison)
 //   built-ins   ifnull, substr, length, strftime, ltrim, rtrim, upper, lower, replace,
 //               abs, round, coalesce, max, min, sum, avg, count, last_insert_rowid, changes, cast
+//               Unknown function names pass through unchanged (after dropping an owner, dbo.f()).
 // Dates are written as 'yyyy-mm-dd hh:mm:ss' text. Identifiers come out as written or
 // in [brackets]; a three-part name [db].DBO.t comes out as [schema].t with the
-// schema the Catalog names for db.
+// schema the Catalog names for db, whose columns are asked for as "schema.t".
+// One source statement may give two: ALTER TABLE ... ADD of a nullable column with a
+// DEFAULT is followed by an UPDATE that leaves the rows already there NULL.
 #include <QString>
 #include <optional>
 #include <vector>
