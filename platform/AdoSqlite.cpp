@@ -664,9 +664,18 @@ bool Exec(sqlite3 *db, const QString &sql, QString *error = nullptr)
 void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
 {
     const QString id = QString(table).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    for (const char *suffix : {"w_i", "w_u", "f_i", "f_u"})
+    for (const char *suffix : {"w_i", "w_u", "n_i", "n_u", "c_i", "c_u", "f_i", "f_u"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
-    QStringList widthConds, fixConds, fixSets, fixCols, widthCols;
+    // A refusal: the condition on NEW and the columns it reads, with SQL Server's number and words.
+    struct Refusal {
+        const char *suffix;
+        const char *message;
+        QStringList conds, cols;
+    };
+    Refusal width{"w", "8152|String or binary data would be truncated.", {}, {}};
+    Refusal number{"n", "8114|Error converting data type varchar to numeric.", {}, {}};
+    Refusal whole{"c", "245|Conversion failed when converting the varchar value to data type int.", {}, {}};
+    QStringList fixConds, fixSets, fixCols;
     for (const DeclaredColumn &c : TableColumns(db, table)) {
         long size = 0;
         const int type = AdoTypeFromDeclared(c.decl, &size);
@@ -674,8 +683,8 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
         if ((type == adVarChar || type == adChar || type == adVarWChar || type == adWChar) && size > 0
             && size < 2147483647L) {
             // Blanks beyond the width are cut silently, as the server does; anything else is refused.
-            widthConds << QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(col).arg(size);
-            widthCols << Br(c.name);
+            width.conds << QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(col).arg(size);
+            width.cols << Br(c.name);
             fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
             fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
             fixCols << Br(c.name);
@@ -687,15 +696,26 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
             fixConds << QStringLiteral("(%1 IS NOT NULL AND %1 NOT IN (0, 1))").arg(col);
             fixSets << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 IN (0, 1) THEN %1 ELSE (%1 <> 0) END").arg(Br(c.name));
             fixCols << Br(c.name);
+        } else if (type == adInteger || type == adSmallInt || type == 17 || type == adBigInt || type == adDouble
+                   || type == adSingle || type == adCurrency || type == adNumeric) {
+            // A text left by the column's affinity is no number ('1,5'); the empty text is 0, as on the server.
+            Refusal &r = (type == adDouble || type == adSingle || type == adCurrency || type == adNumeric) ? number : whole;
+            r.conds << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) <> '')").arg(col);
+            r.cols << Br(c.name);
+            fixConds << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(col);
+            fixSets << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END").arg(Br(c.name));
+            fixCols << Br(c.name);
         }
     }
-    const QString raise = QStringLiteral("SELECT RAISE(ABORT, '8152|String or binary data would be truncated.');");
-    if (!widthConds.isEmpty()) {
-        const QString when = widthConds.join(QStringLiteral(" OR "));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_w_i] BEFORE INSERT ON %2 WHEN %3 BEGIN %4 END")
-                     .arg(id, Br(table), when, raise));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_w_u] BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
-                     .arg(id, widthCols.join(QLatin1Char(',')), Br(table), when, raise));
+    for (const Refusal *r : {&width, &number, &whole}) {
+        if (r->conds.isEmpty())
+            continue;
+        const QString when = r->conds.join(QStringLiteral(" OR "));
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QLatin1String(r->message));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_i] BEFORE INSERT ON %3 WHEN %4 BEGIN %5 END")
+                     .arg(id, QLatin1String(r->suffix), Br(table), when, raise));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_u] BEFORE UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END")
+                     .arg(id, QLatin1String(r->suffix), r->cols.join(QLatin1Char(',')), Br(table), when, raise));
     }
     if (!fixConds.isEmpty() && !withoutRowid) {
         const QString when = fixConds.join(QStringLiteral(" OR "));
@@ -1182,6 +1202,8 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
                 QStringLiteral("The %1 statement conflicted with the CHECK constraint \"%2\". The conflict occurred in database \"%3\".")
                     .arg(stmtVerb, msg.section(QLatin1String(": "), 1).trimmed(), database_),
                 QStringLiteral("23000"), true};
+    case SQLITE_MISMATCH:
+        return {245, QStringLiteral("Conversion failed when converting the varchar value to data type int."), QStringLiteral("22018"), false};
     case SQLITE_BUSY:
     case SQLITE_BUSY_SNAPSHOT:
     case SQLITE_BUSY_TIMEOUT:

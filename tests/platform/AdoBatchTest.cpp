@@ -14,7 +14,7 @@ const char *kTables = R"(
 CREATE TABLE T_CTROL (TC varchar(4) COLLATE SUITE NOT NULL, NUMERO varchar(8) COLLATE SUITE NOT NULL,
                       PRIMARY KEY (TC, NUMERO));
 CREATE TABLE T_NOTE (ID integer PRIMARY KEY AUTOINCREMENT, TEXTO varchar(10) COLLATE SUITE, USUARIO varchar(50) COLLATE SUITE NOT NULL DEFAULT 'x',
-                     FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0);
+                     FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0, CANTIDAD float, N int);
 CREATE TABLE IF NOT EXISTS TA_CONFIG_FORM (id integer PRIMARY KEY AUTOINCREMENT, FORMULARIO varchar(100) COLLATE SUITE,
                                            USUARIO varchar(50) COLLATE SUITE);
 )";
@@ -297,6 +297,25 @@ TEST_F(AdoBatch, FlagsAreStoredAsZeroOrOne)
     auto rs = cnn->Execute(QStringLiteral("SELECT ACTIVO FROM T_NOTE"));
     EXPECT_EQ(rs->Fields()[0].Type, ado::adBoolean);
     EXPECT_EQ(rs->Fields()[0].Value, QVariant(true));
+}
+
+TEST_F(AdoBatch, TextThatIsNoNumberEndsTheBatch)
+{
+    Exec(*cnn, QStringLiteral("BEGIN TRANSACTION ") + CR + CR + QStringLiteral("INSERT INTO T_NOTE (TEXTO, CANTIDAD) VALUES ('a', '1,5')") + CR
+                   + QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1')") + CR);
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{8114}));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);  // the rest of the batch did not run
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, N) VALUES ('b', 'x')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{245}));
+    // numbers written as text, and the empty text, are what the server makes of them
+    cnn->Errors().Clear();
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, CANTIDAD, N) VALUES ('c', '2.5', '')"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    auto rs = cnn->Execute(QStringLiteral("SELECT CANTIDAD, N FROM T_NOTE WHERE TEXTO = 'c'"));
+    EXPECT_DOUBLE_EQ(rs->Fields()[0].Value.toDouble(), 2.5);
+    EXPECT_EQ(rs->Fields()[1].Value, QVariant(0));
 }
 
 TEST_F(AdoBatch, OtherDatabasesOfTheServerByThreePartNames)
