@@ -904,6 +904,8 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         return simple(kind);
     }
     if (k->is("SET")) {
+        if (isType(Tok::Var, 1))
+            throw Fail{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(peek(1)->text)};
         i_ = end_;
         return simple(Stmt::Noop);
     }
