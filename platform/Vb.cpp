@@ -1360,11 +1360,8 @@ Currency CCur(const QVariant &v)
 {
     if (v.typeId() == qMetaTypeId<Currency>())
         return v.value<Currency>();
-    if (v.typeId() == QMetaType::QString) {
-        // Exact decimal reading for texts, so "0,00005" rounds as written.
-        const double d = NumberOrRaise(v);
-        return Currency::FromDouble(d);
-    }
+    // Through a double read back to 15 significant digits, so "0,00005"
+    // rounds as written (to 0, the even digit).
     return Currency::FromDouble(NumberOrRaise(v));
 }
 
