@@ -1080,6 +1080,39 @@ private:
     // A failed step: SQL Server's number and words for it.
     Failure mapRunError(int rc, const QString &msg, const QString &sql) const;
     Failure mapCompileError(const QString &msg) const;
+    // The name of the CREATE UNIQUE INDEX index of `table` over exactly `cols`, if any.
+    QString createdUniqueIndex(const QString &table, const QStringList &cols) const
+    {
+        auto rows = [this](const QString &sql) {
+            std::vector<std::vector<QString>> out;
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    std::vector<QString> r;
+                    for (int i = 0; i < sqlite3_column_count(st); ++i)
+                        r.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+                    out.push_back(r);
+                }
+            sqlite3_finalize(st);
+            return out;
+        };
+        const QString quoted = quoteName(table);
+        for (const auto &ix : rows(QStringLiteral("PRAGMA index_list(%1)").arg(quoted))) {
+            // seq, name, unique, origin, partial
+            if (ix.size() < 4 || ix[2] != QLatin1String("1") || ix[3] != QLatin1String("c"))
+                continue;
+            QStringList ixCols;
+            for (const auto &c : rows(QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(ix[1]))))
+                if (c.size() >= 3)
+                    ixCols << c[2].toLower();
+            QStringList a = ixCols, b = cols;
+            a.sort();
+            b.sort();
+            if (a == b)
+                return ix[1];
+        }
+        return QString();
+    }
 
     // Compiles one statement (using the cache). On failure fills f and returns null.
     sqlite3_stmt *prepare(const QString &sql, Failure &f, bool *missingTable = nullptr, QString *missingName = nullptr);
@@ -1178,6 +1211,17 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
     case SQLITE_CONSTRAINT_UNIQUE: {
         QString table = msg.section(QLatin1String(": "), 1).section(QLatin1Char('.'), 0, 0).trimmed();
         const bool pk = rc == SQLITE_CONSTRAINT_PRIMARYKEY;
+        if (!pk) {
+            // A unique index made with CREATE UNIQUE INDEX is 2601 on the server, a constraint 2627.
+            QStringList cols;
+            for (const QString &part : msg.section(QLatin1String(": "), 1).split(QLatin1Char(',')))
+                cols << part.section(QLatin1Char('.'), 1).trimmed().toLower();
+            const QString index = createdUniqueIndex(table, cols);
+            if (!index.isEmpty())
+                return {2601,
+                        QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, index),
+                        QStringLiteral("23000"), true};
+        }
         return {2627,
                 QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
                     .arg(pk ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"), pk ? QStringLiteral("PK") : QStringLiteral("UQ"), table),

@@ -15,6 +15,8 @@ CREATE TABLE T_CTROL (TC varchar(4) COLLATE SUITE NOT NULL, NUMERO varchar(8) CO
                       PRIMARY KEY (TC, NUMERO));
 CREATE TABLE T_NOTE (ID integer PRIMARY KEY AUTOINCREMENT, TEXTO varchar(10) COLLATE SUITE, USUARIO varchar(50) COLLATE SUITE NOT NULL DEFAULT 'x',
                      FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0, CANTIDAD float, N int);
+CREATE TABLE T_IDX (A varchar(5) COLLATE SUITE, B varchar(5) COLLATE SUITE UNIQUE);
+CREATE UNIQUE INDEX IX_T_IDX_A ON T_IDX (A);
 CREATE TABLE IF NOT EXISTS TA_CONFIG_FORM (id integer PRIMARY KEY AUTOINCREMENT, FORMULARIO varchar(100) COLLATE SUITE,
                                            USUARIO varchar(50) COLLATE SUITE);
 )";
@@ -91,6 +93,17 @@ TEST_F(AdoBatch, DuplicateKeyReports2627AndTheRestOfTheBatchRuns)
     Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 1);
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
+}
+
+TEST_F(AdoBatch, UniqueIndexAndUniqueConstraintAreTheServersNumbers)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_IDX (A, B) VALUES ('a', 'b')"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_IDX (A, B) VALUES ('A ', 'c')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2601, 3621}));
+    EXPECT_TRUE(cnn->Errors()[0].Description.contains(QStringLiteral("IX_T_IDX_A")));
+    Exec(*cnn, QStringLiteral("INSERT INTO T_IDX (A, B) VALUES ('z', 'B')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
 }
 
 TEST_F(AdoBatch, ErrorListIsKeptByCallsWithoutErrors)
