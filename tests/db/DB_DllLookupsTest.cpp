@@ -19,7 +19,9 @@ const QString kTablas = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS V_CPTES_MODELO_CAB (IDCPTEMODELO integer, NOMBRE varchar(50) COLLATE SUITE);"
     "INSERT INTO V_CPTES_MODELO_CAB (IDCPTEMODELO, NOMBRE) VALUES (4, 'A'), (11, 'B');"
     "CREATE TABLE IF NOT EXISTS V_MA_ARTICULOS (IDARTICULO varchar(25) COLLATE SUITE, DESCRIPCION varchar(80) "
-    "COLLATE SUITE);");
+    "COLLATE SUITE);"
+    "DROP VIEW IF EXISTS SS_V_TA_CAJAS;"
+    "CREATE VIEW SS_V_TA_CAJAS AS SELECT * FROM V_TA_CAJAS WHERE 1 = 0;");
 
 class Lookups : public testsupport::PanolTest {
 protected:
@@ -338,6 +340,18 @@ TEST_F(Lookups, ALinkThatStaysLostAsksTheOperator)
     EXPECT_THROW(db.ExisteEnTabla(QStringLiteral("T_LK"), QStringLiteral("B2"), QStringLiteral("CODIGO")), app::Ended);
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].style & 7, ui::vbYesNo);
+}
+
+TEST_F(Lookups, ARestrictedUserReadsTheRestrictedViewExceptInTheItemMastersCheck)
+{
+    // The restricted view shows nothing here (fixture), which tells which object was read.
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('   1', 'CAJA 1')"));
+    DB_Dll &db = gBaseDatos();
+    EXPECT_TRUE(db.ExisteEnTabla(QStringLiteral("V_TA_CAJAS"), QStringLiteral("1"), QStringLiteral("IdCajas")));
+    db.gEsAdmin = false;
+    EXPECT_FALSE(db.ExisteEnTabla(QStringLiteral("V_TA_CAJAS"), QStringLiteral("1"), QStringLiteral("IdCajas")));
+    EXPECT_TRUE(db.ExisteEnTablaST(QStringLiteral("V_TA_CAJAS"), QStringLiteral("   1"), QStringLiteral("IdCajas")));
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 TEST_F(Lookups, ExisteCampoDBAnswersTrueOnOracle)
