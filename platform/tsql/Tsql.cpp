@@ -386,7 +386,7 @@ private:
     void coerce(Out &x, Out &y);
     QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
-    QString dateText(const QString &v, int tok) const;
+    QString dateText(const QString &v) const;
     Out func(const Expr &e, const Scope &sc);
     Out convert(const Expr &e, const Scope &sc, bool isCast);
     QString select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
@@ -399,7 +399,7 @@ private:
     QString generic(int first, int last) const;
 };
 
-QString Gen::dateText(const QString &v, int tok) const
+QString Gen::dateText(const QString &v) const
 {
     long native = 241;
     auto d = DateLiteral(v, &native);
@@ -408,7 +408,6 @@ QString Gen::dateText(const QString &v, int tok) const
             throw Fail{242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.")};
         throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
     }
-    (void)tok;
     return quote(*d);
 }
 
@@ -442,7 +441,7 @@ void Gen::coerce(Out &x, Out &y)
         if (!q.lit)
             continue;
         if (p.ty == Ty::Date) {
-            q.s = dateText(q.lit->text, q.lit->tok);
+            q.s = dateText(q.lit->text);
             q.ty = Ty::Date;
             return;
         }
@@ -498,7 +497,7 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
         v.s = bit;
         v.ty = Ty::Number;
     } else if (v.lit && c->isDate) {
-        v.s = dateText(v.lit->text, v.lit->tok);
+        v.s = dateText(v.lit->text);
         v.ty = Ty::Date;
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
@@ -533,7 +532,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
             a[1].s = quote(e.a[1]->text);
         else if (a[0].ty == Ty::Date && a[1].lit)
-            a[1].s = dateText(a[1].lit->text, a[1].lit->tok);
+            a[1].s = dateText(a[1].lit->text);
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
         return o;
@@ -601,7 +600,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
     const QString &t = e.typeName;
     if (isDateType(t)) {
         o.ty = Ty::Date;
-        o.s = x.lit ? dateText(x.lit->text, x.lit->tok) : x.s;
+        o.s = x.lit ? dateText(x.lit->text) : x.s;
         return o;
     }
     if (isTextType(t)) {
@@ -781,7 +780,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                 Out &item = items[i];
                 QString n;
                 if (item.lit && v.ty == Ty::Date)
-                    item.s = dateText(item.lit->text, item.lit->tok);
+                    item.s = dateText(item.lit->text);
                 else if (item.lit && numeric && numericText(item.lit->text, n))
                     item.s = n;
                 else if (item.ty == Ty::Text)
@@ -1367,9 +1366,9 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
                 Scope none;
                 Out v = ex(*c.def, none);
                 if (isDateType(c.typeName) && c.def->k == Expr::Paren && c.def->a[0]->k == Expr::Str)
-                    v.s = QLatin1Char('(') + dateText(c.def->a[0]->text, c.def->tok) + QLatin1Char(')');
+                    v.s = QLatin1Char('(') + dateText(c.def->a[0]->text) + QLatin1Char(')');
                 else if (isDateType(c.typeName) && v.lit)
-                    v.s = dateText(v.lit->text, v.lit->tok);
+                    v.s = dateText(v.lit->text);
                 if (c.def->k != Expr::Paren && c.def->k != Expr::Str && c.def->k != Expr::Num && c.def->k != Expr::Null)
                     v.s = QLatin1Char('(') + v.s + QLatin1Char(')');
                 q += QLatin1String(" DEFAULT ") + v.s;

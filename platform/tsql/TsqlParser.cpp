@@ -8,10 +8,7 @@ using namespace tree;
 
 QString NearText(const Token &t)
 {
-    QString shown = t.text;
-    if (t.type == Tok::Name)
-        shown = t.text;
-    return QStringLiteral("Incorrect syntax near '%1'.").arg(shown);
+    return QStringLiteral("Incorrect syntax near '%1'.").arg(t.text);
 }
 
 namespace {
@@ -516,7 +513,6 @@ void Parser::typeSpec(Expr &e)
 {
     if (!isType(Tok::Word))
         fail(i_);
-    const int start = i_;
     e.typeName = t_[size_t(i_++)].text.toUpper();
     e.typeText = e.typeName;
     if (accept(Tok::LPar)) {
@@ -537,7 +533,6 @@ void Parser::typeSpec(Expr &e)
         }
         expect(Tok::RPar);
     }
-    (void)start;
 }
 
 ExprP Parser::primary()
