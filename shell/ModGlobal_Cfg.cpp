@@ -8,8 +8,6 @@
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
 
-#include <vector>
-
 namespace ModGlobal {
 
 namespace {
@@ -39,8 +37,9 @@ bool EsClaveDeFecha(const QString &clave)
     return k == QLatin1String("[FECHA DESDE]") || k == QLatin1String("[FECHA HASTA]");
 }
 
-// Steps 3 to 8 of the reader on one database object; the caller has made
-// its own test of the connection and of the table's name.
+// The reader's work on one database object: build the text, open, read the
+// row, close, and the THEME rule. The caller has made its own test of the
+// connection and of the table's name.
 QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QString &ValorAux,
                  const QString &rutina, bool exigeAbierta)
 {
