@@ -276,6 +276,9 @@ std::vector<Piece> Split(const std::vector<Token> &t)
     for (int i = 0; i < n; ++i) {
         const Token &k = t[size_t(i)];
         if (k.type == Tok::LPar) {
+            // INSERT INTO t [(cols)] (SELECT ...): the parenthesised SELECT is its source
+            if (depth == 0 && insertOpen && i + 1 < n && t[size_t(i + 1)].is("SELECT"))
+                insertOpen = false;
             ++depth;
             continue;
         }

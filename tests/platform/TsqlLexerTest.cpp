@@ -145,6 +145,8 @@ TEST(TsqlSplit, StatementBoundaries)
          QStringLiteral("INSERT INTO AUX SELECT TC, '2' FROM AUX WHERE A = 'x' ¦ SELECT @@IDENTITY")},
         {QStringLiteral("INSERT INTO T (A) SELECT A FROM U INSERT INTO T (A) VALUES (1)"),
          QStringLiteral("INSERT INTO T (A) SELECT A FROM U ¦ INSERT INTO T (A) VALUES (1)")},
+        {QStringLiteral("INSERT INTO T (A) (SELECT A FROM U) SELECT 1"),
+         QStringLiteral("INSERT INTO T (A) (SELECT A FROM U) ¦ SELECT 1")},
         // SET inside UPDATE is no boundary; SET NOCOUNT is
         {QStringLiteral("SET NOCOUNT ON UPDATE T SET A = 1 SET NOCOUNT OFF"),
          QStringLiteral("SET NOCOUNT ON ¦ UPDATE T SET A = 1 ¦ SET NOCOUNT OFF")},
