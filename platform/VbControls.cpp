@@ -700,6 +700,12 @@ QColor MSFlexGrid::CellBackColor(int r, int c) const
 
 void MSFlexGrid::SetCellForeColor(int r, int c, const QColor &color) { cell(r, c)->setForeground(color); }
 
+QColor MSFlexGrid::CellForeColor() const
+{
+    const QTableWidgetItem *it = cellConst(row_, col_);
+    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : palette().color(QPalette::Text);
+}
+
 void MSFlexGrid::SetCellFontBold(int r, int c, bool bold)
 {
     QTableWidgetItem *it = cell(r, c);

@@ -181,6 +181,12 @@ public:
     QColor CellBackColor(int r, int c) const;
     void SetCellForeColor(int r, int c, const QColor &color);
     void SetCellFontBold(int r, int c, bool bold);
+    // The same for the current cell (Row, Col), as CellForeColor and CellBackColor do.
+    QColor CellForeColor() const;
+    void SetCellForeColor(const QColor &color) { SetCellForeColor(row_, col_, color); }
+    QColor CellBackColor() const { return CellBackColor(row_, col_); }
+    void SetCellBackColor(const QColor &color) { SetCellBackColor(row_, col_, color); }
+    void SetCellFontBold(bool bold) { SetCellFontBold(row_, col_, bold); }
 
     long RowData(int r) const;
     void SetRowData(int r, long v);

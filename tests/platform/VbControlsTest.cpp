@@ -153,6 +153,14 @@ TEST(MSFlexGrid, TextMatrixRowsColumnsAndWidths)
     g.SetColWidth(2, 0);
     EXPECT_EQ(g.ColWidth(2), 0);
 
+    // Colours of the current cell follow Row and Col.
+    g.SetCol(2);
+    g.SetRow(2);
+    g.SetCellForeColor(QColor(Qt::white));
+    EXPECT_EQ(g.CellForeColor(), QColor(Qt::white));
+    g.SetRow(1);
+    EXPECT_NE(g.CellForeColor(), QColor(Qt::white));
+
     g.SetRowData(2, 77);
     EXPECT_EQ(g.RowData(2), 77);
     g.Clear();

@@ -82,7 +82,7 @@ protected:
         ConfigDb::SetUp();
         ModGlobal::gUsuarioSistema = "OPER1";
     }
-    QStringList Filas(const QString &where = QString())
+    QStringList Guardadas(const QString &where = QString())
     {
         return Consulta("SELECT RTRIM(TIPOOBJETO), RTRIM(NOMBRE), RTRIM(PROPIEDAD), RTRIM(DATAFIELD), VALOR "
                         "FROM TA_CONFIG_FORM " + where + " ORDER BY id");
@@ -128,7 +128,7 @@ TEST_F(LayoutTest, SavingAWindowWritesOneRowPerPropertyInControlOrder)
         "FrmPrueba|FrmPrueba|Width|PLANTILLA|" + QString::number(T(6000)),
         "FrmPrueba|FrmPrueba|Height|PLANTILLA|" + QString::number(TY(4500)),
     };
-    EXPECT_EQ(Filas(), esperado);
+    EXPECT_EQ(Guardadas(), esperado);
 
     // Key and user are padded to their widths.
     EXPECT_EQ(Consulta("SELECT DISTINCT length(FORMULARIO), length(USUARIO), length(TIPOOBJETO), "
@@ -137,7 +137,7 @@ TEST_F(LayoutTest, SavingAWindowWritesOneRowPerPropertyInControlOrder)
 
     // Without list boxes, a second save replaces the rows instead of adding.
     ModGlobal::GuardaConfigForm(p.form.get(), "", "");
-    EXPECT_EQ(Filas().size(), esperado.size() - 4);
+    EXPECT_EQ(Guardadas().size(), esperado.size() - 4);
 }
 
 TEST_F(LayoutTest, ANewWindowGetsBackTextsChecksIndexesWidthsAndPlace)
@@ -236,11 +236,11 @@ TEST_F(LayoutTest, SavingOneControlRewritesOnlyItsRows)
     Prueba p;
     p.Llena();
     ModGlobal::GuardaConfigForm(p.form.get(), "", "");
-    const QStringList antes = Filas();
+    const QStringList antes = Guardadas();
     p.activo->setChecked(false);
     p.descripcion->setText("otro");
     ModGlobal::GuardaConfigForm(p.form.get(), "", "check1");
-    const QStringList despues = Filas();
+    const QStringList despues = Guardadas();
     ASSERT_EQ(despues.size(), antes.size());
     EXPECT_TRUE(despues.contains("CheckBox|Check1|Value|ACTIVO|0"));
     EXPECT_FALSE(despues.contains("CheckBox|Check1|Value|ACTIVO|1"));
@@ -265,4 +265,31 @@ TEST_F(LayoutTest, TextsWithQuotesAreSavedAndComeBack)
     EXPECT_EQ(q.descripcion->text(), "Llave 1/2' O'Brien");
     EXPECT_EQ(Consulta("SELECT VALOR FROM TA_CONFIG_FORM WHERE PROPIEDAD = 'Text'"),
               QStringList{"Llave 1/2' O'Brien"});
+}
+
+namespace {
+// A layout table whose deletes fail while BLOQUEO has a row.
+class LayoutBloqueoTest : public LayoutTest {
+protected:
+    QString Filas() const override
+    {
+        return "CREATE TABLE BLOQUEO (N integer);"
+               "CREATE TRIGGER NoBorrar BEFORE DELETE ON TA_CONFIG_FORM WHEN (SELECT COUNT(*) FROM BLOQUEO) > 0 "
+               "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END;";
+    }
+};
+} // namespace
+
+TEST_F(LayoutBloqueoTest, AFailedDeleteWritesNothingSoTheOldLayoutStays)
+{
+    Prueba p;
+    p.Llena();
+    ModGlobal::GuardaConfigForm(p.form.get(), "", "");
+    const QStringList antes = Guardadas();
+    Ejecuta("INSERT INTO BLOQUEO VALUES (1)");
+    p.descripcion->setText("cambiado");
+    ModGlobal::GuardaConfigForm(p.form.get(), "", "");
+    EXPECT_EQ(Guardadas(), antes);  // neither doubled nor changed
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(Consulta("SELECT @@TRANCOUNT"), QStringList{"0"});
 }
