@@ -1187,6 +1187,9 @@ Failure SqliteEngine::mapCompileError(const QString &msg) const
         return {209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)), QStringLiteral("42000"), false};
     if ((m = noFunc.match(msg)).hasMatch())
         return {195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1)), QStringLiteral("42000"), false};
+    static const QRegularExpression exists(QStringLiteral("^(table|index|view|trigger) (.+) already exists$"));
+    if ((m = exists.match(msg)).hasMatch())
+        return {2714, QStringLiteral("There is already an object named '%1' in the database.").arg(m.captured(2)), QStringLiteral("42S01"), false};
     if (values.match(msg).hasMatch())
         return {213, QStringLiteral("Column name or number of supplied values does not match table definition."), QStringLiteral("21S01"), false};
     if (msg.contains(QLatin1String("incomplete input")))
@@ -1679,10 +1682,21 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 prepared[k].st = nullptr;
             }
     };
+    bool afterSchemaChange = false;  // statements after DDL are compiled when their turn comes
     for (size_t k = 0; k < batch.statements.size(); ++k) {
         const tsql::Statement &s = batch.statements[k];
         if ((s.kind != tsql::Kind::Query && s.kind != tsql::Kind::Modify) || s.sqlite.trimmed().isEmpty())
             continue;
+        if (afterSchemaChange) {
+            prepared[k].text = s.sqlite;
+            prepared[k].deferred = true;
+            continue;
+        }
+        {
+            const QString verb = FirstWord(s.sqlite);
+            if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
+                afterSchemaChange = true;
+        }
         QString text = s.sqlite;
         if (auto r = rewritten_.find(text); r != rewritten_.end())
             text = r->second;
@@ -1778,8 +1792,21 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         if (!p.st && p.deferred) {
             bool missing = false;
             QString missingName;
+            if (auto r = rewritten_.find(p.text); r != rewritten_.end())
+                p.text = r->second;
             p.st = prepare(p.text, f, &missing, &missingName);
+            if (!p.st && missing && missingName.contains(QLatin1Char('.'))) {
+                const QString again = resolveThreePart(p.text, missingName);
+                if (!again.isEmpty()) {
+                    rewritten_[p.text] = again;
+                    p.text = again;
+                    f = Failure();
+                    p.st = prepare(again, f);
+                }
+            }
             if (!p.st) {
+                if (f.description.isEmpty())
+                    continue;  // nothing to run
                 addFailure(f);
                 releaseAll(k + 1);
                 goto done;
