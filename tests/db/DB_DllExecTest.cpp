@@ -126,6 +126,30 @@ TEST_F(ExecTest, LinkBackAfterTheQuestionReruns)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
 }
 
+TEST_F(ExecTest, LostLinkOfAnotherObjectIsJudgedByTheMainList)
+{
+    OpenMain();
+    DB_Dll &other = gBaseEstadistica();
+    SetData(other);
+    other.OpenServerADODB(false, ado::adUseClient, QString(), false, false);
+    // The loss lands in the other object's list; the main list is empty, so
+    // nothing is repaired and the statement does not run.
+    ado::SimulateLostLink(1, 20);
+    QString sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)");
+    other.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(RemainingLostOpens(), 20);
+    EXPECT_EQ(other.gCnn().Errors().Count(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 0);
+
+    // With the main list showing the loss, the other object is the one reconnected.
+    gBaseDatos().gCnn().Errors().Add(ado::LostLinkError());
+    ado::SimulateLostLink(1, 0);
+    other.EjecutaConsultaSQL(sql);
+    EXPECT_TRUE(other.gOpenFlag);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(ExecTest, TransactionBatchIsNeverReconnected)
 {
     DB_Dll &db = OpenMain();
