@@ -21,7 +21,7 @@ CREATE TABLE V_MV_CPTEACCIONES (ID integer PRIMARY KEY AUTOINCREMENT, TC varchar
   ProcesoLote varchar(25) COLLATE SUITE, Cuenta varchar(15) COLLATE SUITE);
 CREATE TABLE VT_MA_ARTICULOS (DESCRIPCION varchar(100) COLLATE SUITE, IDARTICULO varchar(25) COLLATE SUITE, SUSPENDIDO bit NOT NULL DEFAULT 0);
 CREATE TABLE V_TA_FAMILIAS (IdFamilia varchar(10) COLLATE SUITE, Descripcion varchar(50) COLLATE SUITE);
-CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) COLLATE SUITE, IDUNIDAD varchar(4) COLLATE SUITE, UD_TTE varchar(4) COLLATE SUITE,
+CREATE TABLE V_MA_ARTICULOS (IDARTICULO varchar(25) COLLATE SUITE, DESCRIPCION varchar(100) COLLATE SUITE, DescripAbrev varchar(30) COLLATE SUITE, IDUNIDAD varchar(4) COLLATE SUITE, UD_TTE varchar(4) COLLATE SUITE,
   CODIGOBARRADUN varchar(20) COLLATE SUITE, CODIGOBARRA varchar(20) COLLATE SUITE, SUSPENDIDO bit NOT NULL DEFAULT 0,
   SUSPENDIDOV bit NOT NULL DEFAULT 0);
 CREATE TABLE V_MV_STOCK (ID integer PRIMARY KEY AUTOINCREMENT, TC varchar(4) COLLATE SUITE, IDCOMPROBANTE varchar(14) COLLATE SUITE,
@@ -60,6 +60,11 @@ CREATE TABLE V_PR_PENDIENTES (TC varchar(4) COLLATE SUITE, IDCOMPROBANTE varchar
 CREATE TABLE V_TA_TPV (CODIGO varchar(4) COLLATE SUITE, CONECTADO bit NOT NULL DEFAULT 1, ULTIMA_DETECCION datetime);
 CREATE TABLE TA_USUARIOS (nombre varchar(50) COLLATE SUITE);
 CREATE TABLE V_MV_CPTE (TC varchar(4) COLLATE SUITE, NOMBRE varchar(50) COLLATE SUITE, IDCOMPROBANTE varchar(14) COLLATE SUITE, IDCOMPLEMENTO int);
+CREATE TABLE VT_RubroTipoArtDesc (IDARTICULO varchar(25) COLLATE SUITE, Precio1 money);
+CREATE TABLE b_articulos_equivalencias (IdArticulo1 varchar(25) COLLATE SUITE, IdArticulo2 varchar(25) COLLATE SUITE);
+CREATE TABLE Stk_Stock_UDKG (IDArticulo varchar(25) COLLATE SUITE, CantidadUD float);
+CREATE TABLE V_MV_CPTEINSUMOS (TC varchar(4) COLLATE SUITE, IDCOMPROBANTE varchar(14) COLLATE SUITE, SECUENCIA int,
+  IDARTICULO varchar(25) COLLATE SUITE, PRIMARY KEY (TC, IDCOMPROBANTE, SECUENCIA));
 CREATE TABLE V_MV_CTROL_CPTE (TC varchar(4) COLLATE SUITE, SUCURSAL varchar(4) COLLATE SUITE, NUMERO varchar(8) COLLATE SUITE,
   LETRA varchar(1) COLLATE SUITE, PRIMARY KEY (TC, SUCURSAL, NUMERO, LETRA));
 )";
@@ -114,15 +119,29 @@ protected:
 TEST_P(Dialect, GivesTheServersResult)
 {
     const Case &c = GetParam();
+    // "<error N>" at the start of the expected text: the call fails with native N
+    // (the program passes it over) and the rest is what the check reads.
+    QString expected = QString::fromUtf8(c.expected);
+    long expectedNative = 0;
+    if (expected.startsWith(QStringLiteral("<error "))) {
+        const int close = int(expected.indexOf(QLatin1Char('>')));
+        expectedNative = expected.mid(7, close - 7).toLong();
+        expected = expected.mid(close + 1);
+    }
     std::shared_ptr<ado::Recordset> rs;
     try {
         rs = cnn_->Execute(QString::fromUtf8(c.statement));
+        EXPECT_EQ(expectedNative, 0) << c.id << ": no error";
     } catch (const vb::Error &e) {
-        FAIL() << c.id << ": " << e.NativeError << " " << e.Description.toStdString();
+        EXPECT_EQ(e.NativeError, expectedNative) << c.id << ": " << e.Description.toStdString();
+        if (expectedNative == 0)
+            return;
     }
     if (*c.check)
         rs = cnn_->Execute(QString::fromUtf8(c.check));
-    EXPECT_EQ(Render(*rs).toStdString(), std::string(c.expected)) << c.id << ": " << c.statement;
+    if (expectedNative != 0 && expected.isEmpty())
+        return;
+    EXPECT_EQ(Render(*rs).toStdString(), expected.toStdString()) << c.id << ": " << c.statement;
 }
 
 const Case kCases[] = {
@@ -239,6 +258,15 @@ const Case kCases[] = {
     {"B02", "INSERT INTO C_MV_CPTE (TC,IDCOMPROBANTE,fecharecepcion,cerrada) VALUES ('OC','0001000000045A','2023-03-10 00:00:00',1); INSERT INTO C_MV_CPTEinsumos VALUES ('OC','0001000000045A','X',1,1);",
      "UPDATE C_MV_CPTE SET fecharecepcion=null, cerrada=0 WHERE TC = 'OC' AND IDCOMPROBANTE = '0001000000045A'  UPDATE C_MV_CPTEinsumos SET controladopor='', Recepcionado = 0, RecepcionadoUD = 0 WHERE TC = 'OC' AND IDCOMPROBANTE = '0001000000045A'",
      "SELECT fecharecepcion, cerrada, controladopor, Recepcionado FROM C_MV_CPTE, C_MV_CPTEinsumos", "NULL|0||0"},
+    {"A07", "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES ('A100','UNO'),('b200','DOS'),('C300','TRES'); INSERT INTO b_articulos_equivalencias VALUES ('A100','B200'); INSERT INTO VT_RubroTipoArtDesc VALUES ('B200', 2.5); INSERT INTO Stk_Stock_UDKG VALUES ('B200', 4);",
+     "SELECT IDARTICULO,DESCRIPCION,CANTIDADUD,Precio1 AS PRECIO FROM( SELECT TOP 50 m.IDARTICULO, m.DESCRIPCION, m.DescripAbrev, s.CantidadUD, dbo.VT_RubroTipoArtDesc.Precio1 FROM dbo.VT_RubroTipoArtDesc RIGHT OUTER JOIN dbo.V_MA_ARTICULOS AS m ON dbo.VT_RubroTipoArtDesc.IDARTICULO  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI  RIGHT OUTER JOIN dbo.b_articulos_equivalencias AS e ON e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI OR e.IdArticulo2  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI LEFT OUTER JOIN dbo.Stk_Stock_UDKG AS s ON m.IDARTICULO  COLLATE Latin1_General_CI_AI = s.IDArticulo COLLATE Latin1_General_CI_AI  WHERE (e.IdArticulo1 = 'A100') OR (e.IdArticulo2 = 'A100') ) AS A WHERE IDARTICULO <> 'A100'",
+     "", "b200|DOS|4|2.5"},
+    {"A51", "INSERT INTO AUX_MV_CPTE (TC, IdComprobante) VALUES ('CB','0001000000077X');",
+     " INSERT INTO AUX_MV_CPTE SELECT TC, USUARIO, '2', IDCOMPROBANTE FROM AUX_MV_CPTE WHERE IDCOMPROBANTE = '0001000000077X' AND TC = 'CB' ",
+     "SELECT COUNT(*) FROM AUX_MV_CPTE", "<error 213>1"},
+    {"B12", "",
+     "\r\nINSERT INTO V_MV_CPTEINSUMOS(TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO)  VALUES ('RM','0001000000200A',1,'A100')\r\nINSERT INTO V_MV_CPTEINSUMOS(TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO)  VALUES ('RM','0001000000200A',1,'A100')\r\nINSERT INTO V_MV_CPTEINSUMOS(TC,IDCOMPROBANTE,SECUENCIA,IDARTICULO)  VALUES ('RM','0001000000200A',2,'B200')",
+     "SELECT SECUENCIA FROM V_MV_CPTEINSUMOS ORDER BY SECUENCIA", "<error 2627>1;2"},
     {"B01", "INSERT INTO TA_CONFIGURACION (grupo,clave,valor) VALUES ('DATOS','STOCK_DIASANALISIS_OCPENDIENTE','15');",
      "DELETE ta_configuracion where clave='STOCK_DIASANALISIS_OCPENDIENTE' INSERT into ta_configuracion (grupo,clave,valor) values('DATOS','STOCK_DIASANALISIS_OCPENDIENTE','30')",
      "SELECT valor FROM TA_CONFIGURACION", "30"},
