@@ -69,10 +69,15 @@ public:
     void Close();
     int State() const;
 
-    // Runs a batch of one or more statements. Returns the last statement's
-    // first result set (closed recordset when none). Rows affected of the
-    // batch go to *recordsAffected. A failing statement adds to Errors();
-    // when nothing of the batch could run the call raises.
+    // Runs a batch of one or more statements. Returns the last result set of
+    // the batch (closed recordset when none). Rows affected of the batch go to
+    // *recordsAffected. Every provider error of the call goes to Errors() (a
+    // call without errors leaves Errors() as it was). A call with any error
+    // raises vb::Error (E_FAIL, the first error's native number) after every
+    // statement that could run has run: a constraint error (2627, 2601, 547,
+    // 515, 8152, followed by 3621) ends only its statement; a conversion error
+    // or an unknown table ends the batch there; a parse or compile error runs
+    // nothing. A lost link is native 11.
     std::shared_ptr<Recordset> Execute(const QString &sql, long *recordsAffected = nullptr);
     // As Execute, but hands back every result set of the batch in order and does
     // not raise for provider errors: they are in Errors() (the database tool).
