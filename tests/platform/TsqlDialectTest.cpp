@@ -455,3 +455,29 @@ TEST(TsqlDialect, EveryGeneratedTextPreparesOnSqlite)
         EXPECT_EQ(db.prepareError(b.statements[0].sqlite), QString()) << t.toStdString() << "\n" << b.statements[0].sqlite.toStdString();
     }
 }
+
+TEST(TsqlDialect, CutTextsNeverCrash)
+{
+    // Every prefix of long program texts: statements or an error, never a crash.
+    TestDb db;
+    const QString texts[] = {
+        QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM v_ta_familias a   Where a.IdFamilia < b.IdFamilia And (Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))))  ORDER BY idfamilia DESC) AS [relative] FROM dbo.V_TA_FAMILIAS b Where IdFamilia<>'' ORDER BY IdFamilia"),
+        QStringLiteral("if not exists(select Usuario from Aux_MV_Cpte where Usuario = 'PC01|juan' and IdComplemento = '0')  INSERT INTO Aux_MV_Cpte(Usuario,IdComplemento) VALUES ('PC01|juan','0') UPDATE CONTROL_ACCESO  SET EGRESO = '31/03/23 18:05' WHERE EGRESO IS NULL AND  ID = 57"),
+        QStringLiteral("SELECT CASE WHEN isnull(RECEPCIONADOUD,0)<CANTIDADUD THEN CONVERT(VARCHAR(10), FECHA, 103) ELSE N'x' END FROM dbo.SolicitudPnl INNER JOIN dbo.SolicitudPnlDet ON a = b LEFT OUTER JOIN dbo.V_TA_TipoArticulo RIGHT OUTER JOIN dbo.V_MA_ARTICULOS ON c COLLATE Latin1_General_CI_AI = d ON e = f WHERE x BETWEEN '01/03/2023' AND '31/03/2023' AND y NOT IN (1, 2) GROUP BY g HAVING COUNT(*) > 1"),
+        QStringLiteral("ALTER TABLE dbo.TA_USUARIOS ADD MAILFIRMA varchar(100) Null  CONSTRAINT DF_TA_USUARIOS_MAILFIRMA DEFAULT ('') DELETE a FROM C_MV_CpteInsumos a WHERE a.TC = 'X' /* c */ -- d"),
+    };
+    int errors = 0;
+    for (const auto &t : texts) {
+        for (int n = 0; n <= t.size(); ++n) {
+            const Batch b = Translate(t.left(n), db);
+            if (b.error)
+                ++errors;
+            else
+                for (const auto &s : b.statements)
+                    EXPECT_FALSE(s.sqlite.isEmpty() && (s.kind == Kind::Query || s.kind == Kind::Modify)) << t.left(n).toStdString();
+        }
+        const Batch whole = Translate(t, db);
+        EXPECT_FALSE(whole.error) << t.toStdString();
+    }
+    EXPECT_GT(errors, 0);
+}
