@@ -2,6 +2,7 @@
 // "screenshots" beside the test program, so the look can be checked by eye,
 // and checks that the skin really changes what is drawn.
 #include "ConfigDb.h"
+#include "support/Screenshot.h"
 
 #include "platform/BriscaNet2_ArchivoIni.h"
 #include "platform/BriscaNet2_Sistema.h"
@@ -32,25 +33,6 @@
 #include <memory>
 
 namespace {
-
-void CopiaEstilos(const QString &destino)
-{
-    const QString origen = QStringLiteral(PANOL_SCHEMA_DIR) + "/../app/Styles";
-    QStringList rels{"iTunes/Normalitunes.qss", "Office2007.qss"};
-    for (const QString &png : QDir(origen + "/images").entryList({"*.png"}))
-        rels << "images/" + png;
-    for (const QString &rel : rels) {
-        QDir().mkpath(QFileInfo(destino + "/Styles/" + rel).path());
-        QFile::copy(origen + "/" + rel, destino + "/Styles/" + rel);
-    }
-}
-
-QString Carpeta()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // A stock movement window as the storeroom program shows it.
 struct Muestra {
@@ -184,7 +166,7 @@ protected:
     void SetUp() override
     {
         ConfigDb::SetUp();
-        CopiaEstilos(home());
+        testsupport::InstalaEstilos(home());
         ModGlobal::gUsuarioSistema = "OPERADOR1";
         ModGlobal::gCaja = "1";
         ModGlobal::gFlatToolbars = 1;
@@ -208,8 +190,8 @@ protected:
             Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(m.busqueda, m.deposito, '1', "0");
             QApplication::processEvents();
         }
-        const QImage img = m.w->grab().toImage();
-        EXPECT_TRUE(img.save(Carpeta() + "/" + archivo)) << archivo.toStdString();
+        const QImage img = testsupport::GuardaCaptura(m.w.get(), archivo);
+        EXPECT_FALSE(img.isNull()) << archivo.toStdString();
         return img;
     }
 };

@@ -1,5 +1,6 @@
 // Skins chosen by the INI file, the common window look and the status bar.
 #include "ConfigDb.h"
+#include "support/Screenshot.h"
 
 #include "platform/BriscaNet2_ArchivoIni.h"
 #include "platform/BriscaNet2_Sistema.h"
@@ -14,18 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The sheets shipped with the program, copied beside it.
-void CopiaEstilos(const QString &destino)
-{
-    const QString origen = QStringLiteral(PANOL_SCHEMA_DIR) + "/../app/Styles";
-    const auto copia = [&](const QString &rel) {
-        QDir().mkpath(QFileInfo(destino + "/Styles/" + rel).path());
-        QFile::copy(origen + "/" + rel, destino + "/Styles/" + rel);
-    };
-    copia("iTunes/Normalitunes.qss");
-    copia("Office2007.qss");
-}
 
 class SkinTest : public testshell::ConfigDb {
 protected:
@@ -75,7 +64,7 @@ TEST_F(SkinTest, AplicaSkinLoadsTheSheetAndAMissingSheetLeavesTheWindowAlone)
     EXPECT_TRUE(w.styleSheet().isEmpty());
     EXPECT_FALSE(w.property("ApplyOptions").isValid());
 
-    CopiaEstilos(home());
+    testsupport::InstalaEstilos(home());
     ModGlobal::AplicaSkin(&w);
     EXPECT_TRUE(w.styleSheet().contains("QStatusBar"));
     EXPECT_EQ(w.property("Skin").toString(), "Styles\\iTunes");
