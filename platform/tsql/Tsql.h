@@ -71,7 +71,9 @@ struct Statement {
 };
 
 struct ParseError {
-    long native = 102;      // SQL Server's number: 102 syntax, 105 unclosed quote, 208 unknown object ...
+    long native = 102;      // SQL Server's number: 102 syntax, 105 unclosed quote, 113 unclosed comment,
+                            // 137 undeclared @variable, 174 wrong argument count, 241/242 a literal
+                            // that is no date / out of range, 243 unknown type, 281 unknown style
     QString description;    // in SQL Server's words, e.g. "Incorrect syntax near 'X'."
 };
 
