@@ -455,6 +455,8 @@ int VbShift(const QKeyEvent *e)
 
 MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableWidget(2, 2, parent)
 {
+    backFixed_ = palette().color(QPalette::Button);
+    foreFixed_ = palette().color(QPalette::ButtonText);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(TwipsToPixelsY(240));
@@ -587,14 +589,15 @@ void MSFlexGrid::styleCell(QTableWidgetItem *it, int r, int c)
 {
     const bool fixed = r < fixedRows_ || c < fixedCols_;
     it->setFlags(fixed ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    it->setData(Qt::UserRole + 7, fixed);
     if (fixed) {
-        it->setBackground(palette().brush(QPalette::Button));
-        it->setForeground(palette().brush(QPalette::ButtonText));
-    } else if (it->background().color() == palette().color(QPalette::Button)) {
+        it->setBackground(backFixed_);
+        it->setForeground(foreFixed_);
+    } else if (it->data(Qt::UserRole + 8).toBool()) {
+        // a cell that was fixed before takes the grid's own colours again
         it->setBackground(QBrush());
         it->setForeground(QBrush());
     }
+    it->setData(Qt::UserRole + 8, fixed);
     const int a = size_t(c) < colAlign_.size() ? colAlign_[size_t(c)] : 9;
     Qt::Alignment al = Qt::AlignVCenter | Qt::AlignLeft;
     if (a == 3 || a == 4 || a == 5)
@@ -604,6 +607,18 @@ void MSFlexGrid::styleCell(QTableWidgetItem *it, int r, int c)
     if (fixed && a == 9)
         al = Qt::AlignCenter;
     it->setTextAlignment(al);
+}
+
+void MSFlexGrid::SetBackColorFixed(const QColor &c)
+{
+    backFixed_ = c;
+    paintFixed();
+}
+
+void MSFlexGrid::SetForeColorFixed(const QColor &c)
+{
+    foreFixed_ = c;
+    paintFixed();
 }
 
 void MSFlexGrid::paintFixed()

@@ -132,6 +132,10 @@ int VbShift(const QKeyEvent *e);
 // EnterCell and RowColChange as the original control does.
 class MSFlexGrid : public QTableWidget {
     Q_OBJECT
+    // Colours of the fixed rows and columns (a skin sets them with
+    // "vb--MSFlexGrid { qproperty-BackColorFixed: ... }").
+    Q_PROPERTY(QColor BackColorFixed READ BackColorFixed WRITE SetBackColorFixed)
+    Q_PROPERTY(QColor ForeColorFixed READ ForeColorFixed WRITE SetForeColorFixed)
 public:
     explicit MSFlexGrid(QWidget *parent = nullptr);
 
@@ -188,6 +192,11 @@ public:
     void SetCellBackColor(const QColor &color) { SetCellBackColor(row_, col_, color); }
     void SetCellFontBold(bool bold) { SetCellFontBold(row_, col_, bold); }
 
+    QColor BackColorFixed() const { return backFixed_; }
+    void SetBackColorFixed(const QColor &c);
+    QColor ForeColorFixed() const { return foreFixed_; }
+    void SetForeColorFixed(const QColor &c);
+
     long RowData(int r) const;
     void SetRowData(int r, long v);
 
@@ -228,6 +237,8 @@ private:
     bool syncing_ = false;
     std::vector<int> colAlign_;
     std::vector<long> rowData_;
+    QColor backFixed_;
+    QColor foreFixed_;
 };
 
 // ---------------------------------------------------------------- ListView

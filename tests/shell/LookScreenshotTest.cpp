@@ -39,6 +39,7 @@ struct Muestra {
     std::unique_ptr<QMainWindow> w = std::make_unique<QMainWindow>();
     QLineEdit *deposito = nullptr;
     BusquedaCodigo *busqueda = nullptr;
+    vb::SSTab *tab = nullptr;
 
     Muestra()
     {
@@ -132,9 +133,22 @@ struct Muestra {
         auto *detalle = tab->AddTab(QString::fromUtf8("Detalle"));
         auto *ld = new QVBoxLayout(detalle);
         auto *grid = vb::Declare(new vb::MSFlexGrid(detalle), "MSFlexGrid1");
-        grid->SetCols(4);
-        grid->SetRows(4);
+        grid->SetCols(6);
+        grid->SetRows(1);
+        const char *titulos[] = {"", "Artículo", "Descripción", "Cantidad", "Unidad", "Partida"};
+        const int anchos[] = {300, 1300, 3600, 1200, 900, 1500};
+        for (int c = 0; c < 6; ++c) {
+            grid->SetTextMatrix(0, c, QString::fromUtf8(titulos[c]));
+            grid->SetColWidth(c, anchos[c]);
+        }
+        grid->SetColAlignment(3, 7);
+        grid->AddItem(QString::fromUtf8("1\tA0001\tTornillo hexagonal 1/2\" x 2\"\t120,00\tUN\tL-2026-118"));
+        grid->AddItem(QString::fromUtf8("2\tA0002\tTuerca autofrenante 1/2\"\t120,00\tUN\t"));
+        grid->AddItem(QString::fromUtf8("3\tB0450\tRodamiento 6204 ZZ\t4,00\tUN\tL-2026-090"));
+        grid->AddItem(QString::fromUtf8("4\t\t\t\t\t"));
+        grid->SetRowCol(2, 3);
         ld->addWidget(grid);
+        this->tab = tab;
         tab->AddTab(QString::fromUtf8("Observaciones"));
         v->addWidget(tab, 1);
 
@@ -177,9 +191,10 @@ protected:
             BriscaNet2::ClsSistema().UsuarioSistema().toUpper() + "_" + gBaseDatos().gDBName.toUpper() + "Styles";
         ASSERT_TRUE(BriscaNet2::ClsArchivoIni().GrabaValor("teluvar.ini", seccion, "Styles", QString::number(numero)));
     }
-    QImage Muestra(const QString &archivo, bool conBusqueda)
+    QImage Muestra(const QString &archivo, bool conBusqueda, int pestana = 0)
     {
         ::Muestra m;
+        m.tab->SetTab(pestana);
         ModGlobal::AplicaSkin(m.w.get());
         ModGlobal::ConfiguraFormulario(m.w.get());
         ModGlobal::ConfiguraBarraEstado(ModGlobal::CreaBarraEstado(m.w.get()), "Listo");
@@ -202,6 +217,7 @@ TEST_F(ScreenshotTest, SampleWindowWithTheShippedSkins)
 {
     const QImage normal = Muestra("FrmMvStock_iTunes.png", false);
     Muestra("FrmMvStock_iTunes_busqueda.png", true);
+    Muestra("FrmMvStock_iTunes_grilla.png", false, 1);
     Skin(7);
     const QImage office = Muestra("FrmMvStock_Office2007.png", false);
 
