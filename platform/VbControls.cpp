@@ -473,6 +473,13 @@ MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableWidget(2, 2, parent)
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (syncing_ || r < 0 || c < 0 || (r == row_ && c == col_))
             return;
+        if (r < fixedRows_ || c < fixedCols_) {
+            // The operator cannot make a fixed cell the current one.
+            syncing_ = true;
+            setCurrentCell(row_, col_);
+            syncing_ = false;
+            return;
+        }
         emit LeaveCell();
         row_ = rowSel_ = r;
         col_ = colSel_ = c;

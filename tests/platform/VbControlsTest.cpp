@@ -127,6 +127,18 @@ TEST(MSFlexGrid, CellEventsFireForMovesByCodeAndByTheOperator)
     EXPECT_EQ((std::vector<std::string>{"leave 3,1", "enter 3,2", "rowcol"}), log);
     EXPECT_EQ(g.Col(), 2);
 
+    // The operator cannot move into the fixed cells; code can.
+    log.clear();
+    g.SetCol(1);
+    log.clear();
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&g, &left);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.currentColumn(), 1);
+    g.SetCol(0);
+    EXPECT_EQ(g.Col(), 0);
+
     EXPECT_THROW(g.SetRow(5), vb::Error);
     EXPECT_EQ(g.Row(), 3);
 }
