@@ -831,7 +831,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             i = 1;
         }
         const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
-        for (; i + 1 < whenEnd + 1 && i < whenEnd; i += 2) {
+        for (; i + 1 < whenEnd; i += 2) {  // WHEN w THEN t pairs
             Out w = ex(*e.a[i], sc);
             if (e.hasOperand) {
                 Out op2 = operand;
