@@ -167,3 +167,14 @@ TEST_F(BarraTest, ACashBoxWithAQuoteCannotBreakTheInsert)
     EXPECT_EQ(Consulta("SELECT Descripcion FROM V_TA_CAJAS"), QStringList{"CAJA 9'"});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM sqlite_master WHERE name = 'V_TA_CAJAS'"), QStringList{"1"});
 }
+
+TEST_F(BarraTest, AUserWhoIsNotAdministratorReadsTheCashBoxThroughItsView)
+{
+    gBaseDatos().gEsAdmin = false;
+    ModGlobal::gCaja = "5";
+    QMainWindow w;
+    vb::StatusBar *bar = ModGlobal::CreaBarraEstado(&w);
+    ModGlobal::ConfiguraBarraEstado(bar, "");
+    EXPECT_EQ(Consulta("SELECT IdCajas, Descripcion FROM V_TA_CAJAS"), QStringList{"   5|CAJA 5"});
+    EXPECT_EQ(bar->Panel("CAJA")->text(), "5 CAJA 5");
+}
