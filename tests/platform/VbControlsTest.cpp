@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -289,4 +290,51 @@ TEST(SSTabAndStatusBar, TabsAndKeyedPanels)
     EXPECT_EQ(bar.Panel("SERVER")->text(), "Srv: X");
     EXPECT_TRUE(bar.HasPanel("mensaje"));
     EXPECT_THROW(bar.Panel("CAJA"), vb::Error);
+}
+
+TEST(ListView, KeysPutInTheCellsSortTheRowsAndTheShownTextsComeBackInPlace)
+{
+    // What a typed sort does: keep each shown text in the cell's tag, show a
+    // key whose text order is the value order, sort, then put the texts back.
+    ListView lv;
+    lv.AddColumn("Nro");
+    lv.AddColumn("Cantidad")->SetTag("NUMBER");
+    const char *cantidades[] = {"10", "-2", "x", "", "0,5", "-10"};
+    int n = 0;
+    for (const char *c : cantidades) {
+        ListItem *it = lv.Add(-1, "", QString::number(++n));
+        it->SetSubItems(1, c);
+        it->SetSubItemTag(1, "t" + QString::number(n));
+    }
+    const QString sep(QChar(0));
+    auto key = [](const QString &t) -> QString {
+        bool ok = false;
+        const double v = QString(t).replace(',', '.').toDouble(&ok);
+        if (!ok)
+            return QString();
+        const QString abs = QString::number(std::fabs(v), 'f', 4).rightJustified(12, '0');
+        if (v >= 0)
+            return abs;
+        QString inv;
+        for (QChar ch : abs)
+            inv += ch.isDigit() ? QChar('9' - (ch.unicode() - '0')) : ch;
+        return "&" + inv;
+    };
+    for (ListItem *it : lv.Items()) {
+        it->SetSubItemTag(1, it->SubItems(1) + sep + it->SubItemTag(1));
+        it->SetSubItems(1, key(it->SubItems(1)));
+    }
+    lv.SetSortOrder((lv.SortOrder() + 1) % 2);
+    lv.SetSortKey(1);
+    lv.SetSorted(true);
+    EXPECT_EQ(lv.SortOrder(), 1);
+    for (ListItem *it : lv.Items()) {
+        const QStringList parts = it->SubItemTag(1).split(sep);
+        it->SetSubItems(1, parts.value(0));
+        it->SetSubItemTag(1, parts.value(1));
+    }
+    // Descending by value; texts and tags back where they were.
+    EXPECT_EQ(Column(lv, 1), (QStringList{"10", "0,5", "-2", "-10", "x", ""}));
+    EXPECT_EQ(Column(lv, 0), (QStringList{"1", "5", "2", "6", "3", "4"}));
+    EXPECT_EQ(lv.Item(2)->SubItemTag(1), "t5");
 }
