@@ -1,6 +1,7 @@
 #include "platform/Schema.h"
 
 #include "platform/AdoSqlite.h"
+#include "platform/BriscaNet2_Funciones.h"
 #include "platform/VbError.h"
 
 #include <QDir>
@@ -55,6 +56,25 @@ void Run(sqlite3 *db, const QString &sql, const QString &where)
     }
 }
 
+// CIFRA(text): the stored form of a password (BriscaNet2 Cifra) with this
+// installation's key, so demo files can hold users whose passwords the
+// program reads back. Offered only while a database is being created.
+void CifraSql(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    try {
+        const QByteArray out = BriscaNet2::ClsFunciones().Cifra(text).toUtf8();
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    } catch (const vb::Error &e) {
+        const QByteArray msg = e.Description.toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+    }
+}
+
 } // namespace
 
 void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo, const QString &extraSql)
@@ -80,6 +100,7 @@ void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo,
     }
     try {
         sqlite::RegisterExtensions(h);
+        sqlite3_create_function(h, "CIFRA", 1, SQLITE_UTF8, nullptr, CifraSql, nullptr, nullptr);
         Run(h, QStringLiteral("PRAGMA journal_mode = WAL"), file);
         Run(h, QStringLiteral("BEGIN"), file);
         QStringList files = SqlFiles(schema);

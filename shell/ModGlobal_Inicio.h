@@ -34,6 +34,9 @@ void FinalizaAplicacion();
 // precedes the first ":". A plain host stays as it is.
 QString ServidorDeCadena(const QString &Cadena);
 
+// The application's help file (program folder + "htmlhelp/rudadadorevaz.chm").
+QString ArchivoAyuda();
+
 // Appends the eleven default lookup definitions to the file named by
 // gConsultas().gRutaMascaraConsultas (fixed 1202-byte Windows-1252 records).
 // Raises when the file cannot be written.
@@ -82,6 +85,9 @@ void setLineaComando(const QString &linea);
 // the real start (QProcess::startDetached).
 using IniciaProcesoHook = std::function<long(const QString &programa, const QStringList &argumentos)>;
 void setIniciaProcesoHook(IniciaProcesoHook hook);
+// Starts a program with an argument list, not waiting for it (through the
+// hook when one is set); its process id, 0 when it did not start.
+long IniciaProceso(const QString &programa, const QStringList &argumentos);
 
 // The INI file of the suite and its settings section for this program.
 QString ArchivoIni();                   // "Teluvar.INI"
