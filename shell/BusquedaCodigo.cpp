@@ -88,6 +88,20 @@ BusquedaCodigo::Columnas BusquedaCodigo::columnasDe(const QString &tabla)
             for (const ado::Field &fld : f.list())
                 if (c.codigo.isEmpty() && fld.Name.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0)
                     c.codigo = fld.Name;
+            // "Id" and the table's own name (V_TA_DEPOSITO: IdDeposito; V_MA_ARTICULOS: IdArticulo).
+            QString base = tabla.section(QLatin1Char('.'), -1);
+            static const QRegularExpression prefijo(QStringLiteral("^(V_|VT_|MA_|TA_|MV_)+"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+            base.remove(prefijo);
+            QStringList propios{QStringLiteral("Id") + base};
+            if (base.endsWith(QLatin1String("ES"), Qt::CaseInsensitive))
+                propios << QStringLiteral("Id") + base.chopped(2);
+            if (base.endsWith(QLatin1Char('S'), Qt::CaseInsensitive))
+                propios << QStringLiteral("Id") + base.chopped(1);
+            for (const QString &propio : propios)
+                for (const ado::Field &fld : f.list())
+                    if (c.codigo.isEmpty() && fld.Name.compare(propio, Qt::CaseInsensitive) == 0)
+                        c.codigo = fld.Name;
             for (const ado::Field &fld : f.list())
                 if (c.codigo.isEmpty() && fld.Name.size() > 2
                     && fld.Name.left(2).compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)

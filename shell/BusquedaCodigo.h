@@ -4,8 +4,10 @@
 // It lists the codes and descriptions of its table that match the text as
 // the operator types, and reports the chosen code (the original's event 9).
 //
-// The table's code column is "Codigo", else the first column whose name
-// begins with "Id" (not "Id" alone); the description column is
+// The table's code column is "Codigo", else "Id" followed by the table's
+// name without its prefixes (V_, VT_, MA_, TA_, MV_), as it stands or without
+// a plural "S"/"ES" (V_TA_DEPOSITO: IdDeposito, V_MA_ARTICULOS: IdArticulo),
+// else the first column whose name begins with "Id" (not "Id" alone); the description column is
 // "Descripcion", "Nombre", "Razon_Social" or "Nombre_y_Apellido", else the
 // first other text column. A table without a code column is not searchable
 // (BusquedaDisponible answers False). The search runs on the main database

@@ -22,10 +22,13 @@ protected:
         return "CREATE TABLE TA_RUBROS_PRUEBA (IdRubro varchar(4) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
                "INSERT INTO TA_RUBROS_PRUEBA VALUES ('   1','Tornillos'),('   2','Tuercas'),('  10','Arandelas'),"
                "('  11','Tornillería fina'),('TO1','Otro');"
-               "CREATE TABLE REC (Codigo varchar(4) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
-               "CREATE TABLE ZONA (Codigo varchar(4) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
-               "CREATE TABLE FECHA (Codigo varchar(10) COLLATE SUITE);"
-               "CREATE TABLE SINCODIGO (Nombre varchar(10) COLLATE SUITE);";
+               "CREATE TABLE IF NOT EXISTS REC (Codigo varchar(4) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
+               "CREATE TABLE IF NOT EXISTS ZONA (Codigo varchar(4) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
+               "CREATE TABLE IF NOT EXISTS FECHA (Codigo varchar(10) COLLATE SUITE);"
+               "CREATE TABLE SINCODIGO (Nombre varchar(10) COLLATE SUITE);"
+               "CREATE TABLE V_TA_SECTORPRUEBAES (id integer, IdFamilia varchar(4) COLLATE SUITE, IdSectorPrueba varchar(4) COLLATE SUITE,"
+               " Nombre varchar(30) COLLATE SUITE);"
+               "INSERT INTO V_TA_SECTORPRUEBAES VALUES (1, 'F1', 'R01', 'Ferretería'), (2, 'F1', 'R02', 'Eléctricos');";
     }
 
     void SetUp() override
@@ -148,6 +151,16 @@ TEST_F(BusquedaTest, ExcludedTagsKeysAndAnOpenControlDoNothing)
     campo->setText("12");
     Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(busqueda, campo, '2', "0");
     EXPECT_EQ(busqueda->Buscar, "1");
+}
+
+TEST_F(BusquedaTest, TheCodeColumnIsTheTablesOwnId)
+{
+    vb::SetTag(campo, "V_TA_SECTORPRUEBAES");
+    campo->setText("r0");
+    Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(busqueda, campo, '0', "0");
+    ASSERT_TRUE(busqueda->Visible());
+    EXPECT_EQ(Codigos(), (QStringList{"R01", "R02"}));
+    EXPECT_EQ(busqueda->DescripcionFila(0), "Ferretería");
 }
 
 TEST_F(BusquedaTest, TagRulesWidthsAndPlacementModes)

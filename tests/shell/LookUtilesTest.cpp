@@ -16,8 +16,8 @@ class ListaRapidaTest : public testshell::ConfigDb {
 protected:
     QString Filas() const override
     {
-        return "CREATE TABLE TA_TIPOS (idTipo varchar(4) COLLATE SUITE, Descripcion varchar(60) COLLATE SUITE);"
-               "INSERT INTO TA_TIPOS VALUES ('   1', 'Repuestos'), ('  12', NULL), ('   3', 'Herramientas €');";
+        return "CREATE TABLE TA_TIPOS_PRUEBA (idTipo varchar(4) COLLATE SUITE, Descripcion varchar(60) COLLATE SUITE);"
+               "INSERT INTO TA_TIPOS_PRUEBA VALUES ('   1', 'Repuestos'), ('  12', NULL), ('   3', 'Herramientas €');";
     }
 };
 } // namespace
@@ -98,7 +98,7 @@ TEST_F(UtilesTest, FmtNroAS400WritesDigitsWithImpliedDecimals)
 TEST_F(ListaRapidaTest, FillsComboAndListWithDescriptionThenCode)
 {
     ado::Recordset rs;
-    rs.Open("SELECT idTipo, Descripcion FROM TA_TIPOS ORDER BY idTipo DESC", gBaseDatos().gCnn());
+    rs.Open("SELECT idTipo, Descripcion FROM TA_TIPOS_PRUEBA ORDER BY idTipo DESC", gBaseDatos().gCnn());
     QComboBox cbo;
     vb::Declare(&cbo, "CboTipo");
     cbo.addItem("viejo");
@@ -125,7 +125,7 @@ TEST_F(ListaRapidaTest, FillsComboAndListWithDescriptionThenCode)
 TEST_F(ListaRapidaTest, EmptyRecordsetLeavesTheListAndAFailureIsShown)
 {
     ado::Recordset vacio;
-    vacio.Open("SELECT idTipo, Descripcion FROM TA_TIPOS WHERE 1 = 0", gBaseDatos().gCnn());
+    vacio.Open("SELECT idTipo, Descripcion FROM TA_TIPOS_PRUEBA WHERE 1 = 0", gBaseDatos().gCnn());
     QComboBox cbo;
     vb::Declare(&cbo, "CboTipo");
     cbo.addItem("queda");
@@ -133,7 +133,7 @@ TEST_F(ListaRapidaTest, EmptyRecordsetLeavesTheListAndAFailureIsShown)
     EXPECT_EQ(cbo.count(), 1);
 
     ado::Recordset rs;
-    rs.Open("SELECT idTipo, Descripcion FROM TA_TIPOS", gBaseDatos().gCnn());
+    rs.Open("SELECT idTipo, Descripcion FROM TA_TIPOS_PRUEBA", gBaseDatos().gCnn());
     ops->answerMsg(ui::vbOK);
     EXPECT_FALSE(Rt_BusquedaTextual::LlenaListaRapida(&cbo, rs, "NoExiste", "idTipo"));
     ASSERT_EQ(ops->boxes.size(), 1u);
