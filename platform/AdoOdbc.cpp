@@ -288,8 +288,14 @@ void OdbcEngine::open(const ConnectionInfo &info, ado::Errors &errors)
         QString driver = qEnvironmentVariable("PANOL_SQLSERVER_DRIVER");
         if (driver.isEmpty())
             driver = QStringLiteral("FreeTDS");
-        text = QStringLiteral("Driver={%1};Server=%2;Database=%3;UID=%4;PWD=%5;TDS_Version=7.4;ClientCharset=UTF-8;")
-                   .arg(driver, info.server, info.database, info.user, info.password);
+        // "host,port" is SQL Server's way to give a port; FreeTDS takes it as its own key.
+        QString server = info.server.trimmed(), port;
+        if (const int comma = int(server.indexOf(QLatin1Char(','))); comma > 0) {
+            port = QStringLiteral("Port=%1;").arg(server.mid(comma + 1).trimmed());
+            server = server.left(comma).trimmed();
+        }
+        text = QStringLiteral("Driver={%1};Server=%2;%3Database=%4;UID=%5;PWD=%6;TDS_Version=7.4;ClientCharset=UTF-8;")
+                   .arg(driver, server, port, info.database, info.user, info.password);
     }
     database_ = info.database;
 

@@ -148,6 +148,41 @@ void BM_RawRead10k(benchmark::State &state)
 }
 BENCHMARK(BM_RawRead10k)->Unit(benchmark::kMillisecond);
 
+// One row by key, as the lookups and settings readers do many times.
+void BM_LayerLookup(benchmark::State &state)
+{
+    Db();
+    ado::Connection cnn;
+    cnn.Open(kConn);
+    int i = 0;
+    for (auto _ : state) {
+        const QString sql = QStringLiteral("SELECT TOP 1 * FROM T_BENCH with(nolock) WHERE CODIGO = 'A%1'").arg(++i % 100, 5, 10, QLatin1Char('0'));
+        auto rs = cnn.Execute(sql);
+        benchmark::DoNotOptimize(rs->Fields()[2].Value);
+    }
+}
+BENCHMARK(BM_LayerLookup);
+
+void BM_RawLookup(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::RegisterExtensions(db);
+    int i = 0;
+    for (auto _ : state) {
+        // the raw side compiles each text too: the program's texts differ by their literals
+        const QByteArray sql = QStringLiteral("SELECT * FROM T_BENCH WHERE CODIGO = 'A%1' LIMIT 1").arg(++i % 100, 5, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_RawLookup);
+
 } // namespace
 
 int main(int argc, char **argv)
