@@ -999,7 +999,10 @@ private:
     void openFile(const QString &db, ado::Errors &errors)
     {
         const QString file = DatabaseFile(server_, db);
-        if (db.isEmpty() || !QFileInfo::exists(file)) {
+        // A database name is a name, never a path out of the server's folder.
+        const bool badName = db.contains(QLatin1Char('/')) || db.contains(QLatin1Char('\\')) || db.startsWith(QLatin1Char('.'))
+                             || server_.contains(QLatin1Char('/')) || server_.contains(QLatin1Char('\\')) || server_.contains(QLatin1String(".."));
+        if (db.isEmpty() || badName || !QFileInfo::exists(file)) {
             throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(db),
                                               QStringLiteral("42000")));
         }

@@ -38,6 +38,19 @@ TEST(AdoEmbedded, OpensOnlyAnExistingDatabase)
     ASSERT_EQ(other.Errors().Count(), 1);
     EXPECT_EQ(other.Errors()[0].NativeError, 4060);
     EXPECT_EQ(other.State(), ado::adStateClosed);
+
+    // a database name never reaches outside the server's folder
+    db.CreateDatabase(QStringLiteral("EMBEBIDO.SUB"), QStringLiteral("OTRA"));
+    const std::pair<const char *, const char *> outside[] = {
+        {"EMBEBIDO.SUB", "../PANOL"}, {"EMBEBIDO", "SUB/OTRA"}, {"EMBEBIDO", "./PANOL"}};
+    for (const auto &[server, name] : outside) {
+        ado::Connection c;
+        EXPECT_THROW(c.Open(testsupport::EmbeddedDb::ConnectionStringFor(QString::fromUtf8(server), QString::fromUtf8(name))), vb::Error) << name;
+        EXPECT_EQ(c.State(), ado::adStateClosed);
+    }
+    ado::Connection inside;
+    inside.Open(testsupport::EmbeddedDb::ConnectionStringFor(QStringLiteral("EMBEBIDO.SUB"), QStringLiteral("OTRA")));
+    EXPECT_EQ(inside.State(), ado::adStateOpen);
 }
 
 TEST(AdoEmbedded, ReadsTypedFields)
