@@ -1132,6 +1132,8 @@ private:
     {
         if (attached_.contains(name.toLower()))
             return name;
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+            return name;  // not a database of this server
         const QString file = DatabaseFile(server_, name);
         if (!QFileInfo::exists(file))
             return name;
@@ -1346,7 +1348,8 @@ QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missin
         }
         return out == sql ? QString() : out;
     }
-    if (attached_.contains(schema.toLower()) || !QFileInfo::exists(DatabaseFile(server_, schema)))
+    if (attached_.contains(schema.toLower()) || schema.contains(QLatin1Char('/')) || schema.contains(QLatin1Char('\\'))
+        || schema.startsWith(QLatin1Char('.')) || !QFileInfo::exists(DatabaseFile(server_, schema)))
         return QString();
     attach(schema);
     return attached_.contains(schema.toLower()) ? sql : QString();
