@@ -1,0 +1,113 @@
+#include "stock/ClsCmnCptes.h"
+
+#include "db/DB_Dll.h"
+#include "platform/BriscaNet2.h"
+#include "platform/Vb.h"
+#include "platform/VbError.h"
+#include "platform/ado.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock.h"
+
+namespace {
+
+bool EsIgnorar(const QString &v)
+{
+    return v.compare(ClsCmnCptes::Ignorar, Qt::CaseInsensitive) == 0;
+}
+
+// A filter value that narrows: neither blank nor "Ignorar".
+bool Filtra(const QString &v)
+{
+    return !vb::Trim(v).isEmpty() && !EsIgnorar(v);
+}
+
+} // namespace
+
+double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, const QString &IdDeposito)
+{
+    QString deposito = IdDeposito, lote = Ignorar, serie = Ignorar, posicion = Ignorar, unidad = Ignorar;
+    return ObtieneStock(IdArticulo, deposito, lote, serie, posicion, unidad);
+}
+
+double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, QString &IdDeposito, QString &NroLote,
+                                 QString &NroSerie, QString &IdPosicion, QString &IdUnidad)
+{
+    auto &fn = BriscaNet2::Funciones();
+    double resultado = 0;
+    const vb::Reporter reporter = gBaseDatos().Reporter(QStringLiteral("ObtieneStock"));
+
+    if (EsIgnorar(NroLote) && EsIgnorar(NroSerie)) {
+        // Balance in a unit and a warehouse.
+        vb::RunSteps(
+            {[&] {
+                 if (EsIgnorar(IdDeposito))
+                     IdDeposito = fn.FormatoSQL(vb::Trim(ModGlobal::Cfg(QStringLiteral("DepositoDefault"))), 4);
+             },
+             [&] {
+                 if (EsIgnorar(IdUnidad)) {
+                     const QVariant unidad = gBaseDatos().DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo,
+                                                                     QStringLiteral("IdUnidad"),
+                                                                     QStringLiteral("IdArticulo"), 8, QString(), true,
+                                                                     false);
+                     IdUnidad = fn.FormatoSQL(vb::Trim(fn.ValorCampo(unidad)), 4);
+                 }
+             },
+             [&] { resultado = Stock::ControlStock(IdDeposito, IdArticulo, IdUnidad); }},
+            reporter);
+        return resultado;
+    }
+
+    // Balance by lot, serial number and position.
+    const QString articulo = fn.FormatoSQL(vb::Trim(IdArticulo), 25);
+    bool usaSerie = false, usaLote = false;
+    QString condicion;
+    ado::Recordset rs;
+    vb::RunSteps(
+        {[&] {
+             gBaseDatos().AbrirRecordset(
+                 QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = '") + articulo +
+                     QStringLiteral("' "),
+                 rs);
+         },
+         [&] {
+             // An article the master does not hold fails here, as reading its flags must.
+             if (rs.State() != ado::adStateOpen || rs.EOF_())
+                 throw vb::Error(3021, QStringLiteral("No existe el artículo ") + vb::Trim(IdArticulo),
+                                 QStringLiteral("ObtieneStock"));
+             usaSerie = vb::CBool(rs.Value(QStringLiteral("USASERIE")).isNull() ? QVariant(false)
+                                                                                  : rs.Value(QStringLiteral("USASERIE")));
+             usaLote = vb::CBool(rs.Value(QStringLiteral("USALOTE")).isNull() ? QVariant(false)
+                                                                                : rs.Value(QStringLiteral("USALOTE")));
+         },
+         [&] { gBaseDatos().CierraRecordset(rs); },
+         [&] {
+             condicion = QStringLiteral(" WHERE IDARTICULO = '") + articulo + QStringLiteral("'");
+             if (Filtra(IdDeposito))
+                 condicion += QStringLiteral(" AND IdDeposito = '") + fn.FormatoSQL(IdDeposito, 4) + QStringLiteral("' ");
+             if (Filtra(NroLote))
+                 condicion += QStringLiteral(" AND NroLote = '") + fn.FormatoSQL(vb::Trim(NroLote), 25) +
+                              QStringLiteral("' ");
+             if (Filtra(NroSerie))
+                 condicion += QStringLiteral(" AND NroSerie = '") + fn.FormatoSQL(vb::Trim(NroSerie), 25) +
+                              QStringLiteral("' ");
+             if (Filtra(IdPosicion))
+                 condicion += QStringLiteral(" AND IdPosicion = '") + fn.FormatoSQL(vb::Trim(IdPosicion), 15) +
+                              QStringLiteral("' ");
+             if (usaSerie && !usaLote)
+                 condicion += QStringLiteral(" AND NroLote is NULL ");
+             else if (usaLote && !usaSerie)
+                 condicion += QStringLiteral(" AND NroSerie is NULL ");
+         },
+         [&] {
+             gBaseDatos().AbrirRecordset(
+                 QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES ") + condicion, rs);
+         },
+         [&] {
+             if (rs.State() == ado::adStateOpen && !rs.EOF_())
+                 resultado = fn.TextoADoble(fn.ValorCampo(rs.Fields().Item(QStringLiteral("SaldoStock"))));
+         },
+         [&] { gBaseDatos().CierraRecordset(rs); }},
+        reporter);
+    gBaseDatos().CierraRecordset(rs);
+    return resultado;
+}
