@@ -215,12 +215,13 @@ namespace {
 struct WeightTables {
     std::array<uint32_t, 0x250> suite{};
     std::array<uint32_t, 0x250> ai{};
+    std::array<uint32_t, 0x250> primary{};  // SUITE's first level: accents ignored, but ñ its own letter
     WeightTables()
     {
         for (uint32_t c = 0; c < 0x250; ++c) {
             uint32_t f = QChar::toCaseFolded(char32_t(c));
             if (f < 0x80) {
-                suite[c] = ai[c] = f * 4;
+                suite[c] = ai[c] = primary[c] = f * 4;
                 continue;
             }
             const QString dec = QChar(char16_t(f)).decomposition();
@@ -228,8 +229,9 @@ struct WeightTables {
                 const uint32_t base = QChar::toCaseFolded(char32_t(dec[0].unicode()));
                 ai[c] = base * 4;
                 suite[c] = base * 4 + (f == 0xF1 ? 2 : 1);
+                primary[c] = f == 0xF1 ? base * 4 + 2 : base * 4;
             } else {
-                suite[c] = ai[c] = 0x1000 + f;
+                suite[c] = ai[c] = primary[c] = 0x1000 + f;
             }
         }
     }
@@ -275,6 +277,15 @@ inline uint32_t Weight(char32_t c, bool ai)
     return 0x1000 + QChar::toCaseFolded(c);
 }
 
+inline uint32_t PrimaryWeight(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? (c + 32) * 4 : c * 4;
+    if (c < 0x250)
+        return Weights().primary[c];
+    return 0x1000 + QChar::toCaseFolded(c);
+}
+
 inline int TrimmedLength(const unsigned char *s, int n)
 {
     while (n > 0 && s[n - 1] == ' ')
@@ -282,11 +293,41 @@ inline int TrimmedLength(const unsigned char *s, int n)
     return n;
 }
 
+// Two levels, as the server's collations: letters without their accents
+// first (so "ábaco" sorts before "abeja"), then the accents break ties
+// (so "Panol" and "Pañol" still differ). AI stops after the first level.
 int CompareText(const unsigned char *a, int na, const unsigned char *b, int nb, bool ai)
 {
     na = TrimmedLength(a, na);
     nb = TrimmedLength(b, nb);
     const unsigned char *pa = a, *ea = a + na, *pb = b, *eb = b + nb;
+    bool accents = false;
+    while (pa < ea && pb < eb) {
+        if (*pa < 0x80 && *pb < 0x80) {
+            unsigned char ca = *pa++, cb = *pb++;
+            if (ca >= 'A' && ca <= 'Z')
+                ca += 32;
+            if (cb >= 'A' && cb <= 'Z')
+                cb += 32;
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
+        accents = true;
+        const char32_t xa = NextCodePoint(pa, ea), xb = NextCodePoint(pb, eb);
+        const uint32_t wa = ai ? Weight(xa, true) : PrimaryWeight(xa);
+        const uint32_t wb = ai ? Weight(xb, true) : PrimaryWeight(xb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (pa < ea)
+        return 1;
+    if (pb < eb)
+        return -1;
+    if (ai || !accents)
+        return 0;
+    pa = a;
+    pb = b;
     while (pa < ea && pb < eb) {
         // ASCII fast path
         if (*pa < 0x80 && *pb < 0x80) {

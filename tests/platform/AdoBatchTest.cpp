@@ -331,6 +331,24 @@ TEST_F(AdoBatch, TextThatIsNoNumberEndsTheBatch)
     EXPECT_EQ(rs->Fields()[1].Value, QVariant(0));
 }
 
+TEST_F(AdoBatch, TextsCompareAndSortAsOnTheServer)
+{
+    const char *words[] = {"oso", "Pañol", "abeja", "Ñandú", "Panol", "Ábaco", "nube", "Nada"};
+    for (const char *w : words)
+        Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO) VALUES ('%1')").arg(QString::fromUtf8(w)));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    auto rs = cnn->Execute(QStringLiteral("SELECT TEXTO FROM T_NOTE ORDER BY TEXTO"));
+    QStringList order;
+    for (; !rs->EOF_(); rs->MoveNext())
+        order << rs->Fields()[0].Value.toString();
+    EXPECT_EQ(order.join(QLatin1Char(',')), QString::fromUtf8("Ábaco,abeja,Nada,nube,Ñandú,oso,Panol,Pañol"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'ábaco  '")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'PANOL'")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO COLLATE Latin1_General_CI_AI = 'PANOL'")), 2);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO LIKE 'ñ%'")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO LIKE '[m-o]%'")), 4);
+}
+
 TEST_F(AdoBatch, OtherDatabasesOfTheServerByThreePartNames)
 {
     db.CreateDatabase(db.Server(), QStringLiteral("OTRA"), QStringLiteral("CREATE TABLE T_FAR (A varchar(5) COLLATE SUITE); INSERT INTO T_FAR VALUES ('far');"));
