@@ -991,10 +991,16 @@ public:
     std::optional<Rows> runNative(const QString &sql, const QVariantList &params, long *affected,
                                   ado::Errors &errors) override;
     QVariant lastIdentity() override { return QVariant(qlonglong(sqlite3_last_insert_rowid(db_))); }
-    std::optional<Rows> insertedRow(const QString &table, ado::Errors &errors) override
+    std::optional<Rows> insertedRow(const QString &table, ado::Errors &) override
     {
-        return runNative(QStringLiteral("SELECT * FROM %1 WHERE rowid = last_insert_rowid()").arg(quoteName(table)), {},
-                         nullptr, errors);
+        // Reading back is a courtesy (identity, defaults): a table without row ids just skips it.
+        ado::Errors ignored;
+        try {
+            return runNative(QStringLiteral("SELECT * FROM %1 WHERE rowid = last_insert_rowid()").arg(quoteName(table)), {},
+                             nullptr, ignored);
+        } catch (const vb::Error &) {
+            return std::nullopt;
+        }
     }
     QStringList keyColumns(const QString &table) override;
     QString quoteName(const QString &name) const override
