@@ -125,6 +125,7 @@ Resultado IntentosDeAcceso(Linea &linea)
         f.TxtUserId->setText(gUsuarioSistema);
         f.TxtUserPassword->setText(gClaveUsuario);
         f.CboPlataformaDB->setCurrentIndex(0);
+        f.Aceptar = false;  // closed by other means than its buttons: cancelled
         ui::ShowModal(&f);
         if (!f.Aceptar)
             Termina();

@@ -617,6 +617,7 @@ void InstalaDialogoAcceso()
         f.TxtUserId->setText(ask.TxtUserId);
         f.TxtUserPassword->setText(ask.TxtUserPassword);
         f.CboPlataformaDB->setCurrentIndex(ask.CboPlataformaDB);
+        f.Aceptar = false;
         ui::ShowModal(&f);
         ask.Aceptar = f.Aceptar;
         if (f.Aceptar) {

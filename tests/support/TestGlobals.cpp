@@ -7,6 +7,7 @@
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
 #include "shell/ModGlobal_Files.h"
+#include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
@@ -31,6 +32,7 @@ void ResetGlobals()
     ModGlobal::gCamposSQL.clear();
     ModGlobal::ResetFiles();
     ModGlobal::ResetLook();
+    ModGlobal::ResetInicio();
 }
 
 void PanolTest::SetUp()

@@ -1,0 +1,352 @@
+// Start-up from the parameter line, the log-in rounds of frmAcceso, the
+// access row and its exit time at shutdown, and the default lookup
+// definitions file.
+#include "InicioFixture.h"
+
+#include "db/Lib_ClsCons3.h"
+#include "platform/BriscaNet2.h"
+#include "platform/VbError.h"
+#include "platform/Win1252.h"
+#include "shell/Dll_Display.h"
+#include "shell/Lbf_CtrlDisplay.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_Inicio_Detalle.h"
+#include "shell/ModGlobal_Run.h"
+#include "shell/frmAcceso.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using inicio_test::InicioTest;
+using testsupport::Box;
+using testsupport::ScriptedOperator;
+
+const QString kDemasiados = QStringLiteral("Demasiados intentos para iniciar sesión!\r\n"
+                                           "Comuniquese con el administrador de sistemas");
+const QString kIncorrecto = QStringLiteral("El usuario o clave en la base de datos es incorrecto!\r\n"
+                                           "Intentelo nuevamente");
+
+// Fills the log-in dialog and presses "Conectar".
+ScriptedOperator::ModalAnswer Conectar(const QString &usuario, const QString &clave,
+                                       const QString &base = QStringLiteral("PANOL"),
+                                       const QString &servidor = QStringLiteral("EMBEBIDO"))
+{
+    return [=](QDialog *d) {
+        auto *f = qobject_cast<frmAcceso *>(d);
+        if (!f) {
+            ADD_FAILURE() << "the modal window is not frmAcceso";
+            return int(QDialog::Rejected);
+        }
+        f->TxtUserId->setText(usuario);
+        f->TxtUserPassword->setText(clave);
+        f->TxtDbName->setText(base);
+        f->TxtServidor->setText(servidor);
+        f->bcAceptar->click();
+        return ScriptedOperator::kKeepResult;
+    };
+}
+
+// ---- The parameter line ------------------------------------------------------
+
+TEST(LeeClave, ReadsEachKeyAsTheLauncherWritesIt)
+{
+    using ModGlobal::inicio_detalle::LeeClave;
+    struct Caso {
+        const char *linea, *clave;
+        std::optional<QString> valor;
+    };
+    const Caso casos[] = {
+        {"@Caja=3;", "@Caja", QStringLiteral("3")},
+        {" ; @Caja = 3 ; ", "@Caja", QStringLiteral("3")},
+        {"@dbname=PANOL;", "@DbName", QStringLiteral("PANOL")},               // any case
+        {"@Menu=a=b;", "@Menu", QStringLiteral("ab")},                        // every "=" removed
+        {"@UsuarioLogeado = U;", "@Usuario", QStringLiteral("Logeado  U")},   // found inside the longer key
+        {"@server=S;", "@Caja", std::nullopt},
+        {"@ParametroAdicional=ABCDEFGHIJKLMNOPQRSTUVWXYZ", "@ParametroAdicional",
+         QStringLiteral("ABCDEFGHIJKLMNOPQR")},  // no ";": the 19 characters after the key
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linea);
+        EXPECT_EQ(LeeClave(QString::fromUtf8(c.linea), QString::fromUtf8(c.clave)), c.valor);
+    }
+    try {
+        LeeClave(QStringLiteral("@server=S; @Caja=3"), QStringLiteral("@Caja"));
+        ADD_FAILURE() << "a last item without its \";\" must fail";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 5);
+    }
+}
+
+TEST(ServidorDeCadena, TakesTheHostOfPrefixHostAndPort)
+{
+    EXPECT_EQ(ModGlobal::ServidorDeCadena(QStringLiteral("tcp/SRV1:1433")), QStringLiteral("SRV1"));
+    EXPECT_EQ(ModGlobal::ServidorDeCadena(QStringLiteral("SRV1:1500")), QStringLiteral("SRV1"));
+    EXPECT_EQ(ModGlobal::ServidorDeCadena(QStringLiteral("SRV1")), QStringLiteral("SRV1"));
+    EXPECT_EQ(ModGlobal::ServidorDeCadena(QStringLiteral("a/b/c:1")), QStringLiteral("b/c"));
+}
+
+// ---- Start-up ----------------------------------------------------------------
+
+TEST_F(InicioTest, LauncherLineStartsWithoutDialogAndShutdownClosesTheAccessRow)
+{
+    // The menu entry that starts this program, granted to the user.
+    db->Open()->Execute(QStringLiteral("INSERT INTO TA_MENU (Clave, Nombre, Proceso) VALUES ('T1', 'MENU DE PRUEBA', "
+                                       "'C:\\SUITE\\") + QCoreApplication::applicationName() +
+                        QStringLiteral(".EXE'); INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('PANOL', 'T1')"));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen"),
+                                                     QStringLiteral("SOLO_AJUSTES"), QStringLiteral("3")),
+                                QString(), 3);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    DB_Dll &b = gBaseDatos();
+    ASSERT_TRUE(b.gOpenFlag);
+    EXPECT_EQ(b.gServidor, QStringLiteral("EMBEBIDO"));
+    EXPECT_EQ(b.gDBName, QStringLiteral("PANOL"));
+    EXPECT_EQ(b.gUsuario, QStringLiteral("PANOL"));  // the database name is the database login
+    EXPECT_EQ(b.gUserPassWord, QStringLiteral("PANOL"));
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("PANOL"));
+    EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("almacen"));
+    EXPECT_EQ(ModGlobal::gParametroAdicional, QStringLiteral("SOLO_AJUSTES"));
+    EXPECT_EQ(ModGlobal::gCaja, QStringLiteral("3"));
+    EXPECT_EQ(b.gCnn().IsolationLevel, 256);
+    EXPECT_EQ(b.gCnn().CommandTimeout, ModGlobal::gTimeOut);
+    EXPECT_EQ(ModGlobal::gCadenaDSN, QStringLiteral("DSN=PANOL; UID=PANOL; PWD=PANOL"));
+    EXPECT_EQ(gConsultas().gConnString, b.gConnString);
+    EXPECT_TRUE(gConsultas().gUsarMascarasConsultas);
+    EXPECT_EQ(QFileInfo(gConsultas().gRutaMascaraConsultas).absoluteFilePath(),
+              QFileInfo(home() + QStringLiteral("/consultas.vdr")).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(gConsultas().gRutaMascaraConsultas).size(), 13222);
+    EXPECT_FALSE(gCartel().Ventana() && gCartel().Ventana()->isVisible());  // the notice is closed
+
+    // One access row for this run, with the menu entry granted to the user.
+    ASSERT_GT(ModGlobal::gIdAcceso, 0);
+    const QString id = QString::number(ModGlobal::gIdAcceso);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Usuario FROM Control_Acceso WHERE id = ") + id).toString(),
+              QStringLiteral("PANOL"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Tarea FROM Control_Acceso WHERE id = ") + id).toString(),
+              QStringLiteral("MENU DE PRUEBA"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Formulario FROM Control_Acceso WHERE id = ") + id).toString(),
+              QCoreApplication::applicationName().toUpper());
+    const QDateTime ingreso = Valor(QStringLiteral("SELECT Ingreso FROM Control_Acceso WHERE id = ") + id).toDateTime();
+    EXPECT_LE(qAbs(ingreso.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = ") + id).isNull());
+
+    ModGlobal::FinalizaAplicacion();
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = ") + id).isNull());
+    // The main object is released: the next use makes a new, closed one.
+    EXPECT_FALSE(gBaseDatos().gOpenFlag);
+    EXPECT_TRUE(gBaseDatos().gDBName.isEmpty());
+}
+
+TEST_F(InicioTest, EmptyLineAsksTheConnectionInTheLogInDialog)
+{
+    ModGlobal::setLineaComando(QString::fromLatin1(""));
+    ops->answerModal(Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
+    ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
+
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].kind, Box::Modal);
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("frmAcceso"));
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(gBaseDatos().gDBName, QStringLiteral("PANOL"));
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(ModGlobal::gCaja, QStringLiteral("1"));
+    EXPECT_TRUE(ModGlobal::gParametroAdicional.isEmpty());
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso"), QStringLiteral("Usuario = 'OPERADOR'")), 1);
+    // The first connection used became the first registered one.
+    QString texto;
+    ASSERT_TRUE(win1252::ReadFile(win1252::FindFile(home(), QStringLiteral("BASES.TXT")), &texto));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("PANOL / EMBEBIDO,PANOL,PANOL,"))) << texto.toStdString();
+}
+
+TEST_F(InicioTest, ThreeRejectedLogInsRecordEachAndEndTheProgram)
+{
+    ops->answerMsg(ui::vbOK);  // the first check failed
+    for (int i = 0; i < 3; ++i) {
+        ops->answerModal(Conectar(QStringLiteral("PANOL"), QStringLiteral("otra")));
+        ops->answerMsg(ui::vbOK);  // "Usuario o Clave incorrecta"
+    }
+    ops->answerMsg(ui::vbOK);
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")),
+                                             QString(), 3),
+                 app::Ended);
+
+    const QStringList esperados{kIncorrecto, QStringLiteral("Usuario o Clave incorrecta"),
+                                QStringLiteral("Usuario o Clave incorrecta"),
+                                QStringLiteral("Usuario o Clave incorrecta"), kDemasiados};
+    EXPECT_EQ(ops->prompts(), esperados);
+    EXPECT_EQ(ops->boxesOf(Box::Modal).size(), 3u);
+    const auto msgs = ops->boxesOf(Box::Msg);
+    EXPECT_EQ(msgs.front().title, QStringLiteral("Atencion!"));
+    EXPECT_EQ(msgs.front().style, int(ui::vbCritical));
+    EXPECT_EQ(msgs[1].title, QStringLiteral("Atencion"));
+    EXPECT_EQ(msgs[1].style, int(ui::vbInformation));
+    EXPECT_EQ(msgs.back().title, QStringLiteral("Atencion!"));
+    EXPECT_EQ(msgs.back().style, int(ui::vbCritical));
+
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES"),
+                     QStringLiteral("SYSTEMUSER = 'Intento de inicio de sesion fallido' AND Tipo_accion = 'A' "
+                                    "AND TC = '' AND IdComplemento = 0")),
+              3);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
+}
+
+TEST_F(InicioTest, AGoodSecondAttemptWritesOneAccessRow)
+{
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal(Conectar(QStringLiteral("PANOL"), QStringLiteral("otra")));
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal(Conectar(QStringLiteral("PANOL"), QStringLiteral("ALMACEN")));  // any case
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")), QString(), 3);
+
+    EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("ALMACEN"));
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES")), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT MAX(id) FROM Control_Acceso")).toLongLong(), ModGlobal::gIdAcceso);
+}
+
+TEST_F(InicioTest, CancellingTheLogInDialogEndsWithoutAMessage)
+{
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal([](QDialog *d) {
+        static_cast<frmAcceso *>(d)->bcCancelar->click();
+        return ScriptedOperator::kKeepResult;
+    });
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")),
+                                             QString(), 3),
+                 app::Ended);
+    EXPECT_EQ(ops->prompts(), QStringList{kIncorrecto});
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES")), 0);
+}
+
+TEST_F(InicioTest, AnAttemptOnAnotherDatabaseReconnectsThere)
+{
+    db->CreateDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("OTRA"), QString(), true);
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal(Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador"), QStringLiteral("OTRA")));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("OPERADOR"), QStringLiteral("mala")), QString(),
+                                3);
+
+    EXPECT_EQ(gBaseDatos().gDBName, QStringLiteral("OTRA"));
+    EXPECT_EQ(gBaseDatos().gUsuario, QStringLiteral("OTRA"));
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+    // The access row is written in the database finally connected.
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
+    ado::Connection cnn;
+    cnn.Open(testsupport::EmbeddedDb::ConnectionStringFor(QStringLiteral("EMBEBIDO"), QStringLiteral("OTRA")));
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM Control_Acceso"))->Value(0).toInt(), 1);
+}
+
+TEST_F(InicioTest, MainConnectionThatDoesNotOpenEndsTheProgram)
+{
+    ops->answerMsg(ui::vbNo);  // the connection error: do not try again
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen"),
+                                                                  QStringLiteral("0"), QStringLiteral("1"),
+                                                                  QStringLiteral("NOEXISTE")),
+                                             QString(), 3),
+                 app::Ended);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_FALSE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
+}
+
+TEST_F(InicioTest, ALastCajaWithoutSemicolonKeepsTheCashBoxAndStartsOn)
+{
+    ModGlobal::gCaja = QStringLiteral("7");
+    ModGlobal::IniciaAplicacion(
+        false, QStringLiteral("@Server=EMBEBIDO;@DbName=PANOL;@Usuario=PANOL;@Password=almacen;@Caja=3"), QString(), 3);
+    EXPECT_EQ(ModGlobal::gCaja, QStringLiteral("7"));
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_GT(ModGlobal::gIdAcceso, 0);
+}
+
+// ---- The log-in bypasses are settings -------------------------------------
+
+TEST_F(InicioTest, PasswordEqualToTheDatabaseIsAPasswordUnlessTheHandOffIsOn)
+{
+    // Off: "@Password=PANOL" is checked as a password, and fails.
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal([](QDialog *d) {
+        static_cast<frmAcceso *>(d)->bcCancelar->click();
+        return ScriptedOperator::kKeepResult;
+    });
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("OPERADOR"), QStringLiteral("panol")),
+                                             QString(), 3),
+                 app::Ended);
+    EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("panol"));
+}
+
+TEST_F(InicioTest, LauncherHandOffTakesTheStoredPasswordWhenAllowed)
+{
+    ASSERT_TRUE(BriscaNet2::ArchivoIni().GrabaValor(ModGlobal::ArchivoIni(), ModGlobal::SeccionAcceso(),
+                                                    QStringLiteral("TraspasoLanzador"), QStringLiteral("SI")));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("OPERADOR"), QStringLiteral("panol")), QString(),
+                                3);
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("operador"));
+    EXPECT_GT(ModGlobal::gIdAcceso, 0);
+}
+
+TEST_F(InicioTest, ALaterCallReadsNoLineAndWritesAnotherAccessRow)
+{
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    const long primero = ModGlobal::gIdAcceso;
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("OTRO"), QStringLiteral("x"), QStringLiteral("Z"),
+                                                     QStringLiteral("9")),
+                                QString(), 3);
+    EXPECT_EQ(ModGlobal::gCaja, QStringLiteral("1"));
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("PANOL"));
+    EXPECT_GT(ModGlobal::gIdAcceso, primero);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 2);
+}
+
+// ---- Default lookup definitions --------------------------------------------------
+
+TEST_F(InicioTest, DefaultLookupDefinitionsAreElevenFixedRecords)
+{
+    gConsultas().gRutaMascaraConsultas = home() + QStringLiteral("/consultas.vdr");
+    ModGlobal::CreaConsultasDefault();
+    QFile f(gConsultas().gRutaMascaraConsultas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 13222);
+    for (int r = 0; r < 11; ++r)
+        EXPECT_EQ(bytes.mid(r * 1202 + 1200, 2), QByteArray("\r\n")) << "record " << r;
+    EXPECT_EQ(bytes.left(100), win1252::Field(QStringLiteral("ARTICULOS"), 100));
+    EXPECT_EQ(bytes.mid(100, 100), win1252::Field(QStringLiteral("V_MA_ARTICULOS"), 100));
+    EXPECT_EQ(bytes.mid(200, 500), win1252::Field(QStringLiteral("|DESCRIPCION|IDARTICULO|"), 500));
+    EXPECT_EQ(bytes.mid(700, 500), QByteArray(500, ' '));
+    const QByteArray ultimo = bytes.mid(10 * 1202, 1202);
+    EXPECT_EQ(ultimo.left(100), win1252::Field(QStringLiteral("DEPOSITO"), 100));
+    EXPECT_EQ(ultimo.mid(100, 100), win1252::Field(QStringLiteral("V_TA_DEPOSITO"), 100));
+    EXPECT_EQ(ultimo.mid(200, 500), win1252::Field(QStringLiteral("|Descripcion|IdDeposito|"), 500));
+
+    // It appends: a second call doubles the file.
+    ModGlobal::CreaConsultasDefault();
+    EXPECT_EQ(QFileInfo(gConsultas().gRutaMascaraConsultas).size(), 2 * 13222);
+}
+
+TEST_F(InicioTest, AnExistingDefinitionsFileIsLeftAsItIs)
+{
+    ASSERT_TRUE(win1252::WriteFile(home() + QStringLiteral("/CONSULTAS.VDR"), QStringLiteral("propio")));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    EXPECT_EQ(QFileInfo(gConsultas().gRutaMascaraConsultas).fileName(), QStringLiteral("CONSULTAS.VDR"));
+    EXPECT_EQ(QFileInfo(gConsultas().gRutaMascaraConsultas).size(), 6);
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/consultas.vdr")));
+}
+
+TEST_F(InicioTest, DefinitionsThatCannotBeWrittenRaise)
+{
+    gConsultas().gRutaMascaraConsultas = home() + QStringLiteral("/no/existe/consultas.vdr");
+    EXPECT_THROW(ModGlobal::CreaConsultasDefault(), vb::Error);
+}
+
+} // namespace
