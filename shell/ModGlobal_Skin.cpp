@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPainter>
@@ -151,6 +152,12 @@ void AplicaSkin(QWidget *form)
         return;
     // ApplyWindow: the window and its children.
     Intenta([&] {
+        // The windows are laid out in twips for the suite's 8-point dialog
+        // font; the skin gives them a font of that size (captions that set
+        // their own font keep it).
+        QFont fuente = form->font();
+        fuente.setPointSize(8);
+        form->setFont(fuente);
         form->setStyleSheet(hoja);
         form->setProperty("Skin", skin.archivo);
     });

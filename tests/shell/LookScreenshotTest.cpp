@@ -10,6 +10,7 @@
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
+#include "shell/frmAcceso.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,8 +157,11 @@ struct Muestra {
         botones->addStretch();
         auto *ok = vb::Declare(new QPushButton(QString::fromUtf8("&Aceptar"), body), "CmdAceptar");
         ok->setDefault(true);
+        ok->setMinimumSize(96, 26);
         botones->addWidget(ok);
-        botones->addWidget(vb::Declare(new QPushButton(QString::fromUtf8("&Cancelar"), body), "CmdCancelar"));
+        auto *cancelar = vb::Declare(new QPushButton(QString::fromUtf8("&Cancelar"), body), "CmdCancelar");
+        cancelar->setMinimumSize(96, 26);
+        botones->addWidget(cancelar);
         v->addLayout(botones);
         f->setCentralWidget(body);
 
@@ -232,4 +236,16 @@ TEST_F(ScreenshotTest, SampleWindowWithTheShippedSkins)
     const QColor barraNormal = normal.pixelColor(normal.width() - 20, 40);
     EXPECT_GT(barra.blue() - barra.red(), 30) << barra.name().toStdString();
     EXPECT_LT(barraNormal.blue() - barraNormal.red(), 15) << barraNormal.name().toStdString();
+}
+
+TEST_F(ScreenshotTest, LoginDialogWithTheDefaultSkin)
+{
+    frmAcceso dlg;
+    ModGlobal::AplicaSkin(&dlg);
+    dlg.TxtDbName->setText("PANOL");
+    dlg.TxtServidor->setText("EMBEBIDO");
+    dlg.show();
+    const QImage img = testsupport::GuardaCaptura(&dlg, "frmAcceso_iTunes.png");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_TRUE(dlg.styleSheet().contains("QPushButton"));
 }
