@@ -127,7 +127,7 @@ CREATE TABLE IF NOT EXISTS V_MV_STOCK (
     IdDeposito varchar(4) COLLATE SUITE,
     IDDEPOSITO_DESTINO varchar(4) COLLATE SUITE,
     IdPosicion varchar(15) COLLATE SUITE NOT NULL DEFAULT '',
-    IdArticulo varchar(35) COLLATE SUITE NOT NULL,
+    IdArticulo varchar(35) COLLATE SUITE,
     Descripcion varchar(255) COLLATE SUITE,
     NroLote varchar(25) COLLATE SUITE,
     ControladoPor varchar(50) COLLATE SUITE DEFAULT '',
