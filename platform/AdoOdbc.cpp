@@ -139,10 +139,23 @@ public:
     }
     std::optional<Rows> insertedRow(const QString &table, ado::Errors &) override
     {
-        // Only drivers with a row id can find the row again without knowing its identity column.
-        if (dialect_ != Dialect::Other || !driverIsSqlite_)
-            return std::nullopt;
         ado::Errors ignored;
+        if (dialect_ == Dialect::SqlServer) {
+            // The table's identity column finds the row the session inserted last.
+            try {
+                auto id = run(QStringLiteral("SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID(?)"), {table}, nullptr,
+                              ignored, nullptr, true);
+                if (!id || id->rows.empty())
+                    return std::nullopt;
+                return run(QStringLiteral("SELECT * FROM %1 WHERE %2 = @@IDENTITY").arg(quoteName(table), quoteName(id->rows.front().front().toString())),
+                           {}, nullptr, ignored, nullptr, true);
+            } catch (const vb::Error &) {
+                return std::nullopt;
+            }
+        }
+        // Other drivers: only those with a row id can find the row again.
+        if (!driverIsSqlite_)
+            return std::nullopt;
         try {
             return run(QStringLiteral("SELECT * FROM %1 WHERE rowid = last_insert_rowid()").arg(quoteName(table)), {}, nullptr,
                        ignored, nullptr, true);
