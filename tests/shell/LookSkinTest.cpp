@@ -89,7 +89,9 @@ TEST_F(SkinTest, ConfiguraFormularioSetsTheToolbarStyleExceptOnTheMainWindow)
     bar->setObjectName("Toolvex1");
     w.addToolBar(bar);
     bar->addAction("Grabar");
+    EXPECT_TRUE(w.windowIcon().availableSizes().isEmpty());
     ModGlobal::ConfiguraFormulario(&w);
+    EXPECT_FALSE(w.windowIcon().availableSizes().isEmpty());  // the program's icon
     EXPECT_EQ(bar->property("StyleBar").toDouble(), 1.0);
     for (QToolButton *b : bar->findChildren<QToolButton *>())
         EXPECT_TRUE(b->autoRaise());
@@ -100,6 +102,14 @@ TEST_F(SkinTest, ConfiguraFormularioSetsTheToolbarStyleExceptOnTheMainWindow)
     bar2->setObjectName("Toolvex1");
     ModGlobal::ConfiguraFormulario(&mdi);
     EXPECT_FALSE(bar2->property("StyleBar").isValid());
+    EXPECT_FALSE(mdi.windowIcon().availableSizes().isEmpty());  // the icon still applies
+
+    // Raised toolbars: the buttons keep their frame.
+    ModGlobal::gFlatToolbars = 0;
+    ModGlobal::ConfiguraFormulario(&w);
+    EXPECT_EQ(bar->property("StyleBar").toDouble(), 0.0);
+    for (QToolButton *b : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(b->autoRaise());
 }
 
 TEST_F(BarraTest, StatusBarShowsTheRunAndCreatesAMissingCashBox)
