@@ -967,6 +967,11 @@ public:
         stmts_.clear();
         batches_.clear();
         catalog_.reset();
+        if (schemaVersion_) {
+            sqlite3_finalize(schemaVersion_);
+            schemaVersion_ = nullptr;
+        }
+        lastSchemaVersion_ = -1;
         attached_.clear();
         rewritten_.clear();
         if (db_) {
@@ -1193,6 +1198,26 @@ private:
         return name;
     }
 
+    // What the catalog and the translations know is dropped when the schema
+    // changed, also through another connection to the same file.
+    void noticeSchemaChanges()
+    {
+        if (!schemaVersion_ && sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion_, nullptr) != SQLITE_OK)
+            return;
+        qint64 version = -1;
+        if (sqlite3_step(schemaVersion_) == SQLITE_ROW)
+            version = sqlite3_column_int64(schemaVersion_, 0);
+        sqlite3_reset(schemaVersion_);
+        if (version != lastSchemaVersion_) {
+            if (lastSchemaVersion_ != -1) {
+                catalog_->clear();
+                batches_.clear();
+                rewritten_.clear();
+            }
+            lastSchemaVersion_ = version;
+        }
+    }
+
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
 
@@ -1205,6 +1230,8 @@ private:
     std::unordered_map<QString, tsql::Batch> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names were resolved
     QSet<QString> attached_;
+    sqlite3_stmt *schemaVersion_ = nullptr;
+    qint64 lastSchemaVersion_ = -1;
 };
 
 Failure SqliteEngine::mapCompileError(const QString &msg) const
@@ -1710,6 +1737,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
 {
     if (affected)
         *affected = 0;
+    noticeSchemaChanges();
     auto bit = batches_.find(sql);
     if (bit == batches_.end()) {
         if (batches_.size() > 512)

@@ -179,6 +179,17 @@ TEST_F(AdoBatch, TablesCreatedThroughTheLayerGetWidthChecks)
     EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
 }
 
+TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
+{
+    // texts compared or joined by "+" are translated by the columns' types
+    EXPECT_THROW(cnn->Execute(QStringLiteral("SELECT A + B AS C FROM T_OTHER")), vb::Error);
+    auto other = db.Open();
+    other->Execute(QStringLiteral("CREATE TABLE T_OTHER (A varchar(5) COLLATE SUITE, B varchar(5) COLLATE SUITE)"));
+    other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES ('1', '2')"));
+    auto rs = cnn->Execute(QStringLiteral("SELECT A + B AS C FROM T_OTHER"));
+    EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("12"));  // text concatenation, not 3
+}
+
 TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)
 {
     // a doubled quote, a line break and statement words stay inside the value
