@@ -1,0 +1,149 @@
+#pragma once
+// The storeroom's start-up window: the authorized requests of the user's
+// business unit by request and by article (with stock, reserve and pending
+// purchases), the confirmed and annulled requests, and the day window
+// setting. It lives for the whole run: its load starts the program, its
+// unload ends it.
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class ClsCmnCptes;
+
+namespace ado {
+class Recordset;
+}
+namespace vb {
+class ColumnHeader;
+class ListItem;
+class ListView;
+class SSTab;
+} // namespace vb
+
+// The splitter bar between the two lists of the first tab.
+class PicNivel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PicNivel(QWidget *parent = nullptr);
+signals:
+    void MouseDown();
+    // The vertical position of the pointer at release, in twips from the bar's top.
+    void MouseUp(int yTwips);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+class FrmQuelvo : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmQuelvo(QWidget *parent = nullptr);
+    ~FrmQuelvo() override;
+
+    // ---- Controls ----
+    QLabel *Label1_0 = nullptr;       // Label1(0), the title
+    QLabel *Label1_1 = nullptr;       // Label1(1), "Sucursal:"
+    QLabel *Label1_6 = nullptr;       // Label1(6), day window caption
+    QLabel *Label1_7 = nullptr;       // Label1(7), day window note
+    QComboBox *cboSuc = nullptr;
+    QToolButton *CmdAutorizar = nullptr;
+    QToolButton *CmdAutorizarManual = nullptr;
+    QToolButton *cmdImprimir = nullptr;
+    QToolButton *CmdAnular = nullptr;
+    QToolButton *CmdVerCpte = nullptr;
+    QToolButton *CmdSalir = nullptr;
+    vb::SSTab *SSTab1 = nullptr;
+    QLabel *lblcab = nullptr;
+    QRadioButton *optArticulos = nullptr;
+    QRadioButton *optUsuarios = nullptr;
+    QPushButton *CmdFicha = nullptr;
+    vb::ListView *LvwCab = nullptr;
+    PicNivel *picNivel = nullptr;
+    QLabel *lblDet = nullptr;
+    vb::ListView *LvwDet = nullptr;
+    QLabel *lblpen = nullptr;
+    vb::ListView *LvwAprobadas = nullptr;
+    QLabel *lblAnul = nullptr;
+    vb::ListView *LvwAnul = nullptr;
+    QLineEdit *txtFields_9 = nullptr;  // txtFields(9), data field "DiasAnalisisOCPendiente"
+    QPushButton *cmdGrabar = nullptr;
+
+    // ---- Load and unload ----
+    // The load: start-up and log-in (IniciaAplicacion; skipped with false, for
+    // a caller that has opened the main database itself), skin, mode word,
+    // request select list, then Inicializa.
+    void Form_Load(bool IniciaPrograma = true);
+    // The unload: closes the active recordset, FinalizaAplicacion, hides the
+    // window and ends the program.
+    void Form_Unload();
+    // Layout on resize; a window neither minimized nor maximized is maximized.
+    void Form_Resize();
+
+    // ---- Public methods ----
+    void CargarCbo();
+    void Inicializa();
+    void CargaAutorizadas(bool SoloAnuladas = false);
+    double PedidoEnOtrasOC(const QString &Articulo);
+    void AbrirRecordset(const QString &lTablaActiva);
+    void AsignarDatos() {}
+    void InicializaGrids() {}
+
+    // ---- Lists ----
+    void CargarListas();
+    void ColumnasSolicitudes(vb::ListView *Lista);
+    void ColumnasAnuladas();
+    void CargarSolicitudes(vb::ListView *Lista, vb::ListItem *Fila, QString &Filtro);
+    void ColumnasArticulos(vb::ListView *Lista);
+    void CargarArticulos(vb::ListView *Lista, vb::ListItem *Fila);
+
+    // ---- Events ----
+    void CmdSalir_Click();
+    void SSTab1_Click(int PreviousTab);
+    void optArticulos_Click();
+    void optUsuarios_Click();
+    void picNivel_MouseDown();
+    void picNivel_MouseUp(int yTwips);
+    void LvwCab_ItemClick(vb::ListItem *Item);
+    void LvwCab_ItemCheck(vb::ListItem *Item);
+    void LvwCab_ColumnClick(vb::ColumnHeader *ColumnHeader);
+    void LvwDet_ColumnClick(vb::ColumnHeader *ColumnHeader);
+
+    // Puts a window above every other window, or takes it out of that layer.
+    void FormSiempreVisible(QWidget *Formulario, bool Activo);
+
+    // Typed sorting of a list by a clicked header: date and number columns
+    // are sorted by a key whose text order is the values' order, and their
+    // shown texts and tags are put back afterwards.
+    static void OrdenaLista(vb::ListView *Lista, vb::ColumnHeader *ColumnHeader);
+    // Each digit replaced by its complement to 9, "-" by a blank.
+    static QString InvierteDigitos(const QString &Texto);
+
+    // ---- Window state (read by the tests and the later commands) ----
+    QString TablaActiva;
+    QString CamposSolicitud;
+    QString DepositoStock;
+    qint16 DiasAnalisisOC = 0;
+    bool Arrastrando = false;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void CreaControles();
+    void HabilitaSolapas();
+    void UbicaEnSolapa(QWidget *w, int left, int top, int width, int height);
+    ClsCmnCptes &Comprobantes();
+
+    std::unique_ptr<ado::Recordset> RsActivo;
+    std::unique_ptr<ClsCmnCptes> cmnCptes_;
+    bool descargando_ = false;
+};

@@ -1,0 +1,388 @@
+// The start-up window's request and article lists on a small storeroom:
+// which requests each tab lists, the rows per origin, the article figures,
+// the row click and check marks, the branch combo and the settings it reads.
+#include "QuelvoFixture.h"
+
+#include "platform/App.h"
+#include "platform/VbControls.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QPushButton>
+
+using namespace quelvo_test;
+
+namespace {
+
+// Unit "   1" holds: R1 open, authorized, printed, two origins; R2 open and
+// authorized with a line in state 1; R3 not authorized; R5 confirmed with an
+// annulled line; R6 of branch 0002 whose only line is annulled. R4 belongs to
+// unit "   2" and returns two of ART10.
+const char *Tienda = R"(
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', ' PA01 ');
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO) VALUES ('PA01', 'PAÑOL', '   1'), ('PA02', 'NORTE', '   2');
+INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('MA01', 'MARCA UNO');
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, IdTipo, Presentacion) VALUES
+    ('ART10', 'ARTICULO DIEZ', 'UN', 'ma01', 'CAJA X 10'),
+    ('ART0', 'ARTICULO CERO', 'UN', 'MA01', 'UNIDAD'),
+    ('TWO', 'ARTICULO DOS ORIGENES', 'UN', 'MA01', 'BOLSA');
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase) VALUES
+    ('AJP', '000100000001X', 'PA01', 'ART10', 'UN', 12, 12, 'UN'),
+    ('VS',  '000100000001X', 'PA01', 'ART10', 'UN', -2, -2, 'UN'),
+    ('AJP', '000100000002X', 'PA02', 'ART10', 'UN', 50, 50, 'UN');
+INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, ANULADA, FINALIZADO, CERRADA) VALUES
+    ('OC', '000100000050X', 'P1', '2026-12-01', 0, 0, 0),
+    ('OC', '000100000051X', 'P1', '2026-12-01', 1, 0, 0),
+    ('OC', '000100000052X', 'P1', '2026-12-01', 0, 0, 1),
+    ('OC', '000100000053X', 'P2', '2026-12-01', 0, 1, 0);
+INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA, idarticulo, CANTIDADUD, RECEPCIONADOUD) VALUES
+    ('OC', '000100000050X', 'P1', 'ART10', 8, 3),
+    ('OC', '000100000050X', 'P1', 'ART10', 10, 12),
+    ('OC', '000100000051X', 'P1', 'ART10', 20, NULL),
+    ('OC', '000100000052X', 'P1', 'ART10', 20, NULL),
+    ('OC', '000100000053X', 'P2', 'ART10', 20, NULL),
+    ('RM', '000100000050X', 'P1', 'ART10', 20, NULL);
+INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, UNegocio, Impreso, Finalizada) VALUES
+    ('000100000001X', '2026-12-10', '2026-12-15', 'JPEREZ', 'BOMBA 3', '   1', 1, 0),
+    ('000100000002X', '2026-12-11', NULL, 'MGOMEZ', 'PRENSA', '   1', 0, 0),
+    ('000100000003X', '2026-12-11', NULL, 'JPEREZ', 'SIN AUTORIZAR', '   1', 0, 0),
+    ('000100000004X', '2026-12-11', NULL, 'NORTE', 'OTRA UNIDAD', '   2', 0, 0),
+    ('000100000005X', '2026-12-01', NULL, 'JPEREZ', 'CONFIRMADA', '   1', 1, 1),
+    ('000200000006X', '2026-12-12', NULL, 'LSOSA', 'ANULADA', '   1', 0, 0);
+INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario,
+                             TcOrigen, CpteOrigen, FhHsAutorizacion, FhHsConfirmacion) VALUES
+    ('000100000001X', 1, 'ART10', 'ARTICULO DIEZ', 6, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', '2026-12-10 09:30', NULL),
+    ('000100000001X', 2, 'TWO', 'ARTICULO DOS ORIGENES', 2, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', '2026-12-10 09:30', NULL),
+    ('000100000001X', 3, 'TWO', 'ARTICULO DOS ORIGENES', 3, 'UN', 0, 'JPEREZ', 'OP', '000100000200X', '2026-12-10 09:30', NULL),
+    ('000100000002X', 1, 'ART0', 'ARTICULO CERO', 3, 'UN', 0, 'MGOMEZ', 'OT', '000100000123X', '2026-12-11 10:00', NULL),
+    ('000100000002X', 2, 'ART10', 'ARTICULO DIEZ', 1, 'UN', 1, 'MGOMEZ', 'OT', '000100000123X', '2026-12-11 10:00', NULL),
+    ('000100000003X', 1, 'ART9', 'SIN MAESTRO', 1, 'UN', 0, 'JPEREZ', 'OP', '000100000200X', NULL, NULL),
+    ('000100000004X', 1, 'ART10', 'ARTICULO DIEZ', -2, 'UN', 0, 'NORTE', 'OT', '000100000124X', '2026-12-11 11:00', NULL),
+    ('000100000005X', 1, 'ART10', 'ARTICULO DIEZ', 7, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', '2026-12-01 08:00', '2026-12-02 10:15'),
+    ('000100000005X', 2, 'ART0', 'ARTICULO CERO', 1, 'UN', 2, 'JPEREZ', 'OT', '000100000123X', '2026-12-01 08:00', '2026-12-02 10:15'),
+    ('000200000006X', 1, 'ART9', 'SIN MAESTRO', 1, 'UN', 2, 'LSOSA', 'OT', '000100000124X', '2026-12-12 07:00', NULL);
+)";
+
+class Listas : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        Abre(QString::fromUtf8(Tienda));
+    }
+    // Request number + origin of each row, in the list's order.
+    static QStringList Solicitudes(const vb::ListView *l)
+    {
+        QStringList r;
+        for (vb::ListItem *it : l->Items())
+            r << it->SubItems(6) + QLatin1Char('/') + it->SubItems(9);
+        return r;
+    }
+};
+
+TEST_F(Listas, ByRequestListsTheAuthorizedOpenRequestsOfTheUnitOneRowPerOrigin)
+{
+    FrmQuelvo &w = Ventana();
+    EXPECT_TRUE(w.optUsuarios->isChecked());
+    QStringList filas = Solicitudes(w.LvwCab);
+    filas.sort();
+    EXPECT_EQ(filas, (QStringList{"000100000001X/OP", "000100000001X/OT", "000100000002X/OT", "000200000006X/OT"}));
+
+    // Each origin row sums its own lines in the hidden column 2.
+    vb::ListItem *ot = Fila(w.LvwCab, 6, "000100000001X", 9, "OT");
+    vb::ListItem *op = Fila(w.LvwCab, 6, "000100000001X", 9, "OP");
+    ASSERT_TRUE(ot && op);
+    EXPECT_EQ(ot->SubItems(2), "8");
+    EXPECT_EQ(op->SubItems(2), "3");
+    // A line in state 1 still belongs to its request's row.
+    EXPECT_EQ(Fila(w.LvwCab, 6, "000100000002X")->SubItems(2), "4");
+
+    // The printed request carries "*", the others nothing.
+    EXPECT_EQ(ot->Text(), "*");
+    EXPECT_EQ(Fila(w.LvwCab, 6, "000100000002X")->Text(), "");
+
+    // Cells in the layout's order.
+    EXPECT_EQ(ot->SubItems(1), "JPEREZ");
+    EXPECT_EQ(ot->SubItems(3), "BOMBA 3");
+    EXPECT_EQ(ot->SubItems(4), "10/12/2026");
+    EXPECT_EQ(ot->SubItems(5), "15/12/2026");
+    EXPECT_EQ(ot->SubItems(8), "   1");
+    EXPECT_EQ(ot->SubItems(10), "000100000123X");
+    EXPECT_EQ(ot->SubItems(11), "10/12/2026");
+    EXPECT_EQ(ot->SubItems(12), "");
+    EXPECT_EQ(ot->SubItems(13), "");
+
+    EXPECT_EQ(Titulos(w.LvwCab),
+              (QStringList{"", "Usuario", "Cantidad", "Comentario", "Fecha", "Fecha Entrega", "NroSolicitud",
+                           "Proveedor", "U.Negocio", "TC Orig", "Nro. Orig", "Fh.Autorizacion", "Fh.Confirmacion",
+                           "Observaciones"}));
+    // The check column is shown (at least its layout width; the list keeps a minimum), the quantity hidden.
+    EXPECT_GE(w.LvwCab->Column(1)->Width(), 300);
+    EXPECT_EQ(w.LvwCab->Column(3)->Width(), 0);
+    EXPECT_NEAR(w.LvwCab->Column(2)->Width(), 2000, 15);
+    EXPECT_EQ(w.LvwCab->Column(5)->Tag(), "DATE");
+    EXPECT_EQ(w.LvwCab->Column(8)->Tag(), "NUMBER");
+    EXPECT_EQ(w.LvwCab->Column(2)->Tag(), "STRING");
+    EXPECT_EQ(w.LvwCab->Column(3)->Tag(), "");
+    // The lower list has the article columns and no rows; its check column is hidden.
+    EXPECT_EQ(w.LvwDet->Count(), 0);
+    EXPECT_EQ(w.LvwDet->Column(2)->Text(), QString::fromUtf8("Código"));
+    EXPECT_EQ(w.LvwDet->Column(1)->Width(), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, ConfirmedAndAnnulledTabsAreReadEachTimeTheyAreChosen)
+{
+    FrmQuelvo &w = Ventana();
+    // The provisional annulled layout until the tab is chosen.
+    EXPECT_EQ(Titulos(w.LvwAnul), (QStringList{"", "Fecha", "Nro Solicitud", "Proveedor", "C.Costo"}));
+    EXPECT_EQ(w.LvwAprobadas->Count(), 0);
+
+    w.SSTab1->SetTab(1);
+    EXPECT_EQ(Solicitudes(w.LvwAprobadas), QStringList{"000100000005X/OT"});
+    EXPECT_EQ(w.LvwAprobadas->Item(1)->SubItems(2), "8");
+    EXPECT_EQ(w.LvwAprobadas->Item(1)->SubItems(12), "02/12/2026 10:15:00");
+
+    w.SSTab1->SetTab(2);
+    QStringList anuladas = Solicitudes(w.LvwAnul);
+    anuladas.sort();
+    // Only the annulled lines are summed; a confirmed request is listed too.
+    EXPECT_EQ(anuladas, (QStringList{"000100000005X/OT", "000200000006X/OT"}));
+    EXPECT_EQ(Fila(w.LvwAnul, 6, "000100000005X")->SubItems(2), "1");
+    EXPECT_EQ(Titulos(w.LvwAnul).at(1), "Usuario");
+
+    // Chosen again: read again.
+    Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000002X'");
+    w.SSTab1->SetTab(3);
+    EXPECT_EQ(w.LvwAprobadas->Count(), 1);
+    w.SSTab1->SetTab(1);
+    EXPECT_EQ(w.LvwAprobadas->Count(), 2);
+    // Tab 0 reads nothing: the confirmed request stays until the next reload.
+    w.SSTab1->SetTab(0);
+    EXPECT_NE(Fila(w.LvwCab, 6, "000100000002X"), nullptr);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, ByArticleFiguresFollowTheDifferenceRule)
+{
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    EXPECT_EQ(w.SSTab1->Tab(), 0);
+
+    // Lines in state 0 of the unit's open requests, authorized or not, one row per origin.
+    QStringList filas;
+    for (vb::ListItem *it : w.LvwCab->Items())
+        filas << it->SubItems(1) + QLatin1Char('/') + it->SubItems(11);
+    filas.sort();
+    EXPECT_EQ(filas, (QStringList{"ART0/OT", "ART10/OT", "ART9/OP", "TWO/OP", "TWO/OT"}));
+
+    // Stock 10 (PA01 only), reserve 6 - 2 = 4 over every unit, 5 pending (8 - 3; an
+    // over-delivered line counts 0; annulled, closed and finished orders nothing), quantity 6.
+    vb::ListItem *a10 = Fila(w.LvwCab, 1, "ART10");
+    ASSERT_TRUE(a10);
+    EXPECT_EQ(a10->SubItems(2), "ARTICULO DIEZ");
+    EXPECT_EQ(a10->SubItems(3), "MARCA UNO");  // brand joined without regard to case
+    EXPECT_EQ(a10->SubItems(4), "CAJA X 10");
+    EXPECT_EQ(a10->SubItems(5), "6");
+    EXPECT_EQ(a10->SubItems(6), "10,00");
+    EXPECT_EQ(a10->SubItems(7), "4,00");
+    EXPECT_EQ(a10->SubItems(8), "5,00");
+    EXPECT_EQ(a10->SubItems(9), "5,00");
+    EXPECT_EQ(a10->SubItems(10), "UN");
+    EXPECT_EQ(a10->SubItems(12), "000100000123X");
+
+    // Stock 0, reserve 3 (its own line), nothing pending, quantity 3.
+    EXPECT_EQ(Fila(w.LvwCab, 1, "ART0")->SubItems(9), "-6,00");
+    // Two origins: own quantity and difference, same stock, reserve and pending figures.
+    vb::ListItem *ot = Fila(w.LvwCab, 1, "TWO", 11, "OT");
+    vb::ListItem *op = Fila(w.LvwCab, 1, "TWO", 11, "OP");
+    EXPECT_EQ(ot->SubItems(7), "5,00");
+    EXPECT_EQ(op->SubItems(7), "5,00");
+    EXPECT_EQ(ot->SubItems(9), "-7,00");
+    EXPECT_EQ(op->SubItems(9), "-8,00");
+    // An article missing from the master still shows, with empty article columns.
+    vb::ListItem *sin = Fila(w.LvwCab, 1, "ART9");
+    EXPECT_EQ(sin->SubItems(3), "");
+    EXPECT_EQ(sin->SubItems(2), "SIN MAESTRO");
+
+    EXPECT_GE(w.LvwCab->Column(1)->Width(), 300);
+    EXPECT_NEAR(w.LvwCab->Column(3)->Width(), 6300, 15);
+    EXPECT_EQ(w.LvwCab->Column(7)->Tag(), "NUMBER");
+    EXPECT_EQ(w.LvwDet->Column(1)->Width(), 0);  // request layout in the view by article
+    EXPECT_EQ(w.LvwDet->Count(), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, PendingPurchasesRespectTheDayWindow)
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    auto fecha = [&](int dias) { return ahora.addDays(dias).toString("yyyy-MM-dd HH:mm:ss"); };
+    Ejecuta(QString("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA) VALUES "
+                    "('OC', '000100000060X', 'P9', '%1'), ('OC', '000100000061X', 'P9', '%2'), "
+                    "('OC', '000100000062X', 'P9', '%3')")
+                .arg(fecha(1), fecha(-10), fecha(-40)));
+    Ejecuta("INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA, idarticulo, CANTIDADUD, RECEPCIONADOUD) VALUES "
+            "('OC', '000100000060X', 'P9', 'NUEVO', 2, 0), ('OC', '000100000061X', 'P9', 'NUEVO', 4, NULL), "
+            "('OC', '000100000062X', 'P9', 'NUEVO', 6, 0)");
+    FrmQuelvo &w = Ventana();
+    struct Caso {
+        qint16 dias;
+        double esperado;
+    };
+    for (const Caso c : {Caso{0, 12}, Caso{-5, 12}, Caso{30, 6}, Caso{1, 2}}) {
+        w.DiasAnalisisOC = c.dias;
+        EXPECT_DOUBLE_EQ(w.PedidoEnOtrasOC("NUEVO"), c.esperado) << c.dias;
+    }
+    EXPECT_DOUBLE_EQ(w.PedidoEnOtrasOC("SINORDEN"), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, RowClickShowsTheDetailOfTheChosenRow)
+{
+    FrmQuelvo &w = Ventana();
+    vb::ListItem *r1 = Fila(w.LvwCab, 6, "000100000001X", 9, "OT");
+    w.LvwCab_ItemClick(r1);
+    EXPECT_EQ(w.lblDet->text(), "Detalle de Solicitud de Compra de JPEREZ");
+    // The request's lines in state 0, with their figures, whatever origin the row has.
+    QStringList codigos = Columna(w.LvwDet, 1);
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{"ART10", "TWO", "TWO"}));
+    EXPECT_EQ(Fila(w.LvwDet, 1, "ART10")->SubItems(9), "5,00");
+
+    // By article: the open authorized requests holding the article.
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    w.LvwCab_ItemClick(Fila(w.LvwCab, 1, "ART10"));
+    EXPECT_EQ(w.lblDet->text(), "Detalle de Solicitud de Compra de ARTICULO DIEZ");
+    // R1 has the line in state 0, R2 in state 1; R4 is of another unit, R5 confirmed.
+    QStringList pedidos = Columna(w.LvwDet, 6);
+    pedidos.sort();
+    EXPECT_EQ(pedidos, (QStringList{"000100000001X", "000100000002X"}));
+    EXPECT_EQ(w.LvwDet->Column(1)->Width(), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, CheckMarksLockTheViewUntilTheLastIsCleared)
+{
+    FrmQuelvo &w = Ventana();
+    vb::ListItem *a = Fila(w.LvwCab, 6, "000100000001X", 9, "OT");
+    vb::ListItem *b = Fila(w.LvwCab, 6, "000100000002X");
+    // As the operator ticks them: the list raises its check event.
+    a->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(a->Checked());
+    EXPECT_EQ(w.LvwCab->SelectedItem(), a);
+    EXPECT_FALSE(w.optArticulos->isEnabled());
+    EXPECT_TRUE(w.optUsuarios->isEnabled());
+    EXPECT_EQ(w.LvwDet->Count(), 3);
+    b->setCheckState(0, Qt::Checked);
+    a->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(w.optArticulos->isEnabled());
+    EXPECT_EQ(w.LvwDet->Count(), 0);
+    EXPECT_EQ(w.lblDet->text(), "Detalle de Solicitud de Compra de JPEREZ");
+    b->setCheckState(0, Qt::Unchecked);
+    EXPECT_TRUE(w.optArticulos->isEnabled());
+    EXPECT_TRUE(w.optUsuarios->isEnabled());
+    EXPECT_EQ(w.lblDet->text(), "Detalle de Solicitud de Compra");
+
+    // A reload clears the marks and frees the view.
+    b->setCheckState(0, Qt::Checked);
+    w.Inicializa();
+    EXPECT_TRUE(w.optArticulos->isEnabled());
+    for (vb::ListItem *it : w.LvwCab->Items())
+        EXPECT_FALSE(it->Checked());
+}
+
+TEST_F(Listas, LoadReadsSettingsBranchesAndModeWord)
+{
+    ModGlobal::gParametroAdicional = "ped";
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'STOCK_DIASANALISIS_OCPENDIENTE', '12.5')");
+    FrmQuelvo &w = Ventana();
+    EXPECT_EQ(ModGlobal::gParametroAdicional, "PED");
+    EXPECT_EQ(w.TablaActiva, "SOLICITUDPNL");
+    EXPECT_EQ(w.DepositoStock, "PA01");
+    EXPECT_EQ(w.DiasAnalisisOC, 12);  // halves to the even number
+    EXPECT_EQ(w.txtFields_9->text(), "12");
+    EXPECT_EQ(w.cboSuc->count(), 2);
+    EXPECT_EQ(w.cboSuc->itemText(0), "0001");
+    EXPECT_EQ(w.cboSuc->itemText(1), "0002");
+    EXPECT_EQ(w.cboSuc->currentText(), "0001");
+    EXPECT_EQ(w.CamposSolicitud.left(26), "SOLICITUDPNL.NroSolicitud,");
+
+    // Commands of later steps wait; the annul command is never available.
+    EXPECT_FALSE(w.CmdAutorizar->isEnabled());
+    EXPECT_FALSE(w.CmdAutorizarManual->isEnabled());
+    EXPECT_FALSE(w.cmdImprimir->isEnabled());
+    EXPECT_FALSE(w.CmdAnular->isEnabled());
+    EXPECT_FALSE(w.CmdVerCpte->isEnabled());
+    EXPECT_TRUE(w.CmdSalir->isEnabled());
+    EXPECT_EQ(w.CmdAutorizar->toolTip(), QString::fromUtf8("Confirma la salida del Pañol en forma automatica"));
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Confirmacion de Solicitudes al Pañol"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, WithoutRequestsTheBranchIs0001AndANonPositiveWindowLeavesTheBox)
+{
+    Ejecuta("DELETE FROM SOLICITUDPNLDET");
+    Ejecuta("DELETE FROM SOLICITUDPNL");
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'STOCK_DIASANALISIS_OCPENDIENTE', '-3')");
+    ModGlobal::gParametroAdicional.clear();
+    FrmQuelvo &w = Ventana();
+    EXPECT_EQ(ModGlobal::gParametroAdicional, "0");
+    EXPECT_EQ(w.cboSuc->count(), 1);
+    EXPECT_EQ(w.cboSuc->currentText(), "0001");
+    EXPECT_EQ(w.DiasAnalisisOC, -3);
+    EXPECT_EQ(w.txtFields_9->text(), "");
+    EXPECT_EQ(w.LvwCab->Count(), 0);
+}
+
+TEST_F(Listas, AClosedConnectionLeavesTheListsWithColumnsAndNoRows)
+{
+    FrmQuelvo &w = Ventana();
+    ASSERT_GT(w.LvwCab->Count(), 0);
+    gBaseDatos().gOpenFlag = false;
+    QString filtro;
+    w.CargarListas();
+    EXPECT_EQ(w.LvwCab->Count(), 0);
+    EXPECT_EQ(w.LvwCab->ColumnCount(), 14);
+    w.optArticulos->setChecked(true);
+    w.CargarListas();
+    EXPECT_EQ(w.LvwCab->Count(), 0);
+    EXPECT_EQ(w.LvwCab->ColumnCount(), 14);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, QuotesInValuesStayInsideTheirLiterals)
+{
+    Ejecuta("INSERT INTO SOLICITUDPNL (NroSolicitud, Usuario, UNegocio) VALUES ('000100000009X', 'O''BRIEN', '   1')");
+    Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, Estado, "
+            "TcOrigen, FhHsAutorizacion) VALUES ('000100000009X', 1, 'LLAVE', 'LLAVE 1/2''', 1, 0, 'OT', '2026-12-12')");
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    vb::ListItem *llave = Fila(w.LvwCab, 1, "LLAVE");
+    ASSERT_TRUE(llave);
+    w.LvwCab_ItemClick(llave);
+    EXPECT_EQ(Columna(w.LvwDet, 6), QStringList{"000100000009X"});
+    EXPECT_EQ(w.LvwDet->Item(1)->SubItems(1), "O'BRIEN");
+
+    ModGlobal::gUnidadNegocio = "1' OR '1'='1";
+    w.Inicializa();
+    EXPECT_EQ(w.LvwCab->Count(), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Listas, SalirEndsTheProgramWithoutAQuestion)
+{
+    FrmQuelvo &w = Ventana();
+    w.show();
+    EXPECT_THROW(w.CmdSalir_Click(), app::Ended);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace

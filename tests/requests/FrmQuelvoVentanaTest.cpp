@@ -1,0 +1,168 @@
+// The start-up window as the operator sees it: on the demo database, its
+// layout when maximized, the splitter between the two lists, and a picture.
+#include "QuelvoFixture.h"
+
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace quelvo_test;
+
+namespace {
+
+class Ventana : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        Abre(QString(), true);
+    }
+    FrmQuelvo &Maximizada()
+    {
+        FrmQuelvo &w = QuelvoTest::Ventana();
+        w.showMaximized();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        return w;
+    }
+    // Twips compared to one pixel's worth.
+    static void Cerca(int real, int esperado, const char *que)
+    {
+        EXPECT_LE(std::abs(real - esperado), 2 * vb::TwipsPerPixelY()) << que << ": " << real << " vs " << esperado;
+    }
+};
+
+TEST_F(Ventana, DemoStoreroomGivesTheReferenceResults)
+{
+    FrmQuelvo &w = QuelvoTest::Ventana();
+    const QStringList pedidos = Columna(w.LvwCab, 6);
+    EXPECT_TRUE(pedidos.contains("000100000001X"));
+    EXPECT_TRUE(pedidos.contains("000100000002X"));
+    for (const char *fuera : {"000100000003X", "000100000004X", "000100000005X", "000100000012X", "000100000013X"})
+        EXPECT_FALSE(pedidos.contains(fuera)) << fuera;
+    EXPECT_EQ(Fila(w.LvwCab, 6, "000100000002X")->Text(), "*");
+    EXPECT_EQ(Fila(w.LvwCab, 6, "000100000001X")->Text(), "");
+    // The production request with two orders gives two rows.
+    EXPECT_NE(Fila(w.LvwCab, 6, "000100000008X", 10, "000100000198X"), nullptr);
+    EXPECT_NE(Fila(w.LvwCab, 6, "000100000008X", 10, "000100000199X"), nullptr);
+
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    vb::ListItem *ot = Fila(w.LvwCab, 1, "TORN-M8X20", 12, "000100000123X");
+    vb::ListItem *op = Fila(w.LvwCab, 1, "TORN-M8X20", 12, "000100000200X");
+    ASSERT_TRUE(ot && op);
+    EXPECT_EQ(QStringList({ot->SubItems(5), ot->SubItems(6), ot->SubItems(7), ot->SubItems(8), ot->SubItems(9)}),
+              (QStringList{"8", "100,00", "12,00", "30,00", "110,00"}));
+    EXPECT_EQ(op->SubItems(9), "114,00");
+    EXPECT_EQ(ot->SubItems(3), "GENERICA");
+
+    w.SSTab1->SetTab(1);
+    EXPECT_TRUE(Columna(w.LvwAprobadas, 6).contains("000100000005X"));
+    EXPECT_TRUE(Columna(w.LvwAprobadas, 6).contains("000100000012X"));
+    w.SSTab1->SetTab(2);
+    EXPECT_TRUE(Columna(w.LvwAnul, 6).contains("000100000005X"));
+    EXPECT_TRUE(Columna(w.LvwAnul, 6).contains("000100000010X"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Ventana, MaximizedLayoutAndTheSplitter)
+{
+    FrmQuelvo &w = Maximizada();
+    ASSERT_TRUE(w.isMaximized());
+    const int ancho = vb::PixelsToTwipsX(w.centralWidget()->width());
+    const int alto = vb::PixelsToTwipsY(w.centralWidget()->height());
+    Cerca(vb::Width(w.SSTab1), ancho - 100, "tab width");
+    Cerca(vb::Height(w.SSTab1), alto - 1400, "tab height");
+    Cerca(vb::Height(w.LvwCab), vb::Height(w.SSTab1) / 2, "upper height");
+    Cerca(vb::Top(w.LvwDet), vb::Top(w.LvwCab) + vb::Height(w.LvwCab) + 300, "lower top");
+    Cerca(vb::Height(w.LvwDet), vb::Height(w.SSTab1) - vb::Height(w.LvwCab) - 1300, "lower height");
+    Cerca(vb::Top(w.lblDet), vb::Top(w.LvwDet) - 200, "caption top");
+    Cerca(vb::Top(w.picNivel), vb::Top(w.lblDet) - 100, "bar top");
+    Cerca(vb::Top(w.LvwCab), 645, "upper top");
+    Cerca(vb::Top(w.CmdFicha), vb::Top(w.lblcab), "stock button top");
+
+    // A maximized resize reads the upper list again and empties the lower one.
+    w.LvwCab_ItemClick(w.LvwCab->Item(1));
+    ASSERT_GT(w.LvwDet->Count(), 0);
+    w.Form_Resize();
+    EXPECT_EQ(w.LvwDet->Count(), 0);
+    EXPECT_GT(w.LvwCab->Count(), 0);
+
+    // Dragging the bar 300 twips down.
+    const int cab = vb::Height(w.LvwCab), det = vb::Top(w.LvwDet), lbl = vb::Top(w.lblDet);
+    w.picNivel_MouseUp(300);  // without a press first nothing moves
+    Cerca(vb::Height(w.LvwCab), cab, "no drag");
+    w.picNivel_MouseDown();
+    EXPECT_TRUE(w.Arrastrando);
+    w.picNivel_MouseUp(300);
+    EXPECT_FALSE(w.Arrastrando);
+    Cerca(vb::Height(w.LvwCab), cab + 300, "upper after drag");
+    Cerca(vb::Top(w.LvwDet), det + 300, "lower after drag");
+    Cerca(vb::Top(w.lblDet), lbl + 300, "caption after drag");
+    Cerca(vb::Height(w.LvwDet), vb::Height(w.SSTab1) - vb::Height(w.LvwCab) - 1000, "lower height after drag");
+    // A height the list refuses leaves it as it was; the rest follows the height it has.
+    const int antes = vb::Height(w.LvwCab);
+    w.picNivel_MouseDown();
+    w.picNivel_MouseUp(-antes - 3000);
+    Cerca(vb::Height(w.LvwCab), antes, "refused height");
+
+    // Restored to normal size, the window maximizes itself again.
+    w.setWindowState(Qt::WindowNoState);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
+{
+    testsupport::InstalaEstilos(home());
+    FrmQuelvo &w = Maximizada();
+    // The operator has clicked a request: its articles with their figures below.
+    vb::ListItem *fila = Fila(w.LvwCab, 6, "000100000008X", 10, "000100000198X");
+    ASSERT_TRUE(fila);
+    fila->SetSelected(true);
+    w.LvwCab_ItemClick(fila);
+    QApplication::processEvents();
+
+    // Readable: every shown column holds its caption whole.
+    for (vb::ListView *l : {w.LvwCab, w.LvwDet}) {
+        const QFontMetrics fm(l->header()->font());
+        for (int c = 1; c <= l->ColumnCount(); ++c) {
+            const int px = l->header()->sectionSize(c - 1);
+            if (px == 0)
+                continue;
+            EXPECT_GE(px, fm.horizontalAdvance(l->Column(c)->Text()) + 8)
+                << l->objectName().toStdString() << " " << l->Column(c)->Text().toStdString();
+        }
+    }
+    // Buttons and captions show their texts whole.
+    for (QToolButton *b : {w.CmdAutorizar, w.CmdAutorizarManual, w.cmdImprimir, w.CmdAnular, w.CmdVerCpte, w.CmdSalir})
+        EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 4) << b->text().toStdString();
+    for (QWidget *o : {static_cast<QWidget *>(w.optArticulos), static_cast<QWidget *>(w.optUsuarios)})
+        EXPECT_GE(o->width(), o->sizeHint().width()) << o->objectName().toStdString();
+    EXPECT_GE(w.Label1_1->height(), w.Label1_1->sizeHint().height());
+
+    const QImage pedidos = testsupport::GuardaCaptura(&w, "FrmQuelvo.png");
+    EXPECT_FALSE(pedidos.isNull());
+
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    w.LvwCab->Item(1)->SetChecked(true);
+    w.LvwCab_ItemCheck(w.LvwCab->Item(1));
+    EXPECT_FALSE(testsupport::GuardaCaptura(&w, "FrmQuelvo_articulos.png").isNull());
+    w.SSTab1->SetTab(1);
+    EXPECT_FALSE(testsupport::GuardaCaptura(&w, "FrmQuelvo_confirmadas.png").isNull());
+    w.SSTab1->SetTab(3);
+    EXPECT_FALSE(testsupport::GuardaCaptura(&w, "FrmQuelvo_config.png").isNull());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The start-up window on a real embedded database opened as the program's
+// main database, loaded without the program's start-up.
+#include "support/EmbeddedDb.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestGlobals.h"
+
+#include "db/DB_Dll.h"
+#include "platform/VbControls.h"
+#include "requests/FrmQuelvo.h"
+#include "shell/ModGlobal_Run.h"
+
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace quelvo_test {
+
+class QuelvoTest : public testsupport::PanolTest {
+protected:
+    void Abre(const QString &sql, bool demo = false)
+    {
+        db_ = std::make_unique<testsupport::EmbeddedDb>(sql, demo);
+        db_->Open(gBaseDatos().gCnn());
+        gBaseDatos().gOpenFlag = true;
+        gBaseDatos().gEsAdmin = true;
+        ModGlobal::gUnidadNegocio = QStringLiteral("   1");
+        ModGlobal::gCantidadDecimales = QStringLiteral("2");
+    }
+    // The window, loaded on the open database (no start-up, no log-in).
+    FrmQuelvo &Ventana()
+    {
+        if (!w_) {
+            w_ = std::make_unique<FrmQuelvo>();
+            w_->Form_Load(false);
+        }
+        return *w_;
+    }
+    void TearDown() override
+    {
+        w_.reset();
+        ResetDatabaseObjects();
+        db_.reset();
+        PanolTest::TearDown();
+    }
+    void Ejecuta(const QString &sql)
+    {
+        QString texto = sql;
+        gBaseDatos().EjecutaConsultaSQL(texto);
+        ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << sql.toStdString();
+    }
+
+    // The cells of one column, row by row (column 0 is the row's text).
+    static QStringList Columna(const vb::ListView *l, int col)
+    {
+        QStringList r;
+        for (vb::ListItem *it : l->Items())
+            r << (col == 0 ? it->Text() : it->SubItems(col));
+        return r;
+    }
+    // The first row whose cells in the given columns hold the given texts.
+    static vb::ListItem *Fila(const vb::ListView *l, int col, const QString &valor, int col2 = -1,
+                              const QString &valor2 = QString())
+    {
+        for (vb::ListItem *it : l->Items())
+            if (it->SubItems(col) == valor && (col2 < 0 || it->SubItems(col2) == valor2))
+                return it;
+        return nullptr;
+    }
+    static QStringList Titulos(const vb::ListView *l)
+    {
+        QStringList r;
+        for (int i = 1; i <= l->ColumnCount(); ++i)
+            r << l->Column(i)->Text();
+        return r;
+    }
+
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+    std::unique_ptr<FrmQuelvo> w_;
+};
+
+} // namespace quelvo_test
