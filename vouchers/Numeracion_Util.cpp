@@ -6,6 +6,7 @@
 #include "platform/VbError.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Script.h"
 
 #include <QRegularExpression>
@@ -176,24 +177,7 @@ bool AbreTablaPorCampo(const QString &tabla, const QString &valor, const QString
 
 QDateTime FechaServidor()
 {
-    QDateTime fecha = QDateTime::currentDateTime();
-    vb::ResumeNext({[&] {
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs);
-        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-            const QVariant v = rs.Fields().Item(0).Value;
-            const QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : vb::CDate(v);
-            if (d.isValid())
-                fecha = d;
-        } else if (ModGlobal::CfgSi(QStringLiteral("UTILIZARFECHADIA"))) {
-            // No answer from the server: the configured working date.
-            const QString dia = ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")).trimmed();
-            if (vb::IsDate(dia))
-                fecha = vb::CDate(dia);
-        }
-        gBaseDatos().CierraRecordset(rs);
-    }});
-    return fecha;
+    return ModGlobal::FechaServidor();
 }
 
 } // namespace numeracion
