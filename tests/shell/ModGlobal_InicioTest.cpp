@@ -350,3 +350,37 @@ TEST_F(InicioTest, DefinitionsThatCannotBeWrittenRaise)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InicioTest, AnOracleServerBuildsTheOracleConnectionString)
+{
+    ops->answerMsg(ui::vbNo);
+    ops_->allowUnused();
+    QString linea = QStringLiteral("@Server=#ORA1; @DbName=XE; @Usuario=U; @Password=P;");
+    QString cadena;
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, linea, cadena, 3), app::Ended);
+    EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=U;Password=P;"));
+    EXPECT_EQ(gBaseDatos().gServidor, QStringLiteral("ORA1"));
+}
+
+TEST_F(InicioTest, TheIniFileGivesTheLineWhereTheCallerAllowsIt)
+{
+    const auto &f = BriscaNet2::Funciones();
+    const QString seccion = BriscaNet2::Sistema().NombreEquipo().toUpper() + QStringLiteral("|") +
+                            BriscaNet2::Sistema().UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
+    auto &ini = BriscaNet2::ArchivoIni();
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("Servidor"), QStringLiteral("EMBEBIDO")));
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("DbName"), QStringLiteral("PANOL")));
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("Usuario"), f.Cifra("OPERADOR")));
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("UserPassWord"), f.Cifra("operador")));
+    ModGlobal::setLineaComando(QString::fromLatin1(""));
+
+    ModGlobal::IniciaAplicacion(true, QString(), QString(), 3);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(ModGlobal::gCaja, QStringLiteral("1"));
+    EXPECT_GT(ModGlobal::gIdAcceso, 0);
+}
+
+} // namespace
