@@ -1266,6 +1266,10 @@ Failure SqliteEngine::mapCompileError(const QString &msg) const
         return {209, QStringLiteral("Ambiguous column name '%1'.").arg(m.captured(1)), QStringLiteral("42000"), false};
     if ((m = noFunc.match(msg)).hasMatch())
         return {195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(m.captured(1)), QStringLiteral("42000"), false};
+    static const QRegularExpression noObject(QStringLiteral("^no such (view|index|trigger): (.+)$"));
+    if ((m = noObject.match(msg)).hasMatch())
+        return {3701, QStringLiteral("Cannot drop the %1 '%2', because it does not exist or you do not have permission.")
+                          .arg(m.captured(1), m.captured(2)), QStringLiteral("42S02"), false};
     static const QRegularExpression exists(QStringLiteral("^(table|index|view|trigger) (.+) already exists$"));
     if ((m = exists.match(msg)).hasMatch())
         return {2714, QStringLiteral("There is already an object named '%1' in the database.").arg(m.captured(2)), QStringLiteral("42S01"), false};

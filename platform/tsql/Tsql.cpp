@@ -1387,6 +1387,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
     case Stmt::Generic:
         base.kind = Kind::Modify;
         base.sqlite = generic(s.first, s.last);
+        if (s.select)
+            base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
         out.push_back(base);
         return;
     }

@@ -320,6 +320,8 @@ std::vector<Piece> Split(const std::vector<Token> &t)
         } else if (w == QLatin1String("SELECT")) {
             if (insertOpen)
                 insertOpen = false;  // INSERT INTO t [(cols)] SELECT ...
+            else if (head == QLatin1String("CREATE") && prev->is("AS"))
+                starts = false;      // CREATE VIEW v AS SELECT ...: the view's body
             else
                 starts = !prev->is("UNION") && !prev->is("ALL") && !prev->is("EXCEPT") && !prev->is("INTERSECT");
         } else if (w == QLatin1String("BEGIN") || w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")

@@ -922,6 +922,23 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
     if (k->is("CREATE") || k->is("DROP")) {
         auto g = simple(Stmt::Generic);
         g->first = i_;
+        // CREATE VIEW v [(cols)] AS SELECT ...: the body is a query of the dialect
+        if (k->is("CREATE") && isWord("VIEW", 1)) {
+            int depth = 0;
+            for (int j = i_ + 2; j + 1 < end_; ++j) {
+                const Token &t = t_[size_t(j)];
+                if (t.type == Tok::LPar)
+                    ++depth;
+                else if (t.type == Tok::RPar)
+                    --depth;
+                else if (depth == 0 && t.is("AS") && t_[size_t(j + 1)].is("SELECT")) {
+                    g->last = j + 1;
+                    i_ = j + 1;
+                    g->select = select();
+                    return g;
+                }
+            }
+        }
         g->last = end_;
         i_ = end_;
         return g;

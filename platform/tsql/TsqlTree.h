@@ -101,7 +101,7 @@ struct Stmt {
     SelectP cond;                   // IF [NOT] EXISTS (cond)
     std::unique_ptr<Stmt> body;     // the statement IF controls
     std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD
-    int first = 0, last = 0;        // Generic: token range
+    int first = 0, last = 0;        // Generic: token range (CREATE VIEW: up to AS, the body in select)
 };
 
 } // namespace tsql::tree

@@ -95,6 +95,53 @@ TEST_F(AdoBatch, DuplicateKeyReports2627AndTheRestOfTheBatchRuns)
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
 }
 
+// A voucher's save batch as the program joins it (CR, CR LF, bracketed names,
+// day-first dates), on the program's own tables.
+QString VoucherSaveBatch()
+{
+    const QString LF = QStringLiteral("\n");
+    return QStringLiteral("BEGIN TRANSACTION ") + CR + CR + CR + LF + CR + CR + LF
+           + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('SI','0001','00000123','X')") + CR + LF + CR + CR
+           + QStringLiteral("INSERT INTO V_MV_STOCK(TC,IDCOMPROBANTE,IDCOMPLEMENTO,SECUENCIA,IDARTICULO,CANTIDAD,FECHA) VALUES ('SI','000100000123X',0,1,'A100',-5,'31/03/2023')")
+           + CR + CR + LF
+           + QStringLiteral("INSERT INTO MV_ASIENTOS (TC,SUCURSAL,NUMERO,LETRA,[NUMERO ASIENTO],[DEBE-HABER],IMPORTE,FECHA) VALUES ('SI','0001','00000123','X',15,'D',100.5,'31/03/2023')")
+           + CR + QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = 'JUAN' WHERE TC = 'SI' AND IDCOMPROBANTE = '000100000123X'")
+           + CR + QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,IdComprobante,IdComplemento,Tipo_accion,FECHAHORA,Usuario,PC,SYSTEMUSER,Proceso,ProcesoLote,Cuenta) VALUES ('SI','000100000123X',0,'A','31/03/23 14:05','JUAN','PC01','Panol','Panol 0','','')")
+           + CR;
+}
+
+TEST_F(AdoBatch, VoucherSaveBatchRunsInOneOpenTransaction)
+{
+    Exec(*cnn, VoucherSaveBatch());
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    Exec(*cnn, QStringLiteral("COMMIT TRANSACTION"));
+    auto other = db.Open();
+    auto rs = other->Execute(QStringLiteral("SELECT FECHA, CONTROLADOPOR FROM V_MV_STOCK WHERE IDCOMPROBANTE = '000100000123X'"));
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields()[0].Value.toDateTime(), QDateTime(QDate(2023, 3, 31), QTime(0, 0)));
+    EXPECT_EQ(rs->Fields()[1].Value.toString(), QStringLiteral("JUAN"));
+    EXPECT_EQ(Scalar(*other, QStringLiteral("SELECT [NUMERO ASIENTO] FROM MV_ASIENTOS WHERE TC = 'SI'")), 15);
+    rs = other->Execute(QStringLiteral("SELECT FECHAHORA FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000123X'"));
+    EXPECT_EQ(rs->Fields()[0].Value.toDateTime(), QDateTime(QDate(2023, 3, 31), QTime(14, 5)));
+}
+
+TEST_F(AdoBatch, VoucherSaveBatchWithATakenNumberReportsItAndRollsBack)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('SI','0001','00000123','X')"));
+    Exec(*cnn, VoucherSaveBatch());
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
+    // every other statement ran inside the transaction still open
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE CONTROLADOPOR = 'JUAN'")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000123X'")), 1);
+    Exec(*cnn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK")), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT @@TRANCOUNT")), 0);
+}
+
 TEST_F(AdoBatch, UniqueIndexAndUniqueConstraintAreTheServersNumbers)
 {
     Exec(*cnn, QStringLiteral("INSERT INTO T_IDX (A, B) VALUES ('a', 'b')"));
@@ -188,6 +235,23 @@ TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
     other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES ('1', '2')"));
     auto rs = cnn->Execute(QStringLiteral("SELECT A + B AS C FROM T_OTHER"));
     EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("12"));  // text concatenation, not 3
+}
+
+TEST_F(AdoBatch, ViewsAreDroppedAndCreatedThroughExecute)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, N) VALUES ('a', NULL)"));
+    // the body is the dialect: hint, ISNULL, TOP, owner
+    Exec(*cnn, QStringLiteral("CREATE VIEW V_NOTE AS SELECT TOP 5 ISNULL(N,7) AS N, TEXTO FROM dbo.T_NOTE with(nolock)"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT N FROM V_NOTE WHERE TEXTO = 'A '")), 7);
+    // dropped and made again in one text, as a script sends it
+    Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE\r\nCREATE VIEW V_NOTE AS SELECT N, TEXTO FROM T_NOTE WHERE TEXTO IN (SELECT TEXTO FROM T_NOTE)"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_NOTE WHERE N IS NULL")), 1);
+    Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{3701}));
 }
 
 TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)

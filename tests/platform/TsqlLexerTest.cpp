@@ -156,6 +156,9 @@ TEST(TsqlSplit, StatementBoundaries)
         // GO alone on its line, semicolons
         {QStringLiteral("DELETE A") + CR + LF + QStringLiteral("GO") + CR + LF + QStringLiteral("DELETE B; DELETE C;"),
          QStringLiteral("DELETE A ¦ GO ¦ DELETE B ¦ DELETE C")},
+        // a view's body belongs to its CREATE VIEW; the next SELECT does not
+        {QStringLiteral("DROP VIEW V CREATE VIEW V AS SELECT A FROM T WHERE B IN (SELECT B FROM U) SELECT 1"),
+         QStringLiteral("DROP VIEW V ¦ CREATE VIEW V AS SELECT A FROM T WHERE B IN (SELECT B FROM U) ¦ SELECT 1")},
         {QStringLiteral("COMMIT TRANSACTION ROLLBACK TRAN BEGIN TRAN"),
          QStringLiteral("COMMIT TRANSACTION ¦ ROLLBACK TRAN ¦ BEGIN TRAN")},
         {QStringLiteral("   ") + CR + CR, QString()},
