@@ -382,6 +382,8 @@ void Connection::Open(const QString &connectionString, const QString &user, cons
 
 void Connection::Close()
 {
+    // Closing a closed connection does nothing: ADO raises 3704 there, and every
+    // caller of the suite passes that error over and goes on.
     if (!engine_)
         return;
     engine_->close();
