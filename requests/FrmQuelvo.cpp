@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,7 +90,7 @@ void Franja(QLabel *l, const QColor &fondo, const QColor &letra, double puntos)
     f.setBold(true);
     f.setPointSizeF(puntos);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
+    l->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; padding-left: 6px; }")
                          .arg(fondo.name(), letra.name()));
 }
 
@@ -109,8 +111,27 @@ int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
 {
     if (ancho <= 0 || titulo.isEmpty())
         return ancho;
-    const int px = QFontMetrics(lista->header()->font()).horizontalAdvance(titulo) + 14;
+    QFont f = lista->header()->font();
+    f.setBold(true);  // the skins draw the captions bold
+    const int px = QFontMetrics(f).horizontalAdvance(titulo) + 16;
     return std::max(ancho, vb::PixelsToTwipsX(px));
+}
+
+// After a fill: a shown column whose cells need more room than its layout
+// width gets it, so codes, dates and figures are read whole.
+void AjustaAnchos(ListView *lista)
+{
+    for (int c = 0; c < lista->columnCount(); ++c) {
+        const int ancho = lista->columnWidth(c);
+        if (ancho <= 0 || c == 0)
+            continue;
+        const QFontMetrics fm(lista->font());
+        int necesita = 0;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            necesita = std::max(necesita, fm.horizontalAdvance(lista->topLevelItem(i)->text(c)) + 24);
+        if (necesita > ancho)
+            lista->setColumnWidth(c, necesita);
+    }
 }
 
 // A width in twips that holds the text of the widget whole.
@@ -141,6 +162,48 @@ void PicNivel::mouseReleaseEvent(QMouseEvent *e)
         emit MouseUp(vb::PixelsToTwipsY(int(e->position().y())));
 }
 
+// ---------------------------------------------------------------- strip buttons
+
+BotonImagen::BotonImagen(QWidget *parent) : QToolButton(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(22, 22));
+}
+
+int BotonImagen::AnchoMinimo() const
+{
+    // Every word whole, and the caption in two lines at most under the picture.
+    const QFontMetrics fm(font());
+    int ancho = iconSize().width();
+    for (const QString &palabra : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        ancho = std::max(ancho, fm.horizontalAdvance(palabra));
+    while (fm.boundingRect(QRect(0, 0, ancho, 1000), Qt::TextWordWrap | Qt::AlignHCenter, text()).height() >
+           2 * fm.lineSpacing())
+        ancho += 2;
+    return ancho + 10;
+}
+
+void BotonImagen::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    const QIcon icono = opt.icon;
+    const QString texto = opt.text;
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawComplexControl(QStyle::CC_ToolButton, opt);
+
+    const QRect r = rect().adjusted(3, 4, -3, -3);
+    const QIcon::Mode modo = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QPixmap pix = icono.pixmap(iconSize(), devicePixelRatio(), modo);
+    p.drawPixmap(r.left() + (r.width() - iconSize().width()) / 2, r.top(), pix);
+    const QRect zonaTexto(r.left(), r.top() + iconSize().height() + 2, r.width(),
+                          r.height() - iconSize().height() - 2);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(zonaTexto, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, texto);
+}
+
 // ---------------------------------------------------------------- window
 
 FrmQuelvo::FrmQuelvo(QWidget *parent) : QMainWindow(parent)
@@ -149,6 +212,10 @@ FrmQuelvo::FrmQuelvo(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Confirmacion de Solicitudes al Pañol"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The layout's sizes are made for a small dialog font.
+    QFont f = font();
+    f.setPointSizeF(8);
+    setFont(f);
     CreaControles();
     vb::Move(this, 60, 345, 10560, 5655);
 }
@@ -187,7 +254,16 @@ void FrmQuelvo::CreaControles()
 
     cboSuc = vb::Declare(new QComboBox(central), QStringLiteral("cboSuc"));
     cboSuc->setEditable(true);
-    vb::Move(cboSuc, 4215, 240, 915, 315);
+    cboSuc->addItem(QStringLiteral("0000"));
+    vb::Move(cboSuc, 4215, 240, std::max(915, vb::PixelsToTwipsX(cboSuc->sizeHint().width())), 315);
+    cboSuc->clear();
+
+    SSTab1 = vb::Declare(new vb::SSTab(central), QStringLiteral("SSTab1"));
+    vb::Move(SSTab1, 0, 600, 10575, 5085);
+    QWidget *tab0 = SSTab1->AddTab(QStringLiteral("Solicitudes al Pañol"));
+    QWidget *tab1 = SSTab1->AddTab(QStringLiteral("Confirmadas"));
+    QWidget *tab2 = SSTab1->AddTab(QStringLiteral("Anuladas"));
+    QWidget *tab3 = SSTab1->AddTab(QStringLiteral("Config"));
 
     // The command strip: pictures with their captions below; a button is as
     // wide as its caption needs.
@@ -210,16 +286,14 @@ void FrmQuelvo::CreaControles()
          QStyle::SP_FileDialogContentsView, 8760},
         {&CmdSalir, "CmdSalir", "Salir", "", QStyle::SP_DialogCloseButton, 9600},
     };
-    int left = 5280;
+    // The buttons stand over the free end of the tab strip, after the tabs.
+    int left = std::max(5280, vb::PixelsToTwipsX(SSTab1->tabBar()->sizeHint().width() + 12));
     for (const Boton &b : botones) {
-        auto *t = vb::Declare(new QToolButton(central), QString::fromLatin1(b.nombre), QStringLiteral("CommandButton"));
+        auto *t = vb::Declare(new BotonImagen(central), QString::fromLatin1(b.nombre), QStringLiteral("CommandButton"));
         t->setText(QString::fromUtf8(b.texto));
         t->setToolTip(QString::fromUtf8(b.ayuda));
         t->setIcon(style()->standardIcon(b.icono));
-        t->setIconSize(QSize(24, 24));
-        t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        t->setAutoRaise(false);
-        const int ancho = AnchoParaTexto(t, t->text(), 14, 795);
+        const int ancho = std::max(795, vb::PixelsToTwipsX(t->AnchoMinimo()));
         left = std::max(left, b.left);
         vb::Move(t, left, 0, ancho, 900);
         left += ancho + 45;
@@ -229,13 +303,6 @@ void FrmQuelvo::CreaControles()
     for (QToolButton *t : {CmdAutorizar, CmdAutorizarManual, cmdImprimir, CmdAnular, CmdVerCpte})
         t->setEnabled(false);
     connect(CmdSalir, &QToolButton::clicked, this, [this] { CmdSalir_Click(); });
-
-    SSTab1 = vb::Declare(new vb::SSTab(central), QStringLiteral("SSTab1"));
-    vb::Move(SSTab1, 0, 600, 10575, 5085);
-    QWidget *tab0 = SSTab1->AddTab(QStringLiteral("Solicitudes al Pañol"));
-    QWidget *tab1 = SSTab1->AddTab(QStringLiteral("Confirmadas"));
-    QWidget *tab2 = SSTab1->AddTab(QStringLiteral("Anuladas"));
-    QWidget *tab3 = SSTab1->AddTab(QStringLiteral("Config"));
 
     const QColor naranja = Rgb(255, 128, 0);
     auto lista = [](QWidget *page, const QString &nombre) {
@@ -339,6 +406,7 @@ void FrmQuelvo::Form_Load(bool IniciaPrograma)
     if (IniciaPrograma)
         ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
     ModGlobal::AplicaSkin(this);
+    AjustaTextos();
     ModGlobal::gParametroAdicional = vb::UCase(ModGlobal::gParametroAdicional);
     if (ModGlobal::gParametroAdicional.isEmpty())
         ModGlobal::gParametroAdicional = QStringLiteral("0");
@@ -358,6 +426,25 @@ void FrmQuelvo::Form_Unload()
                     [&] { ModGlobal::FinalizaAplicacion(); },
                     [&] { hide(); }});
     app::End(0);
+}
+
+void FrmQuelvo::AjustaTextos()
+{
+    // A skin may draw the options larger than the font alone says.
+    for (QWidget *w : {static_cast<QWidget *>(optArticulos), static_cast<QWidget *>(optUsuarios),
+                       static_cast<QWidget *>(CmdFicha)}) {
+        w->ensurePolished();
+        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+    }
+    optUsuarios->move(std::max(optUsuarios->x(), optArticulos->geometry().right() + 8), optUsuarios->y());
+    CmdFicha->move(std::max(CmdFicha->x(), optUsuarios->geometry().right() + 12), CmdFicha->y());
+    // The tabs as the skin draws them: the command strip starts after the last one.
+    SSTab1->tabBar()->ensurePolished();
+    const int finTabs = SSTab1->x() + SSTab1->tabBar()->sizeHint().width() + 12;
+    const int corrimiento = finTabs - CmdAutorizar->x();
+    if (corrimiento > 0)
+        for (QToolButton *t : {CmdAutorizar, CmdAutorizarManual, cmdImprimir, CmdAnular, CmdVerCpte, CmdSalir})
+            t->move(t->x() + corrimiento, t->y());
 }
 
 void FrmQuelvo::CmdSalir_Click()
@@ -684,6 +771,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
         }
     }
     gBaseDatos().CierraRecordset(rs);
+    AjustaAnchos(Lista);
 }
 
 void FrmQuelvo::CargaAutorizadas(bool SoloAnuladas)
@@ -851,6 +939,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         }
     }
     gBaseDatos().CierraRecordset(rs);
+    AjustaAnchos(Lista);
 }
 
 double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)

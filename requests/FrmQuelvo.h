@@ -6,6 +6,7 @@
 // unload ends it.
 #include <QMainWindow>
 #include <QString>
+#include <QToolButton>
 #include <memory>
 
 class QComboBox;
@@ -13,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 class ClsCmnCptes;
 
 namespace ado {
@@ -39,6 +39,19 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// A command button of the strip: its picture above, its caption below,
+// broken into lines where it needs more room than the button is wide.
+class BotonImagen : public QToolButton {
+    Q_OBJECT
+public:
+    explicit BotonImagen(QWidget *parent = nullptr);
+    // The narrowest width (pixels) that shows every word of the caption whole.
+    int AnchoMinimo() const;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 };
 
 class FrmQuelvo : public QMainWindow {
@@ -140,6 +153,7 @@ protected:
 private:
     void CreaControles();
     void HabilitaSolapas();
+    void AjustaTextos();
     void UbicaEnSolapa(QWidget *w, int left, int top, int width, int height);
     ClsCmnCptes &Comprobantes();
 

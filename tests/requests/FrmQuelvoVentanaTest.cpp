@@ -144,8 +144,13 @@ TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
         }
     }
     // Buttons and captions show their texts whole.
-    for (QToolButton *b : {w.CmdAutorizar, w.CmdAutorizarManual, w.cmdImprimir, w.CmdAnular, w.CmdVerCpte, w.CmdSalir})
-        EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 4) << b->text().toStdString();
+    for (QToolButton *t : {w.CmdAutorizar, w.CmdAutorizarManual, w.cmdImprimir, w.CmdAnular, w.CmdVerCpte, w.CmdSalir}) {
+        auto *b = static_cast<BotonImagen *>(t);
+        EXPECT_GE(b->width(), b->AnchoMinimo()) << b->text().toStdString();
+        const QRect texto = QFontMetrics(b->font()).boundingRect(QRect(0, 0, b->width() - 6, 1000),
+                                                                 Qt::TextWordWrap | Qt::AlignHCenter, b->text());
+        EXPECT_LE(texto.height() + b->iconSize().height() + 9, b->height()) << b->text().toStdString();
+    }
     for (QWidget *o : {static_cast<QWidget *>(w.optArticulos), static_cast<QWidget *>(w.optUsuarios)})
         EXPECT_GE(o->width(), o->sizeHint().width()) << o->objectName().toStdString();
     EXPECT_GE(w.Label1_1->height(), w.Label1_1->sizeHint().height());
