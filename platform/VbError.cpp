@@ -1,5 +1,8 @@
 #include "platform/VbError.h"
 
+#include "platform/App.h"
+#include "platform/ui.h"
+
 #include <vector>
 
 namespace vb {
@@ -43,14 +46,43 @@ bool RunSteps(std::initializer_list<Step> steps, const Reporter &reporter)
     return RunSteps(std::vector<Step>(steps), reporter);
 }
 
+void ResumeNext(const std::vector<Step> &steps)
+{
+    for (const auto &s : steps)
+        TrySilently(s);
+}
+
 void ResumeNext(std::initializer_list<Step> steps)
 {
-    for (const auto &s : steps) {
-        try {
-            s();
-        } catch (const std::exception &) {
-        }
-    }
+    ResumeNext(std::vector<Step>(steps));
+}
+
+bool SilentEnd(const std::vector<Step> &steps)
+{
+    return RunSteps(steps, [](const Error &) { return 0; });
+}
+
+bool SilentEnd(std::initializer_list<Step> steps)
+{
+    return SilentEnd(std::vector<Step>(steps));
+}
+
+Reporter StartupRule(Step alFallar)
+{
+    return [alFallar = std::move(alFallar)](const Error &e) -> int {
+        if (alFallar)
+            TrySilently(alFallar);
+        if (e.Number == ErrInvalidCall)
+            return RespIgnorar;
+        app::End(0);
+    };
+}
+
+Reporter OwnBox(const QString &titulo)
+{
+    return [titulo](const Error &e) {
+        return ui::MsgBox(e.Description, ui::vbAbortRetryIgnore | ui::vbCritical, titulo);
+    };
 }
 
 bool TrySilently(const Step &step)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace vb {
 
@@ -50,12 +51,33 @@ using Reporter = std::function<int(const Error &)>;
 bool RunSteps(std::initializer_list<Step> steps, const Reporter &reporter);
 bool RunSteps(const std::vector<Step> &steps, const Reporter &reporter);
 
-// "On Error Resume Next": runs each step, swallowing any error.
+// The other trap styles, besides reporting and following the answer:
+//
+// Silent resume-next ("On Error Resume Next"): runs each step, swallowing
+// any error, so a failing step is just skipped.
 void ResumeNext(std::initializer_list<Step> steps);
+void ResumeNext(const std::vector<Step> &steps);
 
-// Runs one step; any error goes to the reporter, whose answer is ignored
-// (the procedure just ends). Returns true when the step finished.
+// Silent end: the first failing step ends the procedure without a message.
+// Returns true when every step ran to its end.
+bool SilentEnd(std::initializer_list<Step> steps);
+bool SilentEnd(const std::vector<Step> &steps);
+
+// Runs one step, swallowing any error. Returns true when the step finished.
 bool TrySilently(const Step &step);
+
+// Reporter of the start-up rule: `alFallar` runs first (its own failure is
+// ignored; the start-up closes its progress notice there); run-time error 5
+// then goes on with the next step, any other error ends the program at once
+// through app::End(0), with no message. For RunSteps.
+Reporter StartupRule(Step alFallar = {});
+
+// Reporter with a box of its own: the error's description only, Abort, Retry
+// and Ignore with the critical icon, under `titulo`; no log line. The button
+// pressed is the answer. For RunSteps.
+Reporter OwnBox(const QString &titulo = QStringLiteral("Aviso al Operador"));
+
+// No handler: call the code directly; a vb::Error goes up to the caller's trap.
 
 // Turns any exception escaping a step into a vb::Error (std exceptions
 // become run-time error 5 with their message).
