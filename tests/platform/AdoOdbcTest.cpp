@@ -122,6 +122,24 @@ TEST(AdoOdbcOpen, MissingDriverOrOracleSettingIsAnError)
     EXPECT_TRUE(ora.Errors()[0].Description.contains(QStringLiteral("PANOL_ORACLE_DRIVER")));
 }
 
+TEST(AdoOdbcOpen, APasswordNeverAddsKeysOfItsOwn)
+{
+    if (!QFileInfo::exists(QString::fromLatin1(kDriver)))
+        GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+    QTemporaryDir dir;
+    const QString planted = dir.filePath(QStringLiteral("planted.db"));
+    qputenv("PANOL_ORACLE_DRIVER", kDriver);
+    ado::Connection cnn;
+    try {
+        cnn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;"), QString(),
+                 QStringLiteral("p;Database=") + planted);
+        cnn.Execute(QStringLiteral("CREATE TABLE X (A int)"));
+    } catch (const vb::Error &) {
+    }
+    qunsetenv("PANOL_ORACLE_DRIVER");
+    EXPECT_FALSE(QFileInfo::exists(planted));
+}
+
 TEST(AdoConnectionString, KeysWithoutRegardToCaseOrBlanks)
 {
     const auto c = ado::ConnectionInfo::Parse(QStringLiteral("PROVIDER=SQLOLEDB;Server=EMBEBIDO.Pdv1;Database =PANOL;UId=u;Pwd=p;x"));
