@@ -589,23 +589,28 @@ void frmAcceso::TxtServidor_KeyPress(int KeyAscii)
 namespace ModGlobal {
 
 namespace {
-std::unique_ptr<frmAcceso> &Forma()
+// Held by a plain pointer: a window left at the process's end is not
+// destroyed after the application object is gone.
+frmAcceso *&Forma()
 {
-    static std::unique_ptr<frmAcceso> f;
+    static frmAcceso *f = nullptr;
     return f;
 }
 } // namespace
 
 frmAcceso &FormAcceso()
 {
-    if (!Forma())
-        Forma() = std::make_unique<frmAcceso>();
+    if (!Forma()) {
+        Forma() = new frmAcceso();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, Forma(), [] { ReleaseFormAcceso(); });
+    }
     return *Forma();
 }
 
 void ReleaseFormAcceso()
 {
-    Forma().reset();
+    delete Forma();
+    Forma() = nullptr;
 }
 
 void InstalaDialogoAcceso()
