@@ -2,6 +2,7 @@
 // for users who are not administrators, and the Oracle dialect.
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
+#include "platform/BriscaNet2.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QCoreApplication>
@@ -53,10 +54,9 @@ bool RunsAs(const QStringList &programs)
     return false;
 }
 
-// Number of blank-separated words.
 int CuentaPalabras(const QString &text)
 {
-    return int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    return BriscaNet2::Funciones().CuentaPalabras(text);
 }
 
 // A date as the workstation's settings read dates (day first): d/m/y with

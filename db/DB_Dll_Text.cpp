@@ -16,6 +16,8 @@ double Val(const QString &text)
     return vb::Val(text);
 }
 
+// Not vb::Str: Str puts a blank before positive numbers and drops the zero
+// before the point, neither of which an SQL literal may carry.
 QString NumeroLiteral(double value)
 {
     QString s = QString::number(value, 'f', 10);

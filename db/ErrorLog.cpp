@@ -1,4 +1,5 @@
 #include "db/ErrorLog.h"
+#include "platform/Vb.h"
 #include "platform/Win1252.h"
 
 #include <QFile>
@@ -7,12 +8,7 @@ namespace errorlog {
 
 QString TrimBlanks(const QString &s)
 {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
+    return vb::Trim(s);
 }
 
 QString Prompt(const vb::Error &e)

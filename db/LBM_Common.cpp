@@ -24,7 +24,8 @@ QString &ArchivoEnUso()
 }
 
 // The host inside "prefix/host:port": what follows the first "/", then what
-// precedes the first ":".
+// precedes the first ":". The same rule as ModGlobal::ServidorDeCadena, which
+// lives in the shell above this library and cannot be called from here.
 QString ServidorDeCadena(const QString &texto)
 {
     QString s = texto;

@@ -48,8 +48,7 @@ bool AbrePara(const QString &ruta)
 
 QString ConBarra(const QString &carpeta)
 {
-    return carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QLatin1Char('\\')) ? carpeta
-                                                                                      : carpeta + QLatin1Char('/');
+    return BriscaNet2::Funciones().AgregaBarra(carpeta);
 }
 
 void CierraActual()

@@ -20,7 +20,8 @@ QString CarpetaLogErrores()
         folder = errorlog::TrimBlanks(qEnvironmentVariable("TMP"));
     if (folder.isEmpty())
         folder = BriscaNet2::Sistema().CarpetaTrabajo();
-    if (!folder.endsWith(QLatin1Char('/')))
+    folder = BriscaNet2::Funciones().AgregaBarra(folder);
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     return folder;
 }

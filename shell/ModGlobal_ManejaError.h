@@ -19,7 +19,7 @@ int ManejaError(const vb::Error &error, std::optional<int> botones = std::nullop
 vb::Reporter ReporterManejaError(const QString &rutina);
 
 // The folder of this reporter's log: TMP (trimmed) when TEMP is set, else
-// the working folder; always ending in "/".
+// the working folder; always ending in a path separator.
 QString CarpetaLogErrores();
 
 // True when the text holds an apostrophe.
