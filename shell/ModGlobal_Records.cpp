@@ -4,6 +4,7 @@
 #include "platform/BriscaNet2.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
+#include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 
@@ -38,22 +39,6 @@ QString Literal(const QString &valor)
     return QStringLiteral("'") + v + QStringLiteral("'");
 }
 
-// The server's clock, read the way the start-up reads it; the workstation's
-// when the server does not answer.
-QDateTime RelojServidor()
-{
-    QDateTime fecha = vb::Now();
-    vb::ResumeNext({[&] {
-        auto rs = gBaseDatos().gCnn().Execute(QStringLiteral("select  getDate() as fecha"));
-        if (rs && rs->State() == ado::adStateOpen && !rs->EOF_()) {
-            const QVariant v = rs->Fields().Item(0).Value;
-            if (!v.isNull())
-                fecha = vb::CDate(v);
-        }
-    }});
-    return fecha;
-}
-
 } // namespace
 
 void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QString &IdComplemento,
@@ -75,7 +60,7 @@ void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QStr
         pon(1, "IdComprobante", Literal(IdComprobante));
         pon(2, "IdComplemento", complemento);
         pon(3, "Tipo_accion", Literal(accion));
-        pon(4, "FECHAHORA", Literal(vb::CStr(RelojServidor())));
+        pon(4, "FECHAHORA", Literal(vb::CStr(FechaServidor())));
         pon(5, "Usuario", Literal(gUsuarioSistema));
         pon(6, "PC", Literal(NombreEquipo()));
         pon(7, "SYSTEMUSER", Literal(AlineaIzquierda(SystemUser, 255).trimmed()));

@@ -6,6 +6,7 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
+#include "platform/Vb.h"
 #include "support/EmbeddedDb.h"
 #include "support/TestGlobals.h"
 
@@ -261,7 +262,11 @@ TEST_F(Script, ActionRowOfAFailedLogIn)
     const QString proceso = rs->Value(QStringLiteral("Proceso")).toString();
     EXPECT_EQ(proceso.size(), 255);
     EXPECT_TRUE(proceso.startsWith(QCoreApplication::applicationName() + QStringLiteral(" 0 ")));
-    EXPECT_FALSE(rs->Value(QStringLiteral("FECHAHORA")).isNull());
+    // The server's clock (here the embedded server's, the same as this
+    // machine's), written as regional text and read back as the same moment.
+    const QDateTime fecha = vb::CDate(rs->Value(QStringLiteral("FECHAHORA")));
+    ASSERT_TRUE(fecha.isValid());
+    EXPECT_LE(qAbs(fecha.secsTo(QDateTime::currentDateTime())), 120);
 
     GrabaAccionCpte(QStringLiteral("1"), QStringLiteral("000100000045A"), QString(), false, true, QString(),
                     QStringLiteral("  CUENTA-QUE-ES-MUY-LARGA  "), false);
