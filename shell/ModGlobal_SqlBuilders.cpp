@@ -1,6 +1,8 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
+#include "platform/BriscaNet2.h"
+#include "platform/Vb.h"
 #include "platform/VbError.h"
 #include "platform/ui.h"
 #include "shell/ModGlobal_Records.h"
@@ -85,6 +87,24 @@ qint16 BuscaEnArray(const QStringList &Arreglo, const QString &Texto, int Inicio
         if (Arreglo.at(i).compare(Texto, Qt::CaseInsensitive) == 0)
             return qint16(i);
     return -1;
+}
+
+QString AdaptaSQLOracle(const QString &Sql)
+{
+    if (!gBaseDatos().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+        return Sql;
+    if (BriscaNet2::Funciones().CuentaPalabras(Sql) <= 1)
+        return Sql.compare(QLatin1String("LEN"), Qt::CaseInsensitive) == 0 ? QStringLiteral("LENGTH") : Sql;
+    if (!Sql.contains(QLatin1String("top "), Qt::CaseInsensitive))
+        return Sql;
+    const int top = int(Sql.indexOf(QLatin1String("top"), 0, Qt::CaseInsensitive));
+    const QString antes = Sql.left(top);
+    const QString resto = Sql.mid(top + 3);
+    // The number keeps the blanks around it; a TOP with no "*" after it
+    // cannot be translated and raises.
+    const QString n = vb::Left(resto, vb::InStr(resto, QStringLiteral("*")) - 1);
+    const QString cola = resto.mid(n.size() + 1);
+    return antes + QStringLiteral(" * ") + cola + QStringLiteral(" WHERE ROWNUM <= ") + n;
 }
 
 void CierraTransaccionesPendientes()

@@ -44,6 +44,12 @@ QString ArmaCondicion(const QString &Campo, const QString &Operador, const QStri
 // case, or -1.
 qint16 BuscaEnArray(const QStringList &Arreglo, const QString &Texto, int Inicio);
 
+// The small Oracle translation of the access record: unchanged unless the
+// main object's connection string names Oracle; then a lone "LEN" becomes
+// "LENGTH" and "... top N * rest" becomes "... * rest WHERE ROWNUM <= N".
+// A TOP without a "*" after it raises run-time error 5.
+QString AdaptaSQLOracle(const QString &Sql);
+
 // Leaves no transaction open on the main connection. A transaction still
 // open here belongs to a batch that never reached its COMMIT, so it is rolled
 // back, never committed half-done, and an error row records it.

@@ -1,6 +1,8 @@
 // Statement texts built from the shared field list.
 #include "shell/ModGlobal_SqlBuilders.h"
 
+#include "db/DB_Dll.h"
+#include "platform/VbError.h"
 #include "support/TestGlobals.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,33 @@ TEST_F(SqlBuilders, ArmaCondicionAndBuscaEnArray)
     EXPECT_EQ(BuscaEnArray(lista, QStringLiteral("lote2"), 2), 2);
     EXPECT_EQ(BuscaEnArray(lista, QStringLiteral("lote1"), 1), -1);
     EXPECT_EQ(BuscaEnArray(lista, QStringLiteral("lote1"), 5), -1);
+}
+
+TEST_F(SqlBuilders, AdaptaSQLOracleTranslatesOnlyOnOracle)
+{
+    struct Caso {
+        const char *sql;
+        const char *oracle;
+    };
+    const Caso casos[] = {
+        {"LEN", "LENGTH"},
+        {"len", "LENGTH"},
+        {"Nombre", "Nombre"},
+        {"", ""},
+        {"SELECT top 10 * FROM CONTROL_ACCESO", "SELECT  *  FROM CONTROL_ACCESO WHERE ROWNUM <=  10 "},
+        {"SELECT TOP 1 * FROM T ORDER BY ID DESC", "SELECT  *  FROM T ORDER BY ID DESC WHERE ROWNUM <=  1 "},
+        {"SELECT * FROM T WHERE LEN(X) > 2", "SELECT * FROM T WHERE LEN(X) > 2"},
+    };
+    DB_Dll &db = gBaseDatos();
+    db.gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=S;Database =D;UId=D;Pwd=D;");
+    for (const Caso &c : casos)
+        EXPECT_EQ(AdaptaSQLOracle(QString::fromLatin1(c.sql)), QString::fromLatin1(c.sql)) << c.sql;
+    db.gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=D;User Id=D;Password=D;");
+    for (const Caso &c : casos)
+        EXPECT_EQ(AdaptaSQLOracle(QString::fromLatin1(c.sql)), QString::fromLatin1(c.oracle)) << c.sql;
+    // A TOP with nothing to count raises to the caller.
+    EXPECT_THROW(AdaptaSQLOracle(QStringLiteral("SELECT top 5 Nombre FROM T")), vb::Error);
+    ResetDatabaseObjects();
 }
 
 } // namespace
