@@ -101,15 +101,18 @@ TEST_F(BusquedaTest, OpensOverTheFieldListsMatchesWhileTypingAndHandsBackTheChoi
     EXPECT_EQ(Codigos(), (QStringList{"1", "11"}));
 
     QStringList elegidos;
-    QObject::connect(busqueda, &BusquedaCodigo::CodigoSeleccionado, [&](const QString &c) { elegidos << c; });
+    int perdido = 0;
+    // The window closes after this body; the counters must not be reached
+    // then (closing it moves the focus out of the control).
+    QObject contexto;
+    QObject::connect(busqueda, &BusquedaCodigo::CodigoSeleccionado, &contexto, [&](const QString &c) { elegidos << c; });
     Teclea(texto, Qt::Key_Down);
     Teclea(texto, Qt::Key_Return);
     EXPECT_EQ(elegidos, QStringList{"11"});
     EXPECT_EQ(busqueda->CodigoElegido, "11");
 
     // Esc tells the window the control is done with.
-    int perdido = 0;
-    QObject::connect(busqueda, &BusquedaCodigo::FocoPerdido, [&] { ++perdido; });
+    QObject::connect(busqueda, &BusquedaCodigo::FocoPerdido, &contexto, [&] { ++perdido; });
     Teclea(texto, Qt::Key_Escape);
     EXPECT_EQ(perdido, 1);
 }
