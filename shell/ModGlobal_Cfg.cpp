@@ -39,9 +39,12 @@ bool EsClaveDeFecha(const QString &clave)
 
 // The reader's work on one database object: build the text, open, read the
 // row, close, and the THEME rule. The caller has made its own test of the
-// connection and of the table's name.
+// connection and of the table's name. With soloAux (CfgAux) the result is
+// the row's auxiliary value, Valor (when not empty) must match too, ValorAux
+// is not touched and there is no THEME rule.
 QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QString &ValorAux,
-                 const QString &rutina, bool exigeAbierta)
+                 const QString &rutina, bool exigeAbierta, bool soloAux = false,
+                 const QString &Valor = QString())
 {
     QString resultado;
     QString texto;
@@ -57,6 +60,8 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
                                     QStringLiteral("Operation is not allowed when the object is closed."),
                                     QStringLiteral("ADODB.Connection"));
                 texto = TextoLectura(tabla, Clave);
+                if (soloAux && !Valor.isEmpty())
+                    texto += QStringLiteral(" AND VALOR = '") + detalle::Literal(Valor) + QStringLiteral("'");
                 if (EsClaveDeFecha(Clave))
                     texto = texto.toUpper();
             },
@@ -65,7 +70,10 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
                 base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             },
             [&] {
-                if (rs.BOF()) {
+                if (soloAux) {
+                    resultado = rs.BOF() ? QStringLiteral(" ")
+                                         : detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
+                } else if (rs.BOF()) {
                     resultado = QStringLiteral(" ");
                     ValorAux.clear();
                 } else {
@@ -75,7 +83,7 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
             },
             [&] { base.CierraRecordset(rs); },
             [&] {
-                if (Clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
+                if (!soloAux && Clave.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0
                     && vb::Trim(resultado).isEmpty())
                     resultado = QStringLiteral("1");
             },
@@ -157,34 +165,8 @@ QString CfgAux(const QString &Clave, const QString &Valor)
 {
     if (vb::Trim(gTablaConfiguracion).isEmpty())
         gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    DB_Dll &base = gBaseDatos();
-    QString resultado;
-    QString texto;
-    ado::Recordset rs;
-    const bool completo = vb::RunSteps(
-        {
-            [&] {
-                texto = TextoLectura(gTablaConfiguracion, Clave);
-                if (!Valor.isEmpty())
-                    texto += QStringLiteral(" AND VALOR = '") + detalle::Literal(Valor) + QStringLiteral("'");
-                if (EsClaveDeFecha(Clave))
-                    texto = texto.toUpper();
-            },
-            [&] {
-                dbtext::Trace(texto);
-                base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-            },
-            [&] {
-                resultado = rs.BOF() ? QStringLiteral(" ") : detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
-            },
-            [&] { base.CierraRecordset(rs); },
-        },
-        ReporterLector(QStringLiteral("CfgAux")));
-    if (!completo) {
-        vb::ResumeNext({[&] { base.CierraRecordset(rs); }});
-        return QString();
-    }
-    return resultado;
+    QString sinUso;
+    return LeeClave(gBaseDatos(), gTablaConfiguracion, Clave, sinUso, QStringLiteral("CfgAux"), false, true, Valor);
 }
 
 void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorAux, bool PoliticaNegocio,

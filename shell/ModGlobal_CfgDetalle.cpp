@@ -32,12 +32,18 @@ vb::Currency TextoAMoneda(const QString &texto)
 
 QString Literal(const QString &texto)
 {
+    // Not FormatoSQL: that one passes a text already quoted ('...') or NULL
+    // through as it stands, while a key or a user name typed by the operator
+    // must always stay inside its own quotes.
     QString t = texto;
     return t.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
 QString AlineaCodigo(const QString &texto, int ancho)
 {
+    // FormatoSQL aligns a code of digits the same way; any other text is left
+    // as it is here, because the lookup that takes the code doubles its
+    // quotes itself (FormatoSQL would double them twice).
     const QString t = vb::Trim(texto);
     if (t.isEmpty())
         return texto;
@@ -45,7 +51,7 @@ QString AlineaCodigo(const QString &texto, int ancho)
         if (!c.isDigit())
             return texto;
     }
-    return t.rightJustified(ancho, QLatin1Char(' '));
+    return BriscaNet2::Funciones().FormatoSQL(texto, ancho);
 }
 
 } // namespace ModGlobal::detalle
