@@ -3,6 +3,7 @@
 #include "db/DB_Dll.h"
 #include "platform/VbControls.h"
 #include "platform/ado.h"
+#include "shell/ModGlobal_CfgDetalle.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,8 +18,7 @@ namespace {
 
 QString Lit(const QString &s)
 {
-    QString out = s;
-    return out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return ModGlobal::detalle::Literal(s);
 }
 
 // Only plain object names reach the statement text.

@@ -5,8 +5,10 @@
 
 #include "db/DB_Dll.h"
 #include "platform/App.h"
+#include "platform/BriscaNet2.h"
 #include "platform/VbControls.h"
 #include "platform/VbError.h"
+#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QHeaderView>
@@ -19,18 +21,17 @@ namespace ModGlobal {
 
 namespace {
 
-// Exact width, blanks on the right (the maker's AlineaIzquierda).
+// Exact width, blanks on the right.
 QString Pad(const QString &s, int width)
 {
-    return s.size() >= width ? s.left(width) : s + QString(width - s.size(), QLatin1Char(' '));
+    return BriscaNet2::Funciones().AlineaIzquierda(s, width);
 }
 
 // Texts typed by the operator end up in these statements, so every literal
 // doubles its quotes.
 QString Lit(const QString &s)
 {
-    QString out = s;
-    return out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return detalle::Literal(s);
 }
 
 bool Is(const QString &type, const char *name)
@@ -398,7 +399,8 @@ void RecuperaConfigForm(QWidget *form, const QString &sufijo, const QString &con
             if (auto v = LookupOne(k, formName, formName, df, QStringLiteral("Height")))
                 vb::SetHeight(form, ToInt(*v));
         }
-        // Keep the window on the screen.
+        // Keep the window on the screen. Not shared with the parameter files:
+        // layouts keep a least size of 3500 twips and never clamp the height.
         if (vb::Left(form) < 0)
             vb::SetLeft(form, 0);
         if (vb::Left(form) > vb::ScreenWidth())

@@ -11,6 +11,7 @@
 #include "platform/VbControls.h"
 #include "platform/VbError.h"
 #include "platform/Win1252.h"
+#include "shell/ModGlobal_Formatos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,16 +43,6 @@ QString Clave(const QWidget *w)
 QByteArray Registro(const QString &nombre, const QString &valor)
 {
     return win1252::Field(nombre, kLargoNombre) + win1252::Field(valor, kLargoValor) + QByteArray("\r\n");
-}
-
-// TextoABooleano with default True: only the words of "false" give False.
-bool TextoABooleano(const QString &texto)
-{
-    const QString t = texto.trimmed().toUpper();
-    for (const char *f : {"FALSE", "FALSO", "0", "NO", "N", ""})
-        if (t == QLatin1String(f))
-            return false;
-    return true;
 }
 
 QString FormName(const QWidget *form)
@@ -159,7 +150,8 @@ void LeeParametrosForm(QWidget *form, const QString &sufijo, const QString &cont
             else if (Is(t, "CHECKBOX"))
                 vb::SetCheckValue(w, int(vb::Val(*valor)));
             else if (Is(t, "OPTIONBUTTON"))
-                vb::SetOptionValue(w, TextoABooleano(vb::Trim(*valor)));
+                // Default True: only the words of "false" (and the empty text) give False.
+                vb::SetOptionValue(w, ModGlobal::TextoABooleano(vb::Trim(*valor), true));
             else
                 vb::SetListIndex(w, int(vb::Val(*valor)));
         }
@@ -176,7 +168,8 @@ void LeeParametrosForm(QWidget *form, const QString &sufijo, const QString &cont
             if (const QString *v = busca(QStringLiteral("Height")))
                 vb::SetHeight(form, int(vb::Val(*v)));
         }
-        // Keep the window on the present screen.
+        // Keep the window on the present screen. Not shared with the database
+        // layouts: here the height is clamped too and there is no least size.
         if (vb::Left(form) < 0)
             vb::SetLeft(form, 0);
         if (vb::Left(form) > vb::ScreenWidth())

@@ -1,6 +1,7 @@
 // Small grid, list and text routines shared by the windows.
 #include "shell/ModGlobal_Look.h"
 
+#include "platform/BriscaNet2.h"
 #include "platform/Regional.h"
 #include "platform/Vb.h"
 #include "platform/VbControls.h"
@@ -9,6 +10,7 @@
 #include "platform/ado.h"
 #include "platform/ui.h"
 #include "platform/App.h"
+#include "shell/ModGlobal_Formatos.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,12 +21,9 @@
 namespace ModGlobal {
 
 namespace {
-QString QuitaCaracteres(QString s, std::initializer_list<char16_t> codes)
-{
-    for (char16_t c : codes)
-        s.remove(QChar(c));
-    return s;
-}
+// Fillers of fixed-length fields: characters 0 and 255.
+const QString kNul(QChar(u'\0'));
+const QString kFF(QChar(u'\u00FF'));
 } // namespace
 
 void LimpiaFilaGrilla(vb::MSFlexGrid *grilla, long fila, long columnaInicial)
@@ -39,7 +38,7 @@ long BuscaEnVector(const QString &texto)
         throw vb::Error(9, QStringLiteral("Subscript out of range"));
     const QString buscado = vb::Trim(texto);
     for (size_t i = 0; i < gVectorTotales.size(); ++i) {
-        const QString g = vb::Trim(QuitaCaracteres(gVectorTotales[i].Grupo, {u'\u00FF', u'\0'}));
+        const QString g = vb::Trim(BriscaNet2::Funciones().QuitaCaracteres(gVectorTotales[i].Grupo, kFF, kNul));
         if (g.compare(buscado, Qt::CaseInsensitive) == 0)
             return long(i);
     }
@@ -50,7 +49,7 @@ QString LimpiaCadena(const QVariant &valor)
 {
     if (valor.isNull())
         throw vb::Error(94, QStringLiteral("Invalid use of Null"));
-    return vb::Trim(QuitaCaracteres(vb::CStr(valor), {u'\0', u'\u00FF', u'\n'}));
+    return vb::Trim(BriscaNet2::Funciones().QuitaCaracteres(vb::CStr(valor), kNul, kFF, QStringLiteral("\n")));
 }
 
 void DivideCadena(QString &texto, const QString &delimitador, QStringList &vector)
@@ -92,10 +91,9 @@ bool LlenaListaRapida(QWidget *lista, ado::Recordset &rs, const QString &campoDe
         while (!rs.isEOF()) {
             const QVariant d = rs.Value(campoDescripcion);
             if (!d.isNull()) {
-                QString desc = vb::CStr(d);
-                desc = desc.size() >= 200 ? desc.left(200) : desc + QString(200 - desc.size(), QLatin1Char(' '));
-                QString code = vb::CStr(rs.Value(campoCodigo));
-                code = code.size() >= 25 ? code.left(25) : QString(25 - code.size(), QLatin1Char(' ')) + code;
+                const BriscaNet2::ClsFunciones &f = BriscaNet2::Funciones();
+                const QString desc = f.AlineaIzquierda(vb::CStr(d), 200);
+                const QString code = f.AlineaDerecha(vb::CStr(rs.Value(campoCodigo)), 25);
                 // The item goes through the ANSI code page, as the suite's lists do.
                 const QString item = win1252::Decode(win1252::Encode(desc + code));
                 if (combo)
@@ -129,7 +127,7 @@ namespace FmtNroAS400 {
 
 QString FmtNroAS400(const QString &numero, int enteros, int decimales)
 {
-    const QString sep = regional::Current().decimal == QLatin1Char(',') ? QStringLiteral(",") : QStringLiteral(".");
+    const QString sep = ModGlobal::SeparadorDecimal();
     const qsizetype pos = numero.indexOf(sep);
     QString entero;
     QString decimal;
