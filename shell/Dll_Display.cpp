@@ -1,5 +1,6 @@
 #include "shell/Dll_Display.h"
 
+#include "platform/VbError.h"
 #include "platform/App.h"
 #include "platform/Vb.h"
 #include "shell/Lbf_CtrlDisplay.h"
@@ -15,15 +16,6 @@ std::unique_ptr<Dll_Display> &Cartel()
     return cartel;
 }
 
-// Runs one step of a routine that passes over its failing steps silently.
-template <class F>
-void Intenta(F &&paso)
-{
-    try {
-        paso();
-    } catch (...) {
-    }
-}
 } // namespace
 
 Dll_Display::Dll_Display() = default;
@@ -39,9 +31,9 @@ Lbf_CtrlDisplay &Dll_Display::Frm()
 
 void Dll_Display::CartelInicio(const QString &Titulo, bool PermiteCancelar)
 {
-    Intenta([&] { Frm().setWindowTitle(Titulo); });
-    Intenta([&] { Frm().CmdDisplayCancelar->setVisible(PermiteCancelar); });
-    Intenta([&] { Frm().show(); });
+    vb::TrySilently([&] { Frm().setWindowTitle(Titulo); });
+    vb::TrySilently([&] { Frm().CmdDisplayCancelar->setVisible(PermiteCancelar); });
+    vb::TrySilently([&] { Frm().show(); });
 }
 
 void Dll_Display::CartelMostrar(bool &Cancelado, const std::optional<QVariant> &L1,
@@ -62,13 +54,13 @@ void Dll_Display::CartelCerrar()
 {
     if (!frm_)
         return;
-    Intenta([&] { frm_->hide(); });
+    vb::TrySilently([&] { frm_->hide(); });
     frm_.reset();
 }
 
 void Dll_Display::setSiempre_Visible(bool valor)
 {
-    Intenta([&] { Frm().SiempreVisible(valor); });
+    vb::TrySilently([&] { Frm().SiempreVisible(valor); });
 }
 
 QString Dll_Display::TextoSeguro(const QVariant &valor)

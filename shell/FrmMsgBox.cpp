@@ -1,6 +1,9 @@
 #include "shell/FrmMsgBox.h"
 
+#include "platform/VbError.h"
 #include "platform/ui.h"
+
+#include "platform/VbControls.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -15,9 +18,11 @@
 
 namespace {
 
-constexpr int Px(int twips)
+// Places and sizes are given in twips, converted at the screen's DPI as
+// every other window's.
+int Px(int twips)
 {
-    return twips / 15;
+    return vb::TwipsToPixelsX(twips);
 }
 
 // The five pictures, 156 x 156 pixels each.
@@ -76,15 +81,6 @@ QPixmap Dibujo(int indice)
         break;
     }
     return pm;
-}
-
-template <class F>
-void Intenta(F &&paso)
-{
-    try {
-        paso();
-    } catch (...) {
-    }
 }
 
 } // namespace
@@ -211,7 +207,7 @@ namespace MsgBoxTemporal {
 void MsgBoxTemporal(const QString &Mensaje, qint16 Estilo, const QString &Titulo, qint16 Espera)
 {
     std::unique_ptr<FrmMsgBox> frm;
-    Intenta([&] {
+    vb::TrySilently([&] {
         frm = std::make_unique<FrmMsgBox>();
         frm->Mensaje = Mensaje;
         frm->Titulo = Titulo;
@@ -219,13 +215,13 @@ void MsgBoxTemporal(const QString &Mensaje, qint16 Estilo, const QString &Titulo
     });
     if (!frm)
         return;
-    Intenta([&] {
+    vb::TrySilently([&] {
         for (QLabel *img : frm->Image1)
             img->setVisible(false);
         frm->Form_Load();
     });
-    Intenta([&] { frm->Image1[size_t(FrmMsgBox::IndiceImagen(Estilo))]->setVisible(true); });
-    Intenta([&] { ui::ShowModal(frm.get()); });
+    vb::TrySilently([&] { frm->Image1[size_t(FrmMsgBox::IndiceImagen(Estilo))]->setVisible(true); });
+    vb::TrySilently([&] { ui::ShowModal(frm.get()); });
     // Closed sooner than its wait (Aceptar, Enter, the close box): the caller
     // still resumes only when the wait has run out, as it always has.
     const qint64 resto = frm->EsperaRestante();

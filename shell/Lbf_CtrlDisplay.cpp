@@ -1,5 +1,7 @@
 #include "shell/Lbf_CtrlDisplay.h"
 
+#include "platform/VbControls.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,10 +14,11 @@
 
 namespace {
 
-// Places and sizes are given in twips; 15 twips make a pixel at 96 dpi.
-constexpr int Px(int twips)
+// Places and sizes are given in twips, converted at the screen's DPI as
+// every other window's.
+int Px(int twips)
 {
-    return twips / 15;
+    return vb::TwipsToPixelsX(twips);
 }
 
 // One frame of the turning animation: twelve spokes, the one of this frame

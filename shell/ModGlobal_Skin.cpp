@@ -4,6 +4,7 @@
 #include "shell/ModGlobal_Look.h"
 
 #include "db/DB_Dll.h"
+#include "platform/VbError.h"
 #include "platform/App.h"
 #include "platform/BriscaNet2_ArchivoIni.h"
 #include "platform/BriscaNet2_Funciones.h"
@@ -11,6 +12,7 @@
 #include "platform/Vb.h"
 #include "platform/VbControls.h"
 #include "platform/Win1252.h"
+#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
@@ -28,15 +30,6 @@
 namespace ModGlobal {
 
 namespace {
-
-template <class F>
-void Intenta(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 void Repolish(QWidget *w)
 {
@@ -138,9 +131,9 @@ void AplicaSkin(QWidget *form)
         return;
     Skin skin;
     QString hoja;
-    Intenta([&] { skin = SkinDeNumero(NumeroSkin()); });
+    vb::TrySilently([&] { skin = SkinDeNumero(NumeroSkin()); });
     // LoadSkin: a missing style leaves the window as it is.
-    Intenta([&] {
+    vb::TrySilently([&] {
         QFile f(HojaDeEstilo(skin));
         if (f.open(QIODevice::ReadOnly))
             hoja = QString::fromUtf8(f.readAll());
@@ -151,7 +144,7 @@ void AplicaSkin(QWidget *form)
     if (hoja.isEmpty())
         return;
     // ApplyWindow: the window and its children.
-    Intenta([&] {
+    vb::TrySilently([&] {
         // The windows are laid out in twips for the suite's 8-point dialog
         // font; the skin gives them a font of that size (captions that set
         // their own font keep it).
@@ -161,14 +154,14 @@ void AplicaSkin(QWidget *form)
         form->setStyleSheet(hoja);
         form->setProperty("Skin", skin.archivo);
     });
-    Intenta([&] { form->setProperty("ApplyOptions", form->property("ApplyOptions").toInt() | 1); });
+    vb::TrySilently([&] { form->setProperty("ApplyOptions", form->property("ApplyOptions").toInt() | 1); });
 }
 
 void ConfiguraFormulario(QWidget *form)
 {
     if (!form)
         return;
-    Intenta([&] {
+    vb::TrySilently([&] {
         // The program's resource icon (a Qt resource when the program carries
         // one, else the one drawn here), then the file beside the program.
         QIcon icon(QStringLiteral(":/ICONVENDARA"));
@@ -183,9 +176,9 @@ void ConfiguraFormulario(QWidget *form)
                                                       : form->objectName();
     if (tipo.compare(QLatin1String("FRMMDI"), Qt::CaseInsensitive) == 0)
         return;
-    Intenta([&] { BriscaNet2::ClsSistema().AjustaVentana(form); });
+    vb::TrySilently([&] { BriscaNet2::ClsSistema().AjustaVentana(form); });
     for (const char *name : {"Toolvex1", "TBarRep1", "Util0011"}) {
-        Intenta([&] {
+        vb::TrySilently([&] {
             QWidget *bar = ChildNamed(form, QLatin1String(name));
             if (!bar)
                 return;
@@ -216,50 +209,48 @@ void ConfiguraBarraEstado(vb::StatusBar *bar, const QString &mensaje)
 {
     if (!bar)
         return;
-    Intenta([&] { bar->Panel(QStringLiteral("MENSAJE"))->setText(mensaje); });
+    vb::TrySilently([&] { bar->Panel(QStringLiteral("MENSAJE"))->setText(mensaje); });
     bool lleno = false;
-    Intenta([&] { lleno = !bar->Panel(QStringLiteral("SERVER"))->text().isEmpty(); });
+    vb::TrySilently([&] { lleno = !bar->Panel(QStringLiteral("SERVER"))->text().isEmpty(); });
     if (lleno)
         return;
 
     DB_Dll &db = gBaseDatos();
-    Intenta([&] { bar->Panel(QStringLiteral("SERVER"))->setText(QStringLiteral("Srv: ") + db.gServidor); });
-    Intenta([&] {
+    vb::TrySilently([&] { bar->Panel(QStringLiteral("SERVER"))->setText(QStringLiteral("Srv: ") + db.gServidor); });
+    vb::TrySilently([&] {
         const QString user = gUsuarioSistema.isEmpty() ? db.gUsuario : gUsuarioSistema;
         bar->Panel(QStringLiteral("USUARIO"))->setText(QStringLiteral("Uid: ") + user);
     });
-    Intenta([&] {
+    vb::TrySilently([&] {
         auto *p = bar->Panel(QStringLiteral("BASEDEDATOS"));
         p->setText(QStringLiteral("Db: ") + db.gDBName);
         p->setToolTip(p->text());
     });
     if (gCaja.isEmpty())
         gCaja = QStringLiteral("1");
-    Intenta([&] {
+    vb::TrySilently([&] {
         const QString desc = db.DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), gCaja, QStringLiteral("Descripcion"),
                                            QStringLiteral("IdCajas"), 8, QString(), true, true)
                                  .toString();
         if (vb::Trim(desc).isEmpty()) {
             BriscaNet2::ClsFunciones f;
-            QString caja = gCaja;
-            caja.replace(QLatin1Char('\''), QLatin1String("''"));
             db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES('")
-                                  + f.FormatoSQL(vb::Trim(gCaja), 4) + QStringLiteral("','CAJA ") + caja
-                                  + QStringLiteral("')"));
+                                  + f.FormatoSQL(vb::Trim(gCaja), 4) + QStringLiteral("','CAJA ")
+                                  + detalle::Literal(gCaja) + QStringLiteral("')"));
         }
     });
-    Intenta([&] {
+    vb::TrySilently([&] {
         const QString desc = db.DatosTabla(QStringLiteral("V_TA_Cajas"), gCaja, QStringLiteral("Descripcion"),
                                            QStringLiteral("IdCajas"), 8, QString(), true, true)
                                  .toString();
         bar->Panel(QStringLiteral("CAJA"))->setText(gCaja + QStringLiteral(" ") + desc);
     });
-    Intenta([&] {
+    vb::TrySilently([&] {
         bar->Panel(QStringLiteral("VERSION"))
             ->setText(QStringLiteral("V.%1.%2.%3").arg(gVersionMayor).arg(gVersionMenor).arg(gVersionRevision));
     });
     for (const char *key : {"SERVER", "USUARIO", "CAJA"})
-        Intenta([&] {
+        vb::TrySilently([&] {
             auto *p = bar->Panel(QLatin1String(key));
             p->setToolTip(p->text());
         });

@@ -2,6 +2,7 @@
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Look.h"
 
+#include "platform/VbError.h"
 #include "platform/VbControls.h"
 
 #include <QLineEdit>
@@ -30,15 +31,6 @@ bool TeclaDeTexto(int k)
     return k == 8 || k == 32 || k == 46 || (k >= 48 && k <= 57) || (k >= 65 && k <= 90) || (k >= 96 && k <= 122);
 }
 
-template <class F>
-void Intenta(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 void ConfiguraBusquedaCodigo(BusquedaCodigo *control, QLineEdit *campo, int keyCode, const QString &modo)
@@ -53,10 +45,10 @@ void ConfiguraBusquedaCodigo(BusquedaCodigo *control, QLineEdit *campo, int keyC
     const QString tag = vb::Tag(campo);
 
     bool abrir = false;
-    Intenta([&] { abrir = TeclaDeTexto(keyCode) && control->BusquedaDisponible(tag) && !control->Visible(); });
+    vb::TrySilently([&] { abrir = TeclaDeTexto(keyCode) && control->BusquedaDisponible(tag) && !control->Visible(); });
     if (abrir) {
         int L = 0, T = 0;
-        Intenta([&] {
+        vb::TrySilently([&] {
             if (modo == QLatin1String("0")) {
                 // The offsets of every container but the outermost (the window)
                 // are added to the field's own place.
@@ -82,24 +74,24 @@ void ConfiguraBusquedaCodigo(BusquedaCodigo *control, QLineEdit *campo, int keyC
                 T = vb::Top(campo) - 20;
             }
         });
-        Intenta([&] { control->Move(L, T); });
-        Intenta([&] {
+        vb::TrySilently([&] { control->Move(L, T); });
+        vb::TrySilently([&] {
             const int w = vb::Width(campo);
             control->SetWidth(w > 3900 ? w : tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0 ? 2295 : 3900);
         });
-        Intenta([&] { control->SetHeight(vb::Height(campo) * 10); });
-        Intenta([&] {
+        vb::TrySilently([&] { control->SetHeight(vb::Height(campo) * 10); });
+        vb::TrySilently([&] {
             control->SetVisible(true);
             control->SetFocus();
         });
-        Intenta([&] {
+        vb::TrySilently([&] {
             if (control->Tabla.isEmpty())
                 control->Tabla = tag.contains(QLatin1String("FIS_"), Qt::CaseInsensitive) ? tag.mid(4) : tag;
         });
-        Intenta([&] { control->Buscar = campo->text(); });
-        Intenta([&] { control->Busqueda(); });
-        Intenta([&] { campo->setText(control->CodigoAnt); });
-        Intenta([&] { control->SetVisible(true); });
+        vb::TrySilently([&] { control->Buscar = campo->text(); });
+        vb::TrySilently([&] { control->Busqueda(); });
+        vb::TrySilently([&] { campo->setText(control->CodigoAnt); });
+        vb::TrySilently([&] { control->SetVisible(true); });
     }
     vb::SetTag(campo, kept);
 }
