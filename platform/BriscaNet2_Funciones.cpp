@@ -26,21 +26,15 @@ bool AllDigits(const QString &s)
     return true;
 }
 
-// '...' whose inner quotes all come in pairs: a literal that ends where it seems to.
-bool IsCompleteLiteral(const QString &s)
+// A code that already stands between quotes ('0001'): digits and blanks
+// only inside. Any other quoted text is outside input like the rest: callers
+// put the result between quotes, so a text such as "' OR 1=1 --'" let through
+// would end their literal early.
+bool IsQuotedCode(const QString &s)
 {
-    if (s.size() < 2 || !s.startsWith(QLatin1Char('\'')) || !s.endsWith(QLatin1Char('\'')))
+    if (s.size() < 3 || !s.startsWith(QLatin1Char('\'')) || !s.endsWith(QLatin1Char('\'')))
         return false;
-    const QString inner = s.mid(1, s.size() - 2);
-    for (int i = 0; i < inner.size(); ++i) {
-        if (inner[i] != QLatin1Char('\''))
-            continue;
-        if (i + 1 < inner.size() && inner[i + 1] == QLatin1Char('\''))
-            ++i;
-        else
-            return false;
-    }
-    return true;
+    return AllDigits(s.mid(1, s.size() - 2).trimmed());
 }
 
 bool IsControl(QChar c)
@@ -70,7 +64,7 @@ QString ClsFunciones::FormatoSQL(const QString &texto, int ancho) const
             return texto;
         return t.size() >= ancho ? t : QString(ancho - t.size(), QLatin1Char(' ')) + t;
     }
-    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || IsCompleteLiteral(t))
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || IsQuotedCode(t))
         return texto;
     QString out = texto;
     out.replace(QLatin1String("'"), QLatin1String("''"));

@@ -29,8 +29,9 @@ public:
     // - a text that is all digits after trimming comes back trimmed and
     //   right-aligned with blanks to `ancho` (codes such as "   1" rely on
     //   it); a longer one is never cut;
-    // - a complete quoted literal ('...' with its inner quotes doubled) and
-    //   NULL (any case) pass unchanged;
+    // - a code already between quotes ('0001') and NULL (any case) pass
+    //   unchanged; any other quoted text is plain text here (its quotes
+    //   doubled), since callers put the result between quotes;
     // - any other text comes back unchanged except that every single quote
     //   is doubled, so outside input cannot end the literal.
     QString FormatoSQL(const QString &texto, int ancho = 0) const;

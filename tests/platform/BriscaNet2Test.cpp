@@ -32,8 +32,12 @@ TEST(FormatoSQL, DigitsArePaddedQuotesDoubledLiteralsKept)
         {"A1", 4, "A1"},
         {"O'Brien", 25, "O''Brien"},
         {"x'; DROP TABLE t; --", 25, "x''; DROP TABLE t; --"},
-        {"'0001'", 4, "'0001'"},        // a complete literal passes
-        {"'O''Brien'", 25, "'O''Brien'"},
+        {"'0001'", 4, "'0001'"},        // a code already quoted passes
+        {"' 12'", 4, "' 12'"},
+        {"'O''Brien'", 25, "''O''''Brien''"},    // any other quoted text is doubled,
+        {"' OR 1=1 --'", 25, "'' OR 1=1 --''"},  // so it cannot end the caller's literal
+        {"''' OR 1=1 --'", 25, "'''''' OR 1=1 --''"},
+        {"''", 4, "''''"},
         {"'abc", 4, "''abc"},           // an unfinished one does not
         {"'a'b'", 4, "''a''b''"},
         {"NULL", 4, "NULL"},
