@@ -932,10 +932,19 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
                 else if (t.type == Tok::RPar)
                     --depth;
                 else if (depth == 0 && t.is("AS") && t_[size_t(j + 1)].is("SELECT")) {
-                    g->last = j + 1;
-                    i_ = j + 1;
-                    g->select = select();
-                    return g;
+                    const int at = i_;
+                    try {
+                        i_ = j + 1;
+                        g->select = select();
+                        expectEnd();
+                        g->last = j + 1;
+                        return g;
+                    } catch (const Fail &) {
+                        // a body beyond the dialect's subset (UNION ...) goes to the engine as written
+                        g->select.reset();
+                        i_ = at;
+                    }
+                    break;
                 }
             }
         }

@@ -252,6 +252,11 @@ TEST_F(AdoBatch, ViewsAreDroppedAndCreatedThroughExecute)
     EXPECT_EQ(cnn->Errors().Count(), 0);
     Exec(*cnn, QStringLiteral("DROP VIEW V_NOTE"));
     EXPECT_EQ(Natives(*cnn), (std::vector<long>{3701}));
+    // a body the dialect's parser does not cover still runs as written
+    cnn->Errors().Clear();
+    Exec(*cnn, QStringLiteral("CREATE VIEW V_NOTE AS SELECT TEXTO FROM T_NOTE UNION ALL SELECT TEXTO FROM T_NOTE"));
+    EXPECT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM V_NOTE")), 2);
 }
 
 TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)
