@@ -131,6 +131,15 @@ frmAcceso::frmAcceso(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     TxtPuerto = Ctrl(new QLineEdit(QStringLiteral("1433"), framAcceso), QStringLiteral("TxtPuerto"), 3840, 1920, 735, 285);
     TxtPuerto->setToolTip(QStringLiteral("Ingrese el Puerto "));
 
+    // The captions of the boxes in the small type of the original window, so
+    // they fit beside the boxes.
+    for (QLabel *l : {Label2, Label3, Label4, Label5, Label6}) {
+        QFont fuente = l->font();
+        fuente.setPointSize(8);
+        l->setFont(fuente);
+        l->adjustSize();
+    }
+
     lstBases = Ctrl(new QListWidget(this), QStringLiteral("lstBases"), 5040, 1440, 3375, 1980);
     CmdRegistrar = Ctrl(new QPushButton(QStringLiteral("Registrar"), this), QStringLiteral("CmdRegistrar"), 5040, 3480,
                         1095, 255);
