@@ -3,6 +3,7 @@
 #include "platform/tsql/TsqlParser.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -1276,6 +1277,29 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
 
 QString Gen::generic(int first, int last) const
 {
+    // CREATE TABLE: text columns without a collation of their own take the
+    // database's (SUITE), as on the server.
+    QSet<int> collateAfter;
+    if (last - first > 2 && toks_[size_t(first)].is("CREATE") && toks_[size_t(first + 1)].is("TABLE")) {
+        int depth = 0;
+        for (int i = first; i < last; ++i) {
+            const Token &k = toks_[size_t(i)];
+            if (k.type == Tok::LPar)
+                ++depth;
+            else if (k.type == Tok::RPar)
+                --depth;
+            else if (depth == 1 && (k.type == Tok::Word || k.type == Tok::Name) && isTextType(k.text.toUpper())
+                     && (toks_[size_t(i - 1)].type == Tok::Word || toks_[size_t(i - 1)].type == Tok::Name)
+                     && (toks_[size_t(i - 2)].type == Tok::LPar || toks_[size_t(i - 2)].type == Tok::Comma)) {
+                int e = i;
+                if (e + 1 < last && toks_[size_t(e + 1)].type == Tok::LPar)
+                    while (e + 1 < last && toks_[size_t(e)].type != Tok::RPar)
+                        ++e;
+                if (e + 1 >= last || !toks_[size_t(e + 1)].is("COLLATE"))
+                    collateAfter.insert(e);
+            }
+        }
+    }
     QString out;
     Tok prev = Tok::Semi;
     for (int i = first; i < last; ++i) {
@@ -1297,6 +1321,8 @@ QString Gen::generic(int first, int last) const
         if (!glue)
             out += QLatin1Char(' ');
         out += piece;
+        if (collateAfter.contains(i))
+            out += QLatin1String(" COLLATE SUITE");
         prev = k.type;
     }
     return out;

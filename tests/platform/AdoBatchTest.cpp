@@ -226,6 +226,18 @@ TEST_F(AdoBatch, TablesCreatedThroughTheLayerGetWidthChecks)
     EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
 }
 
+TEST_F(AdoBatch, TablesCreatedThroughTheLayerCompareTextAsTheServer)
+{
+    // no collation named: the database's own, without regard to case or trailing blanks
+    Exec(*cnn, QStringLiteral("CREATE TABLE T_NEW (K varchar(4) NOT NULL PRIMARY KEY, C char(2), T text, N int, B varchar(4) COLLATE BINARY)"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NEW (K, C, T, N, B) VALUES ('ab', 'x', 'Texto', 1, 'ab')"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NEW WHERE K = 'AB ' AND C = 'X' AND T = 'TEXTO'")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NEW WHERE B = 'AB'")), 0);  // its own collation stays
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NEW (K) VALUES ('AB')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
+}
+
 TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
 {
     // texts compared or joined by "+" are translated by the columns' types
