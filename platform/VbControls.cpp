@@ -354,6 +354,14 @@ void SetOptionValue(QWidget *w, bool value)
     auto *b = qobject_cast<QAbstractButton *>(w);
     if (!b)
         throw Error(438, QStringLiteral("Object doesn't support this property or method"));
+    if (!value && b->isChecked() && b->autoExclusive()) {
+        // Qt keeps one button of an exclusive group checked; VB lets Value =
+        // False leave the whole group unchosen.
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+        return;
+    }
     b->setChecked(value);
 }
 

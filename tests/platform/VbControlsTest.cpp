@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <cmath>
@@ -103,6 +104,24 @@ TEST(VbControls, ValuesAndTheirInvalidSettings)
         EXPECT_EQ(e.Number, 380);
     }
     EXPECT_EQ(ListIndex(cbo), 2);
+}
+
+TEST(VbControls, OptionButtonsOfAGroupCanAllBeCleared)
+{
+    QDialog f;
+    auto *a = Declare(new QRadioButton(&f), "Opt", "", "", 0);
+    auto *b = Declare(new QRadioButton(&f), "Opt", "", "", 1);
+    SetOptionValue(a, true);
+    EXPECT_TRUE(OptionValue(a));
+    SetOptionValue(b, true);  // choosing one still clears the others
+    EXPECT_FALSE(OptionValue(a));
+    SetOptionValue(b, false);  // Value = False leaves the group unchosen
+    EXPECT_FALSE(OptionValue(a));
+    EXPECT_FALSE(OptionValue(b));
+    SetOptionValue(a, true);  // and the group stays exclusive
+    SetOptionValue(b, true);
+    EXPECT_FALSE(OptionValue(a));
+    EXPECT_TRUE(OptionValue(b));
 }
 
 TEST(MSFlexGrid, CellEventsFireForMovesByCodeAndByTheOperator)
