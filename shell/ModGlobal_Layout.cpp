@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "platform/App.h"
 #include "platform/BriscaNet2.h"
+#include "platform/Vb.h"
 #include "platform/VbControls.h"
 #include "platform/VbError.h"
 #include "shell/ModGlobal_CfgDetalle.h"
@@ -45,24 +46,17 @@ QString FormName(const QWidget *form)
     return n.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : n;
 }
 
+// The workstation's Boolean words, as the parameter files write them.
 QString BoolText(bool v)
 {
-    // The workstation's Boolean words (Spanish regional settings).
-    return v ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    return vb::CStr(QVariant(v));
 }
 
+// The stored word (or number) read back as VB reads a Boolean text; any
+// other text is a type mismatch and the control keeps its value.
 bool TextToBool(const QString &text)
 {
-    const QString t = text.trimmed().toUpper();
-    if (t == QLatin1String("VERDADERO") || t == QLatin1String("TRUE") || t == QLatin1String("SI"))
-        return true;
-    if (t == QLatin1String("FALSO") || t == QLatin1String("FALSE") || t == QLatin1String("NO"))
-        return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (ok)
-        return d != 0;
-    throw vb::Error(13, QStringLiteral("Type mismatch"));
+    return vb::CBool(QVariant(text.trimmed()));
 }
 
 int ToInt(const QString &text)

@@ -2,6 +2,7 @@
 // restore on a new window gives back, the clamps, shared and per-control saves.
 #include "ConfigDb.h"
 
+#include "platform/Regional.h"
 #include "platform/VbControls.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
@@ -292,4 +293,39 @@ TEST_F(LayoutBloqueoTest, AFailedDeleteWritesNothingSoTheOldLayoutStays)
     EXPECT_EQ(Guardadas(), antes);  // neither doubled nor changed
     EXPECT_TRUE(ops->boxes.empty());
     EXPECT_EQ(Consulta("SELECT @@TRANCOUNT"), QStringList{"0"});
+}
+
+TEST_F(LayoutTest, OptionButtonsUseTheWorkstationsBooleanWords)
+{
+    // Saved in the regional words, as the parameter files write them.
+    regional::Settings ingles;
+    ingles.trueText = "True";
+    ingles.falseText = "False";
+    regional::Set(ingles);
+    {
+        Prueba p;
+        p.opcion->setChecked(true);
+        ModGlobal::GuardaConfigForm(p.form.get(), "", "Option1");
+    }
+    EXPECT_EQ(Guardadas("WHERE PROPIEDAD = 'Value'"), QStringList{"OptionButton|Option1|Value|Option1|True"});
+    regional::Reset();
+
+    // Read back as VB reads a Boolean text: the words of either language or a
+    // number; any other text leaves the button as it is.
+    const struct {
+        const char *valor;
+        bool inicial;
+        bool esperado;
+    } casos[] = {{"True", false, true},     {" Verdadero ", false, true}, {"-1", false, true},
+                 {"Falso", true, false},    {"0", true, false},           {"quizas", true, true},
+                 {"quizas", false, false}};
+    for (const auto &c : casos) {
+        Ejecuta(QStringLiteral("UPDATE TA_CONFIG_FORM SET VALOR = '%1' WHERE PROPIEDAD = 'Value'")
+                    .arg(QString::fromLatin1(c.valor)));
+        Prueba q;
+        auto *otra = vb::Declare(new QRadioButton(q.form.get()), "Option2");
+        (c.inicial ? q.opcion : otra)->setChecked(true);
+        ModGlobal::RecuperaConfigForm(q.form.get(), "", "Option1");
+        EXPECT_EQ(q.opcion->isChecked(), c.esperado) << c.valor;
+    }
 }
