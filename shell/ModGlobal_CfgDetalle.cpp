@@ -15,6 +15,8 @@ QString ValorCampo(const QVariant &v)
 
 vb::Currency TextoAMoneda(const QString &texto)
 {
+    // Differs from BriscaNet2's on purpose only for plain numbers with a
+    // decimal point; every other text goes to it.
     // Amounts reach here in two forms: the regional one ("1.234,50", "10,5")
     // and the plain one with a decimal point that numbers stored as text and
     // built by code have ("1234.5", "10.5"). A text without the regional

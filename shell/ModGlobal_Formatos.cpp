@@ -62,6 +62,8 @@ QString FmtMoneda(const QString &Texto, int Decimales, bool UsaSeparadorMiles)
                         QStringLiteral("FmtMoneda"));
     const QString mascara = (UsaSeparadorMiles ? QStringLiteral("###,###,###,###0.") : QStringLiteral("############0."))
                             + QString(d, QLatin1Char('0'));
+    // Not the maker's TextoAMoneda alone: amounts built by code reach here as
+    // "1234.5", which must read as 1234,5 under regional settings with ",".
     const vb::Currency importe = detalle::TextoAMoneda(Texto);
     const double redondeado = vb::Round(importe.toDouble(), d);
     QString texto = vb::Format(redondeado, mascara);
