@@ -70,11 +70,20 @@ QString ArmaCondicion(const QString &Campo, const QString &Operador, const QStri
 {
     if (Valores.isEmpty())
         return QStringLiteral("1=1");
-    QString c = Campo + Operador + Comilla + Valores.at(0) + Comilla;
+    // Between single quotes a value's own quotes are doubled, so a code can
+    // never end its literal and change the condition.
+    const bool texto = Comilla == QLatin1String("'");
+    auto valor = [&](int i) {
+        QString v = Valores.at(i);
+        if (texto)
+            v.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return Comilla + v + Comilla;
+    };
+    QString c = Campo + Operador + valor(0);
     for (int i = 1; i < Valores.size(); ++i) {
         if (SaltaVacios && Valores.at(i).trimmed().isEmpty())
             continue;
-        c += Union + Campo + Operador + Comilla + Valores.at(i) + Comilla;
+        c += Union + Campo + Operador + valor(i);
     }
     if (IncluyeNulos)
         c += Union + Campo + QStringLiteral(" is null ");

@@ -36,7 +36,8 @@ void ArmaValuesSQL(QString &Sentencia, std::vector<CampoSQL> &Campos, bool Limpi
 
 // One comparison per value joined by Union: "col op 'v0'" + Union + "col op 'v1'"...
 // IncluyeNulos appends Union + col + " is null "; SaltaVacios skips blank
-// values after the first. An empty list gives "1=1".
+// values after the first. With the quote "'" a quote inside a value is
+// doubled. An empty list gives "1=1".
 QString ArmaCondicion(const QString &Campo, const QString &Operador, const QStringList &Valores,
                       const QString &Union, const QString &Comilla, bool IncluyeNulos, bool SaltaVacios);
 

@@ -93,6 +93,11 @@ TEST_F(SqlBuilders, ArmaCondicionAndBuscaEnArray)
     EXPECT_EQ(ArmaCondicion(QStringLiteral(" idarticulo "), QStringLiteral("="), dos, QStringLiteral(" OR "),
                             QStringLiteral("'"), false, false),
               QStringLiteral(" idarticulo ='A1' OR  idarticulo ='B2'"));
+    // A quote inside a code stays inside its literal.
+    EXPECT_EQ(ArmaCondicion(QStringLiteral("c"), QStringLiteral("="),
+                            {QStringLiteral("O'B"), QStringLiteral("X' OR 1=1 --")}, QStringLiteral(" OR "),
+                            QStringLiteral("'"), false, false),
+              QStringLiteral("c='O''B' OR c='X'' OR 1=1 --'"));
     EXPECT_EQ(ArmaCondicion(QStringLiteral("c"), QStringLiteral("="), {QStringLiteral("1")}, QStringLiteral(" OR "),
                             QString(), true, false),
               QStringLiteral("c=1 OR c is null "));
