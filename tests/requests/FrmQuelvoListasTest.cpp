@@ -340,6 +340,25 @@ TEST_F(Listas, WithoutRequestsTheBranchIs0001AndANonPositiveWindowLeavesTheBox)
     EXPECT_EQ(w.LvwCab->Count(), 0);
 }
 
+TEST_F(Listas, AFailingStepOfInicializaIsReportedAndTheAnswerDecidesWhatRuns)
+{
+    // A day window that does not fit a 16-bit number overflows.
+    Ejecuta("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'STOCK_DIASANALISIS_OCPENDIENTE', '99999')");
+    ops->answerMsg(ui::vbIgnore);
+    FrmQuelvo &w = Ventana();
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains("Inicializa")) << ops->boxes[0].title.toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.contains("(6)")) << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(w.cboSuc->count(), 2);  // "go on": the later steps ran
+
+    // "Abort" leaves: the branch combo is not filled again.
+    w.cboSuc->clear();
+    ops->answerMsg(ui::vbAbort);
+    w.Inicializa();
+    EXPECT_EQ(ops->boxes.size(), 2u);
+    EXPECT_EQ(w.cboSuc->count(), 0);
+}
+
 TEST_F(Listas, AClosedConnectionLeavesTheListsWithColumnsAndNoRows)
 {
     FrmQuelvo &w = Ventana();

@@ -4,7 +4,12 @@
 
 #include "support/Screenshot.h"
 
+#include "platform/App.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "platform/ado.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -119,6 +124,36 @@ TEST_F(Ventana, MaximizedLayoutAndTheSplitter)
         QApplication::processEvents();
     EXPECT_TRUE(w.isMaximized());
     EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Ventana, LoadStartsTheProgramFromTheLauncherLineAndSalirEndsIt)
+{
+    ResetDatabaseObjects();  // start-up opens the main database itself
+    ModGlobal::setLineaComando(QStringLiteral(" ; @server=EMBEBIDO; @dbname=PANOL; @usuario=OPERADOR; "
+                                              "@Password=operador; @ParametroAdicional=; VDPNL ; "
+                                              "@UsuarioLogeado = OPERADOR; @Caja=1;"));
+    w_ = std::make_unique<FrmQuelvo>();
+    w_->Form_Load();
+    ModGlobal::setLineaComando(QString());
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, "OPERADOR");
+    EXPECT_EQ(ModGlobal::gParametroAdicional, "0");
+    EXPECT_EQ(w_->DepositoStock, "PA01");
+    EXPECT_TRUE(Columna(w_->LvwCab, 6).contains("000100000001X"));
+    EXPECT_EQ(w_->cboSuc->currentText(), "0001");
+    const long acceso = ModGlobal::gIdAcceso;
+    ASSERT_GT(acceso, 0);
+
+    w_->show();
+    EXPECT_THROW(w_->CmdSalir_Click(), app::Ended);
+    EXPECT_FALSE(w_->isVisible());
+    // The exit time went into this run's access row.
+    auto cnn = db_->Open();
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = ") + QString::number(acceso), *cnn);
+    ASSERT_FALSE(rs.EOF_());
+    EXPECT_FALSE(rs.Value(QStringLiteral("EGRESO")).isNull());
 }
 
 TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
