@@ -161,4 +161,11 @@ TEST_F(PrmTest, OptionButtonsUseTheBooleanWords)
     ModGlobal::LeeParametrosForm(&f, "x", "");
     EXPECT_TRUE(a->isChecked());
     EXPECT_FALSE(b->isChecked());
+    // Both stored as false: the group comes back with no button chosen.
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    w.write(Registro("OptA0", "Falso") + Registro("OptA1", "0"));
+    w.close();
+    ModGlobal::LeeParametrosForm(&f, "x", "");
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_FALSE(b->isChecked());
 }
