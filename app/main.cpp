@@ -1,20 +1,17 @@
-// The program's entry: start-up (parameter line, connection, log-in), the
-// main window, and the shutdown when the window closes.
-#include "shell/ModGlobal_Inicio.h"
+// The program's entry. The main window is the storeroom's start-up window:
+// its load starts the program (parameter line, connection, log-in) and its
+// unload shuts it down and ends the process.
+#include "requests/FrmQuelvo.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication a(argc, argv);
     a.setApplicationName(QStringLiteral("panol"));
+    FrmQuelvo w;
     // Ends the program itself when the connection or the log-in fails.
-    ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Pañol"));
-    w.show();
-    const int rc = a.exec();
-    ModGlobal::FinalizaAplicacion();
-    return rc;
+    w.Form_Load();
+    w.showMaximized();
+    return a.exec();
 }
