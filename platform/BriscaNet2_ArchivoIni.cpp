@@ -139,6 +139,17 @@ QString Unquote(const QString &v)
     return v;
 }
 
+// Line breaks become blanks, so what is written (a section or key name from
+// the parameter line, a typed value) cannot add lines of its own.
+QString OneLine(const QString &s)
+{
+    QString out = s;
+    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
 bool ReadAll(const QString &path, QString *text, bool *exists)
 {
     QFile f(path);
@@ -185,25 +196,24 @@ bool ClsArchivoIni::GrabaValor(const QString &archivo, const QString &seccion, c
     bool exists = false;
     if (!ReadAll(path, &text, &exists))
         return false;
-    QString value = valor;
-    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString value = OneLine(valor);
+    const QString seccionLinea = OneLine(seccion);
+    const QString claveLinea = OneLine(clave);
     const QString crlf = QStringLiteral("\r\n");
     const std::vector<Line> lines = SplitLines(text);
-    const Found f = Find(text, lines, seccion, clave);
+    const Found f = Find(text, lines, seccionLinea, claveLinea);
     if (f.key) {
         text.replace(f.key->valueFrom, f.key->valueTo - f.key->valueFrom, value);
     } else if (f.section) {
         const Line &last = lines[static_cast<size_t>(f.sectionLastLine)];
-        QString insert = clave.trimmed() + QLatin1Char('=') + value + crlf;
+        QString insert = claveLinea.trimmed() + QLatin1Char('=') + value + crlf;
         if (last.next == last.end)  // the section's last line ends the file without a break
             insert.prepend(crlf);
         text.insert(last.next, insert);
     } else {
         if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
             text += crlf;
-        text += QLatin1Char('[') + seccion.trimmed() + QLatin1Char(']') + crlf + clave.trimmed() + QLatin1Char('=') +
+        text += QLatin1Char('[') + seccionLinea.trimmed() + QLatin1Char(']') + crlf + claveLinea.trimmed() + QLatin1Char('=') +
                 value + crlf;
     }
     QSaveFile out(path);

@@ -18,8 +18,8 @@ public:
     // Writes the value: replaces it in place when the key exists (the rest of
     // its line and of the file unchanged), else adds "clave=valor" at the end
     // of the section, else adds the section at the end of the file (which is
-    // created when missing). Line breaks in the value become blanks so a
-    // value cannot add keys. Returns false when the file cannot be written.
+    // created when missing). Line breaks in the section, key and value
+    // become blanks so none of them can add lines. Returns false when the file cannot be written.
     bool GrabaValor(const QString &archivo, const QString &seccion, const QString &clave, const QString &valor) const;
 
     // Where a file name leads: an absolute path is taken as it is, a bare

@@ -167,6 +167,14 @@ TEST_F(Services, IniFileIsCreatedWhenMissing)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("[S]\r\nK=V\r\n"));
     EXPECT_EQ(ini.LeeValor("NUEVO.INI", "s", "k"), "V");
+
+    // A section or key name with line breaks (a user name from the parameter
+    // line) stays one line and adds no section or key of its own.
+    ASSERT_TRUE(ini.GrabaValor("nuevo.ini", "PC1|X]\r\n[S", "K\r\nK", "W"));
+    QFile again(in.fileName());  // the write replaced the file
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("[S]\r\nK=V\r\n[PC1|X] [S]\r\nK K=W\r\n"));
+    EXPECT_EQ(ini.LeeValor("nuevo.ini", "S", "K"), "V");
 }
 
 TEST_F(Services, CifraRoundTripsAndTamperingGivesEmpty)
