@@ -699,7 +699,7 @@ void FrmQuelvo::ColumnasAnuladas()
 {
     LvwAnul->ClearItems();
     LvwAnul->ClearColumns();
-    LvwAnul->AddColumn(QString(), 1440);
+    LvwAnul->AddColumn(QString(), 0);
     LvwAnul->AddColumn(QStringLiteral("Fecha"), 1500);
     LvwAnul->AddColumn(QStringLiteral("Nro Solicitud"), 1500);
     LvwAnul->AddColumn(QStringLiteral("Proveedor"), 7000);

@@ -3,7 +3,9 @@
 -- confirmed (with one annulled line). The rest make a working day: requests
 -- from work orders (OT) and production orders (OP), one with two origins, one
 -- with a remark on a line, one with an annulled line, one with a line left
--- annullable, one of branch 0002, one of the northern unit.
+-- annullable, one of branch 0002, one of the northern unit. Confirming a
+-- request stamps every one of its lines, so confirmed requests carry the
+-- time on all lines.
 
 INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, FechaOrdenCpra,
                           ProveedorSug, UNegocio, Impreso, Finalizada) VALUES
@@ -31,7 +33,7 @@ INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, C
     ('000100000003X', 1, 'TORN-M8X20', 'TORNILLO M8 X 20', 4, 'UN', 0, 'JPEREZ', 'OP', '000100000200X', NULL, NULL, NULL),
     ('000100000004X', 1, 'GUANTE-NIT9', 'GUANTE NITRILO T9', 1, 'UN', 0, 'NORTE', 'OT', '000100000124X', '2026-12-11 11:00:00', NULL, NULL),
     ('000100000005X', 1, 'TORN-M8X20', 'TORNILLO M8 X 20', 3, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', '2026-12-01 08:00:00', '2026-12-02 10:15:00', NULL),
-    ('000100000005X', 2, 'GUANTE-NIT9', 'GUANTE NITRILO T9', 1, 'UN', 2, 'JPEREZ', 'OT', '000100000123X', '2026-12-01 08:00:00', NULL, NULL),
+    ('000100000005X', 2, 'GUANTE-NIT9', 'GUANTE NITRILO T9', 1, 'UN', 2, 'JPEREZ', 'OT', '000100000123X', '2026-12-01 08:00:00', '2026-12-02 10:15:00', NULL),
     ('000100000006X', 1, 'RODAM-6204', 'RODAMIENTO 6204 2RS', 2, 'UN', 0, 'RGARCIA', 'OT', '000100000121X', '2026-12-12 08:45:00', NULL, NULL),
     ('000100000006X', 2, 'CORREA-A42', 'CORREA EN V A42', 3, 'UN', 0, 'RGARCIA', 'OT', '000100000121X', '2026-12-12 08:45:00', NULL, NULL),
     ('000100000006X', 3, 'GRASA-EP2', 'GRASA LITIO EP2', 1.5, 'KG', 0, 'RGARCIA', 'OT', '000100000121X', '2026-12-12 08:45:00', NULL, NULL),
