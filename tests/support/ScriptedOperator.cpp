@@ -96,44 +96,38 @@ QString ScriptedOperator::InputBox(const QString &prompt, const QString &title, 
     return answer;
 }
 
-QString ScriptedOperator::OpenFile(const ui::FileFilter &f)
+namespace {
+// One file chooser: recorded, answered from its queue or failing the test.
+QString Choose(std::vector<Box> &boxes, std::deque<QString> &answers, Box::Kind kind, const char *what,
+               const ui::FileFilter &f)
 {
     Box b;
-    b.kind = Box::OpenFile;
+    b.kind = kind;
     b.prompt = f.title;
     b.title = f.title;
     b.filter = f;
-    if (openAnswers.empty()) {
+    if (answers.empty()) {
         b.answered = false;
         boxes.push_back(b);
-        ADD_FAILURE() << "Unexpected open-file chooser (no answer queued): \"" << f.title.toStdString()
+        ADD_FAILURE() << "Unexpected " << what << " chooser (no answer queued): \"" << f.title.toStdString()
                       << "\" filter \"" << f.filter.toStdString() << "\"";
         return QString();
     }
     boxes.push_back(b);
-    const QString answer = openAnswers.front();
-    openAnswers.pop_front();
+    const QString answer = answers.front();
+    answers.pop_front();
     return answer;
+}
+} // namespace
+
+QString ScriptedOperator::OpenFile(const ui::FileFilter &f)
+{
+    return Choose(boxes, openAnswers, Box::OpenFile, "open-file", f);
 }
 
 QString ScriptedOperator::SaveFile(const ui::FileFilter &f)
 {
-    Box b;
-    b.kind = Box::SaveFile;
-    b.prompt = f.title;
-    b.title = f.title;
-    b.filter = f;
-    if (saveAnswers.empty()) {
-        b.answered = false;
-        boxes.push_back(b);
-        ADD_FAILURE() << "Unexpected save-file chooser (no answer queued): \"" << f.title.toStdString()
-                      << "\" filter \"" << f.filter.toStdString() << "\"";
-        return QString();
-    }
-    boxes.push_back(b);
-    const QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return Choose(boxes, saveAnswers, Box::SaveFile, "save-file", f);
 }
 
 int ScriptedOperator::ShowModal(QDialog *dialog)
