@@ -13,32 +13,6 @@
 
 namespace numeracion_test {
 
-// Voucher tables of other folders that the number proposal reads; created
-// here only when the schema does not have them yet.
-inline const char *TablasAjenas = R"(
-CREATE TABLE IF NOT EXISTS V_MV_STOCK (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    TC varchar(4) COLLATE SUITE NOT NULL,
-    IDCOMPROBANTE varchar(13) COLLATE SUITE NOT NULL,
-    IDCOMPLEMENTO integer NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS C_MV_CPTE (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    TC varchar(4) COLLATE SUITE NOT NULL,
-    IDCOMPROBANTE varchar(13) COLLATE SUITE NOT NULL,
-    CUENTA varchar(15) COLLATE SUITE NOT NULL DEFAULT '',
-    SUCURSAL varchar(4) COLLATE SUITE,
-    NUMERO integer,
-    LETRA varchar(1) COLLATE SUITE
-);
-CREATE TABLE IF NOT EXISTS V_MV_CPTE (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    TC varchar(4) COLLATE SUITE NOT NULL,
-    IDCOMPROBANTE varchar(13) COLLATE SUITE NOT NULL,
-    IDCOMPLEMENTO integer NOT NULL DEFAULT 0
-);
-)";
-
 // One numbering book for one letter.
 struct Libro {
     QString codigo;
@@ -61,7 +35,7 @@ protected:
     void SetUp() override
     {
         PanolTest::SetUp();
-        base_ = std::make_unique<testsupport::EmbeddedDb>(QString::fromUtf8(TablasAjenas));
+        base_ = std::make_unique<testsupport::EmbeddedDb>();
         base_->Open(gBaseDatos().gCnn());
         gBaseDatos().gOpenFlag = true;
         ast::gTalonario = 0;
