@@ -2,6 +2,8 @@
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "platform/BriscaNet2.h"
+#include "platform/BriscaNet2_Funciones.h"
 #include "platform/Vb.h"
 #include "platform/VbError.h"
 #include "shell/ModGlobal_Cfg.h"
@@ -14,24 +16,8 @@
 
 namespace numeracion {
 
-namespace {
-
-// The fitting of a text for SQL (as FormatoSQL fits codes): all digits
-// (after trimming) right-aligned with blanks to the width; anything else
-// with its quotes doubled, never cut. A text that already looks like a quoted
-// literal gets its quotes doubled as well: these routines always put the
-// result between quotes themselves.
-QString FormatoSQLAncho(const QString &text, int width)
-{
-    const QString t = text.trimmed();
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    if (width > 0 && digitos.match(t).hasMatch())
-        return t.rightJustified(width, QLatin1Char(' '));
-    return Q(text);
-}
-
-} // namespace
-
+// Not FormatoSQL: that one passes a quoted code ('0001') unchanged, which would
+// end the literal these routines put it in; values here always get doubled quotes.
 QString Q(const QString &text)
 {
     QString t = text;
@@ -40,24 +26,22 @@ QString Q(const QString &text)
 
 QString FormatoSQL(const QString &text)
 {
-    return FormatoSQLAncho(text, 0);
+    return BriscaNet2::Funciones().FormatoSQL(text);
 }
 
 QString Code4(const QString &text)
 {
-    return FormatoSQLAncho(text, 4);
+    return BriscaNet2::Funciones().FormatoSQL(text, 4);
 }
 
 double Val(const QString &text)
 {
-    return dbtext::Val(text);
+    return vb::Val(text);
 }
 
 double Moneda(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return 0;
-    return dbtext::TextoAMoneda(text);
+    return BriscaNet2::Funciones().TextoAMoneda(text).toDouble();
 }
 
 QString Fmt(double value, int digits)
@@ -100,7 +84,7 @@ double NumCampo(const ado::Recordset &rs, const QString &name)
     case QMetaType::Short:
         return v.toDouble();
     default:
-        return dbtext::Val(v.toString());
+        return vb::Val(v.toString());
     }
 }
 
@@ -112,19 +96,19 @@ bool EsNulo(const ado::Recordset &rs, const QString &name)
 
 QString dbTexto(const QVariant &v)
 {
-    return dbtext::ValorCampo(v);
+    return BriscaNet2::Funciones().ValorCampo(v);
 }
 
 qint16 EnteroCorto(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
-    return vb::CInt(v.typeId() == QMetaType::QString ? QVariant(dbtext::Val(v.toString())) : v);
+    return vb::CInt(v.typeId() == QMetaType::QString ? QVariant(vb::Val(v.toString())) : v);
 }
 
 double TextoADoble(const QString &text)
 {
-    return dbtext::Val(text);
+    return BriscaNet2::Funciones().TextoADoble(text);
 }
 
 bool EsNumeroSimple(const QString &text)

@@ -1,7 +1,8 @@
 #pragma once
-// Small shared pieces of the numbering and account routines: reading fields
-// of a recordset null-safe, number formats, and the literal rules every SQL
-// text of these routines follows.
+// Small pieces of the numbering and account routines: reading fields of a
+// recordset null-safe, number formats, and the literal rules every SQL text
+// of these routines follows. The text and number conversions are the maker's
+// library's (BriscaNet2::Funciones()); these names only shorten the calls.
 #include "platform/ado.h"
 
 #include <QDateTime>
@@ -20,7 +21,8 @@ QString FormatoSQL(const QString &text);
 
 // VB's Val: the leading number of a text, 0 when there is none.
 double Val(const QString &text);
-// A fixed-point number of four decimals of a text (TextoAMoneda).
+// A fixed-point number of four decimals of a text (TextoAMoneda); blank is 0,
+// a text that is not a number raises run-time error 13.
 double Moneda(const QString &text);
 // A number zero-padded to the given digits ("0000", "00000000"), rounded to a
 // whole number; a negative one keeps its sign in front.
@@ -40,7 +42,8 @@ bool EsNulo(const ado::Recordset &rs, const QString &name);
 QString dbTexto(const QVariant &v);
 // A value rounded to a 16-bit whole number, halves to even (CInt).
 qint16 EnteroCorto(const QVariant &v);
-// A floating-point number of a text (TextoADoble): its leading number.
+// A floating-point number of a text (TextoADoble); blank is 0, a text that
+// is not a number raises run-time error 13.
 double TextoADoble(const QString &text);
 // A number handed in as text for a bare SQL number: kept as passed when it
 // is a plain number (blanks around allowed), else written from its value.

@@ -362,3 +362,29 @@ TEST_F(Toma, FalloDejaElTipoDelLlamadorYLasSentenciasConstruidas)
     EXPECT_EQ(tc, QStringLiteral("PE"));
     EXPECT_EQ(sentencias, QStringLiteral("antes"));
 }
+
+TEST_F(Toma, CodigoConComillaLlegaDuplicadaACadaSentencia)
+{
+    Libro l;
+    l.codigo = QStringLiteral("O'C");
+    l.ultimo = 10;
+    Agrega(l);
+    QString suc, num, letra = QStringLiteral("X"), hasta;
+    bool modifica = false;
+    ast::Obtener_Nro_Comprobante_Contable(QStringLiteral("O'C"), suc, num, letra, modifica, QString(), QString(),
+                                          hasta);
+    EXPECT_EQ(suc + num + letra, QStringLiteral("000100000010X"));
+
+    const QString sentencias = Texto(QStringLiteral("O'C"), QStringLiteral("11"), QStringLiteral("X"), true, false);
+    EXPECT_EQ(sentencias,
+              QStringLiteral(" UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 11 WHERE CODIGO = 'O''C' AND TALONARIO=0") +
+                  Reserva(QStringLiteral("O''C"), QStringLiteral("0001"), QStringLiteral("00000010"),
+                          QStringLiteral("X")));
+    auto &cnn = gBaseDatos().gCnn();
+    cnn.Errors().Clear();
+    gBaseDatos().EjecutaConsultaSQL(sentencias);
+    EXPECT_EQ(cnn.Errors().Count(), 0);
+    EXPECT_EQ(Ultimo(QStringLiteral("O''C")).toInt(), 11);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TC FROM V_MV_CTROL_CPTE")).toString(), QStringLiteral("O'C"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
