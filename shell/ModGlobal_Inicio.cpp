@@ -268,6 +268,9 @@ void IniciaAplicacion(bool PermiteIni, const QString &ParametroAcceso, const QSt
 
 void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnString, long lCursor)
 {
+    // The database object asks its connection data through this dialog; the
+    // database layer cannot reach the shell, so start-up hands it over (the
+    // same dialog on every call, so a later call changes nothing).
     InstalaDialogoAcceso();
     const auto &f = BriscaNet2::Funciones();
     QString carpeta;
