@@ -46,9 +46,7 @@ double Moneda(const QString &text)
 
 QString Fmt(double value, int digits)
 {
-    const double r = std::round(value);
-    const QString cifras = QString::number(std::llabs(static_cast<long long>(r))).rightJustified(digits, QLatin1Char('0'));
-    return r < 0 ? QStringLiteral("-") + cifras : cifras;
+    return vb::Format(QVariant(value), QString(digits, QLatin1Char('0')));
 }
 
 QString Decimal(double value)
