@@ -96,6 +96,12 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
     bool agotado = false;   // a used-up book was seen and none chosen
     bool elegido = false;
     QString sucAlternativa, nroAlternativo;
+    // The current book's branch and next number for the letter in force.
+    auto sucursalDelLibro = [&] { return Fmt(NumCampo(rs, Letra.trimmed() + QStringLiteral("_SUC_DEFAULT")), 4); };
+    auto numeroDelLibro = [&] {
+        const double ult = NumCampo(rs, Letra.trimmed() + QStringLiteral("_ULTIMO_NRO"));
+        return ult == 0 ? QStringLiteral("00000001") : Fmt(ult, 8);
+    };
 
     const std::vector<vb::Step> pasos = {
         // The user's own branch and letter for the types numbered by workstation.
@@ -204,10 +210,8 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                     [&] {
                         if (saltar)
                             return;
-                        const QString L = Letra.trimmed();
-                        sucAlternativa = Fmt(NumCampo(rs, L + QStringLiteral("_SUC_DEFAULT")), 4);
-                        const double ult = NumCampo(rs, L + QStringLiteral("_ULTIMO_NRO"));
-                        nroAlternativo = ult == 0 ? QStringLiteral("00000001") : Fmt(ult, 8);
+                        sucAlternativa = sucursalDelLibro();
+                        nroAlternativo = numeroDelLibro();
                     },
                     [&] {
                         if (saltar || !EnLista(tc, {"FP", "FC", "NC", "ND", "OT", "PR"}) ||
@@ -219,11 +223,9 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                     [&] {
                         if (saltar)
                             return;
-                        const QString L = Letra.trimmed();
-                        Sucursal = Fmt(NumCampo(rs, L + QStringLiteral("_SUC_DEFAULT")), 4);
-                        const double ult = NumCampo(rs, L + QStringLiteral("_ULTIMO_NRO"));
-                        Numero = ult == 0 ? QStringLiteral("00000001") : Fmt(ult, 8);
-                        NroHasta = Fmt(NumCampo(rs, L + QStringLiteral("_NRO_HASTA")), 8);
+                        Sucursal = sucursalDelLibro();
+                        Numero = numeroDelLibro();
+                        NroHasta = Fmt(NumCampo(rs, Letra.trimmed() + QStringLiteral("_NRO_HASTA")), 8);
                         gTalonario = EnteroCorto(Campo(rs, QStringLiteral("TALONARIO")));
                         ModificaNumeracion = TextoABooleano(Texto(rs, QStringLiteral("ModificaNumeracion")), true);
                         agotado = false;
