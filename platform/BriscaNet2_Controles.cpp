@@ -14,13 +14,15 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/VbControls.h"
+
 namespace BriscaNet2 {
 
 namespace {
 
 QString DataField(const QWidget *w)
 {
-    return w ? vb::Trim(w->property("dataField").toString()) : QString();
+    return w ? vb::Trim(vb::DataField(w)) : QString();
 }
 
 void SetText(QWidget *w, const QString &text)
@@ -50,8 +52,8 @@ int ClsControles::IndiceCampo(const QString &campo, const Arreglo &controles) co
         QWidget *w = controles[i];
         if (!w || DataField(w).compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        const QVariant idx = w->property("index");
-        return idx.isValid() ? idx.toInt() : static_cast<int>(i);
+        const int idx = vb::Index(w);
+        return idx >= 0 ? idx : static_cast<int>(i);
     }
     return -1;
 }

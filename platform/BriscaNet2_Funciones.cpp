@@ -1,4 +1,5 @@
 #include "platform/BriscaNet2_Funciones.h"
+#include "platform/VbControls.h"
 
 #include "platform/BriscaNet2_Sistema.h"
 #include "platform/Regional.h"
@@ -321,7 +322,7 @@ void ClsFunciones::GuardaFormulario(QWidget *formulario)
 
 bool ClsFunciones::EsArregloDeControles(const QWidget *control) const
 {
-    return control && control->property("index").isValid();
+    return control && vb::Index(control) >= 0;
 }
 
 int ClsFunciones::ManejaError(const vb::Error &error, int botones, const QString &rutina) const

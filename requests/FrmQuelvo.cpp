@@ -383,9 +383,6 @@ void FrmQuelvo::CreaControles()
     UbicaEnSolapa(Label1_6, 120, 495, vb::Width(Label1_6), vb::Height(Label1_6));
     txtFields_9 = vb::Declare(new QLineEdit(tab3), QStringLiteral("txtFields"), QStringLiteral("TextBox"),
                               QStringLiteral("DiasAnalisisOCPendiente"), 9);
-    // The library's control services read data field and index under their own names.
-    txtFields_9->setProperty("dataField", QStringLiteral("DiasAnalisisOCPendiente"));
-    txtFields_9->setProperty("index", 9);
     const int leftTxt = std::max(4080, 120 + vb::Width(Label1_6) + 90);
     UbicaEnSolapa(txtFields_9, leftTxt, 480, 690, std::max(285, vb::PixelsToTwipsY(txtFields_9->sizeHint().height())));
     Label1_7 = vb::Declare(new QLabel(QStringLiteral("Si supera estos dias, no se toman como pendiente."), tab3),

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QCheckBox>
+#include "platform/VbControls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,10 +251,10 @@ TEST_F(Services, ControlsAreFoundByDataFieldAndKeysFiltered)
     auto *a = new QLineEdit(&form);
     auto *b = new QLineEdit(&form);
     auto *c = new QCheckBox(&form);
-    a->setProperty("dataField", "SUCURSAL");
-    b->setProperty("dataField", "NUMERO");
-    b->setProperty("index", 7);
-    c->setProperty("dataField", "Activo");
+    vb::SetDataField(a, "SUCURSAL");
+    vb::SetDataField(b, "NUMERO");
+    vb::SetIndex(b, 7);
+    vb::SetDataField(c, "Activo");
     const BriscaNet2::ClsControles ctl;
     EXPECT_EQ(ctl.IndiceCampo("sucursal", {a, b}), 0);
     EXPECT_EQ(ctl.IndiceCampo(" numero ", {a, b}), 7);
