@@ -28,32 +28,13 @@ bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
     return false;
 }
 
-// A date of a field or a text: a date value as it is, a text read day first.
-// Invalid when it is neither.
+// A date of a field or a text (vb's reading: date values as they are, texts
+// in the regional order or year first). Invalid when it is neither.
 QDate FechaDe(const QVariant &v)
 {
-    if (v.isNull() || !v.isValid())
+    if (v.isNull() || !v.isValid() || !vb::IsDate(v))
         return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    // ISO text as the embedded database keeps dates.
-    const QDateTime iso = QDateTime::fromString(t.left(19), Qt::ISODate);
-    if (iso.isValid())
-        return iso.date();
-    const QDate isoDate = QDate::fromString(t.left(10), Qt::ISODate);
-    if (isoDate.isValid())
-        return isoDate;
-    try {
-        if (vb::IsDate(t))
-            return vb::CDate(t).date();
-    } catch (const vb::Error &) {
-    }
-    return {};
+    return vb::CDate(v).date();
 }
 
 // "fecha de vencimiento anterior a la fecha": both read as dates, compared

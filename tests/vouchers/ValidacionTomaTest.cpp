@@ -148,6 +148,9 @@ TEST_F(Validacion, VencimientoDelRango)
                                       "vencida...! Debe dar de alta un nuevo talonario para el comprobante RM") +
                            Cierre);
     mensaje.clear();
+    // A date written year first reads the same.
+    EXPECT_FALSE(Valida(QStringLiteral("1500"), letra, mensaje, QStringLiteral("2024-05-10")));
+    mensaje.clear();
     EXPECT_TRUE(Valida(QStringLiteral("1500"), letra, mensaje, QStringLiteral("09/05/2024")));
     EXPECT_TRUE(Valida(QStringLiteral("1500"), letra, mensaje));
 }
