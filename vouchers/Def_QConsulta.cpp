@@ -59,6 +59,8 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                 QString nroAsiento;
                 if (EnLista(TC, {"VJ"}))
                     control = Control::Viajes;
+                // Not the library's exact list test: a code matches here as it
+                // matches its book in the database, without regard to case.
                 else if (EnLista(TC, {"AJP", "AJN", "VS", "IR"}))
                     control = Control::Stock;
                 else if (ObtieneNroAsiento(TC, Sucursal, Numero, Letra, nroAsiento, QString(), true))
