@@ -391,3 +391,21 @@ TEST_F(Toma, CodigoConComillaLlegaDuplicadaACadaSentencia)
     EXPECT_EQ(Valor(QStringLiteral("SELECT TC FROM V_MV_CTROL_CPTE")).toString(), QStringLiteral("O'C"));
     EXPECT_TRUE(ops->boxes.empty());
 }
+
+TEST_F(Toma, UltimoNumeroDelRangoUsaElLibroYaElegido)
+{
+    Libro l;
+    l.codigo = QStringLiteral("LR");
+    l.talonario = 2;
+    l.hasta = 500;
+    l.ultimo = 400;
+    Agrega(l);
+    // Voucher 500 is the last of the range: 501 lies in no range, so the book
+    // the choice left in force is the one every statement names.
+    ast::gTalonario = 2;
+    EXPECT_EQ(Texto(QStringLiteral("LR"), QStringLiteral("501"), QStringLiteral("X"), true, false),
+              QStringLiteral(" UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 501 WHERE CODIGO = 'LR' AND TALONARIO=2") +
+                  Reserva(QStringLiteral("LR"), QStringLiteral("0001"), QStringLiteral("00000500"),
+                          QStringLiteral("X")));
+    EXPECT_EQ(ast::gTalonario, 2);
+}
