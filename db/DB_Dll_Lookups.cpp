@@ -3,11 +3,12 @@
 #include "db/DB_Dll_Text.h"
 
 #include "platform/App.h"
-#include "platform/ui.h"
 
 namespace {
 
-const QString kAviso = QStringLiteral("Aviso al Operador");
+// Any error the lookups do not mend themselves goes to the operator in a box
+// of its own.
+const vb::Reporter kCaja = vb::OwnBox();
 
 // The key of a text lookup between quotes: a quote inside it is doubled so
 // the key can never end the literal early.
@@ -155,7 +156,7 @@ vb::Reporter TrampaExiste(DB_Dll &self, int16_t &contador)
                 }
             }
         }
-        return ui::MsgBox(e.Description, ui::vbAbortRetryIgnore | ui::vbCritical, kAviso);
+        return kCaja(e);
     };
 }
 
@@ -183,7 +184,7 @@ vb::Reporter TrampaDatos(DB_Dll &self, int16_t &contador, bool IgnoraError, QVar
                 }
             }
         }
-        return ui::MsgBox(e.Description, ui::vbAbortRetryIgnore | ui::vbCritical, kAviso);
+        return kCaja(e);
     };
 }
 

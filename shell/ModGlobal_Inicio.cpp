@@ -44,20 +44,12 @@ EstadoInicio &Estado()
     return e;
 }
 
-// The trap of every start-up statement: run-time error 5 closes the notice
-// and goes on with the next statement; any other error closes the notice and
-// ends the program without a message.
-int TrampaInicio(const vb::Error &e)
-{
-    vb::ResumeNext({[] { gCartel().CartelCerrar(); }});
-    if (e.Number == vb::ErrInvalidCall)
-        return vb::RespIgnorar;
-    app::End(0);
-}
-
+// The trap of every start-up statement: the start-up rule, closing the
+// progress notice first.
 void Paso(const vb::Step &paso)
 {
-    vb::RunSteps({paso}, TrampaInicio);
+    static const vb::Reporter trampa = vb::StartupRule([] { gCartel().CartelCerrar(); });
+    vb::RunSteps({paso}, trampa);
 }
 
 [[noreturn]] void Termina()

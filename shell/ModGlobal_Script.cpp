@@ -227,10 +227,7 @@ bool AbreTablaPorCampo(const QString &Tabla, const QString &Valor, const QString
                 }
             },
         },
-        [](const vb::Error &e) {
-            return ui::MsgBox(e.Description, ui::vbAbortRetryIgnore | ui::vbCritical,
-                              QStringLiteral("Aviso al Operador"));
-        });
+        vb::OwnBox());
     return resultado;
 }
 
