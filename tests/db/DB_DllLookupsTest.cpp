@@ -4,6 +4,7 @@
 #include "db/DB_Dll_Text.h"
 
 #include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
 #include "support/TestGlobals.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     {
         PanolTest::SetUp();
         db_ = std::make_unique<testsupport::EmbeddedDb>(kTablas);
-        Conecta(gBaseDatos());
+        testsupport::ConectaBaseDatos(*db_);
         dbtext::gTrace = [this](const QString &s) { trazas.append(s); };
     }
     void TearDown() override
@@ -38,17 +39,6 @@ protected:
         ResetDatabaseObjects();
         db_.reset();
         PanolTest::TearDown();
-    }
-    void Conecta(DB_Dll &o)
-    {
-        o.gServidor = db_->Server();
-        o.gDBName = db_->Database();
-        o.gUsuario = db_->Database();
-        o.gUserPassWord = db_->Database();
-        o.gConnString = db_->ConnectionString();
-        db_->Open(o.gCnn());
-        o.gOpenFlag = true;
-        o.gEsAdmin = true;
     }
     void Ejecuta(const QString &sql) { gBaseDatos().gCnn().Execute(sql); }
     // The one statement the last call built.

@@ -5,6 +5,7 @@
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Estadistica.h"
 #include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
 #include "support/TestGlobals.h"
 
 #include <QStringList>
@@ -21,15 +22,7 @@ protected:
     {
         PanolTest::SetUp();
         db_ = std::make_unique<testsupport::EmbeddedDb>(Filas());
-        DB_Dll &o = gBaseDatos();
-        o.gServidor = db_->Server();
-        o.gDBName = db_->Database();
-        o.gUsuario = db_->Database();
-        o.gUserPassWord = db_->Database();
-        o.gConnString = db_->ConnectionString();
-        db_->Open(o.gCnn());
-        o.gOpenFlag = true;
-        o.gEsAdmin = true;
+        testsupport::ConectaBaseDatos(*db_);
         dbtext::gTrace = [this](const QString &s) { trazas.append(s); };
     }
     void TearDown() override
