@@ -974,6 +974,7 @@ public:
         lastSchemaVersion_ = -1;
         attached_.clear();
         rewritten_.clear();
+        viewBases_.clear();
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
@@ -1173,6 +1174,28 @@ private:
     sqlite3_stmt *prepare(const QString &sql, Failure &f, bool *missingTable = nullptr, QString *missingName = nullptr);
     void release(const QString &sql, sqlite3_stmt *st) { stmts_.give(sql, st); }
 
+    // SQL Server writes through a view that only projects one table; the
+    // engine refuses any view. This finds the table under such a view (also
+    // through nested ones): empty for tables and for views with joins,
+    // filters, grouping, DISTINCT, unions or computed columns.
+    struct ViewBase {
+        QString table;           // the one table under the view, empty when not writable through
+        bool sameNames = false;  // every column keeps its table's name
+    };
+    ViewBase viewBase(const QString &name);
+    // The table a recordset's editing writes to for `table` of its SELECT.
+    QString editTable(const QString &table)
+    {
+        if (table.isEmpty())
+            return table;
+        const ViewBase v = viewBase(table);
+        return v.table.isEmpty() ? table : v.table;
+    }
+    // After a compile refused to modify a view: the statement with its target
+    // moved to the view's table (keeping the view's name as the alias), when
+    // the view passes its columns through unchanged. Empty otherwise.
+    QString writeThroughView(const QString &sql);
+
     // Makes a three-part name reachable: attaches the other database of the
     // server, or drops the qualifier when it names this database. Returns the
     // text to compile again (empty when nothing could be done).
@@ -1213,6 +1236,7 @@ private:
                 catalog_->clear();
                 batches_.clear();
                 rewritten_.clear();
+                viewBases_.clear();
             }
             lastSchemaVersion_ = version;
         }
@@ -1228,7 +1252,9 @@ private:
     std::unique_ptr<SqliteCatalog> catalog_;
     StatementCache stmts_;
     std::unordered_map<QString, tsql::Batch> batches_;
-    std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names were resolved
+    std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
+    QHash<QString, ViewBase> viewBases_;  // by lower-case view name
+    QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
     qint64 lastSchemaVersion_ = -1;
@@ -1363,6 +1389,7 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, Failure &f, bool *missin
     const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        lastPrepareMessage_ = msg;
         if (missingTable && msg.startsWith(QLatin1String("no such table: "))) {
             *missingTable = true;
             if (missingName)
@@ -1441,6 +1468,7 @@ void SqliteEngine::afterDdl(const QString &sql)
     catalog_->clear();
     batches_.clear();
     rewritten_.clear();
+    viewBases_.clear();
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER")) {
         static const QRegularExpression table(QStringLiteral("^\\s*(CREATE\\s+TABLE(\\s+IF\\s+NOT\\s+EXISTS)?|ALTER\\s+TABLE)\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -1800,6 +1828,15 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 prepared[k].st = prepare(again, f, &missing, &missingName);
             }
         }
+        if (!prepared[k].st && !missing && !f.description.isEmpty()) {
+            const QString again = writeThroughView(prepared[k].text);
+            if (!again.isEmpty()) {
+                rewritten_[s.sqlite] = again;
+                prepared[k].text = again;
+                f = Failure();
+                prepared[k].st = prepare(again, f, &missing, &missingName);
+            }
+        }
         if (!prepared[k].st) {
             if (missing) {
                 prepared[k].deferred = true;  // resolved when its turn comes
@@ -1889,6 +1926,15 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                     p.st = prepare(again, f);
                 }
             }
+            if (!p.st && !f.description.isEmpty()) {
+                const QString again = writeThroughView(p.text);
+                if (!again.isEmpty()) {
+                    rewritten_[s.sqlite] = again;
+                    p.text = again;
+                    f = Failure();
+                    p.st = prepare(again, f);
+                }
+            }
             if (!p.st) {
                 if (f.description.isEmpty())
                     continue;  // nothing to run
@@ -1920,7 +1966,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             continue;
         }
         if (hasColumns) {
-            rows.table = s.table;
+            rows.table = editTable(s.table);
             if (all)
                 all->push_back(rows);
             last = std::move(rows);
@@ -1935,6 +1981,132 @@ done:
         throw vb::Error(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
     }
     return last;
+}
+
+// A name as written in SQL without its quotes or brackets.
+static QString Unquoted(const QString &name)
+{
+    if (name.size() >= 2
+        && ((name.front() == QLatin1Char('"') && name.back() == QLatin1Char('"'))
+            || (name.front() == QLatin1Char('[') && name.back() == QLatin1Char(']'))
+            || (name.front() == QLatin1Char('`') && name.back() == QLatin1Char('`'))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+SqliteEngine::ViewBase SqliteEngine::viewBase(const QString &name)
+{
+    const QString key = name.toLower();
+    if (auto it = viewBases_.constFind(key); it != viewBases_.constEnd())
+        return *it;
+    ViewBase out;
+    static const QString id = QStringLiteral("(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|[A-Za-z_][\\w$]*)");
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*CREATE\\s+(?:TEMP(?:ORARY)?\\s+)?VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(?:%1\\s*\\.\\s*)?%1\\s*(?:\\([^)]*\\))?"
+                       "\\s*AS\\s+SELECT\\s+(.+?)\\s+FROM\\s+(?:%1\\s*\\.\\s*)?%1(?:\\s+(?:AS\\s+)?%1)?\\s*;?\\s*$")
+            .arg(id),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression notPlainList(QStringLiteral("^\\s*(DISTINCT|ALL)\\b|\\bSELECT\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression comments(QStringLiteral("--[^\\n]*|/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
+    auto lookUp = [&](const QString &n, QString &type, QString &text, QString &stored) {
+        sqlite3_stmt *st = nullptr;
+        type.clear();
+        if (sqlite3_prepare_v2(db_, "SELECT type, sql, name FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray b = n.toUtf8();
+            sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            }
+        }
+        sqlite3_finalize(st);
+    };
+    QString current = name, type, text, stored;
+    bool isView = false;
+    for (int depth = 0; depth < 8 && !current.isEmpty(); ++depth) {
+        lookUp(current, type, text, stored);
+        if (type == QLatin1String("table")) {
+            if (isView)
+                out.table = stored;
+            break;
+        }
+        if (type != QLatin1String("view"))
+            break;
+        isView = true;
+        const auto m = plain.match(QString(text).remove(comments));
+        // captures: 1-2 the view's name, 3 its select list, 4 the table's schema, 5 the table, 6 the alias
+        if (!m.hasMatch() || notPlainList.match(m.captured(3)).hasMatch())
+            break;
+        const QString schema = Unquoted(m.captured(4));
+        if (!schema.isEmpty() && schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
+            break;
+        current = Unquoted(m.captured(5));
+    }
+    if (!out.table.isEmpty()) {
+        // Every column of the view must come straight from that table.
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT * FROM ") + quoteName(name)).toUtf8();
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            out.sameNames = true;
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) {
+                const char *t = sqlite3_column_table_name(st, i);
+                const char *o = sqlite3_column_origin_name(st, i);
+                if (!t || !o || QString::fromUtf8(t).compare(out.table, Qt::CaseInsensitive) != 0) {
+                    out = ViewBase();
+                    break;
+                }
+                if (QString::fromUtf8(o).compare(QString::fromUtf8(sqlite3_column_name(st, i)), Qt::CaseInsensitive) != 0)
+                    out.sameNames = false;
+            }
+        } else {
+            out = ViewBase();
+        }
+        sqlite3_finalize(st);
+    }
+    viewBases_.insert(key, out);
+    return out;
+}
+
+QString SqliteEngine::writeThroughView(const QString &sql)
+{
+    static const QRegularExpression refused(QStringLiteral("^cannot modify (.+) because it is a view$"));
+    const auto r = refused.match(lastPrepareMessage_);
+    if (!r.hasMatch())
+        return QString();
+    const QString view = r.captured(1);
+    const ViewBase base = viewBase(view);
+    if (base.table.isEmpty() || !base.sameNames)
+        return QString();
+    const QString v = QRegularExpression::escape(view);
+    const QRegularExpression target(
+        QStringLiteral("\\b(?:UPDATE(?:\\s+OR\\s+\\w+)?|INTO|DELETE\\s+FROM)\\s+(?:(?:main|\"main\")\\s*\\.\\s*)?(%1|\"%1\"|\\[%1\\]|`%1`)(?=[\\s(;]|$)(\\s+AS\\b)?")
+            .arg(v),
+        QRegularExpression::CaseInsensitiveOption);
+    // The target is the first such name outside a literal.
+    auto inLiteral = [&](qsizetype at) {
+        bool in = false;
+        for (qsizetype i = 0; i < at; ++i)
+            if (sql[i] == QLatin1Char('\''))
+                in = !in;
+        return in;
+    };
+    auto it = target.globalMatch(sql);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (inLiteral(m.capturedStart(1)))
+            continue;
+        QString replacement = quoteName(base.table);
+        if (m.captured(2).isEmpty())
+            replacement += QStringLiteral(" AS ") + quoteName(view);  // references to the view's name still hold
+        QString out = sql;
+        out.replace(m.capturedStart(1), m.capturedLength(1), replacement);
+        return out;
+    }
+    return QString();
 }
 
 QStringList SqliteEngine::keyColumns(const QString &table)

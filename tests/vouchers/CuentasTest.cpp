@@ -167,13 +167,14 @@ TEST_F(Cuentas, CuentasDeRecibosYOrdenesDePago)
 
 TEST_F(Cuentas, ExisteCuentaParaModificarDejaLaFilaEditable)
 {
-    // An administrator reads the table itself (the restricted view of other
-    // users is read-only on the embedded engine).
-    gBaseDatos().gEsAdmin = true;
+    // A user who is not an administrator reads and writes through the
+    // restricted view of the accounts.
+    gBaseDatos().gEsAdmin = false;
     ado::Recordset rs;
     QString cuenta = QStringLiteral("1107");
     bool porOpcional = false;
     ASSERT_TRUE(ModGlobal::ExisteCuenta(cuenta, rs, false, porOpcional));
+    EXPECT_TRUE(rs.Source.contains(QStringLiteral("SS_MA_CUENTAS"), Qt::CaseInsensitive)) << rs.Source.toStdString();
     EXPECT_FALSE(porOpcional);
     EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM MA_CUENTAS WHERE Codigo = '1107'")).toString(),
               QStringLiteral("Tarjetas"));
