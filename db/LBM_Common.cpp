@@ -23,21 +23,6 @@ QString &ArchivoEnUso()
     return gArchivoBases;
 }
 
-// The host inside "prefix/host:port": what follows the first "/", then what
-// precedes the first ":". The same rule as ModGlobal::ServidorDeCadena, which
-// lives in the shell above this library and cannot be called from here.
-QString ServidorDeCadena(const QString &texto)
-{
-    QString s = texto;
-    const int barra = s.indexOf(QLatin1Char('/'));
-    if (barra >= 0)
-        s = s.mid(barra + 1);
-    const int dos = s.indexOf(QLatin1Char(':'));
-    if (dos >= 0)
-        s = s.left(dos);
-    return s;
-}
-
 void ValidaCampo(const QString &campo)
 {
     if (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('\r')) || campo.contains(QLatin1Char('\n')))
@@ -93,6 +78,18 @@ QString ArchivoDado(const QString &Archivo)
 }
 
 } // namespace
+
+QString ServidorDeCadena(const QString &texto)
+{
+    QString s = texto;
+    const int barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0)
+        s = s.mid(barra + 1);
+    const int dos = s.indexOf(QLatin1Char(':'));
+    if (dos >= 0)
+        s = s.left(dos);
+    return s;
+}
 
 Lib_ClsCons3 &gConsultasRegistrada()
 {

@@ -50,6 +50,9 @@ void LeeBase(const QString &Nombre, QString &NombreLeido, QString &BaseLeida, QS
 // none) and, for a field with "/", keeps the text before it as the remote
 // server and rewrites Servidor as that text, "/" and that text again.
 QString SeparaServidorPuerto(QString &Servidor, QString &Base);
+// The host inside "prefix/host:port": what follows the first "/", then what
+// precedes the first ":".
+QString ServidorDeCadena(const QString &texto);
 void AsignaServidorRemoto(const QString &Base, const QString &Servidor);
 
 // Opens gBaseRegistrada on the line last found by LeeBase, with the main

@@ -4,6 +4,7 @@
 #include "shell/ModGlobal_Inicio.h"
 
 #include "db/DB_Dll.h"
+#include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
 #include "platform/App.h"
 #include "platform/BriscaNet2.h"
@@ -210,14 +211,7 @@ QString ArchivoAyuda()
 
 QString ServidorDeCadena(const QString &Cadena)
 {
-    QString s = Cadena;
-    const int barra = vb::InStr(s, QStringLiteral("/"));
-    if (barra > 0)
-        s = vb::Mid(s, barra + 1);
-    const int dosPuntos = vb::InStr(s, QStringLiteral(":"));
-    if (dosPuntos > 0)
-        s = vb::Left(s, dosPuntos - 1);
-    return s;
+    return LBM_Common::ServidorDeCadena(Cadena);
 }
 
 void CreaConsultasDefault()
