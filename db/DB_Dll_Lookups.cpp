@@ -10,15 +10,6 @@ namespace {
 // of its own.
 const vb::Reporter kCaja = vb::OwnBox();
 
-// The key of a text lookup between quotes: a quote inside it is doubled so
-// the key can never end the literal early.
-QString Comillas(const QString &valor)
-{
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return v;
-}
-
 QString ComoNumero(const QString &valor)
 {
     return dbtext::NumeroLiteral(dbtext::Val(valor));
@@ -52,7 +43,7 @@ QString SentenciaExisteEnTabla(const QString &Tabla, const QString &ValorBuscado
     switch (TipoDato(Tipodato)) {
     case ado::adBSTR:
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") +
-               Campo + QStringLiteral(")) ='") + Comillas(ValorBuscado.trimmed()) + QStringLiteral("'");
+               Campo + QStringLiteral(")) ='") + dbtext::DoblaComillas(ValorBuscado.trimmed()) + QStringLiteral("'");
     case ado::adDate:
         return cabeza + Campo + QStringLiteral(" = ") + ValorBuscado.trimmed() + QStringLiteral(" ");
     case ado::adInteger:
@@ -73,7 +64,7 @@ QString SentenciaExisteEnTablaST(const QString &Tabla, const QString &ValorBusca
     const QString cabeza = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)   WHERE ") + Campo;
     switch (TipoDato(Tipodato)) {
     case ado::adBSTR:
-        return cabeza + QStringLiteral(" ='") + Comillas(ValorBuscado) + QStringLiteral("'");
+        return cabeza + QStringLiteral(" ='") + dbtext::DoblaComillas(ValorBuscado) + QStringLiteral("'");
     case ado::adDate:
         return cabeza + QStringLiteral(" = ") + ValorBuscado.trimmed() + QStringLiteral(" ");
     case ado::adInteger:
@@ -95,9 +86,9 @@ QString SentenciaDatosTabla(const QString &Tabla, const QString &ValorBuscado, c
     case ado::adBSTR:
         if (UsaTrim)
             s = cabeza + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
-                Comillas(ValorBuscado.trimmed()) + QStringLiteral("' ");
+                dbtext::DoblaComillas(ValorBuscado.trimmed()) + QStringLiteral("' ");
         else
-            s = cabeza + Campo + QStringLiteral(" ='") + Comillas(ValorBuscado) + QStringLiteral("' ");
+            s = cabeza + Campo + QStringLiteral(" ='") + dbtext::DoblaComillas(ValorBuscado) + QStringLiteral("' ");
         break;
     case ado::adDate:
         s = cabeza + Campo + QStringLiteral(" = #") + ValorBuscado.trimmed() + QStringLiteral("# ");

@@ -44,6 +44,12 @@ QString VbText(const QVariant &value)
     return vb::CStr(value);
 }
 
+QString DoblaComillas(const QString &texto)
+{
+    QString t = texto;
+    return t.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
 QString ValorCampo(const QVariant &value)
 {
     return BriscaNet2::Funciones().ValorCampo(value);

@@ -22,6 +22,9 @@ double TextoAMoneda(const QVariant &value);
 // dates dd/mm/yyyy (with the time when it is not midnight), numbers with the
 // regional decimal comma.
 QString VbText(const QVariant &value);
+// A text ready to stand between the single quotes of an SQL literal: each
+// quote in it doubled, so it can never end the literal early.
+QString DoblaComillas(const QString &texto);
 // A field's value as text with Null read as an empty text.
 QString ValorCampo(const QVariant &value);
 

@@ -1,6 +1,7 @@
 #include "requests/FrmQuelvo.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "platform/App.h"
 #include "platform/BriscaNet2.h"
 #include "platform/Regional.h"
@@ -45,13 +46,6 @@ const QString kCamposSolicitud = QStringLiteral(
     "SOLICITUDPNL.NroSolicitud, SOLICITUDPNL.FechaCarga,SOLICITUDPNL.FechaComprometido,SOLICITUDPNL.Usuario,"
     "SOLICITUDPNL.comentario, SOLICITUDPNL.FechaOrdenCpra,SOLICITUDPNL.ProveedorSug,SOLICITUDPNL.UNegocio, "
     "SOLICITUDPNL.Impreso");
-
-// A value re-used inside a quoted SQL literal: its quotes doubled so it cannot end the literal.
-QString Literal(const QString &texto)
-{
-    QString t = texto;
-    return t.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
 
 QString Campo(const ado::Recordset &rs, const QString &nombre)
 {
@@ -131,6 +125,28 @@ void AjustaAnchos(ListView *lista)
             necesita = std::max(necesita, fm.horizontalAdvance(lista->topLevelItem(i)->text(c)) + 24);
         if (necesita > ancho)
             lista->setColumnWidth(c, necesita);
+    }
+}
+
+// One column of a list layout: caption, width in twips and sort kind.
+struct Columna {
+    const char *titulo;
+    int ancho;
+    const char *tipo;
+};
+
+// Empties the list and lays out its columns; the first column's width
+// depends on the view and is given apart.
+template <size_t N>
+void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera)
+{
+    lista->ClearItems();
+    lista->ClearColumns();
+    for (size_t i = 0; i < N; ++i) {
+        const QString titulo = QString::fromUtf8(columnas[i].titulo);
+        const int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
+        ColumnHeader *h = lista->AddColumn(titulo, AnchoColumna(lista, titulo, ancho));
+        h->SetTag(QString::fromUtf8(columnas[i].tipo));
     }
 }
 
@@ -657,12 +673,7 @@ void FrmQuelvo::CargarListas()
 
 void FrmQuelvo::ColumnasSolicitudes(ListView *Lista)
 {
-    struct Col {
-        const char *titulo;
-        int ancho;
-        const char *tipo;
-    };
-    static const Col columnas[] = {
+    static const Columna columnas[] = {
         {"", 300, ""},
         {"Usuario", 2000, "STRING"},
         {"Cantidad", 0, ""},
@@ -678,18 +689,7 @@ void FrmQuelvo::ColumnasSolicitudes(ListView *Lista)
         {"Fh.Confirmacion", 2600, "DATE"},
         {"Observaciones", 2600, "STRING"},
     };
-    Lista->ClearItems();
-    Lista->ClearColumns();
-    bool primera = true;
-    for (const Col &c : columnas) {
-        int ancho = c.ancho;
-        if (primera)
-            ancho = optArticulos->isChecked() ? 0 : 300;
-        primera = false;
-        const QString titulo = QString::fromUtf8(c.titulo);
-        ColumnHeader *h = Lista->AddColumn(titulo, AnchoColumna(Lista, titulo, ancho));
-        h->SetTag(QString::fromUtf8(c.tipo));
-    }
+    PonColumnas(Lista, columnas, optArticulos->isChecked() ? 0 : 300);
 }
 
 void FrmQuelvo::ColumnasAnuladas()
@@ -713,7 +713,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
         estado = QStringLiteral("' and solicitudpnldet.estado = 2 ");
     else
         estado = QStringLiteral("' and solicitudpnl.finalizada = 0 ");
-    Filtro = QStringLiteral(" unegocio = '") + Literal(ModGlobal::gUnidadNegocio) + estado;
+    Filtro = QStringLiteral(" unegocio = '") + dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + estado;
 
     QString condicionArticulo;
     QString agrupa;
@@ -726,7 +726,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
             "SOLICITUDPNLDET.fhhsautorizacion, 103),SOLICITUDPNLDET.fhhsconfirmacion   ");
     } else {
         condicionArticulo = QStringLiteral(" AND IDARTICULO = '") + fn.FormatoSQL(Fila->SubItems(1), 25) +
-                            QStringLiteral("' and Descripcion = '") + Literal(Fila->SubItems(2)) + QStringLiteral("' ");
+                            QStringLiteral("' and Descripcion = '") + dbtext::DoblaComillas(Fila->SubItems(2)) + QStringLiteral("' ");
         agrupa = QStringLiteral("GROUP BY SOLICITUDPNLDET.NROSOLICITUD, SOLICITUDPNL.NROSOLICITUD, ") +
                  QStringLiteral("SOLICITUDPNL.FECHACARGA, SOLICITUDPNL.FECHACOMPROMETIDO, ") +
                  QStringLiteral("SOLICITUDPNL.USUARIO, SOLICITUDPNL.COMENTARIO, SOLICITUDPNL.FECHAORDENCPRA,"
@@ -827,12 +827,7 @@ void FrmQuelvo::LvwCab_ItemCheck(ListItem *Item)
 
 void FrmQuelvo::ColumnasArticulos(ListView *Lista)
 {
-    struct Col {
-        const char *titulo;
-        int ancho;
-        const char *tipo;
-    };
-    static const Col columnas[] = {
+    static const Columna columnas[] = {
         {"", 300, ""},
         {"Código", 1500, "STRING"},
         {"Descripción", 6300, "STRING"},
@@ -848,18 +843,7 @@ void FrmQuelvo::ColumnasArticulos(ListView *Lista)
         {"Nro. Orig", 2600, "NUMBER"},
         {"Observaciones", 2000, "STRING"},
     };
-    Lista->ClearItems();
-    Lista->ClearColumns();
-    bool primera = true;
-    for (const Col &c : columnas) {
-        int ancho = c.ancho;
-        if (primera)
-            ancho = optUsuarios->isChecked() ? 0 : 300;
-        primera = false;
-        const QString titulo = QString::fromUtf8(c.titulo);
-        ColumnHeader *h = Lista->AddColumn(titulo, AnchoColumna(Lista, titulo, ancho));
-        h->SetTag(QString::fromUtf8(c.tipo));
-    }
+    PonColumnas(Lista, columnas, optUsuarios->isChecked() ? 0 : 300);
 }
 
 ClsCmnCptes &FrmQuelvo::Comprobantes()
@@ -874,7 +858,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     auto &fn = BriscaNet2::Funciones();
     QString condicion;
     if (Fila)
-        condicion = QStringLiteral(" AND SolicitudPnlDet.NROSOLICITUD = '") + Literal(Fila->SubItems(6)) +
+        condicion = QStringLiteral(" AND SolicitudPnlDet.NROSOLICITUD = '") + dbtext::DoblaComillas(Fila->SubItems(6)) +
                     QStringLiteral("'");
     if (!gBaseDatos().gOpenFlag)
         return;
@@ -895,7 +879,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         QStringLiteral("  dbo.SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = dbo.V_MA_ARTICULOS.IDARTICULO "
                        "COLLATE Latin1_General_CI_AI ") +
         QStringLiteral(" Where (SolicitudPnlDet.Estado = 0) AND (dbo.SolicitudPnl.UNEGOCIO = '") +
-        Literal(ModGlobal::gUnidadNegocio) + QStringLiteral("') And (dbo.SolicitudPnl.Finalizada = 0) ") + condicion +
+        dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + QStringLiteral("') And (dbo.SolicitudPnl.Finalizada = 0) ") + condicion +
         QStringLiteral(" GROUP BY dbo.SolicitudPnlDet.IdArticulo, dbo.SolicitudPnlDet.Descripcion, "
                        "dbo.SolicitudPnlDet.UniMed, dbo.V_MA_ARTICULOS.CODIGOBARRA, ") +
         QStringLiteral("  dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, dbo.V_TA_TipoArticulo.Descripcion, "

@@ -1,5 +1,6 @@
 #include "shell/ModGlobal_CfgDetalle.h"
 
+#include "db/DB_Dll_Text.h"
 #include "platform/BriscaNet2.h"
 #include "platform/Regional.h"
 #include "platform/VbError.h"
@@ -37,8 +38,7 @@ QString Literal(const QString &texto)
     // Not FormatoSQL: that one passes a text already quoted ('...') or NULL
     // through as it stands, while a key or a user name typed by the operator
     // must always stay inside its own quotes.
-    QString t = texto;
-    return t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return dbtext::DoblaComillas(texto);
 }
 
 QString AlineaCodigo(const QString &texto, int ancho)
