@@ -890,7 +890,9 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (Abierto(rs)) {
         while (!rs.EOF_()) {
-            const QString codigo = fn.FormatoSQL(Campo(rs, QStringLiteral("IdArticulo")), 25);
+            // Each figure query fits the code to 25 itself: fitting it here as well
+            // would double a quote in the code twice and find nothing.
+            const QString codigo = Campo(rs, QStringLiteral("IdArticulo"));
             const QString cantidad = Campo(rs, QStringLiteral("Cantidad"));
             QString unidad = Campo(rs, QStringLiteral("UniMed"));
             QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
