@@ -3,8 +3,8 @@
 // was opened with, the administrator flag of the logged-in user and the path
 // of its error log. Every part of the program reaches the database through an
 // instance of it; the program-wide instances are at the end of this header.
-#include "platform/VbError.h"
-#include "platform/ado.h"
+#include "vb/VbError.h"
+#include "ado/ado.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,8 +2,8 @@
 // its error log.
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
-#include "platform/App.h"
-#include "platform/ui.h"
+#include "vb/App.h"
+#include "vb/ui.h"
 
 namespace {
 const QString kTitleTail = QStringLiteral(" Aviso al operador!!! - 5 ");

@@ -2,8 +2,8 @@
 // link to the server.
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
-#include "platform/App.h"
-#include "platform/ui.h"
+#include "vb/App.h"
+#include "vb/ui.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // database object. None of these touches the connection.
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
-#include "platform/BriscaNet2.h"
+#include "briscanet2/BriscaNet2.h"
 
 #include <QDate>
 #include <QDateTime>

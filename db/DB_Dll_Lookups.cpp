@@ -2,7 +2,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 
-#include "platform/App.h"
+#include "vb/App.h"
 
 namespace {
 

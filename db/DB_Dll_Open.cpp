@@ -2,9 +2,9 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "db/ErrorLog.h"
-#include "platform/BriscaNet2_DialogoArchivo.h"
-#include "platform/ui.h"
-#include "shell/ModGlobal_Run.h"
+#include "briscanet2/BriscaNet2_DialogoArchivo.h"
+#include "vb/ui.h"
+#include "db/ModGlobal_RunDb.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // for users who are not administrators, and the Oracle dialect.
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
-#include "platform/BriscaNet2.h"
-#include "shell/ModGlobal_Run.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/ModGlobal_RunDb.h"
 
 #include <QCoreApplication>
 #include <QDate>

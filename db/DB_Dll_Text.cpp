@@ -1,8 +1,8 @@
 #include "db/DB_Dll_Text.h"
 
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 
 #include <QDate>
 #include <QDateTime>

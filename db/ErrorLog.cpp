@@ -1,6 +1,6 @@
 #include "db/ErrorLog.h"
-#include "platform/Vb.h"
-#include "platform/Win1252.h"
+#include "vb/Vb.h"
+#include "vb/Win1252.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // TratamientoErrores and the module's ManejaError): the prompt, the title,
 // the answer words and the "VDERR.LOG" line, which the suite's other
 // programs write in the same form (Windows-1252, CR LF).
-#include "platform/VbError.h"
+#include "vb/VbError.h"
 
 #include <QDateTime>
 #include <QString>

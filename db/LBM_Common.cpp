@@ -1,11 +1,11 @@
 #include "db/LBM_Common.h"
 
 #include "db/DB_Dll.h"
-#include "platform/App.h"
-#include "platform/BriscaNet2.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
-#include "platform/ui.h"
+#include "vb/App.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+#include "vb/ui.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "shell/BusquedaCodigo.h"
 
 #include "db/DB_Dll.h"
-#include "platform/VbControls.h"
-#include "platform/ado.h"
+#include "vb/VbControls.h"
+#include "ado/ado.h"
 #include "shell/ModGlobal_CfgDetalle.h"
 
 #include <QApplication>

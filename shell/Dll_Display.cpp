@@ -1,8 +1,8 @@
 #include "shell/Dll_Display.h"
 
-#include "platform/VbError.h"
-#include "platform/App.h"
-#include "platform/Vb.h"
+#include "vb/VbError.h"
+#include "vb/App.h"
+#include "vb/Vb.h"
 #include "shell/Lbf_CtrlDisplay.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "shell/FrmMsgBox.h"
 
-#include "platform/VbError.h"
-#include "platform/ui.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
 
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 
 #include <QEventLoop>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "shell/Lbf_CtrlDisplay.h"
 
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 // The log-in check against TA_USUARIOS, the access row of the run in
 // Control_Acceso and its exit time, and the server's clock.
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
-#include "platform/ui.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Formatos.h"

@@ -2,8 +2,8 @@
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"

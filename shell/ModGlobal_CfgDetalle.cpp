@@ -1,9 +1,9 @@
 #include "shell/ModGlobal_CfgDetalle.h"
 
 #include "db/DB_Dll_Text.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Regional.h"
-#include "platform/VbError.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Regional.h"
+#include "vb/VbError.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // Conversions the configuration readers and the start-up load share: a
 // field value as text (Null gives ""), a text as a money amount, and a text
 // made safe to stand between single quotes in a statement.
-#include "platform/Vb.h"
+#include "vb/Vb.h"
 
 #include <QString>
 #include <QVariant>

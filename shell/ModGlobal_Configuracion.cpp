@@ -1,8 +1,8 @@
 #include "shell/ModGlobal_Configuracion.h"
 
 #include "db/DB_Dll.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"

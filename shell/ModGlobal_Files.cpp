@@ -1,9 +1,9 @@
 #include "shell/ModGlobal_Files.h"
 
-#include "platform/App.h"
-#include "platform/BriscaNet2.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
+#include "vb/App.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
 #include "shell/ModGlobal_ManejaError.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "shell/ModGlobal_Formatos.h"
 
 #include "db/DB_Dll.h"
-#include "platform/Regional.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "vb/Regional.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_CfgDetalle.h"

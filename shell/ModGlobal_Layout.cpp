@@ -4,11 +4,11 @@
 #include "shell/ModGlobal_Look.h"
 
 #include "db/DB_Dll.h"
-#include "platform/App.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbControls.h"
-#include "platform/VbError.h"
+#include "vb/App.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"
 

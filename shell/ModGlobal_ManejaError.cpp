@@ -2,8 +2,8 @@
 
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
-#include "platform/BriscaNet2.h"
-#include "platform/ui.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/ui.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // has its own twin, DB_Dll::TratamientoErrores): shows the error, appends a
 // line to the "VDERR.LOG" of the temporary folder and returns the button
 // pressed. Callers follow RespuestaError: 4 repeat, 5 next, else leave.
-#include "platform/VbError.h"
+#include "vb/VbError.h"
 
 #include <QString>
 #include <optional>

@@ -1,12 +1,12 @@
 // Starting sibling programs of the suite with this run's parameter line, so
 // they connect to the same database as the same user without asking.
 #include "db/DB_Dll.h"
-#include "platform/App.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
-#include "platform/ui.h"
+#include "vb/App.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_ManejaError.h"

@@ -4,13 +4,13 @@
 // (name 25, value 254, CR LF) in Windows-1252.
 #include "shell/ModGlobal_Look.h"
 
-#include "platform/BriscaNet2_Funciones.h"
-#include "platform/BriscaNet2_Sistema.h"
-#include "platform/Regional.h"
-#include "platform/Vb.h"
-#include "platform/VbControls.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "briscanet2/BriscaNet2_Sistema.h"
+#include "vb/Regional.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
 #include "shell/ModGlobal_Formatos.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "shell/ModGlobal_Progreso.h"
 
-#include "platform/Vb.h"
+#include "vb/Vb.h"
 #include "shell/PictureBox.h"
 
 #include <cmath>

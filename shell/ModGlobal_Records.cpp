@@ -1,9 +1,9 @@
 #include "shell/ModGlobal_Records.h"
 
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"

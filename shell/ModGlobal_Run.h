@@ -4,13 +4,15 @@
 // from TA_CONFIGURACION so windows test a global instead of querying the
 // store each time. They live for the whole run; tests put them back with
 // ResetRunValues().
+#include "db/ModGlobal_RunDb.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace ModGlobal {
 
 // ---- Start-up: parameter line, INI file, access record ----
-inline QString gUsuarioSistema;        // application user ("@UsuarioLogeado", else "@Usuario")
+// gUsuarioSistema (application user) is in db/ModGlobal_RunDb.h.
 inline QString gClaveUsuario;          // application password ("@Password")
 inline QString gUnidadNegocio = QStringLiteral("   1"); // business unit, width-4 code
 inline QString gCaja = QStringLiteral("1");             // cash box ("@Caja")
@@ -31,7 +33,7 @@ inline QString gTituloClientes;               // TituloClientes, trimmed
 inline QString gTituloProveedores;            // TituloProveedores, trimmed
 inline bool gExigeClaveConsultaLike = false;  // EXIGECLAVECONSULTALIKEARTICULOS
 inline QString gCantidadDecimales;            // CantidadDecimales, untrimmed
-inline bool gConfidencialidad = false;        // SS_CONFIDENCIALIDAD
+// gConfidencialidad (SS_CONFIDENCIALIDAD) is in db/ModGlobal_RunDb.h.
 inline bool gUsaStockUdKg = false;            // USA_STK_STOCK_UDKG
 inline QString gUnidadM3;                     // UNIDADDEMEDIDA_M3, trimmed
 inline QString gUnidadBL;                     // UNIDADDEMEDIDA_BL, trimmed

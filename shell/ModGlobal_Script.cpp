@@ -2,9 +2,9 @@
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/ui.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Records.h"

@@ -2,8 +2,8 @@
 // Running a list of statements as one transaction on the main connection,
 // turning form values into entries of the shared field list, explaining a
 // failed save, and opening a table at the rows of one field's value.
-#include "platform/VbError.h"
-#include "platform/ado.h"
+#include "vb/VbError.h"
+#include "ado/ado.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
-#include "platform/ui.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Records.h"
 
 namespace ModGlobal {

@@ -1,15 +1,15 @@
 // Small grid, list and text routines shared by the windows.
 #include "shell/ModGlobal_Look.h"
 
-#include "platform/BriscaNet2.h"
-#include "platform/Regional.h"
-#include "platform/Vb.h"
-#include "platform/VbControls.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
-#include "platform/ado.h"
-#include "platform/ui.h"
-#include "platform/App.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Regional.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+#include "ado/ado.h"
+#include "vb/ui.h"
+#include "vb/App.h"
 #include "shell/ModGlobal_Formatos.h"
 
 #include <QApplication>

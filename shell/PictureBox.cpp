@@ -1,6 +1,6 @@
 #include "shell/PictureBox.h"
 
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,8 +2,8 @@
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Look.h"
 
-#include "platform/VbError.h"
-#include "platform/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/VbControls.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #include "shell/ast_Familia.h"
 
-#include "platform/Vb.h"
+#include "vb/Vb.h"
 #include "shell/ModGlobal_Cfg.h"
 
 namespace ast {

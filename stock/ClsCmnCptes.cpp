@@ -1,10 +1,10 @@
 #include "stock/ClsCmnCptes.h"
 
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
-#include "platform/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "ado/ado.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock.h"
 

@@ -6,9 +6,10 @@
 // separated by TAB (NULL, dates yyyy-mm-dd hh:mm:ss, "." as decimal point);
 // then "error NATIVE: DESCRIPTION" per provider error. Exit status 1 when there
 // were errors.
-#include "platform/Schema.h"
-#include "platform/VbError.h"
-#include "platform/ado.h"
+#include "ado/Schema.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/VbError.h"
+#include "ado/ado.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -66,6 +67,7 @@ int Usage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BriscaNet2::RegistraCifradoEsquema();
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,8 +1,8 @@
 #include "vouchers/Def_QConsulta.h"
 
 #include "db/DB_Dll.h"
-#include "platform/Vb.h"
-#include "platform/VbError.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
 #include "vouchers/Numeracion_Util.h"
 #include "vouchers/ast_Numeracion.h"
 

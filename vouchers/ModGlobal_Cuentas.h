@@ -1,7 +1,7 @@
 #pragma once
 // Ledger accounts by either code, and the payment-means lookups of the
 // common module.
-#include "platform/ado.h"
+#include "ado/ado.h"
 
 #include <QString>
 

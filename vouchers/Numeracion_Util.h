@@ -3,7 +3,7 @@
 // recordset null-safe, number formats, and the literal rules every SQL text
 // of these routines follows. The text and number conversions are the maker's
 // library's (BriscaNet2::Funciones()); these names only shorten the calls.
-#include "platform/ado.h"
+#include "ado/ado.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "vouchers/ast_Cuentas.h"
 
 #include "db/DB_Dll.h"
-#include "platform/VbError.h"
+#include "vb/VbError.h"
 #include "vouchers/ModGlobal_Cuentas.h"
 #include "vouchers/Numeracion_Util.h"
 #include "vouchers/ast_CuentasComun.h"

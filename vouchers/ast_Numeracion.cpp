@@ -1,9 +1,9 @@
 #include "vouchers/ast_Numeracion.h"
 
 #include "db/DB_Dll.h"
-#include "platform/VbError.h"
-#include "platform/Vb.h"
-#include "platform/ui.h"
+#include "vb/VbError.h"
+#include "vb/Vb.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Run.h"
 #include "vouchers/Numeracion_Util.h"
 

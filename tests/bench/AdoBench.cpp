@@ -3,9 +3,9 @@
 //   sent as one text in the suite's dialect) followed by ROLLBACK TRANSACTION;
 // - reading 10,000 rows of six columns into field values.
 // The raw side uses prepared statements kept across iterations (its best case).
-#include "platform/AdoEngine.h"
-#include "platform/Schema.h"
-#include "platform/AdoSqlite.h"
+#include "ado/AdoEngine.h"
+#include "ado/Schema.h"
+#include "ado/AdoSqlite.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 // A test with a fresh embedded database and the main database object open on it.
 #include "db/DB_Dll.h"
-#include "platform/AdoEngine.h"
+#include "ado/AdoEngine.h"
 #include "support/EmbeddedDb.h"
 #include "support/TestGlobals.h"
 

@@ -2,7 +2,7 @@
 #include "db/LBM_Common.h"
 
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
+#include "briscanet2/BriscaNet2.h"
 #include "support/EmbeddedDb.h"
 #include "support/TestGlobals.h"
 

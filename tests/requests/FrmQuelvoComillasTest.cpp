@@ -3,7 +3,7 @@
 // its own and the detail of its row finds its request.
 #include "QuelvoFixture.h"
 
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 
 #include <QRadioButton>
 

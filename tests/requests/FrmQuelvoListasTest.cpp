@@ -3,8 +3,8 @@
 // the row click and check marks, the branch combo and the settings it reads.
 #include "QuelvoFixture.h"
 
-#include "platform/App.h"
-#include "platform/VbControls.h"
+#include "vb/App.h"
+#include "vb/VbControls.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -4,9 +4,9 @@
 
 #include "support/Screenshot.h"
 
-#include "platform/App.h"
+#include "vb/App.h"
 #include "shell/ModGlobal_Inicio.h"
-#include "platform/ado.h"
+#include "ado/ado.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "support/TestGlobals.h"
 
 #include "db/DB_Dll.h"
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/ModGlobal_Run.h"
 

@@ -3,7 +3,7 @@
 // OPERADOR/operador) plus users of the log-in cases, and small readers of
 // the database through a connection of the test's own.
 #include "db/DB_Dll.h"
-#include "platform/ado.h"
+#include "ado/ado.h"
 #include "support/EmbeddedDb.h"
 #include "support/TestGlobals.h"
 

@@ -2,7 +2,7 @@
 // what it lists while the operator types and the code it hands back.
 #include "ConfigDb.h"
 
-#include "platform/VbControls.h"
+#include "vb/VbControls.h"
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Look.h"
 

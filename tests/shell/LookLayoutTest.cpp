@@ -2,8 +2,8 @@
 // restore on a new window gives back, the clamps, shared and per-control saves.
 #include "ConfigDb.h"
 
-#include "platform/Regional.h"
-#include "platform/VbControls.h"
+#include "vb/Regional.h"
+#include "vb/VbControls.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
 

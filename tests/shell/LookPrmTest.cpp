@@ -1,9 +1,9 @@
 // Form parameter files: 281-byte Windows-1252 records in the working folder.
 #include "support/TestGlobals.h"
 
-#include "platform/BriscaNet2_Sistema.h"
-#include "platform/VbControls.h"
-#include "platform/Win1252.h"
+#include "briscanet2/BriscaNet2_Sistema.h"
+#include "vb/VbControls.h"
+#include "vb/Win1252.h"
 #include "shell/ModGlobal_Look.h"
 
 #include <QCheckBox>

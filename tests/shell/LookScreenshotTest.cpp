@@ -4,9 +4,9 @@
 #include "ConfigDb.h"
 #include "support/Screenshot.h"
 
-#include "platform/BriscaNet2_ArchivoIni.h"
-#include "platform/BriscaNet2_Sistema.h"
-#include "platform/VbControls.h"
+#include "briscanet2/BriscaNet2_ArchivoIni.h"
+#include "briscanet2/BriscaNet2_Sistema.h"
+#include "vb/VbControls.h"
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"

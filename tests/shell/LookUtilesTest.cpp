@@ -1,9 +1,9 @@
 // Grid, list and text routines shared by the windows.
 #include "ConfigDb.h"
 
-#include "platform/Regional.h"
-#include "platform/VbControls.h"
-#include "platform/VbError.h"
+#include "vb/Regional.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
 #include "shell/ModGlobal_Look.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The log-in check against TA_USUARIOS, the access row and its exit time.
 #include "InicioFixture.h"
 
-#include "platform/BriscaNet2.h"
+#include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
 

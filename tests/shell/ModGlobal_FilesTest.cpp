@@ -1,7 +1,7 @@
 // File services and the temporary export file.
 #include "shell/ModGlobal_Files.h"
 
-#include "platform/App.h"
+#include "vb/App.h"
 #include "support/TestGlobals.h"
 
 #include <QDir>

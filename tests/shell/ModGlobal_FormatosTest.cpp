@@ -1,7 +1,7 @@
 // Number, date and hour formats: they follow the regional settings service
 // (es-AR by default), never the machine's locale.
 #include "ConfigDb.h"
-#include "platform/Regional.h"
+#include "vb/Regional.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"

@@ -4,9 +4,9 @@
 #include "InicioFixture.h"
 
 #include "db/Lib_ClsCons3.h"
-#include "platform/BriscaNet2.h"
-#include "platform/VbError.h"
-#include "platform/Win1252.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
 #include "shell/Dll_Display.h"
 #include "shell/Lbf_CtrlDisplay.h"
 #include "shell/ModGlobal_Inicio.h"

@@ -6,7 +6,7 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
-#include "platform/Vb.h"
+#include "vb/Vb.h"
 #include "support/EmbeddedDb.h"
 #include "support/TestGlobals.h"
 

@@ -2,7 +2,7 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
-#include "platform/VbError.h"
+#include "vb/VbError.h"
 #include "support/TestGlobals.h"
 
 #include <gtest/gtest.h>

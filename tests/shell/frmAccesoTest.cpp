@@ -3,8 +3,8 @@
 #include "InicioFixture.h"
 
 #include "db/LBM_Common.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Win1252.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Win1252.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
 

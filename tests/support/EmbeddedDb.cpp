@@ -1,6 +1,6 @@
 #include "EmbeddedDb.h"
 
-#include "platform/Schema.h"
+#include "ado/Schema.h"
 
 #include <stdexcept>
 

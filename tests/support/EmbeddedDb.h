@@ -7,7 +7,7 @@
 //     testsupport::EmbeddedDb db({.extraSql = "CREATE TABLE T (A varchar(10) COLLATE SUITE);"});
 //     ado::Connection cnn;
 //     db.Open(cnn);                       // or cnn.Open(db.ConnectionString())
-#include "platform/ado.h"
+#include "ado/ado.h"
 
 #include <QString>
 #include <QTemporaryDir>

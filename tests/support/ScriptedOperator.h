@@ -12,7 +12,7 @@
 //   EXPECT_EQ(ops->boxes[0].prompt, "...");
 //   EXPECT_EQ(ops->boxes[0].style, ui::vbYesNo | ui::vbCritical);
 #include "QtPrinters.h"
-#include "platform/ui.h"
+#include "vb/ui.h"
 
 #include <QDialog>
 #include <QString>

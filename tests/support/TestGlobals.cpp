@@ -1,8 +1,8 @@
 #include "TestGlobals.h"
 
 #include "db/DB_Dll.h"
-#include "platform/BriscaNet2.h"
-#include "platform/Regional.h"
+#include "briscanet2/BriscaNet2.h"
+#include "vb/Regional.h"
 #include "db/DB_Dll_Text.h"
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"

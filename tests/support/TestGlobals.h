@@ -10,7 +10,7 @@
 //       EXPECT_EQ(ops->boxes[0].title, "Aviso al operador!!!");
 //   }
 #include "ScriptedOperator.h"
-#include "platform/App.h"
+#include "vb/App.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // Every test executable starts a Qt application on the offscreen platform so
 // window tests drive real widgets.
 #include "support/ScriptedOperator.h"
-#include "platform/App.h"
+#include "vb/App.h"
+#include "briscanet2/BriscaNet2.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     // shown with nothing scripted fails the running test, and End throws.
     ui::install(std::make_shared<testsupport::ScriptedOperator>());
     app::setEndHook([](int code) { throw app::Ended{code}; });
+    BriscaNet2::RegistraCifradoEsquema();
     return RUN_ALL_TESTS();
 }

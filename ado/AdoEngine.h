@@ -1,0 +1,143 @@
+#pragma once
+// Internal interface between the ADO-shaped objects of ado.h and the engines
+// behind them (embedded SQLite, ODBC). Callers of the program never include
+// this header; tests and the database tool may.
+#include "ado/ado.h"
+#include "vb/VbError.h"
+
+#include <QHash>
+#include <functional>
+#include <optional>
+
+namespace ado {
+
+// The parts of an ADO connection string that the engines use. Keys are found
+// without regard to case and blanks around them ("Database =" included).
+struct ConnectionInfo {
+    QString provider;
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+    QString driver;    // "Driver=" of a raw ODBC string
+    QString dsn;       // "DSN=" of a raw ODBC string
+    QString text;      // the whole string as given
+    QHash<QString, QString> values;  // every key (lower case) and its value
+
+    static ConnectionInfo Parse(const QString &connectionString);
+    // True when the server names the embedded engine (EMBEBIDO or EMBEBIDO.NAME, any case).
+    bool isEmbedded() const;
+    // The NAME of EMBEBIDO.NAME, empty for plain EMBEBIDO.
+    QString embeddedSubfolder() const;
+    // A raw ODBC string (Driver= or DSN= given): sent to the driver manager unchanged.
+    bool isRawOdbc() const;
+    bool isOracle() const;
+};
+
+// Result column: the ADO metadata plus where it comes from, for editing.
+struct Column {
+    QString name;
+    int type = adVarChar;
+    long definedSize = 0;
+    int precision = 0;
+    int scale = 0;
+    QString baseTable;   // table the value comes from, empty for expressions
+    QString baseColumn;
+    bool key = false;    // part of the base table's primary key
+    bool identity = false;
+};
+
+// One materialised result set.
+struct Rows {
+    std::vector<Column> columns;
+    std::vector<std::vector<QVariant>> rows;
+    QString table;  // the single base table of a one-table SELECT (editing), else empty
+};
+
+// The internals of a Recordset (client-side cursor).
+struct Recordset::Data {
+    Rows result;
+    long pos = 0;            // 0-based; -1 = BOF, rows.size() = EOF
+    int editMode = 0;        // 0 none, 1 in progress, 2 adding
+    std::vector<QVariant> original;  // the row as read, to see what the caller changed
+    ado::Fields fields;
+};
+
+// Hooks of a stored procedure on the embedded engine: it receives the open
+// connection and the command's parameters (outputs written back into them).
+using Procedure = std::function<std::shared_ptr<Recordset>(Connection &, std::vector<Parameter> &)>;
+void RegisterProcedure(const QString &name, Procedure proc);
+const Procedure *FindProcedure(const QString &name);
+
+// An engine runs one connection's work. Every method that fails appends the
+// provider's errors to `errors` and raises vb::Error (E_FAIL with the first
+// error's native number) unless it says otherwise.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual QString provider() const = 0;
+    virtual void open(const ConnectionInfo &info, ado::Errors &errors) = 0;
+    virtual void close() = 0;
+
+    // Runs a batch in the SQL Server dialect. Statement errors that let the
+    // batch go on are appended and the batch continues; when the call ends
+    // with any new error it raises the first one (after every statement that
+    // could run has run). Returns the last result set of the batch; `all`
+    // receives every result set in order.
+    virtual std::optional<Rows> execute(const QString &sql, long *affected, ado::Errors &errors,
+                                        std::vector<Rows> *all = nullptr) = 0;
+
+    // Runs one statement in the engine's own dialect with positional "?"
+    // parameters (used by the recordset's editing). Never translated.
+    virtual std::optional<Rows> runNative(const QString &sql, const QVariantList &params, long *affected,
+                                          ado::Errors &errors) = 0;
+    // The identity given to the last inserted row, null when unknown.
+    virtual QVariant lastIdentity() = 0;
+    // Reads back the row just inserted into `table` (identity and defaults), when the engine can.
+    virtual std::optional<Rows> insertedRow(const QString &table, ado::Errors &errors) = 0;
+    // Primary-key columns of a table (empty when none or unknown).
+    virtual QStringList keyColumns(const QString &table) = 0;
+    // Quotes a name for the engine's own dialect.
+    virtual QString quoteName(const QString &name) const = 0;
+
+    virtual long beginTrans(ado::Errors &errors) = 0;
+    virtual void commitTrans(ado::Errors &errors) = 0;
+    virtual void rollbackTrans(ado::Errors &errors) = 0;
+    virtual int tranCount() const = 0;
+
+    virtual QString currentDatabase() const = 0;
+    virtual void useDatabase(const QString &db, ado::Errors &errors) = 0;
+
+    // adSchemaTables / adSchemaColumns.
+    virtual Rows openSchema(int schema, const QVariantList &criteria, ado::Errors &errors) = 0;
+
+    // Runs a stored procedure; output parameters written back.
+    virtual std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name,
+                                                     std::vector<Parameter> &params, ado::Errors &errors) = 0;
+};
+
+std::unique_ptr<Engine> MakeSqliteEngine();
+std::unique_ptr<Engine> MakeOdbcEngine();
+
+// Appends `e` to errors and returns the vb::Error to raise for it.
+vb::Error Raise(ado::Errors &errors, const ado::Error &e);
+// Builds a provider error with ADO's E_FAIL number.
+ado::Error ProviderError(long native, const QString &description, const QString &sqlState = QString(),
+                         const QString &source = QString());
+
+// ADO type number, size, precision and scale from a declared SQL type
+// ("varchar(10)", "money", "decimal(18,4)", "datetime" ...).
+int AdoTypeFromDeclared(const QString &declared, long *size = nullptr, int *precision = nullptr,
+                        int *scale = nullptr);
+bool IsDateType(int adoType);
+
+// Fault injection for tests: the next `calls` calls of Execute / Recordset.Open
+// (and the next `opens` Connection.Open calls) on any connection fail as a lost
+// link (E_FAIL, native 11, SQLSTATE 08S01). Process-wide.
+void SimulateLostLink(int calls, int opens = 0);
+// Consumes one injected failure of the kind; true when the call must fail.
+bool TakeLostLinkCall();
+bool TakeLostLinkOpen();
+ado::Error LostLinkError();
+
+} // namespace ado

@@ -1,0 +1,145 @@
+#include "ado/Schema.h"
+
+#include "ado/AdoSqlite.h"
+#include "vb/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#ifndef PANOL_SCHEMA_DIR
+#define PANOL_SCHEMA_DIR "schema"
+#endif
+
+namespace ado {
+
+QString SchemaFolder()
+{
+    const QString env = qEnvironmentVariable("PANOL_SCHEMA");
+    if (!env.isEmpty())
+        return env;
+    return QString::fromUtf8(PANOL_SCHEMA_DIR);
+}
+
+QString EmbeddedDatabasePath(const QString &server, const QString &db)
+{
+    return sqlite::DatabaseFile(server, db);
+}
+
+namespace {
+
+[[noreturn]] void Fail(const QString &text)
+{
+    throw vb::Error(vb::ErrProvider, text, QStringLiteral("panol-sql"));
+}
+
+QStringList SqlFiles(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList out;
+    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &n : names)
+        out << dir.filePath(n);
+    return out;
+}
+
+void Run(sqlite3 *db, const QString &sql, const QString &where)
+{
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+        sqlite3_free(msg);
+        Fail(QStringLiteral("%1: %2").arg(where, text));
+    }
+}
+
+SchemaCipher &Cipher()
+{
+    static SchemaCipher cipher;
+    return cipher;
+}
+
+// CIFRA(text): the stored form of a password with this installation's key,
+// so demo files can hold users whose passwords the program reads back.
+// Offered only while a database is being created; the cipher is the one the
+// program registered (the maker's library), since this layer sits below it.
+void CifraSql(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!Cipher()) {
+        static const char msg[] = "CIFRA: no cipher is registered";
+        sqlite3_result_error(ctx, msg, int(sizeof msg - 1));
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    try {
+        const QByteArray out = Cipher()(text).toUtf8();
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    } catch (const vb::Error &e) {
+        const QByteArray msg = e.Description.toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+    }
+}
+
+} // namespace
+
+void SetSchemaCipher(SchemaCipher cipher)
+{
+    Cipher() = std::move(cipher);
+}
+
+void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo, const QString &extraSql)
+{
+    const QString s = server.trimmed();
+    if (s.compare(QLatin1String("EMBEBIDO"), Qt::CaseInsensitive) != 0 && !s.startsWith(QLatin1String("EMBEBIDO."), Qt::CaseInsensitive))
+        Fail(QStringLiteral("Only an embedded server (EMBEBIDO or EMBEBIDO.NAME) can be created here, not \"%1\".").arg(server));
+    if (db.trimmed().isEmpty() || db.contains(QLatin1Char('/')) || db.contains(QLatin1Char('\\')))
+        Fail(QStringLiteral("Invalid database name \"%1\".").arg(db));
+    const QString file = sqlite::DatabaseFile(server, db);
+    if (QFileInfo::exists(file))
+        Fail(QStringLiteral("The database file %1 already exists; it is not overwritten.").arg(file));
+    const QString schema = SchemaFolder();
+    if (!QFileInfo(schema).isDir())
+        Fail(QStringLiteral("The schema folder %1 does not exist.").arg(schema));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        sqlite3_close_v2(h);
+        Fail(QStringLiteral("Cannot create %1: %2").arg(file, msg));
+    }
+    try {
+        sqlite::RegisterExtensions(h);
+        sqlite3_create_function(h, "CIFRA", 1, SQLITE_UTF8, nullptr, CifraSql, nullptr, nullptr);
+        Run(h, QStringLiteral("PRAGMA journal_mode = WAL"), file);
+        Run(h, QStringLiteral("BEGIN"), file);
+        QStringList files = SqlFiles(schema);
+        if (demo)
+            files += SqlFiles(QDir(schema).filePath(QStringLiteral("demo")));
+        for (const QString &f : files) {
+            QFile in(f);
+            if (!in.open(QIODevice::ReadOnly))
+                Fail(QStringLiteral("Cannot read %1").arg(f));
+            Run(h, QString::fromUtf8(in.readAll()), f);
+        }
+        if (!extraSql.trimmed().isEmpty())
+            Run(h, extraSql, QStringLiteral("extra SQL"));
+        sqlite::InstallColumnChecks(h);
+        Run(h, QStringLiteral("COMMIT"), file);
+    } catch (...) {
+        sqlite3_close_v2(h);
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        throw;
+    }
+    sqlite3_close_v2(h);
+}
+
+} // namespace ado

@@ -1,0 +1,1454 @@
+#include "ado/tsql/Tsql.h"
+
+#include "ado/tsql/TsqlParser.h"
+
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+
+namespace tsql {
+
+using namespace tree;
+
+// ---------------------------------------------------------------------------
+// Date literals
+
+namespace {
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+int daysIn(int y, int m)
+{
+    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
+        return 29;
+    return d[m - 1];
+}
+
+} // namespace
+
+std::optional<QString> DateLiteral(const QString &text, long *native)
+{
+    auto bad = [&](long n) -> std::optional<QString> {
+        if (native)
+            *native = n;
+        return std::nullopt;
+    };
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("1900-01-01 00:00:00");
+    // date part and time part
+    QStringView datePart, timePart;
+    const QStringView all(t);
+    qsizetype cut = t.indexOf(QLatin1Char(' '));
+    if (cut < 0) {
+        cut = t.indexOf(QLatin1Char('T'));
+        if (cut < 0 || cut < 8)
+            cut = -1;
+    }
+    if (cut >= 0) {
+        datePart = all.left(cut);
+        timePart = all.mid(cut + 1).trimmed();
+    } else if (t.contains(QLatin1Char(':'))) {
+        timePart = all;
+    } else {
+        datePart = all;
+    }
+    int y = 1900, m = 1, d = 1;
+    if (!datePart.isEmpty()) {
+        if (datePart.size() == 8 && allDigits(datePart)) {
+            y = datePart.left(4).toInt();
+            m = datePart.mid(4, 2).toInt();
+            d = datePart.mid(6, 2).toInt();
+        } else {
+            QChar sep;
+            for (QChar c : datePart) {
+                if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+                    sep = c;
+                    break;
+                }
+            }
+            if (sep.isNull())
+                return bad(241);
+            const auto f = datePart.split(sep);
+            if (f.size() != 3 || !allDigits(f[0]) || !allDigits(f[1]) || !allDigits(f[2]))
+                return bad(241);
+            if (f[0].size() == 4) {  // ISO year first
+                y = f[0].toInt();
+                m = f[1].toInt();
+                d = f[2].toInt();
+            } else {  // day first, as the program writes
+                if (f[0].size() > 2 || f[1].size() > 2 || (f[2].size() != 2 && f[2].size() != 4))
+                    return bad(241);
+                d = f[0].toInt();
+                m = f[1].toInt();
+                y = f[2].toInt();
+                if (f[2].size() == 2)
+                    y += y < 50 ? 2000 : 1900;
+            }
+        }
+        if (m < 1 || m > 12 || d < 1 || y < 1753 || y > 9999 || d > daysIn(y, m))
+            return bad(242);
+    }
+    int hh = 0, mi = 0, ss = 0;
+    QString frac;
+    if (!timePart.isEmpty()) {
+        QStringView tp = timePart;
+        bool pm = false, am = false;
+        if (tp.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) {
+            pm = true;
+            tp = tp.chopped(2).trimmed();
+        } else if (tp.endsWith(QLatin1String("AM"), Qt::CaseInsensitive)) {
+            am = true;
+            tp = tp.chopped(2).trimmed();
+        }
+        const qsizetype dot = tp.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            const QStringView fr = tp.mid(dot + 1);
+            if (!fr.isEmpty() && !allDigits(fr))
+                return bad(241);
+            frac = fr.toString();
+            tp = tp.left(dot);
+        }
+        const auto f = tp.split(QLatin1Char(':'));
+        if (f.size() < 2 || f.size() > 3)
+            return bad(241);
+        for (const auto &p : f)
+            if (!allDigits(p) || p.size() > 2)
+                return bad(241);
+        hh = f[0].toInt();
+        mi = f[1].toInt();
+        ss = f.size() == 3 ? f[2].toInt() : 0;
+        if (pm && hh < 12)
+            hh += 12;
+        if (am && hh == 12)
+            hh = 0;
+        if (hh > 23 || mi > 59 || ss > 59)
+            return bad(242);
+    }
+    QString out = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                      .arg(y, 4, 10, QLatin1Char('0'))
+                      .arg(m, 2, 10, QLatin1Char('0'))
+                      .arg(d, 2, 10, QLatin1Char('0'))
+                      .arg(hh, 2, 10, QLatin1Char('0'))
+                      .arg(mi, 2, 10, QLatin1Char('0'))
+                      .arg(ss, 2, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac.left(3);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Generation
+
+namespace {
+
+enum class Ty { Unknown, Text, Number, Date, Null };
+
+Ty tyOf(const ColumnInfo &c)
+{
+    if (c.isDate)
+        return Ty::Date;
+    if (c.isNumber)
+        return Ty::Number;
+    if (c.isText)
+        return Ty::Text;
+    return Ty::Unknown;
+}
+
+QString quote(const QString &v)
+{
+    QString s = v;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString ident(const QString &n)
+{
+    bool plain = !n.isEmpty() && (n[0].isLetter() || n[0] == QLatin1Char('_'));
+    for (QChar c : n) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const QByteArray u = n.toUtf8();
+        if (sqlite3_keyword_check(u.constData(), int(u.size())))
+            plain = false;
+    }
+    if (plain)
+        return n;
+    if (!n.contains(QLatin1Char(']')))
+        return QLatin1Char('[') + n + QLatin1Char(']');
+    QString b = n;
+    b.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + b + QLatin1Char('`');
+}
+
+bool isTextType(const QString &upperName)
+{
+    return upperName == QLatin1String("VARCHAR") || upperName == QLatin1String("NVARCHAR")
+        || upperName == QLatin1String("CHAR") || upperName == QLatin1String("NCHAR")
+        || upperName == QLatin1String("TEXT") || upperName == QLatin1String("NTEXT")
+        || upperName == QLatin1String("SYSNAME");
+}
+
+bool isIntType(const QString &u)
+{
+    return u == QLatin1String("INT") || u == QLatin1String("INTEGER") || u == QLatin1String("SMALLINT")
+        || u == QLatin1String("TINYINT") || u == QLatin1String("BIGINT") || u == QLatin1String("BIT");
+}
+
+bool isNumType(const QString &u)
+{
+    return isIntType(u) || u == QLatin1String("DECIMAL") || u == QLatin1String("NUMERIC")
+        || u == QLatin1String("MONEY") || u == QLatin1String("SMALLMONEY") || u == QLatin1String("FLOAT")
+        || u == QLatin1String("REAL");
+}
+
+bool isDateType(const QString &u)
+{
+    return u == QLatin1String("DATETIME") || u == QLatin1String("SMALLDATETIME") || u == QLatin1String("DATE")
+        || u == QLatin1String("DATETIME2");
+}
+
+// A text that converts to a number as the server converts it ('0001' -> 1).
+bool numericText(const QString &v, QString &out)
+{
+    const QString t = v.trimmed();
+    if (t.isEmpty()) {
+        out = QStringLiteral("0");
+        return true;
+    }
+    int i = 0;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))
+        ++i;
+    bool digits = false, dot = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            digits = true;
+        else if (c == QLatin1Char('.') && !dot)
+            dot = true;
+        else
+            return false;
+    }
+    if (!digits)
+        return false;
+    // strip leading zeros so SQLite reads a number, not an octal-looking text
+    QString s = t;
+    QString sign;
+    if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+        if (s[0] == QLatin1Char('-'))
+            sign = QStringLiteral("-");
+        s = s.mid(1);
+    }
+    while (s.size() > 1 && s[0] == QLatin1Char('0') && s[1] != QLatin1Char('.'))
+        s = s.mid(1);
+    if (s.startsWith(QLatin1Char('.')))
+        s.prepend(QLatin1Char('0'));
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    out = sign + s;
+    return true;
+}
+
+QString collationFor(const QString &name)
+{
+    if (name.contains(QLatin1String("_AI"), Qt::CaseInsensitive))
+        return QStringLiteral("Latin1_General_CI_AI");
+    if (name.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
+        return QStringLiteral("BINARY");
+    return QStringLiteral("SUITE");
+}
+
+struct Out {
+    QString s;
+    Ty ty = Ty::Unknown;
+    bool bare = false;       // a plain column reference (carries its declared collation)
+    bool collated = false;   // has an explicit COLLATE
+    const Expr *lit = nullptr;  // a text literal
+    QString number;             // a number literal as written, with its sign
+    const ColumnInfo *col = nullptr;  // the column a bare reference names
+};
+
+bool isBit(const ColumnInfo *c)
+{
+    return c && c->declType.trimmed().startsWith(QLatin1String("bit"), Qt::CaseInsensitive);
+}
+
+// A literal stored into or compared with a bit column: the server keeps 0 or 1
+// ('True', -1 and any other non-zero number are 1).
+bool bitValue(const Out &v, QString &out)
+{
+    QString text;
+    if (v.lit) {
+        const QString t = v.lit->text.trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            out = QStringLiteral("1");
+            return true;
+        }
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            out = QStringLiteral("0");
+            return true;
+        }
+        text = t;
+    } else if (!v.number.isEmpty()) {
+        text = v.number;
+    } else {
+        return false;
+    }
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    out = d != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
+}
+
+struct Src {
+    QString alias;   // how the statement names it
+    QString table;   // the base table, empty for a derived table
+    std::shared_ptr<const std::vector<ColumnInfo>> cols;
+};
+
+struct Scope {
+    std::vector<Src> srcs;
+    const Scope *parent = nullptr;
+};
+
+class Gen {
+public:
+    Gen(const Catalog &c, const std::vector<Token> &t) : cat_(c), toks_(t) {}
+
+    // Appends the SQLite statements for one tree statement.
+    void put(const Stmt &s, Statement base, std::vector<Statement> &out);
+
+private:
+    const Catalog &cat_;
+    const std::vector<Token> &toks_;
+    QHash<QString, std::shared_ptr<const std::vector<ColumnInfo>>> cache_;
+    QHash<const Source *, QString> derived_;
+
+    std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)
+    {
+        const QString key = table.toUpper();
+        auto it = cache_.find(key);
+        if (it != cache_.end())
+            return it.value();
+        std::shared_ptr<const std::vector<ColumnInfo>> r;
+        std::vector<ColumnInfo> cols;
+        if (cat_.columns(table, cols))
+            r = std::make_shared<const std::vector<ColumnInfo>>(std::move(cols));
+        cache_.insert(key, r);
+        return r;
+    }
+    // Another database's table is asked for as "schema.table".
+    std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const TableName &t)
+    {
+        if (t.db.isEmpty())
+            return columnsOf(t.name);
+        const QString schema = cat_.schemaOf(t.db);
+        return columnsOf(schema.isEmpty() ? t.name : schema + QLatin1Char('.') + t.name);
+    }
+    static const ColumnInfo *findCol(const std::vector<ColumnInfo> *cols, const QString &name)
+    {
+        if (!cols)
+            return nullptr;
+        for (const auto &c : *cols)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    QString tableText(const TableName &t) const
+    {
+        if (t.db.isEmpty())
+            return ident(t.name);
+        const QString schema = cat_.schemaOf(t.db);
+        return (schema.isEmpty() ? QString() : ident(schema) + QLatin1Char('.')) + ident(t.name);
+    }
+
+    const ColumnInfo *resolve(const QStringList &parts, const Scope &sc) const;
+    Out ex(const Expr &e, const Scope &sc);
+    QString exs(const Expr &e, const Scope &sc) { return ex(e, sc).s; }
+    void coerce(Out &x, Out &y);
+    QString ordered(const Expr &e, const Scope &sc);
+    void toColumn(Out &v, const ColumnInfo *c);
+    QString dateText(const QString &v) const;
+    Out func(const Expr &e, const Scope &sc);
+    Out convert(const Expr &e, const Scope &sc, bool isCast);
+    QString select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
+                   const std::vector<const ColumnInfo *> *target = nullptr);
+    void registerSource(const Source &s, Scope &sc, const Scope *parent);
+    QString sourceText(const Source &s, const Scope &sc);
+    QString insert(const Stmt &s, const QString &cond, QString &table);
+    QString update(const Stmt &s, const QString &cond, QString &table);
+    QString del(const Stmt &s, const QString &cond, QString &table);
+    QString generic(int first, int last) const;
+};
+
+QString Gen::dateText(const QString &v) const
+{
+    long native = 241;
+    auto d = DateLiteral(v, &native);
+    if (!d) {
+        if (native == 242)
+            throw Fail{242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.")};
+        throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
+    }
+    return quote(*d);
+}
+
+const ColumnInfo *Gen::resolve(const QStringList &parts, const Scope &sc) const
+{
+    const QString name = parts.last();
+    for (const Scope *s = &sc; s; s = s->parent) {
+        if (parts.size() >= 2) {
+            const QString q = parts.at(parts.size() - 2);
+            for (const auto &src : s->srcs)
+                if (src.alias.compare(q, Qt::CaseInsensitive) == 0)
+                    return findCol(src.cols.get(), name);
+            for (const auto &src : s->srcs)
+                if (!src.table.isEmpty() && src.table.compare(q, Qt::CaseInsensitive) == 0)
+                    return findCol(src.cols.get(), name);
+        } else {
+            for (const auto &src : s->srcs)
+                if (const ColumnInfo *c = findCol(src.cols.get(), name))
+                    return c;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the two sides of a comparison compare as the server compares them.
+void Gen::coerce(Out &x, Out &y)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        Out &p = pass ? y : x;  // the typed side
+        Out &q = pass ? x : y;  // a text literal
+        if (!q.lit)
+            continue;
+        if (p.ty == Ty::Date) {
+            q.s = dateText(q.lit->text);
+            q.ty = Ty::Date;
+            return;
+        }
+        if (p.ty == Ty::Number) {
+            QString n;
+            if (isBit(p.col) && bitValue(q, n)) {
+                q.s = n;
+                q.ty = Ty::Number;
+            } else if (numericText(q.lit->text, n)) {
+                q.s = n;
+                q.ty = Ty::Number;
+            }
+            return;
+        }
+    }
+    if (x.ty == Ty::Text && y.ty == Ty::Number && !x.lit) {
+        x.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(x.s);
+        return;
+    }
+    if (y.ty == Ty::Text && x.ty == Ty::Number && !y.lit) {
+        y.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(y.s);
+        return;
+    }
+    // Function results, concatenations and literals carry no collation: a
+    // comparison between two of them takes the suite's.
+    if (x.bare || y.bare || x.collated || y.collated)
+        return;
+    if (x.ty == Ty::Number || x.ty == Ty::Date || y.ty == Ty::Number || y.ty == Ty::Date)
+        return;
+    if (x.ty != Ty::Text && y.ty != Ty::Text)
+        return;
+    y.s = y.lit ? y.s + QLatin1String(" COLLATE SUITE") : QStringLiteral("(%1) COLLATE SUITE").arg(y.s);
+    y.collated = true;
+}
+
+// Grouping and ordering by a function result: in the suite's collation too.
+QString Gen::ordered(const Expr &e, const Scope &sc)
+{
+    Out v = ex(e, sc);
+    if (v.ty == Ty::Text && !v.bare && !v.collated && !v.lit)
+        return QStringLiteral("(%1) COLLATE SUITE").arg(v.s);
+    return v.s;
+}
+
+// A value stored into a column: dates to the stored form, numbers into text
+// columns as the text they were written as.
+void Gen::toColumn(Out &v, const ColumnInfo *c)
+{
+    if (!c)
+        return;
+    QString bit;
+    if (isBit(c) && bitValue(v, bit)) {
+        v.s = bit;
+        v.ty = Ty::Number;
+    } else if (v.lit && c->isDate) {
+        v.s = dateText(v.lit->text);
+        v.ty = Ty::Date;
+    } else if (!v.number.isEmpty() && c->isText) {
+        v.s = quote(v.number);
+        v.ty = Ty::Text;
+    }
+}
+
+Out Gen::func(const Expr &e, const Scope &sc)
+{
+    Out o;
+    const QString &f = e.text;
+    std::vector<Out> a;
+    a.reserve(e.a.size());
+    for (const auto &x : e.a)
+        a.push_back(ex(*x, sc));
+    auto argList = [&](size_t from = 0) {
+        QString s;
+        for (size_t i = from; i < a.size(); ++i) {
+            if (i > from)
+                s += QLatin1String(", ");
+            s += a[i].s;
+        }
+        return s;
+    };
+    auto need = [&](size_t n) {
+        if (a.size() != n)
+            throw Fail{174, QStringLiteral("The %1 function requires %2 argument(s).").arg(f).arg(n)};
+    };
+    if (f == QLatin1String("isnull")) {
+        need(2);
+        // the result takes the first argument's type: isnull(text, 0) gives '0'
+        if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
+            a[1].s = quote(e.a[1]->text);
+        else if (a[0].ty == Ty::Date && a[1].lit)
+            a[1].s = dateText(a[1].lit->text);
+        o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
+        o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
+        return o;
+    }
+    if (f == QLatin1String("getdate") || f == QLatin1String("sysdatetime") || f == QLatin1String("getutcdate")) {
+        o.s = QStringLiteral("getdate()");
+        o.ty = Ty::Date;
+        return o;
+    }
+    if (f == QLatin1String("substring")) {
+        need(3);
+        o.s = QStringLiteral("substr(%1)").arg(argList());
+        o.ty = Ty::Text;
+        return o;
+    }
+    if (f == QLatin1String("left")) {
+        need(2);
+        o.s = QStringLiteral("substr(%1, 1, %2)").arg(a[0].s, a[1].s);
+        o.ty = Ty::Text;
+        return o;
+    }
+    if (f == QLatin1String("right")) {
+        need(2);
+        o.s = QStringLiteral("substr(%1, max(length(%1) - (%2) + 1, 1))").arg(a[0].s, a[1].s);
+        o.ty = Ty::Text;
+        return o;
+    }
+    if (f == QLatin1String("year") || f == QLatin1String("month") || f == QLatin1String("day")) {
+        need(1);
+        const char *fmt = f == QLatin1String("year") ? "%Y" : f == QLatin1String("month") ? "%m" : "%d";
+        o.s = QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), a[0].s);
+        o.ty = Ty::Number;
+        return o;
+    }
+    QString name = f;
+    if (f == QLatin1String("datalength"))
+        name = QStringLiteral("length");
+    o.s = name + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + argList() + QLatin1Char(')');
+    static const QHash<QString, Ty> types = {
+        {QStringLiteral("len"), Ty::Number},        {QStringLiteral("charindex"), Ty::Number},
+        {QStringLiteral("count"), Ty::Number},      {QStringLiteral("length"), Ty::Number},
+        {QStringLiteral("sum"), Ty::Number},        {QStringLiteral("avg"), Ty::Number},
+        {QStringLiteral("abs"), Ty::Number},        {QStringLiteral("round"), Ty::Number},
+        {QStringLiteral("fn_solo_fecha"), Ty::Date}, {QStringLiteral("ltrim"), Ty::Text},
+        {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
+        {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
+    };
+    auto it = types.find(name);
+    if (it != types.end()) {
+        o.ty = it.value();
+    } else if ((name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("coalesce")
+                || name == QLatin1String("nullif")) && !a.empty()) {
+        o.ty = a[0].ty;
+        for (const auto &x : a)
+            if (o.ty == Ty::Unknown || o.ty == Ty::Null)
+                o.ty = x.ty;
+    }
+    return o;
+}
+
+Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
+{
+    Out x = ex(*e.a[0], sc);
+    Out o;
+    const QString &t = e.typeName;
+    if (isDateType(t)) {
+        o.ty = Ty::Date;
+        o.s = x.lit ? dateText(x.lit->text) : x.s;
+        return o;
+    }
+    if (isTextType(t)) {
+        o.ty = Ty::Text;
+        const bool styled = !isCast && e.a.size() > 1;
+        if (styled || x.ty == Ty::Date) {
+            int style = 0;
+            if (styled) {
+                if (e.a[1]->k != Expr::Num)
+                    throw Fail{102, NearText(toks_[size_t(e.a[1]->tok)])};
+                style = e.a[1]->text.toInt();
+            }
+            static const QHash<int, QString> fmts = {
+                {1, QStringLiteral("%m/%d/%y")},   {101, QStringLiteral("%m/%d/%Y")},
+                {3, QStringLiteral("%d/%m/%y")},   {103, QStringLiteral("%d/%m/%Y")},
+                {4, QStringLiteral("%d.%m.%y")},   {104, QStringLiteral("%d.%m.%Y")},
+                {5, QStringLiteral("%d-%m-%y")},   {105, QStringLiteral("%d-%m-%Y")},
+                {8, QStringLiteral("%H:%M:%S")},   {108, QStringLiteral("%H:%M:%S")},
+                {10, QStringLiteral("%m-%d-%y")},  {110, QStringLiteral("%m-%d-%Y")},
+                {11, QStringLiteral("%y/%m/%d")},  {111, QStringLiteral("%Y/%m/%d")},
+                {12, QStringLiteral("%y%m%d")},    {112, QStringLiteral("%Y%m%d")},
+                {20, QStringLiteral("%Y-%m-%d %H:%M:%S")}, {120, QStringLiteral("%Y-%m-%d %H:%M:%S")},
+                {21, QStringLiteral("%Y-%m-%d %H:%M:%f")}, {121, QStringLiteral("%Y-%m-%d %H:%M:%f")},
+                {23, QStringLiteral("%Y-%m-%d")},  {126, QStringLiteral("%Y-%m-%dT%H:%M:%f")},
+            };
+            if (styled && (x.ty == Ty::Date || x.ty == Ty::Unknown)) {
+                auto it = fmts.find(style);
+                if (it == fmts.end())
+                    throw Fail{281, QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.").arg(style)};
+                o.s = QStringLiteral("strftime('%1', %2)").arg(it.value(), x.s);
+            } else if (x.ty == Ty::Date && !styled) {
+                o.s = x.s;
+            } else {
+                o.s = QStringLiteral("CAST(%1 AS TEXT)").arg(x.s);
+            }
+        } else {
+            o.s = x.ty == Ty::Text ? x.s : QStringLiteral("CAST(%1 AS TEXT)").arg(x.s);
+        }
+        if (e.typeLen > 0)
+            o.s = QStringLiteral("substr(%1, 1, %2)").arg(o.s).arg(e.typeLen);
+        return o;
+    }
+    if (isNumType(t)) {
+        o.ty = Ty::Number;
+        const char *as = isIntType(t) ? "INTEGER" : (t == QLatin1String("FLOAT") || t == QLatin1String("REAL")) ? "REAL" : "NUMERIC";
+        o.s = QStringLiteral("CAST(%1 AS %2)").arg(x.s, QLatin1String(as));
+        return o;
+    }
+    throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
+}
+
+Out Gen::ex(const Expr &e, const Scope &sc)
+{
+    Out o;
+    switch (e.k) {
+    case Expr::Str:
+        o.s = quote(e.text);
+        o.ty = Ty::Text;
+        o.lit = &e;
+        return o;
+    case Expr::Num:
+        o.s = e.text;
+        o.ty = Ty::Number;
+        o.number = e.text;
+        return o;
+    case Expr::Null:
+        o.s = QStringLiteral("NULL");
+        o.ty = Ty::Null;
+        return o;
+    case Expr::Default:
+        o.s = QStringLiteral("NULL");
+        o.ty = Ty::Null;
+        return o;
+    case Expr::Col: {
+        QStringList q;
+        for (const auto &p : e.parts)
+            q << ident(p);
+        o.s = q.join(QLatin1Char('.'));
+        o.bare = true;
+        if (const ColumnInfo *c = resolve(e.parts, sc)) {
+            o.ty = tyOf(*c);
+            o.col = c;
+        }
+        return o;
+    }
+    case Expr::Star:
+        o.s = e.parts.isEmpty() ? QStringLiteral("*") : ident(e.parts.last()) + QLatin1String(".*");
+        return o;
+    case Expr::Func:
+        return func(e, sc);
+    case Expr::Unary: {
+        Out x = ex(*e.a[0], sc);
+        o.s = e.text + x.s;
+        if (!x.number.isEmpty() && e.text != QLatin1String("~"))
+            o.number = e.text == QLatin1String("-") ? QLatin1Char('-') + x.number : x.number;
+        o.ty = x.ty == Ty::Text ? Ty::Number : x.ty;
+        return o;
+    }
+    case Expr::Bin: {
+        Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        auto wrap = [](const Expr &x, const QString &s) {
+            return (x.k == Expr::Bin) ? QLatin1Char('(') + s + QLatin1Char(')') : s;
+        };
+        QString op = e.text;
+        if (op == QLatin1String("+")) {
+            const bool concat = (l.ty == Ty::Text && r.ty != Ty::Number && r.ty != Ty::Date)
+                || (r.ty == Ty::Text && l.ty != Ty::Number && l.ty != Ty::Date);
+            if (concat) {
+                o.s = QStringLiteral("(%1 || %2)").arg(l.s, r.s);
+                o.ty = Ty::Text;
+                return o;
+            }
+            if (l.ty == Ty::Text && l.lit) {
+                QString n;
+                if (numericText(l.lit->text, n))
+                    l.s = n;
+            }
+            if (r.ty == Ty::Text && r.lit) {
+                QString n;
+                if (numericText(r.lit->text, n))
+                    r.s = n;
+            }
+        }
+        if (op == QLatin1String("||")) {
+            o.ty = Ty::Text;
+        } else if (l.ty == Ty::Date || r.ty == Ty::Date) {
+            o.ty = Ty::Date;
+        } else if (l.ty == Ty::Unknown && r.ty == Ty::Unknown) {
+            o.ty = Ty::Unknown;
+        } else {
+            o.ty = Ty::Number;
+        }
+        o.s = wrap(*e.a[0], l.s) + QLatin1Char(' ') + op + QLatin1Char(' ') + wrap(*e.a[1], r.s);
+        return o;
+    }
+    case Expr::Cmp: {
+        Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        coerce(l, r);
+        QString op = e.text;
+        if (op == QLatin1String("!<"))
+            op = QStringLiteral(">=");
+        else if (op == QLatin1String("!>"))
+            op = QStringLiteral("<=");
+        o.s = l.s + QLatin1Char(' ') + op + QLatin1Char(' ') + r.s;
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::Between: {
+        Out v = ex(*e.a[0], sc), lo = ex(*e.a[1], sc), hi = ex(*e.a[2], sc);
+        Out v2 = v;
+        coerce(v, lo);
+        coerce(v2, hi);
+        o.s = QStringLiteral("%1%2 BETWEEN %3 AND %4").arg(v.s, e.neg ? QStringLiteral(" NOT") : QString(), lo.s, hi.s);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::In: {
+        Out v = ex(*e.a[0], sc);
+        QString list;
+        bool anyText = false;
+        if (e.sub) {
+            Ty first = Ty::Unknown;
+            list = select(*e.sub, &sc, nullptr, &first);
+            anyText = first == Ty::Text;
+        } else {
+            std::vector<Out> items;
+            bool anyNumber = false;
+            for (size_t i = 1; i < e.a.size(); ++i) {
+                items.push_back(ex(*e.a[i], sc));
+                anyNumber = anyNumber || items.back().ty == Ty::Number;
+            }
+            // as in a comparison: a text column against numbers compares as a number
+            const bool numeric = v.ty == Ty::Number || (v.ty == Ty::Text && !v.lit && anyNumber);
+            if (numeric && v.ty == Ty::Text)
+                v.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(v.s);
+            for (size_t i = 0; i < items.size(); ++i) {
+                Out &item = items[i];
+                QString n;
+                if (item.lit && v.ty == Ty::Date)
+                    item.s = dateText(item.lit->text);
+                else if (item.lit && numeric && numericText(item.lit->text, n))
+                    item.s = n;
+                else if (item.ty == Ty::Text)
+                    anyText = true;
+                if (i)
+                    list += QLatin1String(", ");
+                list += item.s;
+            }
+            if (numeric)
+                anyText = false;
+        }
+        QString left = v.s;
+        if (anyText && !v.bare && !v.collated && v.ty != Ty::Number && v.ty != Ty::Date)
+            left = QStringLiteral("(%1) COLLATE SUITE").arg(left);
+        o.s = QStringLiteral("%1%2 IN (%3)").arg(left, e.neg ? QStringLiteral(" NOT") : QString(), list);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::Like: {
+        Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
+        o.s = QStringLiteral("%1%2 LIKE %3").arg(v.s, e.neg ? QStringLiteral(" NOT") : QString(), p.s);
+        if (e.a.size() > 2)
+            o.s += QLatin1String(" ESCAPE ") + exs(*e.a[2], sc);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::IsNull:
+        o.s = exs(*e.a[0], sc) + (e.neg ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
+        o.ty = Ty::Number;
+        return o;
+    case Expr::Exists:
+        o.s = QStringLiteral("EXISTS (%1)").arg(select(*e.sub, &sc, nullptr, nullptr));
+        o.ty = Ty::Number;
+        return o;
+    case Expr::Sub: {
+        Ty first = Ty::Unknown;
+        o.s = QStringLiteral("(%1)").arg(select(*e.sub, &sc, nullptr, &first));
+        o.ty = first;
+        return o;
+    }
+    case Expr::Case: {
+        QString s = QStringLiteral("CASE");
+        size_t i = 0;
+        Out operand;
+        if (e.hasOperand) {
+            operand = ex(*e.a[0], sc);
+            s += QLatin1Char(' ') + operand.s;
+            i = 1;
+        }
+        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
+        for (; i + 1 < whenEnd; i += 2) {  // WHEN w THEN t pairs
+            Out w = ex(*e.a[i], sc);
+            if (e.hasOperand) {
+                Out op2 = operand;
+                coerce(op2, w);
+            }
+            Out th = ex(*e.a[i + 1], sc);
+            if (o.ty == Ty::Unknown || o.ty == Ty::Null)
+                o.ty = th.ty;
+            s += QLatin1String(" WHEN ") + w.s + QLatin1String(" THEN ") + th.s;
+        }
+        if (e.hasElse) {
+            Out el = ex(*e.a.back(), sc);
+            if (o.ty == Ty::Unknown || o.ty == Ty::Null)
+                o.ty = el.ty;
+            s += QLatin1String(" ELSE ") + el.s;
+        }
+        o.s = s + QLatin1String(" END");
+        return o;
+    }
+    case Expr::Paren: {
+        Out x = ex(*e.a[0], sc);
+        o = x;
+        o.s = QLatin1Char('(') + x.s + QLatin1Char(')');
+        return o;
+    }
+    case Expr::Collate: {
+        Out x = ex(*e.a[0], sc);
+        o = x;
+        o.lit = nullptr;
+        o.bare = false;
+        o.collated = true;
+        o.s = x.s + QLatin1String(" COLLATE ") + collationFor(e.text);
+        return o;
+    }
+    case Expr::Var: {
+        const QString v = e.text.toUpper();
+        if (v == QLatin1String("@@IDENTITY")) {
+            o.s = QStringLiteral("last_insert_rowid()");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v == QLatin1String("@@ROWCOUNT")) {
+            o.s = QStringLiteral("changes()");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v.startsWith(QLatin1String("@@")))
+            throw Fail{102, NearText(toks_[size_t(e.tok)])};
+        throw Fail{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(e.text)};
+    }
+    case Expr::Cast:
+        return convert(e, sc, true);
+    case Expr::Convert:
+        return convert(e, sc, false);
+    case Expr::Not: {
+        const Expr &inner = *e.a[0];
+        o.s = QLatin1String("NOT ") + (inner.k == Expr::And || inner.k == Expr::Or ? QLatin1Char('(') + exs(inner, sc) + QLatin1Char(')') : exs(inner, sc));
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::And:
+    case Expr::Or: {
+        auto side = [&](const Expr &x) {
+            const QString s = exs(x, sc);
+            return (x.k == Expr::And || x.k == Expr::Or) && x.k != e.k ? QLatin1Char('(') + s + QLatin1Char(')') : s;
+        };
+        o.s = side(*e.a[0]) + (e.k == Expr::And ? QLatin1String(" AND ") : QLatin1String(" OR ")) + side(*e.a[1]);
+        o.ty = Ty::Number;
+        return o;
+    }
+    }
+    return o;
+}
+
+void Gen::registerSource(const Source &s, Scope &sc, const Scope *parent)
+{
+    switch (s.k) {
+    case Source::Table: {
+        Src src;
+        src.table = s.table.name;
+        src.alias = s.alias.isEmpty() ? s.table.name : s.alias;
+        src.cols = columnsOf(s.table);
+        sc.srcs.push_back(std::move(src));
+        return;
+    }
+    case Source::Derived: {
+        std::vector<ColumnInfo> cols;
+        derived_.insert(&s, select(*s.sub, parent, &cols, nullptr));
+        Src src;
+        src.alias = s.alias;
+        src.cols = std::make_shared<const std::vector<ColumnInfo>>(std::move(cols));
+        sc.srcs.push_back(std::move(src));
+        return;
+    }
+    case Source::Join:
+        registerSource(*s.left, sc, parent);
+        registerSource(*s.right, sc, parent);
+        return;
+    }
+}
+
+QString Gen::sourceText(const Source &s, const Scope &sc)
+{
+    switch (s.k) {
+    case Source::Table:
+        return tableText(s.table) + (s.alias.isEmpty() ? QString() : QLatin1String(" AS ") + ident(s.alias));
+    case Source::Derived:
+        return QStringLiteral("(%1) AS %2").arg(derived_.value(&s), ident(s.alias));
+    case Source::Join: {
+        QString r = sourceText(*s.right, sc);
+        if (s.right->k == Source::Join)
+            r = QLatin1Char('(') + r + QLatin1Char(')');  // the nested join form
+        QString t = sourceText(*s.left, sc) + QLatin1Char(' ') + s.joinType + QLatin1Char(' ') + r;
+        if (s.on)
+            t += QLatin1String(" ON ") + exs(*s.on, sc);
+        return t;
+    }
+    }
+    return QString();
+}
+
+QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
+                    const std::vector<const ColumnInfo *> *target)
+{
+    Scope sc;
+    sc.parent = parent;
+    for (const auto &f : s.from)
+        registerSource(*f, sc, parent);
+    QString q = QStringLiteral("SELECT ");
+    if (s.distinct)
+        q += QLatin1String("DISTINCT ");
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const SelectItem &it = s.items[i];
+        if (i)
+            q += QLatin1String(", ");
+        Out v = ex(*it.e, sc);
+        if (target && i < target->size())
+            toColumn(v, (*target)[i]);
+        q += v.s;
+        if (!it.alias.isEmpty())
+            q += QLatin1String(" AS ") + ident(it.alias);
+        if (i == 0 && firstTy)
+            *firstTy = v.ty;
+        if (outCols) {
+            if (it.e->k == Expr::Star) {
+                for (const auto &src : sc.srcs) {
+                    if (!it.e->parts.isEmpty() && src.alias.compare(it.e->parts.last(), Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (src.cols)
+                        outCols->insert(outCols->end(), src.cols->begin(), src.cols->end());
+                }
+            } else {
+                ColumnInfo c;
+                if (!it.alias.isEmpty())
+                    c.name = it.alias;
+                else if (it.e->k == Expr::Col)
+                    c.name = it.e->parts.last();
+                if (const ColumnInfo *base = it.e->k == Expr::Col ? resolve(it.e->parts, sc) : nullptr) {
+                    const QString name = c.name;
+                    c = *base;
+                    c.name = name;
+                    c.identity = false;
+                } else {
+                    c.isText = v.ty == Ty::Text;
+                    c.isNumber = v.ty == Ty::Number;
+                    c.isDate = v.ty == Ty::Date;
+                }
+                outCols->push_back(c);
+            }
+        }
+    }
+    if (!s.from.empty()) {
+        q += QLatin1String(" FROM ");
+        for (size_t i = 0; i < s.from.size(); ++i) {
+            if (i)
+                q += QLatin1String(", ");
+            q += sourceText(*s.from[i], sc);
+        }
+    }
+    if (s.where)
+        q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+    if (!s.groupBy.empty()) {
+        q += QLatin1String(" GROUP BY ");
+        for (size_t i = 0; i < s.groupBy.size(); ++i)
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.groupBy[i], sc);
+    }
+    if (s.having)
+        q += QLatin1String(" HAVING ") + exs(*s.having, sc);
+    if (!s.orderBy.empty()) {
+        q += QLatin1String(" ORDER BY ");
+        for (size_t i = 0; i < s.orderBy.size(); ++i) {
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.orderBy[i].e, sc);
+            if (!s.orderBy[i].dir.isEmpty())
+                q += QLatin1Char(' ') + s.orderBy[i].dir;
+        }
+    }
+    if (s.hasTop) {
+        if (s.topPercent) {
+            const double pct = s.top.toDouble();
+            if (pct < 100)
+                q = QStringLiteral("%1 LIMIT (SELECT CAST((COUNT(*) * %2 + 99.999999) / 100 AS INTEGER) FROM (%1))").arg(q, s.top);
+        } else {
+            q += QLatin1String(" LIMIT ") + s.top;
+        }
+    }
+    return q;
+}
+
+QString Gen::insert(const Stmt &s, const QString &cond, QString &table)
+{
+    table = s.table.name;
+    auto cols = columnsOf(s.table);
+    QStringList names;
+    std::vector<const ColumnInfo *> infos;
+    if (s.hasColumns) {
+        names = s.columns;
+        for (const auto &n : names)
+            infos.push_back(findCol(cols.get(), n));
+    } else if (cols && !s.defaultValues) {
+        // the server leaves the identity column out of an implicit column list
+        for (const auto &c : *cols) {
+            if (c.identity)
+                continue;
+            names << c.name;
+            infos.push_back(&c);
+        }
+    }
+    Scope sc;
+    Src src;
+    src.table = s.table.name;
+    src.alias = s.table.name;
+    src.cols = cols;
+    sc.srcs.push_back(src);
+    QString q = QLatin1String("INSERT INTO ") + tableText(s.table);
+    if (s.defaultValues) {
+        if (!cond.isEmpty())
+            throw Fail{102, QStringLiteral("Incorrect syntax near 'DEFAULT'.")};
+        return q + QLatin1String(" DEFAULT VALUES");
+    }
+    if (!s.rows.empty()) {
+        // a DEFAULT value leaves its column out (single row)
+        std::vector<bool> keep(names.size(), true);
+        if (s.rows.size() == 1)
+            for (size_t i = 0; i < s.rows[0].size() && i < keep.size(); ++i)
+                if (s.rows[0][i]->k == Expr::Default)
+                    keep[i] = false;
+        QStringList shown;
+        for (int i = 0; i < names.size(); ++i)
+            if (keep[size_t(i)])
+                shown << ident(names[i]);
+        if (!shown.isEmpty())
+            q += QLatin1String(" (") + shown.join(QLatin1String(", ")) + QLatin1Char(')');
+        QStringList rows;
+        for (const auto &row : s.rows) {
+            QStringList vals;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i < keep.size() && !keep[i])
+                    continue;
+                Out v = ex(*row[i], sc);
+                if (i < infos.size())
+                    toColumn(v, infos[i]);
+                vals << v.s;
+            }
+            rows << vals.join(QLatin1String(", "));
+        }
+        if (!cond.isEmpty())
+            return q + QLatin1String(" SELECT ") + rows.first() + QLatin1String(" WHERE ") + cond;
+        return q + QLatin1String(" VALUES (") + rows.join(QLatin1String("), (")) + QLatin1Char(')');
+    }
+    if (!names.isEmpty()) {
+        QStringList shown;
+        for (const auto &n : names)
+            shown << ident(n);
+        q += QLatin1String(" (") + shown.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    const QString sel = select(*s.select, nullptr, nullptr, nullptr, &infos);
+    if (!cond.isEmpty())
+        return q + QStringLiteral(" SELECT * FROM (%1) WHERE %2").arg(sel, cond);
+    return q + QLatin1Char(' ') + sel;
+}
+
+namespace {
+
+bool matchesTarget(const Source &s, const QString &target)
+{
+    return s.k == Source::Table
+        && (s.alias.compare(target, Qt::CaseInsensitive) == 0
+            || (s.alias.isEmpty() && s.table.name.compare(target, Qt::CaseInsensitive) == 0));
+}
+
+const Source *findTarget(const Source &s, const QString &target)
+{
+    if (matchesTarget(s, target))
+        return &s;
+    if (s.k == Source::Join) {
+        if (const Source *l = findTarget(*s.left, target))
+            return l;
+        return findTarget(*s.right, target);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString Gen::update(const Stmt &s, const QString &cond, QString &table)
+{
+    QString targetName = s.table.name;
+    TableName realTable = s.table;
+    QString alias;
+    const Source *targetSrc = nullptr;
+    for (const auto &f : s.from)
+        if ((targetSrc = findTarget(*f, s.table.name)))
+            break;
+    if (targetSrc) {
+        realTable = targetSrc->table;
+        alias = targetSrc->alias;
+    }
+    table = realTable.name;
+    auto cols = columnsOf(realTable);
+
+    Scope sc;
+    Src self;
+    self.table = realTable.name;
+    self.alias = alias.isEmpty() ? realTable.name : alias;
+    self.cols = cols;
+    sc.srcs.push_back(self);
+    // The other sources of UPDATE ... FROM; the target itself is named once, in UPDATE.
+    std::vector<QString> fromParts;
+    std::vector<const Expr *> joinConds;
+    std::function<QString(const Source &)> strip = [&](const Source &f) -> QString {
+        if (&f == targetSrc)
+            return QString();
+        if (f.k == Source::Join && findTarget(f, s.table.name) == targetSrc && targetSrc) {
+            if (f.joinType != QLatin1String("INNER JOIN") && f.joinType != QLatin1String("CROSS JOIN"))
+                throw Fail{102, QStringLiteral("Incorrect syntax near '%1'.").arg(f.joinType.section(QLatin1Char(' '), 0, 0))};
+            const QString l = strip(*f.left);
+            const QString r = strip(*f.right);
+            if (f.on)
+                joinConds.push_back(f.on.get());
+            if (l.isEmpty())
+                return r;
+            if (r.isEmpty())
+                return l;
+            return l + QLatin1String(", ") + r;
+        }
+        return sourceText(f, sc);
+    };
+    for (const auto &f : s.from)
+        if (!targetSrc || findTarget(*f, s.table.name) != targetSrc)
+            registerSource(*f, sc, nullptr);
+        else if (f->k == Source::Join) {
+            std::function<void(const Source &)> reg = [&](const Source &x) {
+                if (&x == targetSrc)
+                    return;
+                if (x.k == Source::Join) {
+                    reg(*x.left);
+                    reg(*x.right);
+                } else {
+                    registerSource(x, sc, nullptr);
+                }
+            };
+            reg(*f);
+        }
+    for (const auto &f : s.from) {
+        const QString t = strip(*f);
+        if (!t.isEmpty())
+            fromParts.push_back(t);
+    }
+
+    QString q = QLatin1String("UPDATE ") + tableText(realTable);
+    if (!alias.isEmpty() && alias.compare(realTable.name, Qt::CaseInsensitive) != 0)
+        q += QLatin1String(" AS ") + ident(alias);
+    q += QLatin1String(" SET ");
+    for (size_t i = 0; i < s.sets.size(); ++i) {
+        const Assign &a = s.sets[i];
+        Out v = ex(*a.value, sc);
+        toColumn(v, findCol(cols.get(), a.column));
+        if (i)
+            q += QLatin1String(", ");
+        q += ident(a.column) + QLatin1String(" = ") + v.s;
+    }
+    if (!fromParts.empty()) {
+        q += QLatin1String(" FROM ");
+        for (size_t i = 0; i < fromParts.size(); ++i)
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + fromParts[i];
+    }
+    QStringList where;
+    for (const Expr *c : joinConds)
+        where << QLatin1Char('(') + exs(*c, sc) + QLatin1Char(')');
+    if (s.where)
+        where << (where.isEmpty() && cond.isEmpty() ? exs(*s.where, sc) : QLatin1Char('(') + exs(*s.where, sc) + QLatin1Char(')'));
+    if (!cond.isEmpty())
+        where << cond;
+    if (!where.isEmpty())
+        q += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
+    return q;
+}
+
+QString Gen::del(const Stmt &s, const QString &cond, QString &table)
+{
+    if (!s.from.empty()) {
+        // DELETE t FROM t JOIN ...: delete the target's rows that the join selects
+        const Source *targetSrc = nullptr;
+        for (const auto &f : s.from)
+            if ((targetSrc = findTarget(*f, s.table.name)))
+                break;
+        Scope sc;
+        for (const auto &f : s.from)
+            registerSource(*f, sc, nullptr);
+        QString from;
+        for (size_t i = 0; i < s.from.size(); ++i)
+            from += (i ? QLatin1String(", ") : QLatin1String("")) + sourceText(*s.from[i], sc);
+        const TableName real = targetSrc ? targetSrc->table : s.table;
+        table = real.name;
+        const QString qual = targetSrc ? ident(targetSrc->alias.isEmpty() ? real.name : targetSrc->alias) : ident(real.name);
+        QString q = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3").arg(tableText(real), qual, from);
+        if (!targetSrc)
+            q = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %1, %3").arg(tableText(real), qual, from);
+        if (s.where)
+            q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+        q += QLatin1Char(')');
+        if (!cond.isEmpty())
+            q += QLatin1String(" AND ") + cond;
+        return q;
+    }
+    table = s.table.name;
+    Scope sc;
+    Src self;
+    self.table = s.table.name;
+    self.alias = s.table.name;
+    self.cols = columnsOf(s.table);
+    sc.srcs.push_back(self);
+    QString q = QLatin1String("DELETE FROM ") + tableText(s.table);
+    if (s.where && !cond.isEmpty())
+        q += QStringLiteral(" WHERE (%1) AND %2").arg(exs(*s.where, sc), cond);
+    else if (s.where)
+        q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+    else if (!cond.isEmpty())
+        q += QLatin1String(" WHERE ") + cond;
+    return q;
+}
+
+QString Gen::generic(int first, int last) const
+{
+    // CREATE TABLE: text columns without a collation of their own take the
+    // database's (SUITE), as on the server.
+    QSet<int> collateAfter;
+    if (last - first > 2 && toks_[size_t(first)].is("CREATE") && toks_[size_t(first + 1)].is("TABLE")) {
+        int depth = 0;
+        for (int i = first; i < last; ++i) {
+            const Token &k = toks_[size_t(i)];
+            if (k.type == Tok::LPar)
+                ++depth;
+            else if (k.type == Tok::RPar)
+                --depth;
+            else if (depth == 1 && (k.type == Tok::Word || k.type == Tok::Name) && isTextType(k.text.toUpper())
+                     && (toks_[size_t(i - 1)].type == Tok::Word || toks_[size_t(i - 1)].type == Tok::Name)
+                     && (toks_[size_t(i - 2)].type == Tok::LPar || toks_[size_t(i - 2)].type == Tok::Comma)) {
+                int e = i;
+                if (e + 1 < last && toks_[size_t(e + 1)].type == Tok::LPar)
+                    while (e + 1 < last && toks_[size_t(e)].type != Tok::RPar)
+                        ++e;
+                if (e + 1 >= last || !toks_[size_t(e + 1)].is("COLLATE"))
+                    collateAfter.insert(e);
+            }
+        }
+    }
+    QString out;
+    Tok prev = Tok::Semi;
+    for (int i = first; i < last; ++i) {
+        const Token &k = toks_[size_t(i)];
+        // an owner before a name: dbo.T
+        if (k.type == Tok::Word && k.is("dbo") && i + 1 < last && toks_[size_t(i + 1)].type == Tok::Dot) {
+            ++i;
+            continue;
+        }
+        QString piece;
+        switch (k.type) {
+        case Tok::Name: piece = ident(k.text); break;
+        case Tok::Str:
+        case Tok::NStr: piece = quote(k.text); break;
+        default: piece = k.text; break;
+        }
+        const bool glue = out.isEmpty() || k.type == Tok::Dot || k.type == Tok::RPar || k.type == Tok::Comma
+            || prev == Tok::Dot || prev == Tok::LPar;
+        if (!glue)
+            out += QLatin1Char(' ');
+        out += piece;
+        if (collateAfter.contains(i))
+            out += QLatin1String(" COLLATE SUITE");
+        prev = k.type;
+    }
+    return out;
+}
+
+void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
+{
+    switch (s.k) {
+    case Stmt::Begin: base.kind = Kind::Begin; out.push_back(base); return;
+    case Stmt::Commit: base.kind = Kind::Commit; out.push_back(base); return;
+    case Stmt::Rollback: base.kind = Kind::Rollback; out.push_back(base); return;
+    case Stmt::TranCount: base.kind = Kind::TranCount; out.push_back(base); return;
+    case Stmt::Noop: base.kind = Kind::Noop; out.push_back(base); return;
+    case Stmt::Query: {
+        base.kind = Kind::Query;
+        base.sqlite = select(*s.select, nullptr, nullptr, nullptr);
+        if (s.select->from.size() == 1 && s.select->from[0]->k == Source::Table)
+            base.table = s.select->from[0]->table.name;
+        out.push_back(base);
+        return;
+    }
+    case Stmt::Insert:
+        base.kind = Kind::Modify;
+        base.sqlite = insert(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::Update:
+        base.kind = Kind::Modify;
+        base.sqlite = update(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::Delete:
+        base.kind = Kind::Modify;
+        base.sqlite = del(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::If: {
+        base.kind = Kind::Modify;
+        const QString cond = QStringLiteral("%1EXISTS (%2)").arg(s.ifNot ? QStringLiteral("NOT ") : QString(),
+                                                                select(*s.cond, nullptr, nullptr, nullptr));
+        const Stmt &b = *s.body;
+        if (b.k == Stmt::Insert)
+            base.sqlite = insert(b, cond, base.table);
+        else if (b.k == Stmt::Update)
+            base.sqlite = update(b, cond, base.table);
+        else
+            base.sqlite = del(b, cond, base.table);
+        out.push_back(base);
+        return;
+    }
+    case Stmt::AlterAdd: {
+        base.kind = Kind::Modify;
+        for (const ColumnDef &c : s.adds) {
+            Statement st = base;
+            QString q = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(tableText(s.table), ident(c.name), c.type);
+            if (!c.collate.isEmpty())
+                q += QLatin1String(" COLLATE ") + collationFor(c.collate);
+            else if (isTextType(c.typeName))
+                q += QLatin1String(" COLLATE SUITE");
+            if (c.notNull)
+                q += QLatin1String(" NOT NULL");
+            else if (c.explicitNull)
+                q += QLatin1String(" NULL");
+            if (!c.constraint.isEmpty())
+                q += QLatin1String(" CONSTRAINT ") + ident(c.constraint);
+            if (c.hasDefault) {
+                Scope none;
+                Out v = ex(*c.def, none);
+                if (isDateType(c.typeName) && c.def->k == Expr::Paren && c.def->a[0]->k == Expr::Str)
+                    v.s = QLatin1Char('(') + dateText(c.def->a[0]->text) + QLatin1Char(')');
+                else if (isDateType(c.typeName) && v.lit)
+                    v.s = dateText(v.lit->text);
+                if (c.def->k != Expr::Paren && c.def->k != Expr::Str && c.def->k != Expr::Num && c.def->k != Expr::Null)
+                    v.s = QLatin1Char('(') + v.s + QLatin1Char(')');
+                q += QLatin1String(" DEFAULT ") + v.s;
+            }
+            st.sqlite = q;
+            out.push_back(st);
+            if (c.hasDefault && !c.notNull) {
+                // the server leaves a new nullable column NULL in the rows already there
+                Statement clear = base;
+                clear.sqlite = QStringLiteral("UPDATE %1 SET %2 = NULL").arg(tableText(s.table), ident(c.name));
+                out.push_back(clear);
+            }
+        }
+        return;
+    }
+    case Stmt::Generic:
+        base.kind = Kind::Modify;
+        base.sqlite = generic(s.first, s.last);
+        if (s.select)
+            base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
+        out.push_back(base);
+        return;
+    }
+}
+
+} // namespace
+
+Batch Translate(const QString &batch, const Catalog &catalog)
+{
+    Batch b;
+    LexError le;
+    const std::vector<Token> toks = Tokenize(batch, le);
+    if (le.native) {
+        b.error = ParseError{le.native, le.description};
+        return b;
+    }
+    try {
+        Gen gen(catalog, toks);
+        for (const Piece &p : Split(toks)) {
+            Statement st;
+            st.offset = toks[size_t(p.first)].pos;
+            const Token &lastTok = toks[size_t(p.last - 1)];
+            st.original = batch.mid(st.offset, lastTok.pos + lastTok.len - st.offset);
+            auto tree = ParseStatement(toks, p.first, p.last);
+            gen.put(*tree, std::move(st), b.statements);
+        }
+    } catch (const Fail &f) {
+        b.statements.clear();
+        b.error = ParseError{f.native, f.description};
+    } catch (const std::exception &e) {
+        b.statements.clear();
+        b.error = ParseError{102, QString::fromUtf8(e.what())};
+    }
+    return b;
+}
+
+} // namespace tsql

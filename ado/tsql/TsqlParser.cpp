@@ -1,0 +1,968 @@
+#include "ado/tsql/TsqlParser.h"
+
+#include <QSet>
+
+namespace tsql {
+
+using namespace tree;
+
+QString NearText(const Token &t)
+{
+    return QStringLiteral("Incorrect syntax near '%1'.").arg(t.text);
+}
+
+namespace {
+
+// Words that end an expression or a name: never taken as an alias.
+const QSet<QString> &reserved()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char *w : {"ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BY", "CASE",
+                              "CHECK", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CREATE", "CROSS", "DECLARE",
+                              "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE", "EXCEPT",
+                              "EXEC", "EXECUTE", "EXISTS", "FOR", "FOREIGN", "FROM", "FULL", "GROUP", "HAVING",
+                              "IF", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY", "LEFT",
+                              "LIKE", "NOT", "NULL", "ON", "OPTION", "OR", "ORDER", "OUTER", "PRIMARY", "PRINT",
+                              "REFERENCES", "RIGHT", "ROLLBACK", "SELECT", "SET", "TABLE", "THEN", "TO", "TOP",
+                              "TRAN", "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE", "UPDATE", "VALUES", "WHEN",
+                              "WHERE", "WITH", "GO"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+class Parser {
+public:
+    Parser(const std::vector<Token> &t, int first, int last) : t_(t), i_(first), first_(first), end_(last) {}
+
+    std::unique_ptr<Stmt> statement(bool nested = false);
+    void expectEnd()
+    {
+        if (i_ < end_)
+            fail(i_);
+    }
+
+private:
+    const std::vector<Token> &t_;
+    int i_;
+    int first_;
+    int end_;
+
+    [[noreturn]] void fail(int at) const
+    {
+        if (at >= end_)
+            at = end_ - 1;
+        if (at < first_)
+            throw Fail{102, QStringLiteral("Incorrect syntax near ''.")};
+        throw Fail{102, NearText(t_[size_t(at)])};
+    }
+    bool atEnd() const { return i_ >= end_; }
+    const Token *peek(int ahead = 0) const
+    {
+        const int k = i_ + ahead;
+        return k < end_ ? &t_[size_t(k)] : nullptr;
+    }
+    bool isWord(const char *w, int ahead = 0) const
+    {
+        const Token *k = peek(ahead);
+        return k && k->is(w);
+    }
+    bool isType(Tok type, int ahead = 0) const
+    {
+        const Token *k = peek(ahead);
+        return k && k->type == type;
+    }
+    bool isOp(const char *op, int ahead = 0) const
+    {
+        const Token *k = peek(ahead);
+        return k && k->type == Tok::Op && k->text == QLatin1String(op);
+    }
+    bool acceptWord(const char *w)
+    {
+        if (isWord(w)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    void expectWord(const char *w)
+    {
+        if (!acceptWord(w))
+            fail(i_);
+    }
+    void expect(Tok type)
+    {
+        if (!isType(type))
+            fail(i_);
+        ++i_;
+    }
+    bool accept(Tok type)
+    {
+        if (isType(type)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool isReservedAt(int ahead = 0) const
+    {
+        const Token *k = peek(ahead);
+        return k && k->type == Tok::Word && reserved().contains(k->text.toUpper());
+    }
+    // An identifier: a plain word that is not reserved, or a bracketed name.
+    bool isIdent(int ahead = 0) const
+    {
+        const Token *k = peek(ahead);
+        return k && (k->type == Tok::Name || (k->type == Tok::Word && !reserved().contains(k->text.toUpper())));
+    }
+    QString ident()
+    {
+        if (!isIdent())
+            fail(i_);
+        return t_[size_t(i_++)].text;
+    }
+
+    TableName tableName();
+    void hints();
+    QString optAlias();
+    SelectP select();
+    SourceP tableExpr(bool right);
+    SourceP tablePrimary();
+    bool joinAhead() const;
+    QString joinType();
+    ExprP expr() { return orExpr(); }
+    ExprP orExpr();
+    ExprP andExpr();
+    ExprP notExpr();
+    ExprP predicate();
+    ExprP additive();
+    ExprP multiplicative();
+    ExprP unary();
+    ExprP postfix();
+    ExprP primary();
+    void typeSpec(Expr &e);
+    ExprP make(Expr::K k, int tok)
+    {
+        auto e = std::make_unique<Expr>();
+        e->k = k;
+        e->tok = tok;
+        return e;
+    }
+    std::unique_ptr<Stmt> insert();
+    std::unique_ptr<Stmt> update();
+    std::unique_ptr<Stmt> del();
+    std::unique_ptr<Stmt> ifExists();
+    std::unique_ptr<Stmt> alter();
+};
+
+TableName Parser::tableName()
+{
+    // name | owner.name | db.owner.name | db..name
+    QStringList parts;
+    parts << ident();
+    while (isType(Tok::Dot)) {
+        ++i_;
+        if (isType(Tok::Dot)) {  // db..name
+            parts << QString();
+            continue;
+        }
+        parts << ident();
+    }
+    if (parts.size() > 3)
+        fail(i_ - 1);
+    TableName n;
+    n.name = parts.last();
+    if (parts.size() == 3)
+        n.db = parts.first();
+    return n;
+}
+
+void Parser::hints()
+{
+    // WITH ( NOLOCK [, ...] ), or the old ( NOLOCK ): the hints change nothing
+    // on the embedded engine.
+    const bool old = isType(Tok::LPar) && (isWord("NOLOCK", 1) || isWord("READUNCOMMITTED", 1) || isWord("ROWLOCK", 1)
+                                           || isWord("UPDLOCK", 1) || isWord("HOLDLOCK", 1));
+    if ((isWord("WITH") && isType(Tok::LPar, 1)) || old) {
+        i_ += old ? 1 : 2;
+        while (!atEnd() && !isType(Tok::RPar)) {
+            if (!isType(Tok::Word) && !isType(Tok::Comma))
+                fail(i_);
+            ++i_;
+        }
+        expect(Tok::RPar);
+    }
+}
+
+QString Parser::optAlias()
+{
+    if (acceptWord("AS")) {
+        if (isType(Tok::Str))
+            return t_[size_t(i_++)].text;
+        return ident();
+    }
+    if (isIdent())
+        return ident();
+    return QString();
+}
+
+bool Parser::joinAhead() const
+{
+    return isWord("JOIN") || (isWord("INNER") && isWord("JOIN", 1))
+        || ((isWord("LEFT") || isWord("RIGHT") || isWord("FULL")) && (isWord("JOIN", 1) || (isWord("OUTER", 1) && isWord("JOIN", 2))))
+        || (isWord("CROSS") && isWord("JOIN", 1));
+}
+
+QString Parser::joinType()
+{
+    QString type;
+    if (acceptWord("INNER"))
+        type = QStringLiteral("INNER JOIN");
+    else if (acceptWord("LEFT"))
+        type = QStringLiteral("LEFT OUTER JOIN");
+    else if (acceptWord("RIGHT"))
+        type = QStringLiteral("RIGHT OUTER JOIN");
+    else if (acceptWord("FULL"))
+        type = QStringLiteral("FULL OUTER JOIN");
+    else if (acceptWord("CROSS"))
+        type = QStringLiteral("CROSS JOIN");
+    else
+        type = QStringLiteral("INNER JOIN");
+    acceptWord("OUTER");
+    expectWord("JOIN");
+    return type;
+}
+
+// A table expression. On the right of a JOIN a further JOIN before ON nests:
+// A LEFT JOIN B RIGHT JOIN C ON x ON y is A LEFT JOIN (B RIGHT JOIN C ON x) ON y.
+SourceP Parser::tableExpr(bool right)
+{
+    SourceP left = tablePrimary();
+    while (joinAhead()) {
+        auto j = std::make_unique<Source>();
+        j->k = Source::Join;
+        j->joinType = joinType();
+        j->left = std::move(left);
+        j->right = tableExpr(true);
+        if (j->joinType != QLatin1String("CROSS JOIN")) {
+            expectWord("ON");
+            j->on = expr();
+        }
+        left = std::move(j);
+        if (right)
+            break;  // the ON that follows belongs to the outer join
+    }
+    return left;
+}
+
+SourceP Parser::tablePrimary()
+{
+    auto s = std::make_unique<Source>();
+    if (isType(Tok::LPar)) {
+        if (isWord("SELECT", 1)) {
+            ++i_;
+            s->k = Source::Derived;
+            s->sub = select();
+            expect(Tok::RPar);
+            s->alias = optAlias();
+            if (s->alias.isEmpty())
+                fail(i_);
+            return s;
+        }
+        ++i_;
+        SourceP inner = tableExpr(false);
+        expect(Tok::RPar);
+        return inner;
+    }
+    s->k = Source::Table;
+    s->table = tableName();
+    hints();
+    s->alias = optAlias();
+    hints();
+    return s;
+}
+
+SelectP Parser::select()
+{
+    auto s = std::make_unique<Select>();
+    expectWord("SELECT");
+    if (acceptWord("DISTINCT"))
+        s->distinct = true;
+    else
+        acceptWord("ALL");
+    if (acceptWord("TOP")) {
+        s->hasTop = true;
+        const bool par = accept(Tok::LPar);
+        if (!isType(Tok::Num))
+            fail(i_);
+        s->top = t_[size_t(i_++)].text;
+        if (par)
+            expect(Tok::RPar);
+        if (acceptWord("PERCENT"))
+            s->topPercent = true;
+        if (isWord("WITH") && isWord("TIES", 1))
+            fail(i_);
+    }
+    do {
+        SelectItem item;
+        if (isOp("*")) {
+            item.e = make(Expr::Star, i_++);
+        } else if ((isIdent() || isType(Tok::Str)) && isOp("=", 1)) {
+            item.alias = t_[size_t(i_)].text;  // alias = expression
+            i_ += 2;
+            item.e = expr();
+        } else {
+            item.e = expr();
+            item.alias = optAlias();
+        }
+        s->items.push_back(std::move(item));
+    } while (accept(Tok::Comma));
+    if (acceptWord("INTO"))
+        fail(i_ - 1);
+    if (acceptWord("FROM")) {
+        do
+            s->from.push_back(tableExpr(false));
+        while (accept(Tok::Comma));
+    }
+    if (acceptWord("WHERE"))
+        s->where = expr();
+    if (isWord("GROUP")) {
+        ++i_;
+        expectWord("BY");
+        do
+            s->groupBy.push_back(expr());
+        while (accept(Tok::Comma));
+    }
+    if (acceptWord("HAVING"))
+        s->having = expr();
+    if (isWord("ORDER")) {
+        ++i_;
+        expectWord("BY");
+        do {
+            OrderItem o;
+            o.e = expr();
+            if (acceptWord("ASC"))
+                o.dir = QStringLiteral("ASC");
+            else if (acceptWord("DESC"))
+                o.dir = QStringLiteral("DESC");
+            s->orderBy.push_back(std::move(o));
+        } while (accept(Tok::Comma));
+    }
+    return s;
+}
+
+ExprP Parser::orExpr()
+{
+    ExprP l = andExpr();
+    while (isWord("OR")) {
+        auto e = make(Expr::Or, i_++);
+        e->a.push_back(std::move(l));
+        e->a.push_back(andExpr());
+        l = std::move(e);
+    }
+    return l;
+}
+
+ExprP Parser::andExpr()
+{
+    ExprP l = notExpr();
+    while (isWord("AND")) {
+        auto e = make(Expr::And, i_++);
+        e->a.push_back(std::move(l));
+        e->a.push_back(notExpr());
+        l = std::move(e);
+    }
+    return l;
+}
+
+ExprP Parser::notExpr()
+{
+    if (isWord("NOT")) {
+        auto e = make(Expr::Not, i_++);
+        e->a.push_back(notExpr());
+        return e;
+    }
+    return predicate();
+}
+
+ExprP Parser::predicate()
+{
+    if (isWord("EXISTS")) {
+        auto e = make(Expr::Exists, i_++);
+        expect(Tok::LPar);
+        e->sub = select();
+        expect(Tok::RPar);
+        return e;
+    }
+    ExprP l = additive();
+    const Token *k = peek();
+    if (!k)
+        return l;
+    static const QSet<QString> cmps = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="),
+                                       QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="),
+                                       QStringLiteral(">="), QStringLiteral("!<"), QStringLiteral("!>")};
+    if (k->type == Tok::Op && cmps.contains(k->text)) {
+        auto e = make(Expr::Cmp, i_++);
+        e->text = k->text;
+        e->a.push_back(std::move(l));
+        e->a.push_back(additive());
+        return e;
+    }
+    bool neg = false;
+    if (isWord("NOT") && (isWord("LIKE", 1) || isWord("IN", 1) || isWord("BETWEEN", 1))) {
+        neg = true;
+        ++i_;
+    }
+    if (isWord("LIKE")) {
+        auto e = make(Expr::Like, i_++);
+        e->neg = neg;
+        e->a.push_back(std::move(l));
+        e->a.push_back(additive());
+        if (acceptWord("ESCAPE"))
+            e->a.push_back(additive());
+        return e;
+    }
+    if (isWord("IN")) {
+        auto e = make(Expr::In, i_++);
+        e->neg = neg;
+        e->a.push_back(std::move(l));
+        expect(Tok::LPar);
+        if (isWord("SELECT")) {
+            e->sub = select();
+        } else {
+            do
+                e->a.push_back(expr());
+            while (accept(Tok::Comma));
+        }
+        expect(Tok::RPar);
+        return e;
+    }
+    if (isWord("BETWEEN")) {
+        auto e = make(Expr::Between, i_++);
+        e->neg = neg;
+        e->a.push_back(std::move(l));
+        e->a.push_back(additive());
+        expectWord("AND");
+        e->a.push_back(additive());
+        return e;
+    }
+    if (isWord("IS")) {
+        auto e = make(Expr::IsNull, i_++);
+        e->neg = acceptWord("NOT");
+        expectWord("NULL");
+        e->a.push_back(std::move(l));
+        return e;
+    }
+    return l;
+}
+
+ExprP Parser::additive()
+{
+    ExprP l = multiplicative();
+    while (isOp("+") || isOp("-") || isOp("&") || isOp("|") || isOp("^") || isOp("||")) {
+        auto e = make(Expr::Bin, i_);
+        e->text = t_[size_t(i_++)].text;
+        e->a.push_back(std::move(l));
+        e->a.push_back(multiplicative());
+        l = std::move(e);
+    }
+    return l;
+}
+
+ExprP Parser::multiplicative()
+{
+    ExprP l = unary();
+    while (isOp("*") || isOp("/") || isOp("%")) {
+        auto e = make(Expr::Bin, i_);
+        e->text = t_[size_t(i_++)].text;
+        e->a.push_back(std::move(l));
+        e->a.push_back(unary());
+        l = std::move(e);
+    }
+    return l;
+}
+
+ExprP Parser::unary()
+{
+    if (isOp("-") || isOp("+") || isOp("~")) {
+        auto e = make(Expr::Unary, i_);
+        e->text = t_[size_t(i_++)].text;
+        e->a.push_back(unary());
+        return e;
+    }
+    return postfix();
+}
+
+ExprP Parser::postfix()
+{
+    ExprP e = primary();
+    while (isWord("COLLATE")) {
+        auto c = make(Expr::Collate, i_++);
+        if (!isType(Tok::Word))
+            fail(i_);
+        c->text = t_[size_t(i_++)].text;
+        c->a.push_back(std::move(e));
+        e = std::move(c);
+    }
+    return e;
+}
+
+void Parser::typeSpec(Expr &e)
+{
+    if (!isType(Tok::Word))
+        fail(i_);
+    e.typeName = t_[size_t(i_++)].text.toUpper();
+    e.typeText = e.typeName;
+    if (accept(Tok::LPar)) {
+        if (isWord("MAX")) {
+            ++i_;
+            e.typeText += QStringLiteral("(MAX)");
+        } else {
+            if (!isType(Tok::Num))
+                fail(i_);
+            e.typeLen = t_[size_t(i_)].text.toInt();
+            e.typeText += QLatin1Char('(') + t_[size_t(i_++)].text;
+            if (accept(Tok::Comma)) {
+                if (!isType(Tok::Num))
+                    fail(i_);
+                e.typeText += QLatin1Char(',') + t_[size_t(i_++)].text;
+            }
+            e.typeText += QLatin1Char(')');
+        }
+        expect(Tok::RPar);
+    }
+}
+
+ExprP Parser::primary()
+{
+    const Token *k = peek();
+    if (!k)
+        fail(i_);
+    const int at = i_;
+    switch (k->type) {
+    case Tok::Str:
+    case Tok::NStr: {
+        auto e = make(Expr::Str, i_++);
+        e->text = k->text;
+        return e;
+    }
+    case Tok::Num: {
+        auto e = make(Expr::Num, i_++);
+        e->text = k->text;
+        return e;
+    }
+    case Tok::Var: {
+        auto e = make(Expr::Var, i_++);
+        e->text = k->text;
+        return e;
+    }
+    case Tok::LPar: {
+        ++i_;
+        if (isWord("SELECT")) {
+            auto e = make(Expr::Sub, at);
+            e->sub = select();
+            expect(Tok::RPar);
+            return e;
+        }
+        auto e = make(Expr::Paren, at);
+        e->a.push_back(expr());
+        expect(Tok::RPar);
+        return e;
+    }
+    case Tok::Op:
+        if (k->text == QLatin1String("*")) {  // COUNT(*)
+            return make(Expr::Star, i_++);
+        }
+        fail(i_);
+    case Tok::Word:
+    case Tok::Name:
+        break;
+    default:
+        fail(i_);
+    }
+    if (k->type == Tok::Word) {
+        if (k->is("NULL")) {
+            ++i_;
+            return make(Expr::Null, at);
+        }
+        if (k->is("DEFAULT")) {
+            ++i_;
+            return make(Expr::Default, at);
+        }
+        if (k->is("CASE")) {
+            ++i_;
+            auto e = make(Expr::Case, at);
+            if (!isWord("WHEN")) {
+                e->hasOperand = true;
+                e->a.push_back(expr());
+            }
+            if (!isWord("WHEN"))
+                fail(i_);
+            while (acceptWord("WHEN")) {
+                e->a.push_back(expr());
+                expectWord("THEN");
+                e->a.push_back(expr());
+            }
+            if (acceptWord("ELSE")) {
+                e->hasElse = true;
+                e->a.push_back(expr());
+            }
+            expectWord("END");
+            return e;
+        }
+        if (k->is("CAST") && isType(Tok::LPar, 1)) {
+            i_ += 2;
+            auto e = make(Expr::Cast, at);
+            e->a.push_back(expr());
+            expectWord("AS");
+            typeSpec(*e);
+            expect(Tok::RPar);
+            return e;
+        }
+        if (k->is("CONVERT") && isType(Tok::LPar, 1)) {
+            i_ += 2;
+            auto e = make(Expr::Convert, at);
+            typeSpec(*e);
+            expect(Tok::Comma);
+            e->a.push_back(expr());
+            if (accept(Tok::Comma))
+                e->a.push_back(expr());
+            expect(Tok::RPar);
+            return e;
+        }
+        if (k->is("CURRENT_TIMESTAMP")) {
+            ++i_;
+            auto e = make(Expr::Func, at);
+            e->text = QStringLiteral("getdate");
+            return e;
+        }
+        const bool fn = isType(Tok::LPar, 1) && (k->is("LEFT") || k->is("RIGHT"));
+        if (!fn && reserved().contains(k->text.toUpper()))
+            fail(i_);
+    }
+    // name chain: a, t.a, dbo.t.a, dbo.fn(...), t.*
+    QStringList parts;
+    parts << t_[size_t(i_++)].text;
+    while (isType(Tok::Dot)) {
+        ++i_;
+        if (isOp("*")) {
+            ++i_;
+            auto e = make(Expr::Star, at);
+            if (parts.size() >= 2 && parts.at(parts.size() - 2).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+                parts = parts.mid(parts.size() - 1);
+            e->parts = parts;
+            return e;
+        }
+        if (isType(Tok::Dot)) {
+            parts << QString();
+            continue;
+        }
+        if (!isType(Tok::Word) && !isType(Tok::Name))
+            fail(i_);
+        parts << t_[size_t(i_++)].text;
+    }
+    if (isType(Tok::LPar)) {
+        // function call; an owner (dbo.) before the name is dropped
+        if (k->type == Tok::Name && parts.size() == 1)
+            fail(i_);
+        ++i_;
+        auto e = make(Expr::Func, at);
+        e->text = parts.last().toLower();
+        if (!isType(Tok::RPar)) {
+            if (acceptWord("DISTINCT"))
+                e->distinct = true;
+            else
+                acceptWord("ALL");
+            do
+                e->a.push_back(expr());
+            while (accept(Tok::Comma));
+        }
+        expect(Tok::RPar);
+        return e;
+    }
+    // column: drop the owner of a three- or four-part name (dbo.T.col, db.dbo.T.col)
+    if (parts.size() >= 3)
+        parts = parts.mid(parts.size() - 2);
+    auto e = make(Expr::Col, at);
+    e->parts = parts;
+    return e;
+}
+
+std::unique_ptr<Stmt> Parser::insert()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::Insert;
+    expectWord("INSERT");
+    acceptWord("INTO");
+    s->table = tableName();
+    hints();
+    if (isType(Tok::LPar) && !isWord("SELECT", 1)) {
+        ++i_;
+        s->hasColumns = true;
+        do {
+            QStringList parts;
+            parts << ident();
+            while (accept(Tok::Dot))
+                parts << ident();
+            s->columns << parts.last();
+        } while (accept(Tok::Comma));
+        expect(Tok::RPar);
+    }
+    if (acceptWord("VALUES")) {
+        do {
+            expect(Tok::LPar);
+            std::vector<ExprP> row;
+            do
+                row.push_back(expr());
+            while (accept(Tok::Comma));
+            expect(Tok::RPar);
+            s->rows.push_back(std::move(row));
+        } while (accept(Tok::Comma));
+    } else if (isWord("SELECT")) {
+        s->select = select();
+    } else if (isType(Tok::LPar) && isWord("SELECT", 1)) {
+        ++i_;
+        s->select = select();
+        expect(Tok::RPar);
+    } else if (isWord("DEFAULT") && isWord("VALUES", 1)) {
+        i_ += 2;
+        s->defaultValues = true;
+    } else {
+        fail(i_);
+    }
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::update()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::Update;
+    expectWord("UPDATE");
+    if (isWord("TOP"))
+        fail(i_);
+    s->table = tableName();
+    hints();
+    expectWord("SET");
+    do {
+        Assign a;
+        QStringList parts;
+        parts << ident();
+        while (accept(Tok::Dot))
+            parts << ident();
+        a.column = parts.last();
+        if (!isOp("="))
+            fail(i_);
+        ++i_;
+        a.value = expr();
+        s->sets.push_back(std::move(a));
+    } while (accept(Tok::Comma));
+    if (acceptWord("FROM")) {
+        do
+            s->from.push_back(tableExpr(false));
+        while (accept(Tok::Comma));
+    }
+    if (acceptWord("WHERE"))
+        s->where = expr();
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::del()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::Delete;
+    expectWord("DELETE");
+    acceptWord("FROM");
+    s->table = tableName();
+    hints();
+    if (acceptWord("FROM")) {
+        do
+            s->from.push_back(tableExpr(false));
+        while (accept(Tok::Comma));
+    }
+    if (acceptWord("WHERE"))
+        s->where = expr();
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::ifExists()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::If;
+    expectWord("IF");
+    s->ifNot = acceptWord("NOT");
+    expectWord("EXISTS");
+    expect(Tok::LPar);
+    s->cond = select();
+    expect(Tok::RPar);
+    if (!isWord("INSERT") && !isWord("UPDATE") && !isWord("DELETE"))
+        fail(i_);
+    s->body = statement(true);
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::alter()
+{
+    const int start = i_;
+    expectWord("ALTER");
+    if (!isWord("TABLE"))
+        fail(i_);
+    ++i_;
+    TableName table = tableName();
+    if (!isWord("ADD") || isWord("CONSTRAINT", 1) || isWord("PRIMARY", 1) || isWord("FOREIGN", 1)
+        || isWord("UNIQUE", 1) || isWord("CHECK", 1)) {
+        auto g = std::make_unique<Stmt>();
+        g->k = Stmt::Generic;
+        g->first = start;
+        g->last = end_;
+        i_ = end_;
+        return g;
+    }
+    ++i_;
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::AlterAdd;
+    s->table = table;
+    do {
+        ColumnDef c;
+        acceptWord("COLUMN");
+        c.name = ident();
+        Expr type;
+        typeSpec(type);
+        c.type = type.typeText;
+        c.typeName = type.typeName;
+        for (;;) {
+            if (isWord("NOT") && isWord("NULL", 1)) {
+                i_ += 2;
+                c.notNull = true;
+            } else if (acceptWord("NULL")) {
+                c.explicitNull = true;
+            } else if (acceptWord("CONSTRAINT")) {
+                c.constraint = ident();
+            } else if (acceptWord("DEFAULT")) {
+                c.def = postfix();
+                c.hasDefault = true;
+            } else if (acceptWord("COLLATE")) {
+                if (!isType(Tok::Word))
+                    fail(i_);
+                c.collate = t_[size_t(i_++)].text;
+            } else {
+                break;
+            }
+        }
+        s->adds.push_back(std::move(c));
+    } while (accept(Tok::Comma));
+    return s;
+}
+
+std::unique_ptr<Stmt> Parser::statement(bool nested)
+{
+    const Token *k = peek();
+    if (!k)
+        fail(i_);
+    auto simple = [&](Stmt::K kind) {
+        auto s = std::make_unique<Stmt>();
+        s->k = kind;
+        return s;
+    };
+    if (k->is("SELECT")) {
+        if (isType(Tok::Var, 1) && peek(1)->text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0
+            && (i_ + 2 == end_ || (isWord("AS", 2) && i_ + 4 == end_) || (isIdent(2) && i_ + 3 == end_))) {
+            i_ = end_;
+            return simple(Stmt::TranCount);
+        }
+        auto s = simple(Stmt::Query);
+        s->select = select();
+        return s;
+    }
+    if (k->is("INSERT"))
+        return insert();
+    if (k->is("UPDATE"))
+        return update();
+    if (k->is("DELETE"))
+        return del();
+    if (nested)
+        fail(i_);
+    if (k->is("IF"))
+        return ifExists();
+    if (k->is("BEGIN") || k->is("COMMIT") || k->is("ROLLBACK")) {
+        const Stmt::K kind = k->is("BEGIN") ? Stmt::Begin : k->is("COMMIT") ? Stmt::Commit : Stmt::Rollback;
+        ++i_;
+        if (kind == Stmt::Begin) {
+            if (!acceptWord("TRAN") && !acceptWord("TRANSACTION"))
+                fail(i_ - 1);
+        } else if (!acceptWord("TRAN") && !acceptWord("TRANSACTION")) {
+            acceptWord("WORK");
+        }
+        if (isIdent() || isType(Tok::Var))
+            ++i_;  // a transaction name changes nothing
+        return simple(kind);
+    }
+    if (k->is("SET")) {
+        if (isType(Tok::Var, 1))
+            throw Fail{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(peek(1)->text)};
+        i_ = end_;
+        return simple(Stmt::Noop);
+    }
+    if (k->is("GO")) {
+        ++i_;
+        if (isType(Tok::Num))
+            ++i_;
+        return simple(Stmt::Noop);
+    }
+    if (k->is("ALTER"))
+        return alter();
+    if (k->is("TRUNCATE")) {
+        ++i_;
+        expectWord("TABLE");
+        auto s = simple(Stmt::Delete);
+        s->table = tableName();
+        return s;
+    }
+    if (k->is("CREATE") || k->is("DROP")) {
+        auto g = simple(Stmt::Generic);
+        g->first = i_;
+        // CREATE VIEW v [(cols)] AS SELECT ...: the body is a query of the dialect
+        if (k->is("CREATE") && isWord("VIEW", 1)) {
+            int depth = 0;
+            for (int j = i_ + 2; j + 1 < end_; ++j) {
+                const Token &t = t_[size_t(j)];
+                if (t.type == Tok::LPar)
+                    ++depth;
+                else if (t.type == Tok::RPar)
+                    --depth;
+                else if (depth == 0 && t.is("AS") && t_[size_t(j + 1)].is("SELECT")) {
+                    const int at = i_;
+                    try {
+                        i_ = j + 1;
+                        g->select = select();
+                        expectEnd();
+                        g->last = j + 1;
+                        return g;
+                    } catch (const Fail &) {
+                        // a body beyond the dialect's subset (UNION ...) goes to the engine as written
+                        g->select.reset();
+                        i_ = at;
+                    }
+                    break;
+                }
+            }
+        }
+        g->last = end_;
+        i_ = end_;
+        return g;
+    }
+    fail(i_);
+}
+
+} // namespace
+
+std::unique_ptr<Stmt> ParseStatement(const std::vector<Token> &tokens, int first, int last)
+{
+    Parser p(tokens, first, last);
+    auto s = p.statement();
+    p.expectEnd();
+    return s;
+}
+
+} // namespace tsql

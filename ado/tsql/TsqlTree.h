@@ -1,0 +1,107 @@
+#pragma once
+// The small statement tree the translator builds from tokens.
+#include "ado/tsql/TsqlLexer.h"
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace tsql::tree {
+
+struct Select;
+struct Source;
+
+struct Expr {
+    enum K {
+        Str, Num, Null, Default, Col, Star, Func, Unary, Bin, Cmp, Between, In, Like, IsNull, Exists, Sub, Case,
+        Paren, Collate, Var, Cast, Convert, Not, And, Or
+    } k = Null;
+    QString text;       // literal value, number, operator, function name, collation, variable
+    QStringList parts;  // column name parts (owner already removed); Star qualifier
+    std::vector<std::unique_ptr<Expr>> a;  // operands, arguments, IN list, CASE parts
+    std::unique_ptr<Select> sub;
+    bool neg = false;       // NOT LIKE / NOT IN / NOT BETWEEN / IS NOT NULL / NOT EXISTS
+    bool distinct = false;  // COUNT(DISTINCT x)
+    bool hasOperand = false, hasElse = false;  // CASE x WHEN ... / ELSE
+    QString typeName;   // CAST/CONVERT target, upper case, without length
+    int typeLen = -1;   // its length, -1 when none
+    QString typeText;   // as written, e.g. VARCHAR(10)
+    int tok = 0;
+};
+using ExprP = std::unique_ptr<Expr>;
+
+struct TableName {
+    QString db;    // three-part name: the database
+    QString name;  // the table or view
+};
+
+struct Source {
+    enum K { Table, Derived, Join } k = Table;
+    TableName table;
+    QString alias;
+    std::unique_ptr<Select> sub;
+    std::unique_ptr<Source> left, right;
+    QString joinType;  // "INNER JOIN", "LEFT OUTER JOIN", ...
+    ExprP on;
+};
+using SourceP = std::unique_ptr<Source>;
+
+struct SelectItem {
+    ExprP e;
+    QString alias;
+};
+
+struct OrderItem {
+    ExprP e;
+    QString dir;
+};
+
+struct Select {
+    bool distinct = false;
+    bool hasTop = false;
+    QString top;
+    bool topPercent = false;
+    std::vector<SelectItem> items;
+    std::vector<SourceP> from;
+    ExprP where;
+    std::vector<ExprP> groupBy;
+    ExprP having;
+    std::vector<OrderItem> orderBy;
+};
+using SelectP = std::unique_ptr<Select>;
+
+struct Assign {
+    QString column;
+    ExprP value;
+};
+
+struct ColumnDef {
+    QString name;
+    QString type;       // as written
+    QString typeName;   // upper case, without length
+    QString collate;
+    bool notNull = false;
+    bool explicitNull = false;
+    QString constraint;
+    ExprP def;
+    bool hasDefault = false;
+};
+
+struct Stmt {
+    enum K { Query, Insert, Update, Delete, If, AlterAdd, Generic, Begin, Commit, Rollback, TranCount, Noop } k = Noop;
+    SelectP select;                 // Query; INSERT ... SELECT
+    TableName table;                // INSERT/UPDATE/DELETE/ALTER target
+    QStringList columns;            // INSERT column list
+    bool hasColumns = false;
+    std::vector<std::vector<ExprP>> rows;  // INSERT VALUES
+    bool defaultValues = false;
+    std::vector<Assign> sets;       // UPDATE
+    std::vector<SourceP> from;      // UPDATE/DELETE ... FROM
+    ExprP where;
+    bool ifNot = false;             // IF NOT EXISTS
+    SelectP cond;                   // IF [NOT] EXISTS (cond)
+    std::unique_ptr<Stmt> body;     // the statement IF controls
+    std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD
+    int first = 0, last = 0;        // Generic: token range (CREATE VIEW: up to AS, the body in select)
+};
+
+} // namespace tsql::tree

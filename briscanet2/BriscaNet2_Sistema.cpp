@@ -1,0 +1,91 @@
+#include "briscanet2/BriscaNet2_Sistema.h"
+
+#include "vb/App.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace BriscaNet2 {
+
+QString ClsSistema::NombreEquipo() const
+{
+    return QSysInfo::machineHostName();
+}
+
+QString ClsSistema::UsuarioSistema() const
+{
+    // The account of the process, not an environment value someone may have set.
+    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+QString ClsSistema::CarpetaTrabajo() const
+{
+    return app::DataFolder();
+}
+
+void ClsSistema::AjustaVentana(QWidget *ventana, bool centrar) const
+{
+    if (!ventana)
+        return;
+    QScreen *screen = ventana->screen() ? ventana->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    QRect g = ventana->frameGeometry();
+    QSize size = ventana->size();
+    if (g.width() > avail.width() || g.height() > avail.height()) {
+        size = size.boundedTo(avail.size() - (g.size() - ventana->size()));
+        ventana->resize(size);
+        g = ventana->frameGeometry();
+    }
+    QPoint pos = g.topLeft();
+    if (centrar) {
+        pos = avail.center() - QPoint(g.width() / 2, g.height() / 2);
+    } else {
+        if (g.right() > avail.right())
+            pos.setX(avail.right() - g.width() + 1);
+        if (g.bottom() > avail.bottom())
+            pos.setY(avail.bottom() - g.height() + 1);
+    }
+    pos.setX(std::max(pos.x(), avail.left()));
+    pos.setY(std::max(pos.y(), avail.top()));
+    ventana->move(pos);
+}
+
+bool ClsSistema::AbreDocumento(QWidget *ventana, const QString &verbo, const QString &destino,
+                               const QString &parametros, const QString &carpeta, int modo) const
+{
+    Q_UNUSED(ventana);
+    Q_UNUSED(verbo);
+    Q_UNUSED(parametros);
+    Q_UNUSED(modo);
+    const QString target = destino.trimmed();
+    if (target.isEmpty())
+        return false;
+    QString path = target;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QUrl url;
+    if (QFileInfo(path).isRelative() && !carpeta.isEmpty() && QFileInfo::exists(QDir(carpeta).filePath(path)))
+        url = QUrl::fromLocalFile(QDir(carpeta).absoluteFilePath(path));
+    else if (QFileInfo::exists(path))
+        url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    else
+        url = QUrl::fromUserInput(target, carpeta);
+    if (!url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace BriscaNet2

@@ -1,0 +1,359 @@
+// The VB control vocabulary: identity, control order, twips, the grid's cell
+// events, the list view's items, checks, tags and sorting.
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vb;
+
+TEST(VbControls, IdentityAndControlOrder)
+{
+    QDialog form;
+    form.setObjectName("FrmPrueba");
+    auto *t0 = Declare(new QLineEdit(&form), "txtFields", "", "CODIGO", 0, "V_MA_ARTICULOS");
+    auto *frame = Declare(new QGroupBox(&form), "Frame1");
+    auto *t1 = Declare(new QLineEdit(frame), "txtFields", "", "DESCRIPCION", 1);
+    auto *chk = Declare(new QCheckBox(frame), "Check1", "", "ACTIVO");
+    auto *btn = new QPushButton(&form);  // no name: not a control
+    auto *combo = new QComboBox(&form);
+    combo->setObjectName("Combo1");      // a name and a known class are enough
+    (void)btn;
+
+    EXPECT_EQ(TypeName(t0), "TextBox");
+    EXPECT_EQ(TypeName(frame), "Frame");
+    EXPECT_EQ(TypeName(chk), "CheckBox");
+    EXPECT_EQ(TypeName(combo), "ComboBox");
+    EXPECT_EQ(Tag(t0), "V_MA_ARTICULOS");
+    EXPECT_EQ(DataField(t1), "DESCRIPCION");
+    EXPECT_TRUE(EsArregloDeControles(t1));
+    EXPECT_FALSE(EsArregloDeControles(chk));
+    EXPECT_EQ(Index(chk), -1);
+
+    const auto all = Controls(&form);
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0], t0);
+    EXPECT_EQ(all[1], frame);
+    EXPECT_EQ(all[2], t1);   // inside the frame, before the next sibling of the frame
+    EXPECT_EQ(all[3], chk);
+    EXPECT_EQ(all[4], combo);
+
+    EXPECT_EQ(Control(&form, "TXTFIELDS", 1), t1);
+    EXPECT_EQ(Control(&form, "txtFields", 7), nullptr);
+    EXPECT_EQ(ControlsNamed(&form, "txtfields").size(), 2u);
+    EXPECT_EQ(Container(t1), frame);
+    EXPECT_EQ(Container(t0), &form);
+    EXPECT_EQ(Container(&form), nullptr);
+}
+
+TEST(VbControls, TwipsFollowTheScreenDpiAndPlacesAreInTheContainer)
+{
+    const int tpp = TwipsPerPixelX();
+    ASSERT_GT(tpp, 0);
+    EXPECT_EQ(PixelsToTwipsX(10), 10 * 1440 / int(std::lround(1440.0 / tpp)));
+    EXPECT_EQ(TwipsToPixelsX(PixelsToTwipsX(37)), 37);
+    EXPECT_GT(ScreenWidth(), 0);
+    EXPECT_GT(ScreenHeight(), 0);
+
+    QDialog form;
+    auto *frame = Declare(new QGroupBox(&form), "Frame1");
+    auto *page = new QWidget(frame);  // a plain holder is no container of its own
+    page->move(10, 10);
+    auto *t = Declare(new QLineEdit(page), "Text1");
+    frame->move(TwipsToPixelsX(1500), TwipsToPixelsY(900));
+    t->move(20, 5);
+    EXPECT_EQ(Left(t), PixelsToTwipsX(30));
+    EXPECT_EQ(Top(t), PixelsToTwipsY(15));
+    SetLeft(t, PixelsToTwipsX(50));
+    EXPECT_EQ(t->x(), 40);
+    EXPECT_EQ(Left(frame), PixelsToTwipsX(TwipsToPixelsX(1500)));
+    SetWidth(t, 3000);
+    EXPECT_NEAR(Width(t), 3000, tpp);
+    EXPECT_THROW(SetWidth(t, -1), vb::Error);
+}
+
+TEST(VbControls, ValuesAndTheirInvalidSettings)
+{
+    QDialog form;
+    auto *chk = Declare(new QCheckBox(&form), "Check1");
+    SetCheckValue(chk, 2);
+    EXPECT_EQ(CheckValue(chk), 2);
+    SetCheckValue(chk, 1);
+    EXPECT_EQ(CheckValue(chk), 1);
+    EXPECT_THROW(SetCheckValue(chk, 3), vb::Error);
+
+    auto *cbo = Declare(new QComboBox(&form), "Combo1");
+    cbo->addItems({"a", "b", "c"});
+    SetListIndex(cbo, 2);
+    EXPECT_EQ(ListIndex(cbo), 2);
+    try {
+        SetListIndex(cbo, 3);
+        FAIL() << "an index beyond the list must be refused";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 380);
+    }
+    EXPECT_EQ(ListIndex(cbo), 2);
+}
+
+TEST(VbControls, OptionButtonsOfAGroupCanAllBeCleared)
+{
+    QDialog f;
+    auto *a = Declare(new QRadioButton(&f), "Opt", "", "", 0);
+    auto *b = Declare(new QRadioButton(&f), "Opt", "", "", 1);
+    SetOptionValue(a, true);
+    EXPECT_TRUE(OptionValue(a));
+    SetOptionValue(b, true);  // choosing one still clears the others
+    EXPECT_FALSE(OptionValue(a));
+    SetOptionValue(b, false);  // Value = False leaves the group unchosen
+    EXPECT_FALSE(OptionValue(a));
+    EXPECT_FALSE(OptionValue(b));
+    SetOptionValue(a, true);  // and the group stays exclusive
+    SetOptionValue(b, true);
+    EXPECT_FALSE(OptionValue(a));
+    EXPECT_TRUE(OptionValue(b));
+}
+
+TEST(MSFlexGrid, CellEventsFireForMovesByCodeAndByTheOperator)
+{
+    MSFlexGrid g;
+    g.SetCols(4);
+    g.SetRows(5);
+    std::vector<std::string> log;
+    QObject::connect(&g, &MSFlexGrid::LeaveCell, [&] { log.push_back("leave " + std::to_string(g.Row()) + "," + std::to_string(g.Col())); });
+    QObject::connect(&g, &MSFlexGrid::EnterCell, [&] { log.push_back("enter " + std::to_string(g.Row()) + "," + std::to_string(g.Col())); });
+    QObject::connect(&g, &MSFlexGrid::RowColChange, [&] { log.push_back("rowcol"); });
+
+    g.SetRow(3);
+    EXPECT_EQ((std::vector<std::string>{"leave 1,1", "enter 3,1", "rowcol"}), log);
+    log.clear();
+    g.SetRow(3);  // no move, no event
+    EXPECT_TRUE(log.empty());
+
+    g.show();
+    g.setFocus();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&g, &right);
+    EXPECT_EQ((std::vector<std::string>{"leave 3,1", "enter 3,2", "rowcol"}), log);
+    EXPECT_EQ(g.Col(), 2);
+
+    // The operator cannot move into the fixed cells; code can.
+    log.clear();
+    g.SetCol(1);
+    log.clear();
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&g, &left);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.currentColumn(), 1);
+    g.SetCol(0);
+    EXPECT_EQ(g.Col(), 0);
+
+    EXPECT_THROW(g.SetRow(5), vb::Error);
+    EXPECT_EQ(g.Row(), 3);
+}
+
+TEST(MSFlexGrid, TextMatrixRowsColumnsAndWidths)
+{
+    MSFlexGrid g;
+    g.SetCols(3);
+    g.SetRows(2);
+    g.SetTextMatrix(0, 1, "Código");
+    g.AddItem("A1\tB1\tC1");
+    g.AddItem("X\tY", 1);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 0), "X");
+    EXPECT_EQ(g.TextMatrix(1, 2), "");
+    EXPECT_EQ(g.TextMatrix(3, 2), "C1");
+    EXPECT_EQ(g.TextMatrix(0, 1), "Código");
+    g.RemoveItem(1);
+    EXPECT_EQ(g.TextMatrix(2, 0), "A1");
+    EXPECT_THROW(g.TextMatrix(0, 3), vb::Error);
+
+    g.SetColWidth(1, 1500);
+    EXPECT_NEAR(g.ColWidth(1), 1500, TwipsPerPixelX());
+    g.SetColWidth(2, 0);
+    EXPECT_EQ(g.ColWidth(2), 0);
+
+    // Colours of the current cell follow Row and Col.
+    g.SetCol(2);
+    g.SetRow(2);
+    g.SetCellForeColor(QColor(Qt::white));
+    EXPECT_EQ(g.CellForeColor(), QColor(Qt::white));
+    g.SetRow(1);
+    EXPECT_NE(g.CellForeColor(), QColor(Qt::white));
+
+    g.SetRowData(2, 77);
+    EXPECT_EQ(g.RowData(2), 77);
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(2, 0), "");
+    EXPECT_EQ(g.Rows(), 3);
+}
+
+namespace {
+QStringList Column(const ListView &lv, int k)
+{
+    QStringList out;
+    for (ListItem *it : lv.Items())
+        out << (k == 0 ? it->Text() : it->SubItems(k));
+    return out;
+}
+} // namespace
+
+TEST(ListView, ItemsSubItemsTagsChecksAndHeaders)
+{
+    ListView lv;
+    ColumnHeader *h1 = lv.AddColumn("Código", 1200);
+    lv.AddColumn("Descripción", 3000, 0, "desc");
+    ColumnHeader *h3 = lv.AddColumn("Cantidad", 1000, 1);
+    h3->SetTag("NUMBER");
+    EXPECT_EQ(lv.ColumnCount(), 3);
+    EXPECT_EQ(h3->Index(), 3);
+    EXPECT_EQ(h3->SubItemIndex(), 2);
+    EXPECT_EQ(lv.ColumnByKey("desc")->Text(), "Descripción");
+    EXPECT_NEAR(h1->Width(), 1200, TwipsPerPixelX());
+
+    ListItem *a = lv.Add(-1, "k1", "A01");
+    a->SetSubItems(1, "Tornillo");
+    a->SetSubItems(2, "10");
+    a->SetSubItemTag(2, "diez");
+    a->SetTag("fila");
+    EXPECT_EQ(lv.Item(1)->SubItems(1), "Tornillo");
+    EXPECT_EQ(lv.Item(1)->SubItemTag(2), "diez");
+    EXPECT_EQ(lv.ItemByKey("k1"), a);
+    EXPECT_EQ(a->Tag(), "fila");
+    EXPECT_EQ(a->Index(), 1);
+    EXPECT_THROW(a->SetSubItems(3, "x"), vb::Error);
+    EXPECT_THROW(lv.Item(2), vb::Error);
+    EXPECT_THROW(lv.Add(-1, "k1", "dup"), vb::Error);
+
+    // Checks kept while the check boxes are off, shown when turned on.
+    a->SetChecked(true);
+    EXPECT_TRUE(a->Checked());
+    lv.SetCheckboxes(true);
+    EXPECT_EQ(a->checkState(0), Qt::Checked);
+
+    int checks = 0;
+    QObject::connect(&lv, &ListView::ItemCheck, [&](ListItem *it) { ++checks; EXPECT_EQ(it, a); });
+    a->SetChecked(false);  // by code: no event
+    EXPECT_EQ(checks, 0);
+    a->setCheckState(0, Qt::Checked);  // as a click on the box does
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(a->Checked());
+
+    ColumnHeader *clicked = nullptr;
+    QObject::connect(&lv, &ListView::ColumnClick, [&](ColumnHeader *h) { clicked = h; });
+    emit lv.header()->sectionClicked(2);
+    EXPECT_EQ(clicked, h3);
+}
+
+TEST(ListView, SortsByTheTextOfItsKeyColumnAndKeepsRowsInPlaceOnTextChanges)
+{
+    ListView lv;
+    lv.AddColumn("Código");
+    lv.AddColumn("Nombre");
+    const char *rows[][2] = {{"3", "beta"}, {"1", "Alfa"}, {"2", "alfa"}, {"10", "gamma"}};
+    for (auto &r : rows)
+        lv.Add(-1, "", r[0])->SetSubItems(1, r[1]);
+
+    lv.SetSortKey(1);
+    lv.SetSortOrder(0);
+    lv.SetSorted(true);
+    // Case does not matter and equal texts keep their order.
+    EXPECT_EQ(Column(lv, 0), (QStringList{"1", "2", "3", "10"}));
+
+    lv.SetSortOrder(1);
+    EXPECT_EQ(Column(lv, 1), (QStringList{"gamma", "beta", "Alfa", "alfa"}));
+
+    lv.SetSortKey(0);
+    lv.SetSortOrder(0);
+    EXPECT_EQ(Column(lv, 0), (QStringList{"1", "10", "2", "3"}));  // plain text order
+
+    // A changed text stays where it is; a new row goes to its place.
+    lv.Item(1)->SetText("9");
+    EXPECT_EQ(Column(lv, 0), (QStringList{"9", "10", "2", "3"}));
+    lv.Add(-1, "", "25");
+    EXPECT_EQ(Column(lv, 0), (QStringList{"9", "10", "2", "25", "3"}));
+
+    lv.SetSorted(false);
+    lv.Add(-1, "", "0");
+    EXPECT_EQ(Column(lv, 0).last(), "0");
+}
+
+TEST(SSTabAndStatusBar, TabsAndKeyedPanels)
+{
+    SSTab tab;
+    tab.AddTab("Artículos");
+    tab.AddTab("Borrador ");
+    int previous = -1;
+    QObject::connect(&tab, &SSTab::Click, [&](int p) { previous = p; });
+    tab.SetTab(1);
+    EXPECT_EQ(previous, 0);
+    EXPECT_EQ(tab.Tabs(), 2);
+    EXPECT_EQ(tab.TabCaption(1), "Borrador ");
+
+    StatusBar bar;
+    bar.AddPanel("SERVER");
+    bar.AddPanel("MENSAJE", "", 1);
+    bar.Panel("server")->setText("Srv: X");
+    EXPECT_EQ(bar.Panel("SERVER")->text(), "Srv: X");
+    EXPECT_TRUE(bar.HasPanel("mensaje"));
+    EXPECT_THROW(bar.Panel("CAJA"), vb::Error);
+}
+
+TEST(ListView, KeysPutInTheCellsSortTheRowsAndTheShownTextsComeBackInPlace)
+{
+    // What a typed sort does: keep each shown text in the cell's tag, show a
+    // key whose text order is the value order, sort, then put the texts back.
+    ListView lv;
+    lv.AddColumn("Nro");
+    lv.AddColumn("Cantidad")->SetTag("NUMBER");
+    const char *cantidades[] = {"10", "-2", "x", "", "0,5", "-10"};
+    int n = 0;
+    for (const char *c : cantidades) {
+        ListItem *it = lv.Add(-1, "", QString::number(++n));
+        it->SetSubItems(1, c);
+        it->SetSubItemTag(1, "t" + QString::number(n));
+    }
+    const QString sep(QChar(0));
+    auto key = [](const QString &t) -> QString {
+        bool ok = false;
+        const double v = QString(t).replace(',', '.').toDouble(&ok);
+        if (!ok)
+            return QString();
+        const QString abs = QString::number(std::fabs(v), 'f', 4).rightJustified(12, '0');
+        if (v >= 0)
+            return abs;
+        QString inv;
+        for (QChar ch : abs)
+            inv += ch.isDigit() ? QChar('9' - (ch.unicode() - '0')) : ch;
+        return "&" + inv;
+    };
+    for (ListItem *it : lv.Items()) {
+        it->SetSubItemTag(1, it->SubItems(1) + sep + it->SubItemTag(1));
+        it->SetSubItems(1, key(it->SubItems(1)));
+    }
+    lv.SetSortOrder((lv.SortOrder() + 1) % 2);
+    lv.SetSortKey(1);
+    lv.SetSorted(true);
+    EXPECT_EQ(lv.SortOrder(), 1);
+    for (ListItem *it : lv.Items()) {
+        const QStringList parts = it->SubItemTag(1).split(sep);
+        it->SetSubItems(1, parts.value(0));
+        it->SetSubItemTag(1, parts.value(1));
+    }
+    // Descending by value; texts and tags back where they were.
+    EXPECT_EQ(Column(lv, 1), (QStringList{"10", "0,5", "-2", "-10", "x", ""}));
+    EXPECT_EQ(Column(lv, 0), (QStringList{"1", "5", "2", "6", "3", "4"}));
+    EXPECT_EQ(lv.Item(2)->SubItemTag(1), "t5");
+}

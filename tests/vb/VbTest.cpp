@@ -1,0 +1,240 @@
+#include "support/QtPrinters.h"
+#include "vb/Regional.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vb::Currency;
+
+// Regional settings are restored after each test that changes them.
+class Regional : public ::testing::Test {
+protected:
+    void TearDown() override { regional::Reset(); }
+};
+
+TEST(Val, ReadsTheLeadingNumberOnly)
+{
+    struct { const char *text; double value; } cases[] = {
+        {"1:30", 1},          {" -2.5e1x", -25},   {"abc", 0},      {"", 0},
+        {"  12 34 ", 1234},   {"1.5.6", 1.5},      {".5", 0.5},     {"-.25", -0.25},
+        {"1e", 1},            {"1e+", 1},          {"3d2", 300},    {"&HFF", 255},
+        {"&HFFFF", -1},       {"&O17", 15},        {"1,5", 1},      {"+7", 7},
+        {"- 3", -3},          {"\t4\n2", 42},      {"0001", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(vb::Val(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_THROW(vb::Val("1e400"), vb::Error);
+}
+
+TEST(Texts, TrimIsBlanksOnlyAndInStrIgnoresCase)
+{
+    EXPECT_EQ(vb::Trim("  a b \t"), "a b \t");
+    EXPECT_EQ(vb::Trim("\r\n x  "), "\r\n x");
+    EXPECT_EQ(vb::InStr("SELECT * FROM t WHERE a", "where"), 17);
+    EXPECT_EQ(vb::InStr(18, "where x where", "WHERE"), 0);
+    EXPECT_EQ(vb::InStr(7, "where x where", "WHERE"), 9);
+    EXPECT_EQ(vb::InStr("abc", ""), 1);
+    EXPECT_EQ(vb::InStr("", "a"), 0);
+    EXPECT_EQ(vb::InStrB(1, "Abortado", "abortado"), 0);
+    EXPECT_EQ(vb::Mid("PC1|OPERADOR1", 5), "OPERADOR1");
+    EXPECT_EQ(vb::Mid("000100000012X", 5, 8), "00000012");
+    EXPECT_EQ(vb::Mid("abc", 9), "");
+    EXPECT_THROW(vb::Mid("abc", 0), vb::Error);
+    EXPECT_EQ(vb::Right("abc", 5), "abc");
+    EXPECT_EQ(vb::Chr(128), QString(QChar(0x20AC)));
+    EXPECT_EQ(vb::Asc(QString::fromUtf8("ñ")), 241);
+}
+
+TEST(Rounding, HalvesGoToTheEvenDigit)
+{
+    struct { double v; int d; double r; } cases[] = {
+        {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
+        {1.005, 2, 1.0}, {2.675, 2, 2.68}, {1234.56785, 4, 1234.5678}, {0.1 + 0.2, 1, 0.3},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(vb::Round(c.v, c.d), c.r) << c.v << " to " << c.d;
+    EXPECT_EQ(vb::CInt(QVariant(2.5)), 2);
+    EXPECT_EQ(vb::CLng(QVariant(3.5)), 4);
+    EXPECT_EQ(vb::CLng(QVariant(QStringLiteral("1.234,5"))), 1234);
+    EXPECT_THROW(vb::CInt(QVariant(40000)), vb::Error);
+}
+
+TEST(CurrencyType, FourDecimalsSixtyFourBits)
+{
+    EXPECT_EQ(Currency::FromDouble(1.23456).raw(), 12346);
+    EXPECT_EQ(Currency::FromDouble(0.00005).raw(), 0);   // half to even
+    EXPECT_EQ(Currency::FromDouble(0.00015).raw(), 2);
+    EXPECT_EQ(Currency::FromDouble(-2.5).toPlainString(), "-2.5");
+    EXPECT_EQ((Currency::FromDouble(0.1) + Currency::FromDouble(0.2)).toPlainString(), "0.3");
+    EXPECT_EQ((Currency::FromDouble(1.5) * Currency::FromDouble(3)).toPlainString(), "4.5");
+    EXPECT_EQ(Currency::FromDouble(922337203685477.0).raw(), 9223372036854770000LL);
+    EXPECT_EQ(Currency::FromRaw(INT64_MAX).toPlainString(), "922337203685477.5807");
+    EXPECT_THROW(Currency::FromDouble(1e16), vb::Error);
+    EXPECT_EQ(vb::CStr(Currency::FromDouble(1234.5)), "1234,5");
+    EXPECT_EQ(vb::CCur(QVariant(QStringLiteral("1.234,56789"))).raw(), 12345679);
+}
+
+TEST_F(Regional, TextFormsOfNumbers)
+{
+    struct { double v; const char *cstr; const char *str; } cases[] = {
+        {1.5, "1,5", " 1.5"},   {-2.5, "-2,5", "-2.5"},  {0.5, "0,5", " .5"},  {100, "100", " 100"},
+        {0, "0", " 0"},         {1e15, "1E+15", " 1E+15"}, {123456789012345, "123456789012345", " 123456789012345"},
+        {0.0001, "0,0001", " .0001"}, {0.00001, "1E-05", " 1E-05"}, {0.1 + 0.2, "0,3", " .3"},
+        {1.0 / 3, "0,333333333333333", " .333333333333333"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vb::CStr(c.v), QString::fromUtf8(c.cstr)) << c.v;
+        EXPECT_EQ(vb::Str(c.v), QString::fromUtf8(c.str)) << c.v;
+    }
+    EXPECT_EQ(vb::CStrSng(1.1f), "1,1");
+    EXPECT_EQ(vb::CStrSng(12345678.0f), "1,234568E+07");
+    EXPECT_EQ(vb::CStr(QVariant(true)), "Verdadero");
+    EXPECT_EQ(vb::CStr(false), "Falso");
+    EXPECT_EQ(vb::CStr(1.1f), "1,1");
+    EXPECT_EQ(vb::CStr(qint64(-12)), "-12");
+    EXPECT_EQ(vb::CStr(7u), "7");
+    EXPECT_EQ(vb::CStr(QVariant(10.0 / 3)), "3,33333333333333");
+    EXPECT_THROW(vb::CStr(QVariant()), vb::Error);
+
+    regional::Settings us;
+    us.decimal = QLatin1Char('.');
+    us.thousands = QLatin1Char(',');
+    regional::Set(us);
+    EXPECT_EQ(vb::CStr(1.5), "1.5");
+    EXPECT_DOUBLE_EQ(vb::CDbl(QStringLiteral("1,234.5")), 1234.5);
+}
+
+TEST_F(Regional, ReadingNumbersUsesTheRegionalSeparators)
+{
+    struct { const char *text; bool numeric; double value; } cases[] = {
+        {"1,5", true, 1.5},  {"1.234,5", true, 1234.5}, {" -3 ", true, -3}, {"$ 10", true, 10},
+        {"1.5", true, 15},   {"1e3", true, 1000},       {"abc", false, 0},  {"", false, 0},
+        {"1,5,5", false, 0}, {"3-", true, -3},          {"(2)", true, -2},  {"1:30", false, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(vb::CDbl(QString::fromUtf8(c.text)), c.value) << c.text;
+        else
+            EXPECT_THROW(vb::CDbl(QString::fromUtf8(c.text)), vb::Error) << c.text;
+    }
+    EXPECT_FALSE(vb::IsNumeric(QVariant()));
+}
+
+TEST_F(Regional, FormatMasks)
+{
+    const QDateTime t(QDate(2024, 3, 7), QTime(9, 5, 4));
+    struct { QVariant v; const char *mask; const char *out; } cases[] = {
+        {1, "0000", "0001"},
+        {12345, "0000", "12345"},
+        {-12, "0000", "-0012"},
+        {42, "00000000", "00000042"},
+        {QStringLiteral("17"), "00000000", "00000017"},
+        {QStringLiteral(" 7 "), "0000", "0007"},
+        {QStringLiteral("ELDELGRID"), "0000", "ELDELGRID"},
+        {1234567.891, "#,##0.00", "1.234.567,89"},
+        {0.5, "#,##0.00", "0,50"},
+        {-1234.5, "#,##0.00", "-1.234,50"},
+        {1234.5, "###,###,###,###0.", "1.235,"},
+        {2.5, "############0.", "3,"},
+        {1234.5678, "###,###,###,###0.00", "1.234,57"},
+        {0.125, "0.00", "0,13"},
+        {1.5, "#####.00", "1,50"},
+        {0.5, "#####.00", ",50"},
+        {1, "#####00", "01"},
+        {25, "#####00", "25"},
+        {0, "###", ""},
+        {57.4, "###", "57"},
+        {-0.001, "0.00", "0,00"},
+        {0.256, "0.00%", "25,60%"},
+        {5, "0.00;(0.00);\"cero\"", "5,00"},
+        {-5, "0.00;(0.00);\"cero\"", "(5,00)"},
+        {0, "0.00;(0.00);\"cero\"", "cero"},
+        {1234, "00-00", "12-34"},
+        {12.3456, "########0.0", "12,3"},
+        {12, "0.0#", "12,0"},
+        {12.345, "0.0#", "12,35"},
+        {QVariant::fromValue(Currency::FromDouble(1234.5)), "#,##0.00", "1.234,50"},
+        {1234.5, "0.00E+00", "1,23E+03"},
+        {1234.5, "Fixed", "1234,50"},
+        {1234.5, "Standard", "1.234,50"},
+        {t, "dd/mm/yyyy", "07/03/2024"},
+        {t, "dd/mm/yy hh:mm", "07/03/24 09:05"},
+        {t, "hh:mm", "09:05"},
+        {t, "HH:MM", "09:05"},
+        {t, "yyyymmdd", "20240307"},
+        {t, "yyyy/mm/dd", "2024/03/07"},
+        {t, "MM-DD-YYYY", "03-07-2024"},
+        {t, "HH:MM:SS", "09:05:04"},
+        {t, "dd/mm/yyyy hh:mm:ss", "07/03/2024 09:05:04"},
+        {t, "YYYYMMDDHhNnSs", "20240307090504"},
+        {t, "hhmmss", "090504"},
+        {t, "d/m/yy", "7/3/24"},
+        {t, "mmm", "mar"},
+        {t, "Short Date", "07/03/2024"},
+        {t, "General Date", "07/03/2024 09:05:04"},
+        {t, "hh:mm AM/PM", "09:05 AM"},
+        {QStringLiteral("7/3/2024"), "yyyymmdd", "20240307"},
+        {QStringLiteral("abc"), "dd/mm/yyyy", "abc"},
+        {QStringLiteral("abc"), ">", "ABC"},
+        {QStringLiteral("12"), "@@@@", "  12"},
+        {1.5, "", "1,5"},
+        {QVariant(), "0000", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vb::Format(c.v, QString::fromUtf8(c.mask)), QString::fromUtf8(c.out))
+            << c.v.toString().toStdString() << " with " << c.mask;
+}
+
+TEST_F(Regional, DatesReadWithTheRegionalOrder)
+{
+    struct { const char *text; bool isDate; QDateTime value; } cases[] = {
+        {"07/03/2024", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"7/3/24", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"7-3-49", true, QDateTime(QDate(2049, 3, 7), QTime(0, 0))},
+        {"7.3.50", true, QDateTime(QDate(1950, 3, 7), QTime(0, 0))},
+        {"2024-03-07", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"2024/03/07 13:45:10", true, QDateTime(QDate(2024, 3, 7), QTime(13, 45, 10))},
+        {"2024-03-07T13:45:10", true, QDateTime(QDate(2024, 3, 7), QTime(13, 45, 10))},
+        {"07/03/2024 9:05", true, QDateTime(QDate(2024, 3, 7), QTime(9, 5))},
+        {"07/03/24 09:05 p.m.", true, QDateTime(QDate(2024, 3, 7), QTime(21, 5))},
+        {"1:30", true, QDateTime(QDate(1899, 12, 30), QTime(1, 30))},
+        {"12:00 am", true, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {"7 de marzo de 2024", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"31/02/2024", false, {}},
+        {"12/31/2024", false, {}},
+        {"25:00", false, {}},
+        {"5", false, {}},
+        {"abc", false, {}},
+        {"", false, {}},
+        {"1/2/3/4", false, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vb::IsDate(QString::fromUtf8(c.text)), c.isDate) << c.text;
+        if (c.isDate)
+            EXPECT_EQ(vb::CDate(QString::fromUtf8(c.text)), c.value) << c.text;
+        else
+            EXPECT_THROW(vb::CDate(QString::fromUtf8(c.text)), vb::Error) << c.text;
+    }
+    EXPECT_EQ(vb::CStr(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), "07/03/2024");
+    EXPECT_EQ(vb::CStr(QDateTime(QDate(1899, 12, 30), QTime(1, 30))), "01:30:00");
+
+    regional::Settings us;
+    us.dateOrder = QStringLiteral("mdy");
+    us.shortDate = QStringLiteral("mm/dd/yyyy");
+    regional::Set(us);
+    EXPECT_EQ(vb::CDate(QStringLiteral("12/31/2024")).date(), QDate(2024, 12, 31));
+    EXPECT_EQ(vb::Format(QDateTime(QDate(2024, 3, 7), QTime(0, 0)), "Short Date"), "03/07/2024");
+}
+
+TEST(Serials, DayZeroAndFractions)
+{
+    EXPECT_DOUBLE_EQ(vb::ToSerial(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+    EXPECT_EQ(vb::FromSerial(45358.75), QDateTime(QDate(2024, 3, 7), QTime(18, 0)));
+    EXPECT_EQ(vb::CDate(QVariant(1.0)), QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "vb/ui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+// Turns the VB filter "Desc|*.txt|All|*.*" into Qt's "Desc (*.txt);;All (*.*)".
+// Returns the Qt filter list and the entry that the 1-based index selects.
+QStringList QtFilters(const QString &vbFilter)
+{
+    QStringList out;
+    const QStringList parts = vbFilter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        // Qt reads the patterns from the parentheses and separates them by
+        // blanks. File names on Linux keep their case while the suite's
+        // patterns ("*.MDB") were written for a system that ignores it, so
+        // each pattern also goes in lower and upper case.
+        QStringList pats;
+        for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            for (const QString &v : {t, t.toLower(), t.toUpper()})
+                if (!v.isEmpty() && !pats.contains(v))
+                    pats << v;
+        }
+        out << QStringLiteral("%1 (%2)").arg(desc, pats.join(QLatin1Char(' ')));
+    }
+    if (parts.size() % 2 == 1 && !parts.last().trimmed().isEmpty() && out.isEmpty())
+        out << parts.last().trimmed();
+    return out;
+}
+
+QString OrAppTitle(const QString &title)
+{
+    return title.isEmpty() ? AppTitle() : title;
+}
+
+QWidget *ParentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+class QtOperator : public Operator {
+public:
+    int MsgBox(const QString &prompt, int style, const QString &title) override
+    {
+        QMessageBox box(ParentWindow());
+        box.setWindowTitle(OrAppTitle(title));
+        box.setText(prompt);
+        switch (style & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct B { QMessageBox::StandardButton qt; int vb; };
+        std::vector<B> buttons;
+        switch (style & 0x7) {
+        case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+            break;
+        case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        QMessageBox::StandardButtons set;
+        for (const auto &b : buttons)
+            set |= b.qt;
+        box.setStandardButtons(set);
+        size_t def = 0;
+        if (style & vbDefaultButton3)
+            def = 2;
+        else if (style & vbDefaultButton2)
+            def = 1;
+        if (def >= buttons.size())
+            def = 0;
+        box.setDefaultButton(buttons[def].qt);
+        // Escape answers Cancel where there is one, else the only button (as VB).
+        for (const auto &b : buttons)
+            if (b.vb == vbCancel)
+                box.setEscapeButton(b.qt);
+        if (buttons.size() == 1)
+            box.setEscapeButton(buttons[0].qt);
+        if (style & vbSystemModal)
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+        auto *clicked = box.clickedButton();
+        for (const auto &b : buttons)
+            if (box.button(b.qt) == clicked)
+                return b.vb;
+        // Closed by the window manager: VB gives Cancel when there is one.
+        for (const auto &b : buttons)
+            if (b.vb == vbCancel)
+                return vbCancel;
+        return buttons.size() == 1 ? buttons[0].vb : vbCancel;
+    }
+
+    QString InputBox(const QString &prompt, const QString &title, const QString &def) override
+    {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(ParentWindow(), OrAppTitle(title), prompt, QLineEdit::Normal, def, &ok);
+        return ok ? text : QString();
+    }
+
+    QString OpenFile(const FileFilter &f) override { return Choose(f, QFileDialog::AcceptOpen); }
+    QString SaveFile(const FileFilter &f) override { return Choose(f, QFileDialog::AcceptSave); }
+
+    int ShowModal(QDialog *dialog) override { return dialog ? dialog->exec() : QDialog::Rejected; }
+
+private:
+    QString Choose(const FileFilter &f, QFileDialog::AcceptMode mode)
+    {
+        QFileDialog dlg(ParentWindow(), f.title);
+        dlg.setAcceptMode(mode);
+        dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+        const QStringList filters = QtFilters(f.filter);
+        if (!filters.isEmpty()) {
+            dlg.setNameFilters(filters);
+            const int idx = f.filterIndex >= 1 && f.filterIndex <= filters.size() ? f.filterIndex - 1 : 0;
+            dlg.selectNameFilter(filters[idx]);
+        }
+        if (!f.initialDir.isEmpty())
+            dlg.setDirectory(f.initialDir);
+        if (!f.fileName.isEmpty())
+            dlg.selectFile(f.fileName);
+        if (dlg.exec() != QDialog::Accepted)
+            return QString();
+        const QStringList files = dlg.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
+    }
+};
+
+std::shared_ptr<Operator> &Installed()
+{
+    static std::shared_ptr<Operator> op = std::make_shared<QtOperator>();
+    return op;
+}
+
+} // namespace
+
+QStringList QtNameFilters(const QString &vbFilter)
+{
+    return QtFilters(vbFilter);
+}
+
+Operator &current()
+{
+    return *Installed();
+}
+
+std::shared_ptr<Operator> install(std::shared_ptr<Operator> op)
+{
+    auto previous = Installed();
+    Installed() = op ? std::move(op) : std::make_shared<QtOperator>();
+    return previous;
+}
+
+int MsgBox(const QString &prompt, int style, const QString &title)
+{
+    return current().MsgBox(prompt, style, title);
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &def)
+{
+    return current().InputBox(prompt, title, def);
+}
+
+QString OpenFile(const FileFilter &f)
+{
+    return current().OpenFile(f);
+}
+
+QString SaveFile(const FileFilter &f)
+{
+    return current().SaveFile(f);
+}
+
+int ShowModal(QDialog *dialog)
+{
+    return current().ShowModal(dialog);
+}
+
+QString AppTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    // Qt falls back to the executable's name; the program's own name is Pañol.
+    if (name.isEmpty() || name == QLatin1String("panol") || name.startsWith(QLatin1String("tests_")))
+        return QStringLiteral("Pañol");
+    return name;
+}
+
+} // namespace ui
