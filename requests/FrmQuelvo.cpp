@@ -14,7 +14,7 @@
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
-#include "stock/ClsCmnCptes.h"
+#include "vouchers/ClsCmnCptes.h"
 #include "stock/Stock.h"
 
 #include <QApplication>

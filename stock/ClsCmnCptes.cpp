@@ -1,4 +1,4 @@
-#include "stock/ClsCmnCptes.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include "db/DB_Dll.h"
 #include "briscanet2/BriscaNet2.h"

@@ -7,7 +7,7 @@
 
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
-#include "stock/ClsCmnCptes.h"
+#include "vouchers/ClsCmnCptes.h"
 #include "stock/Stock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 #pragma once
 // The shared voucher class. Each window that needs it creates one instance
-// and keeps it for its life; the members here are the stock questions.
+// and keeps it for its life. The class is declared here, in the voucher
+// library, and defined where each side belongs: the grid side and the
+// conversion in vouchers/, the stock side (posting, balances) in stock/.
 #include <QString>
 
 class ClsCmnCptes {
@@ -10,6 +12,10 @@ public:
 
     // Public flag the owning window sets when its voucher is electronic.
     bool esElectronica = false;
+
+    // ---- Grid side (vouchers/) ----
+
+    // ---- Stock side (stock/) ----
 
     // The stock balance of an article.
     // - Lot and serial number both "Ignorar": the balance in warehouse
@@ -25,4 +31,6 @@ public:
                         QString &IdPosicion, QString &IdUnidad);
     // The same with the optional arguments given by value.
     double ObtieneStock(const QString &IdArticulo, const QString &IdDeposito = Ignorar);
+
+    // ---- Conversion (vouchers/) ----
 };
