@@ -172,7 +172,12 @@ QString quote(const QString &v)
 {
     QString s = v;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
+    if (!s.contains(QChar(0)))
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    // SQLite reads a statement only up to its first NUL, so a NUL inside a
+    // literal (a scanner's or a file's stray byte) is spelled char(0).
+    s.replace(QChar(0), QLatin1String("'||char(0)||'"));
+    return QLatin1String("('") + s + QLatin1String("')");
 }
 
 QString ident(const QString &n)

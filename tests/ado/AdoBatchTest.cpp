@@ -281,6 +281,14 @@ TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->Fields()["TEXTO"].Value.toString(), QStringLiteral("a'b"));
     EXPECT_EQ(rs->Fields()["USUARIO"].Value.toString(), QStringLiteral("CAJA\r UPDATE 3/8; DELETE T_CTROL"));
+
+    // a NUL (a stray byte of a scanned code) stays inside its literal, which
+    // is stored and compared whole
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, USUARIO) VALUES ('x''") + QChar(0) + QStringLiteral("y', 'n')"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'x''") + QChar(0) + QStringLiteral("y'")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'x'''")), 0);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT LEN(TEXTO) FROM T_NOTE WHERE USUARIO = 'n'")), 4);
 }
 
 TEST_F(AdoBatch, UnbalancedQuoteRunsNothingOfTheBatch)
