@@ -40,6 +40,8 @@ void ResetRunValues()
     gAsignaLoteIng = false;
     gAsignaLoteIngOP = false;
     gTopDefault.clear();
+    gTipoEAN.clear();
+    gDecimalesEAN.clear();
 
     ast::gLargoNivelFamilia.fill(0);
     ast::gLargoFamilia = 0;

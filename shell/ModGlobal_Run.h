@@ -47,6 +47,10 @@ inline bool gAsignaLoteIng = false;           // AsignacionAutomaticaDeLoteING
 inline bool gAsignaLoteIngOP = false;         // AsignacionAutomaticaDeLoteINGOP
 inline QString gTopDefault;                   // Top_Default ("1000" when blank)
 
+// ---- Scale-barcode template, kept by the stock movement window's load ----
+inline QString gTipoEAN;                      // TIPOEAN, trimmed: the layout in force ("" = none)
+inline QString gDecimalesEAN;                 // DECIMALESEAN, trimmed: implied decimals of T and Q digits
+
 // The colour the load gives a background of 0 (cyan, &HFFFF00).
 inline constexpr qint32 ColorCyan = 16776960;
 
