@@ -483,6 +483,7 @@ TEST_F(CodigoArticuloTest, HostileCodesAreLookedUpSafelyAndNotFound)
     const long antes = Articulos();
     const QString hostiles[] = {
         QStringLiteral("x' OR '1'='1"),
+        QStringLiteral("x.' OR '1'='1"),  // a full stop: also tried as typed
         QStringLiteral("'; DELETE FROM V_MA_ARTICULOS; --"),
         QStringLiteral("TORN-M8X20' --"),
         QString(200, QLatin1Char('\'')),
