@@ -112,6 +112,18 @@ CREATE TABLE IF NOT EXISTS S_TA_EQUIV (
     PRIMARY KEY (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV)
 );
 
+-- Bills of materials: the inputs (IdArticuloInsumo, in IdUnidadInsumo) that
+-- one unit of the produced article IDARTICULO consumes. An input code that
+-- begins with "*" is a free text, not an article.
+CREATE TABLE IF NOT EXISTS V_MA_INSUMOS (
+    ID integer PRIMARY KEY AUTOINCREMENT,
+    IDARTICULO varchar(35) COLLATE SUITE NOT NULL,
+    IdArticuloInsumo varchar(35) COLLATE SUITE NOT NULL,
+    IdUnidadInsumo varchar(4) COLLATE SUITE,
+    Cantidad float NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_V_MA_INSUMOS_ARTICULO ON V_MA_INSUMOS (IDARTICULO);
+
 -- Stock movement rows: one per voucher line, quantities signed (positive in,
 -- negative out). The posting names only the columns it has, so the defaults
 -- carry the rest; the annulled mark is never NULL, or the balances and the

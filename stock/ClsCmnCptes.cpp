@@ -7,6 +7,7 @@
 #include "ado/ado.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Unidades.h"
 
 namespace {
 
@@ -110,4 +111,39 @@ double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, QString &IdDeposito,
         reporter);
     gBaseDatos().CierraRecordset(rs);
     return resultado;
+}
+
+double ClsCmnCptes::ObtieneStockLOTE(const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote)
+{
+    auto &fn = BriscaNet2::Funciones();
+    QString sql = QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES ") +
+                  QStringLiteral(" WHERE IDARTICULO = '") + fn.FormatoSQL(vb::Trim(IdArticulo), 25) +
+                  QStringLiteral("'") + QStringLiteral(" AND IdDeposito = '") + fn.FormatoSQL(IdDeposito, 4) +
+                  QStringLiteral("' ");
+    // Only the empty text means stock without a lot; a lot of blanks is a lot.
+    if (NroLote.isEmpty())
+        sql += QStringLiteral(" AND (NroLote = '' OR NROLOTE IS NULL)");
+    else
+        sql += QStringLiteral(" AND NroLote = '") + fn.FormatoSQL(vb::Trim(NroLote), 25) + QStringLiteral("' ");
+
+    double resultado = 0;
+    ado::Recordset rs;
+    vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
+                  [&] {
+                      if (!rs.EOF_())
+                          resultado = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("SaldoStock"))));
+                  },
+                  [&] { gBaseDatos().CierraRecordset(rs); }},
+                 gBaseDatos().Reporter(QStringLiteral("ObtieneStock")));
+    gBaseDatos().CierraRecordset(rs);
+    return resultado;
+}
+
+void ClsCmnCptes::ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo, const QString &UdBase,
+                                     const QString &udEquivBuscada, double &StockUdBase, double &StockEquiv)
+{
+    StockUdBase = Stock::ControlStock(IdDeposito, IdArticulo, UdBase);
+    StockEquiv = udEquivBuscada.isEmpty()
+                     ? 0
+                     : Stock::ConvierteCantidadUnidad(IdArticulo, UdBase, StockUdBase, udEquivBuscada);
 }

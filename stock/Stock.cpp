@@ -70,4 +70,77 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
     return resultado;
 }
 
+int32_t ObtieneStockBultos(const QString &IdArticulo, const QString &IdDeposito)
+{
+    auto &fn = BriscaNet2::Funciones();
+    // "anulado = null" compares with nothing, so a row without the mark would
+    // never count; it is tested with IS NULL.
+    const QString sql =
+        QStringLiteral("Select sum(Cant_BL) as Cant_BL from v_MV_stock where (anulado = 0 or anulado is null) and "
+                       "idarticulo = '") +
+        fn.FormatoSQL(IdArticulo, 25) + QStringLiteral("' and IDDeposito = '") + fn.FormatoSQL(IdDeposito, 4) +
+        QStringLiteral("'");
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    int32_t bultos = 0;
+    if (!rs.EOF_() && !rs.Value(QStringLiteral("Cant_BL")).isNull())
+        bultos = fn.TextoAEntero(fn.ValorCampo(rs.Value(QStringLiteral("Cant_BL"))));
+    gBaseDatos().CierraRecordset(rs);
+    return bultos;
+}
+
+bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vector<LoteAsignado> &Lotes,
+                        double Cantidad)
+{
+    if (IdDeposito.compare(QStringLiteral("ELDELGRID"), Qt::CaseInsensitive) == 0)
+        return false;
+    auto &fn = BriscaNet2::Funciones();
+    // The posting hands the warehouse over already between quotes; a bare
+    // code is quoted here, so both compare as text.
+    QString deposito = vb::Trim(IdDeposito);
+    if (deposito.size() >= 2 && deposito.startsWith(QLatin1Char('\'')) && deposito.endsWith(QLatin1Char('\'')))
+        deposito = deposito.mid(1, deposito.size() - 2);
+    const QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                        fn.FormatoSQL(IdArticulo, 25) + QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '") +
+                        fn.FormatoSQL(deposito, 4) + QStringLiteral("' and not nrolote is null ORDER BY NROLOTE");
+
+    const auto vacio = [&] { return LoteAsignado{fn.AlineaIzquierda(QString(), 25), fn.AlineaIzquierda(QString(), 4), 0}; };
+    bool tiene = false;
+    double tomado = 0;
+    ado::Recordset rs;
+    vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
+                  [&] {
+                      Lotes.assign(1, vacio());
+                      tomado = 0;
+                      tiene = !rs.EOF_();
+                  },
+                  [&] {
+                      for (; !rs.EOF_(); rs.MoveNext()) {
+                          LoteAsignado &actual = Lotes.back();
+                          actual.NroLote = fn.AlineaIzquierda(fn.ValorCampo(rs.Value(QStringLiteral("NroLote"))), 25);
+                          const double q = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
+                          if (tomado + q > Cantidad) {
+                              actual.Cantidad = Cantidad - tomado;
+                              tomado = Cantidad;
+                              break;
+                          }
+                          actual.Cantidad = q;
+                          tomado += q;
+                          Lotes.push_back(vacio());
+                      }
+                  },
+                  [&] {
+                      // What no lot covers.
+                      if (Cantidad > tomado) {
+                          LoteAsignado resto = vacio();
+                          resto.Cantidad = Cantidad - tomado;
+                          Lotes.push_back(resto);
+                      }
+                  },
+                  [&] { gBaseDatos().CierraRecordset(rs); }},
+                 gBaseDatos().Reporter(QStringLiteral("ArticuloTieneLotes")));
+    gBaseDatos().CierraRecordset(rs);
+    return tiene;
+}
+
 } // namespace Stock

@@ -6,6 +6,7 @@
 // object's error box.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace Stock {
 
@@ -19,5 +20,25 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
 // finalized, of every business unit, rounded to a whole number (halves to
 // the even number). 0 for a blank article or no such line.
 int32_t ControStockPnlReseva(const QString &IdArticulo);
+
+// The packages (Cant_BL) of the article's movement rows in warehouse D that
+// are not annulled, as a whole number; 0 when there is none.
+int32_t ObtieneStockBultos(const QString &IdArticulo, const QString &IdDeposito);
+
+// A share of a quantity taken from one lot.
+struct LoteAsignado {
+    QString NroLote;       // 25 characters, blank-filled
+    QString Reservado;     // 4 characters, always empty here
+    double Cantidad = 0;
+};
+
+// The lots of the article with stock in warehouse D, in lot order, that
+// cover Cantidad: each lot gives what it holds until the quantity is
+// reached; what no lot covers comes last with an empty lot. The list may end
+// with an element of quantity 0. False when no lot has stock, or at once for
+// the warehouse "ELDELGRID" (the list is then not touched). The warehouse
+// may come as a code or already between quotes.
+bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vector<LoteAsignado> &Lotes,
+                        double Cantidad);
 
 } // namespace Stock

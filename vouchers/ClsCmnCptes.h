@@ -3,7 +3,13 @@
 // and keeps it for its life. The class is declared here, in the voucher
 // library, and defined where each side belongs: the grid side and the
 // conversion in vouchers/, the stock side (posting, balances) in stock/.
+#include "briscanet2/BriscaNet2.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "vb/Vb.h"
+
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 
 class ClsCmnCptes {
 public:
@@ -16,6 +22,90 @@ public:
     // ---- Grid side (vouchers/) ----
 
     // ---- Stock side (stock/) ----
+
+    // When true a "ND" is a supplier debit note and takes -1 in the VAT book.
+    bool DebitoProveedor = false;
+
+private:
+    // Values the instance reads once when it is created; a later change of
+    // the settings reaches only instances created afterwards. Read here
+    // rather than in stock/ so that every library that creates the class
+    // links without the stock library.
+    struct ValoresCreacion {
+        double TasaIVA = 0;              // PIVA, the default VAT rate
+        double TasaIVARec = 0;           // PIVARec
+        bool AsientosXStockActivo = false; // AsientosXStock = "SI"
+        int16_t LenDesc = 100;           // LenDescripcion, 0 read as 100
+    };
+    static ValoresCreacion Class_Initialize()
+    {
+        auto &fn = BriscaNet2::Funciones();
+        ValoresCreacion v;
+        v.TasaIVA = fn.TextoAMoneda(ModGlobal::Cfg(QStringLiteral("PIVA"))).toDouble();
+        v.TasaIVARec = fn.TextoAMoneda(ModGlobal::Cfg(QStringLiteral("PIVARec"))).toDouble();
+        v.AsientosXStockActivo =
+            ModGlobal::Cfg(QStringLiteral("AsientosXStock")).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+        v.LenDesc = vb::CInt(vb::Val(ModGlobal::Cfg(QStringLiteral("LenDescripcion"))));
+        if (v.LenDesc == 0)
+            v.LenDesc = 100;
+        return v;
+    }
+    ValoresCreacion creacion_ = Class_Initialize();
+
+public:
+    // The longest description written into a stock movement row.
+    int16_t gLenDesc = creacion_.LenDesc;
+    double TasaIVA() const { return creacion_.TasaIVA; }
+    double TasaIVARec() const { return creacion_.TasaIVARec; }
+    bool AsientosXStockActivo() const { return creacion_.AsientosXStockActivo; }
+
+    // Lot and serial lists (ListaSerieLote): "|" first and every entry
+    // followed by "|"; a pair (ParLoteSerie) is lot + CHR(255) + serial.
+    // Readers trim the whole list and drop one leading "|"; how each treats
+    // a list without its final "|" is said at each.
+
+    // The next automatic lot: the largest lot of V_MV_STOCK that begins with
+    // a blank, plus one ("1" when there is none).
+    QString ObtieneLoteAutomatico();
+    // The distinct entries followed by "|", each trimmed and after a blank
+    // (" A B"); case is ignored when comparing. "" for a list without "|".
+    QString StrSerieLote(const QString &Serie_Lote);
+    // Splits the list: elements 0 to n-1 the trimmed entries, element n "".
+    // A final entry without its "|" is taken; empty entries and duplicates stay.
+    void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
+    // Splits a position list ("|A-01*5|B-02*2|") into positions and
+    // quantities, and the lot list into lots; each array ends with "".
+    // A position entry without "*", or a final one without its "|", is
+    // reported; going on takes it whole as the position with no quantity.
+    void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
+                                        QStringList &ArrPosiciones, QStringList &ArrCantidades,
+                                        QStringList &ArrLote);
+    // How many stock rows a serial list and a lot list stand for: the
+    // distinct non-empty serials, or lots when no serial list is given;
+    // SinConsolidar counts every entry instead.
+    int32_t Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bool SinConsolidar = false);
+    // The lot paired with the first positive quantity. Both arguments lose
+    // every CHR(255).
+    QString ExtraeSerieLoteConValor(QString &Serie, QString &Lote);
+    // Entry QuePosicion (from 1) as written, untrimmed; "" when there is none
+    // or it lacks its final "|".
+    QString ExtraeSerieLote(const QString &Serie_Lote, int16_t QuePosicion);
+    // The number of entries (0 for the empty text).
+    int32_t Cantidad_Series_Lotes(const QString &Pipes);
+    // "|L1|L2|" becomes "|L1ÿ|L2ÿ|": each entry a pair without serial. The
+    // first character is dropped whatever it is.
+    QString InsertaCHR255(const QString &iPipe);
+    // The position (from 1) of the first entry equal, trimmed and without
+    // regard to case, to QueSerieLote; 0 when absent. Only entries followed
+    // by "|" are examined.
+    int32_t Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote);
+
+    // The sign of a voucher type: +1 brings stock in, -1 takes it out
+    // (LibroIVA false), or its sign in the VAT book (LibroIVA true). 0, after
+    // a message, when the type does not exist.
+    int16_t ObtieneSignoComprobante(const QString &TC, bool LibroIVA);
+    // True when a storeroom request issue ("spnl" rows) exists for the origin voucher.
+    bool TieneSPNL(const QString &Tcp, const QString &IdCptep);
 
     // The stock balance of an article.
     // - Lot and serial number both "Ignorar": the balance in warehouse
@@ -31,6 +121,13 @@ public:
                         QString &IdPosicion, QString &IdUnidad);
     // The same with the optional arguments given by value.
     double ObtieneStock(const QString &IdArticulo, const QString &IdDeposito = Ignorar);
+    // The balance of one lot in a warehouse; an empty lot counts the stock
+    // without a lot.
+    double ObtieneStockLOTE(const QString &IdArticulo, const QString &IdDeposito, const QString &NroLote);
+    // The balance in the base unit and, when udEquivBuscada is given, the
+    // same converted to it (0 without such an equivalence).
+    void ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo, const QString &UdBase,
+                            const QString &udEquivBuscada, double &StockUdBase, double &StockEquiv);
 
     // ---- Conversion (vouchers/) ----
 };

@@ -1,0 +1,237 @@
+// Lot, serial, pair and position lists of a voucher line: splitting,
+// counting, searching and turning lots into pairs; the next automatic lot.
+#include "vouchers/ClsCmnCptes.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "stock/Stock_Texto.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+
+#include <QSet>
+
+namespace {
+
+const QChar Barra = QLatin1Char('|');
+
+// Every reader first trims the whole list and drops one leading "|".
+QString Prepara(const QString &lista)
+{
+    QString t = vb::Trim(lista);
+    if (t.startsWith(Barra))
+        t.remove(0, 1);
+    return t;
+}
+
+// The entries of a prepared list that are followed by "|", untrimmed, in
+// order; the walk stops when what is left is blank.
+QStringList EntradasCerradas(QString t)
+{
+    QStringList entradas;
+    for (;;) {
+        const int p = t.indexOf(Barra);
+        if (p < 0)
+            break;
+        entradas << t.left(p);
+        t = t.mid(p + 1);
+        if (vb::Trim(t).isEmpty())
+            break;
+    }
+    return entradas;
+}
+
+bool Iguales(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ClsCmnCptes::ObtieneLoteAutomatico()
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "), rs);
+    if (rs.EOF_() || rs.Value(QStringLiteral("Maximo")).isNull())
+        return QStringLiteral("1");
+    const vb::Currency siguiente =
+        stocktexto::MonedaOCero(rs.Value(QStringLiteral("Maximo")).toString()) + vb::Currency::FromRaw(10000);
+    return vb::Trim(vb::CStr(siguiente));
+}
+
+QString ClsCmnCptes::StrSerieLote(const QString &Serie_Lote)
+{
+    const QString t = Prepara(Serie_Lote);
+    if (!t.contains(Barra))
+        return QString();
+    QString resultado;
+    QSet<QString> tomadas;
+    for (const QString &entrada : EntradasCerradas(t)) {
+        const QString e = vb::Trim(entrada);
+        if (e.isEmpty() || tomadas.contains(e.toCaseFolded()))
+            continue;
+        tomadas.insert(e.toCaseFolded());
+        resultado += QLatin1Char(' ') + e;
+    }
+    return resultado;
+}
+
+void ClsCmnCptes::DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo)
+{
+    arreglo = QStringList{QString()};
+    QString t = Prepara(Serie_Lote);
+    if (!t.contains(Barra)) {
+        if (!t.isEmpty()) {
+            arreglo.last() = vb::Trim(t);
+            arreglo << QString();
+        }
+        return;
+    }
+    if (t.size() > 1 && !t.endsWith(Barra))
+        t += Barra;
+    for (const QString &entrada : EntradasCerradas(t)) {
+        arreglo.last() = vb::Trim(entrada);
+        arreglo << QString();
+    }
+}
+
+void ClsCmnCptes::DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
+                                                 QStringList &ArrPosiciones, QStringList &ArrCantidades,
+                                                 QStringList &ArrLote)
+{
+    ArrPosiciones = QStringList{QString()};
+    ArrCantidades = QStringList{QString()};
+    ArrLote = QStringList{QString()};
+    const vb::Reporter reporter = gBaseDatos().Reporter(QStringLiteral("Cuenta_Series_Y_Lotes%"));
+    const auto malformada = [] {
+        return vb::Error(vb::ErrInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+    };
+
+    QString t = Prepara(Posicion_Lote);
+    if (t.contains(Barra)) {
+        // The entries; a final one without its "|" is reported, and going on
+        // leaves it out.
+        bool seguir = true;
+        while (seguir) {
+            const bool sigue = vb::RunSteps(
+                {[&] {
+                    const int p = t.indexOf(Barra);
+                    if (p < 0) {
+                        seguir = false;
+                        throw malformada();
+                    }
+                    ArrPosiciones.last() = vb::Trim(t.left(p));
+                    ArrPosiciones << QString();
+                    t = t.mid(p + 1);
+                    seguir = !vb::Trim(t).isEmpty();
+                }},
+                reporter);
+            if (!sigue)
+                return;
+        }
+        // Position and quantity of each entry; an entry without "*" is
+        // reported, and going on keeps it whole as the position.
+        const int n = int(ArrPosiciones.size()) - 1;
+        ArrCantidades = QStringList(n + 1, QString());
+        for (int i = 0; i < n; ++i) {
+            const bool sigue = vb::RunSteps(
+                {[&] {
+                    const QString e = ArrPosiciones[i];
+                    const int estrella = e.indexOf(QLatin1Char('*'));
+                    if (estrella < 0)
+                        throw malformada();
+                    ArrCantidades[i] = e.mid(estrella + 1);
+                    ArrPosiciones[i] = e.left(estrella);
+                }},
+                reporter);
+            if (!sigue)
+                return;
+        }
+    }
+    DescomponeSerieLote(PIPELotes, ArrLote);
+}
+
+int32_t ClsCmnCptes::Cuenta_Series_Lotes(const QString &PipeSeries, const QString &PIPELotes, bool SinConsolidar)
+{
+    QStringList series, lotes;
+    DescomponeSerieLote(PipeSeries, series);
+    DescomponeSerieLote(PIPELotes, lotes);
+    // Serial numbers given: lots take no part in the count.
+    if (!PipeSeries.isEmpty())
+        lotes = QStringList(series.size(), QString());
+    else if (!PIPELotes.isEmpty())
+        series = QStringList(lotes.size(), QString());
+    if (SinConsolidar)
+        return int32_t(series.size() - 1);
+
+    auto &fn = BriscaNet2::Funciones();
+    QSet<QString> claves;
+    for (int i = 0; i < series.size(); ++i) {
+        const QString clave = vb::Trim(series[i]) + Barra + vb::Trim(i < lotes.size() ? lotes[i] : QString());
+        if (vb::Trim(fn.QuitaCaracteres(clave, QStringLiteral("|"))).isEmpty())
+            continue;
+        claves.insert(clave.toCaseFolded());
+    }
+    return int32_t(claves.size());
+}
+
+QString ClsCmnCptes::ExtraeSerieLoteConValor(QString &Serie, QString &Lote)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString chr255 = vb::Chr(255);
+    Lote = fn.QuitaCaracteres(Lote, chr255);
+    Serie = fn.QuitaCaracteres(Serie, chr255);
+    QStringList cantidades, lotes;
+    DescomponeSerieLote(Serie, cantidades);
+    DescomponeSerieLote(Lote, lotes);
+    for (int i = 0; i < cantidades.size(); ++i)
+        if (stocktexto::MonedaOCero(vb::Trim(cantidades[i])) > vb::Currency())
+            return i < lotes.size() ? lotes[i] : QString();
+    return QString();
+}
+
+QString ClsCmnCptes::ExtraeSerieLote(const QString &Serie_Lote, int16_t QuePosicion)
+{
+    QString t = Prepara(Serie_Lote);
+    if (!t.isEmpty() && !t.contains(Barra))
+        t += Barra;
+    const QStringList entradas = EntradasCerradas(t);
+    if (QuePosicion < 1 || QuePosicion > entradas.size())
+        return QString();
+    return entradas[QuePosicion - 1];
+}
+
+int32_t ClsCmnCptes::Cantidad_Series_Lotes(const QString &Pipes)
+{
+    if (Pipes.isEmpty())
+        return 0;
+    QStringList entradas;
+    DescomponeSerieLote(Pipes, entradas);
+    return int32_t(entradas.size() - 1);
+}
+
+QString ClsCmnCptes::InsertaCHR255(const QString &iPipe)
+{
+    QString resto = vb::Mid(iPipe, 2);
+    resto.replace(Barra, vb::Chr(255) + Barra);
+    return Barra + resto;
+}
+
+int32_t ClsCmnCptes::Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote)
+{
+    const QString t = Prepara(PipeSeriesLotes);
+    if (!t.contains(Barra))
+        return 0;
+    const QString buscado = vb::Trim(QueSerieLote);
+    // Every entry followed by "|" is examined, blank ones included.
+    QString resto = t;
+    int32_t n = 0;
+    for (int p = resto.indexOf(Barra); p >= 0; p = resto.indexOf(Barra)) {
+        ++n;
+        if (Iguales(vb::Trim(resto.left(p)), buscado))
+            return n;
+        resto = resto.mid(p + 1);
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+#include "stock/Stock_Unidades.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+namespace Stock {
+
+namespace {
+
+bool Igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+vb::Error DivisionPorCero()
+{
+    return vb::Error(11, QStringLiteral("División por cero"));
+}
+
+// The coefficient of the row (article, unit, equivalent unit) when there is one.
+bool BuscaFila(const QString &articulo, const QString &unidad, const QString &equivalente, double &coeficiente)
+{
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM  S_TA_EQUIV  with(nolock)  WHERE IdArticulo = '") +
+                                    fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IDUNIDAD = '") +
+                                    fn.FormatoSQL(vb::Trim(unidad), 4) + QStringLiteral("' AND IDUNIDAD_EQUIV = '") +
+                                    fn.FormatoSQL(vb::Trim(equivalente), 4) + QStringLiteral("'"),
+                                rs);
+    const bool hay = !rs.EOF_();
+    if (hay)
+        coeficiente = vb::CDbl(rs.Value(QStringLiteral("Coeficiente")));
+    gBaseDatos().CierraRecordset(rs);
+    return hay;
+}
+
+} // namespace
+
+QString ObtieneUnidadArticulo(const QString &IdArticulo)
+{
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
+                                    fn.FormatoSQL(IdArticulo, 25) + QStringLiteral("'"),
+                                rs);
+    const QString unidad = rs.EOF_() ? QString() : vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdUnidad"))));
+    gBaseDatos().CierraRecordset(rs);
+    return unidad;
+}
+
+bool IdArticuloTieneEquivalencias(const QString &IdArticulo, const QString &UnidadEquiv, QString &Operador,
+                                  QString &Unidad, double &Coeficiente, bool &SinUnidad)
+{
+    Coeficiente = 0;
+    SinUnidad = false;
+    auto &fn = BriscaNet2::Funciones();
+    bool encontrado = false, fin = false;
+    QString unidad;
+    double c1 = 0, c2 = 0;
+    QString base;
+    vb::RunSteps(
+        {[&] { unidad = Unidad.isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : Unidad; },
+         [&] {
+             SinUnidad = vb::Trim(unidad).isEmpty();
+             fin = SinUnidad;
+             if (!fin)
+                 Unidad = unidad;
+         },
+         [&] {
+             if (fin || !BuscaFila(IdArticulo, unidad, UnidadEquiv, Coeficiente))
+                 return;
+             Operador = QStringLiteral("/");
+             encontrado = fin = true;
+         },
+         [&] {
+             if (fin || !BuscaFila(IdArticulo, UnidadEquiv, unidad, Coeficiente))
+                 return;
+             Operador = QStringLiteral("*");
+             encontrado = fin = true;
+         },
+         // Through the base unit, for the kilogram reference unit only.
+         [&] {
+             fin = fin || !Igual(UnidadEquiv, ModGlobal::gUnidadKG);
+             if (fin)
+                 return;
+             ado::Recordset rs;
+             gBaseDatos().AbrirRecordset(
+                 QStringLiteral("SELECT IDUNIDAD FROM V_MA_ARTICULOS  with(nolock)  WHERE IdArticulo = '") +
+                     fn.FormatoSQL(vb::Trim(IdArticulo), 25) + QStringLiteral("'"),
+                 rs);
+             fin = rs.EOF_();
+             if (!fin)
+                 base = fn.ValorCampo(rs.Value(QStringLiteral("IdUnidad")));
+             gBaseDatos().CierraRecordset(rs);
+             fin = fin || Igual(base, unidad);
+         },
+         [&] { fin = fin || !BuscaFila(IdArticulo, unidad, base, c1); },
+         [&] { fin = fin || !BuscaFila(IdArticulo, UnidadEquiv, base, c2); },
+         [&] {
+             if (fin)
+                 return;
+             // 1 unit = c1 base and 1 kilogram = c2 base, so 1 unit = c1 / c2 kilograms.
+             if (c2 == 0)
+                 throw DivisionPorCero();
+             Coeficiente = c1 / c2;
+             Operador = QStringLiteral("/");
+             encontrado = true;
+         }},
+        gBaseDatos().Reporter(QStringLiteral("IdArticuloTieneEquivalencias")));
+    return encontrado;
+}
+
+double ConvierteCantidadUnidad(const QString &IdArticulo, const QString &Unidad, double Cantidad,
+                               const QString &UnidadDestino)
+{
+    if (Cantidad == 0)
+        return 0;
+    if (Igual(Unidad, UnidadDestino))
+        return Cantidad;
+    QString operador, unidad = Unidad;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadDestino, operador, unidad, coeficiente, sinUnidad))
+        return 0;
+    double resultado = 0;
+    if (operador == QLatin1String("*")) {
+        if (coeficiente == 0)
+            throw DivisionPorCero();
+        resultado = Cantidad / coeficiente;
+    } else if (operador == QLatin1String("/")) {
+        resultado = Cantidad * coeficiente;
+    }
+    return vb::Currency::FromDouble(resultado).toDouble();
+}
+
+double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
+                                     const QString &UnidadCantidad)
+{
+    if (Cantidad == 0)
+        return 0;
+    if (Igual(UnidadDestino, UnidadCantidad))
+        return Cantidad;
+    QString operador, unidad = UnidadDestino;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadCantidad, operador, unidad, coeficiente, sinUnidad))
+        return Cantidad;
+    if (operador == QLatin1String("*"))
+        return coeficiente * Cantidad;
+    if (operador == QLatin1String("/")) {
+        if (coeficiente == 0)
+            throw DivisionPorCero();
+        return Cantidad / coeficiente;
+    }
+    return 0;
+}
+
+vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente)
+{
+    if (Coeficiente == 0 || Precio == vb::Currency())
+        return Precio;
+    if (Operador == QLatin1String("*"))
+        return vb::Currency::FromDouble(Precio.toDouble() * Coeficiente);
+    if (Operador == QLatin1String("/"))
+        return vb::Currency::FromDouble(Precio.toDouble() / Coeficiente);
+    return vb::Currency();
+}
+
+void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const int r = Grilla.Row();
+    const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
+    const auto convierte = [&](const QString &destino) {
+        const double cantidad = fn.TextoAMoneda(celda(8)).toDouble();
+        return vb::CStr(ConvierteCantidadUnidad(celda(0), vb::Trim(celda(5)), cantidad, destino));
+    };
+    // Volume and weight: the line's own quantity when it is already in that
+    // unit, its equivalent quantity when that one is, else a conversion.
+    const auto referencia = [&](int columna, const QString &unidadReferencia) {
+        if (Igual(celda(10), unidadReferencia))
+            Grilla.SetTextMatrix(r, columna, Igual(celda(5), celda(10)) ? celda(8) : celda(11));
+        else
+            Grilla.SetTextMatrix(r, columna, convierte(unidadReferencia));
+    };
+
+    if (celda(96) != QLatin1String("-1")) {
+        if (Igual(celda(10), ModGlobal::gUnidadBL))
+            Grilla.SetTextMatrix(r, 65, celda(11));
+        else
+            Grilla.SetTextMatrix(r, 65, convierte(ModGlobal::gUnidadBL));
+    }
+    referencia(64, ModGlobal::gUnidadM3);
+    referencia(66, ModGlobal::gUnidadKG);
+}
+
+} // namespace Stock
