@@ -9,6 +9,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "stock/Stock.h"
+#include "briscanet2/BriscaNet2.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -198,6 +199,93 @@ TEST_F(StockSaldosTest, AFailedBalanceReadGoesToTheErrorBoxUnderItsRoutineName)
                     b.title.contains(QStringLiteral("AbrirRecordset"));
     EXPECT_TRUE(conRutina);
     ops->msgAnswers.clear();
+}
+
+TEST_F(StockSaldosTest, LotBalanceWithAnEmptyLotCountsTheStockWithoutALot)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, Cantidad, NroLote) VALUES "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', 4, ''), "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', 6, '                         ')"));
+    EXPECT_DOUBLE_EQ(cpte.ObtieneStockLOTE(QStringLiteral("FILTRO"), QStringLiteral("PA01"), QStringLiteral("L2")), 10);
+    EXPECT_DOUBLE_EQ(cpte.ObtieneStockLOTE(QStringLiteral(" FILTRO "), QStringLiteral("PA01"), QStringLiteral(" l3 ")), 7);
+    EXPECT_DOUBLE_EQ(cpte.ObtieneStockLOTE(QStringLiteral("FILTRO"), QStringLiteral("PA02"), QStringLiteral("L2")), 0);
+    // Empty lot: the NULL lots and the empty one (a blank lot compares equal to it here).
+    EXPECT_DOUBLE_EQ(cpte.ObtieneStockLOTE(QStringLiteral("TORN"), QStringLiteral("PA01"), QString()), 350);
+    EXPECT_DOUBLE_EQ(cpte.ObtieneStockLOTE(QStringLiteral("FILTRO"), QStringLiteral("PA01"), QString()), 10);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(StockSaldosTest, BalanceInTheBaseUnitAndInAnEquivalentUnit)
+{
+    double base = -1, equiv = -1;
+    cpte.ObtieneStockxEquiv(QStringLiteral("PA01"), QStringLiteral("TORN"), QStringLiteral("UN"), QStringLiteral("CJ"),
+                            base, equiv);
+    EXPECT_DOUBLE_EQ(base, 350);
+    EXPECT_DOUBLE_EQ(equiv, 3.5);
+    cpte.ObtieneStockxEquiv(QStringLiteral("PA01"), QStringLiteral("TORN"), QStringLiteral("UN"), QString(), base, equiv);
+    EXPECT_DOUBLE_EQ(base, 350);
+    EXPECT_DOUBLE_EQ(equiv, 0);
+    // No such equivalence: 0.
+    cpte.ObtieneStockxEquiv(QStringLiteral("PA01"), QStringLiteral("TORN"), QStringLiteral("UN"), QStringLiteral("LT"),
+                            base, equiv);
+    EXPECT_DOUBLE_EQ(equiv, 0);
+}
+
+TEST_F(StockSaldosTest, PackagesCountRowsThatAreNotAnnulled)
+{
+    EXPECT_EQ(Stock::ObtieneStockBultos(QStringLiteral("TORN"), QStringLiteral("PA01")), 0);
+    Ejecuta(QStringLiteral("UPDATE V_MV_STOCK SET CANT_BL = 3 WHERE IdArticulo = 'TORN' AND IdDeposito = 'PA01'"));
+    // Three rows count; the annulled one does not.
+    EXPECT_EQ(Stock::ObtieneStockBultos(QStringLiteral("TORN"), QStringLiteral("PA01")), 9);
+    EXPECT_EQ(Stock::ObtieneStockBultos(QStringLiteral("TORN"), QStringLiteral("PA02")), 0);
+    EXPECT_EQ(Stock::ObtieneStockBultos(QStringLiteral("NADA"), QStringLiteral("PA01")), 0);
+}
+
+TEST_F(StockSaldosTest, LotsWithStockCoverAQuantityInLotOrder)
+{
+    Ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'FILTRO'"));
+    Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, Cantidad, NroLote) VALUES "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', 10, 'L2'), "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', 5, 'L1'), "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', -3, 'L0'), "
+                           "('AJP', '000100000009X', 'PA01', 'FILTRO', 8, NULL), "
+                           "('AJP', '000100000009X', 'PA02', 'FILTRO', 4, 'L9')"));
+    struct Caso {
+        double cantidad;
+        std::vector<std::pair<const char *, double>> esperado;
+    };
+    const Caso casos[] = {
+        {8, {{"L1", 5}, {"L2", 3}}},
+        {5, {{"L1", 5}, {"L2", 0}}},
+        {20, {{"L1", 5}, {"L2", 10}, {"", 0}, {"", 5}}},
+        {15, {{"L1", 5}, {"L2", 10}, {"", 0}}},
+    };
+    auto &fn = BriscaNet2::Funciones();
+    for (const Caso &c : casos) {
+        std::vector<Stock::LoteAsignado> lotes;
+        // The warehouse as the posting hands it over (between quotes) and as a bare code.
+        for (const char *deposito : {"'PA01'", "PA01"}) {
+            ASSERT_TRUE(Stock::ArticuloTieneLotes(QStringLiteral("FILTRO"), QString::fromUtf8(deposito), lotes,
+                                                  c.cantidad))
+                << deposito;
+            ASSERT_EQ(lotes.size(), c.esperado.size()) << c.cantidad;
+            for (size_t i = 0; i < lotes.size(); ++i) {
+                EXPECT_EQ(lotes[i].NroLote, fn.AlineaIzquierda(QString::fromUtf8(c.esperado[i].first), 25))
+                    << c.cantidad << " #" << i;
+                EXPECT_DOUBLE_EQ(lotes[i].Cantidad, c.esperado[i].second) << c.cantidad << " #" << i;
+                EXPECT_EQ(lotes[i].Reservado, QStringLiteral("    "));
+            }
+        }
+    }
+    // No lot with stock in the warehouse.
+    std::vector<Stock::LoteAsignado> lotes;
+    EXPECT_FALSE(Stock::ArticuloTieneLotes(QStringLiteral("TORN"), QStringLiteral("PA01"), lotes, 3));
+    // The grid marker: False at once, the list untouched.
+    lotes = {Stock::LoteAsignado{QStringLiteral("X"), QString(), 1}};
+    EXPECT_FALSE(Stock::ArticuloTieneLotes(QStringLiteral("FILTRO"), QStringLiteral("ELDELGRID"), lotes, 3));
+    ASSERT_EQ(lotes.size(), 1u);
+    EXPECT_EQ(lotes[0].NroLote, QStringLiteral("X"));
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 } // namespace
