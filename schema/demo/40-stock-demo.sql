@@ -74,10 +74,12 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion, IdUnidad, IdTipo, IdRub
     ('PINTURA-ANTIOX', 39, 'PINTURA ANTIOXIDO GRIS 4 LT', 'UN', 'MA01', 'LIMP', 'LATA 4 LT', '7790001000394', 18500, 0, 0, 0),
     ('SILICONA-ALT', 40, 'SILICONA ALTA TEMPERATURA', 'UN', 'MA08', 'FERR', 'POMO 85 G', '7790001000400', 6100, 0, 0, 0);
 
--- Boxes of gloves and of screws can be issued by the box.
+-- Boxes of gloves and of screws can be issued by the box; electrodes come
+-- in boxes of five kilograms.
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('GUANTE-NIT9', 'CJ', 'UN', 50),
-    ('TORN-M8X20', 'CJ', 'UN', 100);
+    ('TORN-M8X20', 'CJ', 'UN', 100),
+    ('ELECTRODO-2.5', 'CJ', 'KG', 5);
 
 -- Opening stock: one inventory adjustment in every warehouse.
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdPosicion, IdArticulo,
