@@ -41,11 +41,6 @@ QStringList EntradasCerradas(QString t)
     return entradas;
 }
 
-bool Iguales(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QString ClsCmnCptes::ObtieneLoteAutomatico()
@@ -229,7 +224,7 @@ int32_t ClsCmnCptes::Busca_Lotes_Series(const QString &PipeSeriesLotes, const QS
     int32_t n = 0;
     for (int p = resto.indexOf(Barra); p >= 0; p = resto.indexOf(Barra)) {
         ++n;
-        if (Iguales(vb::Trim(resto.left(p)), buscado))
+        if (stocktexto::Igual(vb::Trim(resto.left(p)), buscado))
             return n;
         resto = resto.mid(p + 1);
     }

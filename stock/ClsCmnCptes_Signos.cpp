@@ -6,6 +6,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
@@ -16,7 +17,7 @@ namespace {
 
 bool Igual(const QString &a, const char *b)
 {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    return stocktexto::Igual(a, QLatin1String(b));
 }
 
 // The type code as the caller passed it (untrimmed) is one of the list.

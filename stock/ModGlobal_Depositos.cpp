@@ -5,18 +5,12 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 
 namespace ModGlobal {
 
-namespace {
-
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+using stocktexto::Igual;
 
 QString ObtieneDepositosUnidadNegocio(const QString &Usuario, bool DepositoDiferencias, QString &MotivoDiferencias,
                                       bool &DiferenciasBloqueadas)

@@ -11,4 +11,10 @@ namespace stocktexto {
 // beside quantities and must not stop a count.
 vb::Currency MonedaOCero(const QString &texto);
 
+// Codes, units and list entries compare without regard to case.
+inline bool Igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace stocktexto

@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
@@ -11,10 +12,7 @@ namespace Stock {
 
 namespace {
 
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using stocktexto::Igual;
 
 vb::Error DivisionPorCero()
 {
