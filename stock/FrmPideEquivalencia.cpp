@@ -36,6 +36,7 @@ FrmPideEquivalencia::FrmPideEquivalencia(QWidget *parent)
     cmdConsultar = vb::Declare(new QPushButton(QStringLiteral("…"), this), QStringLiteral("cmdConsultar"));
     cmdConsultar->setToolTip(QStringLiteral("Consultar unidades (F5)"));
     cmdConsultar->setAutoDefault(false);
+    cmdConsultar->setFixedWidth(cmdConsultar->sizeHint().height() + 8);
     CmdAceptar = vb::Declare(new QPushButton(QStringLiteral("Aceptar"), this), QStringLiteral("CmdAceptar"));
     cmdCancelar = vb::Declare(new QPushButton(QStringLiteral("Cancelar"), this), QStringLiteral("cmdCancelar"));
     CmdAceptar->setAutoDefault(false);

@@ -2,6 +2,7 @@
 // prices, the reference quantities of a grid line, and the dialog that asks
 // a unit and an equivalence.
 #include "StockDb.h"
+#include "support/Screenshot.h"
 
 #include "shell/ModGlobal_Run.h"
 #include "stock/FrmPideEquivalencia.h"
@@ -10,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,6 +267,24 @@ TEST_F(PideEquivalenciaTest, F5PutsTheLookedUpUnitInTheUnitBox)
     Tecla(frm.txtUD, Qt::Key_F5);
     EXPECT_EQ(frm.txtUD->text(), QString());
     FrmPideEquivalencia::ConsultaUnidad = nullptr;
+}
+
+TEST_F(PideEquivalenciaTest, ScreenshotOfTheDialogAsTheStockWindowFillsIt)
+{
+    FrmPideEquivalencia frm;
+    frm.lblArticulo->setText(L("HARINA - HARINA 000 BOLSA 50 KG"));
+    frm.txtUD->setText(L("BL"));
+    frm.txtEquiv->setText(L("2"));
+    frm.show();
+    const QImage foto = testsupport::GuardaCaptura(&frm, L("FrmPideEquivalencia.png"));
+    ASSERT_FALSE(foto.isNull());
+    // The caption fits the window and every control is shown.
+    EXPECT_GE(frm.width(), frm.lblArticulo->sizeHint().width());
+    for (QWidget *w : {static_cast<QWidget *>(frm.txtUD), static_cast<QWidget *>(frm.txtEquiv),
+                       static_cast<QWidget *>(frm.cmdConsultar), static_cast<QWidget *>(frm.CmdAceptar),
+                       static_cast<QWidget *>(frm.cmdCancelar)})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    frm.hide();
 }
 
 } // namespace
