@@ -76,7 +76,9 @@ public:
     // Splits a position list ("|A-01*5|B-02*2|") into positions and
     // quantities, and the lot list into lots; each array ends with "".
     // A position entry without "*", or a final one without its "|", is
-    // reported; going on takes it whole as the position with no quantity.
+    // reported (Cuenta_Series_Y_Lotes%); going on keeps an entry without "*"
+    // whole as the position with an empty quantity, and leaves out a final
+    // entry without its "|".
     void DescomponePosicionCantidadLote(const QString &Posicion_Lote, const QString &PIPELotes,
                                         QStringList &ArrPosiciones, QStringList &ArrCantidades,
                                         QStringList &ArrLote);

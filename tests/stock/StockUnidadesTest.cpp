@@ -37,13 +37,14 @@ protected:
         return L(R"(
 INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA'), ('KG', 'KILO'), ('BL', 'BULTO');
 INSERT INTO V_MA_ARTICULOS (IdArticulo, IdUnidad) VALUES ('TORN', 'UN'), ('TERCIO', 'UN'), ('AMBOS', 'UN'),
-    ('HARINA', 'UN'), ('SINUD', NULL), ('CERO', 'UN');
+    ('HARINA', 'UN'), ('SINUD', NULL), ('CERO', 'UN'), ('KGCERO', 'UN');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('TORN', 'CJ', 'UN', 12),
     ('TERCIO', 'CJ', 'UN', 3),
     ('AMBOS', 'CJ', 'UN', 10), ('AMBOS', 'UN', 'CJ', 0.5),
     ('HARINA', 'BL', 'UN', 50), ('HARINA', 'KG', 'UN', 2),
-    ('CERO', 'CJ', 'UN', 0);
+    ('CERO', 'CJ', 'UN', 0),
+    ('KGCERO', 'BL', 'UN', 50), ('KGCERO', 'KG', 'UN', 0);
 )");
     }
     void SetUp() override
@@ -145,6 +146,16 @@ TEST_F(UnidadesTest, AZeroCoefficientRaisesDivisionByZeroInsteadOfAnInfiniteQuan
     EXPECT_DOUBLE_EQ(Stock::ConvierteCantidadUnidad(L("CERO"), L("CJ"), 5, L("UN")), 0);
     // A price is left as it is.
     EXPECT_EQ(Stock::ConviertePrecioUnidad(vb::Currency::FromDouble(7.5), L("/"), 0), vb::Currency::FromDouble(7.5));
+
+    // Through the base unit a kilogram row of 0 is reported by the lookup, which then finds nothing.
+    ops->answerMsg(ui::vbAbort);
+    QString operador, unidad = L("BL");
+    double coef = -1;
+    bool sinUnidad = false;
+    EXPECT_FALSE(Stock::IdArticuloTieneEquivalencias(L("KGCERO"), L("KG"), operador, unidad, coef, sinUnidad));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(L("IdArticuloTieneEquivalencias")));
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(L("11"))) << ops->boxes[0].prompt.toStdString();
 }
 
 TEST_F(UnidadesTest, PricesConvertByOperator)
