@@ -11,6 +11,7 @@
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
+#include "sync/ModGlobal_Remoto.h"
 #include "vouchers/ast_Numeracion.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@ void ResetGlobals()
     ModGlobal::ResetFiles();
     ModGlobal::ResetLook();
     ModGlobal::ResetInicio();
+    ModGlobal::ResetRemoto();
 }
 
 void PanolTest::SetUp()
