@@ -1,0 +1,264 @@
+// Replication of master-data changes: table knowledge, and an item change made
+// here reaching the points of sale and the group company.
+#include "SyncFixture.h"
+#include "shell/ModGlobal_Run.h"
+#include "sync/ModGruposEmp.h"
+#include "vb/ui.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using namespace ModGruposEmp;
+
+namespace {
+
+class Claves : public testsync::SyncTest {};
+
+TEST_F(Claves, KeysFollowTheFirstMatchingRuleAndKeepTheCallersCase)
+{
+    const struct {
+        const char *tabla;
+        QStringList claves;
+    } casos[] = {
+        {"V_MA_ARTICULOS", {"IDARTICULO"}},
+        {"@admin_V_MA_ARTICULOS", {"IDARTICULO"}},
+        {"v_ma_articulos", {"IDarticulo"}},
+        {"V_MA_PRECIOS", {"IDLISTA", "TipoLista", "IDARTICULO"}},
+        {"TA_CONFIGURACION", {"Clave"}},
+        {"ta_estados", {"CODIGO"}},
+        {"TA_USUARIOS", {"NOMBRE", "GRUPO"}},
+        {"V_TA_Bancos", {"IDBanco"}},
+        {"v_ta_deposito", {"IDdeposito"}},
+        {"V_TA_DEPOSITO", {"IDDEPOSITO"}},
+        {"V_TA_CPRA_VTA", {"IDCOND_CPRA_VTA"}},
+        {"V_TA_Cajas", {"IDCajas"}},
+        {"P_TA_Areas", {"IDAreas"}},
+        {"P_MA_Empresas", {"IDEmpresa"}},
+        {"P_TA_Funciones", {"IDFunciones"}},
+        {"TA_Rubros", {"IDRubro"}},
+        {"TA_TipoArticulo", {"IDTIPO"}},
+        {"MA_ARTICULOS", {"IDARTICULO", "DESCRIPCION"}},
+        {"MA_CUENTAS_SALDOS", {"CUENTA", "IDVENDEDOR"}},
+        {"MA_CUENTASCCOSTO", {"CODIGO", "CCOSTO"}},
+        {"MA_CONTACTOS", {"IDCONTACTO"}},
+        {"MA_CONTROL", {"id"}},
+        {"MA_CASH-GRUPO", {"CODIGO_CASH"}},
+        {"MA_OTRA", {"Codigo"}},
+        {"[MA_CAJAS]", {"Codigo", "nombre"}},
+        {"MV_ASIENTOS", {"CUENTA", "SECUENCIA", "TC", "SUCURSAL", "NUMERO", "LETRA", "[NUMERO ASIENTO]", "MES_OPERATIVO"}},
+        {"MV_PROYECTOS", {"ID", "ASUNTO"}},
+        {"MV_OTRO", {}},
+        {"V_MV_CPTEINSUMOS", {"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "IDARTICULO", "SECUENCIA"}},
+        {"V_MV_CPTEX", {}},
+        {"VT_CLIENTES", {}},
+    };
+    for (const auto &c : casos) {
+        const std::array<QString, 8> k = ClavesDeTabla(QString::fromLatin1(c.tabla));
+        QStringList esperado = c.claves;
+        while (esperado.size() < 8)
+            esperado << QString();
+        EXPECT_EQ(QStringList(k.begin(), k.end()), esperado) << c.tabla;
+    }
+}
+
+TEST_F(Claves, GroupCompanyTakesATableOnlyWhenEnabledAndListed)
+{
+    const auto config = [&](const char *deshabilitado, const char *lista, const char *checks) {
+        gBaseDatos().gCnn().Execute(QStringLiteral("DELETE FROM TA_CONFIGURACION"));
+        const auto fila = [&](const char *clave, const char *valor, const char *aux) {
+            if (valor)
+                gBaseDatos().gCnn().Execute(
+                    QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux) VALUES ('DATOS', '%1', '%2', '%3')")
+                        .arg(QString::fromLatin1(clave), QString::fromLatin1(valor), QString::fromLatin1(aux)));
+        };
+        fila("GRP_DESHABILITADO", deshabilitado, "");
+        fila("GRP_TABLAS", lista ? "x" : nullptr, lista ? lista : "");
+        fila("GRP_CHECKS", checks, "");
+    };
+    const struct {
+        const char *deshabilitado, *lista, *checks, *modo, *tabla;
+        bool esperado;
+    } casos[] = {
+        {nullptr, "|V_MA_ARTICULOS|", nullptr, "", "V_MA_ARTICULOS", false},
+        {"1", "|V_MA_ARTICULOS|", nullptr, "", "V_MA_ARTICULOS", false},
+        {" 0", "|V_MA_ARTICULOS|", nullptr, "", "V_MA_ARTICULOS", false},
+        {"0", "|V_MA_ARTICULOS|", nullptr, "", "v_ma_articulos", true},
+        {"0", "|V_MA_ARTICULOS|", nullptr, "", "@ADMIN_V_MA_ARTICULOS", true},
+        {"0", "V_MA_ARTICULOS|V_MA_PRECIOS", nullptr, "", "V_MA_ARTICULOS", true},   // first bar supplied
+        {"0", "V_MA_ARTICULOS|V_MA_PRECIOS", nullptr, "", "V_MA_PRECIOS", false},    // no last bar
+        {"0", "|V_MA_PRECIOS|", nullptr, "", "V_MV_CPTEINSUMOS", true},
+        {"0", "", nullptr, "", "V_MV_CPTEINSUMOS", false},
+        {"0", "", nullptr, "", "ma_contactos_cuentas", true},
+        {"0", "", nullptr, "", "MA_CUENTAS_SERVICIOS", true},
+        {"0", "|MA_CUENTAS|", "0x1", "1", "MA_CUENTAS", false},
+        {"0", "|MA_CUENTAS|", "0x1", "2", "MA_CUENTAS", true},
+        {"0", "|MA_CUENTAS|", "1x0", "2", "MA_CUENTAS", false},
+    };
+    for (const auto &c : casos) {
+        config(c.deshabilitado, c.lista, c.checks);
+        ModGlobal::gParametroAdicional = QString::fromLatin1(c.modo);
+        EXPECT_EQ(TablaHabilitadaGrupo(QString::fromLatin1(c.tabla)), c.esperado)
+            << c.deshabilitado << " " << c.lista << " " << c.tabla;
+    }
+}
+
+// This installation (main database) with item A1 just changed, five points of
+// sale and a group company, each an embedded server of its own.
+class Replicacion : public testsync::SyncTest {
+protected:
+    QString FilasPrincipal() const override
+    {
+        return QStringLiteral(
+            "INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion, IdFamilia, Costo, UsaLote, Observaciones) VALUES"
+            " ('A1', 1, 'Llave D''Angelo', 'F1', 10.5, 1, 'de aquí'),"
+            " ('A2', 2, 'Pinza', 'F1', 3, 0, NULL);"
+            "INSERT INTO V_TA_TPV (CODIGO, Descripcion, Server, Dbname, INTERNET, BAJA, OL_ExceptoArticulos) VALUES"
+            " ('1', 'Local Uno', 'tcp/EMBEBIDO.POS1:1433', 'POS1', 0, 0, NULL),"
+            " ('2', 'Local Dos', 'EMBEBIDO.POS2', 'POS2', 0, 0, 0),"
+            " ('3', 'Local Tres', 'EMBEBIDO.POS3', 'POS3', 0, 0, 1),"
+            " ('4', 'Local Cuatro', 'EMBEBIDO.POS4', 'POS4', 1, 0, 0),"
+            " ('5', 'Local Cinco', 'EMBEBIDO.POS5', 'POS5', 0, 0, 0);"
+            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, ValorAux) VALUES"
+            " ('DATOS', 'GRP_DESHABILITADO', '0', NULL), ('DATOS', 'GRP_TABLAS', '', '|V_MA_ARTICULOS|'),"
+            " ('DATOS', 'GRP_TIPOS', '101', NULL), ('DATOS', 'GRP_SERVER', 'EMBEBIDO.GRUPO:1433', NULL),"
+            " ('DATOS', 'GRP_BASE', 'GRUPO', NULL);");
+    }
+    void SetUp() override
+    {
+        SyncTest::SetUp();
+        // POS1 has A1 with an older description, a picture and notes of its own.
+        CreaBase(QStringLiteral("POS1"), QStringLiteral("POS1"), QStringLiteral(
+            "INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion, IdFamilia, Costo, UsaLote, Observaciones, Imagen)"
+            " VALUES ('A1', 77, 'Llave vieja', 'F1', 10.5, 1, 'de allá', x'00FF');"));
+        CreaBase(QStringLiteral("POS3"), QStringLiteral("POS3"));
+        CreaBase(QStringLiteral("POS4"), QStringLiteral("POS4"));
+        CreaBase(QStringLiteral("POS5"), QStringLiteral("POS5"));
+        CreaBase(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), QStringLiteral(
+            "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion) VALUES ('A2', 'Pinza del grupo');"));
+    }
+    static QString Articulo(const QString &id) { return id; }
+    QStringList Articulos(const QString &servidor)
+    {
+        return En(servidor, servidor, QStringLiteral("SELECT IdArticulo, Descripcion, Costo, UsaLote, Observaciones "
+                                                     "FROM V_MA_ARTICULOS ORDER BY IdArticulo"));
+    }
+    QStringList Estado()
+    {
+        return Principal(QStringLiteral("SELECT CODIGO, CONECTADO, PEND_ARTICULOS, PEND_PRECIOS FROM V_TA_TPV ORDER BY CODIGO"));
+    }
+};
+
+TEST_F(Replicacion, ItemChangeReachesEveryReachablePointOfSaleAndTheGroupCompany)
+{
+    ops->answerMsg(ui::vbOK);
+    ReplicaArticulo(QStringLiteral("A1"));
+
+    // Present and different: only the differing columns change; notes and picture stay.
+    EXPECT_EQ(Articulos(QStringLiteral("POS1")), QStringList{"A1|Llave D'Angelo|10.5|true|de allá"});
+    EXPECT_EQ(En(QStringLiteral("POS1"), QStringLiteral("POS1"),
+                 QStringLiteral("SELECT id, hex(Imagen) FROM V_MA_ARTICULOS")),
+              QStringList{"77|00FF"});
+    // Missing: inserted whole, the apostrophe kept, notes left out.
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{"A1|Llave D'Angelo|10.5|true|<null>"});
+    // Excluded from items, or not served directly: untouched.
+    EXPECT_EQ(Articulos(QStringLiteral("POS3")), QStringList{});
+    EXPECT_EQ(Articulos(QStringLiteral("POS4")), QStringList{});
+    // The group company ("101": inserts and deletes) gets the new row.
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")),
+              (QStringList{"A1|Llave D'Angelo|10.5|true|<null>", "A2|Pinza del grupo|0|false|<null>"}));
+
+    // The offline point of sale is told, marked not connected and marked as
+    // having missed item and price changes, so the change is not lost.
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, "No se pudo conectar al Punto de ventas Local Dos");
+    EXPECT_EQ(ops->boxes[0].title, "Aviso al operador");
+    EXPECT_EQ(ops->boxes[0].style, ui::vbInformation);
+    EXPECT_EQ(Estado(), (QStringList{"1|true|false|false", "2|false|true|true", "3|false|false|false",
+                                     "4|false|false|false", "5|true|false|false"}));
+}
+
+TEST_F(Replicacion, PermissionsDecideWhatTheGroupCompanyReceives)
+{
+    // "101": a changed row present at the group company is not updated ...
+    ops->answerMsg(ui::vbOK);
+    QString tabla = QStringLiteral("@admin_V_MA_ARTICULOS");
+    ActualizaGEmpresas(tabla, 2, QStringLiteral("'A2'"));
+    EXPECT_EQ(tabla, "V_MA_ARTICULOS");
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{"A2|Pinza del grupo|0|false|<null>"});
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{"A2|Pinza|3|false|<null>"});
+
+    // ... but a deletion is, at the points of sale and at the group company.
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 3, QStringLiteral("'A2'"));
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{});
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{});
+    EXPECT_EQ(Articulos(QStringLiteral("POS1")), QStringList{"A1|Llave vieja|10.5|true|de allá"});
+
+    // Group replication switched off: the group company is never opened.
+    gBaseDatos().gCnn().Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '1' WHERE Clave = 'GRP_DESHABILITADO'"));
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 2, QStringLiteral("'A1'"));
+    EXPECT_EQ(gBaseGrupo().gDBName, "POS5");
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{});
+}
+
+TEST_F(Replicacion, NothingIsWrittenWithoutAnActionOrAnAddress)
+{
+    // Action 0 still tests and connects every point of sale.
+    ops->answerMsg(ui::vbOK);
+    QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    ActualizaGEmpresas(tabla, 0, QStringLiteral("'A1'"));
+    EXPECT_EQ(Estado().first(), "1|true|false|false");
+    // Neither key nor condition: it would address every row, so nothing is written.
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 3);
+    EXPECT_EQ(Articulos(QStringLiteral("POS1")), QStringList{"A1|Llave vieja|10.5|true|de allá"});
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{"A2|Pinza del grupo|0|false|<null>"});
+}
+
+TEST_F(Replicacion, ACallersConditionSelectingSeveralRowsInsertsEachOfThem)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '1' WHERE Clave = 'GRP_DESHABILITADO'"));
+    QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    // A condition holding WHERE starts the text; the key follows with AND.
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 2, QStringLiteral("'A2'"), QString(), QString(), QString(), QString(), QString(),
+                       QStringLiteral(" WHERE IdFamilia = 'F1'"));
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{"A2|Pinza|3|false|<null>"});
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 3, QStringLiteral("'A2'"), QString(), QString(), QString(), QString(), QString(),
+                       QStringLiteral("IdFamilia = 'F1'"));
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{});
+
+    ops->answerMsg(ui::vbOK);
+    ActualizaGEmpresas(tabla, 2, QString(), QString(), QString(), QString(), QString(), QString(),
+                       QStringLiteral("IdFamilia = 'F1'"));
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")),
+              (QStringList{"A1|Llave D'Angelo|10.5|true|<null>", "A2|Pinza|3|false|<null>"}));
+}
+
+TEST_F(Replicacion, AFailedUpdateIsRecordedAndTheOtherTargetsAreStillServed)
+{
+    // POS1's description column is narrower than the new description.
+    EjecutaEn(QStringLiteral("POS1"), QStringLiteral("POS1"), QStringLiteral(
+        "DROP TABLE V_MA_ARTICULOS "
+        "CREATE TABLE V_MA_ARTICULOS (IdArticulo varchar(35) NOT NULL PRIMARY KEY, Descripcion varchar(5), Costo money) "
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Costo) VALUES ('A1', 'Vieja', 10.5)"));
+    ops->answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    ReplicaArticulo(QStringLiteral("A1"));
+
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QStringList errores = Principal(QStringLiteral("SELECT Proceso, Error, Sql FROM AUX_ERR"));
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_EQ(errores[0], programa + QStringLiteral("/EMBEBIDO.POS1|8152|UPDATE V_MA_ARTICULOS SET Descripcion='Llave D''Angelo'   WHERE IDARTICULO = 'A1'"));
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[0].prompt.endsWith(QStringLiteral("\r\nNo se pudo actualizar la base de datos POS1 Server: EMBEBIDO.POS1")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(ops->boxes[0].title, "Atención");
+    EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
+    EXPECT_EQ(ops->boxes[1].prompt, "No se pudo conectar al Punto de ventas Local Dos");
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{"A1|Llave D'Angelo|10.5|true|<null>"});
+    EXPECT_EQ(Articulos(QStringLiteral("GRUPO")).size(), 2);
+}
+
+} // namespace
