@@ -39,21 +39,7 @@ protected:
     }
     void Ejecuta(const QString &sql) { gBaseDatos().gCnn().Execute(sql); }
     // The rows of a query, each as its fields' texts joined by "|" (Null as "<null>").
-    static QStringList Filas(ado::Connection &cnn, const QString &sql)
-    {
-        QStringList out;
-        auto rs = cnn.Execute(sql);
-        while (!rs->EOF_()) {
-            QStringList campos;
-            for (int i = 0; i < rs->Fields().Count(); ++i) {
-                const QVariant v = rs->Fields().Item(i).Value;
-                campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            out << campos.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        return out;
-    }
+    static QStringList Filas(ado::Connection &cnn, const QString &sql) { return testsupport::FilasDe(cnn, sql); }
     QStringList Consulta(const QString &sql) { return Filas(gBaseDatos().gCnn(), sql); }
 
     std::unique_ptr<testsupport::EmbeddedDb> db_;

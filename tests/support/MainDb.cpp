@@ -17,4 +17,20 @@ void ConectaBaseDatos(EmbeddedDb &db)
     o.gEsAdmin = true;
 }
 
+QStringList FilasDe(ado::Connection &cnn, const QString &sql)
+{
+    QStringList out;
+    auto rs = cnn.Execute(sql);
+    while (!rs->EOF_()) {
+        QStringList campos;
+        for (int i = 0; i < rs->Fields().Count(); ++i) {
+            const QVariant v = rs->Fields().Item(i).Value;
+            campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << campos.join(QLatin1Char('|'));
+        rs->MoveNext();
+    }
+    return out;
+}
+
 } // namespace testsupport

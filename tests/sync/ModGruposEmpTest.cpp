@@ -202,6 +202,19 @@ TEST_F(Replicacion, PermissionsDecideWhatTheGroupCompanyReceives)
     EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{});
 }
 
+TEST_F(Replicacion, AGroupCompanyThatDoesNotOpenTakesNoStatement)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NOEXISTE' WHERE Clave = 'GRP_BASE'"));
+    ops->answerMsg(ui::vbOK).answerMsg(ui::vbNo);
+    ReplicaArticulo(QStringLiteral("A1"));
+    // The open itself asks whether to try again; nothing more is shown or written.
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_EQ(ops->boxes[1].title, " Error de Conexion a Base de Datos");
+    EXPECT_FALSE(gBaseGrupo().gOpenFlag);
+    EXPECT_EQ(Principal(QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), QStringList{"0"});
+    EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{"A1|Llave D'Angelo|10.5|true|<null>"});
+}
+
 TEST_F(Replicacion, NothingIsWrittenWithoutAnActionOrAnAddress)
 {
     // Action 0 still tests and connects every point of sale.

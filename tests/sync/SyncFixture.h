@@ -42,21 +42,7 @@ protected:
         db_->CreateDatabase(QStringLiteral("EMBEBIDO.") + servidor, base, sql);
     }
     // The rows of a query, each as its fields' texts joined by "|" (Null as "<null>").
-    static QStringList Filas(ado::Connection &cnn, const QString &sql)
-    {
-        QStringList out;
-        auto rs = cnn.Execute(sql);
-        while (!rs->EOF_()) {
-            QStringList campos;
-            for (int i = 0; i < rs->Fields().Count(); ++i) {
-                const QVariant v = rs->Fields().Item(i).Value;
-                campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            out << campos.join(QLatin1Char('|'));
-            rs->MoveNext();
-        }
-        return out;
-    }
+    static QStringList Filas(ado::Connection &cnn, const QString &sql) { return testsupport::FilasDe(cnn, sql); }
     QStringList Principal(const QString &sql) { return Filas(gBaseDatos().gCnn(), sql); }
     // The rows of a query on database `base` of EMBEBIDO.<servidor>.
     QStringList En(const QString &servidor, const QString &base, const QString &sql)
