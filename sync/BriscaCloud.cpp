@@ -197,7 +197,9 @@ bool TransmiteComprobante(const QString &TC, const QString &IdComprobante)
     const QString servidor = ModGlobal::CfgVD(QStringLiteral("SERVER_REMOTO_TPV")).trimmed();
     if (cliente.isEmpty())
         return false;
-    if (!ModGlobal::ConectaServidorRemoto(servidor, base, base, base, QString(), QString()))
+    // The suite's login: the database name as user and password, unless the installation names its own.
+    if (!ModGlobal::ConectaServidorRemoto(servidor, base, DB_Dll::LoginUserFor(base), DB_Dll::LoginPasswordFor(base),
+                                          QString(), QString()))
         return false;
 
     const QString filtroLineas = QStringLiteral(" WHERE TC='") + Lit(TC) + QStringLiteral("' AND IDCOMPROBANTE='") +

@@ -357,8 +357,9 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
                           },
                           [&] {
                               if (toma)
-                                  responde = ModGlobal::ConectaServidorRemoto(servidor, base, base, base, codigo,
-                                                                              QString());
+                                  responde = ModGlobal::ConectaServidorRemoto(
+                                      servidor, base, DB_Dll::LoginUserFor(base), DB_Dll::LoginPasswordFor(base),
+                                      codigo, QString());
                           }},
                           reporter))
             return;

@@ -183,4 +183,13 @@ TEST_F(Nube, ColumnListsLeaveOutTheExcludedNamesWithoutRegardToCase)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+class SinEstadistica : public testsync::SyncTest {};
+
+TEST_F(SinEstadistica, WithoutTheStatisticsDatabaseNothingIsAskedOrShown)
+{
+    EXPECT_FALSE(BriscaCloud::TraeOrigenDelCentral(QStringLiteral("RM"), QStringLiteral("0001000001230"), [] { return true; }));
+    EXPECT_FALSE(gBaseRemota().gOpenFlag);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 } // namespace
