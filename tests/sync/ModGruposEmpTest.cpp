@@ -136,7 +136,6 @@ protected:
         CreaBase(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), QStringLiteral(
             "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion) VALUES ('A2', 'Pinza del grupo');"));
     }
-    static QString Articulo(const QString &id) { return id; }
     QStringList Articulos(const QString &servidor)
     {
         return En(servidor, servidor, QStringLiteral("SELECT IdArticulo, Descripcion, Costo, UsaLote, Observaciones "
