@@ -1,6 +1,7 @@
 // The program's entry. The main window is the storeroom's start-up window:
 // its load starts the program (parameter line, connection, log-in) and its
 // unload shuts it down and ends the process.
+#include "printing/MotorReportes.h"
 #include "requests/FrmQuelvo.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
 {
     QApplication a(argc, argv);
     a.setApplicationName(QStringLiteral("panol"));
+    // The report printer prints through the program's own report engine.
+    printing::RegistraMotorReportes();
     FrmQuelvo w;
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();

@@ -1,0 +1,551 @@
+#include "printing/MotorReportes.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "printing/PlantillasReporte.h"
+#include "printing/SeleccionReporte.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Configuracion.h"
+#include "vb/App.h"
+#include "vb/Regional.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+#include "vb/ui.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+const QString kFuente = QStringLiteral("DejaVu Sans");
+
+QString Grupos(const QString &entero)
+{
+    QString out;
+    const QChar miles = regional::Current().thousands;
+    const int n = entero.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += miles;
+        out += entero[i];
+    }
+    return out;
+}
+
+// A number with the regional separators: "importe" with two decimals,
+// "numero" with up to four and no trailing zeros.
+QString FormateaNumero(double valor, bool importe)
+{
+    QString t = QString::number(std::fabs(valor), 'f', importe ? 2 : 4);
+    QString entero = t.section(QLatin1Char('.'), 0, 0);
+    QString decimales = t.section(QLatin1Char('.'), 1);
+    if (!importe) {
+        while (decimales.endsWith(QLatin1Char('0')))
+            decimales.chop(1);
+    }
+    QString out = Grupos(entero);
+    if (!decimales.isEmpty())
+        out += regional::Current().decimal + decimales;
+    const bool cero = t.count(QLatin1Char('0')) + 1 == t.size() || valor == 0;
+    return (valor < 0 && !cero ? QStringLiteral("-") : QString()) + out;
+}
+
+QString Formatea(const QVariant &v, const QString &formato)
+{
+    if (v.isNull())
+        return QString();
+    if (formato == QLatin1String("numero") || formato == QLatin1String("importe"))
+        return FormateaNumero(v.toDouble(), formato == QLatin1String("importe"));
+    if (formato == QLatin1String("fecha")) {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+    }
+    if (formato == QLatin1String("comprobante")) {
+        const QString id = v.toString().trimmed();
+        return id.size() == 13 ? id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.right(1) : id;
+    }
+    return dbtext::ValorCampo(v).trimmed();
+}
+
+QVariant Valor(const QMap<QString, QVariant> &fila, const QString &campo)
+{
+    return fila.value(campo.toUpper());
+}
+
+bool Muestra(const ColumnaPlantilla &c, const QMap<QString, QVariant> &fila)
+{
+    return c.siCampo.isEmpty()
+           || Valor(fila, c.siCampo).toString().trimmed().compare(c.siValor, Qt::CaseInsensitive) == 0;
+}
+
+// The company lines of the header: the formulas the dispatcher hands over
+// win; otherwise the company data of the configuration.
+struct Empresa {
+    QString nombre, domicilio, cuit;
+};
+
+Empresa DatosDeLaEmpresa(const DocumentoReporte &doc)
+{
+    Empresa e;
+    QString razon, cuit, inicio, iibb, condicion, pdv, domicilio;
+    vb::TrySilently([&] { ModGlobal::DatosEmpresa(QString(), razon, cuit, inicio, iibb, condicion, pdv, domicilio); });
+    const auto formula = [&](std::initializer_list<const char *> nombres) {
+        for (const char *n : nombres) {
+            const QString v = doc.formulas.value(QString::fromLatin1(n).toUpper()).trimmed();
+            if (!v.isEmpty())
+                return v;
+        }
+        return QString();
+    };
+    e.nombre = formula({"NombreEmpresa", "Empresa"});
+    if (e.nombre.isEmpty())
+        e.nombre = razon.trimmed();
+    e.domicilio = formula({"Direccion"});
+    if (e.domicilio.isEmpty())
+        e.domicilio = domicilio.simplified();
+    e.cuit = formula({"CUIT"});
+    if (e.cuit.isEmpty() && !cuit.trimmed().isEmpty())
+        e.cuit = QStringLiteral("CUIT: ") + cuit.trimmed();
+    return e;
+}
+
+class Maquetador {
+public:
+    Maquetador(const DocumentoReporte &doc, QPagedPaintDevice *dev) : doc_(doc), p_(*doc.plantilla), dev_(dev) {}
+
+    void Pinta()
+    {
+        QPainter painter(dev_);
+        if (!painter.isActive())
+            throw vb::Error(482, QStringLiteral("No se puede imprimir el reporte ") + doc_.archivo,
+                            QStringLiteral("ClsReporte"));
+        g_ = &painter;
+        mm_ = dev_->logicalDpiX() / 25.4;
+        ancho_ = dev_->width();
+        alto_ = dev_->height();
+        empresa_ = DatosDeLaEmpresa(doc_);
+        const auto paginas = Pagina();
+        for (int i = 0; i < paginas.size(); ++i) {
+            if (i > 0)
+                dev_->newPage();
+            double y = Encabezado();
+            y = CabeceraDeTabla(y);
+            for (int f = paginas[i].first; f < paginas[i].second; ++f)
+                y = Linea(y, f);
+            if (i == paginas.size() - 1)
+                Totales(y);
+            Pie(i + 1, paginas.size());
+        }
+        painter.end();
+    }
+
+private:
+    QFont Letra(double puntos, bool negrita = false) const
+    {
+        QFont f(kFuente);
+        f.setPointSizeF(puntos);
+        f.setBold(negrita);
+        return f;
+    }
+    double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
+    double AltoLinea() const { return AltoDe(Letra(8.5)) * 1.45; }
+    double AltoEncabezado() const
+    {
+        const int filas = (CamposVisibles().size() + 1) / 2;
+        return AltoDe(Letra(14, true)) + 2 * AltoDe(Letra(9)) + 4 * mm_ + filas * AltoDe(Letra(9)) * 1.3 + 4 * mm_;
+    }
+    double AltoPie() const { return AltoDe(Letra(8)) + 3 * mm_; }
+    double AltoTotales() const
+    {
+        double h = 0;
+        if (std::any_of(p_.columnas.begin(), p_.columnas.end(), [](const auto &c) { return c.total; }))
+            h += AltoLinea() + 2 * mm_;
+        if (!Pie().isEmpty())
+            h += AltoDe(Letra(9)) * 2;
+        return h;
+    }
+    QString Pie() const { return p_.pie.isEmpty() ? QString() : doc_.formulas.value(p_.pie.toUpper()).trimmed(); }
+
+    QList<QPair<QString, QString>> CamposVisibles() const
+    {
+        QList<QPair<QString, QString>> out;
+        const auto primera = doc_.filas.isEmpty() ? QMap<QString, QVariant>() : doc_.filas.first();
+        for (const auto &c : p_.encabezado) {
+            const QString v = c.formula.isEmpty() ? Formatea(Valor(primera, c.campo), c.formato)
+                                                  : doc_.formulas.value(c.formula.toUpper()).trimmed();
+            if (!v.isEmpty())
+                out.append({c.etiqueta, v});
+        }
+        return out;
+    }
+
+    // Pages as ranges of lines; the totals stay with the last lines.
+    QList<QPair<int, int>> Pagina() const
+    {
+        const double util = alto_ - AltoEncabezado() - AltoLinea() - AltoPie();
+        const int porPagina = std::max(1, int(util / AltoLinea()));
+        QList<QPair<int, int>> paginas;
+        const int n = doc_.filas.size();
+        for (int i = 0; i < n; i += porPagina)
+            paginas.append({i, std::min(n, i + porPagina)});
+        if (paginas.isEmpty())
+            paginas.append({0, 0});
+        const int enUltima = paginas.last().second - paginas.last().first;
+        if (enUltima * AltoLinea() + AltoTotales() > util && enUltima > 0)
+            paginas.append({n, n});
+        return paginas;
+    }
+
+    double Encabezado()
+    {
+        QPainter &g = *g_;
+        double y = 0;
+        g.setPen(Qt::black);
+        g.setFont(Letra(14, true));
+        const double alto14 = AltoDe(Letra(14, true));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, empresa_.nombre);
+        g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, p_.titulo);
+        y += alto14;
+        g.setFont(Letra(9));
+        const double alto9 = AltoDe(Letra(9));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, empresa_.domicilio);
+        const QString numero = doc_.filas.isEmpty() ? QString()
+                                                    : Formatea(Valor(doc_.filas.first(), p_.numero), p_.formatoNumero);
+        if (!numero.isEmpty()) {
+            g.setFont(Letra(10, true));
+            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
+        }
+        y += alto9;
+        g.setFont(Letra(9));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, empresa_.cuit);
+        const QString copia = doc_.formulas.value(QStringLiteral("ENCABEZADO")).trimmed();
+        if (!copia.isEmpty()) {
+            g.setFont(Letra(9, true));
+            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
+        }
+        y += alto9 + 2 * mm_;
+        g.setPen(QPen(Qt::black, 0.4 * mm_));
+        g.drawLine(QPointF(0, y), QPointF(ancho_, y));
+        y += 2 * mm_;
+        g.setPen(Qt::black);
+        const auto campos = CamposVisibles();
+        const double altoCampo = alto9 * 1.3;
+        for (int i = 0; i < campos.size(); ++i) {
+            const double x = (i % 2) * ancho_ / 2;
+            const double yy = y + (i / 2) * altoCampo;
+            g.setFont(Letra(9, true));
+            const QString etiqueta = campos[i].first + QStringLiteral(": ");
+            const double we = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(etiqueta);
+            g.drawText(QRectF(x, yy, we, altoCampo), Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
+            g.setFont(Letra(9));
+            const double resto = ancho_ / 2 - we - 2 * mm_;
+            g.drawText(QRectF(x + we, yy, resto, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(Letra(9), dev_).elidedText(campos[i].second, Qt::ElideRight, resto));
+        }
+        return AltoEncabezado() - 0.0;
+    }
+
+    QList<QRectF> Celdas(double y, double alto) const
+    {
+        QList<QRectF> out;
+        double x = 0;
+        const double anchoNumero = p_.numeraLineas ? 9 * mm_ : 0;
+        if (p_.numeraLineas) {
+            out.append(QRectF(x, y, anchoNumero, alto));
+            x += anchoNumero;
+        }
+        double suma = 0;
+        for (const auto &c : p_.columnas)
+            suma += c.ancho;
+        for (const auto &c : p_.columnas) {
+            const double w = (ancho_ - anchoNumero) * c.ancho / suma;
+            out.append(QRectF(x, y, w, alto));
+            x += w;
+        }
+        return out;
+    }
+
+    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f)
+    {
+        const QRectF dentro = r.adjusted(1 * mm_, 0, -1 * mm_, 0);
+        g_->setFont(f);
+        g_->drawText(dentro, (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                     QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width()));
+    }
+
+    double CabeceraDeTabla(double y)
+    {
+        const double alto = AltoLinea();
+        g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
+        const auto celdas = Celdas(y, alto);
+        int i = 0;
+        if (p_.numeraLineas)
+            Celda(celdas[i++], QStringLiteral("N°"), true, Letra(8.5, true));
+        for (const auto &c : p_.columnas)
+            Celda(celdas[i++], c.titulo, c.derecha, Letra(8.5, true));
+        g_->setPen(QPen(Qt::black, 0.2 * mm_));
+        g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
+        return y + alto;
+    }
+
+    double Linea(double y, int f)
+    {
+        const double alto = AltoLinea();
+        if (f % 2 == 1)
+            g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
+        const auto &fila = doc_.filas[f];
+        const auto celdas = Celdas(y, alto);
+        int i = 0;
+        g_->setPen(Qt::black);
+        if (p_.numeraLineas)
+            Celda(celdas[i++], QString::number(f + 1), true, Letra(8.5));
+        for (const auto &c : p_.columnas)
+            Celda(celdas[i++], Muestra(c, fila) ? Formatea(Valor(fila, c.campo), c.formato) : QString(), c.derecha,
+                  Letra(8.5));
+        return y + alto;
+    }
+
+    void Totales(double y)
+    {
+        const double alto = AltoLinea();
+        const bool hay = std::any_of(p_.columnas.begin(), p_.columnas.end(), [](const auto &c) { return c.total; });
+        if (hay) {
+            y += 1 * mm_;
+            g_->setPen(QPen(Qt::black, 0.3 * mm_));
+            g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
+            const auto celdas = Celdas(y, alto);
+            int i = p_.numeraLineas ? 1 : 0;
+            bool etiquetaPuesta = false;
+            for (const auto &c : p_.columnas) {
+                const QRectF r = celdas[i++];
+                if (c.total) {
+                    double suma = 0;
+                    for (const auto &fila : doc_.filas)
+                        if (Muestra(c, fila))
+                            suma += Valor(fila, c.campo).toDouble();
+                    Celda(r, FormateaNumero(suma, c.formato == QLatin1String("importe")), true, Letra(8.5, true));
+                } else if (!etiquetaPuesta && i > 1) {
+                    Celda(QRectF(0, y, r.right(), alto), p_.etiquetaTotal, false, Letra(8.5, true));
+                    etiquetaPuesta = true;
+                }
+            }
+            y += alto + 1 * mm_;
+        }
+        const QString pie = Pie();
+        if (!pie.isEmpty()) {
+            g_->setFont(Letra(9));
+            g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, pie);
+        }
+    }
+
+    void Pie(int pagina, int paginas)
+    {
+        const double alto = AltoDe(Letra(8));
+        const double y = alto_ - alto;
+        g_->setPen(QPen(Qt::black, 0.2 * mm_));
+        g_->drawLine(QPointF(0, y - 1 * mm_), QPointF(ancho_, y - 1 * mm_));
+        g_->setFont(Letra(8));
+        g_->drawText(QRectF(0, y, ancho_ / 2, alto), Qt::AlignLeft,
+                     QStringLiteral("Impreso el ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        g_->drawText(QRectF(ancho_ / 2, y, ancho_ / 2, alto), Qt::AlignRight,
+                     QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
+    }
+
+    const DocumentoReporte &doc_;
+    const Plantilla &p_;
+    QPagedPaintDevice *dev_;
+    QPainter *g_ = nullptr;
+    double mm_ = 1, ancho_ = 0, alto_ = 0;
+    Empresa empresa_;
+};
+
+void PreparaPagina(QPagedPaintDevice *dev)
+{
+    dev->setPageSize(QPageSize(QPageSize::A4));
+    dev->setPageOrientation(QPageLayout::Portrait);
+    dev->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+bool LeeFormula(const QString &texto, QString &nombre, QString &valor)
+{
+    const int igual = texto.indexOf(QLatin1Char('='));
+    if (igual <= 0)
+        return false;
+    nombre = texto.left(igual).trimmed();
+    const QString resto = texto.mid(igual + 1);
+    const int primera = resto.indexOf(QLatin1Char('\''));
+    const int ultima = resto.lastIndexOf(QLatin1Char('\''));
+    valor = primera >= 0 && ultima > primera ? resto.mid(primera + 1, ultima - primera - 1) : resto.trimmed();
+    return !nombre.isEmpty();
+}
+
+void PintaDocumento(const DocumentoReporte &doc, QPagedPaintDevice *dispositivo)
+{
+    Maquetador(doc, dispositivo).Pinta();
+}
+
+void EscribePdf(const DocumentoReporte &doc, const QString &ruta)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    {
+        QPdfWriter pdf(ruta);
+        pdf.setResolution(300);
+        pdf.setTitle(doc.plantilla->titulo);
+        pdf.setCreator(QStringLiteral("Pañol"));
+        PreparaPagina(&pdf);
+        PintaDocumento(doc, &pdf);
+    }
+    if (!QFileInfo(ruta).isFile() || QFileInfo(ruta).size() == 0)
+        throw vb::Error(75, QStringLiteral("No se puede escribir el archivo ") + ruta, QStringLiteral("ClsReporte"));
+}
+
+void MotorReportes::ConfiguraInicio(const QString &carpetaPrograma)
+{
+    ClsReporte::ConfiguraInicio(carpetaPrograma);
+    vb::TrySilently([&] { InstalaPlantillas(carpetaPrograma); });
+}
+
+QString MotorReportes::ResuelveArchivo(const QString &reporte) const
+{
+    QString ruta = reporte.trimmed();
+    ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!ruta.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
+        ruta += QStringLiteral(".rpt");
+    if (QFileInfo(ruta).isRelative()) {
+        const QString carpeta = carpeta_.isEmpty() ? app::DataFolder() : carpeta_;
+        ruta = QDir(carpeta).filePath(ruta);
+    }
+    ruta = win1252::FindPath(ruta);
+    if (!QFileInfo(ruta).isFile())
+        throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encuentra el Formulario ") + ruta,
+                        QStringLiteral("ClsReporte"));
+    return ruta;
+}
+
+DocumentoReporte MotorReportes::Prepara(const QString &reporte, const QStringList &camposOrden,
+                                        const QString &seleccion,
+                                        const std::array<std::optional<QString>, 5> &formulas) const
+{
+    DocumentoReporte doc;
+    doc.archivo = ResuelveArchivo(reporte);
+    QFile f(doc.archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encuentra el Formulario ") + doc.archivo,
+                        QStringLiteral("ClsReporte"));
+    auto plantilla = std::make_shared<Plantilla>(LeePlantilla(f.read(1024 * 1024 + 1), QFileInfo(doc.archivo).fileName()));
+    doc.plantilla = plantilla;
+
+    // The list given to AsignaFormulas first; the texts of this print win.
+    QString nombre, valor;
+    for (const QString &t : formulas_)
+        if (LeeFormula(t, nombre, valor))
+            doc.formulas[nombre.toUpper()] = valor;
+    for (const auto &t : formulas)
+        if (t && LeeFormula(*t, nombre, valor))
+            doc.formulas[nombre.toUpper()] = valor;
+
+    const ColumnaDe columna = [&](const QString &tabla, const QString &campo) {
+        const auto it = plantilla->tablas.find(tabla.toUpper());
+        if (it == plantilla->tablas.end())
+            throw vb::Error(vb::ErrInvalidCall,
+                            QStringLiteral("El formulario %1 no lee la tabla %2").arg(plantilla->nombre, tabla),
+                            QStringLiteral("ClsReporte"));
+        QString c = campo;
+        c.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        return it.value() + QStringLiteral(".[") + c + QLatin1Char(']');
+    };
+    QString sql = plantilla->consulta;
+    const QString donde = SeleccionASql(seleccion, columna);
+    if (!donde.isEmpty())
+        sql += QStringLiteral(" WHERE ") + donde;
+    QString orden = OrdenASql(camposOrden, columna);
+    if (orden.isEmpty())
+        orden = plantilla->orden;
+    if (!orden.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orden;
+
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    if (rs.State() != ado::adStateOpen)
+        throw vb::Error(vb::ErrObjectClosed, QStringLiteral("No se pudieron leer los datos del reporte ") + doc.archivo,
+                        QStringLiteral("ClsReporte"));
+    while (!rs.isEOF()) {
+        QMap<QString, QVariant> fila;
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            fila[rs.Fields().Item(i).Name.toUpper()] = rs.Fields().Item(i).Value;
+        doc.filas.append(fila);
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return doc;
+}
+
+void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &camposOrden, const QString &seleccion,
+                                   const QString &, const std::array<std::optional<QString>, 5> &formulas,
+                                   const std::array<QString, 3> &)
+{
+    const DocumentoReporte doc = Prepara(reporte, camposOrden, seleccion, formulas);
+    const int destino = Destino();
+    if (destino == DestinoArchivo()) {
+        const QString ruta = Propiedad(QStringLiteral("PrintFileName")).toString().trimmed();
+        if (ruta.isEmpty())
+            throw vb::Error(vb::ErrInvalidCall, QStringLiteral("Falta el archivo de destino del reporte"),
+                            QStringLiteral("ClsReporte"));
+        EscribePdf(doc, ruta);
+        AsignaPropiedad(QStringLiteral("ArchivoGenerado"), ruta);
+        return;
+    }
+    if (destino == DestinoCorreo()) {
+        const QString ruta = QDir(app::TempFolder()).filePath(
+            QStringLiteral("E-MAILS/%1-%2.pdf")
+                .arg(QFileInfo(doc.archivo).completeBaseName(),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))));
+        EscribePdf(doc, ruta);
+        AsignaPropiedad(QStringLiteral("ArchivoGenerado"), ruta);
+        return;
+    }
+    if (destino == DestinoImpresora()) {
+        // The station's printer when this machine knows it; else the default one.
+        QPrinterInfo info = QPrinterInfo::printerInfo(ImpresoraNombre().trimmed());
+        if (info.isNull())
+            info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            throw vb::Error(482, QStringLiteral("No hay ninguna impresora instalada para imprimir ") + doc.archivo,
+                            QStringLiteral("ClsReporte"));
+        QPrinter impresora(info, QPrinter::HighResolution);
+        impresora.setDocName(doc.plantilla->titulo);
+        PreparaPagina(&impresora);
+        PintaDocumento(doc, &impresora);
+        return;
+    }
+    // The screen, and 0 (no destination chosen): a preview.
+    QPrinter impresora(QPrinter::HighResolution);
+    PreparaPagina(&impresora);
+    QPrintPreviewDialog vista(&impresora);
+    vista.setObjectName(QStringLiteral("VistaPreviaReporte"));
+    vista.setWindowTitle(doc.plantilla->titulo);
+    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
+                     [&doc](QPrinter *p) { vb::TrySilently([&] { PintaDocumento(doc, p); }); });
+    ui::ShowModal(&vista);
+}
+
+void RegistraMotorReportes()
+{
+    BriscaNet2::SetReporteFactory([] { return std::make_shared<MotorReportes>(); });
+}
+
+} // namespace printing

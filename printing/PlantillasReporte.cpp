@@ -1,0 +1,197 @@
+#include "printing/PlantillasReporte.h"
+
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace printing {
+
+namespace {
+
+[[noreturn]] void NoEsFormulario(const QString &nombre, const QString &detalle)
+{
+    throw vb::Error(vb::ErrInvalidCall,
+                    QStringLiteral("El formulario %1 no es un formulario de reportes válido: %2").arg(nombre, detalle),
+                    QStringLiteral("ClsReporte"));
+}
+
+CampoPlantilla LeeCampo(const QJsonObject &o)
+{
+    return {o.value(QLatin1String("etiqueta")).toString(), o.value(QLatin1String("campo")).toString(),
+            o.value(QLatin1String("formato")).toString(), o.value(QLatin1String("formula")).toString()};
+}
+
+// Stock vouchers: the lines of V_MV_STOCK with their lots and serials.
+const char *const kStock = R"json({
+  "titulo": "%TITULO%",
+  "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO FROM V_MV_STOCK",
+  "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
+  "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
+  "numero": "IdComprobante", "formatoNumero": "comprobante",
+  "encabezado": [
+    {"etiqueta": "Tipo", "campo": "TC"},
+    {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
+    {"etiqueta": "Depósito", "campo": "IdDeposito"},
+    {"etiqueta": "Depósito destino", "campo": "IDDEPOSITO_DESTINO"},
+    {"etiqueta": "Origen", "campo": "Tc_Origen"},
+    {"etiqueta": "Comprobante origen", "campo": "IdComprobante_Origen", "formato": "comprobante"},
+    {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
+  ],
+  "columnas": [
+    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 6},
+    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.6},
+    {"titulo": "Lote", "campo": "NroLote", "ancho": 2.4},
+    {"titulo": "Serie", "campo": "NroSerie", "ancho": 2.4},
+    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.4},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
+  ],
+  "etiquetaTotal": "Total de unidades"
+})json";
+
+const char *const kSolicitud = R"json({
+  "titulo": "SOLICITUD DE PAÑOL",
+  "consulta": "SELECT SOLICITUDPNL.NroSolicitud, SOLICITUDPNL.FechaCarga, SOLICITUDPNL.FechaComprometido, SOLICITUDPNL.Usuario AS Solicitante, SOLICITUDPNL.Comentario, SOLICITUDPNL.UNegocio, SOLICITUDPNL.ProveedorSug, SOLICITUDPNLDET.Secuencia, SOLICITUDPNLDET.IdArticulo, SOLICITUDPNLDET.Descripcion, SOLICITUDPNLDET.Cantidad, SOLICITUDPNLDET.UniMed, SOLICITUDPNLDET.TcOrigen, SOLICITUDPNLDET.CpteOrigen, SOLICITUDPNLDET.Observaciones FROM SOLICITUDPNL INNER JOIN SOLICITUDPNLDET ON SOLICITUDPNLDET.NroSolicitud = SOLICITUDPNL.NroSolicitud",
+  "tablas": {"SOLICITUDPNL": "SOLICITUDPNL", "SOLICITUDPNLDET": "SOLICITUDPNLDET"},
+  "orden": "SOLICITUDPNLDET.Secuencia",
+  "numero": "NroSolicitud", "formatoNumero": "comprobante",
+  "encabezado": [
+    {"etiqueta": "Fecha de carga", "campo": "FechaCarga", "formato": "fecha"},
+    {"etiqueta": "Comprometida para", "campo": "FechaComprometido", "formato": "fecha"},
+    {"etiqueta": "Solicitante", "campo": "Solicitante"},
+    {"etiqueta": "Unidad de negocio", "campo": "UNegocio"},
+    {"etiqueta": "Comentario", "campo": "Comentario"},
+    {"etiqueta": "Proveedor sugerido", "campo": "ProveedorSug"}
+  ],
+  "columnas": [
+    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 6},
+    {"titulo": "Origen", "campo": "TcOrigen", "ancho": 1.3},
+    {"titulo": "Cpte. origen", "campo": "CpteOrigen", "formato": "comprobante", "ancho": 3},
+    {"titulo": "Observaciones", "campo": "Observaciones", "ancho": 3},
+    {"titulo": "Unidad", "campo": "UniMed", "ancho": 1.3},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 1.8, "derecha": true, "total": true}
+  ],
+  "etiquetaTotal": "Total de unidades"
+})json";
+
+// Accounting entries: the lines of MV_ASIENTOS with their accounts.
+const char *const kAsientos = R"json({
+  "titulo": "%TITULO%",
+  "consulta": "SELECT MV_ASIENTOS.TC, MV_ASIENTOS.SUCURSAL, MV_ASIENTOS.NUMERO, MV_ASIENTOS.LETRA, MV_ASIENTOS.PERIODO, MV_ASIENTOS.Mes_Operativo, MV_ASIENTOS.[NUMERO ASIENTO] AS NroAsiento, MV_ASIENTOS.Fecha, MV_ASIENTOS.Cuenta, MA_CUENTAS.Descripcion AS DescripcionCuenta, MV_ASIENTOS.Detalle, MV_ASIENTOS.[DEBE-HABER] AS DH, MV_ASIENTOS.Importe FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON MA_CUENTAS.Codigo = MV_ASIENTOS.Cuenta",
+  "tablas": {"MV_ASIENTOS": "MV_ASIENTOS"},
+  "orden": "MV_ASIENTOS.[NUMERO ASIENTO], MV_ASIENTOS.Secuencia, MV_ASIENTOS.ID",
+  "numero": "NroAsiento",
+  "encabezado": [
+    {"etiqueta": "Empresa", "formula": "EMPRESA"},
+    {"etiqueta": "Comprobante", "campo": "TC"},
+    {"etiqueta": "Sucursal", "campo": "SUCURSAL"},
+    {"etiqueta": "Número", "campo": "NUMERO"},
+    {"etiqueta": "Letra", "campo": "LETRA"},
+    {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
+    {"etiqueta": "Período", "campo": "PERIODO"},
+    {"etiqueta": "Mes operativo", "campo": "Mes_Operativo"}
+  ],
+  "columnas": [
+    {"titulo": "Cuenta", "campo": "Cuenta", "ancho": 2},
+    {"titulo": "Descripción", "campo": "DescripcionCuenta", "ancho": 5},
+    {"titulo": "Detalle", "campo": "Detalle", "ancho": 4},
+    {"titulo": "Debe", "campo": "Importe", "formato": "importe", "ancho": 2, "derecha": true, "total": true, "siCampo": "DH", "siValor": "D"},
+    {"titulo": "Haber", "campo": "Importe", "formato": "importe", "ancho": 2, "derecha": true, "total": true, "siCampo": "DH", "siValor": "H"}
+  ],
+  "etiquetaTotal": "Totales"
+})json";
+
+QString Con(const char *texto, const QString &titulo)
+{
+    return QString::fromUtf8(texto).replace(QLatin1String("%TITULO%"), titulo);
+}
+
+} // namespace
+
+Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
+{
+    if (texto.size() > 1024 * 1024)
+        NoEsFormulario(nombre, QStringLiteral("demasiado grande"));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(texto, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        NoEsFormulario(nombre, error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no es un objeto"));
+    const QJsonObject o = doc.object();
+    Plantilla p;
+    p.nombre = nombre;
+    p.titulo = o.value(QLatin1String("titulo")).toString();
+    p.consulta = o.value(QLatin1String("consulta")).toString().trimmed();
+    // A form reads rows: one SELECT, nothing else.
+    static const QRegularExpression soloSelect(QStringLiteral("^SELECT\\s[^;]*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!soloSelect.match(p.consulta).hasMatch())
+        NoEsFormulario(nombre, QStringLiteral("la consulta debe ser un único SELECT"));
+    const QJsonObject tablas = o.value(QLatin1String("tablas")).toObject();
+    for (auto it = tablas.begin(); it != tablas.end(); ++it)
+        p.tablas.insert(it.key().toUpper(), it.value().toString());
+    p.orden = o.value(QLatin1String("orden")).toString();
+    if (p.orden.contains(QLatin1Char(';')))
+        NoEsFormulario(nombre, QStringLiteral("orden"));
+    p.numero = o.value(QLatin1String("numero")).toString();
+    p.formatoNumero = o.value(QLatin1String("formatoNumero")).toString();
+    for (const auto &v : o.value(QLatin1String("encabezado")).toArray())
+        p.encabezado << LeeCampo(v.toObject());
+    for (const auto &v : o.value(QLatin1String("columnas")).toArray()) {
+        const QJsonObject c = v.toObject();
+        ColumnaPlantilla col;
+        col.titulo = c.value(QLatin1String("titulo")).toString();
+        col.campo = c.value(QLatin1String("campo")).toString();
+        col.formato = c.value(QLatin1String("formato")).toString();
+        col.ancho = c.value(QLatin1String("ancho")).toDouble(1);
+        col.derecha = c.value(QLatin1String("derecha")).toBool();
+        col.total = c.value(QLatin1String("total")).toBool();
+        col.siCampo = c.value(QLatin1String("siCampo")).toString();
+        col.siValor = c.value(QLatin1String("siValor")).toString();
+        if (col.ancho <= 0)
+            col.ancho = 1;
+        p.columnas << col;
+    }
+    if (p.columnas.isEmpty())
+        NoEsFormulario(nombre, QStringLiteral("sin columnas"));
+    p.etiquetaTotal = o.value(QLatin1String("etiquetaTotal")).toString();
+    p.pie = o.value(QLatin1String("pie")).toString();
+    p.numeraLineas = o.value(QLatin1String("numeraLineas")).toBool(true);
+    return p;
+}
+
+const QMap<QString, QString> &PlantillasIncluidas()
+{
+    static const QMap<QString, QString> plantillas = {
+        {QStringLiteral("STK5.RPT"), Con(kStock, QStringLiteral("COMPROBANTE DE STOCK"))},
+        {QStringLiteral("STK7.RPT"), Con(kStock, QStringLiteral("TRANSFERENCIA DE STOCK"))},
+        {QStringLiteral("SOLICITUDPNL.rpt"), QString::fromUtf8(kSolicitud)},
+        {QStringLiteral("Asientos.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
+        {QStringLiteral("Asientos_80mm.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
+        {QStringLiteral("AsientoCCosto.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE CON CENTRO DE COSTO"))},
+    };
+    return plantillas;
+}
+
+void InstalaPlantillas(const QString &carpeta)
+{
+    if (carpeta.trimmed().isEmpty())
+        return;
+    QDir().mkpath(carpeta);
+    for (auto it = PlantillasIncluidas().begin(); it != PlantillasIncluidas().end(); ++it) {
+        if (QFileInfo::exists(win1252::FindFile(carpeta, it.key())))
+            continue;
+        QFile f(QDir(carpeta).filePath(it.key()));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(it.value().toUtf8());
+    }
+}
+
+} // namespace printing
