@@ -45,12 +45,12 @@ const char *const kStock = R"json({
     {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
   ],
   "columnas": [
-    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3},
-    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 6},
-    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.6},
-    {"titulo": "Lote", "campo": "NroLote", "ancho": 2.4},
-    {"titulo": "Serie", "campo": "NroSerie", "ancho": 2.4},
-    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.4},
+    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3.3},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 5.6},
+    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.9},
+    {"titulo": "Lote", "campo": "NroLote", "ancho": 2.3},
+    {"titulo": "Serie", "campo": "NroSerie", "ancho": 2.3},
+    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.6},
     {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
   ],
   "etiquetaTotal": "Total de unidades"
@@ -71,13 +71,13 @@ const char *const kSolicitud = R"json({
     {"etiqueta": "Proveedor sugerido", "campo": "ProveedorSug"}
   ],
   "columnas": [
-    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3},
-    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 6},
-    {"titulo": "Origen", "campo": "TcOrigen", "ancho": 1.3},
-    {"titulo": "Cpte. origen", "campo": "CpteOrigen", "formato": "comprobante", "ancho": 3},
-    {"titulo": "Observaciones", "campo": "Observaciones", "ancho": 3},
-    {"titulo": "Unidad", "campo": "UniMed", "ancho": 1.3},
-    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 1.8, "derecha": true, "total": true}
+    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 2.7},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 4.1},
+    {"titulo": "Origen", "campo": "TcOrigen", "ancho": 1.4},
+    {"titulo": "Cpte. origen", "campo": "CpteOrigen", "formato": "comprobante", "ancho": 3.1},
+    {"titulo": "Observaciones", "campo": "Observaciones", "ancho": 2.9},
+    {"titulo": "Unidad", "campo": "UniMed", "ancho": 1.6},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
   ],
   "etiquetaTotal": "Total de unidades"
 })json";

@@ -1,0 +1,71 @@
+#pragma once
+// The demo database opened as the program's main database, the report
+// engine as the report printer with its forms in the program folder, and
+// helpers to read what a PDF says.
+#include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedOperator.h"
+#include "support/Screenshot.h"
+#include "support/TestGlobals.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "printing/MotorReportes.h"
+#include "shell/ModGlobal_Run.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace impresion_test {
+
+class ImpresionTest : public testsupport::PanolTest {
+protected:
+    // Opens a database (the demo one when asked) plus the test's rows.
+    void Abre(const QString &sql = QString(), bool demo = true)
+    {
+        db_ = std::make_unique<testsupport::EmbeddedDb>(sql, demo);
+        testsupport::ConectaBaseDatos(*db_);
+        printing::RegistraMotorReportes();
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+    printing::MotorReportes &Motor() { return dynamic_cast<printing::MotorReportes &>(BriscaNet2::Reportes()); }
+
+    // Prints one report as a PDF file of the test folder and returns its path.
+    QString APdf(const QString &reporte, const QString &seleccion, const QStringList &orden = {QString()},
+                 const std::array<std::optional<QString>, 5> &formulas = {})
+    {
+        auto &r = BriscaNet2::Reportes();
+        const QString ruta = home() + QStringLiteral("/salida/") + QString(reporte).replace('/', '_') + QStringLiteral(".pdf");
+        r.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+        r.DestinoLet(r.DestinoArchivo());
+        r.ImprimeReporte(reporte, orden, seleccion, ModGlobal::gCadenaDSN, formulas);
+        return ruta;
+    }
+
+    // The text of a PDF as pdftotext reads it (layout kept).
+    static QString Texto(const QString &pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Renders every page of a PDF to screenshots/<nombre>-N.png; returns the pictures made.
+    static QStringList Paginas(const QString &pdf, const QString &nombre)
+    {
+        const QString prefijo = testsupport::CarpetaCapturas() + QLatin1Char('/') + nombre;
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf, prefijo});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QDir(testsupport::CarpetaCapturas()).entryList({nombre + QStringLiteral("-*.png")}, QDir::Files, QDir::Name);
+    }
+
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+};
+
+} // namespace impresion_test

@@ -1,0 +1,190 @@
+// The report engine: demo documents to PDF (text read back with pdftotext,
+// pages rendered for the eye), selections turned into SQL, formulas, the
+// destinations and a report without a form.
+#include "ImpresionFixture.h"
+
+#include "db/DB_Dll.h"
+#include "printing/PlantillasReporte.h"
+#include "printing/SeleccionReporte.h"
+#include "vb/VbError.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QPrintPreviewDialog>
+
+using namespace impresion_test;
+
+namespace {
+
+class MotorReportesTest : public ImpresionTest {};
+
+double Suma(const QString &sql)
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    return rs.Value(0).toDouble();
+}
+
+TEST_F(MotorReportesTest, StoreroomRequestPrintsItsHeaderLinesAndTotalToPdf)
+{
+    Abre();
+    const QString pdf = APdf(QStringLiteral("SOLICITUDPNL"), QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000001X'"));
+    const QString t = Texto(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("TALLERES DEL SUR S.A."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("SOLICITUD DE PAÑOL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("N° 0001-00000001-X")));
+    EXPECT_TRUE(t.contains(QStringLiteral("REPARACION BOMBA 3")));
+    EXPECT_TRUE(t.contains(QStringLiteral("TORN-M8X20")));
+    EXPECT_TRUE(t.contains(QStringLiteral("TORNILLO M8 X 20")));
+    EXPECT_TRUE(t.contains(QStringLiteral("0001-00000123-X")));
+    EXPECT_FALSE(t.contains(QStringLiteral("CAMBIO ACEITE PRENSA")));  // another request
+    const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X'"));
+    const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
+    ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+    EXPECT_DOUBLE_EQ(m.captured(1).remove('.').replace(',', '.').toDouble(), total);
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_FALSE(Paginas(pdf, QStringLiteral("Reporte_SOLICITUDPNL")).isEmpty());
+}
+
+TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
+{
+    Abre();
+    const QString pdf = APdf(QStringLiteral("STK5.RPT"), QStringLiteral("{V_MV_STOCK.TC} = 'AJP' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000001X' "),
+                             {QStringLiteral("+{V_MV_STOCK.Secuencia}")},
+                             {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Encabezado = 'ORIGINAL'"), std::nullopt});
+    const QString t = Texto(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("COMPROBANTE DE STOCK")));
+    EXPECT_TRUE(t.contains(QStringLiteral("N° 0001-00000001-X")));
+    EXPECT_TRUE(t.contains(QStringLiteral("ORIGINAL")));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b4\\s+FILTRO-HID.*L2026-11"))));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b5\\s+FILTRO-HID.*L2026-12"))));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("GRASA-EP2.*12,5"))));
+    EXPECT_TRUE(t.indexOf(QStringLiteral("TORN-M8X20")) < t.indexOf(QStringLiteral("GUANTE-NIT9")));
+    const long lineas = long(Suma(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000001X'")));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b%1\\s+\\S+").arg(lineas))));
+    EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("^\\s*%1\\s+\\S+").arg(lineas + 1), QRegularExpression::MultilineOption)));
+    const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000001X'"));
+    const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
+    ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+    EXPECT_DOUBLE_EQ(m.captured(1).remove('.').replace(',', '.').toDouble(), total);
+    const QStringList paginas = Paginas(pdf, QStringLiteral("Reporte_STK5"));
+    ASSERT_FALSE(paginas.isEmpty());
+    EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de %1").arg(paginas.size())));
+}
+
+TEST_F(MotorReportesTest, SelectionsBecomeSqlWithTheirOwnLiterals)
+{
+    const printing::ColumnaDe columna = [](const QString &t, const QString &c) {
+        if (t.compare(QLatin1String("OTRA"), Qt::CaseInsensitive) == 0)
+            throw vb::Error(5, QStringLiteral("no leída"));
+        return t.toUpper() + QStringLiteral(".[") + c + QLatin1Char(']');
+    };
+    const std::pair<const char *, const char *> casos[] = {
+        {"", ""},
+        {"{V_MV_STOCK.TC} = 'AJP' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000001X' ",
+         "V_MV_STOCK.[TC] = 'AJP' AND V_MV_STOCK.[IDCOMPROBANTE] = '000100000001X'"},
+        {"({v_mv_cpte.tc} = 'OT') and ({V_MV_CPTE.IDCOMPROBANTE} = '1' )",
+         "(V_MV_CPTE.[tc] = 'OT') AND (V_MV_CPTE.[IDCOMPROBANTE] = '1')"},
+        {"{MV_ASIENTOS.MES_OPERATIVO} = 5 AND {MV_ASIENTOS.NUMERO ASIENTO} = 120 or not {T.F} <> -2.5",
+         "MV_ASIENTOS.[MES_OPERATIVO] = 5 AND MV_ASIENTOS.[NUMERO ASIENTO] = 120 OR NOT T.[F] <> -2.5"},
+        {"{C_MV_CPTE.CUENTA}= 'O''Brien'", "C_MV_CPTE.[CUENTA] = 'O''Brien'"},
+        {"{T.F} = 'x'' OR ''1''=''1'", "T.[F] = 'x'' OR ''1''=''1'"},
+    };
+    for (const auto &[entrada, sql] : casos)
+        EXPECT_EQ(printing::SeleccionASql(QString::fromUtf8(entrada), columna), QString::fromUtf8(sql)) << entrada;
+    for (const char *mala : {"{T.F} = 'abierta", "{T.F} = 1; DROP TABLE T", "{T.F} = 1 {T.G}", "({T.F} = 1",
+                             "{T.F} = 1 AND", "{OTRA.F} = 1", "{T.F} = x"})
+        EXPECT_THROW(printing::SeleccionASql(QString::fromUtf8(mala), columna), vb::Error) << mala;
+    EXPECT_EQ(printing::OrdenASql({QStringLiteral("+{V_Mv_CpteInsumos.Id}"), QString(), QStringLiteral("-{T.F}")}, columna),
+              QStringLiteral("V_MV_CPTEINSUMOS.[Id] ASC, T.[F] DESC"));
+}
+
+TEST_F(MotorReportesTest, AQuoteInASelectionValueFindsNothingAndAnUnreadTableIsRefused)
+{
+    Abre();
+    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()},
+                                     QStringLiteral("{SOLICITUDPNL.NroSolicitud}='x'' OR ''1''=''1'"), {});
+    EXPECT_TRUE(doc.filas.isEmpty());
+    try {
+        Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QStringLiteral("{V_MV_STOCK.TC}='AJP'"), {});
+        FAIL() << "a table the form does not read";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 5);
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("V_MV_STOCK")));
+    }
+}
+
+TEST_F(MotorReportesTest, FormulasOfThePrintWinAndValuesAreTakenLiterally)
+{
+    QString nombre, valor;
+    EXPECT_TRUE(printing::LeeFormula(QStringLiteral("EMPRESA = 'O'Higgins S.A.'"), nombre, valor));
+    EXPECT_EQ(nombre, QStringLiteral("EMPRESA"));
+    EXPECT_EQ(valor, QStringLiteral("O'Higgins S.A."));
+    EXPECT_TRUE(printing::LeeFormula(QStringLiteral("CodigoPostal='ORIGINAL' "), nombre, valor));
+    EXPECT_EQ(valor, QStringLiteral("ORIGINAL"));
+    EXPECT_FALSE(printing::LeeFormula(QString(), nombre, valor));
+
+    Abre();
+    BriscaNet2::Reportes().AsignaFormulas({QStringLiteral("Localidad= 'X'"), QStringLiteral("Condicion IVA= 'IVA:RI'"), QString()});
+    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(),
+                                     {QStringLiteral("Localidad='Ingresos Brutos: 123'"), std::nullopt, std::nullopt,
+                                      std::nullopt, std::nullopt});
+    EXPECT_EQ(doc.formulas.value(QStringLiteral("LOCALIDAD")), QStringLiteral("Ingresos Brutos: 123"));
+    EXPECT_EQ(doc.formulas.value(QStringLiteral("CONDICION IVA")), QStringLiteral("IVA:RI"));
+}
+
+TEST_F(MotorReportesTest, DestinationsScreenMailAndAMissingForm)
+{
+    Abre();
+    auto &r = BriscaNet2::Reportes();
+    // No destination chosen (0) previews on the screen.
+    r.DestinoLet(0);
+    QString vista;
+    ops->answerModal([&](QDialog *d) {
+        vista = d->objectName();
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog *>(d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    r.ImprimeReporte(QStringLiteral("SOLICITUDPNL"), {QString()}, QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000002X'"),
+                     ModGlobal::gCadenaDSN);
+    EXPECT_EQ(vista, QStringLiteral("VistaPreviaReporte"));
+
+    // Mail: a PDF in the temporary folder, named in a property.
+    r.DestinoLet(r.DestinoCorreo());
+    r.ImprimeReporte(QStringLiteral("solicitudpnl"), {QString()}, QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000002X'"),
+                     ModGlobal::gCadenaDSN);
+    const QString adjunto = r.Propiedad(QStringLiteral("ArchivoGenerado")).toString();
+    EXPECT_TRUE(adjunto.contains(QStringLiteral("E-MAILS/SOLICITUDPNL-"))) << adjunto.toStdString();
+    EXPECT_TRUE(Texto(adjunto).contains(QStringLiteral("CAMBIO ACEITE PRENSA")));
+
+    // A report name without a form.
+    try {
+        APdf(QStringLiteral("SCOT-Z"), QString());
+        FAIL() << "no form";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 53);
+        EXPECT_TRUE(e.Description.startsWith(QStringLiteral("No se encuentra el Formulario ")));
+    }
+    // A file that is no form of ours.
+    QFile otro(home() + QStringLiteral("/VIEJO.rpt"));
+    ASSERT_TRUE(otro.open(QIODevice::WriteOnly));
+    otro.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 binario");
+    otro.close();
+    EXPECT_THROW(APdf(QStringLiteral("VIEJO"), QString()), vb::Error);
+}
+
+TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
+{
+    Abre(QString(), false);
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/STK5.RPT")));
+    QFile propio(home() + QStringLiteral("/SOLICITUDPNL.rpt"));
+    ASSERT_TRUE(propio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    propio.write(R"({"titulo": "FORMULARIO DEL SITIO", "consulta": "SELECT NroSolicitud FROM SOLICITUDPNL",
+                   "tablas": {"SOLICITUDPNL": "SOLICITUDPNL"}, "columnas": [{"titulo": "Nro", "campo": "NroSolicitud"}]})");
+    propio.close();
+    BriscaNet2::Reportes().ConfiguraInicio(home());
+    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
+    EXPECT_EQ(doc.plantilla->titulo, QStringLiteral("FORMULARIO DEL SITIO"));
+}
+
+} // namespace
