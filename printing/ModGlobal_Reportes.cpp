@@ -95,6 +95,11 @@ QString Q(const QString &valor)
 
 } // namespace
 
+bool ExisteReporte(const QString &Archivo)
+{
+    return ExisteEnCarpeta(Archivo);
+}
+
 QString ClaveEstacion()
 {
     return BriscaNet2::Sistema().NombreEquipo() + QLatin1Char('|') + BriscaNet2::Sistema().UsuarioSistema();

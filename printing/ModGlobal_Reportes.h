@@ -14,6 +14,11 @@ using ArchivosReporte = std::array<QString, 5>;
 // the system gives them (no change of case).
 QString ClaveEstacion();
 
+// The directory test of a report file: a normal file of that path is there
+// ("\\" read as "/", a relative path taken in the program folder, the name
+// found without regard to case).
+bool ExisteReporte(const QString &Archivo);
+
 // Turns a configured report file into one that can be printed: a bare name
 // becomes a file of the program folder, nothing configured takes the default
 // form or a substitute, and a file that cannot be read is warned about and
