@@ -109,6 +109,31 @@ const char *const kAsientos = R"json({
   "etiquetaTotal": "Totales"
 })json";
 
+// Purchase vouchers: C_MV_CPTE with its lines.
+const char *const kCompras = R"json({
+  "titulo": "%TITULO%",
+  "consulta": "SELECT C_MV_CPTE.TC, C_MV_CPTE.IDCOMPROBANTE, C_MV_CPTE.CUENTA, C_MV_CPTE.NOMBRE, C_MV_CPTE.FECHA, C_MV_CPTE.comentarios, C_MV_CPTE.UNegocio, C_MV_CPTEINSUMOS.Secuencia, C_MV_CPTEINSUMOS.idarticulo, C_MV_CPTEINSUMOS.Descripcion, C_MV_CPTEINSUMOS.IdUnidad, C_MV_CPTEINSUMOS.IdDeposito, C_MV_CPTEINSUMOS.CANTIDAD, C_MV_CPTEINSUMOS.RECEPCIONADOUD FROM C_MV_CPTE INNER JOIN C_MV_CPTEINSUMOS ON C_MV_CPTEINSUMOS.TC = C_MV_CPTE.TC AND C_MV_CPTEINSUMOS.IdComprobante = C_MV_CPTE.IDCOMPROBANTE AND C_MV_CPTEINSUMOS.CUENTA = C_MV_CPTE.CUENTA",
+  "tablas": {"C_MV_CPTE": "C_MV_CPTE", "C_MV_CPTEINSUMOS": "C_MV_CPTEINSUMOS"},
+  "orden": "C_MV_CPTEINSUMOS.Secuencia, C_MV_CPTEINSUMOS.ID",
+  "numero": "IDCOMPROBANTE", "formatoNumero": "comprobante",
+  "encabezado": [
+    {"etiqueta": "Proveedor", "campo": "CUENTA"},
+    {"etiqueta": "Razón social", "campo": "NOMBRE"},
+    {"etiqueta": "Fecha", "campo": "FECHA", "formato": "fecha"},
+    {"etiqueta": "Unidad de negocio", "campo": "UNegocio"},
+    {"etiqueta": "Comentarios", "campo": "comentarios"}
+  ],
+  "columnas": [
+    {"titulo": "Artículo", "campo": "idarticulo", "ancho": 3},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 6},
+    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.9},
+    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.6},
+    {"titulo": "Cantidad", "campo": "CANTIDAD", "formato": "numero", "ancho": 2, "derecha": true, "total": true},
+    {"titulo": "Recibido", "campo": "RECEPCIONADOUD", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
+  ],
+  "etiquetaTotal": "Totales"
+})json";
+
 QString Con(const char *texto, const QString &titulo)
 {
     return QString::fromUtf8(texto).replace(QLatin1String("%TITULO%"), titulo);
@@ -173,6 +198,8 @@ const QMap<QString, QString> &PlantillasIncluidas()
         {QStringLiteral("STK5.RPT"), Con(kStock, QStringLiteral("COMPROBANTE DE STOCK"))},
         {QStringLiteral("STK7.RPT"), Con(kStock, QStringLiteral("TRANSFERENCIA DE STOCK"))},
         {QStringLiteral("SOLICITUDPNL.rpt"), QString::fromUtf8(kSolicitud)},
+        {QStringLiteral("SCOT-X.rpt"), Con(kCompras, QStringLiteral("SOLICITUD DE COTIZACIÓN"))},
+        {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},
         {QStringLiteral("Asientos.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
         {QStringLiteral("Asientos_80mm.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
         {QStringLiteral("AsientoCCosto.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE CON CENTRO DE COSTO"))},

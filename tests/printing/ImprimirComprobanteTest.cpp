@@ -46,7 +46,7 @@ TEST_F(ImprimirComprobanteTest, InvoiceSelectionFormulasAndPaymentFooter)
     Abre(QStringLiteral(
         "INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('LOCALIDAD', 'RAFAELA'), ('CPOSTAL', '2300'), ('TELEFONO', ' 03492-1 '),"
         " ('CONDIVAEMPRESA', 'RI');"
-        "INSERT INTO TA_CONDIVA VALUES ('RI', 'Responsable Inscripto');"
+        "INSERT OR REPLACE INTO TA_CONDIVA VALUES ('RI', 'Responsable Inscripto');"
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, MedioDePago) VALUES ('1.1.1', 'Caja Pesos', 'EF'), ('1.1.2', 'Visa', 'TJ');"
         "INSERT INTO mv_aplicacion (tc, Sucursal, Numero, Letra, sucursal_origen, numero_origen, letra_origen)"
         " VALUES ('CBCT', '0001', '00000050', 'X', '0001', '00000007', 'A');"

@@ -188,3 +188,36 @@ TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MotorReportesTest, PurchaseOrderAndAccountingEntryForms)
+{
+    Abre(QStringLiteral(
+        "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1.1.1', 'Caja Pesos'), ('4.1.1', 'Ventas');"
+        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, PERIODO, Mes_Operativo, [NUMERO ASIENTO], Fecha, Cuenta, Detalle, [DEBE-HABER], Importe)"
+        " VALUES ('RN', '0001', '00000015', 'X', 2021, 5, 120, '2021-05-10 00:00:00', '1.1.1', 'Cobro', 'D', 1234.5),"
+        " ('RN', '0001', '00000015', 'X', 2021, 5, 120, '2021-05-10 00:00:00', '4.1.1', 'Venta', 'H', 1234.5),"
+        " ('RN', '0001', '00000015', 'X', 2021, 6, 7, '2021-05-10 00:00:00', '1.1.1', 'Otro asiento', 'D', 99);"));
+    const QString oc = Texto(APdf(QStringLiteral("OC.RPT"),
+                                  QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '000100000051X' AND {C_MV_CPTE.TC} = 'OC'")));
+    EXPECT_TRUE(oc.contains(QStringLiteral("ORDEN DE COMPRA")));
+    EXPECT_TRUE(oc.contains(QStringLiteral("FERRETERIA INDUSTRIAL SUR")));
+    EXPECT_TRUE(oc.contains(QRegularExpression(QStringLiteral("4\\s+HOJA-SIERRA"))));
+    EXPECT_TRUE(oc.contains(QRegularExpression(QStringLiteral("Totales\\s+78\\s+16"))));
+
+    const QString asiento = Texto(APdf(
+        QStringLiteral("Asientos"),
+        QStringLiteral("{MV_ASIENTOS.PERIODO} = '2021' AND {MV_ASIENTOS.TC} = 'RN' AND {MV_ASIENTOS.SUCURSAL} = '0001' AND "
+                       "{MV_ASIENTOS.NUMERO} = '00000015' AND {MV_ASIENTOS.LETRA} = 'X' AND {MV_ASIENTOS.MES_OPERATIVO} = 5 AND "
+                       "{MV_ASIENTOS.NUMERO ASIENTO} = 120"),
+        {QString()}, {QStringLiteral("EMPRESA = 'O'Higgins S.A.'"), QStringLiteral("ENQUEMONEDA = '1'"), std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(asiento.contains(QStringLiteral("O'Higgins S.A.")));
+    EXPECT_TRUE(asiento.contains(QStringLiteral("Caja Pesos")));
+    EXPECT_FALSE(asiento.contains(QStringLiteral("Otro asiento")));
+    EXPECT_TRUE(asiento.contains(QRegularExpression(QStringLiteral("Totales\\s+1\\.234,50\\s+1\\.234,50"))))
+        << asiento.toStdString();
+    EXPECT_FALSE(Paginas(home() + QStringLiteral("/salida/Asientos.pdf"), QStringLiteral("Reporte_Asientos")).isEmpty());
+}
+
+} // namespace
