@@ -197,6 +197,31 @@ TEST_F(ImprimirComprobanteTest, MissingFormIsToldAndTheOtherCopiesPrint)
     EXPECT_TRUE(ops->prompts()[0].startsWith(QStringLiteral("No se encuentra el Archivo ")));
 }
 
+TEST_F(ImprimirComprobanteTest, ReportPrinterErrorGoesToTheErrorBoxAndAbortSkipsTheClosing)
+{
+    Abre(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('FC', 'A', NULL, '', '2', '0', 'Pantalla');"));
+    Archivo(QStringLiteral("FC-A.rpt"));  // "{}": no form of the engine
+    auto &r = BriscaNet2::Reportes();
+    ops->answerMsg(ui::vbIgnore);  // copy 1: go on with the next statement
+    ops->answerMsg(ui::vbAbort);   // the second print: leave
+    Llamada l;
+    l.tc = QStringLiteral("FC");
+    l.unaCopia = true;
+    Imprime(l);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("ImprimirComprobante")));
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (5)")));
+    EXPECT_EQ(r.OpcionNumerica2Valor(), 30);
+
+    r.OpcionNumerica2(0);
+    Llamada a;
+    a.tc = QStringLiteral("FC");
+    a.unaCopia = true;
+    Imprime(a);
+    EXPECT_EQ(ops->boxes.size(), 2u);
+    EXPECT_EQ(r.OpcionNumerica2Valor(), 0);  // left at once, without the closing option
+}
+
 TEST_F(ImprimirComprobanteTest, AccountingVouchersPreviewEachEntry)
 {
     Abre(QStringLiteral(
