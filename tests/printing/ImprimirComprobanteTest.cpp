@@ -222,6 +222,59 @@ TEST_F(ImprimirComprobanteTest, ReportPrinterErrorGoesToTheErrorBoxAndAbortSkips
     EXPECT_EQ(r.OpcionNumerica2Valor(), 0);  // left at once, without the closing option
 }
 
+TEST_F(ImprimirComprobanteTest, PurchaseElectronicAndThirdPartyVoucherRules)
+{
+    Abre(QStringLiteral(
+        "INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('copias_efactura', '3'), ('Nombre', 'TALLERES'),"
+        " ('INGRESOS_BRUTOS_UN_1', '901-1'), ('INICIO_ACTIVIDADES_UN_1', '01/01/2000');"
+        "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, UNegocio) VALUES ('FC', '000100000007A', 0, '   1');"
+        "INSERT INTO V_MV_CPTE_ELECTRONICOS VALUES ('FC', '000100000007A', '2026-12-01 00:00:00', '');"
+        "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('NCCP', 'A', NULL, '', '1', '0', 'Pantalla');"));
+    for (const char *a : {"FC-A.rpt", "NCCP-A.rpt", "RP_Liq_Com.rpt", "OTRO.rpt"})
+        Archivo(QString::fromLatin1(a));
+    auto &g = Grabador::Instala();
+
+    // Electronic: copies from copias_efactura, the copy word in CodigoPostal.
+    Llamada fc;
+    fc.tc = QStringLiteral("FC");
+    Imprime(fc);
+    ASSERT_EQ(g.impresiones.size(), 3u);
+    EXPECT_EQ(g.impresiones[1].formulas[4], QStringLiteral("CodigoPostal='DUPLICADO' "));
+    EXPECT_EQ(g.impresiones[1].formulas[1], QStringLiteral("Localidad='Ingresos Brutos: 901-1'"));
+    EXPECT_EQ(g.impresiones[1].formulas[2], QStringLiteral("Direccion='Inicio de Actividades: 01/01/2000'"));
+    g.impresiones.clear();
+    fc.unaCopia = true;
+    fc.seleccion.clear();
+    Imprime(fc);
+    EXPECT_EQ(g.impresiones.size(), 1u);
+
+    // A purchase voucher: sub-reports in the copy loop, none in the named print.
+    g.impresiones.clear();
+    Llamada nccp;
+    nccp.tc = QStringLiteral("NCCP");
+    Imprime(nccp);
+    nccp.queImprimir = QStringLiteral("OTRO.rpt");
+    nccp.seleccion.clear();
+    Imprime(nccp);
+    ASSERT_EQ(g.impresiones.size(), 2u);
+    EXPECT_EQ(g.impresiones[0].subs, (std::array<QString, 3>{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")}));
+    EXPECT_EQ(g.impresiones[0].seleccion, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = '000100000007A' AND {C_MV_CPTE.TC} = 'NCCP'"));
+    EXPECT_EQ(g.impresiones[1].archivo, QStringLiteral("OTRO.rpt"));
+    EXPECT_EQ(g.impresiones[1].subs, (std::array<QString, 3>{}));
+
+    // LQ ignores the caller's selection and prints with the company and station texts.
+    g.impresiones.clear();
+    Llamada lq;
+    lq.tc = QStringLiteral("LQ");
+    lq.seleccion = QStringLiteral("{X.Y} = 'ignorada'");
+    lq.destino = 0;
+    Imprime(lq);
+    EXPECT_EQ(lq.seleccion, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = '000100000007A' AND {V_MV_CPTE.TC} = 'OT'"));
+    ASSERT_EQ(g.impresiones.size(), 1u);
+    EXPECT_EQ(g.impresiones[0].formulas[0], QStringLiteral("Empresa='TALLERES'"));
+    EXPECT_EQ(g.impresiones[0].formulas[1]->left(13), QStringLiteral("Direccion = '"));
+}
+
 TEST_F(ImprimirComprobanteTest, AccountingVouchersPreviewEachEntry)
 {
     Abre(QStringLiteral(
