@@ -232,14 +232,13 @@ void CreaConsultasDefault()
         {"V_TA_UnidadNegocio", "UnidadNegocio", "|Descripcion|Codigo|"},
         {"V_TA_DEPOSITO", "DEPOSITO", "|Descripcion|IdDeposito|"},
     };
-    const auto &f = BriscaNet2::Funciones();
-    win1252::RecordFile archivo(gConsultas().gRutaMascaraConsultas, inicio_detalle::kLargoConsulta);
+    win1252::RecordFile archivo(gConsultas().gRutaMascaraConsultas, RegistroConsulta::kLargo);
     for (const auto &d : kDefiniciones) {
-        // Title, view, columns, widths (left blank), then CR LF.
-        const QString registro = f.AlineaIzquierda(QString::fromLatin1(d.titulo), 100) +
-                                 f.AlineaIzquierda(QString::fromLatin1(d.vista), 100) +
-                                 f.AlineaIzquierda(QString::fromLatin1(d.columnas), 500) + vb::Space(500) + kCrLf;
-        if (!archivo.Append(registro))
+        RegistroConsulta r;
+        r.Titulo = QString::fromLatin1(d.titulo);
+        r.Tabla = QString::fromLatin1(d.vista);
+        r.Campos = QString::fromLatin1(d.columnas);
+        if (!archivo.Append(r.Texto()))
             throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo: ") + archivo.path(),
                             QStringLiteral("CreaConsultasDefault"));
     }

@@ -1,0 +1,103 @@
+// The list lookup over 100,000 articles on the embedded engine: the window's
+// first load of the engine's article statement, an incremental search
+// keystroke, and a new search (F5) that narrows the statement with LIKE and
+// reloads the list. Each keystroke should answer in under 100 ms.
+#include "ado/Schema.h"
+#include "db/DB_Dll.h"
+#include "lookup/Lib_FrmCons3.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString kSentencia = QStringLiteral(
+    "SELECT TOP 1000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  WHERE SUSPENDIDO = 0 ORDER BY DESCRIPCION");
+
+struct Base {
+    QTemporaryDir datos;
+    Base()
+    {
+        qputenv("PANOL_DATOS", datos.path().toUtf8());
+        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+        ado::CreateEmbeddedDatabase(
+            QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false,
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                           "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, suspendido) "
+                           "SELECT printf('ART%06d', i), printf('ARTICULO %s NUMERO %d', "
+                           "substr('TORNILLO TUERCA ARANDELA CABLE GUANTE', 1 + (i % 5) * 9, 8), i), i % 7 = 0 FROM n;"));
+        DB_Dll &db = gBaseDatos();
+        db.gServidor = QStringLiteral("EMBEBIDO");
+        db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
+        db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
+        db.gCnn().Open(db.gConnString);
+        db.gOpenFlag = true;
+        db.gEsAdmin = true;
+    }
+};
+
+Base &Db()
+{
+    static Base b;
+    return b;
+}
+
+void BM_CargaDeLaLista(benchmark::State &state)
+{
+    Db();
+    for (auto _ : state) {
+        Lib_FrmCons3 w;
+        w.Sql = kSentencia;
+        w.Form_Load();
+        benchmark::DoNotOptimize(w.ListView1->Count());
+    }
+}
+BENCHMARK(BM_CargaDeLaLista)->Unit(benchmark::kMillisecond);
+
+void BM_TeclaBusquedaIncremental(benchmark::State &state)
+{
+    Db();
+    Lib_FrmCons3 w;
+    w.Sql = kSentencia;
+    w.Form_Load();
+    const QString texto = QStringLiteral("ARTICULO TUERCA NUMERO 99");
+    int i = 0;
+    for (auto _ : state) {
+        w.CmbSearch[0]->setEditText(texto.left(1 + i++ % texto.size()));
+        benchmark::DoNotOptimize(w.ListView1->SelectedItem());
+    }
+}
+BENCHMARK(BM_TeclaBusquedaIncremental)->Unit(benchmark::kMillisecond);
+
+void BM_NuevaBusquedaF5(benchmark::State &state)
+{
+    Db();
+    Lib_FrmCons3 w;
+    w.CfgUsaConsultaLIKE = true;
+    w.Sql = kSentencia;
+    w.Form_Load();
+    const char *textos[] = {"TUERCA 12", "CABLE", "GUANTE 9", "ARANDELA 4711"};
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Sql = w.SqlInicial();
+        w.CmbSearch[1]->setEditText(QString::fromLatin1(textos[i++ % 4]));
+        state.ResumeTiming();
+        w.CmbSearch_KeyDown(1, 116, 0);
+        benchmark::DoNotOptimize(w.ListView1->Count());
+    }
+}
+BENCHMARK(BM_NuevaBusquedaF5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,285 @@
+// The list lookup window on its own: columns and their widths, stock
+// colours, pre-checked rows, the incremental search, the statement rewrite
+// of a new search, the list keys and the stored column widths.
+#include "ConsultasFixture.h"
+
+#include "lookup/ModGlobal_Consultas.h"
+#include "vb/ui.h"
+
+#include <QFontMetrics>
+
+using namespace consultas_test;
+
+namespace {
+
+class Lista : public ConsultasTest {
+protected:
+    void SetUp() override
+    {
+        ConsultasTest::SetUp();
+        Abre(QStringLiteral(
+            "CREATE TABLE COLUMNAS (Importe money, Largo varchar(200) COLLATE SUITE, Tasa numeric(9,2),"
+            " precio3 money, Corto varchar(4) COLLATE SUITE);"
+            "CREATE TABLE PRUEBA_ARTICULOS (IdArticulo varchar(10) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE,"
+            " PUNTOPEDIDO float, Stock float);"
+            "INSERT INTO PRUEBA_ARTICULOS VALUES ('A1', 'TORNILLO', 0, 5), ('A2', 'TUERCA', 10, 12),"
+            " ('A3', 'ARANDELA', 10, 3), ('A4', 'CLAVO', 10, 10), ('A5', 'REMACHE', 0, 0);"
+            "CREATE TABLE CLAVES (Clave varchar(4) COLLATE SUITE, Nombre varchar(20) COLLATE SUITE);"
+            "INSERT INTO CLAVES VALUES ('12', 'DOCE'), ('15', 'QUINCE'), ('1', 'UNO'), ('5', 'CINCO'), ('3', 'TRES');"
+            "INSERT INTO V_TA_RUBROS VALUES ('R1', 'TORNILLERIA'), ('R2', 'ROJOS'), ('R3', 'ROJIZOS'),"
+            " ('R4', 'PINTURERIA'), ('12AB', 'DOCE A'), ('12X', 'SIN'), ('O''H', 'COMILLA');"));
+        Config(QStringLiteral("NOM_PCLASE3"), QStringLiteral("Mayorista"));
+    }
+    std::unique_ptr<Lib_FrmCons3> Ventana(const QString &sql)
+    {
+        auto w = std::make_unique<Lib_FrmCons3>();
+        w->Sql = sql;
+        w->Form_Load();
+        return w;
+    }
+    static int AnchoX(const QWidget &w, int letras)
+    {
+        return vb::PixelsToTwipsX(QFontMetrics(w.font()).horizontalAdvance(QString(letras, QLatin1Char('X'))));
+    }
+};
+
+TEST_F(Lista, ColumnsAreSizedByTheirFieldsAndPricesOfArticlesTakeTheirConfiguredNames)
+{
+    auto w = Ventana(QStringLiteral("select Importe, Largo, Tasa, precio3, Corto from COLUMNAS"));
+    ASSERT_EQ(w->ListView1->ColumnCount(), 5);
+    EXPECT_EQ(w->ListView1->Column(1)->Width(), AnchoX(*w, 12));
+    EXPECT_EQ(w->ListView1->Column(2)->Width(), AnchoX(*w, 60));
+    EXPECT_EQ(w->ListView1->Column(3)->Width(), AnchoX(*w, 12));
+    EXPECT_EQ(w->ListView1->Column(4)->Text(), "precio3");
+    EXPECT_EQ(w->ListView1->Column(5)->Width(), AnchoX(*w, 4));
+    EXPECT_EQ(vb::DataField(w->CmbSearch[1]), "Largo");
+    EXPECT_EQ(w->TablaConsulta(), "COLUMNAS");
+    EXPECT_EQ(w->ListView1->Count(), 0);
+
+    auto ancho = std::make_unique<Lib_FrmCons3>();
+    ancho->ValoresDefault = QStringLiteral("@10");
+    ancho->Sql = QStringLiteral("select Largo, Corto from COLUMNAS");
+    ancho->Form_Load();
+    EXPECT_EQ(ancho->ListView1->Column(1)->Width(), AnchoX(*ancho, 70));
+    EXPECT_EQ(ancho->ListView1->Column(2)->Width(), AnchoX(*ancho, 14));
+
+    auto articulos = Ventana(QStringLiteral("select IdArticulo, precio3 from V_MA_ARTICULOS"));
+    EXPECT_EQ(articulos->ListView1->Column(2)->Text(), "Mayorista");
+    EXPECT_EQ(articulos->TablaConsulta(), "V_MA_ARTICULOS");
+}
+
+TEST_F(Lista, ArticleRowsTakeTheColourOfTheirStockLevel)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->MuestraStock = QStringLiteral("si");
+    w->StkNivel1 = QStringLiteral("255");       // red
+    w->StkNivel2 = QStringLiteral("65280");     // green
+    w->StkNivel3 = QStringLiteral("16711680");  // blue
+    w->StkNivel4 = QStringLiteral("65535");     // yellow
+    w->Sql = QStringLiteral("select IdArticulo, Descripcion, PuntoPedido, Stock from PRUEBA_ARTICULOS order by IdArticulo");
+    w->Form_Load();
+    ASSERT_EQ(w->ListView1->Count(), 5);
+    const QColor esperados[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::yellow};
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        vb::ListItem *it = w->ListView1->Item(i);
+        EXPECT_EQ(it->foreground(0).color(), esperados[i - 1]);
+        EXPECT_TRUE(it->Bold());
+    }
+    // Without a stock field the rows keep their colour.
+    w->Sql = QStringLiteral("select IdArticulo, PuntoPedido from PRUEBA_ARTICULOS");
+    w->Form_Load();
+    EXPECT_FALSE(w->ListView1->Item(1)->Bold());
+}
+
+TEST_F(Lista, CheckBoxModeChecksTheRowsWhoseKeyOccursInTheDefaultValues)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->CheckBoxes = true;
+    w->CampoDevuelto = QStringLiteral("Clave");
+    w->ValoresDefault = QStringLiteral("|12|15|");
+    w->Sql = QStringLiteral("select Nombre, Clave from CLAVES");
+    w->Form_Load();
+    QStringList marcados;
+    for (vb::ListItem *it : w->ListView1->Items())
+        if (it->Checked())
+            marcados << it->SubItems(1);
+    EXPECT_EQ(marcados, (QStringList{"12", "15", "1", "5"}));
+    w->CmdTodos_Click();
+    w->CmdTodos_Click();
+    EXPECT_TRUE(w->ListView1->Item(1)->Checked());
+    EXPECT_FALSE(w->ListView1->Item(5)->Checked());
+    // Accepting with nothing checked returns an empty list.
+    for (vb::ListItem *it : w->ListView1->Items())
+        it->SetChecked(false);
+    w->CmdAceptar_Click();
+    ASSERT_TRUE(w->Valores);
+    EXPECT_TRUE(w->Valores->isEmpty());
+}
+
+TEST_F(Lista, TypingSelectsTheFirstMatchingRowWithoutFilteringTheList)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->FiltroInicial = QStringLiteral("TOR");
+    w->Sql = QStringLiteral("select Descripcion, IdRubro from V_TA_RUBROS order by IdRubro");
+    w->Form_Load();
+    EXPECT_EQ(w->ListView1->Count(), 7);
+    EXPECT_EQ(w->ListView1->SelectedItem()->Text(), "TORNILLERIA");
+    w->CmbSearch[1]->setEditText(QStringLiteral("r3"));
+    EXPECT_EQ(w->ListView1->SelectedItem()->Text(), "ROJIZOS");
+    EXPECT_EQ(w->Busqueda(0, QStringLiteral("roj")), Fila(w->ListView1, QStringLiteral("ROJOS"))->Index());
+    EXPECT_EQ(w->Busqueda(0, QString()), 1);
+    EXPECT_EQ(w->Busqueda(0, QStringLiteral("zzz")), 0);
+    // Keys typed in the list go to the box that last had the focus.
+    w->ListView1_KeyDown('P', 0);
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), "TORP");
+}
+
+TEST_F(Lista, NewSearchNarrowsTheStatementWithLikeConditions)
+{
+    struct Caso {
+        const char *sql;
+        bool like;
+        int caja;
+        const char *texto;
+        const char *resultado;
+        int filas;
+    };
+    const Caso casos[] = {
+        {"select IdRubro, Descripcion from V_TA_RUBROS WHERE IdRubro <> '' ORDER BY Descripcion", true, 1, "ro jos",
+         "select IdRubro, Descripcion from V_TA_RUBROS WHERE IdRubro <> ''  and Descripcion like '%ro%jos%' ORDER BY Descripcion  ",
+         1},
+        {"select IdRubro, Descripcion from V_TA_RUBROS", false, 0, "12*A",
+         "select IdRubro, Descripcion from V_TA_RUBROS  where IdRubro like '12%A%'  ", 1},
+        {"select Descripcion, count(*) as N from V_TA_RUBROS group by Descripcion order by Descripcion", false, 0, "ro",
+         "select Descripcion, count(*) as N from V_TA_RUBROS  where Descripcion like 'ro%' group by Descripcion order by Descripcion  ",
+         2},
+        {"select v_ta_rubros.IdRubro from v_ta_rubros", false, 0, "O'",
+         "select v_ta_rubros.IdRubro from v_ta_rubros  where IdRubro like 'O''%'  ", 1},
+        {"select v_ma_articulos.IdArticulo from v_ma_articulos", false, 0, "X",
+         "select v_ma_articulos.IdArticulo from v_ma_articulos  where v_ma_articulos.IdArticulo like 'X%'  ", 0},
+        // An empty box still matches every row whose value is not null.
+        {"select IdRubro from V_TA_RUBROS", true, 0, "",
+         "select IdRubro from V_TA_RUBROS  where IdRubro like '%%'  ", 7},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.resultado);
+        auto w = std::make_unique<Lib_FrmCons3>();
+        w->CfgUsaConsultaLIKE = c.like;
+        w->Sql = QString::fromUtf8(c.sql);
+        w->Form_Load();
+        w->CmbSearch[size_t(c.caja)]->setEditText(QString::fromUtf8(c.texto));
+        w->CmbSearch_KeyDown(c.caja, 116, 0);
+        EXPECT_EQ(w->Sql, QString::fromUtf8(c.resultado));
+        EXPECT_EQ(w->ListView1->Count(), c.filas);
+        EXPECT_EQ(w->CmbSearch[size_t(c.caja)]->currentText(), "");
+    }
+    EXPECT_EQ(ops->boxes.size(), 0u);
+}
+
+TEST_F(Lista, SearchesAddUpAndNewSearchGoesBackToTheFirstStatement)
+{
+    auto w = Ventana(QStringLiteral("select IdRubro, Descripcion from V_TA_RUBROS"));
+    w->CmbSearch[1]->setEditText(QStringLiteral("R"));
+    w->CmbSearch_KeyDown(1, 116, 0);
+    EXPECT_EQ(w->ListView1->Count(), 2);
+    w->CmbSearch[0]->setEditText(QStringLiteral("R2"));
+    w->CmbSearch_KeyDown(0, 116, 0);
+    EXPECT_EQ(w->Sql, "select IdRubro, Descripcion from V_TA_RUBROS  where Descripcion like 'R%'   and IdRubro like 'R2%'  ");
+    EXPECT_EQ(w->ListView1->Count(), 1);
+    w->CmdNueva_Click();
+    EXPECT_EQ(w->ListView1->Count(), 7);
+    EXPECT_EQ(w->Sql, w->SqlInicial() + QLatin1Char(' '));
+}
+
+TEST_F(Lista, QuantityKeysCountUpAndDownAndAskForAQuantity)
+{
+    auto w = std::make_unique<Lib_FrmCons3>();
+    w->UsaCantidades = true;
+    w->CheckBoxes = true;
+    w->Sql = QStringLiteral("select IdRubro, '2' as [**Cantidad**] from V_TA_RUBROS order by IdRubro");
+    w->Form_Load();
+    ASSERT_EQ(w->IndiceColumna(QStringLiteral("**cantidad**")), 2);
+    vb::ListItem *fila = w->ListView1->Item(1);
+    w->ListView1->SetSelectedItem(fila);
+    w->ListView1_KeyDown(45, 0);
+    EXPECT_EQ(fila->SubItems(1), "3,0");
+    EXPECT_TRUE(fila->Checked());
+    fila->SetSubItems(1, QStringLiteral("0,5"));
+    w->ListView1_KeyDown(46, 0);
+    EXPECT_EQ(fila->SubItems(1), "0.00");
+    EXPECT_FALSE(fila->Checked());
+    ops->answerInput(QStringLiteral("4"));
+    w->ListView1_KeyDown(45, 1);
+    EXPECT_EQ(ops->boxes.back().prompt, "Ingrese la Cantidad del Articulo...");
+    EXPECT_EQ(ops->boxes.back().title, "Carga de Datos");
+    EXPECT_EQ(ops->boxes.back().defaultText, "0.00");
+    EXPECT_EQ(fila->SubItems(1), "4,00");
+    EXPECT_TRUE(fila->Checked());
+    // The checked rows' quantities come back beside their values.
+    w->CmdAceptar_Click();
+    EXPECT_EQ(*w->Valores, QStringList{"12AB"});
+    ASSERT_TRUE(w->Cantidades);
+    EXPECT_EQ(*w->Cantidades, QStringList{"4,00"});
+}
+
+TEST_F(Lista, F12ReportsTheSelectedArticleAsAStockShortageWhenConfirmed)
+{
+    auto w = Ventana(QStringLiteral("select IdArticulo, Descripcion from PRUEBA_ARTICULOS order by IdArticulo"));
+    w->ListView1->SetSelectedItem(w->ListView1->Item(3));
+    ops->answerMsg(ui::vbNo).answerMsg(ui::vbYes);
+    EXPECT_TRUE(w->Form_KeyDown(123, 0));
+    EXPECT_EQ(ops->boxes[0].prompt, "Desea informar el articulo A3 ARANDELA\r\ncomo un faltante de stock?");
+    EXPECT_EQ(ops->boxes[0].title, "Atención!");
+    EXPECT_EQ(ops->boxes[0].style, ui::vbQuestion | ui::vbYesNo);
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("select IdArticulo, Descripcion, Usuario, FechaHora from V_MV_FALTANTES"), rs);
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_TRUE(w->Form_KeyDown(123, 0));
+    gBaseDatos().AbrirRecordset(QStringLiteral("select IdArticulo, Descripcion, Usuario, FechaHora from V_MV_FALTANTES"), rs);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Value(0).toString(), "A3");
+    EXPECT_EQ(rs.Value(1).toString(), "ARANDELA");
+    EXPECT_EQ(rs.Value(2).toString(), "PANOL");
+    EXPECT_FALSE(rs.Value(3).isNull());
+    // Not an article lookup: the key does nothing of its own.
+    auto otra = Ventana(QStringLiteral("select IdRubro from V_TA_RUBROS"));
+    otra->ListView1->SetSelectedItem(otra->ListView1->Item(1));
+    EXPECT_FALSE(otra->Form_KeyDown(123, 0));
+    EXPECT_EQ(ops->boxes.size(), 2u);
+}
+
+TEST_F(Lista, AChosenValueHoldingAQuoteComesBackAsStored)
+{
+    auto w = Ventana(QStringLiteral("select Descripcion, IdRubro from V_TA_RUBROS order by Descripcion"));
+    w->CampoDevuelto = QStringLiteral("IdRubro");
+    w->ListView1->SetSelectedItem(w->ListView1->Item(1));
+    ASSERT_EQ(w->ListView1->Item(1)->Text(), "COMILLA");
+    w->CmdAceptar_Click();
+    EXPECT_EQ(w->ValorDevuelto.toString(), "O'H");
+}
+
+TEST_F(Lista, StoredWidthsAreAppliedAndSavedForTheirQueryOnly)
+{
+    const QString archivo = home() + QStringLiteral("/CONSULTASLEN.VDR");
+    ASSERT_TRUE(win1252::WriteLines(archivo, {QStringLiteral("\"V_TA_RUBROS\",\"659.4944|\""),
+                                              QStringLiteral("\"OTRA\",\"1|2|\""),
+                                              QStringLiteral("\"ULTIMA\",\"3|\"")}));
+    auto w = Ventana(QStringLiteral("select IdRubro, Descripcion from V_TA_RUBROS"));
+    EXPECT_NEAR(w->ListView1->Column(1)->Width(), 659, vb::TwipsPerPixelX());
+    EXPECT_EQ(w->ListView1->Column(2)->Width(), AnchoX(*w, 50));
+    w->ListView1->Column(2)->SetWidth(1200);
+    w->GrabarCfg = true;
+    w->Form_Unload();
+    QStringList lineas;
+    ASSERT_TRUE(win1252::ReadLines(archivo, &lineas));
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_EQ(lineas[0], "\"OTRA\",\"1|2|\"");
+    EXPECT_EQ(lineas[1], "\"ULTIMA\",\"3|\"");
+    EXPECT_TRUE(lineas[2].startsWith("\"V_TA_RUBROS\",\"")) << lineas[2].toStdString();
+    EXPECT_TRUE(lineas[2].endsWith("|1200|\""));
+    EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/CONSULTASLEN.AUX")));
+    EXPECT_FALSE(w->UsarUDBC);
+}
+
+} // namespace
