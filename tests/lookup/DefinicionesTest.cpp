@@ -103,6 +103,12 @@ TEST_F(Definicion, StoringWidthsReplacesTheKeysLineAndMovesItToTheEnd)
     }
     EXPECT_TRUE(crudo.endsWith("\"v_mv_tropa\",\"4|5|\"\r\n"));
     EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/CONSULTASLEN.AUX")));
+    // A work file that cannot be written leaves the widths file as it was.
+    ASSERT_TRUE(QDir(home()).mkdir(QStringLiteral("CONSULTASLEN.AUX")));
+    ModGlobal::GuardaAnchosConsulta(QStringLiteral("OTRA"), QStringLiteral("9|"));
+    QStringList despues;
+    ASSERT_TRUE(win1252::ReadLines(archivo, &despues));
+    EXPECT_EQ(despues, lineas);
 }
 
 } // namespace

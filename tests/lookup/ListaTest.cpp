@@ -115,6 +115,15 @@ TEST_F(Lista, CheckBoxModeChecksTheRowsWhoseKeyOccursInTheDefaultValues)
     w->CmdAceptar_Click();
     ASSERT_TRUE(w->Valores);
     EXPECT_TRUE(w->Valores->isEmpty());
+    // A returned column that names no field pre-checks nothing.
+    auto otra = std::make_unique<Lib_FrmCons3>();
+    otra->CheckBoxes = true;
+    otra->CampoDevuelto = QStringLiteral("NoEsCampo");
+    otra->ValoresDefault = QStringLiteral("|12|");
+    otra->Sql = QStringLiteral("select Nombre, Clave from CLAVES");
+    otra->Form_Load();
+    for (vb::ListItem *it : otra->ListView1->Items())
+        EXPECT_FALSE(it->Checked()) << it->Text().toStdString();
 }
 
 TEST_F(Lista, TypingSelectsTheFirstMatchingRowWithoutFilteringTheList)
@@ -133,6 +142,8 @@ TEST_F(Lista, TypingSelectsTheFirstMatchingRowWithoutFilteringTheList)
     // Keys typed in the list go to the box that last had the focus.
     w->ListView1_KeyDown('P', 0);
     EXPECT_EQ(w->CmbSearch[0]->currentText(), "TORP");
+    w->ListView1_KeyDown(8, 0);
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), "TOR");
 }
 
 TEST_F(Lista, NewSearchNarrowsTheStatementWithLikeConditions)

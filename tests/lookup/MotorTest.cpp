@@ -87,6 +87,16 @@ TEST_F(Motor, RowLimitComesFromTheSettingEveryLookup)
     }
 }
 
+TEST_F(Motor, DefinitionsOnWithoutTheFileTakeTheTablesOwnColumns)
+{
+    gConsultas().gUsarMascarasConsultas = true;
+    gConsultas().gRutaMascaraConsultas = RutaDefiniciones();
+    Pedido p;
+    p.sql = QStringLiteral("T");
+    EXPECT_EQ(Busca(p).filas, 1);
+    EXPECT_EQ(gConsultas().SentenciaArmada(), "SELECT TOP 1000 DESCRIPCION,CODIGO FROM T  ORDER BY DESCRIPCION");
+}
+
 TEST_F(Motor, AStatementWithoutOrderIsSortedByTheWindowAndOneWithOrderIsNot)
 {
     Pedido p;
