@@ -4,6 +4,12 @@
 #include "ConsultasFixture.h"
 
 #include "lookup/ModGlobal_Consultas.h"
+#include "shell/ModGlobal_Inicio.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include "vb/ui.h"
 
 #include <QFontMetrics>
@@ -291,6 +297,85 @@ TEST_F(Lista, StoredWidthsAreAppliedAndSavedForTheirQueryOnly)
     EXPECT_TRUE(lineas[2].endsWith("|1200|\""));
     EXPECT_FALSE(QFile::exists(home() + QStringLiteral("/CONSULTASLEN.AUX")));
     EXPECT_FALSE(w->UsarUDBC);
+}
+
+} // namespace
+
+namespace {
+
+class Mantenimiento : public Lista {};
+
+TEST_F(Mantenimiento, NuevoStartsTheMaintenanceProgramOfTheLookedUpTable)
+{
+    std::vector<std::pair<QString, QStringList>> iniciados;
+    ModGlobal::setIniciaProcesoHook([&](const QString &programa, const QStringList &argumentos) {
+        iniciados.push_back({QFileInfo(programa).fileName(), argumentos});
+        return 1L;
+    });
+    for (const char *nombre : {"MaestroTablas", "MaestroClientes", "MaestroTecnicos", "MaestroVendedores",
+                               "MaestroArticulos"}) {
+        QFile f(home() + QLatin1Char('/') + QLatin1String(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    const std::tuple<const char *, const char *, const char *> casos[] = {
+        {"select * from V_TA_RUBROS", "MaestroTablas", "V_TA_RUBROS"},
+        {"select * from VT_CLIENTES", "MaestroClientes", "1"},
+        {"select * from VT_PROVEEDORES", "MaestroClientes", "0"},
+        {"select * from V_TA_TECNICOS", "MaestroTecnicos", ""},
+        {"select * from V_TA_VENDEDORES", "MaestroVendedores", ""},
+        {"select * from VT_MA_ARTICULOS", "MaestroArticulos", ""},
+        {"select * from V_TA_DEPOSITO", "MaestroTablas", "V_TA_DEPOSITO"},
+    };
+    for (const auto &[sql, programa, parametro] : casos) {
+        SCOPED_TRACE(sql);
+        iniciados.clear();
+        auto w = Ventana(QString::fromUtf8(sql));
+        w->CmdNuevo_Click();
+        ASSERT_EQ(iniciados.size(), 1u);
+        EXPECT_EQ(iniciados[0].first, QString::fromUtf8(programa));
+        EXPECT_TRUE(iniciados[0].second.last().contains(QStringLiteral("@ParametroAdicional=") +
+                                                        QString::fromUtf8(parametro) + QLatin1Char(';')))
+            << iniciados[0].second.last().toStdString();
+    }
+    ModGlobal::setIniciaProcesoHook(nullptr);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+class Teclas : public Lista {
+protected:
+    static void Tecla(QObject *o, int tecla, const QString &texto = QString())
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(o, &e);
+    }
+};
+
+TEST_F(Teclas, KeysReachTheWindowAsTheOperatorTypesThem)
+{
+    auto w = Ventana(QStringLiteral("select IdRubro, Descripcion from V_TA_RUBROS order by IdRubro"));
+    w->CampoDevuelto = QStringLiteral("IdRubro");
+    w->show();
+    w->CmbSearch[1]->setEditText(QStringLiteral("ROJ"));
+    Tecla(w->CmbSearch[1]->lineEdit(), Qt::Key_F5);
+    EXPECT_EQ(w->ListView1->Count(), 2);
+    Tecla(w->ListView1, Qt::Key_R, QStringLiteral("r"));
+    EXPECT_EQ(w->CmbSearch[0]->currentText(), "R");
+    Tecla(w->ListView1, Qt::Key_Return);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(w->ValorDevuelto.toString(), "R2");
+
+    auto c = Ventana(QStringLiteral("select IdRubro from V_TA_RUBROS"));
+    c->show();
+    Tecla(c->ListView1, Qt::Key_Escape);
+    EXPECT_EQ(c->result(), QDialog::Rejected);
+    EXPECT_EQ(c->Valores, nullptr);
 }
 
 } // namespace
