@@ -67,6 +67,22 @@ TEST_F(Opciones, MenuReturnsTheChosenTextButNothingWithoutATitle)
     EXPECT_EQ(*gConsultas().Valores, QStringList{"uno"});
 }
 
+TEST_F(Opciones, WindowIsAsWideAsTheLongestTextUpToTheScreen)
+{
+    std::vector<int> anchos;
+    for (int i = 0; i < 2; ++i)
+        ops->answerModal([&anchos](QDialog *d) {
+            anchos.push_back(vb::Width(d));
+            return int(QDialog::Rejected);
+        });
+    QString titulo = QStringLiteral("Elija una opcion");
+    gConsultas().MenuOpciones(titulo, {"uno", "dos"});
+    gConsultas().MenuOpciones(titulo, {QString(400, QLatin1Char('x'))});
+    ASSERT_EQ(anchos.size(), 2u);
+    EXPECT_NEAR(anchos[0], 16 * 120, vb::TwipsPerPixelX());
+    EXPECT_NEAR(anchos[1], vb::ScreenWidth(), vb::TwipsPerPixelX());
+}
+
 TEST_F(Opciones, FileLinesAreRowsAndAMissingFileIsReported)
 {
     const QString archivo = home() + QStringLiteral("/lista.txt");
