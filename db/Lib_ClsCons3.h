@@ -81,8 +81,6 @@ public:
 
     // The statement the last ConsultaSearch built (what the window got).
     QString SentenciaArmada() const { return sentencia_; }
-    // True when the row limit and the configuration values were read.
-    bool ConfiguracionLeida() const { return configLeida_; }
 
 private:
     void LeeConfiguracion();

@@ -219,6 +219,24 @@ TEST_F(Motor, CancelClosedAndCheckedEndingsGiveTheirOwnResults)
     EXPECT_FALSE(c.Checks);
 }
 
+TEST_F(Motor, TheWindowGetsTheStockColoursAndSearchModeOfTheConfiguration)
+{
+    Config(QStringLiteral("Stk_Nivel1"), QStringLiteral("255"));
+    Config(QStringLiteral("Stk_Nivel3"), QStringLiteral("65280"));
+    Config(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("SI"));
+    Config(QStringLiteral("UsaConsultaLike"), QStringLiteral("si"));
+    Pedido p;
+    p.sql = QStringLiteral("select IdRubro from V_TA_RUBROS");
+    Busca(p, [](Lib_FrmCons3 &w) {
+        EXPECT_EQ(w.StkNivel1.toString(), "255");
+        EXPECT_EQ(w.StkNivel2, QVariant(0));
+        EXPECT_EQ(w.StkNivel3.toString(), "65280");
+        EXPECT_EQ(w.MuestraStock.trimmed(), "SI");
+        EXPECT_TRUE(w.CfgUsaConsultaLIKE);
+    });
+    EXPECT_EQ(gConsultas().StkNivel1.toString(), "255");
+}
+
 TEST_F(Motor, TreeLookupLeavesTheQuantitiesAsTheyWere)
 {
     Ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO VALUES ('1', 'PRODUCCION'), ('101', 'ARMADO')"));
