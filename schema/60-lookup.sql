@@ -14,17 +14,6 @@ LEFT JOIN (SELECT IdArticulo, IdDeposito, SUM(Cantidad) AS Stock
            FROM V_MV_STOCK WHERE COALESCE(Anulado, 0) = 0
            GROUP BY IdArticulo, IdDeposito) s ON s.IdArticulo = a.IdArticulo;
 
--- Price lists of the articles (the free-text search joins it when the
--- caller's condition names a list).
-CREATE TABLE IF NOT EXISTS V_MA_Precios (
-    IdArticulo varchar(35) COLLATE SUITE NOT NULL,
-    IdLista varchar(4) COLLATE SUITE NOT NULL,
-    Precio1 money DEFAULT 0,
-    Precio2 money DEFAULT 0,
-    Precio3 money DEFAULT 0,
-    PRIMARY KEY (IdArticulo, IdLista)
-);
-
 CREATE TABLE IF NOT EXISTS VT_CLIENTES (
     CODIGO varchar(6) COLLATE SUITE NOT NULL PRIMARY KEY,
     RAZON_SOCIAL varchar(60) COLLATE SUITE,
