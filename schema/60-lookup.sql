@@ -30,14 +30,6 @@ CREATE TABLE IF NOT EXISTS VT_PROVEEDORES (
     Dada_De_Baja bit NOT NULL DEFAULT 0
 );
 
-CREATE TABLE IF NOT EXISTS MA_CONTACTOS (
-    idContacto integer PRIMARY KEY AUTOINCREMENT,
-    Nombre_y_Apellido varchar(60) COLLATE SUITE,
-    Domicilio varchar(60) COLLATE SUITE,
-    Localidad varchar(40) COLLATE SUITE,
-    Telefono varchar(30) COLLATE SUITE
-);
-
 CREATE TABLE IF NOT EXISTS V_TA_TECNICOS (
     IdTecnico varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
     Nombre varchar(50) COLLATE SUITE
