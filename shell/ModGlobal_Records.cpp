@@ -13,13 +13,13 @@
 
 namespace ModGlobal {
 
-namespace {
-
 QString NombrePrograma()
 {
     const QString n = QCoreApplication::applicationName();
     return n.isEmpty() ? QStringLiteral("panol") : n;
 }
+
+namespace {
 
 QString NombreEquipo()
 {

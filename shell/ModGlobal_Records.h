@@ -5,6 +5,10 @@
 
 namespace ModGlobal {
 
+// The running program's name, without folder and extension (SYSTEMUSER and
+// Proceso of the audit rows).
+QString NombrePrograma();
+
 // Writes one action row at once on the main connection: TC, IdComprobante,
 // IdComplemento, Tipo_accion ('ER' error, 'A' new, 'M' modified, else 'B'),
 // FECHAHORA (the server's clock), Usuario, PC, SYSTEMUSER, Proceso (the

@@ -19,12 +19,6 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString CRLF = QStringLiteral("\r\n");
 
-QString NombrePrograma()
-{
-    const QString n = QCoreApplication::applicationName();
-    return n.isEmpty() ? QStringLiteral("panol") : n;
-}
-
 } // namespace
 
 QString ArmaScript(const QStringList &Sentencias)

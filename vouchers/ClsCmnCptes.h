@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <cstdint>
 
+namespace vb {
+class MSFlexGrid;
+}
+
 class ClsCmnCptes {
 public:
     // The value of an optional argument that was not given.
@@ -131,5 +135,58 @@ public:
     void ObtieneStockxEquiv(const QString &IdDeposito, const QString &IdArticulo, const QString &UdBase,
                             const QString &udEquivBuscada, double &StockUdBase, double &StockEquiv);
 
+    // Posting of a stock voucher: one V_MV_STOCK row for every entry (lot,
+    // serial number, pair or size) of every article line of MSFlexGrid2,
+    // once per pass (two for a transfer and a production order), then the
+    // accounting entry of the voucher. Text mode (GeneraSentenciaSQL) writes
+    // nothing: every statement is appended to SqlTemp behind a carriage
+    // return, the purchase order's reception date included, so the caller's
+    // transaction holds all of them; direct mode runs each row at once.
+    // HayError is set when the posting could not be prepared, a direct write
+    // failed, or the operator abandoned an error: SqlTemp then holds only
+    // part of the voucher and must not be run. IdDeposito, IdDepositoDestino,
+    // IdMotivoStock, TcOrigen and ComprobanteOrigen come back as the rows
+    // wrote them; LoteFijo may receive the automatic lot.
+    void ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
+                        const QString &IdComplemento, const QString &fecha, QString &IdDeposito,
+                        QString &IdDepositoDestino, QString &IdMotivoStock, QString &TcOrigen,
+                        QString &ComprobanteOrigen, bool EsTransferencia, const QString &Cuenta,
+                        bool GeneraSentenciaSQL, QString &SqlTemp, bool &HayError, const QString &IdTecnico,
+                        QString &LoteFijo, const QString &Aduana, const QString &LoteOrigen, int16_t SignoRemota,
+                        bool MuestraCartel, const QString &IdVendedor, float SecuenciaFija,
+                        const QString &ArtMoneda, vb::Currency ArtCotizacion);
+
+    // The accounting entry (MV_ASIENTOS lines) of a stock movement as
+    // statements, each behind CR LF; "" when none is due (entries off, a type
+    // without a stock entry, a motive without account, a voucher that
+    // already has its entry, no register type, nothing to value). TipoMov:
+    // 1 delivery note, 2 on loan, 3 to the distribution centre, 4 entry from
+    // a delivery note, 5 reception of a purchase order, 99 cost of sales,
+    // else by voucher type. SoloRegistro 0 values the whole grid, n only row
+    // n. Secuencia is the first line's number and comes back past the last.
+    // The entry always balances: a negative total goes on the other side.
+    QString GeneraAsientoStock(vb::MSFlexGrid &Grid, QString &eMotivoStock, QString &TC, QString &Suc, QString &Nro,
+                               QString &Letra, const QString &fecha, bool &EsDebito, int16_t TipoMov,
+                               int32_t SoloRegistro, int16_t &Secuencia);
+    QString GeneraAsientoStock(vb::MSFlexGrid &Grid, QString &eMotivoStock, QString &TC, QString &Suc, QString &Nro,
+                               QString &Letra, const QString &fecha, bool &EsDebito, int16_t TipoMov,
+                               int32_t SoloRegistro = 0);
+    // The last entry number this instance gave out (0 before the first).
+    double UltimoNroAsiento = 0;
+
+    // The audit row (V_MV_CPTEACCIONES) of a voucher action: 'A' creation,
+    // else 'M' change, else 'B' removal. GeneraSentencia returns the INSERT in
+    // SentenciaSQL; otherwise it runs at once. Failing steps are passed over.
+    void ActualizaBuchon(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia = true, QString *SentenciaSQL = nullptr,
+                         const QString &NroAsiento = QString(), const QString &Cuenta = QString(),
+                         const QString &ProcesoLote = QString());
+
+private:
+    // Set by GeneraAsientoStock when the operator abandoned an error, so the
+    // posting that asked for the entry reports the voucher as not prepared.
+    bool asientoAbandonado_ = false;
+
+public:
     // ---- Conversion (vouchers/) ----
 };

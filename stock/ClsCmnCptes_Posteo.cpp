@@ -1,0 +1,793 @@
+// Posting of a stock voucher: the article lines of the voucher grid become
+// V_MV_STOCK rows, one per lot, serial number, pair or size entry of each
+// line and pass, followed by the accounting entry of the voucher.
+#include "vouchers/ClsCmnCptes.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/Dll_Display.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Run.h"
+#include "shell/ModGlobal_SqlBuilders.h"
+#include "stock/ModGlobal_Despachos.h"
+#include "stock/Stock_Posteo.h"
+#include "stock/Stock_Texto.h"
+#include "vb/App.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+
+#include <QMap>
+#include <cstdint>
+#include <limits>
+
+using stocktexto::Igual;
+using namespace stockposteo;
+
+namespace {
+
+const QString ElDelGrid = QStringLiteral("ELDELGRID");
+const QChar Chr255(0xFF);
+
+// Marks a posting the operator abandoned at an error box.
+struct Abandonada {};
+
+// A list entry read as a quantity: "-" (an empty dialog cell) and other
+// texts that are no number count 0, as the lists hold them beside numbers.
+double DobleOCero(const QString &texto)
+{
+    return stocktexto::MonedaOCero(vb::Trim(texto)).toDouble();
+}
+
+// A stock code fitted to its width and ready to stand between quotes.
+QString Ajuste(const QString &texto, int ancho)
+{
+    return BriscaNet2::Funciones().FormatoSQL(texto, ancho);
+}
+
+// A fitted text of at most 25 characters: cut on the text itself, so a
+// doubled quote is never split in two.
+QString Corta25(const QString &ajustado)
+{
+    QString plano = ajustado;
+    plano.replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (vb::Len(vb::Trim(plano)) <= 25)
+        return ajustado;
+    return dbtext::DoblaComillas(vb::Left(plano, 25));
+}
+
+// The whole number of a reference quantity times the pass sign; overflow
+// (6) when it does not fit.
+QString CantidadReferencia(const QString &celda, int signo)
+{
+    const int64_t valor = int64_t(vb::CLng(BriscaNet2::Funciones().TextoADoble(celda))) * signo;
+    if (valor > std::numeric_limits<int32_t>::max() || valor < std::numeric_limits<int32_t>::min())
+        throw vb::Error(vb::ErrOverflow, QStringLiteral("Desbordamiento"));
+    return QString::number(valor);
+}
+
+// The running state of one posting and its steps.
+class Posteo {
+public:
+    Posteo(ClsCmnCptes &cls, vb::MSFlexGrid &g) : cls_(cls), g_(g) {}
+
+    // Parameters.
+    QString TC, SucNroLetra, IdComplemento, fecha, Cuenta, IdTecnico, Aduana, LoteOrigen, IdVendedor, ArtMoneda;
+    QString *IdDeposito = nullptr, *IdDepositoDestino = nullptr, *IdMotivoStock = nullptr, *TcOrigen = nullptr,
+            *ComprobanteOrigen = nullptr, *LoteFijo = nullptr, *SqlTemp = nullptr;
+    bool EsTransferencia = false, GeneraSentenciaSQL = true, MuestraCartel = false;
+    int16_t SignoRemota = 0;
+    float SecuenciaFija = 0;
+    vb::Currency ArtCotizacion;
+
+    // Settled at the start.
+    bool confirmaUDEquiv = false, compras = false, ordenProduccion = false, conSolicitud = false;
+    bool tcDelGrid = false, cpteDelGrid = false, motivoDelGrid = false;
+    int pasadas = 1;
+
+    // Running values.
+    int pasada = 0;
+    int signo = -1;
+    int fila = 0;
+    int32_t entrada = 0, cantidadEntradas = 0;
+    float secuencia = 0;
+    QString lote, serie;
+    double cantidadEntrada = 0;
+    QString cuentaTrabajo;
+    bool comodato = false;
+    // The origin warehouse each line's outgoing row named, for the incoming
+    // row of the same line in a transfer.
+    QMap<int, QString> origenPorFila;
+
+    QString C(int col) const { return g_.TextMatrix(fila, col); }
+    void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
+    bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
+    double CantidadLinea() const { return BriscaNet2::Funciones().TextoAMoneda(C(8)).toDouble(); }
+
+    // Runs one step under the posting's error treatment: 4 repeats it, 5
+    // goes on, any other answer abandons the posting.
+    void Paso(const vb::Step &paso)
+    {
+        const vb::Reporter reporter = [](const vb::Error &e) {
+            gCartel().CartelCerrar();
+            return gBaseDatos().TratamientoErrores(e, std::nullopt, QStringLiteral("ActualizaStock"));
+        };
+        if (!vb::RunSteps({paso}, reporter))
+            throw Abandonada{};
+    }
+
+    bool Prepara(bool &HayError);
+    void Pasadas(bool &HayError);
+    bool Linea(bool &HayError);
+    void Entrada(bool &sigue, bool &descartada);
+    bool Escribe(bool &HayError, bool primeraDeLaLinea);
+    void Columnas();
+    void ColumnasValor();
+    void Asiento();
+    QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
+
+private:
+    ClsCmnCptes &cls_;
+    vb::MSFlexGrid &g_;
+};
+
+bool Posteo::Prepara(bool &HayError)
+{
+    auto &fn = BriscaNet2::Funciones();
+    if (vb::Trim(ModGlobal::gUnidadNegocio).isEmpty()) {
+        ui::MsgBox(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO") + QStringLiteral("\r\n") +
+                       QStringLiteral("Verifique si el usuario tiene asignado una unidad de negocio"),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Atencion!"));
+        HayError = true;
+        return false;
+    }
+    bool asignaLoteIng = false, asignaLoteIngOP = false;
+    Paso([&] {
+        // The consumption of production inputs reads CargaInsumosProduccion itself.
+        asignaLoteIng = Igual(ModGlobal::Cfg(QStringLiteral("AsignacionAutomaticaDeLoteING")), QStringLiteral("SI"));
+        asignaLoteIngOP =
+            Igual(ModGlobal::Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")), QStringLiteral("SI"));
+        confirmaUDEquiv = Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"));
+    });
+    if (MuestraCartel)
+        gCartel().CartelInicio(QStringLiteral("Grabando Stock...."), false);
+    cuentaTrabajo = Cuenta;
+    ordenProduccion = Igual(TC, QStringLiteral("OP"));
+    Paso([&] { *TcOrigen = fn.FormatoSQL(vb::Trim(*TcOrigen), 4); });
+    if (ordenProduccion)
+        Paso([&] { conSolicitud = cls_.TieneSPNL(TC, SucNroLetra); });
+    Paso([&] {
+        if (Igual(vb::Trim(*TcOrigen), ElDelGrid))
+            tcDelGrid = true;
+        else
+            *TcOrigen = vb::Trim(*TcOrigen).isEmpty() ? QStringLiteral("NULL")
+                                                       : QStringLiteral("'") + *TcOrigen + QStringLiteral("'");
+    });
+    Paso([&] {
+        if (Igual(vb::Trim(*ComprobanteOrigen), ElDelGrid))
+            cpteDelGrid = true;
+        else
+            *ComprobanteOrigen = vb::Trim(*ComprobanteOrigen).isEmpty() ? QStringLiteral("NULL")
+                                                                         : Texto(*ComprobanteOrigen);
+    });
+    bool reciboObligatorio = false;
+    Paso([&] {
+        const QString v = vb::Trim(ModGlobal::Cfg(QStringLiteral("IR_Oblig")));
+        reciboObligatorio = !(v.isEmpty() || Igual(v, QStringLiteral("NO")));
+    });
+    Paso([&] {
+        // The purchase order receives the voucher's date as its reception
+        // date. In text mode the statement joins the caller's batch, so a
+        // voucher that is rolled back leaves the order as it was.
+        if ((Igual(TC, QStringLiteral("FCC")) || Igual(TC, QStringLiteral("RMC"))) &&
+            Igual(*TcOrigen, QStringLiteral("'OC'")) && !reciboObligatorio) {
+            const QString sql = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where TC=") +
+                                *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") + *ComprobanteOrigen +
+                                QStringLiteral(" and fecharecepcion is null) ") +
+                                QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + Texto(fecha) +
+                                QStringLiteral(" where TC=") + *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
+                                *ComprobanteOrigen;
+            if (GeneraSentenciaSQL)
+                *SqlTemp += QStringLiteral("\r") + sql;
+            else
+                gBaseDatos().EjecutaConsultaSQL(sql);
+        }
+    });
+    Paso([&] {
+        signo = SignoRemota != 0 ? SignoRemota : cls_.ObtieneSignoComprobante(TC, false);
+        if (signo == 0)
+            signo = -1;
+    });
+    Paso([&] {
+        if (((ordenProduccion && asignaLoteIngOP) || asignaLoteIng) && signo == 1)
+            *LoteFijo = cls_.ObtieneLoteAutomatico();
+    });
+    app::DoEvents();
+    Paso([&] {
+        compras = Igual(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), TC,
+                                                                 QStringLiteral("SISTEMA"), QStringLiteral("Codigo"))),
+                        QStringLiteral("COMPRAS"));
+    });
+    Paso([&] {
+        if (Igual(vb::Trim(*IdDeposito), ElDelGrid))
+            return;
+        *IdDeposito = vb::Trim(*IdDeposito).isEmpty()
+                          ? Codigo(ModGlobal::Cfg(QStringLiteral("DepositoDefault")), 4)
+                          : Codigo(vb::Trim(*IdDeposito), 4);
+    });
+    Paso([&] {
+        if (Igual(vb::Trim(*IdMotivoStock), ElDelGrid)) {
+            motivoDelGrid = true;
+            return;
+        }
+        *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
+        if (!vb::Trim(*IdMotivoStock).isEmpty())
+            *IdMotivoStock = Codigo(*IdMotivoStock, 4);
+        else if (IdMotivoStock->isEmpty())
+            *IdMotivoStock = Codigo(ModGlobal::Cfg(QStringLiteral("MotivoStockDefault")), 4);
+        else
+            *IdMotivoStock = QStringLiteral("NULL");
+    });
+    Paso([&] {
+        *IdDepositoDestino = vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("NULL")
+                                                                     : Codigo(vb::Trim(*IdDepositoDestino), 4);
+    });
+    pasadas = (EsTransferencia || ordenProduccion) ? 2 : 1;
+    if (conSolicitud)
+        pasadas = 1;
+    secuencia = SecuenciaFija > 0 ? SecuenciaFija : 0;
+    if (ordenProduccion) {
+        Paso([&] {
+            *IdDepositoDestino = *IdDeposito;
+            ado::Recordset rs;
+            gBaseDatos().AbrirRecordset(
+                QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = '") +
+                    fn.FormatoSQL(vb::Trim(TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+                    dbtext::DoblaComillas(SucNroLetra) + QStringLiteral("'"),
+                rs);
+            secuencia = float(fn.TextoADoble(fn.ValorCampo(rs.Fields().Item(0))));
+            gBaseDatos().CierraRecordset(rs);
+            if (secuencia != 0)
+                secuencia += 1;
+        });
+    }
+    return true;
+}
+
+void Posteo::Pasadas(bool &HayError)
+{
+    for (pasada = 1; pasada <= pasadas; ++pasada) {
+        if (EsTransferencia)
+            signo = pasada == 1 ? -1 : 1;
+        if (ordenProduccion)
+            signo = pasada == 1 ? 1 : -1;
+        for (fila = 1; fila <= g_.Rows() - 1; ++fila)
+            if (!Linea(HayError))
+                return;
+    }
+}
+
+// One grid line; false when a direct write failed and the posting ends.
+bool Posteo::Linea(bool &HayError)
+{
+    auto &fn = BriscaNet2::Funciones();
+    bool salta = false;
+    Paso([&] {
+        salta = !((fn.TextoAMoneda(C(8)) != vb::Currency() || fn.TextoAMoneda(C(65)) != vb::Currency()) &&
+                  !C(0).isEmpty());
+    });
+    if (salta)
+        return true;
+    lote.clear();
+    serie.clear();
+    if (ordenProduccion && ((pasada == 1) != (C(30) == QLatin1String("-1"))))
+        return true;
+
+    const bool talle = Flag(63), conSerie = Flag(21);
+    Paso([&] {
+        if (signo == 1) {
+            if (talle || (conSerie && EsTransferencia) || EsTransferencia)
+                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(23), QString(), false);
+            else if (conSerie)
+                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(24), C(23), true);
+            else
+                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(24), C(23), false);
+        } else {
+            cantidadEntradas = cls_.Cuenta_Series_Lotes(C(23), QString(), false);
+        }
+    });
+
+    entrada = 0;
+    bool escritaEnLinea = false;
+    for (;;) {
+        secuencia += 1;
+        entrada += 1;
+        bool descartada = false, sigue = true;
+        Entrada(sigue, descartada);
+        if (descartada) {
+            secuencia -= 1;
+        } else {
+            if (cantidadEntrada < 0 && ordenProduccion && conSolicitud)
+                return true;
+            if (!Escribe(HayError, !escritaEnLinea))
+                return false;
+            escritaEnLinea = true;
+        }
+        // Continuation: every entry of the list, and for incoming plain lines
+        // not past the line's own quantity.
+        bool otra = false;
+        if (signo == 1 && !Flag(63) && !Flag(21) && !EsTransferencia)
+            otra = entrada < CantidadLinea() && cantidadEntradas > 1 && entrada <= cantidadEntradas;
+        else
+            otra = entrada < cantidadEntradas && cantidadEntradas > 1;
+        if (!otra)
+            return true;
+    }
+}
+
+// Settles the lot, serial number and quantity of the current entry.
+void Posteo::Entrada(bool &sigue, bool &descartada)
+{
+    auto &fn = BriscaNet2::Funciones();
+    sigue = true;
+    Paso([&] {
+        descartada = false;
+        cantidadEntrada = fn.TextoADoble(C(8));
+        app::DoEvents();
+        auto extrae = [&](int col) { return cls_.ExtraeSerieLote(C(col), int16_t(entrada)); };
+        auto parte = [&](const QString &item, QString &l, QString &s) {
+            const int p = item.indexOf(Chr255);
+            if (p >= 0) {
+                l = item.left(p);
+                s = item.mid(p + 1);
+                return true;
+            }
+            return false;
+        };
+        const bool talle = Flag(63), conSerie = Flag(21), conLote = Flag(22);
+        if (signo == 1) {
+            lote = Ajuste(vb::Trim(extrae(23)), 25);
+            serie = Ajuste(vb::Trim(extrae(24)), 25);
+            QString perecedero = C(48);
+            if (vb::Trim(perecedero).isEmpty())
+                perecedero = QStringLiteral("0");
+            if (ModGlobal::TextoABooleano(vb::Trim(perecedero), true)) {
+                lote = Ajuste(vb::Trim(C(23)), 25);
+                if (vb::Trim(lote).isEmpty() && !vb::Trim(*LoteFijo).isEmpty())
+                    lote = Ajuste(vb::Trim(*LoteFijo), 25);
+            } else if (talle) {
+                const QString item = extrae(23);
+                if (!vb::Trim(item).isEmpty()) {
+                    QString l = lote, s;
+                    if (parte(item, l, s))
+                        lote = Ajuste(vb::Trim(l), 25);
+                    serie.clear();
+                    cantidadEntrada = DobleOCero(extrae(24));
+                    if (cantidadEntrada == 0)
+                        descartada = true;
+                }
+            } else {
+                if (!vb::Trim(lote).isEmpty() && lote.contains(Chr255))
+                    lote = Ajuste(vb::Trim(lote.left(lote.size() - 1)), 25);
+                if (vb::Trim(lote).isEmpty() && !vb::Trim(*LoteFijo).isEmpty())
+                    lote = Ajuste(vb::Trim(*LoteFijo), 25);
+                if (conSerie) {
+                    const QString item = extrae(EsTransferencia ? 23 : 24);
+                    if (!vb::Trim(item).isEmpty()) {
+                        QString l, s;
+                        if (parte(item, l, s)) {
+                            lote = l;
+                            serie = s;
+                        }
+                        lote = Ajuste(vb::Trim(lote), 25);
+                        serie = Ajuste(vb::Trim(serie), 25);
+                        cantidadEntrada = EsTransferencia ? DobleOCero(extrae(24)) : 1;
+                        if (cantidadEntrada == 0)
+                            descartada = true;
+                    }
+                } else if (LoteFijo->isEmpty()) {
+                    if (entrada >= 2 || (EsTransferencia && conLote))
+                        cantidadEntrada = DobleOCero(extrae(24));
+                    if (cantidadEntrada == 0) {
+                        if (talle || conSerie || conLote)
+                            descartada = true;
+                        else
+                            cantidadEntrada = CantidadLinea();
+                    }
+                }
+            }
+        } else {
+            if (vb::Trim(C(63)).isEmpty())
+                Pon(63, QStringLiteral("0"));
+            if (talle) {
+                lote = Ajuste(vb::Trim(extrae(23)), 25);
+                if (!vb::Trim(lote).isEmpty())
+                    lote.chop(1);
+                serie.clear();
+                cantidadEntrada = DobleOCero(extrae(24));
+                if (cantidadEntrada == 0)
+                    descartada = true;
+            } else {
+                const QString item = extrae(23);
+                if (!vb::Trim(item).isEmpty()) {
+                    QString l = item, s;
+                    if (!parte(item, l, s))
+                        s.clear();
+                    lote = Ajuste(vb::Trim(l), 25);
+                    serie = Ajuste(vb::Trim(s), 25);
+                    cantidadEntrada = DobleOCero(extrae(24));
+                    if (cantidadEntrada == 0)
+                        descartada = true;
+                }
+            }
+        }
+    });
+}
+
+// Builds and appends (or runs) the row of the current entry; false when a
+// direct write failed.
+bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
+{
+    bool fallo = false;
+    Paso([&] {
+        app::DoEvents();
+        Columnas();
+        ColumnasValor();
+        QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
+        ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
+        app::DoEvents();
+        if (MuestraCartel) {
+            bool cancelado = false;
+            gCartel().CartelMostrar(cancelado, QStringLiteral("Grabando Stock..."),
+                                    vb::Trim(C(0)) + QStringLiteral("  ") + C(1),
+                                    QString::number(fila) + QStringLiteral(" de ") + QString::number(g_.Rows() - 1));
+        }
+        if (GeneraSentenciaSQL) {
+            *SqlTemp += QStringLiteral("\r") + sql;
+            return;
+        }
+        // Direct mode: the line's accounting lines go with its first row
+        // only, so a line written as several entries is valued once.
+        if (primeraDeLaLinea)
+            sql += QStringLiteral("\r\n ") + AsientoDe(0, fila);
+        gBaseDatos().EjecutaConsultaSQL(sql);
+        app::DoEvents();
+        auto &errores = gBaseDatos().gCnn().Errors();
+        if (errores.Count() > 0) {
+            ui::MsgBox(errores.Item(0).Description, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            HayError = true;
+            if (MuestraCartel)
+                gCartel().CartelCerrar();
+            fallo = true;
+        }
+    });
+    return !fallo;
+}
+
+// Columns TC to IdUnidadBase: which voucher and row, where, what and how much.
+void Posteo::Columnas()
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &campos = ModGlobal::gCamposSQL;
+    campos.clear();
+    auto pon = [&](const char *campo, const QString &valor) {
+        campos.push_back({QString::fromLatin1(campo), valor});
+    };
+    pon("TC", Codigo(TC, 4));
+    pon("IdComprobante", Texto(SucNroLetra));
+    if (!compras)
+        pon("IdComplemento", gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+    pon("Secuencia", QString::number(double(secuencia), 'g', 9));
+    pon("Fecha", Texto(fecha));
+    if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
+        ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
+        pon("IdCaja", Codigo(ModGlobal::gCaja, 4));
+    }
+
+    // Warehouses by pass.
+    QString deposito;
+    if (pasada == 1) {
+        if (SignoRemota == 1) {
+            deposito = *IdDeposito;
+        } else {
+            const QString linea = vb::Trim(C(6));
+            // The header warehouse is already a literal; a line's own code is fitted and quoted.
+            deposito = linea.isEmpty() ? *IdDeposito : Codigo(linea, 4);
+            origenPorFila.insert(fila, deposito);
+        }
+        pon("IdDeposito", deposito);
+        if (EsTransferencia)
+            pon("IDDEPOSITO_DESTINO",
+                vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
+    } else {
+        pon("IdDeposito", *IdDepositoDestino);
+        if (EsTransferencia)
+            pon("IDDEPOSITO_DESTINO", origenPorFila.value(fila, QStringLiteral("null")));
+    }
+
+    pon("IdPosicion", Texto(fn.QuitaCaracteres(vb::Trim(C(4)), QStringLiteral("'"))));
+    pon("IdArticulo", Codigo(vb::Trim(C(0)), 25));
+    QString descripcion = vb::Trim(C(1));
+    if (vb::Len(descripcion) > cls_.gLenDesc)
+        descripcion = vb::Left(descripcion, cls_.gLenDesc);
+    pon("Descripcion", Texto(fn.QuitaCaracteres(descripcion, QStringLiteral("'"))));
+
+    const QString loteEscrito = Corta25(lote);
+    pon("NroLote", vb::Trim(loteEscrito).isEmpty() ? QStringLiteral("NULL")
+                                                    : QStringLiteral("'") + loteEscrito + QStringLiteral("'"));
+
+    // Customs data: the line, the caller, then the lot's dispatch row.
+    QString cuerpoDespacho, origenDespacho;
+    if (!vb::Trim(lote).isEmpty()) {
+        QString plano = lote;
+        plano.replace(QStringLiteral("''"), QStringLiteral("'"));
+        ModGlobal::ObtieneDatosDespacho(plano, cuerpoDespacho, origenDespacho);
+    }
+    if (!vb::Trim(C(89)).isEmpty())
+        pon("ControladoPor", Texto(vb::Trim(C(89))));
+    else if (!vb::Trim(C(39)).isEmpty())
+        pon("ControladoPor", Texto(fn.QuitaCaracteres(vb::Trim(C(39)), QStringLiteral("'"))));
+    else if (!vb::Trim(Aduana).isEmpty())
+        pon("ControladoPor", Texto(fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"))));
+    else
+        pon("ControladoPor", Texto(cuerpoDespacho));
+    if (!vb::Trim(C(38)).isEmpty())
+        pon("IdOrigen", Codigo(vb::Trim(C(38)), 4));
+    else if (!vb::Trim(LoteOrigen).isEmpty())
+        pon("IdOrigen", Codigo(vb::Trim(LoteOrigen), 4));
+    else if (!vb::Trim(origenDespacho).isEmpty())
+        pon("IdOrigen", Codigo(vb::Trim(origenDespacho), 4));
+    else
+        pon("IdOrigen", QStringLiteral("NULL"));
+
+    const bool conSerie = Flag(21);
+    const QString serieEscrita = Corta25(serie);
+    if ((EsTransferencia && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
+        pon("NroSerie", QStringLiteral("NULL"));
+    else
+        pon("NroSerie", QStringLiteral("'") + serieEscrita + QStringLiteral("'"));
+    pon("IdUnidad", vb::Trim(C(5)).isEmpty() ? QStringLiteral("NULL") : Codigo(vb::Trim(C(5)), 4));
+
+    // Cantidad.
+    const bool conLoteOSerie = !vb::Trim(lote).isEmpty() || !vb::Trim(serie).isEmpty();
+    const double cantidadLinea = CantidadLinea();
+    double cantidad = 0;
+    if (signo == 1) {
+        if (Flag(63))
+            cantidad = cantidadEntrada;
+        else if (!vb::Trim(serie).isEmpty() && vb::Trim(lote).isEmpty())
+            cantidad = cantidadEntrada;
+        else if (!conSerie || !conLoteOSerie)
+            cantidad = cantidadEntrada;
+        else
+            cantidad = cantidadEntradas > 1 ? 1 : cantidadLinea;
+    } else if (cantidadEntrada > 0 || conLoteOSerie) {
+        // A blank coefficient is the base unit's 1 (the row writes it so below).
+        const double coeficiente = vb::Trim(C(9)).isEmpty() ? 1 : fn.TextoADoble(C(9));
+        if (Igual(vb::Trim(C(5)), vb::Trim(C(43))) || coeficiente == 1) {
+            cantidad = cantidadEntrada;
+            Pon(76, vb::CStr(cantidadEntrada));
+        } else {
+            // In another unit each entry carries its own share; a single
+            // entry carries the line.
+            cantidad = cantidadEntradas > 1 ? cantidadEntrada : cantidadLinea;
+        }
+    } else {
+        cantidad = cantidadLinea;
+    }
+    cantidad *= signo;
+    pon("Cantidad", Numero(cantidad));
+
+    // CantidadUD and IdUnidadBase.
+    auto moneda = [&](int col) { return fn.TextoAMoneda(C(col)).toDouble(); };
+    const bool pesable = Flag(78);
+    if (pesable) {
+        if (!vb::Trim(C(43)).isEmpty()) {
+            pon("CantidadUD", Numero(signo * moneda(76)));
+            pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+        }
+    } else if (confirmaUDEquiv) {
+        pon("CantidadUD", Numero(signo * moneda(11)));
+        pon("IdUnidadBase", Codigo(vb::Trim(C(10)), 4));
+    } else if (!vb::Trim(C(43)).isEmpty()) {
+        double ud = 0;
+        if (conLoteOSerie)
+            ud = cantidad;
+        else if (signo == -1)
+            ud = signo * moneda(76);
+        else
+            ud = (moneda(76) == 0 && cantidad != 0) ? cantidad : signo * moneda(76);
+        pon("CantidadUD", Numero(ud));
+        pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+    } else {
+        pon("CantidadUD", Numero(conLoteOSerie ? cantidad : signo * moneda(8)));
+        pon("IdUnidadBase", Codigo(vb::Trim(C(5)), 4));
+    }
+    Pon(10, fn.FormatoSQL(vb::Trim(C(10)), 4));
+    if (vb::Trim(C(78)).isEmpty())
+        Pon(78, QStringLiteral("0"));
+}
+
+// Columns CuentaProveedor to CANT_M3: valuation, origin and attribution.
+void Posteo::ColumnasValor()
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &campos = ModGlobal::gCamposSQL;
+    auto pon = [&](const char *campo, const QString &valor) {
+        campos.push_back({QString::fromLatin1(campo), valor});
+    };
+    auto monto = [&](int col) { return fn.TextoAMoneda(C(col)); };
+    auto numeroCelda = [&](int col) { return Numero(C(col)); };
+    const QString articulo = vb::Trim(C(0));
+
+    cuentaTrabajo = vb::Trim(Cuenta);
+    if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
+        cuentaTrabajo = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
+            QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"),
+            QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
+        if (cuentaTrabajo.isEmpty())
+            cuentaTrabajo = QStringLiteral("NULL");
+    }
+    if (!Igual(vb::Trim(cuentaTrabajo), QStringLiteral("NULL")))
+        pon("CuentaProveedor", Texto(cuentaTrabajo));
+
+    if (motivoDelGrid)
+        *IdMotivoStock = C(88);
+    *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
+    pon("IdMotivoStock", !motivoDelGrid && *IdMotivoStock == QLatin1String("NULL")
+                             ? QStringLiteral("NULL")
+                             : Codigo(vb::Trim(*IdMotivoStock), 4));
+
+    pon("PrecioVenta", Numero(monto(16)));
+    pon("Importe_S_Iva", Numero(monto(19)));
+    vb::Currency costo = monto(40);
+    if (costo == vb::Currency())
+        costo = fn.TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                      CodigoPlano(articulo, 25), QStringLiteral("Costo"),
+                                                                      QStringLiteral("idarticulo"), 8, QString(),
+                                                                      false, false)));
+    pon("Costo", Numero(costo));
+    pon("Impuestos", Numero(monto(42) + monto(95)));
+    pon("DtoItem", Numero(monto(13)));
+
+    if (tcDelGrid)
+        *TcOrigen = vb::Trim(vb::Mid(C(36), 1, 4));
+    const bool tcNulo = !tcDelGrid && *TcOrigen == QLatin1String("NULL");
+    *TcOrigen = fn.QuitaCaracteres(*TcOrigen, QStringLiteral("'"));
+    pon("Tc_Origen", tcNulo ? QStringLiteral("NULL") : Texto(*TcOrigen));
+    if (cpteDelGrid) {
+        *ComprobanteOrigen = vb::Trim(vb::Mid(C(36), 5, 13));
+        pon("IdComprobante_Origen", Texto(*ComprobanteOrigen));
+    } else {
+        pon("IdComprobante_Origen", *ComprobanteOrigen);
+    }
+    pon("Id_Origen", Numero(monto(37)));
+
+    const vb::Currency tasa = monto(35);
+    const int32_t exento = vb::CLng(monto(18).toDouble());
+    pon("IVARI", (tasa == vb::Currency() && exento != -1) ? Numero(cls_.TasaIVA()) : Numero(tasa));
+    pon("IVARNI", Numero(monto(47)));
+    if (!Igual(vb::Trim(IdTecnico), QStringLiteral("NULL")))
+        pon("IdTecnico", Codigo(IdTecnico, 4));
+    if (C(9).isEmpty())
+        Pon(9, QStringLiteral("1"));
+    pon("EQUIV_UDBASE", numeroCelda(9));
+    pon("IDINSERT", numeroCelda(82));
+    pon("IDCOMPULSA", numeroCelda(83));
+    pon("Oferta", numeroCelda(87));
+    pon("IdVendedor", Texto(IdVendedor));
+    pon("Importe_Ud", numeroCelda(15));
+    pon("Ud_Pr", Codigo(C(14), 4));
+    pon("UNEGOCIO", Codigo(vb::Trim(ModGlobal::gUnidadNegocio), 4));
+    pon("ARTMONEDA", Codigo(ArtMoneda, 4));
+    pon("ARTCOTIZACION", Numero(ArtCotizacion));
+    pon("EnComodato", numeroCelda(90));
+    if (!comodato)
+        comodato = vb::Val(C(90)) == 1;
+    pon("CANT_BL", CantidadReferencia(C(65), signo));
+    pon("CANT_KG", CantidadReferencia(C(66), signo));
+    pon("CANT_M3", CantidadReferencia(C(64), signo));
+}
+
+// The accounting entry of the whole voucher, after its rows (text mode).
+void Posteo::Asiento()
+{
+    auto &fn = BriscaNet2::Funciones();
+    int16_t tipoMov = 0;
+    Paso([&] {
+        const QString origen = vb::Trim(fn.QuitaCaracteres(fn.LimpiaTexto(*TcOrigen), QStringLiteral("'")));
+        const bool ir = Igual(TC, QStringLiteral("IR")), rm = Igual(TC, QStringLiteral("RM"));
+        if (ir && Igual(origen, QStringLiteral("OC")))
+            tipoMov = 5;
+        else if (Igual(TC, QStringLiteral("RMC")))
+            tipoMov = 5;
+        else if (ir && Igual(origen, QStringLiteral("RM")))
+            tipoMov = 4;
+        else if (rm && comodato)
+            tipoMov = 2;
+        else if (rm && Igual(ModGlobal::Cfg(QStringLiteral("CuentaCtroDist")), cuentaTrabajo))
+            tipoMov = 3;
+        else if (rm)
+            tipoMov = 1;
+    });
+    Paso([&] {
+        *SqlTemp += QStringLiteral("\r") + AsientoDe(tipoMov, 0);
+        app::DoEvents();
+    });
+}
+
+// The accounting lines of the voucher (SoloRegistro 0) or of one grid line,
+// the voucher's own key and motive passed as the rows left them.
+QString Posteo::AsientoDe(int16_t tipoMov, int32_t soloRegistro)
+{
+    QString tc = TC, suc = vb::Mid(SucNroLetra, 1, 4), nro = vb::Mid(SucNroLetra, 5, 8),
+            letra = vb::Mid(SucNroLetra, 13, 1);
+    bool esDebito = true;
+    int16_t secuencia = 1;
+    return cls_.GeneraAsientoStock(g_, *IdMotivoStock, tc, suc, nro, letra, fecha, esDebito, tipoMov, soloRegistro,
+                                   secuencia);
+}
+
+} // namespace
+
+void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
+                                 const QString &IdComplemento, const QString &fecha, QString &IdDeposito,
+                                 QString &IdDepositoDestino, QString &IdMotivoStock, QString &TcOrigen,
+                                 QString &ComprobanteOrigen, bool EsTransferencia, const QString &Cuenta,
+                                 bool GeneraSentenciaSQL, QString &SqlTemp, bool &HayError, const QString &IdTecnico,
+                                 QString &LoteFijo, const QString &Aduana, const QString &LoteOrigen,
+                                 int16_t SignoRemota, bool MuestraCartel, const QString &IdVendedor,
+                                 float SecuenciaFija, const QString &ArtMoneda, vb::Currency ArtCotizacion)
+{
+    HayError = false;
+    Posteo p(*this, MSFlexGrid2);
+    p.TC = TC;
+    p.SucNroLetra = SucNroLetra;
+    p.IdComplemento = IdComplemento;
+    p.fecha = fecha;
+    p.Cuenta = Cuenta;
+    p.IdTecnico = IdTecnico;
+    p.Aduana = Aduana;
+    p.LoteOrigen = LoteOrigen;
+    p.IdVendedor = IdVendedor;
+    p.ArtMoneda = ArtMoneda;
+    p.IdDeposito = &IdDeposito;
+    p.IdDepositoDestino = &IdDepositoDestino;
+    p.IdMotivoStock = &IdMotivoStock;
+    p.TcOrigen = &TcOrigen;
+    p.ComprobanteOrigen = &ComprobanteOrigen;
+    p.LoteFijo = &LoteFijo;
+    p.SqlTemp = &SqlTemp;
+    p.EsTransferencia = EsTransferencia;
+    p.GeneraSentenciaSQL = GeneraSentenciaSQL;
+    p.MuestraCartel = MuestraCartel;
+    p.SignoRemota = SignoRemota;
+    p.SecuenciaFija = SecuenciaFija;
+    p.ArtCotizacion = ArtCotizacion;
+    try {
+        if (!p.Prepara(HayError))
+            return;
+        p.Pasadas(HayError);
+        if (HayError)
+            return;
+        app::DoEvents();
+        if (MuestraCartel)
+            gCartel().CartelCerrar();
+        if (GeneraSentenciaSQL) {
+            asientoAbandonado_ = false;
+            p.Asiento();
+            // An entry abandoned at an error box leaves the voucher without
+            // its accounting lines: the save must not go on.
+            if (asientoAbandonado_)
+                HayError = true;
+        }
+    } catch (const Abandonada &) {
+        // The operator ended the posting at an error box: what SqlTemp holds
+        // is part of a voucher, never to be committed as the whole one.
+        HayError = true;
+    }
+}
