@@ -276,6 +276,23 @@ TEST_F(PosteoTest, OutgoingAndIncomingEntries)
     EXPECT_EQ(Stock(), QStringList({L("1|TORN|-2|   1|<null>|<null>|<null>")}));
 }
 
+// A production order brings its products in (lines marked in column 30)
+// and takes its inputs out, numbered after the rows it already has.
+TEST_F(PosteoTest, ProductionOrderContinuesItsSequence)
+{
+    Ejecuta(L("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES) VALUES ('OP', 0, 'ORDEN', 'Ventas', 'S')"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, Cantidad) VALUES "
+              "('OP', '000100000001X', 7, 'TORN', 1)"));
+    Grilla({{{0, L("FILTRO")}, {5, L("UN")}, {8, L("2")}, {30, L("0")}},
+            {{0, L("MOTOR")}, {5, L("UN")}, {8, L("1")}, {30, L("-1")}}});
+    Llamada c;
+    c.TC = L("OP");
+    bool hayError = true;
+    Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
+    EXPECT_EQ(Filas(L("SELECT Secuencia, IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK WHERE Secuencia > 7 ORDER BY ID")),
+              QStringList({L("9|MOTOR|1|   1"), L("10|FILTRO|-2|   1")}));
+}
+
 // The transfer's incoming pass takes every pair the outgoing dialog wrote,
 // also when the first ones carry nothing and the line's quantity is smaller
 // than the number of pairs.
@@ -393,19 +410,72 @@ TEST_F(PosteoTest, AccountingEntry)
               QStringList({L("2.1.01.01|H|24"), L("1.1.06.01|D|24")}));
 }
 
+// The kind of the entry follows the voucher: delivery notes by loan and
+// destination, a receipt by its origin.
 TEST_F(PosteoTest, EntryKindOfTheVoucher)
 {
-    // A receipt from a purchase order is a reception (kind 5): reception
-    // motive credited, stock debited at the price without VAT.
-    Grilla({{{0, L("TORN")}, {5, L("UN")}, {8, L("2")}, {19, L("12")}, {40, L("10")}}});
-    Llamada c;
-    c.TC = L("IR");
-    c.tcOrigen = L("OC");
-    c.cpteOrigen = L("000100000007X");
-    bool hayError = true;
-    Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
-    EXPECT_EQ(Filas(L("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS ORDER BY ID")),
-              QStringList({L("2.1.01.01|H|24"), L("1.1.06.01|D|24")}));
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'MOTIVOSTOCKREMITO', '5'), "
+              "('DATOS', 'MOTIVOSTOCKCOMODATO', '6'), ('DATOS', 'CUENTACTRODIST', 'CDIST')"));
+    Ejecuta(L("INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion, CuentaContable) VALUES "
+              "('   5', 'REMITO', '5.3.01.05'), ('   6', 'COMODATO', '5.3.01.06')"));
+    Ejecuta(L("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES) VALUES ('RM', 0, 'REMITO', 'Ventas', 'S')"));
+    Ejecuta(L("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('RM', 'ST')"));
+    struct Caso {
+        const char *tc, *tcOrigen, *cuenta, *comodato, *motivo;
+    };
+    const Caso casos[] = {
+        {"RM", "", "PorDefault", "0", "5.3.01.05|D"},  // delivery note
+        {"RM", "", "PorDefault", "1", "5.3.01.06|D"},  // on loan
+        {"RM", "", "CDIST", "0", "5.2.01.03|D"},       // to the distribution centre
+        {"IR", "RM", "PorDefault", "0", "5.2.01.03|H"},  // entry from a delivery note
+        {"IR", "OC", "PorDefault", "0", "2.1.01.01|H"},  // reception of a purchase order, at the price without VAT
+    };
+    int numero = 0;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.tc) + " " + caso.tcOrigen + " " + caso.cuenta + " " + caso.comodato);
+        Grilla({{{0, L("TORN")}, {5, L("UN")}, {8, L("2")}, {19, L("12")}, {40, L("10")}, {90, L(caso.comodato)}}});
+        Llamada c;
+        c.TC = L(caso.tc);
+        c.tcOrigen = L(caso.tcOrigen);
+        c.cpteOrigen = L("000100000007X");
+        c.cuenta = L(caso.cuenta);
+        c.id = QStringLiteral("0001%1X").arg(++numero, 8, 10, QLatin1Char('0'));
+        bool hayError = true;
+        Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
+        const QString importe = QString::fromLatin1(caso.motivo).startsWith(QLatin1String("2.")) ? L("24") : L("20");
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE NUMERO = '%1' "
+                                       "AND Secuencia = 1")
+                            .arg(c.id.mid(4, 8))),
+                  QStringList({L(caso.motivo) + L("|") + importe}));
+    }
+}
+
+// The cost of sales of a credit note goes under a voucher of its own type,
+// with the note as its origin; a sales motive without account is told.
+TEST_F(PosteoTest, CostOfSalesEntry)
+{
+    Ejecuta(L("INSERT INTO V_TA_MotivoVta (IdMotivoVta, Descripcion) VALUES ('   1', 'VENTAS'), ('   2', 'SIN CUENTA')"));
+    Ejecuta(L("INSERT INTO V_TA_Input_Ventas (IdMotivoVta, COSTO_MERCADERIA) VALUES ('   1', '5.1.02.01'), ('   2', NULL)"));
+    Ejecuta(L("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, "
+              "X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('CMV', 0, 'COSTO DE VENTAS', 'Contable', 'X', '0001', 1, 99999999, 12)"));
+    Ejecuta(L("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('CMV', 'ST')"));
+    Grilla({{{0, L("TORN")}, {8, L("2")}, {40, L("10")}}});
+    QString motivo = L("1"), tc = L("NC"), suc = L("0001"), nro = L("00000005"), letra = L("X");
+    bool debito = true;
+    Corre(cls_->GeneraAsientoStock(*grid_, motivo, tc, suc, nro, letra, L("13/12/2026"), debito, 99));
+    EXPECT_FALSE(debito);
+    EXPECT_EQ(tc, L("CMV"));
+    EXPECT_EQ(Filas(L("SELECT TC, SUCURSAL, NUMERO, Cuenta, [DEBE-HABER], Importe, TC_ORIGEN, CPTE_ORIGEN "
+                      "FROM MV_ASIENTOS ORDER BY ID")),
+              QStringList({L("CMV|0001|") + nro + L("|5.1.02.01|H|20|NC|000100000005X"),
+                           L("CMV|0001|") + nro + L("|1.1.06.01|D|20|NC|000100000005X")}));
+
+    motivo = L("2");
+    tc = L("NC");
+    ops->answerMsg(ui::vbOK);
+    EXPECT_EQ(cls_->GeneraAsientoStock(*grid_, motivo, tc, suc, nro, letra, L("13/12/2026"), debito, 99), QString());
+    EXPECT_EQ(ops->prompts(), QStringList({L("No se puede generar el asiento de Costo de mercaderia!.. no esta "
+                                             "configurada la cuenta")}));
 }
 
 // Direct mode writes each row at once with its line's accounting lines; a
