@@ -12,11 +12,11 @@ void ObtieneDatosDespacho(const QString &NroLote, QString &ControladoPor, QStrin
 {
     auto &fn = BriscaNet2::Funciones();
     // The lot is typed in the lot dialogs, so its quotes are doubled. The
-    // literal carries no blank before its closing quote: the server ignored
-    // it, but a comparison with a trimmed expression would not.
+    // blank before the closing quote is the suite's own text; trailing
+    // blanks do not count in the comparison.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral(" select * from stk_despachos where ltrim(rtrim(NroLote)) = '") +
-                                    dbtext::DoblaComillas(vb::Trim(NroLote)) + QStringLiteral("'"),
+                                    dbtext::DoblaComillas(vb::Trim(NroLote)) + QStringLiteral(" '"),
                                 rs);
     if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         const QString cuerpo = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor"))));

@@ -268,6 +268,14 @@ TEST_F(PosteoTest, OutgoingAndIncomingEntries)
     EXPECT_EQ(Stock(), QStringList({L("1|MOTOR|1|   1|<null>|<null>|S1"), L("2|MOTOR|1|   1|<null>|<null>|S2"),
                                     L("3|MOTOR|1|   1|<null>|<null>|S3")}));
 
+    // Lots taken out of a line in another unit than the base unit: each row
+    // carries its own lot's quantity, so the rows add up to the line.
+    Corre(L("DELETE FROM V_MV_STOCK"));
+    Grilla({{{0, L("FILTRO")}, {5, L("CJ")}, {43, L("UN")}, {9, L("12")}, {8, L("3")}, {22, L("-1")},
+             {23, L("|L1") + Y + L("|L2") + Y + L("|")}, {24, L("|2|1|")}}});
+    Corre(Lote(Postea(Llamada{}, hayError), QString()) + L("COMMIT TRANSACTION"));
+    EXPECT_EQ(Stock(), QStringList({L("1|FILTRO|-2|   1|<null>|L1|<null>"), L("2|FILTRO|-1|   1|<null>|L2|<null>")}));
+
     // A caller's exit sign on an incoming type writes every row out.
     Corre(L("DELETE FROM V_MV_STOCK"));
     Grilla({{{0, L("TORN")}, {5, L("UN")}, {8, L("2")}}});
@@ -308,6 +316,21 @@ TEST_F(PosteoTest, TransferIncomingPassTakesEveryPair)
     Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
     EXPECT_EQ(Stock(), QStringList({L("1|FILTRO|-1|   1|   2|L3|<null>"), L("2|FILTRO|-1|   1|   2|L4|<null>"),
                                     L("3|FILTRO|1|   2|   1|L3|<null>"), L("4|FILTRO|1|   2|   1|L4|<null>")}));
+}
+
+// Each incoming row of a transfer names as its origin the warehouse its own
+// line left from.
+TEST_F(PosteoTest, TransferKeepsEachLinesOriginWarehouse)
+{
+    Grilla({{{0, L("TORN")}, {5, L("UN")}, {6, L("3")}, {8, L("1")}}, {{0, L("SINCTA")}, {5, L("UN")}, {8, L("2")}}});
+    Llamada c;
+    c.TC = L("TR");
+    c.destino = L("2");
+    c.transferencia = true;
+    bool hayError = true;
+    Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
+    EXPECT_EQ(Stock(), QStringList({L("1|TORN|-1|   3|   2|<null>|<null>"), L("2|SINCTA|-2|   1|   2|<null>|<null>"),
+                                    L("3|TORN|1|   2|   3|<null>|<null>"), L("4|SINCTA|2|   2|   1|<null>|<null>")}));
 }
 
 // The purchase order's reception date goes into the batch: a rolled-back
