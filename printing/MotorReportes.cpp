@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -164,8 +165,18 @@ private:
     double AltoEncabezado() const
     {
         const int filas = (CamposVisibles().size() + 1) / 2;
-        return AltoDe(Letra(14, true)) + 2 * AltoDe(Letra(9)) + 4 * mm_ + filas * AltoDe(Letra(9)) * 1.3 + 4 * mm_;
+        return AltoDe(Letra(14, true)) + 2 * AltoDe(Letra(9)) + 4 * mm_ + filas * AltoDe(Letra(9)) * 1.3 + 4 * mm_
+               + (Imagen().isNull() ? 0.0 : kLadoImagen * mm_ + 2 * mm_);
     }
+    // The header picture of the first row; null when there is none.
+    QImage Imagen() const
+    {
+        if (p_.imagen.isEmpty() || doc_.filas.isEmpty())
+            return QImage();
+        const QVariant v = doc_.filas.first().value(p_.imagen.toUpper());
+        return v.isNull() ? QImage() : QImage::fromData(v.toByteArray());
+    }
+    static constexpr double kLadoImagen = 35;  // mm
     double AltoPie() const { return AltoDe(Letra(8)) + 3 * mm_; }
     double AltoTotales() const
     {
@@ -253,6 +264,14 @@ private:
             const double resto = ancho_ / 2 - we - 2 * mm_;
             g.drawText(QRectF(x + we, yy, resto, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(Letra(9), dev_).elidedText(campos[i].second, Qt::ElideRight, resto));
+        }
+        const QImage imagen = Imagen();
+        if (!imagen.isNull()) {
+            // Kept square and unsmoothed, so a code stays readable.
+            const double lado = kLadoImagen * mm_;
+            const double yy = y + ((campos.size() + 1) / 2) * altoCampo + 1 * mm_;
+            g.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            g.drawImage(QRectF(ancho_ - lado, yy, lado, lado), imagen);
         }
         return AltoEncabezado() - 0.0;
     }

@@ -134,6 +134,33 @@ const char *const kCompras = R"json({
   "etiquetaTotal": "Totales"
 })json";
 
+// Vouchers printed from their staging rows: one printed line per row, in the
+// order they were staged, with the voucher's QR code in the header.
+const char *const kStaging = R"json({
+  "titulo": "%TITULO%",
+  "consulta": "SELECT Aux_MV_Cpte.ID, Aux_MV_Cpte.TC, Aux_MV_Cpte.IDCOMPROBANTE, Aux_MV_Cpte.Tipo, Aux_MV_Cpte.Seccion, Aux_MV_Cpte.Columna1, Aux_MV_Cpte.Columna2, Aux_MV_Cpte.Columna3, Aux_MV_Cpte.Columna4, Aux_MV_Cpte.Columna6, Aux_MV_Cpte.Columna8, Aux_MV_Cpte.Encabezado, Aux_MV_Cpte.PieDePagina, Aux_MV_Cpte.IMPORTEENLETRAS, Aux_MV_Cpte.FormaDePago, AUX_MV_CPTEQR.QR_AFIP FROM Aux_MV_Cpte LEFT JOIN AUX_MV_CPTEQR ON AUX_MV_CPTEQR.TC = Aux_MV_Cpte.TC AND AUX_MV_CPTEQR.IdComprobante = Aux_MV_Cpte.IDCOMPROBANTE",
+  "tablas": {"AUX_MV_CPTE": "Aux_MV_Cpte"},
+  "orden": "Aux_MV_Cpte.ID",
+  "numero": "IDCOMPROBANTE", "formatoNumero": "comprobante",
+  "imagen": "QR_AFIP",
+  "encabezado": [
+    {"etiqueta": "Tipo", "campo": "TC"},
+    {"etiqueta": "Observaciones", "campo": "Encabezado"},
+    {"etiqueta": "Son", "campo": "IMPORTEENLETRAS"},
+    {"etiqueta": "Forma de pago", "campo": "FormaDePago"}
+  ],
+  "columnas": [
+    {"titulo": "Sección", "campo": "Seccion", "ancho": 8},
+    {"titulo": "Código", "campo": "Columna1", "ancho": 2.4},
+    {"titulo": "Descripción", "campo": "Columna2", "ancho": 5},
+    {"titulo": "Ud.", "campo": "Columna3", "ancho": 1},
+    {"titulo": "Cantidad", "campo": "Columna4", "ancho": 1.7, "derecha": true},
+    {"titulo": "Importe", "campo": "Columna6", "ancho": 2, "derecha": true},
+    {"titulo": "Lote", "campo": "Columna8", "ancho": 2}
+  ],
+  "numeraLineas": false
+})json";
+
 QString Con(const char *texto, const QString &titulo)
 {
     return QString::fromUtf8(texto).replace(QLatin1String("%TITULO%"), titulo);
@@ -188,6 +215,7 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
         NoEsFormulario(nombre, QStringLiteral("sin columnas"));
     p.etiquetaTotal = o.value(QLatin1String("etiquetaTotal")).toString();
     p.pie = o.value(QLatin1String("pie")).toString();
+    p.imagen = o.value(QLatin1String("imagen")).toString();
     p.numeraLineas = o.value(QLatin1String("numeraLineas")).toBool(true);
     return p;
 }
@@ -202,6 +230,7 @@ const QMap<QString, QString> &PlantillasIncluidas()
         {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},
         {QStringLiteral("Asientos.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
         {QStringLiteral("Asientos_80mm.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
+        {QStringLiteral("CPTEIMPRESO.RPT"), Con(kStaging, QStringLiteral("COMPROBANTE"))},
         {QStringLiteral("AsientoCCosto.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE CON CENTRO DE COSTO"))},
     };
     return plantillas;

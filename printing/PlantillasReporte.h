@@ -41,6 +41,7 @@ struct Plantilla {
     QList<ColumnaPlantilla> columnas;
     QString etiquetaTotal;
     QString pie;                    // formula printed under the totals
+    QString imagen;                 // column of the first row with a picture (PNG, JPEG) for the header
     bool numeraLineas = true;
 };
 

@@ -11,6 +11,8 @@
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 using namespace impresion_test;
@@ -360,6 +362,184 @@ TEST_F(StagingTest, RefusedStatementIsLoggedAndToldOnceAndTheRestIsStaged)
     const QString texto = QString::fromLatin1(log.readAll());
     EXPECT_EQ(texto.count(QStringLiteral("GeneraAuxiliarComprobantes")), 2);
     EXPECT_TRUE(texto.contains(QLatin1String("fila rechazada")));
+}
+
+} // namespace
+
+namespace {
+
+// Records what the staging hands the QR component, and can fail like a
+// component that is not installed.
+struct ComponenteGrabador : ComponenteQr {
+    static inline DatosQr ultimo;
+    static inline bool falla = false;
+    QString GenerarImagen(const DatosQr &d) override
+    {
+        ultimo = d;
+        if (falla)
+            throw QrNoDisponible("sin componente");
+        return ComponenteQr::GenerarImagen(d);
+    }
+};
+
+QByteArray Bytes(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What zbarimg reads from a picture file ("" when it finds no code).
+QString LeeQr(const QString &ruta)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), ruta});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class StagingQrTest : public StagingTest {
+protected:
+    QStringList FilaQr(const QString &id)
+    {
+        return testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT Usuario, TC, muestra_logo, length(QR_AFIP) > 0, "
+                                                                        "length(IMG_AFIP), length(LOGO_EMPRESA) FROM AUX_MV_CPTEQR "
+                                                                        "WHERE IdComprobante = '%1'")
+                                                              .arg(id));
+    }
+    QByteArray Blob(const QString &columna, const QString &id)
+    {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT %1 FROM AUX_MV_CPTEQR WHERE IdComprobante = '%2'").arg(columna, id), gBaseDatos().gCnn());
+        return rs.isEOF() ? QByteArray() : rs.Value(0).toByteArray();
+    }
+    void Archivo(const QString &ruta, int largo)
+    {
+        QDir().mkpath(QFileInfo(ruta).path());
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray b(largo, '\0');
+        for (int i = 0; i < largo; ++i)
+            b[i] = char(i * 7 + 3);
+        f.write(b);
+    }
+};
+
+TEST_F(StagingQrTest, ElectronicInvoiceGetsADecodableCodeThePicturesAndPrintsIt)
+{
+    Abre();
+    SetFabricaComponenteQr([] { return std::make_unique<ComponenteGrabador>(); });
+    ComponenteGrabador::falla = false;
+    Archivo(home() + QStringLiteral("/AFIP.PNG"), 2049);
+    Archivo(home() + QStringLiteral("/Imagenes/ImagenesWeb/logo.jpg"), 1024);
+    for (const char *c : {"PrintLogo_FC_NC_ND", "FORMULARIOS_LOGO_IZQUIERDA"})
+        Cfg(QString::fromLatin1(c), QStringLiteral("SI"));
+    Cfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
+
+    QString tc = QStringLiteral("fc");
+    GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"), QStringLiteral("0"), 3);
+    GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"), QStringLiteral("0"), 3);
+    EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('\n').toStdString();
+
+    // One row per voucher, under the station's upper-case key.
+    EXPECT_EQ(FilaQr(QStringLiteral("000200000031A")), QStringList{gSeccionIni + QStringLiteral("|FC|IZ|1|2049|1024")});
+    EXPECT_EQ(Blob(QStringLiteral("IMG_AFIP"), QStringLiteral("000200000031A")), Bytes(home() + QStringLiteral("/AFIP.PNG")));
+    EXPECT_EQ(Blob(QStringLiteral("LOGO_EMPRESA"), QStringLiteral("000200000031A")),
+              Bytes(home() + QStringLiteral("/Imagenes/ImagenesWeb/logo.jpg")));
+
+    const DatosQr &d = ComponenteGrabador::ultimo;
+    EXPECT_EQ(d.fecha, QStringLiteral("2026-12-10"));
+    EXPECT_EQ(d.cuit, QStringLiteral("30712345679"));
+    EXPECT_EQ(d.puntoVenta, 2);
+    EXPECT_EQ(d.numero, 31);
+    EXPECT_EQ(d.importe, QStringLiteral("000000001452000"));
+    EXPECT_EQ(d.moneda, QStringLiteral("PES"));
+    EXPECT_EQ(d.numeroDocumento, QStringLiteral("30700000012"));
+    EXPECT_EQ(d.codigo, QStringLiteral("76491234567890"));
+
+    // The stored picture reads back to the tax authority's form of the data.
+    const QString png = home() + QStringLiteral("/qr.png");
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Blob(QStringLiteral("QR_AFIP"), QStringLiteral("000200000031A")));
+    f.close();
+    const QString leido = LeeQr(png);
+    ASSERT_TRUE(leido.startsWith(QLatin1String("https://www.afip.gob.ar/fe/qr/?p="))) << leido.toStdString();
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromBase64(leido.section(QStringLiteral("?p="), 1).toLatin1())).object();
+    EXPECT_EQ(json.value(QStringLiteral("importe")).toDouble(), 14520.0);
+    EXPECT_EQ(json.value(QStringLiteral("ptoVta")).toInt(), 2);
+    EXPECT_EQ(json.value(QStringLiteral("nroCmp")).toInt(), 31);
+    EXPECT_EQ(json.value(QStringLiteral("codAut")).toInteger(), 76491234567890LL);
+    EXPECT_EQ(json.value(QStringLiteral("cuit")).toInteger(), 30712345679LL);
+    EXPECT_EQ(json.value(QStringLiteral("fecha")).toString(), QStringLiteral("2026-12-10"));
+
+    // Printed through the report engine with the dispatcher's selection, the
+    // code on the page reads back the same.
+    const QString pdf = APdf(QStringLiteral("CPTEIMPRESO.RPT"),
+                             QStringLiteral("{AUX_MV_CPTE.TC} = 'FC' AND {AUX_MV_CPTE.USUARIO} = '") + gSeccionIni
+                                 + QStringLiteral("' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000200000031A' AND "
+                                                  "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0"),
+                             {QStringLiteral("+{Aux_Mv_Cpte.ID}")});
+    const QString texto = Texto(pdf);
+    EXPECT_TRUE(texto.contains(QLatin1String("TORNILLO M8 X 20")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Entrega en planta, portón 2")));
+    EXPECT_TRUE(texto.contains(QLatin1String("Insumos - Materiales Utilizados")));
+    QProcess p;
+    const QString prefijo = home() + QStringLiteral("/pagina");
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-singlefile"), pdf, prefijo});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(LeeQr(prefijo + QStringLiteral(".png")), leido);
+    Paginas(pdf, QStringLiteral("CpteImpreso"));
+}
+
+TEST_F(StagingQrTest, NoCodeWithoutAuthorisationOrComponentAndLogoRules)
+{
+    Abre();
+    SetFabricaComponenteQr([] { return std::make_unique<ComponenteGrabador>(); });
+    Archivo(home() + QStringLiteral("/Imagenes/ImagenesWeb/logo.jpg"), 10);
+    Cfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
+    Cfg(QStringLiteral("PrintLogo_Otros"), QStringLiteral("SI"));
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES "
+                                                   "('2026-12-03 09:00:00', 340), ('2026-12-03 15:00:00', 350.5)"));
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET Moneda = '2', Importe = 121.5 WHERE IDCOMPROBANTE = '000100000120X'"));
+    ComponenteGrabador::falla = false;
+    QString tc = QStringLiteral("OT");
+    GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00000120"), QStringLiteral("X"), QStringLiteral("0"), 3);
+    // No authorisation code: no code and no tax authority's picture; the logo centred.
+    EXPECT_EQ(FilaQr(QStringLiteral("000100000120X")), QStringList{gSeccionIni + QStringLiteral("|OT|CE|<null>|<null>|10")});
+    EXPECT_EQ(ComponenteGrabador::ultimo.codigo, QString());
+    EXPECT_EQ(ComponenteGrabador::ultimo.moneda, QStringLiteral("DOL"));
+    EXPECT_EQ(ComponenteGrabador::ultimo.cotizacion, QStringLiteral("0000000000350500000"));
+    EXPECT_EQ(ComponenteGrabador::ultimo.importe, QStringLiteral("000000000012150"));
+
+    // A component that is not there: the row without code, the logo rule as before.
+    ComponenteGrabador::falla = true;
+    tc = QStringLiteral("FC");
+    GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"), QStringLiteral("0"), 3);
+    EXPECT_EQ(FilaQr(QStringLiteral("000200000031A")), QStringList{gSeccionIni + QStringLiteral("|FC|NO|<null>|<null>|<null>")});
+    // A missing logo file gives "NO" whatever the key says.
+    QFile::remove(home() + QStringLiteral("/Imagenes/ImagenesWeb/logo.jpg"));
+    tc = QStringLiteral("OT");
+    GeneraAuxiliarComprobantes(tc, QStringLiteral("0001"), QStringLiteral("00000120"), QStringLiteral("X"), QStringLiteral("0"), 3);
+    EXPECT_EQ(FilaQr(QStringLiteral("000100000120X")), QStringList{gSeccionIni + QStringLiteral("|OT|NO|<null>|<null>|<null>")});
+    EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('\n').toStdString();
+}
+
+TEST_F(StagingQrTest, FilesLoadIntoBinaryFieldsWhole)
+{
+    for (int largo : {0, 1, 1023, 1024, 2049}) {
+        const QString ruta = home() + QStringLiteral("/f%1.bin").arg(largo);
+        Archivo(ruta, largo);
+        ado::Field entero, partes;
+        CargaArchivoEnCampo(entero, ruta);
+        CargaArchivoEnCampoPorPartes(partes, ruta);
+        EXPECT_EQ(entero.Value.toByteArray(), Bytes(ruta)) << largo;
+        EXPECT_EQ(partes.Value.toByteArray(), Bytes(ruta)) << largo;
+    }
+    ado::Field sinArchivo;
+    CargaArchivoEnCampoPorPartes(sinArchivo, home() + QStringLiteral("/no-esta.bin"));
+    EXPECT_TRUE(sinArchivo.Value.isNull());
 }
 
 } // namespace
