@@ -138,13 +138,15 @@ const char *const kCompras = R"json({
 // order they were staged, with the voucher's QR code in the header.
 const char *const kStaging = R"json({
   "titulo": "%TITULO%",
-  "consulta": "SELECT Aux_MV_Cpte.ID, Aux_MV_Cpte.TC, Aux_MV_Cpte.IDCOMPROBANTE, Aux_MV_Cpte.Tipo, Aux_MV_Cpte.Seccion, Aux_MV_Cpte.Columna1, Aux_MV_Cpte.Columna2, Aux_MV_Cpte.Columna3, Aux_MV_Cpte.Columna4, Aux_MV_Cpte.Columna6, Aux_MV_Cpte.Columna8, Aux_MV_Cpte.Encabezado, Aux_MV_Cpte.PieDePagina, Aux_MV_Cpte.IMPORTEENLETRAS, Aux_MV_Cpte.FormaDePago, AUX_MV_CPTEQR.QR_AFIP FROM Aux_MV_Cpte LEFT JOIN AUX_MV_CPTEQR ON AUX_MV_CPTEQR.TC = Aux_MV_Cpte.TC AND AUX_MV_CPTEQR.IdComprobante = Aux_MV_Cpte.IDCOMPROBANTE",
-  "tablas": {"AUX_MV_CPTE": "Aux_MV_Cpte"},
+  "consulta": "SELECT Aux_MV_Cpte.ID, Aux_MV_Cpte.TC, Aux_MV_Cpte.IDCOMPROBANTE, Aux_MV_Cpte.Tipo, Aux_MV_Cpte.Seccion, Aux_MV_Cpte.Columna1, Aux_MV_Cpte.Columna2, Aux_MV_Cpte.Columna3, Aux_MV_Cpte.Columna4, Aux_MV_Cpte.Columna6, Aux_MV_Cpte.Columna8, Aux_MV_Cpte.Encabezado, Aux_MV_Cpte.PieDePagina, Aux_MV_Cpte.IMPORTEENLETRAS, Aux_MV_Cpte.FormaDePago, V_MV_CPTE.CUENTA, V_MV_CPTE.Nombre, V_MV_CPTE.FECHA, AUX_MV_CPTEQR.QR_AFIP FROM Aux_MV_Cpte INNER JOIN V_MV_CPTE ON V_MV_CPTE.TC = Aux_MV_Cpte.TC AND V_MV_CPTE.IDCOMPROBANTE = Aux_MV_Cpte.IDCOMPROBANTE AND V_MV_CPTE.IdComplemento = Aux_MV_Cpte.IDCOMPLEMENTO LEFT JOIN AUX_MV_CPTEQR ON AUX_MV_CPTEQR.TC = Aux_MV_Cpte.TC AND AUX_MV_CPTEQR.IdComprobante = Aux_MV_Cpte.IDCOMPROBANTE",
+  "tablas": {"AUX_MV_CPTE": "Aux_MV_Cpte", "V_MV_CPTE": "V_MV_CPTE"},
   "orden": "Aux_MV_Cpte.ID",
   "numero": "IDCOMPROBANTE", "formatoNumero": "comprobante",
   "imagen": "QR_AFIP",
   "encabezado": [
-    {"etiqueta": "Tipo", "campo": "TC"},
+    {"etiqueta": "Cuenta", "campo": "CUENTA"},
+    {"etiqueta": "Nombre", "campo": "Nombre"},
+    {"etiqueta": "Fecha", "campo": "FECHA", "formato": "fecha"},
     {"etiqueta": "Observaciones", "campo": "Encabezado"},
     {"etiqueta": "Son", "campo": "IMPORTEENLETRAS"},
     {"etiqueta": "Forma de pago", "campo": "FormaDePago"}
@@ -230,7 +232,14 @@ const QMap<QString, QString> &PlantillasIncluidas()
         {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},
         {QStringLiteral("Asientos.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
         {QStringLiteral("Asientos_80mm.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE"))},
-        {QStringLiteral("CPTEIMPRESO.RPT"), Con(kStaging, QStringLiteral("COMPROBANTE"))},
+        // Vouchers printed from their staging rows: the form of the type,
+        // which the catalogue falls back to when no letter form is set.
+        {QStringLiteral("FC.RPT"), Con(kStaging, QStringLiteral("FACTURA"))},
+        {QStringLiteral("NC.RPT"), Con(kStaging, QStringLiteral("NOTA DE CRÉDITO"))},
+        {QStringLiteral("ND.RPT"), Con(kStaging, QStringLiteral("NOTA DE DÉBITO"))},
+        {QStringLiteral("OT.RPT"), Con(kStaging, QStringLiteral("ORDEN DE TRABAJO"))},
+        {QStringLiteral("PR.RPT"), Con(kStaging, QStringLiteral("PRESUPUESTO"))},
+        {QStringLiteral("RM.RPT"), Con(kStaging, QStringLiteral("REMITO"))},
         {QStringLiteral("AsientoCCosto.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE CON CENTRO DE COSTO"))},
     };
     return plantillas;

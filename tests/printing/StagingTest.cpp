@@ -5,6 +5,7 @@
 
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
+#include "printing/ModGlobal_Impresion.h"
 #include "printing/ModGlobal_Staging.h"
 #include "printing/QrComprobante.h"
 #include "shell/ModGlobal_ManejaError.h"
@@ -473,14 +474,21 @@ TEST_F(StagingQrTest, ElectronicInvoiceGetsADecodableCodeThePicturesAndPrintsIt)
     EXPECT_EQ(json.value(QStringLiteral("cuit")).toInteger(), 30712345679LL);
     EXPECT_EQ(json.value(QStringLiteral("fecha")).toString(), QStringLiteral("2026-12-10"));
 
-    // Printed through the report engine with the dispatcher's selection, the
-    // code on the page reads back the same.
-    const QString pdf = APdf(QStringLiteral("CPTEIMPRESO.RPT"),
-                             QStringLiteral("{AUX_MV_CPTE.TC} = 'FC' AND {AUX_MV_CPTE.USUARIO} = '") + gSeccionIni
-                                 + QStringLiteral("' AND  {AUX_MV_CPTE.IDCOMPROBANTE} = '000200000031A' AND "
-                                                  "{AUX_MV_CPTE.IDCOMPLEMENTO} = 0"),
-                             {QStringLiteral("+{Aux_Mv_Cpte.ID}")});
+    // Printed by the dispatcher through the report engine, the code on the
+    // page reads back the same.
+    auto &r = BriscaNet2::Reportes();
+    const QString pdf = home() + QStringLiteral("/salida/factura.pdf");
+    r.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+    QStringList orden{QString()};
+    QString seleccion;
+    qint16 destino = qint16(r.DestinoArchivo());
+    bool contable = false;
+    ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000031A"), QStringLiteral("0"), QStringLiteral("FC"), orden,
+                        seleccion, {}, destino, false, QString(), QString(), contable, true);
+    EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('\n').toStdString();
     const QString texto = Texto(pdf);
+    EXPECT_TRUE(texto.contains(QLatin1String("FACTURA")));
+    EXPECT_TRUE(texto.contains(QLatin1String("MANTENIMIENTO PLANTA")));
     EXPECT_TRUE(texto.contains(QLatin1String("TORNILLO M8 X 20")));
     EXPECT_TRUE(texto.contains(QStringLiteral("Entrega en planta, portón 2")));
     EXPECT_TRUE(texto.contains(QLatin1String("Insumos - Materiales Utilizados")));
