@@ -583,7 +583,10 @@ void Corrida::Imagenes()
     if (!PuedeAbrirArchivo(logo))
         logo.clear();
 
-    Ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ") + Q(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Q(Id()));
+    // Each station replaces only its own pictures row, so another station
+    // printing the same voucher keeps its row.
+    Ejecuta(QStringLiteral("DELETE FROM AUX_MV_CPTEQR WHERE TC = ") + Q(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Q(Id())
+            + QStringLiteral(" AND Usuario = ") + Q(gSeccionIni));
     ado::Recordset rs;
     if (!Abre(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), rs, true))
         return;

@@ -404,13 +404,14 @@ protected:
     {
         return testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT Usuario, TC, muestra_logo, length(QR_AFIP) > 0, "
                                                                         "length(IMG_AFIP), length(LOGO_EMPRESA) FROM AUX_MV_CPTEQR "
-                                                                        "WHERE IdComprobante = '%1'")
+                                                                        "WHERE IdComprobante = '%1' ORDER BY ID")
                                                               .arg(id));
     }
     QByteArray Blob(const QString &columna, const QString &id)
     {
         ado::Recordset rs;
-        rs.Open(QStringLiteral("SELECT %1 FROM AUX_MV_CPTEQR WHERE IdComprobante = '%2'").arg(columna, id), gBaseDatos().gCnn());
+        rs.Open(QStringLiteral("SELECT %1 FROM AUX_MV_CPTEQR WHERE IdComprobante = '%2' AND Usuario = '%3'").arg(columna, id, gSeccionIni),
+                gBaseDatos().gCnn());
         return rs.isEOF() ? QByteArray() : rs.Value(0).toByteArray();
     }
     void Archivo(const QString &ruta, int largo)
@@ -436,13 +437,17 @@ TEST_F(StagingQrTest, ElectronicInvoiceGetsADecodableCodeThePicturesAndPrintsIt)
         Cfg(QString::fromLatin1(c), QStringLiteral("SI"));
     Cfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
 
+    // Another station has staged the same invoice.
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("INSERT INTO AUX_MV_CPTEQR (Usuario, TC, IdComprobante, muestra_logo) VALUES "
+                                                   "('OTRA|PERSONA', 'FC', '000200000031A', 'NO')"));
     QString tc = QStringLiteral("fc");
     GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"), QStringLiteral("0"), 3);
     GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"), QStringLiteral("0"), 3);
     EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('\n').toStdString();
 
     // One row per voucher, under the station's upper-case key.
-    EXPECT_EQ(FilaQr(QStringLiteral("000200000031A")), QStringList{gSeccionIni + QStringLiteral("|FC|IZ|1|2049|1024")});
+    EXPECT_EQ(FilaQr(QStringLiteral("000200000031A")),
+              (QStringList{QStringLiteral("OTRA|PERSONA|FC|NO|<null>|<null>|<null>"), gSeccionIni + QStringLiteral("|FC|IZ|1|2049|1024")}));
     EXPECT_EQ(Blob(QStringLiteral("IMG_AFIP"), QStringLiteral("000200000031A")), Bytes(home() + QStringLiteral("/AFIP.PNG")));
     EXPECT_EQ(Blob(QStringLiteral("LOGO_EMPRESA"), QStringLiteral("000200000031A")),
               Bytes(home() + QStringLiteral("/Imagenes/ImagenesWeb/logo.jpg")));
@@ -489,7 +494,7 @@ TEST_F(StagingQrTest, ElectronicInvoiceGetsADecodableCodeThePicturesAndPrintsIt)
     const QString texto = Texto(pdf);
     EXPECT_TRUE(texto.contains(QLatin1String("FACTURA")));
     EXPECT_TRUE(texto.contains(QLatin1String("MANTENIMIENTO PLANTA")));
-    EXPECT_TRUE(texto.contains(QLatin1String("TORNILLO M8 X 20")));
+    EXPECT_EQ(texto.count(QLatin1String("TORNILLO M8 X 20")), 1);
     EXPECT_TRUE(texto.contains(QStringLiteral("Entrega en planta, portón 2")));
     EXPECT_TRUE(texto.contains(QLatin1String("Insumos - Materiales Utilizados")));
     QProcess p;
