@@ -108,13 +108,7 @@ CREATE VIEW IF NOT EXISTS VT_V_MV_Insumos_NPPendiente AS
     FROM V_MV_CPTEINSUMOS
     WHERE TC = 'NP' AND COALESCE(Cantidadpreparada, 0) < COALESCE(Cantidad, 0);
 
--- Customs dispatches of imported lots.
-CREATE TABLE IF NOT EXISTS stk_despachos (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    NroLote varchar(50) COLLATE SUITE,
-    ControladoPor varchar(50) COLLATE SUITE,
-    Descripcion varchar(255) COLLATE SUITE
-);
+-- Customs dispatches of imported lots: stk_despachos, made by the stock schema.
 
 CREATE TABLE IF NOT EXISTS ta_monedas (
     Codigo varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
