@@ -1,0 +1,108 @@
+#include "mail/eMailAux.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "vb/VbError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <cmath>
+
+namespace eMailAux {
+
+QString CarpetaBase()
+{
+    QString base;
+    if (!qEnvironmentVariable("TEMP").isEmpty())
+        base = qEnvironmentVariable("TMP").trimmed();
+    if (base.isEmpty())
+        base = BriscaNet2::Sistema().CarpetaTrabajo();
+    return BriscaNet2::Funciones().AgregaBarra(base);
+}
+
+QString TextoAHtml(QString &texto)
+{
+    texto.replace(QChar(13), QStringLiteral("<BR>"));
+    return QStringLiteral("<HTML><BODY>") + texto + QStringLiteral("</BODY></HTML>");
+}
+
+QString ColorHTML(const QString &color)
+{
+    bool ok = false;
+    const double n = color.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(n))
+        throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("No coinciden los tipos"), QStringLiteral("ColorHTML"));
+    // Hex of a Long: the low 32 bits, so only the lowest six digits count.
+    const auto valor = static_cast<quint32>(static_cast<qint64>(std::llround(n)));
+    const QString h = (QStringLiteral("00000") + QString::number(valor, 16).toUpper()).right(6);
+    return QStringLiteral("#") + h.mid(4, 2) + h.mid(2, 2) + h.mid(0, 2);
+}
+
+void GeneraEstilosCss(const QString &carpeta)
+{
+    static const QStringList antes = {
+        QStringLiteral("/* Control de Diferencias: style sheet */"),
+        QStringLiteral("/* Define colores, fuentes y atributos de estilo  */"),
+        QStringLiteral("/* Background de página */"),
+        QStringLiteral("body { background-color: #FFFFFF }"),
+        QStringLiteral("/* Colores de los enlaces */"),
+        QStringLiteral("A:active { COLOR: red; text-decoration: none}"),
+        QStringLiteral("A:link { COLOR: black; text-decoration: none }"),
+        QStringLiteral("A:visited { COLOR: black; text-decoration: none }"),
+        QStringLiteral("A {COLOR: black; text-decoration: none }"),
+        QStringLiteral("/* Colores generales */"),
+        QStringLiteral(".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}"),
+        QStringLiteral(".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}"),
+        QStringLiteral("/* Colores de tabla */"),
+        QStringLiteral(".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }"),
+        QStringLiteral(".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}"),
+        QStringLiteral(".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}"),
+        QStringLiteral(".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}"),
+        QStringLiteral(".TableRow{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+        QStringLiteral(".TableRow2{ background: #f0dab9; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+        QStringLiteral(".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+        QStringLiteral(".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+        QStringLiteral(".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+    };
+    static const QStringList despues = {
+        QStringLiteral(".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"),
+        QStringLiteral(".TableRowColor { background: #FFFFFF; }"),
+        QStringLiteral(".RowHeader { background: #EEEEFF;}"),
+        QStringLiteral(".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"),
+        QStringLiteral(".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}"),
+        QStringLiteral(".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"),
+        QStringLiteral(".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"),
+        QStringLiteral(".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"),
+        QStringLiteral("/* Barra de navegación */"),
+        QStringLiteral(".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}"),
+        QStringLiteral(".BotonDisabled {background-color:#CCCCFF; color:#000000;}"),
+    };
+
+    const auto &f = BriscaNet2::Funciones();
+    QStringList lineas = antes;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("select * from ta_clasificaciones"), rs);
+    if (rs.State() != 0) {
+        while (!rs.EOF_()) {
+            if (!rs.Value(QStringLiteral("Color")).isNull())
+                lineas << QStringLiteral(".TableRowClasificacion") + f.ValorCampo(rs.Value(QStringLiteral("Codigo"))).trimmed() +
+                              QStringLiteral("{ background: ") +
+                              ColorHTML(f.ValorCampo(rs.Value(QStringLiteral("Color"))).trimmed()) +
+                              QStringLiteral("; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+            rs.MoveNext();
+        }
+    }
+    gBaseDatos().CierraRecordset(rs);
+    lineas << despues;
+
+    QSaveFile archivo(f.AgregaBarra(carpeta) + QStringLiteral("Style_CtrlDIFF.css"));
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo"), QStringLiteral("GeneraEstilosCss"));
+    for (const QString &l : lineas)
+        archivo.write(l.toUtf8() + "\r\n");
+    if (!archivo.commit())
+        throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo"), QStringLiteral("GeneraEstilosCss"));
+}
+
+} // namespace eMailAux

@@ -1,0 +1,47 @@
+#pragma once
+// A real SMTP server on loopback for the mail tests (Debian's aiosmtpd, run
+// by the system's Python). It accepts one login (user and password given),
+// refuses any other with 535, offers no STARTTLS, and keeps every message
+// it receives: the envelope and the message as the standard library's mail
+// parser reads it (decoded headers, HTML text, each part with its headers
+// and decoded content).
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVector>
+#include <memory>
+
+namespace mail_test {
+
+struct Recibido {
+    QString envelopeFrom;
+    QStringList envelopeTo;
+    QString login;
+    QString from, to, subject, subjectRaw;
+    QString html;
+    struct Parte {
+        QString contentType, filename, contentId, contentLocation;
+        QByteArray contenido;
+    };
+    QVector<Parte> partes;   // every leaf part but the HTML text
+};
+
+class ServidorSmtp {
+public:
+    ServidorSmtp(const QString &usuario, const QString &clave);
+    ~ServidorSmtp();
+    bool iniciado() const { return puerto_ > 0; }
+    QString puerto() const { return QString::number(puerto_); }
+    // Messages received so far, in order.
+    QVector<Recibido> recibidos() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess proceso_;
+    int puerto_ = 0;
+};
+
+} // namespace mail_test
