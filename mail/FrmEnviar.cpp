@@ -141,6 +141,7 @@ FrmEnviar::FrmEnviar(QWidget *parent) : QDialog(parent)
     vb::SetDataField(txtAttach, QStringLiteral("Adjunto"));
     cmdBrowse = new QPushButton(QStringLiteral("..."), this);
     cmdBrowse->setToolTip(QStringLiteral("Buscar"));
+    cmdBrowse->setFixedWidth(32);
     CmdAbrir = new QPushButton(QStringLiteral("Abrir"), this);
     CmdAbrir->setToolTip(QStringLiteral("Abrir"));
     TxtComen = new QPlainTextEdit(this);
@@ -187,6 +188,10 @@ FrmEnviar::FrmEnviar(QWidget *parent) : QDialog(parent)
     QFont negrita = estado->font();
     negrita.setBold(true);
     estado->setFont(negrita);
+    QFont normal = negrita;
+    normal.setBold(false);
+    lstStatus->setFont(normal);
+    lblProgress->setFont(normal);
     auto *ge = new QVBoxLayout(estado);
     ge->addWidget(lstStatus);
     ge->addWidget(lblProgress);

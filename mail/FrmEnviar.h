@@ -48,6 +48,22 @@ public:
     void AbrirAdjunto(const QString &QueArchivo, bool MostrarVentana);
     // Sends the message to the recipient, or to each one of a multiple lookup.
     void cmdSend_Click();
+    // Mails a voucher just saved when a rule of its type exists: its report
+    // as attachment in a mail folder of this run, then sent at once or shown
+    // for confirmation on the default instance, which is unloaded at the end.
+    // A blank Cuenta becomes the voucher number (also for the caller).
+    static void VerificaeMail(QString &Cuenta, QString &TC, QString &IdComprobante, bool &PorPantalla,
+                              bool &ForzarEnvio);
+
+    // Staging of the voucher's print rows before its report runs (print
+    // staging: TC, branch, number, letter; receipt staging: the same plus the
+    // account and the formula list). Installed by the staging modules.
+    using EtapaComprobante = std::function<void(const QString &TC, const QString &Sucursal, const QString &Numero,
+                                                const QString &Letra)>;
+    using EtapaRecibo = std::function<void(const QString &TC, const QString &Sucursal, const QString &Numero,
+                                           const QString &Letra, const QString &Cuenta, QStringList &Formulas,
+                                           int CopiasPorPagina, int ItemsPorPagina)>;
+    static void setEtapas(EtapaComprobante comprobante, EtapaRecibo recibo);
     // Marks the logged mail with that UIDL as answered (nothing for a blank UIDL).
     void ActualizaContestado(const QString &Usuario, const QString &UIDL, const QString &CuentaEmail);
     // Appends one row to the mail log from the window's fields and members.

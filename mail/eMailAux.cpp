@@ -2,7 +2,12 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "shell/ModGlobal_Cfg.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <QSaveFile>
@@ -103,6 +108,85 @@ void GeneraEstilosCss(const QString &carpeta)
         archivo.write(l.toUtf8() + "\r\n");
     if (!archivo.commit())
         throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo"), QStringLiteral("GeneraEstilosCss"));
+}
+
+FormatoAdjunto FormatoDePalabra(const QString &configurada)
+{
+    FormatoAdjunto f;
+    f.palabra = configurada.trimmed().isEmpty() ? QStringLiteral("PDF") : configurada.trimmed();
+    const QString w = f.palabra.toUpper();
+    if (w == QLatin1String("PDF")) {
+        f.codigo = 7;
+        f.esPdf = true;
+    } else if (w == QLatin1String("RPT")) {
+        f.codigo = 7;
+    } else if (w == QLatin1String("HTML") || w == QLatin1String("HTM")) {
+        f.codigo = 22;
+    } else if (w == QLatin1String("RTF")) {
+        f.codigo = 15;
+    } else if (w == QLatin1String("XLS")) {
+        f.codigo = 25;
+    }
+    return f;
+}
+
+FormatoAdjunto LeeFormatoAdjunto()
+{
+    return FormatoDePalabra(ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto")));
+}
+
+bool ExportarArchivo(const QString &origen, const QString &destino, int formato)
+{
+    if (!QFileInfo(origen).isFile()) {
+        ui::MsgBox(QStringLiteral("No se encontró el Reporte: ") + QStringLiteral("\r\n") + origen, ui::vbInformation,
+                   QStringLiteral("Aviso al Operador!!!"));
+        return false;
+    }
+    // The report engine saves a report with its data as its rendered PDF
+    // document, so the PDF export is that document written to the new file.
+    QByteArray datos;
+    bool escrito = false;
+    vb::RunSteps(
+        {
+            [&] {
+                QFile f(origen);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
+                datos = f.readAll();
+                if (!datos.startsWith("%PDF"))
+                    throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("El archivo no es un reporte guardado"));
+            },
+            [&] {
+                if (formato != 31)
+                    throw vb::Error(vb::ErrInvalidCall, QStringLiteral("Formato de exportación no disponible: ") +
+                                                            QString::number(formato));
+            },
+            [&] {
+                QSaveFile f(destino);
+                if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+                    throw vb::Error(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
+                escrito = true;
+            },
+        },
+        [](const vb::Error &e) {
+            return ui::MsgBox(QStringLiteral("Ha ocurrido el siguiente error al intentar exportar el Archivo ") +
+                                  QString::number(e.Number) + QStringLiteral(" ") + e.Description,
+                              ui::vbQuestion | ui::vbAbortRetryIgnore, QStringLiteral("ExportarArchivo"));
+        });
+    return escrito;
+}
+
+QString CarpetaEnvio(const QDateTime &momento)
+{
+    // Date and time as texts without "/" or ":". The suite marks each level
+    // hidden and read-only; on Linux a read-only folder would stop the next
+    // level and the files from being written, so the levels stay as created.
+    const QString carpeta = CarpetaBase() + QStringLiteral("E-MAILS/ENVIOS/") +
+                            momento.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("/") +
+                            momento.toString(QStringLiteral("HH.mm.ss")) + QStringLiteral("/");
+    if (!QDir().mkpath(carpeta))
+        throw vb::Error(76, QStringLiteral("No se encontró la ruta de acceso: ") + carpeta);
+    return carpeta;
 }
 
 } // namespace eMailAux

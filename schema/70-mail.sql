@@ -44,8 +44,3 @@ CREATE TABLE IF NOT EXISTS ta_clasificaciones (
     Color varchar(10) COLLATE SUITE
 );
 
--- Additional account data: the account's own mail address(es).
-CREATE TABLE IF NOT EXISTS ma_cuentasadic (
-    Codigo varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
-    mail varchar(255) COLLATE SUITE
-);

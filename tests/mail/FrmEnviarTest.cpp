@@ -4,6 +4,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_ManejaError.h"
+#include "support/Screenshot.h"
 #include "vb/VbError.h"
 
 #include <QApplication>
@@ -353,4 +354,26 @@ TEST_F(FrmEnviarTest, MailFromAnHtmlFileForAnAccount)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(QFile::exists(BriscaNet2::Funciones().AgregaBarra(BriscaNet2::Sistema().CarpetaTrabajo()) +
                               QStringLiteral("Style_CtrlDIFF.css")));
+}
+
+TEST_F(FrmEnviarTest, PreviewWindowPicture)
+{
+    Abre(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('NOMBRE', 'TALLERES DEL SUR S.A.');"));
+    FrmEnviar &w = gFrmEnviar();
+    QString pie;
+    w.GeneraArchivoPie(pie);
+    w.MostrarAntes = true;
+    w.ArchivoWeb = pie;
+    w.Form_Load();
+    w.setCampo(QStringLiteral("De"), QStringLiteral("deposito@panol.test"));
+    w.setCampo(QStringLiteral("Para"), QStringLiteral("compras@panol.test"));
+    w.setCampo(QStringLiteral("Asunto"), QStringLiteral("Ajuste(AJP 000100000001X)"));
+    w.txtAttach->setText(QStringLiteral("/tmp/E-MAILS/ENVIOS/01-12-2026/10.15.00/000100000001X1.PDF"));
+    w.TxtComen->setPlainText(QStringLiteral("Queda pendiente el segundo bulto."));
+    w.show();
+    const QImage img = testsupport::GuardaCaptura(&w, QStringLiteral("FrmEnviar_vista.png"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(w.size(), QSize(809, 579));
+    EXPECT_TRUE(w.WebBrowser1->toPlainText().contains(QStringLiteral("TALLERES DEL SUR S.A.")));
+    EXPECT_FALSE(w.TxtFields[3]->isVisible());   // the previewed page stands in for the message box
 }

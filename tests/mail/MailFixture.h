@@ -45,11 +45,11 @@ protected:
         hadTmp_ ? void(qputenv("TMP", oldTmp_)) : void(qunsetenv("TMP"));
         PanolTest::TearDown();
     }
-    void Abre(const QString &sql = QString())
+    void Abre(const QString &sql = QString(), bool demo = false)
     {
         ResetDatabaseObjects();
         db_.reset();
-        db_ = std::make_unique<testsupport::EmbeddedDb>(sql);
+        db_ = std::make_unique<testsupport::EmbeddedDb>(sql, demo);
         testsupport::ConectaBaseDatos(*db_);
         ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
     }

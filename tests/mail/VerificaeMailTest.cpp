@@ -1,0 +1,158 @@
+// The automatic mail of a saved voucher: rule, report export into the run's
+// mail folder, and the mail at the loopback server.
+#include "MailFixture.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "mail/eMailAux.h"
+#include "printing/MotorReportes.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using namespace mail_test;
+
+namespace {
+
+class VerificaeMailTest : public MailTest {
+protected:
+    void AbreDemo(const ServidorSmtp &s, const QString &sql)
+    {
+        Abre(CfgServidor(s) + sql, true);
+        printing::RegistraMotorReportes();
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+    // Every file under the base folder's E-MAILS, relative to the run folder.
+    QStringList Archivos() const
+    {
+        QStringList r;
+        QDirIterator it(tmp_ + QStringLiteral("/E-MAILS"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << QFileInfo(it.next()).fileName();
+        r.sort();
+        return r;
+    }
+    void Mail(QString cuenta, QString tc = QStringLiteral("AJP"), QString id = QStringLiteral("000100000001X"))
+    {
+        bool pantalla = false, forzar = false;
+        FrmEnviar::VerificaeMail(cuenta, tc, id, pantalla, forzar);
+    }
+    static QString Regla(const QString &activador, const QString &sinConfirmacion)
+    {
+        return QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) "
+                              "VALUES ('%1', 0, %2, 'deposito@panol.test', 'compras@panol.test', 'Ajuste', "
+                              "'<p>Se adjunta el ajuste.</p>');")
+            .arg(activador, sinConfirmacion);
+    }
+};
+
+} // namespace
+
+TEST_F(VerificaeMailTest, VoucherWithARuleArrivesWithItsPdf)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("AJP,AJN"), QStringLiteral("1")));
+    Mail(QString());
+
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].envelopeTo, QStringList{QStringLiteral("compras@panol.test")});
+    EXPECT_EQ(r[0].subject, QStringLiteral("Ajuste(AJP 000100000001X)"));
+    EXPECT_TRUE(r[0].html.startsWith(QStringLiteral("<p>Se adjunta el ajuste.</p>")));
+    ASSERT_EQ(r[0].partes.size(), 1);
+    EXPECT_EQ(r[0].partes[0].filename, QStringLiteral("000100000001X1.PDF"));
+    EXPECT_TRUE(r[0].partes[0].contenido.startsWith("%PDF"));
+    // The saved report stays beside the PDF; the HTML run is deleted; the
+    // footer page is in the base folder.
+    EXPECT_EQ(Archivos(), (QStringList{"000100000001X1.PDF", "000100000001X1.RPT"}));
+    EXPECT_TRUE(QFile::exists(tmp_ + QStringLiteral("/PiePag.htm")));
+    EXPECT_EQ(Log(QStringLiteral("TC || '|' || IdComprobante || '|' || Cuenta || '|' || Status")),
+              QStringList{QStringLiteral("AJP|000100000001X|000100000001X|OK")});
+    EXPECT_FALSE(FrmEnviarExiste());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(VerificaeMailTest, NoActiveRuleMailsNothing)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("FC"), QStringLiteral("1")) +
+                    QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion) VALUES ('AJP', 1, 1);"));
+    gFrmEnviar();
+    Mail(QString());
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    EXPECT_TRUE(Archivos().isEmpty());
+    EXPECT_TRUE(Log(QStringLiteral("ID")).isEmpty());
+    EXPECT_FALSE(FrmEnviarExiste());
+}
+
+TEST_F(VerificaeMailTest, RuleWithConfirmationShowsTheWindowAndSendsWhatTheOperatorSends)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("XAJPX"), QStringLiteral("NULL")) +
+                    QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('eMail_formatoadjunto', ' rpt ');"));
+    QString para, adjunto;
+    ops->answerModal([&](QDialog *d) {
+        auto *w = static_cast<FrmEnviar *>(d);
+        EXPECT_TRUE(w->MostrarAntes);
+        para = w->Campo(QStringLiteral("Para"));
+        adjunto = w->txtAttach->text();
+        w->setCampo(QStringLiteral("Para"), QStringLiteral("otro@panol.test"));
+        w->cmdSend_Click();
+        return int(QDialog::Accepted);
+    });
+    ops->answerMsg(ui::vbOK);   // "Mensaje enviado correctamente"
+    Mail(QStringLiteral("P0042"));
+    EXPECT_EQ(para, QStringLiteral("compras@panol.test"));
+    EXPECT_TRUE(adjunto.endsWith(QStringLiteral("/P00421.rpt")));
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].envelopeTo, QStringList{QStringLiteral("otro@panol.test")});
+    ASSERT_EQ(r[0].partes.size(), 1);
+    EXPECT_EQ(r[0].partes[0].filename, QStringLiteral("P00421.rpt"));
+    EXPECT_FALSE(FrmEnviarExiste());
+}
+
+TEST(FormatoAdjunto, WordsGiveTheReportPrintersFileType)
+{
+    struct Caso {
+        const char *configurada, *palabra;
+        int codigo;
+        bool pdf;
+    };
+    for (const Caso &c : {Caso{" ", "PDF", 7, true}, Caso{"pdf", "pdf", 7, true}, Caso{"RPT", "RPT", 7, false},
+                          Caso{"Htm", "Htm", 22, false}, Caso{"HTML", "HTML", 22, false}, Caso{"RTF", "RTF", 15, false},
+                          Caso{"xls", "xls", 25, false}, Caso{" DOC ", "DOC", 0, false}}) {
+        const auto f = eMailAux::FormatoDePalabra(QString::fromLatin1(c.configurada));
+        EXPECT_EQ(f.palabra, QString::fromLatin1(c.palabra)) << c.configurada;
+        EXPECT_EQ(f.codigo, c.codigo) << c.configurada;
+        EXPECT_EQ(f.esPdf, c.pdf) << c.configurada;
+    }
+}
+
+class ExportarArchivoTest : public MailTest {};
+
+TEST_F(ExportarArchivoTest, MissingOrUnreadableReportIsTold)
+{
+    ops->answerMsg(ui::vbOK);
+    EXPECT_FALSE(eMailAux::ExportarArchivo(tmp_ + QStringLiteral("/no.RPT"), tmp_ + QStringLiteral("/no.PDF"), 31));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("No se encontró el Reporte: \r\n") + tmp_ + QStringLiteral("/no.RPT"));
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador!!!"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbInformation);
+
+    QFile f(tmp_ + QStringLiteral("/malo.RPT"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no es un reporte");
+    f.close();
+    ops->answerMsg(ui::vbAbort);
+    EXPECT_FALSE(eMailAux::ExportarArchivo(f.fileName(), tmp_ + QStringLiteral("/malo.PDF"), 31));
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[1].prompt.startsWith(
+        QStringLiteral("Ha ocurrido el siguiente error al intentar exportar el Archivo 13 ")));
+    EXPECT_EQ(ops->boxes[1].style, ui::vbQuestion | ui::vbAbortRetryIgnore);
+    EXPECT_FALSE(QFile::exists(tmp_ + QStringLiteral("/malo.PDF")));
+}
