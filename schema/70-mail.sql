@@ -44,3 +44,12 @@ CREATE TABLE IF NOT EXISTS ta_clasificaciones (
     Color varchar(10) COLLATE SUITE
 );
 
+
+-- Addresses the mail window's recipient lookup offers: the accounts'
+-- contacts and the accounts' own addresses.
+CREATE VIEW IF NOT EXISTS vt_e_mail AS
+    SELECT CuentaRel AS Codigo, Nombre AS RazonSocial, EMail AS email
+    FROM ma_contactos WHERE trim(ifnull(EMail, '')) <> ''
+    UNION ALL
+    SELECT Codigo, Codigo AS RazonSocial, mail AS email
+    FROM ma_cuentasadic WHERE trim(ifnull(mail, '')) <> '';

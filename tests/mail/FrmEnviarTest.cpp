@@ -377,3 +377,18 @@ TEST_F(FrmEnviarTest, PreviewWindowPicture)
     EXPECT_TRUE(w.WebBrowser1->toPlainText().contains(QStringLiteral("TALLERES DEL SUR S.A.")));
     EXPECT_FALSE(w.TxtFields[3]->isVisible());   // the previewed page stands in for the message box
 }
+
+TEST_F(FrmEnviarTest, LookupViewListsContactsAndAccountAddresses)
+{
+    Abre(QStringLiteral("INSERT INTO ma_contactos (CuentaRel, Nombre, EMail) VALUES ('C1', 'Zapata', 'z@x.test'),"
+                        " ('C1', 'Sin correo', '  '), ('C2', 'Acosta', 'a@x.test');"
+                        "INSERT INTO ma_cuentasadic (Codigo, mail) VALUES ('C3', 'c3@x.test'), ('C4', NULL);"));
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("Select * from vt_e_mail order by razonsocial"), rs);
+    QStringList correos;
+    while (rs.State() && !rs.EOF_()) {
+        correos << rs.Value(QStringLiteral("email")).toString();
+        rs.MoveNext();
+    }
+    EXPECT_EQ(correos, (QStringList{"a@x.test", "c3@x.test", "z@x.test"}));
+}
