@@ -601,6 +601,8 @@ bool FrmEnviar::EnviaUno(const QString &mensajeOriginal)
             }
             m.usuario = usuarioMail_;
             m.clave = claveMail_;
+            // A relay with a certificate of its own names its authority here.
+            m.certificados = ModGlobal::Cfg(QStringLiteral("email_certificados")).trimmed();
         },
         [&] {
             m.para = Campo(QStringLiteral("Para"));

@@ -3,6 +3,7 @@
 #include "vb/VbError.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -115,6 +116,9 @@ void Envia(const MensajeSmtp &m)
     curl_easy_setopt(h, CURLOPT_USE_SSL, m.seguro ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray certificados = QFile::encodeName(m.certificados.trimmed());
+    if (!certificados.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, certificados.constData());
     if (!usuario.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, clave.constData());

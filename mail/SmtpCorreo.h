@@ -6,7 +6,8 @@
 // port requires STARTTLS (a server that does not offer it is a failure, not a
 // plain send). Without it STARTTLS is still used when the server offers it,
 // so the password does not cross the network in the clear where it can be
-// avoided. Certificates are always verified. Login is always attempted.
+// avoided. Certificates are always verified (against the system's
+// authorities, or the file the settings name). Login is always attempted.
 //
 // Failures raise vb::Error with the numbers the mail window's table knows:
 // kErrCuenta (unusable settings), kErrSinConexion, kErrFaltanDatos (server,
@@ -43,6 +44,7 @@ struct MensajeSmtp {
     QString html;
     QList<ParteRelacionada> relacionadas;
     QStringList adjuntos;    // full paths
+    QString certificados;    // CA file of a relay with its own certificate; empty: the system's
     int segundosConexion = 30;
     int segundosTotal = 120;
 };

@@ -8,7 +8,7 @@ namespace mail_test {
 namespace {
 
 const char *kScript = R"PY(
-import sys, os, json, socket, base64, threading
+import sys, os, json, socket, base64, threading, ssl
 from email import policy
 from email.parser import BytesParser
 from aiosmtpd.controller import Controller
@@ -55,8 +55,13 @@ s = socket.socket()
 s.bind(('127.0.0.1', 0))
 puerto = s.getsockname()[1]
 s.close()
+tls = {}
+if len(sys.argv) > 5 and sys.argv[4]:
+    contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    contexto.load_cert_chain(sys.argv[4], sys.argv[5])
+    tls = {'tls_context': contexto, 'require_starttls': True}
 c = Controller(Manejador(), hostname='127.0.0.1', port=puerto, authenticator=autentica,
-               auth_require_tls=False, auth_exclude_mechanism=['CRAM-MD5'])
+               auth_require_tls=bool(tls), auth_exclude_mechanism=['CRAM-MD5'], **tls)
 c.start()
 print(puerto, flush=True)
 sys.stdin.read()
@@ -65,7 +70,8 @@ c.stop()
 
 } // namespace
 
-ServidorSmtp::ServidorSmtp(const QString &usuario, const QString &clave)
+ServidorSmtp::ServidorSmtp(const QString &usuario, const QString &clave, const QString &certificado,
+                           const QString &clavePrivada)
 {
     QFile script(dir_.filePath(QStringLiteral("servidor.py")));
     script.open(QIODevice::WriteOnly);
@@ -74,7 +80,7 @@ ServidorSmtp::ServidorSmtp(const QString &usuario, const QString &clave)
     QDir().mkpath(dir_.filePath(QStringLiteral("recibidos")));
     // The system's interpreter, where Debian installs aiosmtpd.
     proceso_.start(QStringLiteral("/usr/bin/python3"),
-                   {script.fileName(), dir_.filePath(QStringLiteral("recibidos")), usuario, clave});
+                   {script.fileName(), dir_.filePath(QStringLiteral("recibidos")), usuario, clave, certificado, clavePrivada});
     if (!proceso_.waitForStarted(5000))
         return;
     for (int i = 0; i < 100 && !proceso_.canReadLine(); ++i)

@@ -1,7 +1,8 @@
 #pragma once
 // A real SMTP server on loopback for the mail tests (Debian's aiosmtpd, run
 // by the system's Python). It accepts one login (user and password given),
-// refuses any other with 535, offers no STARTTLS, and keeps every message
+// refuses any other with 535, offers no STARTTLS (or, with a certificate
+// and key, requires it before anything else), and keeps every message
 // it receives: the envelope and the message as the standard library's mail
 // parser reads it (decoded headers, HTML text, each part with its headers
 // and decoded content).
@@ -31,7 +32,8 @@ struct Recibido {
 
 class ServidorSmtp {
 public:
-    ServidorSmtp(const QString &usuario, const QString &clave);
+    ServidorSmtp(const QString &usuario, const QString &clave, const QString &certificado = QString(),
+                 const QString &clavePrivada = QString());
     ~ServidorSmtp();
     bool iniciado() const { return puerto_ > 0; }
     QString puerto() const { return QString::number(puerto_); }

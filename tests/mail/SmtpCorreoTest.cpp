@@ -5,6 +5,7 @@
 #include "vb/VbError.h"
 
 #include <QFile>
+#include <QProcess>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -150,4 +151,38 @@ TEST(SmtpCorreo, AddressesAndHeaders)
               (QStringList{QStringLiteral("a@x"), QStringLiteral("b@y"), QStringLiteral("c@z")}));
     EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Envio Automatico<a@x>")), QStringLiteral("Envio Automatico<a@x>"));
     EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Pañol<a@x>")), QStringLiteral("=?UTF-8?B?UGHDsW9s?=<a@x>"));
+}
+
+TEST(SmtpCorreo, StartTlsIsUsedWhenSecureAndWheneverTheServerOffersIt)
+{
+    // A certificate for 127.0.0.1, its own authority.
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem")), key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+
+    // This server refuses every command but STARTTLS on a plain link.
+    ServidorSmtp s(kUsuario, kClave, cert, key);
+    ASSERT_TRUE(s.iniciado());
+    for (bool seguro : {true, false}) {
+        mail::MensajeSmtp m = Mensaje(s);
+        m.seguro = seguro;
+        m.certificados = cert;
+        m.asunto = seguro ? QStringLiteral("seguro") : QStringLiteral("oportunista");
+        mail::Envia(m);
+    }
+    // Without the authority the certificate is not trusted, and nothing goes out.
+    mail::MensajeSmtp m = Mensaje(s);
+    m.seguro = true;
+    EXPECT_NE(NumeroDeFalla(m), 0);
+
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].subject, QStringLiteral("seguro"));
+    EXPECT_EQ(r[1].subject, QStringLiteral("oportunista"));
+    EXPECT_EQ(r[1].login, kUsuario);
 }
