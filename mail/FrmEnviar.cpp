@@ -381,6 +381,12 @@ void FrmEnviar::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
 }
 
+void FrmEnviar::reject()
+{
+    EnvioManual = false;
+    QDialog::reject();
+}
+
 void FrmEnviar::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {

@@ -131,6 +131,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void reject() override;   // Esc closes as "[ESC] Salir" does
 
 private:
     // One pass of the sending steps for the recipient in the field. Returns

@@ -292,6 +292,12 @@ TEST_F(FrmEnviarTest, PreviewedPicturesTravelAsRelatedPartsAndManualTextAsHtml)
     m.setCampo(QStringLiteral("Mensaje"), QStringLiteral("Hola"));
     m.cmdSend_Click();
     EXPECT_FALSE(m.EnvioManual);
+    m.EnvioManual = true;
+    m.show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m, &esc);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_FALSE(m.EnvioManual);
 
     const auto r = s.recibidos();
     ASSERT_EQ(r.size(), 2);

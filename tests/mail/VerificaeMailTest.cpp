@@ -116,6 +116,24 @@ TEST_F(VerificaeMailTest, RuleWithConfirmationShowsTheWindowAndSendsWhatTheOpera
     EXPECT_FALSE(FrmEnviarExiste());
 }
 
+TEST_F(VerificaeMailTest, FailureIsReportedUnderItsNameAndAbortLeavesAtOnce)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")));
+    // The mail folder cannot be made: its base is a file.
+    QFile base(home() + QStringLiteral("/archivo"));
+    ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+    base.close();
+    qputenv("TMP", QFile::encodeName(base.fileName()));
+    ops->answerMsg(vb::RespAbortar);
+    Mail(QString());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("VerificaeMail"))) << ops->boxes[0].title.toStdString();
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    EXPECT_TRUE(Log(QStringLiteral("ID")).isEmpty());
+}
+
 TEST(FormatoAdjunto, WordsGiveTheReportPrintersFileType)
 {
     struct Caso {
