@@ -6,6 +6,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "db/Lib_ClsCons3.h"
 #include "db/ModGlobal_RunDb.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Inicio.h"
@@ -39,12 +40,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
-
-FrmEnviar::ConsultaCorreos &Consulta()
-{
-    static FrmEnviar::ConsultaCorreos consulta;
-    return consulta;
-}
 
 std::unique_ptr<FrmEnviar> &Instancia()
 {
@@ -211,11 +206,6 @@ FrmEnviar::FrmEnviar(QWidget *parent) : QDialog(parent)
 
 FrmEnviar::~FrmEnviar() = default;
 
-void FrmEnviar::setConsultaCorreos(ConsultaCorreos consulta)
-{
-    Consulta() = std::move(consulta);
-}
-
 QString FrmEnviar::Campo(const QString &dataField) const
 {
     const int i = BriscaNet2::Controles().IndiceCampo(dataField, TxtFields);
@@ -289,7 +279,6 @@ void FrmEnviar::CargaConfiguracionMail()
 
     BriscaNet2::Funciones().PreparaFormulario(this, false);
     Destinatarios = QStringList{QString()};
-    CmdConsultar->setEnabled(static_cast<bool>(Consulta()));
     documentoWeb_.clear();
     if (MostrarAntes) {
         WebBrowser1->show();
@@ -312,9 +301,15 @@ void FrmEnviar::CargaConfiguracionMail()
 
 void FrmEnviar::CmdConsultar_Click()
 {
-    if (!Consulta())
-        return;
-    const QStringList valores = Consulta()(QStringLiteral("Select * from vt_e_mail order by razonsocial"));
+    Lib_ClsCons3 &c = gConsultas();
+    c.Checks = true;
+    c.CampoDevuelto = QStringLiteral("email");
+    Coleccion columnas;
+    QString clave, campo, filtro, opcional, defecto;
+    bool arbol = false;
+    c.ConsultaSearch(QStringLiteral("Select * from vt_e_mail order by razonsocial"), columnas, clave, campo, filtro,
+                     opcional, arbol, defecto);
+    const QStringList valores = c.Valores ? *c.Valores : QStringList();
     if (!valores.isEmpty())
         Destinatarios = QStringList{QString()} + valores;
     auto *para = qobject_cast<QLineEdit *>(TxtFields[1]);

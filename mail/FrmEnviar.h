@@ -91,12 +91,6 @@ public:
     // it holds a blank and no quote.
     static QString RutaParaAbrir(const QString &ruta);
 
-    // The recipient lookup of the lookup engine: given the statement, the
-    // chosen addresses in the engine's order (empty when cancelled). The
-    // lookup dialogs install it; without it the lookup button is disabled.
-    using ConsultaCorreos = std::function<QStringList(const QString &sql)>;
-    static void setConsultaCorreos(ConsultaCorreos consulta);
-
     // The data field texts ("De", "Para", "Asunto", "Mensaje").
     QString Campo(const QString &dataField) const;
     void setCampo(const QString &dataField, const QString &texto);

@@ -5,6 +5,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "support/Screenshot.h"
+#include "lookup/Lib_FrmCons3.h"
 #include "vb/VbError.h"
 
 #include <QApplication>
@@ -39,6 +40,22 @@ protected:
         w.setCampo(QStringLiteral("Mensaje"), QStringLiteral("<p>Adjuntamos el remito.</p>"));
         return w;
     }
+    // The lookup's list window answered by checking these rows (1-based) and accepting.
+    void MarcaEnLista(const QList<int> &filas)
+    {
+        ops->answerModal([filas](QDialog *d) {
+            auto *l = qobject_cast<Lib_FrmCons3 *>(d);
+            EXPECT_TRUE(l->CheckBoxes);
+            for (int f : filas)
+                l->ListView1->Item(f)->SetChecked(true);
+            l->CmdAceptar->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+    }
+    // Three addresses, listed by name: Acosta, Benitez, Castro.
+    inline static const QString kContactos = QStringLiteral(
+        "INSERT INTO ma_contactos (CuentaRel, Nombre, EMail) VALUES ('C1', 'Castro', 'c@panol.test'),"
+        " ('C1', 'Acosta', 'a@panol.test'), ('C2', 'Benitez', 'b@panol.test');");
     QString Escribe(const QString &nombre, const QByteArray &contenido)
     {
         QFile f(tmp_ + QStringLiteral("/") + nombre);
@@ -146,13 +163,9 @@ TEST_F(FrmEnviarTest, MultipleSendGoesOncePerRecipientWithTheCommentOnce)
 {
     ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
     ASSERT_TRUE(s.iniciado());
-    FrmEnviar &w = Ventana(s);
+    FrmEnviar &w = Ventana(s, kContactos);
     const QStringList elegidos = {"a@panol.test", "b@panol.test", "c@panol.test"};
-    FrmEnviar::setConsultaCorreos([&](const QString &sql) {
-        EXPECT_EQ(sql, QStringLiteral("Select * from vt_e_mail order by razonsocial"));
-        return elegidos;
-    });
-    w.Form_Load();
+    MarcaEnLista({1, 2, 3});
     w.CmdConsultar_Click();
     ASSERT_EQ(w.Campo(QStringLiteral("Para")), QStringLiteral("Seleccion Multiple"));
     w.MostrarAntes = true;
@@ -171,30 +184,28 @@ TEST_F(FrmEnviarTest, MultipleSendGoesOncePerRecipientWithTheCommentOnce)
     EXPECT_EQ(Log(QStringLiteral("Status")), (QStringList{"OK", "OK", "OK"}));
     const QString logueado = QStringLiteral("Nota") + kCrLf + kCrLf + kCrLf + QStringLiteral("<p>Adjuntamos el remito.</p>");
     EXPECT_EQ(Log(QStringLiteral("Mensaje")), (QStringList{logueado, logueado, logueado}));
-    EXPECT_TRUE(ops->boxes.empty());   // no "sent" box for two or more recipients
+    EXPECT_TRUE(ops->boxesOf(testsupport::Box::Msg).empty());   // no "sent" box for two or more recipients
     EXPECT_FALSE(w.isVisible());       // preview mode closes after the last one
 }
 
 TEST_F(FrmEnviarTest, RecipientLookupFillsTheField)
 {
-    Abre();
+    Abre(kContactos);
     FrmEnviar w;
     w.Form_Load();
-    EXPECT_FALSE(w.CmdConsultar->isEnabled());   // no lookup engine installed
-    QStringList respuesta;
-    FrmEnviar::setConsultaCorreos([&](const QString &) { return respuesta; });
-    w.Form_Load();
-    EXPECT_TRUE(w.CmdConsultar->isEnabled());
 
-    respuesta = {"uno@x.test"};
+    MarcaEnLista({1});
     w.CmdConsultar_Click();
-    EXPECT_EQ(w.Campo(QStringLiteral("Para")), QStringLiteral("uno@x.test"));
-    EXPECT_EQ(w.Destinatarios, (QStringList{"", "uno@x.test"}));
-    respuesta = {"a@x.test", "b@x.test", "c@x.test"};
+    EXPECT_EQ(w.Campo(QStringLiteral("Para")), QStringLiteral("a@panol.test"));
+    EXPECT_EQ(w.Destinatarios, (QStringList{"", "a@panol.test"}));
+    MarcaEnLista({1, 2, 3});
     w.CmdConsultar_Click();
     EXPECT_EQ(w.Campo(QStringLiteral("Para")), QStringLiteral("Seleccion Multiple"));
-    EXPECT_EQ(w.Destinatarios.size(), 4);
-    respuesta = {};
+    EXPECT_EQ(w.Destinatarios, (QStringList{"", "a@panol.test", "b@panol.test", "c@panol.test"}));
+    ops->answerModal([](QDialog *d) {
+        qobject_cast<Lib_FrmCons3 *>(d)->CmdCancelar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
     w.CmdConsultar_Click();
     EXPECT_EQ(w.Campo(QStringLiteral("Para")), QString());
     EXPECT_EQ(w.Destinatarios.size(), 4);   // a cancelled lookup keeps the list

@@ -38,7 +38,6 @@ protected:
     void TearDown() override
     {
         UnloadFrmEnviar();
-        FrmEnviar::setConsultaCorreos({});
         ResetDatabaseObjects();
         db_.reset();
         hadTemp_ ? void(qputenv("TEMP", oldTemp_)) : void(qunsetenv("TEMP"));
