@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <array>
+#include <optional>
 
 using namespace mail_test;
 
@@ -132,6 +134,62 @@ TEST_F(VerificaeMailTest, FailureIsReportedUnderItsNameAndAbortLeavesAtOnce)
     EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("VerificaeMail"))) << ops->boxes[0].title.toStdString();
     EXPECT_TRUE(s.recibidos().isEmpty());
     EXPECT_TRUE(Log(QStringLiteral("ID")).isEmpty());
+}
+
+namespace {
+
+// A report printer that records each run with the file properties it had.
+struct Corrida {
+    QString reporte, seleccion, archivo, tipo;
+    std::array<std::optional<QString>, 5> formulas;
+    std::array<QString, 3> subs;
+};
+class Registro : public BriscaNet2::ClsReporte {
+public:
+    std::vector<Corrida> corridas;
+    void ImprimeReporte(const QString &r, const QStringList &, const QString &sel, const QString &,
+                        const std::array<std::optional<QString>, 5> &f, const std::array<QString, 3> &s) override
+    {
+        corridas.push_back({r, sel, Propiedad(QStringLiteral("PrintFileName")).toString(),
+                            Propiedad(QStringLiteral("PrintFileType")).toString(), f, s});
+        QFile archivo(Propiedad(QStringLiteral("PrintFileName")).toString());
+        if (archivo.open(QIODevice::WriteOnly))
+            archivo.write("%PDF-1.4 corrida");
+    }
+};
+
+} // namespace
+
+TEST_F(VerificaeMailTest, CashClosingRunsItsOwnReportIntoTheHtmlFileOnly)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("@CJA"), QStringLiteral("0")) +
+                    QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('NOMBRE', 'O''Higgins S.A.');"));
+    auto registro = std::make_shared<Registro>();
+    BriscaNet2::SetReporteFactory([registro] { return registro; });
+    BriscaNet2::Release(QStringLiteral("gReportes"));
+    QString adjunto;
+    ops->answerModal([&](QDialog *d) {
+        adjunto = static_cast<FrmEnviar *>(d)->txtAttach->text();
+        return int(QDialog::Rejected);
+    });
+    ops->answerMsg(ui::vbOK);   // no closing form configured: the default form is taken
+    Mail(QString(), QStringLiteral("@CJA"), QStringLiteral(" 42 "));
+    BriscaNet2::SetReporteFactory(nullptr);
+
+    ASSERT_EQ(registro->corridas.size(), 1u);
+    const Corrida &c = registro->corridas[0];
+    EXPECT_TRUE(c.reporte.endsWith(QStringLiteral("RP_CIERRECAJA.rpt"))) << c.reporte.toStdString();
+    EXPECT_EQ(c.seleccion, QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= 42"));
+    EXPECT_TRUE(c.archivo.endsWith(QStringLiteral("/ 42 .htm")));
+    EXPECT_EQ(c.tipo, QStringLiteral("22"));
+    EXPECT_EQ(c.formulas[0].value_or(QString()), QStringLiteral("empresa = 'O'Higgins S.A.'"));
+    EXPECT_EQ(c.subs, (std::array<QString, 3>{"rp_cierrecajasr", "rp_cierrecajasrc", ""}));
+    EXPECT_EQ(adjunto, QString());           // a closing attaches nothing
+    EXPECT_FALSE(QFile::exists(c.archivo));  // the HTML run is deleted at the end
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    EXPECT_FALSE(FrmEnviarExiste());
 }
 
 TEST(FormatoAdjunto, WordsGiveTheReportPrintersFileType)
