@@ -8,6 +8,7 @@
 #include "db/DB_Dll_Text.h"
 #include "printing/ModGlobal_Impresion.h"
 #include "printing/ModGlobal_Reportes.h"
+#include "printing/ModGlobal_Staging.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
@@ -22,9 +23,15 @@
 
 namespace {
 
+// The voucher's print rows come from the print staging run (complement "0",
+// section caption blocks of three rows, as every caller passes).
 FrmEnviar::EtapaComprobante &Etapa()
 {
-    static FrmEnviar::EtapaComprobante e;
+    static FrmEnviar::EtapaComprobante e = [](const QString &TC, const QString &Sucursal, const QString &Numero,
+                                              const QString &Letra) {
+        QString tc = TC;
+        ModGlobal::GeneraAuxiliarComprobantes(tc, Sucursal, Numero, Letra, QStringLiteral("0"), 3);
+    };
     return e;
 }
 FrmEnviar::EtapaRecibo &EtapaRec()
