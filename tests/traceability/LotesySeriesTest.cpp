@@ -1,0 +1,443 @@
+// The lot and serial dialog on a real embedded database: the entry lists,
+// the stock rows and the proposal of the exit use, its accept questions,
+// the cell checks and the keys of the cell editor.
+#include "TrazabilidadDb.h"
+
+#include "support/Screenshot.h"
+#include "traceability/FrmCargaLotesySeries.h"
+#include "vb/VbControls.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString P = QString(QChar(0xFF)); // between lot and serial of a pair
+
+const char *Fixture = R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaLote, UsaSerie) VALUES
+    ('FILTRO', 'FILTRO DE ACEITE', 'UN', 1, 0), ('MOTOR', 'MOTOR TRIFASICO', 'UN', 0, 1);
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase,
+                        NroLote, NroSerie, IdPosicion, Anulado) VALUES
+    ('AJP', '000100000001X', 'PA01', 'FILTRO', 'UN', 5, 5, 'UN', 'B', NULL, '', 0),
+    ('AJP', '000100000001X', 'PA01', 'FILTRO', 'UN', 10, 10, 'UN', 'A', NULL, '', 0),
+    ('AJP', '000100000001X', 'PA02', 'FILTRO', 'UN', 50, 50, 'UN', 'A', NULL, '', 0),
+    ('AJP', '000100000002X', 'PA01', 'MOTOR', 'UN', 1, 1, 'UN', NULL, 'S-1', '', 0),
+    ('AJP', '000100000002X', 'PA01', 'MOTOR', 'UN', 1, 1, 'UN', NULL, 'S-2', '', 0);
+)";
+
+class LotesySeriesTest : public TrazabilidadDbTest {
+protected:
+    QString Datos() const override { return QString::fromUtf8(Fixture); }
+
+    // The exit use as the voucher class prepares it.
+    std::unique_ptr<FrmCargaLotesySeries> Salida(const QString &articulo, double cantidad, bool lote, bool serie,
+                                                 const QString &lotes = QString(), const QString &series = QString(),
+                                                 const QString &existentes = QString(),
+                                                 const QString &cantExistentes = QString())
+    {
+        auto f = std::make_unique<FrmCargaLotesySeries>();
+        f->Cantidad = cantidad;
+        f->Articulo = articulo;
+        f->EsConsultaDeSerieLote = true;
+        f->EsLote = lote;
+        f->EsSerie = serie;
+        f->Deposito = QStringLiteral("PA01");
+        f->Lotes = lotes;
+        f->Series = series;
+        f->LotesExistentes = existentes;
+        f->SeriesExistentes = cantExistentes;
+        f->CargaDatos();
+        return f;
+    }
+    std::unique_ptr<FrmCargaLotesySeries> Entrada(double cantidad, bool lote, bool serie)
+    {
+        auto f = std::make_unique<FrmCargaLotesySeries>();
+        f->Cantidad = cantidad;
+        f->EsSerie = serie;
+        f->EsLote = lote;
+        f->Articulo = QStringLiteral("FILTRO");
+        f->CargaDatos();
+        return f;
+    }
+    // Every data row as "lot;serial;stock;quantity".
+    static QStringList Filas(const FrmCargaLotesySeries &f)
+    {
+        QStringList filas;
+        for (int r = 1; r < f.MSFlexGrid1->Rows(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < f.MSFlexGrid1->Cols(); ++c)
+                celdas << f.MSFlexGrid1->TextMatrix(r, c);
+            filas << celdas.join(QLatin1Char(';'));
+        }
+        return filas;
+    }
+    // Types a value over a cell and confirms it with Enter.
+    static void EditaCelda(FrmCargaLotesySeries &f, int fila, int col, const QString &valor)
+    {
+        f.MSFlexGrid1->SetRowCol(fila, col);
+        Escribe(f.MSFlexGrid1, valor.left(1));
+        Escribe(f.TxtEdit, valor.mid(1));
+        Tecla(f.TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    }
+};
+
+struct Propuesta {
+    const char *nombre;
+    const char *articulo;
+    double cantidad;
+    bool lote, serie;
+    const char *lotes, *series, *existentes, *cantExistentes;
+    QStringList filas;
+};
+
+TEST_F(LotesySeriesTest, ExitUseLoadsTheStockRowsAndProposesFromThemInOrder)
+{
+    const std::vector<Propuesta> casos = {
+        {"each lot up to its stock", "FILTRO", 12, true, false, "", "", "", "",
+         {"A;;10;10", "B;;5;2", ";;;0"}},
+        {"more than the stock", "FILTRO", 20, true, false, "", "", "", "",
+         {"A;;10;10", "B;;5;5", ";;;0"}},
+        {"another line holds 8 of A", "FILTRO", 4, true, false, "", "", "|A" "\xC3\xBF" "|", "|8|",
+         {"A;;2;2", "B;;5;2", ";;;0"}},
+        {"previous quantities stand, no proposal", "FILTRO", 7, true, false, "|A\xC3\xBF|B\xC3\xBF|", "|3|4|", "", "",
+         {"A;;10;3", "B;;5;4", ";;;"}},
+        {"a previous lot without stock comes back", "FILTRO", 7, true, false, "|C\xC3\xBF|A\xC3\xBF|", "|5|2|", "",
+         "", {"A;;10;2", "B;;5;", "C;;0;5", ";;;"}},
+        {"serial rows propose nothing", "MOTOR", 2, false, true, "", "", "", "",
+         {";S-1;;0", ";S-2;;0", ";;;0"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Salida(QString::fromUtf8(c.articulo), c.cantidad, c.lote, c.serie, QString::fromUtf8(c.lotes),
+                        QString::fromUtf8(c.series), QString::fromUtf8(c.existentes),
+                        QString::fromUtf8(c.cantExistentes));
+        EXPECT_EQ(Filas(*f), c.filas);
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(LotesySeriesTest, HiddenAcceptReturnsThePairsAndQuantitiesOfEveryRow)
+{
+    auto f = Salida(QStringLiteral("FILTRO"), 12, true, false);
+    f->MostrarForm = false;
+    f->CmdAceptar_Click();
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(f->Lotes, "|A" + P + "|B" + P + "|" + P + "|");
+    EXPECT_EQ(f->Series, QStringLiteral("|10|2|0|"));
+    EXPECT_EQ(f->Cantidad, 12);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+TEST_F(LotesySeriesTest, HiddenAcceptShortOfStockWarnsAndLeavesTheCallersValues)
+{
+    for (const QString articulo : {QStringLiteral("FILTRO"), QStringLiteral("SINSTOCK")}) {
+        SCOPED_TRACE(articulo.toStdString());
+        ops->clear();
+        auto f = Salida(articulo, 20, true, false, QString(), QString());
+        f->MostrarForm = false;
+        f->Lotes = QStringLiteral("|X") + P + QStringLiteral("|");
+        f->Series = QStringLiteral("|1|");
+        ops->answerMsg(ui::vbOK);
+        f->CmdAceptar_Click();
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("El Stock es Menor a la cantidad solicitada "));
+        EXPECT_EQ(ops->boxes[0].style, ui::vbInformation);
+        EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador!!!"));
+        EXPECT_EQ(f->Lotes, QStringLiteral("|X") + P + QStringLiteral("|"));
+        EXPECT_EQ(f->Series, QStringLiteral("|1|"));
+        EXPECT_EQ(f->Cantidad, 20);
+    }
+}
+
+TEST_F(LotesySeriesTest, PreviousSerialWithoutStockKeepsItsPairAndQuantity)
+{
+    // S-7 left the stock; its serial stays a serial, so its quantity comes
+    // back and the same pair is written again.
+    auto f = Salida(QStringLiteral("MOTOR"), 2, false, true, "|" + P + "S-1|" + P + "S-7|", QStringLiteral("|1|1|"));
+    EXPECT_EQ(Filas(*f), (QStringList{";S-1;;1", ";S-2;;", ";S-7;0;1", ";;;"}));
+    f->CmdAceptar_Click();
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(f->Lotes, "|" + P + "S-1|" + P + "S-2|" + P + "S-7|" + P + "|");
+    EXPECT_EQ(f->Series, QStringLiteral("|1|-|1|-|"));
+}
+
+TEST_F(LotesySeriesTest, ShownAcceptAsksToAdjustTheRequestedQuantity)
+{
+    struct Caso {
+        const char *nombre;
+        double pedido;
+        int respuesta;
+        QStringList preguntas;
+        bool acepta;
+        double cantidad;
+    };
+    const QString supera = QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el "
+                                          "Formulario de Carga de Datos\r\n¿Desea Ajustar la Cantidad Solicitada en "
+                                          "el Formulario?");
+    const QString menor = QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el "
+                                         "Formulario de Carga de Datos\r\n¿Desea Ajustar la Cantidad Solicitada en "
+                                         "el Formulario?");
+    const std::vector<Caso> casos = {
+        {"above, Yes", 3, ui::vbYes, {supera}, true, 5},
+        {"above, No", 3, ui::vbNo, {supera, QStringLiteral("Debe Ajustar la suma de las cantidades a :3")}, false, 3},
+        {"below, Yes", 20, ui::vbYes, {menor}, true, 15},
+        {"below, No", 20, ui::vbNo, {menor, QStringLiteral("Debe Ajustar la suma de las cantidades a :20")}, false,
+         20},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        // The line held 5 of A; the operator leaves it as it is.
+        auto f = Salida(QStringLiteral("FILTRO"), c.pedido, true, false, "|A" + P + "|B" + P + "|",
+                        c.pedido == 3 ? QStringLiteral("|5|0|") : QStringLiteral("|10|5|"));
+        f->MostrarForm = true;
+        ops->answerMsg(c.respuesta);
+        if (!c.acepta)
+            ops->answerMsg(ui::vbOK);
+        f->CmdAceptar_Click();
+        EXPECT_EQ(ops->prompts(), c.preguntas);
+        EXPECT_EQ(ops->boxes[0].style, ui::vbQuestion | ui::vbYesNo);
+        EXPECT_EQ(f->Cantidad, c.cantidad);
+        EXPECT_EQ(f->result() == QDialog::Accepted, c.acepta);
+        if (!c.acepta) {
+            EXPECT_EQ(ops->boxes[1].style, ui::vbCritical);
+            EXPECT_EQ(ops->boxes[1].title, QStringLiteral("Aviso al Operador"));
+        }
+    }
+}
+
+TEST_F(LotesySeriesTest, QuantityCellRefusesNegativeBrokenAndAboveStockValues)
+{
+    struct Caso {
+        const char *articulo;
+        bool lote, serie;
+        int fila;
+        const char *valor;
+        const char *rechazo; // "" when accepted
+    };
+    const std::vector<Caso> casos = {
+        {"FILTRO", true, false, 2, "7", "La Cantidad supera a la cantidad disponible en Stock"},
+        {"FILTRO", true, false, 2, "5", ""},
+        {"FILTRO", true, false, 1, "2,5", "No Puede Informase Cantidades que no Sean Enteras"},
+        {"FILTRO", true, false, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
+        // The closing row has no lot: no stock limit.
+        {"FILTRO", true, false, 3, "40", ""},
+        // Serial rows are never limited by the stock column.
+        {"MOTOR", false, true, 1, "7", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.articulo) + " row " + std::to_string(c.fila) + " " + c.valor);
+        ops->clear();
+        auto f = Salida(QString::fromUtf8(c.articulo), 1, c.lote, c.serie);
+        f->show();
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        EditaCelda(*f, c.fila, 3, QString::fromUtf8(c.valor));
+        if (*c.rechazo) {
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_EQ(ops->boxes[0].prompt, QString::fromUtf8(c.rechazo));
+            EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
+            EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador"));
+            EXPECT_TRUE(f->TxtEdit->isVisible());
+            EXPECT_TRUE(f->Rechazado());
+        } else {
+            EXPECT_TRUE(ops->boxes.empty());
+            EXPECT_FALSE(f->TxtEdit->isVisible());
+            EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 3), QString::fromUtf8(c.valor));
+        }
+    }
+}
+
+TEST_F(LotesySeriesTest, StockColumnIsNotEditedAndClickingAwayKeepsTheTypedText)
+{
+    auto f = Salida(QStringLiteral("FILTRO"), 1, true, false);
+    f->show();
+    f->MSFlexGrid1->SetRowCol(1, 2);
+    Escribe(f->MSFlexGrid1, QStringLiteral("9"));
+    EXPECT_FALSE(f->TxtEdit->isVisible());
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("10"));
+
+    // A refused value left with the mouse is written unvalidated.
+    f->MSFlexGrid1->SetRowCol(2, 3);
+    Escribe(f->MSFlexGrid1, QStringLiteral("7"));
+    ops->answerMsg(ui::vbOK);
+    Tecla(f->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(ops->prompts().size(), 1);
+    f->MSFlexGrid1->SetRowCol(1, 3);
+    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 3), QStringLiteral("7"));
+    EXPECT_FALSE(f->TxtEdit->isVisible());
+}
+
+TEST_F(LotesySeriesTest, EnterMovesAsEachUseExpects)
+{
+    // Exit use without serials: next row, quantity column; last row stays.
+    auto lotes = Salida(QStringLiteral("FILTRO"), 1, true, false);
+    lotes->show();
+    EditaCelda(*lotes, 1, 3, QStringLiteral("1"));
+    EXPECT_EQ(lotes->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(lotes->MSFlexGrid1->Col(), 3);
+    EditaCelda(*lotes, 3, 3, QStringLiteral("0"));
+    EXPECT_EQ(lotes->MSFlexGrid1->Row(), 3);
+    EXPECT_EQ(lotes->MSFlexGrid1->Col(), 3);
+
+    // Exit use with serials: the same cell.
+    auto series = Salida(QStringLiteral("MOTOR"), 1, false, true);
+    series->show();
+    EditaCelda(*series, 1, 3, QStringLiteral("1"));
+    EXPECT_EQ(series->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(series->MSFlexGrid1->Col(), 3);
+
+    // Entry use: next row of the value column.
+    auto entrada = Entrada(3, false, true);
+    entrada->show();
+    EditaCelda(*entrada, 2, 1, QStringLiteral("S9"));
+    EXPECT_EQ(entrada->MSFlexGrid1->Row(), 3);
+    EXPECT_EQ(entrada->MSFlexGrid1->Col(), 1);
+    EXPECT_EQ(entrada->MSFlexGrid1->TextMatrix(2, 1), QStringLiteral("S9"));
+}
+
+TEST_F(LotesySeriesTest, EntryUseFillsFromTheFirstRowAndReturnsOneList)
+{
+    struct Caso {
+        const char *nombre;
+        double cantidad;
+        bool lote, serie;
+        const char *primera;
+        const char *lotes, *series;
+    };
+    const std::vector<Caso> casos = {
+        {"lots only", 3, true, false, "A", "|A|A|A|", ""},
+        {"serials, nothing typed", 2, false, true, "", "", "|-|-|"},
+        {"lots and serials", 2, true, true, "X", "", "|X|X|"},
+        {"neither", 1, false, false, "Q", "", "|Q|"},
+        {"no unit", 0, true, false, "", "", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Entrada(c.cantidad, c.lote, c.serie);
+        f->show();
+        if (*c.primera)
+            EditaCelda(*f, 1, 1, QString::fromUtf8(c.primera));
+        Tecla(f->MSFlexGrid1, Qt::Key_F2);
+        EXPECT_EQ(f->result(), QDialog::Accepted);
+        EXPECT_EQ(f->Lotes, QString::fromUtf8(c.lotes));
+        EXPECT_EQ(f->Series, QString::fromUtf8(c.series));
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(LotesySeriesTest, AcceptTakesTheValueStillInTheEditor)
+{
+    auto f = Entrada(2, true, false);
+    f->show();
+    f->MSFlexGrid1->SetRowCol(1, 1);
+    Escribe(f->MSFlexGrid1, QStringLiteral("L"));
+    Escribe(f->TxtEdit, QStringLiteral("7"));
+    Tecla(f->TxtEdit, Qt::Key_F2);
+    EXPECT_EQ(f->Lotes, QStringLiteral("|L7|L7|"));
+}
+
+TEST_F(LotesySeriesTest, AsteriskSettingAsksSerialTimesQuantity)
+{
+    Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
+                           "('DATOS', 'ART_FormatoSerieAsterisco', 'si')"));
+    auto f = Entrada(2, false, true);
+    f->show();
+    EditaCelda(*f, 1, 1, QStringLiteral("S1"));
+    ops->answerMsg(ui::vbOK);
+    f->CmdAceptar_Click();
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * "
+                                                   "CANTIDAD \r\nVerifique la configuracion del sistema - Stock / "
+                                                   "Otros"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly);
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(f->Series.isEmpty());
+
+    EditaCelda(*f, 1, 1, QStringLiteral("S1*2"));
+    f->MSFlexGrid1->SetTextMatrix(2, 1, QString());
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->Series, QStringLiteral("|S1*2|S1*2|"));
+}
+
+TEST_F(LotesySeriesTest, CaptionsAndPreviousSerialsOfTheEntryUse)
+{
+    struct Caso {
+        bool lote, serie, talle;
+        const char *caption;
+    };
+    const std::vector<Caso> casos = {
+        {true, true, true, "Talles, Colores, Sexo (Deposito: PA01)"},
+        {true, true, false, "Números de Lote y Serie (Deposito: PA01)"},
+        {false, true, false, "Números de Serie (Deposito: PA01)"},
+        {true, false, false, "Números de Lote (Deposito: PA01)"},
+        {false, false, false, "Numeros de Serie"},
+    };
+    for (const auto &c : casos) {
+        FrmCargaLotesySeries f;
+        f.EsLote = c.lote;
+        f.EsSerie = c.serie;
+        f.EsTalle = c.talle;
+        f.Deposito = QStringLiteral("PA01");
+        f.Cantidad = 1;
+        f.CargaDatos();
+        EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.caption));
+        if (c.talle) // sizes with lots and serials work as serials only
+            EXPECT_FALSE(f.EsLote || f.EsSerieYLote);
+    }
+
+    // Serials without lots show the previous values; a last one without its
+    // "|" and those beyond the rows are not shown.
+    FrmCargaLotesySeries f;
+    f.EsSerie = true;
+    f.Cantidad = 2;
+    f.SeriesAnteriores = QStringLiteral("||S1|S2|S3|");
+    f.CargaDatos();
+    EXPECT_EQ(Filas(f), (QStringList{";S1", ";S2"}));
+    FrmCargaLotesySeries g;
+    g.EsSerie = true;
+    g.Cantidad = 3;
+    g.SeriesAnteriores = QStringLiteral("|S1|S2");
+    g.CargaDatos();
+    EXPECT_EQ(Filas(g), (QStringList{";S1", ";", ";"}));
+}
+
+TEST_F(LotesySeriesTest, ToolbarFillsAndBlanksTheRowsBelow)
+{
+    auto f = Entrada(4, true, false);
+    for (int r = 1; r <= 4; ++r)
+        f->MSFlexGrid1->SetTextMatrix(r, 1, QString::number(r));
+    f->MSFlexGrid1->SetRowCol(2, 1);
+    f->BotonLlenar->trigger();
+    EXPECT_EQ(Filas(*f), (QStringList{";1", ";2", ";2", ";2"}));
+    f->MSFlexGrid1->SetRowCol(3, 1);
+    f->BotonBlanquear->trigger();
+    EXPECT_EQ(Filas(*f), (QStringList{";1", ";2", ";2", ";"}));
+}
+
+TEST_F(LotesySeriesTest, CancelAndCloseLeaveTheMembers)
+{
+    auto f = Salida(QStringLiteral("FILTRO"), 12, true, false, "|A" + P + "|", QStringLiteral("|12|"));
+    ops->answerModal([](QDialog *d) {
+        static_cast<FrmCargaLotesySeries *>(d)->CmdCancelar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    EXPECT_EQ(ui::ShowModal(f.get()), QDialog::Rejected);
+    EXPECT_EQ(f->Lotes, "|A" + P + "|");
+    EXPECT_EQ(f->Series, QStringLiteral("|12|"));
+    EXPECT_EQ(f->Cantidad, 12);
+}
+
+TEST_F(LotesySeriesTest, ScreenshotsOfBothUses)
+{
+    auto salida = Salida(QStringLiteral("FILTRO"), 12, true, false);
+    salida->lblArticulo->setText(QStringLiteral("FILTRO - Filtro De Aceite"));
+    salida->show();
+    EXPECT_FALSE(testsupport::GuardaCaptura(salida.get(), QStringLiteral("FrmCargaLotesySeries_salida.png")).isNull());
+    auto entrada = Entrada(3, false, true);
+    entrada->show();
+    EXPECT_FALSE(testsupport::GuardaCaptura(entrada.get(), QStringLiteral("FrmCargaLotesySeries_entrada.png")).isNull());
+}
+
+} // namespace

@@ -1,0 +1,683 @@
+#include "traceability/FrmCargaLotesySeries.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Look.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+#include "ado/ado.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace {
+
+const QChar Par(0xFF); // CHR(255) between the lot and the serial of a pair
+const QString Aviso = QStringLiteral("Aviso al Operador");
+const QString AvisoAdmiracion = QStringLiteral("Aviso al Operador!!!");
+
+QString ProperCase(const QString &texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar &c : r) {
+        if (c.isLetter()) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = false;
+        } else {
+            inicio = c.isSpace();
+        }
+    }
+    return r;
+}
+
+bool Igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+int IndiceSinCaso(const QStringList &lista, const QString &texto)
+{
+    for (int i = 0; i < lista.size(); ++i)
+        if (Igual(lista[i], texto))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent) : QDialog(parent)
+{
+    vb::Declare(this, QStringLiteral("FrmCargaLotesySeries"), QStringLiteral("Form"));
+    setWindowTitle(QStringLiteral("Numeros de Serie"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(vb::TwipsToPixelsX(6675), vb::TwipsToPixelsY(4005));
+
+    Toolbar1 = vb::Declare(new QToolBar(this), QStringLiteral("Toolbar1"), QStringLiteral("Toolbar"));
+    Toolbar1->setGeometry(0, 0, width(), vb::TwipsToPixelsY(420));
+    BotonLlenar = Toolbar1->addAction(QStringLiteral("Llenar"));
+    BotonLlenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
+    BotonBlanquear = Toolbar1->addAction(QStringLiteral("Blanquear"));
+    BotonBlanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
+    connect(BotonLlenar, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
+    connect(BotonBlanquear, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(2); });
+
+    lblArticulo = vb::Declare(new QLabel(QStringLiteral("Artículo-Descripción"), this), QStringLiteral("lblArticulo"),
+                              QStringLiteral("Label"));
+    lblArticulo->setGeometry(0, vb::TwipsToPixelsY(480), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(255));
+    lblArticulo->setAlignment(Qt::AlignCenter);
+    lblArticulo->setAutoFillBackground(true);
+    lblArticulo->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+    QFont f(QStringLiteral("Times New Roman"), 9);
+    f.setItalic(true);
+    lblArticulo->setFont(f);
+
+    MSFlexGrid1 = vb::Declare(new vb::MSFlexGrid(this), QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid"));
+    MSFlexGrid1->setGeometry(0, vb::TwipsToPixelsY(720), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(2895));
+    MSFlexGrid1->SetCols(2);
+    MSFlexGrid1->SetRows(2);
+    MSFlexGrid1->SetFixedRows(1);
+    MSFlexGrid1->SetFixedCols(1);
+
+    CmdAceptar = vb::Declare(new QPushButton(QStringLiteral("F2 &Aceptar"), this), QStringLiteral("CmdAceptar"),
+                             QStringLiteral("CommandButton"));
+    CmdAceptar->setGeometry(vb::TwipsToPixelsX(1080), vb::TwipsToPixelsY(3720), vb::TwipsToPixelsX(1695),
+                            vb::TwipsToPixelsY(255));
+    CmdAceptar->setAutoDefault(false);
+    CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cancelar"), this), QStringLiteral("CmdCancelar"),
+                              QStringLiteral("CommandButton"));
+    CmdCancelar->setGeometry(vb::TwipsToPixelsX(3720), vb::TwipsToPixelsY(3720), vb::TwipsToPixelsX(1695),
+                             vb::TwipsToPixelsY(255));
+    CmdCancelar->setAutoDefault(false);
+
+    TxtEdit = vb::Declare(new QLineEdit(this), QStringLiteral("TxtEdit"), QStringLiteral("TextBox"));
+    TxtEdit->setFrame(false);
+    TxtEdit->resize(vb::TwipsToPixelsX(855), vb::TwipsToPixelsY(285));
+    TxtEdit->hide();
+
+    connect(CmdAceptar, &QPushButton::clicked, this, &FrmCargaLotesySeries::CmdAceptar_Click);
+    connect(CmdCancelar, &QPushButton::clicked, this, &FrmCargaLotesySeries::CmdCancelar_Click);
+    connect(MSFlexGrid1, &vb::MSFlexGrid::KeyPress, this,
+            [this](int tecla) { MsflexGridEdt(MSFlexGrid1, TxtEdit, tecla); });
+    // The cell being left takes what the editor holds, unvalidated.
+    connect(MSFlexGrid1, &vb::MSFlexGrid::LeaveCell, this, &FrmCargaLotesySeries::ConfirmaEditor);
+    MSFlexGrid1->installEventFilter(this);
+    TxtEdit->installEventFilter(this);
+
+    BriscaNet2::Funciones().PreparaFormulario(this, false);
+    ModGlobal::ConfiguraFormulario(this);
+    asterisco_ = Igual(ModGlobal::Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
+}
+
+FrmCargaLotesySeries::~FrmCargaLotesySeries() = default;
+
+ClsCmnCptes &FrmCargaLotesySeries::Cpte()
+{
+    if (!cpte_)
+        cpte_ = std::make_unique<ClsCmnCptes>();
+    return *cpte_;
+}
+
+QString FrmCargaLotesySeries::NumeroTexto(double valor) const { return vb::CStr(valor); }
+
+double FrmCargaLotesySeries::Numero(const QString &texto) const
+{
+    // A cell shows the number its text begins with; anything else reads 0.
+    try {
+        return BriscaNet2::Funciones().TextoADoble(texto.trimmed());
+    } catch (const vb::Error &) {
+        return vb::Val(texto);
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void FrmCargaLotesySeries::CargaDatos()
+{
+    vb::ResumeNext({
+        [this] { EsSerieYLote = EsSerie && EsLote; },
+        [this] {
+            if (EsTalle) {
+                setWindowTitle(QStringLiteral("Talles, Colores, Sexo (Deposito: ") + Deposito + QStringLiteral(")"));
+                if (EsSerieYLote) {
+                    EsSerieYLote = false;
+                    EsLote = false;
+                }
+            } else if (EsSerie && EsLote) {
+                setWindowTitle(QStringLiteral("Números de Lote y Serie (Deposito: ") + Deposito + QStringLiteral(")"));
+            } else if (EsSerie) {
+                setWindowTitle(QStringLiteral("Números de Serie (Deposito: ") + Deposito + QStringLiteral(")"));
+            } else if (EsLote) {
+                setWindowTitle(QStringLiteral("Números de Lote (Deposito: ") + Deposito + QStringLiteral(")"));
+            }
+        },
+        [this] { lblArticulo->setText(ProperCase(ArticuloDescripcion)); },
+        [this] { InicializaGrid(); },
+        [this] {
+            if (EsConsultaDeSerieLote) {
+                VerificaAnteriores();
+                VerificaExistenciasEnGrilla();
+                return;
+            }
+            if (!EsSerie || EsLote)
+                return;
+            QString texto = SeriesAnteriores + LotesAnteriores;
+            if (QString(texto).remove(QLatin1Char('|')).trimmed().isEmpty())
+                return;
+            texto = texto.trimmed();
+            for (int i = 0; i < 2 && texto.startsWith(QLatin1Char('|')); ++i)
+                texto.remove(0, 1);
+            int fila = 1;
+            while (!texto.trimmed().isEmpty() && fila < MSFlexGrid1->Rows()) {
+                const int p = texto.indexOf(QLatin1Char('|'));
+                if (p < 0)
+                    break; // a last entry without its "|" is not shown
+                MSFlexGrid1->SetTextMatrix(fila++, 1, texto.left(p));
+                texto = texto.mid(p + 1);
+            }
+        },
+        [this] { AjustaAnchoColumnas(); },
+    });
+}
+
+void FrmCargaLotesySeries::InicializaGrid()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (!EsConsultaDeSerieLote) {
+        g.SetCols(2);
+        g.SetFixedRows(1);
+        g.SetFixedCols(1);
+        // One row per unit; a quantity below 1 leaves none.
+        g.SetRows(std::max(1, int(std::nearbyint(Cantidad + 1))));
+        g.SetColWidth(0, 0);
+        g.SetTextMatrix(0, 1, EsSerie ? QStringLiteral("Número de Serie") : QString());
+        if (g.Rows() > 1)
+            g.SetRowCol(1, 1);
+        return;
+    }
+    g.Clear();
+    g.SetFixedCols(0);
+    g.SetRows(1);
+    g.SetCols(4);
+    g.SetFixedRows(1);
+    g.SetFixedCols(2);
+    g.SetTextMatrix(0, 0, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
+    g.SetTextMatrix(0, 1, QStringLiteral("SERIE"));
+    g.SetTextMatrix(0, 2, QStringLiteral("CANT. STOCK"));
+    g.SetTextMatrix(0, 3, QStringLiteral("CANT. "));
+    g.SetColAlignment(0, 3);
+    g.SetColAlignment(1, 3);
+    if (!EsLote && !EsTalle)
+        g.SetColWidth(0, 0);
+    if (!EsSerie)
+        g.SetColWidth(1, 0);
+}
+
+void FrmCargaLotesySeries::VerificaAnteriores()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    auto &fn = BriscaNet2::Funciones();
+    QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
+                  QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '") + Deposito +
+                  QStringLiteral("' ORDER BY NROLOTE, NROSERIE ");
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    stockLeido_ = false;
+    if (rs.State() != 0) {
+        while (!rs.EOF_()) {
+            stockLeido_ = true;
+            const int fila = g.Rows();
+            g.SetRows(fila + 1);
+            if (EsSerie) {
+                g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
+            } else {
+                g.SetTextMatrix(fila, 0, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
+                g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
+                g.SetTextMatrix(fila, 2, fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+            }
+            rs.MoveNext();
+        }
+    }
+    gBaseDatos().CierraRecordset(rs);
+
+    // Previous entries whose stock is gone come back as their own rows.
+    QStringList anteriores;
+    Cpte().DescomponeSerieLote(Lotes, anteriores);
+    QStringList claves;
+    for (int r = 1; r < g.Rows(); ++r)
+        claves << g.TextMatrix(r, 0).trimmed() + Par + g.TextMatrix(r, 1).trimmed();
+    for (int i = 0; i + 1 < anteriores.size(); ++i) {
+        const QString &entrada = anteriores[i];
+        if (entrada == QString(Par) || IndiceSinCaso(claves, entrada) >= 0)
+            continue;
+        // Lot and serial go back to their own columns, so the pair keeps its
+        // key (its quantity is restored below and written back unchanged).
+        const int p = entrada.indexOf(Par);
+        const int fila = g.Rows();
+        g.SetRows(fila + 1);
+        g.SetTextMatrix(fila, 0, p < 0 ? entrada : entrada.left(p));
+        g.SetTextMatrix(fila, 1, p < 0 ? QString() : QString(entrada.mid(p + 1)).remove(Par));
+        g.SetTextMatrix(fila, 2, QStringLiteral("0"));
+        g.SetTextMatrix(fila, 3, QStringLiteral("0"));
+    }
+
+    if (!stockLeido_)
+        return;
+    g.SetRows(g.Rows() + 1);
+    if (!Lotes.isEmpty()) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString clave = g.TextMatrix(r, 0).trimmed() + Par + g.TextMatrix(r, 1).trimmed();
+            const int pos = Cpte().Busca_Lotes_Series(Lotes, clave);
+            if (pos > 0)
+                g.SetTextMatrix(r, 3, NumeroTexto(Numero(Cpte().ExtraeSerieLote(Series, int16_t(pos)))));
+        }
+    } else {
+        CompletaCantidades();
+    }
+}
+
+void FrmCargaLotesySeries::CompletaCantidades()
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        MSFlexGrid1->SetTextMatrix(r, 3, NumeroTexto(Numero(MSFlexGrid1->TextMatrix(r, 2))));
+}
+
+void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (!LotesExistentes.isEmpty()) {
+        QStringList pares, cantidades;
+        Cpte().DescomponeSerieLote(LotesExistentes, pares);
+        Cpte().DescomponeSerieLote(SeriesExistentes, cantidades);
+        QStringList claves;
+        for (int r = 1; r < g.Rows(); ++r)
+            claves << g.TextMatrix(r, 0).trimmed() + Par;
+        for (int i = 0; i + 1 < pares.size(); ++i) {
+            const int k = IndiceSinCaso(claves, pares[i]);
+            if (k < 0)
+                continue;
+            const double tomado = i < cantidades.size() ? Numero(cantidades[i]) : 0;
+            g.SetTextMatrix(k + 1, 2, NumeroTexto(Numero(g.TextMatrix(k + 1, 2)) - tomado));
+        }
+    }
+    if (Lotes.isEmpty()) {
+        for (int r = 1; r < g.Rows(); ++r)
+            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+        DistribuyeCantidad();
+    }
+}
+
+void FrmCargaLotesySeries::DistribuyeCantidad()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    double resto = Cantidad;
+    for (int r = 1; r < g.Rows() && resto != 0; ++r) {
+        const double stock = Numero(g.TextMatrix(r, 2));
+        const double tomado = Numero(g.TextMatrix(r, 3));
+        if (tomado + resto <= stock) {
+            g.SetTextMatrix(r, 3, NumeroTexto(tomado + resto));
+            resto = 0;
+        } else {
+            g.SetTextMatrix(r, 3, NumeroTexto(stock));
+            double total = 0;
+            SumaFilas(-1, total);
+            resto = Cantidad - total;
+        }
+    }
+}
+
+void FrmCargaLotesySeries::AjustaAnchoColumnas()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    const QFontMetrics fm(font());
+    for (int c = 0; c < g.Cols(); ++c) {
+        int n = 0;
+        for (int r = 0; r < g.Rows(); ++r)
+            n = std::max(n, int(g.TextMatrix(r, c).size()));
+        if (n > 0 && g.ColWidth(c) > 0)
+            g.SetColWidth(c, vb::PixelsToTwipsX(fm.horizontalAdvance(QString(n, QLatin1Char('X')))));
+    }
+}
+
+// ---------------------------------------------------------------- accept
+
+QString FrmCargaLotesySeries::ListaColumna(int col) const
+{
+    if (MSFlexGrid1->Rows() <= 1)
+        return QString();
+    QString lista = QStringLiteral("|");
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const QString v = MSFlexGrid1->TextMatrix(r, col).trimmed();
+        lista += (v.isEmpty() ? QStringLiteral("-") : v) + QLatin1Char('|');
+    }
+    return lista;
+}
+
+QString FrmCargaLotesySeries::ListaPares() const
+{
+    if (MSFlexGrid1->Rows() <= 1)
+        return QString();
+    QString lista = QStringLiteral("|");
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        lista += MSFlexGrid1->TextMatrix(r, 0).trimmed() + Par + MSFlexGrid1->TextMatrix(r, 1).trimmed() +
+                 QLatin1Char('|');
+    return lista;
+}
+
+void FrmCargaLotesySeries::SumaFilas(int MenosCual, double &Total)
+{
+    Total = 0;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (r != MenosCual)
+            Total += Numero(MSFlexGrid1->TextMatrix(r, 3));
+}
+
+bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
+{
+    double total = 0;
+    SumaFilas(-1, total);
+    // Compared to the ten-thousandth, so 0.1 + 0.2 equals 0.3.
+    return vb::Currency::FromDouble(total) == vb::Currency::FromDouble(Cantidad);
+}
+
+void FrmCargaLotesySeries::CmdAceptar_Click()
+{
+    // A value still in the editor is validated and kept, not dropped.
+    if (TxtEdit->isVisibleTo(this)) {
+        CampoValida(TxtEdit);
+        if (rechazo_)
+            return;
+        ConfirmaEditor();
+    }
+    if (!EsConsultaDeSerieLote) {
+        CompletaTodoIgual();
+        if (EsSerie && asterisco_) {
+            for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+                const QString v = MSFlexGrid1->TextMatrix(r, 1).trimmed();
+                if (!v.isEmpty() && !v.contains(QLatin1Char('*'))) {
+                    ui::MsgBox(QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD ") +
+                                   QStringLiteral("\r\n") +
+                                   QStringLiteral("Verifique la configuracion del sistema - Stock / Otros"),
+                               ui::vbOKOnly);
+                    return;
+                }
+            }
+        }
+        const QString lista = ListaColumna(1);
+        if (!EsSerie && EsLote) {
+            Lotes = lista;
+            Series.clear();
+        } else {
+            Series = lista;
+            Lotes.clear();
+        }
+        done(QDialog::Accepted);
+        return;
+    }
+
+    if (!ValidaCantidadCantidadPedida()) {
+        double total = 0;
+        SumaFilas(-1, total);
+        const QString pregunta = QStringLiteral("\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?");
+        QString texto;
+        if (total > Cantidad) {
+            texto = QStringLiteral("La suma de las cantidades Informadas, supera a la solicitada en el Formulario de "
+                                   "Carga de Datos");
+        } else if (!MostrarForm) {
+            ui::MsgBox(QStringLiteral("El Stock es Menor a la cantidad solicitada "), ui::vbInformation, AvisoAdmiracion);
+            return;
+        } else {
+            texto = QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de "
+                                   "Carga de Datos");
+        }
+        if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo, AvisoAdmiracion) != ui::vbYes) {
+            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(Cantidad),
+                       ui::vbCritical, Aviso);
+            return;
+        }
+        Cantidad = total;
+    }
+    Lotes = ListaPares();
+    Series = ListaColumna(3);
+    done(QDialog::Accepted);
+}
+
+void FrmCargaLotesySeries::CmdCancelar_Click()
+{
+    TxtEdit->hide();
+    done(QDialog::Rejected);
+}
+
+// ---------------------------------------------------------------- cell editor
+
+void FrmCargaLotesySeries::CompletaTodoIgual()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (g.Rows() < 2 || g.Cols() < 2)
+        return;
+    const QString primero = g.TextMatrix(1, 1).trimmed();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, 1).trimmed().isEmpty())
+            g.SetTextMatrix(r, 1, primero);
+}
+
+void FrmCargaLotesySeries::Text_Propiedades(QLineEdit *Texto, int col)
+{
+    const bool cantidad = EsConsultaDeSerieLote && (col == 2 || col == 3);
+    Texto->setProperty("DataField", cantidad ? QStringLiteral("Cantidad") : QString());
+    Texto->setMaxLength(cantidad ? 32767 : 25);
+    Texto->setProperty("Tag", QString());
+}
+
+void FrmCargaLotesySeries::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAscii)
+{
+    Text_Propiedades(Edt, grilla->Col());
+    if (EsConsultaDeSerieLote && grilla->Col() == 2)
+        return;
+    if (KeyAscii < 0 || KeyAscii > 32) {
+        Edt->setText(QString(QChar(KeyAscii)));
+        Edt->setCursorPosition(1);
+    } else {
+        Edt->setText(grilla->Text());
+        Edt->setCursorPosition(int(Edt->text().size()));
+    }
+    filaEditor_ = grilla->Row();
+    colEditor_ = grilla->Col();
+    grilla->scrollToItem(grilla->item(filaEditor_, colEditor_));
+    const QRect celda = grilla->visualRect(grilla->model()->index(filaEditor_, colEditor_));
+    Edt->setGeometry(QRect(grilla->viewport()->mapTo(this, celda.topLeft()), celda.size()));
+    Edt->show();
+    Edt->raise();
+    Edt->setFocus();
+}
+
+void FrmCargaLotesySeries::ConfirmaEditor()
+{
+    if (!TxtEdit->isVisibleTo(this) || filaEditor_ < 0)
+        return;
+    TxtEdit->hide();
+    if (filaEditor_ < MSFlexGrid1->Rows() && colEditor_ < MSFlexGrid1->Cols())
+        MSFlexGrid1->SetTextMatrix(filaEditor_, colEditor_, TxtEdit->text());
+}
+
+void FrmCargaLotesySeries::TxtEdit_KeyDown(int KeyCode)
+{
+    if (!BriscaNet2::Controles().EsTeclaEnter(KeyCode))
+        return;
+    CampoValida(TxtEdit);
+    if (rechazo_)
+        return;
+    EditKeyCode(MSFlexGrid1, TxtEdit, KeyCode, 0);
+}
+
+void FrmCargaLotesySeries::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyCode, int)
+{
+    // A column outside the grid is skipped, as the grid's error 30010 was.
+    auto col = [grilla](int c) {
+        if (c >= 0 && c < grilla->Cols())
+            grilla->SetCol(c);
+    };
+    switch (KeyCode) {
+    case 13: {
+        ConfirmaEditor();
+        grilla->setFocus();
+        int avance = 0;
+        if (grilla->objectName().trimmed().compare(QStringLiteral("msflexgrid1"), Qt::CaseInsensitive) == 0) {
+            avance = 2;
+            if (EsSerieYLote)
+                avance = 3;
+            if (EsConsultaDeSerieLote)
+                avance = 3;
+            if (EsSerie)
+                avance = 2;
+            if (grilla->Cols() == 2)
+                avance = 1;
+        }
+        if (grilla->Col() == avance) {
+            if (grilla->Row() < grilla->Rows() - 1)
+                grilla->SetRow(grilla->Row() + 1);
+            else
+                col(1);
+            if (EsSerieYLote)
+                col(2);
+            if (EsConsultaDeSerieLote)
+                col(3);
+        } else {
+            if (EsSerieYLote && grilla->Cols() != grilla->Col() + 1)
+                col(grilla->Col() + 1);
+            if (EsConsultaDeSerieLote)
+                col(3);
+        }
+        break;
+    }
+    case 27:
+        Edt->hide();
+        grilla->setFocus();
+        break;
+    case 38:
+        ConfirmaEditor();
+        grilla->setFocus();
+        if (grilla->Row() > grilla->FixedRows())
+            grilla->SetRow(grilla->Row() - 1);
+        break;
+    case 40:
+        ConfirmaEditor();
+        grilla->setFocus();
+        if (grilla->Row() < grilla->Rows() - 1)
+            grilla->SetRowCol(grilla->Row() + 1, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmCargaLotesySeries::Rechaza(const QString &texto)
+{
+    ui::MsgBox(texto, ui::vbCritical, Aviso);
+    rechazo_ = true;
+}
+
+void FrmCargaLotesySeries::CampoValida(QLineEdit *Texto)
+{
+    rechazo_ = false;
+    const QString texto = Texto->text().trimmed();
+    const QString campo = Texto->property("DataField").toString().trimmed();
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (Igual(campo, QStringLiteral("Cantidad"))) {
+        if (!EsConsultaDeSerieLote)
+            return;
+        const double valor = Numero(texto);
+        if (valor < 0) {
+            Rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
+            return;
+        }
+        // Whole numbers only; large quantities are not limited to 16 bits.
+        if (valor - std::nearbyint(valor) != 0) {
+            Rechaza(QStringLiteral("No Puede Informase Cantidades que no Sean Enteras"));
+            return;
+        }
+        if (!Deposito.isEmpty())
+            IdDeposito = Deposito;
+        else if (IdDeposito.trimmed().isEmpty())
+            IdDeposito = QStringLiteral("Ignorar");
+        const int fila = filaEditor_ >= 0 ? filaEditor_ : g.Row();
+        QString lote = g.TextMatrix(fila, 0).trimmed();
+        QString serie = g.TextMatrix(fila, 1).trimmed();
+        if (!EsSerieYLote) {
+            if (EsLote)
+                serie = QStringLiteral("Ignorar");
+            if (EsSerie)
+                lote = QStringLiteral("Ignorar");
+        }
+        const vb::Currency stock = BriscaNet2::Funciones().TextoAMoneda(g.TextMatrix(fila, 2));
+        if (vb::Currency::FromDouble(valor) > stock && !lote.isEmpty() && Igual(serie, QStringLiteral("ignorar")))
+            Rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
+        return;
+    }
+    if (g.Row() == 1 && g.Cols() > 1) {
+        g.SetTextMatrix(1, g.Col(), texto);
+        CompletaTodoIgual();
+    }
+}
+
+void FrmCargaLotesySeries::Toolbar1_ButtonClick(int indice)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    const QString valor = indice == 1 ? g.Text().trimmed() : QString();
+    for (int r = g.Row() + 1; r < g.Rows(); ++r)
+        g.SetTextMatrix(r, g.Col(), valor);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool FrmCargaLotesySeries::eventFilter(QObject *obj, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F2) {
+            CmdAceptar_Click();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            CmdCancelar_Click();
+            return true;
+        }
+        if (obj == TxtEdit) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                TxtEdit_KeyDown(13);
+                return true;
+            }
+            if (!k->text().isEmpty()) {
+                int tecla = k->text().at(0).unicode();
+                BriscaNet2::Controles().FiltraTecla(TxtEdit, tecla);
+                if (tecla == 0)
+                    return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusIn && obj == MSFlexGrid1) {
+        ConfirmaEditor();
+    }
+    return QDialog::eventFilter(obj, event);
+}
+
+void FrmCargaLotesySeries::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        CmdAceptar_Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CmdCancelar_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

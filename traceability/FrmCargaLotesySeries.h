@@ -1,0 +1,110 @@
+#pragma once
+// Lots, serial numbers or size-colour-sex codes of one stock voucher line.
+//
+// Entry use (EsConsultaDeSerieLote False): one value typed per unit, returned
+// as one list in Series (serials, or neither) or Lotes (lots only).
+// Exit use (EsConsultaDeSerieLote True): the article's stock in the warehouse
+// by lot and serial with a proposal of where the quantity comes from;
+// returns the lot-serial pairs in Lotes, their quantities in Series and the
+// (possibly adjusted) quantity in Cantidad.
+//
+// The caller sets the members, runs CargaDatos, then either shows the dialog
+// modally (ui::ShowModal) or, in the exit use with MostrarForm False, runs
+// CmdAceptar_Click directly; it then reads the results and deletes the
+// dialog. Cancel and the close box change no member.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QAction;
+class ClsCmnCptes;
+
+namespace vb {
+class MSFlexGrid;
+}
+
+class FrmCargaLotesySeries : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmCargaLotesySeries(QWidget *parent = nullptr);
+    ~FrmCargaLotesySeries() override;
+
+    QString Deposito;
+    bool MostrarForm = false;
+    bool EsConsultaDeSerieLote = false;
+    bool EsSerie = false;
+    bool EsLote = false;
+    bool EsSerieYLote = false;
+    bool EsTalle = false;
+    double Cantidad = 0;
+    QString IdDeposito;
+    QString Articulo;
+    QString ArticuloDescripcion;
+    QString SeriesAnteriores;
+    QString LotesAnteriores;
+    QString Series;
+    QString Lotes;
+    QString SeriesExistentes;
+    QString LotesExistentes;
+
+    QToolBar *Toolbar1 = nullptr;
+    QAction *BotonLlenar = nullptr;
+    QAction *BotonBlanquear = nullptr;
+    QLabel *lblArticulo = nullptr;
+    vb::MSFlexGrid *MSFlexGrid1 = nullptr;
+    QPushButton *CmdAceptar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QLineEdit *TxtEdit = nullptr;
+
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void CargaDatos();
+    void InicializaGrid();
+    // Stock rows, previous entries without stock, closing row and the
+    // previous quantities (exit use).
+    void VerificaAnteriores();
+    // Deducts what the voucher's other lines hold, then proposes.
+    void VerificaExistenciasEnGrilla();
+    void CompletaTodoIgual();
+    void Text_Propiedades(QLineEdit *Texto, int col);
+    void EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyCode, int Shift);
+    void MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAscii);
+    void CompletaCantidades();
+    void CampoValida(QLineEdit *Texto);
+    void SumaFilas(int MenosCual, double &Total);
+    bool ValidaCantidadCantidadPedida();
+
+    // Toolbar buttons 1 (fill down) and 2 (blank down).
+    void Toolbar1_ButtonClick(int indice);
+    // The editor's confirming key (as its key-down event).
+    void TxtEdit_KeyDown(int KeyCode);
+    // Writes the editor's text into the cell it was over and hides it.
+    void ConfirmaEditor();
+    bool Rechazado() const { return rechazo_; }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString ListaColumna(int col) const;
+    QString ListaPares() const;
+    QString NumeroTexto(double valor) const;
+    double Numero(const QString &texto) const;
+    void DistribuyeCantidad();
+    void AjustaAnchoColumnas();
+    void Rechaza(const QString &texto);
+    ClsCmnCptes &Cpte();
+
+    bool rechazo_ = false;
+    bool asterisco_ = false;
+    int filaEditor_ = -1, colEditor_ = -1;
+    bool stockLeido_ = false;
+    std::unique_ptr<ClsCmnCptes> cpte_;
+};
