@@ -1,4 +1,5 @@
 #include "traceability/FrmCargaLotesySeries.h"
+#include "traceability/NumerosGrilla.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
@@ -127,17 +128,9 @@ ClsCmnCptes &FrmCargaLotesySeries::Cpte()
     return *cpte_;
 }
 
-QString FrmCargaLotesySeries::NumeroTexto(double valor) const { return vb::CStr(valor); }
+QString FrmCargaLotesySeries::NumeroTexto(double valor) const { return trazabilidad::EscribeNumero(valor); }
 
-double FrmCargaLotesySeries::Numero(const QString &texto) const
-{
-    // A cell shows the number its text begins with; anything else reads 0.
-    try {
-        return BriscaNet2::Funciones().TextoADoble(texto.trimmed());
-    } catch (const vb::Error &) {
-        return vb::Val(texto);
-    }
-}
+double FrmCargaLotesySeries::Numero(const QString &texto) const { return trazabilidad::LeeNumero(texto); }
 
 // ---------------------------------------------------------------- loading
 
