@@ -1,4 +1,5 @@
 #include "traceability/FrmCargaLotesySeries.h"
+#include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
 
 #include "briscanet2/BriscaNet2.h"
@@ -27,22 +28,6 @@ namespace {
 const QChar Par(0xFF); // CHR(255) between the lot and the serial of a pair
 const QString Aviso = QStringLiteral("Aviso al Operador");
 const QString AvisoAdmiracion = QStringLiteral("Aviso al Operador!!!");
-
-QString ProperCase(const QString &texto)
-{
-    QString r = texto.toLower();
-    bool inicio = true;
-    for (QChar &c : r) {
-        if (c.isLetter()) {
-            if (inicio)
-                c = c.toUpper();
-            inicio = false;
-        } else {
-            inicio = c.isSpace();
-        }
-    }
-    return r;
-}
 
 bool Igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -153,7 +138,7 @@ void FrmCargaLotesySeries::CargaDatos()
                 setWindowTitle(QStringLiteral("Números de Lote (Deposito: ") + Deposito + QStringLiteral(")"));
             }
         },
-        [this] { lblArticulo->setText(ProperCase(ArticuloDescripcion)); },
+        [this] { lblArticulo->setText(trazabilidad::ProperCase(ArticuloDescripcion)); },
         [this] { InicializaGrid(); },
         [this] {
             if (EsConsultaDeSerieLote) {
@@ -328,18 +313,7 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     }
 }
 
-void FrmCargaLotesySeries::AjustaAnchoColumnas()
-{
-    vb::MSFlexGrid &g = *MSFlexGrid1;
-    const QFontMetrics fm(font());
-    for (int c = 0; c < g.Cols(); ++c) {
-        int n = 0;
-        for (int r = 0; r < g.Rows(); ++r)
-            n = std::max(n, int(g.TextMatrix(r, c).size()));
-        if (n > 0 && g.ColWidth(c) > 0)
-            g.SetColWidth(c, vb::PixelsToTwipsX(fm.horizontalAdvance(QString(n, QLatin1Char('X')))));
-    }
-}
+void FrmCargaLotesySeries::AjustaAnchoColumnas() { trazabilidad::AjustaAnchoColumnas(this, MSFlexGrid1); }
 
 // ---------------------------------------------------------------- accept
 
@@ -476,21 +450,9 @@ void FrmCargaLotesySeries::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt,
     Text_Propiedades(Edt, grilla->Col());
     if (EsConsultaDeSerieLote && grilla->Col() == 2)
         return;
-    if (KeyAscii < 0 || KeyAscii > 32) {
-        Edt->setText(QString(QChar(KeyAscii)));
-        Edt->setCursorPosition(1);
-    } else {
-        Edt->setText(grilla->Text());
-        Edt->setCursorPosition(int(Edt->text().size()));
-    }
     filaEditor_ = grilla->Row();
     colEditor_ = grilla->Col();
-    grilla->scrollToItem(grilla->item(filaEditor_, colEditor_));
-    const QRect celda = grilla->visualRect(grilla->model()->index(filaEditor_, colEditor_));
-    Edt->setGeometry(QRect(grilla->viewport()->mapTo(this, celda.topLeft()), celda.size()));
-    Edt->show();
-    Edt->raise();
-    Edt->setFocus();
+    trazabilidad::AbreEditor(this, grilla, Edt, filaEditor_, colEditor_, KeyAscii);
 }
 
 void FrmCargaLotesySeries::ConfirmaEditor()

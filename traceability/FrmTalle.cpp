@@ -6,6 +6,7 @@
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/ModGlobal_Talles.h"
+#include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
@@ -360,20 +361,8 @@ void FrmTalle::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAsci
         return;
     }
     TextPropiedades(Edt, grilla->Col());
-    if (KeyAscii < 0 || KeyAscii > 32) {
-        Edt->setText(QString(QChar(KeyAscii)));
-        Edt->setCursorPosition(1);
-    } else {
-        Edt->setText(grilla->Text());
-        Edt->setCursorPosition(int(Edt->text().size()));
-    }
     filaEditor_ = fila;
-    grilla->scrollToItem(grilla->item(fila, 1));
-    const QRect celda = grilla->visualRect(grilla->model()->index(fila, 1));
-    Edt->setGeometry(QRect(grilla->viewport()->mapTo(this, celda.topLeft()), celda.size()));
-    Edt->show();
-    Edt->raise();
-    Edt->setFocus();
+    trazabilidad::AbreEditor(this, grilla, Edt, fila, 1, KeyAscii);
 }
 
 void FrmTalle::ConfirmaEditor()
