@@ -10,10 +10,11 @@ ALTER TABLE MA_POSICIONES ADD COLUMN TITULO int NOT NULL DEFAULT 0;
 ALTER TABLE MA_POSICIONES ADD COLUMN idunidad varchar(4) COLLATE SUITE;
 ALTER TABLE MA_POSICIONES ADD COLUMN capacidad float;
 
--- Balances per warehouse, position, article and lot, in the article's base unit.
+-- Balances per warehouse, position, article and lot, in the article's base
+-- unit; stock on no position has a NULL position.
 CREATE VIEW IF NOT EXISTS AC_SALDOSLAYOUT AS
-SELECT IdDeposito, IdPosicion AS idposicion, IdArticulo AS IDarticulo, NroLote AS nrolote,
+SELECT IdDeposito, NULLIF(TRIM(IdPosicion), '') AS idposicion, IdArticulo AS IDarticulo, NroLote AS nrolote,
        IdUnidadBase AS idunidadBASE, SUM(COALESCE(CantidadUD, Cantidad)) AS saldo
 FROM V_MV_STOCK
 WHERE COALESCE(Anulado, 0) = 0
-GROUP BY IdDeposito, IdPosicion, IdArticulo, NroLote, IdUnidadBase;
+GROUP BY IdDeposito, NULLIF(TRIM(IdPosicion), ''), IdArticulo, NroLote, IdUnidadBase;

@@ -2,7 +2,10 @@
 
 #include "vb/VbControls.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -35,6 +38,54 @@ void AjustaAnchoColumnas(QWidget *form, vb::MSFlexGrid *grilla)
             n = std::max(n, int(grilla->TextMatrix(r, c).size()));
         if (n > 0 && grilla->ColWidth(c) > 0)
             grilla->SetColWidth(c, vb::PixelsToTwipsX(fm.horizontalAdvance(QString(n, QLatin1Char('X')))));
+    }
+}
+
+QLabel *EtiquetaArticulo(QWidget *form, int top)
+{
+    auto *l = vb::Declare(new QLabel(QStringLiteral("Artículo-Descripción"), form), QStringLiteral("lblArticulo"),
+                          QStringLiteral("Label"));
+    l->setGeometry(0, vb::TwipsToPixelsY(top), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(255));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+    QFont f(QStringLiteral("Times New Roman"), 9);
+    f.setItalic(true);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton *Boton(QWidget *form, const QString &nombre, const QString &texto, int left, int top, int width,
+                   int height)
+{
+    auto *b = vb::Declare(new QPushButton(texto, form), nombre, QStringLiteral("CommandButton"));
+    b->setGeometry(vb::TwipsToPixelsX(left), vb::TwipsToPixelsY(top), vb::TwipsToPixelsX(width),
+                   vb::TwipsToPixelsY(height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool MueveEditor(vb::MSFlexGrid *grilla, QLineEdit *editor, int KeyCode, const std::function<void()> &confirma)
+{
+    switch (KeyCode) {
+    case 27:
+        editor->hide();
+        grilla->setFocus();
+        return true;
+    case 38:
+        confirma();
+        grilla->setFocus();
+        if (grilla->Row() > grilla->FixedRows())
+            grilla->SetRow(grilla->Row() - 1);
+        return true;
+    case 40:
+        confirma();
+        grilla->setFocus();
+        if (grilla->Row() < grilla->Rows() - 1)
+            grilla->SetRowCol(grilla->Row() + 1, 0);
+        return true;
+    default:
+        return false;
     }
 }
 

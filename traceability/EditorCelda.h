@@ -3,7 +3,11 @@
 // moved over the grid's current cell.
 #include <QString>
 
+#include <functional>
+
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace vb {
@@ -22,6 +26,16 @@ void AbreEditor(QWidget *form, vb::MSFlexGrid *grilla, QLineEdit *editor, int fi
 // longest text has characters, in the form's font; empty and hidden
 // columns keep their width.
 void AjustaAnchoColumnas(QWidget *form, vb::MSFlexGrid *grilla);
+
+// The pale green article label across a quantity dialog, at `top` twips.
+QLabel *EtiquetaArticulo(QWidget *form, int top);
+// A command button placed in twips that Enter does not press.
+QPushButton *Boton(QWidget *form, const QString &nombre, const QString &texto, int left, int top, int width,
+                   int height);
+// Escape (27), Up (38) and Down (40) of a cell editor: Escape hides it,
+// Up and Down confirm it through `confirma` and move one row (Down to
+// column 0). False for any other key.
+bool MueveEditor(vb::MSFlexGrid *grilla, QLineEdit *editor, int KeyCode, const std::function<void()> &confirma);
 
 // First letter of each word upper-case, the rest lower-case.
 QString ProperCase(const QString &texto);

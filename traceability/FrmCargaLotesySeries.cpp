@@ -57,15 +57,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent) : QDialog(parent)
     connect(BotonLlenar, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
     connect(BotonBlanquear, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(2); });
 
-    lblArticulo = vb::Declare(new QLabel(QStringLiteral("Artículo-Descripción"), this), QStringLiteral("lblArticulo"),
-                              QStringLiteral("Label"));
-    lblArticulo->setGeometry(0, vb::TwipsToPixelsY(480), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(255));
-    lblArticulo->setAlignment(Qt::AlignCenter);
-    lblArticulo->setAutoFillBackground(true);
-    lblArticulo->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
-    QFont f(QStringLiteral("Times New Roman"), 9);
-    f.setItalic(true);
-    lblArticulo->setFont(f);
+    lblArticulo = trazabilidad::EtiquetaArticulo(this, 480);
 
     MSFlexGrid1 = vb::Declare(new vb::MSFlexGrid(this), QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid"));
     MSFlexGrid1->setGeometry(0, vb::TwipsToPixelsY(720), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(2895));
@@ -74,16 +66,8 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent) : QDialog(parent)
     MSFlexGrid1->SetFixedRows(1);
     MSFlexGrid1->SetFixedCols(1);
 
-    CmdAceptar = vb::Declare(new QPushButton(QStringLiteral("F2 &Aceptar"), this), QStringLiteral("CmdAceptar"),
-                             QStringLiteral("CommandButton"));
-    CmdAceptar->setGeometry(vb::TwipsToPixelsX(1080), vb::TwipsToPixelsY(3720), vb::TwipsToPixelsX(1695),
-                            vb::TwipsToPixelsY(255));
-    CmdAceptar->setAutoDefault(false);
-    CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cancelar"), this), QStringLiteral("CmdCancelar"),
-                              QStringLiteral("CommandButton"));
-    CmdCancelar->setGeometry(vb::TwipsToPixelsX(3720), vb::TwipsToPixelsY(3720), vb::TwipsToPixelsX(1695),
-                             vb::TwipsToPixelsY(255));
-    CmdCancelar->setAutoDefault(false);
+    CmdAceptar = trazabilidad::Boton(this, QStringLiteral("CmdAceptar"), QStringLiteral("F2 &Aceptar"), 1080, 3720, 1695, 255);
+    CmdCancelar = trazabilidad::Boton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), 3720, 3720, 1695, 255);
 
     TxtEdit = vb::Declare(new QLineEdit(this), QStringLiteral("TxtEdit"), QStringLiteral("TextBox"));
     TxtEdit->setFrame(false);
@@ -476,6 +460,8 @@ void FrmCargaLotesySeries::TxtEdit_KeyDown(int KeyCode)
 
 void FrmCargaLotesySeries::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyCode, int)
 {
+    if (trazabilidad::MueveEditor(grilla, Edt, KeyCode, [this] { ConfirmaEditor(); }))
+        return;
     // A column outside the grid is skipped, as the grid's error 30010 was.
     auto col = [grilla](int c) {
         if (c >= 0 && c < grilla->Cols())
@@ -514,22 +500,6 @@ void FrmCargaLotesySeries::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, i
         }
         break;
     }
-    case 27:
-        Edt->hide();
-        grilla->setFocus();
-        break;
-    case 38:
-        ConfirmaEditor();
-        grilla->setFocus();
-        if (grilla->Row() > grilla->FixedRows())
-            grilla->SetRow(grilla->Row() - 1);
-        break;
-    case 40:
-        ConfirmaEditor();
-        grilla->setFocus();
-        if (grilla->Row() < grilla->Rows() - 1)
-            grilla->SetRowCol(grilla->Row() + 1, 0);
-        break;
     default:
         break;
     }

@@ -30,15 +30,7 @@ FrmPosicionConsulta::FrmPosicionConsulta(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(vb::TwipsToPixelsX(6675), vb::TwipsToPixelsY(3495));
 
-    lblArticulo = vb::Declare(new QLabel(QStringLiteral("Artículo-Descripción"), this), QStringLiteral("lblArticulo"),
-                              QStringLiteral("Label"));
-    lblArticulo->setGeometry(0, vb::TwipsToPixelsY(30), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(255));
-    lblArticulo->setAlignment(Qt::AlignCenter);
-    lblArticulo->setAutoFillBackground(true);
-    lblArticulo->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
-    QFont f(QStringLiteral("Times New Roman"), 9);
-    f.setItalic(true);
-    lblArticulo->setFont(f);
+    lblArticulo = trazabilidad::EtiquetaArticulo(this, 30);
 
     MSFlexGrid1 = vb::Declare(new vb::MSFlexGrid(this), QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid"));
     MSFlexGrid1->setGeometry(0, vb::TwipsToPixelsY(255), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(2895));
@@ -49,16 +41,8 @@ FrmPosicionConsulta::FrmPosicionConsulta(QWidget *parent) : QDialog(parent)
     TxtEdit = vb::Declare(new QLineEdit(this), QStringLiteral("TxtEdit"), QStringLiteral("TextBox"));
     TxtEdit->setFrame(false);
     TxtEdit->hide();
-    CmdAceptar = vb::Declare(new QPushButton(QStringLiteral("&Aceptar"), this), QStringLiteral("CmdAceptar"),
-                             QStringLiteral("CommandButton"));
-    CmdAceptar->setGeometry(vb::TwipsToPixelsX(1080), vb::TwipsToPixelsY(3195), vb::TwipsToPixelsX(1695),
-                            vb::TwipsToPixelsY(255));
-    CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cancelar"), this), QStringLiteral("CmdCancelar"),
-                              QStringLiteral("CommandButton"));
-    CmdCancelar->setGeometry(vb::TwipsToPixelsX(3720), vb::TwipsToPixelsY(3195), vb::TwipsToPixelsX(1695),
-                             vb::TwipsToPixelsY(255));
-    CmdAceptar->setAutoDefault(false);
-    CmdCancelar->setAutoDefault(false);
+    CmdAceptar = trazabilidad::Boton(this, QStringLiteral("CmdAceptar"), QStringLiteral("&Aceptar"), 1080, 3195, 1695, 255);
+    CmdCancelar = trazabilidad::Boton(this, QStringLiteral("CmdCancelar"), QStringLiteral("&Cancelar"), 3720, 3195, 1695, 255);
 
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmPosicionConsulta::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmPosicionConsulta::cmdCancelar_Click);

@@ -411,26 +411,12 @@ void FrmTalle::txtEdit_KeyDown(int KeyCode)
 
 void FrmTalle::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyCode, int)
 {
+    if (trazabilidad::MueveEditor(grilla, Edt, KeyCode, [this] { ConfirmaEditor(); }))
+        return;
     switch (KeyCode) {
     case 13:
         ConfirmaEditor();
         grilla->setFocus();
-        break;
-    case 27:
-        Edt->hide();
-        grilla->setFocus();
-        break;
-    case 38:
-        ConfirmaEditor();
-        grilla->setFocus();
-        if (grilla->Row() > 1)
-            grilla->SetRow(grilla->Row() - 1);
-        break;
-    case 40:
-        ConfirmaEditor();
-        grilla->setFocus();
-        if (grilla->Row() < grilla->Rows() - 1)
-            grilla->SetRowCol(grilla->Row() + 1, 0);
         break;
     default:
         break;

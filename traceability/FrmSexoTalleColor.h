@@ -1,0 +1,67 @@
+#pragma once
+// The variants of an item family (codes base|sex|size|colour) with their
+// stock in one warehouse; the operator types a quantity for each. The caller
+// sets pArticulo, DepositoBuscado and pCantOriginal, shows it modally, and
+// when pAceptar reads the code (column 1) and quantity (column 6) of every
+// row whose quantity is above 0.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vb {
+class MSFlexGrid;
+}
+
+class FrmSexoTalleColor : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmSexoTalleColor(QWidget *parent = nullptr);
+
+    QString pArticulo;
+    QString DepositoBuscado;
+    double pCantOriginal = 0;
+    bool pAceptar = false;
+    bool pCantCero = false;
+
+    vb::MSFlexGrid *MSFlexGrid1 = nullptr;
+    QLabel *lbldetalle = nullptr;
+    QPushButton *cmdAceptar = nullptr;
+    QPushButton *cmdCancelar = nullptr;
+    QLineEdit *txtEdit = nullptr;
+
+    // The load (run by the first show; callers that never show run it).
+    void Form_Load();
+    void InicializaGrid();
+    void cargarArticulos();
+    double obtnerStock(const QString &articulo);
+    void generar();
+    // A size by colour matrix of the family (not part of the entry).
+    void armarGrid();
+    QString obtenerTalle(const QString &codigo);
+    QString obtenerColor(const QString &codigo);
+
+    void cmdAceptar_Click();
+    void cmdCancelar_Click();
+    void MsflexKey(vb::MSFlexGrid *grilla, int KeyCode);
+    void TextPropiedades(QLineEdit *Edt, int col);
+    void MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAscii);
+    void EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyCode, int Shift);
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+
+private:
+    void ConfirmaEditor();
+    void MuestraDetalle();
+    QString ParteDeCodigo(const QString &codigo, bool talle) const;
+    QString NombreDeCatalogo(const QString &prefijo, const QString &parte);
+
+    bool cargado_ = false;
+    int filaEditor_ = -1;
+};
