@@ -10,11 +10,17 @@
 #include "shell/Dll_Display.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/ModGlobal_Despachos.h"
+#include "stock/Stock.h"
+#include "stock/Stock_CodigoArticulo.h"
+#include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
+#include "vouchers/ast_Numeracion.h"
 #include "vb/App.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
@@ -103,6 +109,21 @@ public:
     // row of the same line in a transfer.
     QMap<int, QString> origenPorFila;
 
+    // Consumption of production inputs.
+    struct Consumo {
+        QString numero;                         // IdComprobante of the "PE" voucher
+        QString numeroReservado;                // the number whose reservation is in the batch
+        std::vector<Stock::InsumoArticulo> insumos;
+        Stock::InsumoArticulo insumo;           // the bill entry being written
+        QString codigoLinea, unidadLinea;
+        double cantidadLinea = 0;
+        bool porcentaje = false, producido = false;
+        QString codigoInsumo, textoLibre;
+        double cantidadInsumo = 0;
+        QString operador;
+        double coeficiente = 0;
+    } consumo;
+
     QString C(int col) const { return g_.TextMatrix(fila, col); }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
@@ -129,6 +150,13 @@ public:
     void ColumnasValor();
     void Asiento();
     QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
+
+    // Consumption of production inputs, run after the passes.
+    bool Consumos(bool &HayError);
+    bool DescargaInsumos(bool &HayError);
+    bool ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lote);
+    // Appends the statement (text mode) or runs it; false when a direct write failed.
+    bool Emite(QString sql, bool &HayError, const QString &asientoLinea = QString());
 
 private:
     ClsCmnCptes &cls_;
@@ -446,26 +474,31 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
                                     vb::Trim(C(0)) + QStringLiteral("  ") + C(1),
                                     QString::number(fila) + QStringLiteral(" de ") + QString::number(g_.Rows() - 1));
         }
-        if (GeneraSentenciaSQL) {
-            *SqlTemp += QStringLiteral("\r") + sql;
-            return;
-        }
         // Direct mode: the line's accounting lines go with its first row
         // only, so a line written as several entries is valued once.
-        if (primeraDeLaLinea)
-            sql += QStringLiteral("\r\n ") + AsientoDe(0, fila);
-        gBaseDatos().EjecutaConsultaSQL(sql);
-        app::DoEvents();
-        auto &errores = gBaseDatos().gCnn().Errors();
-        if (errores.Count() > 0) {
-            ui::MsgBox(errores.Item(0).Description, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
-            HayError = true;
-            if (MuestraCartel)
-                gCartel().CartelCerrar();
-            fallo = true;
-        }
+        fallo = !Emite(sql, HayError, !GeneraSentenciaSQL && primeraDeLaLinea ? AsientoDe(0, fila) : QString());
     });
     return !fallo;
+}
+
+bool Posteo::Emite(QString sql, bool &HayError, const QString &asientoLinea)
+{
+    if (GeneraSentenciaSQL) {
+        *SqlTemp += QStringLiteral("\r") + sql;
+        return true;
+    }
+    if (!asientoLinea.isNull())
+        sql += QStringLiteral("\r\n ") + asientoLinea;
+    gBaseDatos().EjecutaConsultaSQL(sql);
+    app::DoEvents();
+    auto &errores = gBaseDatos().gCnn().Errors();
+    if (errores.Count() == 0)
+        return true;
+    ui::MsgBox(errores.Item(0).Description, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    HayError = true;
+    if (MuestraCartel)
+        gCartel().CartelCerrar();
+    return false;
 }
 
 // Columns TC to IdUnidadBase: which voucher and row, where, what and how much.
@@ -732,6 +765,283 @@ QString Posteo::AsientoDe(int16_t tipoMov, int32_t soloRegistro)
                                    secuencia);
 }
 
+// Consumption of production inputs: after the voucher's own rows, once, and
+// for a transfer once more with the sign reversed.
+bool Posteo::Consumos(bool &HayError)
+{
+    bool descarga = false;
+    Paso([&] {
+        descarga = !(ordenProduccion && conSolicitud) && !Igual(TC, QStringLiteral("SPL")) &&
+                   !Igual(TC, QStringLiteral("AJP")) && !Igual(TC, QStringLiteral("AJN")) &&
+                   !Igual(ModGlobal::Cfg(QStringLiteral("DescargaInsumosProduccion")), QStringLiteral("SI")) &&
+                   !ordenProduccion;
+    });
+    if (!descarga)
+        return true;
+    // After the passes the counter stands past the last one: 2 after a
+    // single pass, 3 after a transfer's two.
+    if (!DescargaInsumos(HayError))
+        return false;
+    if (EsTransferencia) {
+        pasada = 3;
+        signo = -signo;
+        if (!DescargaInsumos(HayError))
+            return false;
+    }
+    return true;
+}
+
+bool Posteo::DescargaInsumos(bool &HayError)
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &c = consumo;
+    c.numero.clear();
+    if (pasada != 3)
+        secuencia = 0;
+    for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
+        bool toma = false;
+        Paso([&] {
+            toma = fn.TextoAMoneda(C(8)) != vb::Currency() && !C(0).isEmpty();
+            if (!toma)
+                return;
+            c.codigoLinea = vb::Trim(C(0));
+            c.cantidadLinea = fn.TextoAMoneda(C(8)).toDouble();
+            c.unidadLinea = vb::Trim(C(5));
+            c.porcentaje = !C(70).isEmpty() && Flag(70);
+            if (c.porcentaje && fn.TextoAMoneda(C(76)) > vb::Currency())
+                c.cantidadLinea = fn.TextoAMoneda(C(76)).toDouble();
+        });
+        if (!toma)
+            continue;
+        Paso([&] {
+            const QString procedencia = fn.ValorCampo(gBaseDatos().DatosTabla(
+                QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea, QStringLiteral("PROCEDENCIA"),
+                QStringLiteral("IDARTICULO"), 8, QString(), true, false));
+            toma = !Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION")) &&
+                   Stock::IdArticuloTieneInsumos(c.codigoLinea, c.insumos, false);
+        });
+        if (!toma)
+            continue;
+        Paso([&] {
+            if (c.numero.isEmpty())
+                c.numero = Stock::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"),
+                                                           QStringLiteral("X"));
+        });
+        if (c.porcentaje) {
+            c.producido = true;
+            const bool escrita = ArmaMovimientoInsumo(HayError, nullptr);
+            c.producido = false;
+            if (!escrita)
+                return false;
+        }
+        const std::vector<Stock::InsumoArticulo> insumos = c.insumos;
+        for (const Stock::InsumoArticulo &insumo : insumos) {
+            c.insumo = insumo;
+            bool sigue = true;
+            std::vector<Stock::LoteAsignado> lotes;
+            bool conLotes = false;
+            Paso([&] {
+                c.codigoInsumo = ModGlobal::LimpiaCadena(insumo.IdArticuloInsumo);
+                if (c.codigoInsumo.isEmpty()) {
+                    sigue = false;
+                    return;
+                }
+                if (c.codigoInsumo.size() > 1 && c.codigoInsumo.startsWith(QLatin1Char('*'))) {
+                    c.textoLibre = c.codigoInsumo.mid(1);
+                    c.codigoInsumo = QStringLiteral("*");
+                }
+                c.cantidadInsumo = c.porcentaje ? c.cantidadLinea * insumo.Cantidad / 100
+                                                : c.cantidadLinea * insumo.Cantidad;
+            });
+            if (!sigue)
+                continue;
+            Paso([&] {
+                if (c.codigoInsumo == QLatin1String("*"))
+                    return;
+                std::shared_ptr<ado::Recordset> rs;
+                bool barraPrimero = false;
+                QString descripcion, unidadBase, loteLeido;
+                double cantidadLeida = 0;
+                vb::Currency importeLeido;
+                int16_t aviso = 0;
+                QString codigo = c.codigoInsumo;
+                sigue = ModGlobal::BuscaArticuloPorCodigo(codigo, rs, true, barraPrimero, descripcion, QString(),
+                                                          unidadBase, QString(), cantidadLeida, importeLeido,
+                                                          loteLeido, QString(), aviso);
+                if (sigue)
+                    c.codigoInsumo = codigo;
+            });
+            if (!sigue)
+                continue;
+            Paso([&] {
+                conLotes = c.codigoInsumo != QLatin1String("*") &&
+                           Stock::ArticuloTieneLotes(c.codigoInsumo, *IdDeposito, lotes, c.cantidadInsumo);
+            });
+            if (conLotes) {
+                for (const Stock::LoteAsignado &lote : lotes)
+                    if (!ArmaMovimientoInsumo(HayError, &lote))
+                        return false;
+            } else if (!ArmaMovimientoInsumo(HayError, nullptr)) {
+                return false;
+            }
+        }
+    }
+    Paso([&] {
+        const QString numero = vb::Trim(c.numero);
+        if (secuencia <= 0 || numero.isEmpty())
+            return;
+        // Each number is reserved once per batch: the two runs of a transfer
+        // share one, and a second reservation of it would refuse the batch.
+        if (numero == c.numeroReservado)
+            return;
+        QString tc = QStringLiteral("PE"), letra = vb::Mid(numero, 13, 1), sql;
+        const QString siguiente = QStringLiteral(" ") + QString::number(qint64(vb::Val(vb::Mid(numero, 5, 8))) + 1);
+        // The reservation row makes a second batch that took the same number
+        // fail as a duplicate, so two saves never post one consumption voucher.
+        ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), vb::Left(numero, 4), siguiente, letra, true, sql, true,
+                                 false);
+        *SqlTemp += QStringLiteral("\r") + sql;
+        c.numeroReservado = numero;
+    });
+    return true;
+}
+
+// One row of the consumption voucher: the produced article of a percentage
+// line, an input, or an input's share of one lot.
+bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lote)
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &c = consumo;
+    bool escrita = true;
+    Paso([&] {
+        secuencia += 1;
+        auto &campos = ModGlobal::gCamposSQL;
+        campos.clear();
+        auto pon = [&](const char *campo, const QString &valor) {
+            campos.push_back({QString::fromLatin1(campo), valor});
+        };
+        const bool libre = c.codigoInsumo == QLatin1String("*");
+        const double direccionProducida = signo == -1 ? 1 : -1;
+        auto moneda = [&](int col) { return fn.TextoAMoneda(C(col)).toDouble(); };
+
+        double cantidad = 0, cantidadUd = 0;
+        if (c.producido) {
+            cantidad = moneda(8) * direccionProducida;
+        } else {
+            cantidad = (lote ? lote->Cantidad : c.cantidadInsumo) * signo;
+            cantidadUd = cantidad;
+            const QString unidadInsumo = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
+            if (!unidadInsumo.isEmpty()) {
+                QString unidad = unidadInsumo;
+                bool sinUnidad = false;
+                double coeficiente = 0;
+                const bool hay = Stock::IdArticuloTieneEquivalencias(CodigoPlano(c.codigoInsumo, 25), c.unidadLinea,
+                                                                     c.operador, unidad, coeficiente, sinUnidad);
+                c.coeficiente = coeficiente;
+                if (hay && c.operador == QLatin1String("*")) {
+                    if (c.coeficiente == 0)
+                        throw vb::Error(11, QStringLiteral("División por cero"));
+                    cantidadUd = cantidad / c.coeficiente;
+                } else if (hay && c.operador == QLatin1String("/")) {
+                    cantidadUd = cantidad * c.coeficiente;
+                }
+            }
+        }
+
+        pon("TC", Codigo(QStringLiteral("PE"), 4));
+        pon("IdComprobante", Texto(c.numero));
+        if (!compras)
+            pon("IdComplemento", gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+        pon("Secuencia", QString::number(double(secuencia), 'g', 9));
+        pon("Fecha", Texto(fecha));
+        QString deposito;
+        if (pasada == 3) {
+            deposito = *IdDepositoDestino;
+        } else {
+            deposito = vb::Trim(C(6)).isEmpty() ? *IdDeposito : vb::Trim(C(6));
+            if (!deposito.endsWith(QLatin1Char('\'')))
+                deposito = Codigo(deposito, 4);
+        }
+        pon("IdDeposito", deposito);
+        // Input rows read the article they resolved to, so a bill entry
+        // stored as a barcode still gets its article's description and cost.
+        const QString articuloInsumo = CodigoPlano(vb::Trim(c.codigoInsumo), 25);
+        auto datoInsumo = [&](const char *columna) {
+            return vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articuloInsumo,
+                                                                  QString::fromLatin1(columna),
+                                                                  QStringLiteral("IDARTICULO"), 8, QString(), true,
+                                                                  false)));
+        };
+        if (c.producido) {
+            pon("IdArticulo", Codigo(c.codigoLinea, 25));
+            pon("Descripcion", Texto(vb::Trim(C(1))));
+        } else {
+            pon("IdArticulo", Codigo(vb::Trim(c.codigoInsumo), 25));
+            pon("Descripcion", Texto(libre ? c.textoLibre
+                                           : fn.QuitaCaracteres(datoInsumo("DESCRIPCION"), QStringLiteral("'"))));
+            if (lote)
+                pon("NroLote", Codigo(fn.TextoFijo(lote->NroLote), 25));
+        }
+        if (c.producido) {
+            pon("IdUnidad", Codigo(C(5), 4));
+            if (Flag(78)) {
+                pon("CantidadUD", Numero(moneda(76) * direccionProducida));
+                pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+            } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
+                pon("CantidadUD", Numero(moneda(11) * direccionProducida));
+                pon("IdUnidadBase", Codigo(vb::Trim(C(10)), 4));
+            } else {
+                pon("CantidadUd", Numero(cantidad));
+                pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+            }
+        } else {
+            const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
+            pon("IdUnidad", unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
+            pon("CantidadUd", Numero(cantidadUd));
+            pon("IdUnidadBase", Codigo(c.unidadLinea, 4));
+        }
+        pon("equiv_udbase", Numero(c.coeficiente));
+        pon("Cantidad", Numero(cantidad));
+        if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
+            ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
+            pon("IdCaja", Codigo(ModGlobal::gCaja, 4));
+        }
+        cuentaTrabajo = vb::Trim(Cuenta);
+        if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
+            const QString articulo = c.porcentaje ? CodigoPlano(c.codigoLinea, 25) : articuloInsumo;
+            cuentaTrabajo = vb::Trim(fn.ValorCampo(
+                gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("CUENTAPROVEEDOR"),
+                                        QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
+            if (cuentaTrabajo.isEmpty())
+                cuentaTrabajo = QStringLiteral("NULL");
+        }
+        if (!Igual(cuentaTrabajo, QStringLiteral("NULL")))
+            pon("CuentaProveedor", Texto(cuentaTrabajo));
+        *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
+        // No motive stays an SQL null, as on the voucher's own rows.
+        pon("IdMotivoStock", Igual(vb::Trim(*IdMotivoStock), QStringLiteral("NULL"))
+                                 ? QStringLiteral("NULL")
+                                 : Codigo(vb::Trim(*IdMotivoStock), 4));
+        pon("PrecioVenta", Numero(0.0));
+        pon("Importe_S_iva", Numero(0.0));
+        pon("Costo", c.producido ? Numero(fn.TextoAMoneda(C(40)))
+                                 : Numero(libre ? vb::Currency() : fn.TextoAMoneda(datoInsumo("Costo"))));
+        if (tcDelGrid)
+            *TcOrigen = Texto(vb::Trim(vb::Mid(C(36), 1, 4)));
+        pon("Tc_Origen", Texto(TC));
+        pon("IdComprobante_Origen", Texto(SucNroLetra));
+        pon("ControladoPor", Texto(c.codigoLinea));
+        pon("Unegocio", Igual(ModGlobal::gUnidadNegocio, QStringLiteral("Null")) ? QStringLiteral("Null")
+                                                                                 : Texto(ModGlobal::gUnidadNegocio));
+        pon("ARTMONEDA", Codigo(ArtMoneda, 4));
+        pon("ARTCOTIZACION", Numero(ArtCotizacion));
+        QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
+        ModGlobal::ArmaValuesSQL(sql, campos, true);
+        escrita = Emite(sql, HayError);
+    });
+    return escrita;
+}
+
 } // namespace
 
 void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC, const QString &SucNroLetra,
@@ -775,6 +1085,8 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
         if (HayError)
             return;
         app::DoEvents();
+        if (!p.Consumos(HayError))
+            return;
         if (MuestraCartel)
             gCartel().CartelCerrar();
         if (GeneraSentenciaSQL) {

@@ -106,6 +106,31 @@ public:
     // by "|" are examined.
     int32_t Busca_Lotes_Series(const QString &PipeSeriesLotes, const QString &QueSerieLote);
 
+    // Lots and serial numbers of an incoming quantity: the lot dialog with
+    // the line's previous lists; the new lists come back trimmed. Quantity 0
+    // gives empty lists without a dialog.
+    void PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt, const QString &LoteAnt,
+                       QString &SerieNvo, QString &LoteNvo, bool Serie = false, bool Lote = false,
+                       bool Talle = false);
+    // Lots and serial numbers taken from stock for an outgoing quantity: the
+    // pairs (lot + CHR(255) + serial) and their quantities, untrimmed, and the
+    // quantity the dialog settled. An empty Deposito becomes DepositoDefault
+    // (also at quantity 0, which otherwise changes nothing). MostrarForm
+    // False runs the dialog's accept step without showing it.
+    void PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
+                               double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
+                               QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
+                               QString &Deposito, bool MostrarForm = true);
+    // The lot lists (column 23) and quantity lists (column 24) of every grid
+    // line of the article (any letter case), joined into one list each.
+    void CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
+                             QString &CantidadesEnGrid);
+    // Storage positions and lots: the position dialog; the new lists come
+    // back trimmed. Quantity 0 gives empty lists without a dialog.
+    void PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double Cantidad, const QString &Deposito,
+                          const QString &PosicionAnt, const QString &LoteAnt, QString &PosicionNVO,
+                          QString &LoteNvo, bool Posicion = true, bool Lote = false);
+
     // The sign of a voucher type: +1 brings stock in, -1 takes it out
     // (LibroIVA false), or its sign in the VAT book (LibroIVA true). 0, after
     // a message, when the type does not exist.

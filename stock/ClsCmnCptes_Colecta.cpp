@@ -1,0 +1,133 @@
+// The collection of lots, serial numbers and positions of a voucher line
+// through their dialogs.
+#include "vouchers/ClsCmnCptes.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_Colecta.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
+                                const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo, bool Serie, bool Lote,
+                                bool Talle)
+{
+    if (Cantidad == 0) {
+        SerieNvo.clear();
+        LoteNvo.clear();
+        return;
+    }
+    // A fresh set of members on every call: nothing carries over.
+    colecta::LotesySeries m;
+    vb::RunSteps({[&] {
+                      m.Cantidad = Cantidad;
+                      m.EsSerie = Serie;
+                      m.EsLote = Lote;
+                      m.EsTalle = Talle;
+                      m.Articulo = Articulo;
+                      m.SeriesAnteriores = SerieAnt;
+                      m.LotesAnteriores = LoteAnt;
+                      m.Titulo = Articulo;
+                  },
+                  [&] { colecta::Abre(m); },
+                  [&] {
+                      SerieNvo = vb::Trim(m.Series);
+                      LoteNvo = vb::Trim(m.Lotes);
+                  }},
+                 gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
+}
+
+void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
+                                        double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
+                                        QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
+                                        bool Talle, QString &Deposito, bool MostrarForm)
+{
+    colecta::LotesySeries m;
+    bool termina = false;
+    vb::RunSteps({[&] {
+                      if (Deposito.isEmpty())
+                          Deposito = ModGlobal::Cfg(QStringLiteral("DepositoDefault"));
+                  },
+                  [&] { termina = Cantidad == 0; },
+                  [&] {
+                      if (termina)
+                          return;
+                      m.Cantidad = Cantidad;
+                      m.Articulo = Articulo;
+                      m.EsConsultaDeSerieLote = true;
+                      m.EsLote = Lote;
+                      m.EsSerie = Serie;
+                      m.EsTalle = Talle;
+                      m.Deposito = BriscaNet2::Funciones().FormatoSQL(vb::Trim(Deposito), 4);
+                      m.Lotes = SeriesLoteAnt;
+                      m.Series = CantidadANT;
+                  },
+                  [&] {
+                      if (!termina)
+                          CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes);
+                  },
+                  [&] {
+                      if (termina)
+                          return;
+                      m.Titulo = Articulo + QStringLiteral(" - ") + Descripcion;
+                      m.MostrarForm = MostrarForm;
+                      // The opener shows the dialog or, not shown, runs only
+                      // its accept step.
+                      colecta::Abre(m);
+                  },
+                  [&] {
+                      if (termina)
+                          return;
+                      SeriesLoteNvo = m.Lotes;
+                      CantidadesNvo = m.Series;
+                      Cantidad = m.Cantidad;
+                  }},
+                 gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
+}
+
+void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
+                                      QString &CantidadesEnGrid)
+{
+    LotesEnGrid.clear();
+    CantidadesEnGrid.clear();
+    // Each later list drops its leading "|", so the lists join into one.
+    auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
+    for (int fila = 1; fila <= Grilla.Rows() - 1; ++fila) {
+        if (Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
+            continue;
+        junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
+        junta(CantidadesEnGrid, Grilla.TextMatrix(fila, 24));
+    }
+}
+
+void ClsCmnCptes::PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double Cantidad,
+                                   const QString &Deposito, const QString &PosicionAnt, const QString &LoteAnt,
+                                   QString &PosicionNVO, QString &LoteNvo, bool Posicion, bool Lote)
+{
+    if (Cantidad == 0) {
+        PosicionNVO.clear();
+        LoteNvo.clear();
+        return;
+    }
+    colecta::LoteyPosicion m;
+    vb::RunSteps({[&] {
+                      m.Cantidad1 = Cantidad;
+                      m.EsConsultaDePosicionLote = !PosicionAnt.isEmpty() || !LoteAnt.isEmpty();
+                      m.EsPosicion = Posicion;
+                      m.EsLote = Lote;
+                      m.IUNIDAD = IdUnidad;
+                      m.Articulo = Articulo;
+                      m.Deposito = Deposito;
+                      m.PosicionesAnteriores = PosicionAnt;
+                      m.LotesAnteriores = LoteAnt;
+                      m.Titulo = Articulo;
+                  },
+                  [&] { colecta::Abre(m); },
+                  [&] {
+                      PosicionNVO = vb::Trim(m.Posiciones);
+                      LoteNvo = vb::Trim(m.Lotes);
+                  }},
+                 gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
+}
