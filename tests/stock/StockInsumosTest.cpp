@@ -1,0 +1,257 @@
+// Inputs of articles made from a bill of materials, moved by the posting of a
+// stock voucher in its consumption voucher "PE", run in one save batch on the
+// real embedded database.
+#include "StockDb.h"
+
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/VbControls.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QMap>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString L(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+using Linea = QMap<int, QString>;
+
+class InsumosTest : public StockDbTest {
+protected:
+    QString Datos() const override
+    {
+        return L(R"(
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', '1');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES) VALUES
+    ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'S'), ('IR', 0, 'INFORME DE RECEPCION', 'STOCK', 'E'),
+    ('AJP', 0, 'AJUSTE POSITIVO', 'STOCK', 'E'), ('TR', 0, 'TRANSFERENCIA', 'STOCK', 'S');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 5);
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL'), ('   2', 'PLANTA');
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, CuentaProveedor, PROCEDENCIA) VALUES
+    ('MESA', 'MESA', 'UN', 900, 0, NULL, NULL),
+    ('MEZCLA', 'MEZCLA', 'KG', 50, 0, 'PROVM', NULL),
+    ('PROPIA', 'PROPIA', 'UN', 1, 0, NULL, ' produccion '),
+    ('TABLA', 'TABLA D''PINO', 'UN', 40, 0, 'PROV1', NULL),
+    ('CLAVO', 'CLAVO', 'UN', 2, 0, NULL, NULL),
+    ('FILTRO', 'FILTRO', 'UN', 35, 1, NULL, NULL);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('MESA', 'TABLA', NULL, 0.5), ('MESA', 'CLAVO', NULL, 2),
+    ('MEZCLA', 'CLAVO', NULL, 25),
+    ('PROPIA', 'CLAVO', NULL, 1);
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('CLAVO', 'CJ', 'UN', 12), ('TABLA', 'UN', 'CJ', 4);
+)");
+    }
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        ModGlobal::gCaja = QString();
+        cls_ = std::make_unique<ClsCmnCptes>();
+    }
+    void Grilla(const std::vector<Linea> &lineas)
+    {
+        grid_ = std::make_unique<vb::MSFlexGrid>();
+        grid_->SetCols(117);
+        grid_->SetRows(int(lineas.size()) + 1);
+        for (size_t i = 0; i < lineas.size(); ++i)
+            for (auto it = lineas[i].begin(); it != lineas[i].end(); ++it)
+                grid_->SetTextMatrix(int(i) + 1, it.key(), it.value());
+    }
+    QString Postea(const QString &tc, const QString &id = L("000100000001X"), bool transferencia = false)
+    {
+        QString sql, deposito = L("1"), destino = transferencia ? L("2") : QString(), motivo, tcOrigen, cpte,
+                     loteFijo;
+        bool hayError = true;
+        cls_->ActualizaStock(*grid_, tc, id, L("0"), L("13/12/2026"), deposito, destino, motivo, tcOrigen, cpte,
+                             transferencia, L("PorDefault"), true, sql, hayError, L("Null"), loteFijo, QString(),
+                             QString(), 0, false, QString(), 0, L("   1"), vb::Currency::FromRaw(10000));
+        EXPECT_FALSE(hayError);
+        return sql;
+    }
+    // Runs the statements in one transaction as the save does: the batch,
+    // then COMMIT, or ROLLBACK when the batch left an error. False when it
+    // was rolled back. The error list keeps a failure until it is cleared.
+    bool Graba(const QString &sql)
+    {
+        gBaseDatos().gCnn().Errors().Clear();
+        QString texto = L("BEGIN TRANSACTION \r") + sql;
+        gBaseDatos().EjecutaConsultaSQL(texto);
+        const bool ok = gBaseDatos().gCnn().Errors().Count() == 0;
+        gBaseDatos().gCnn().Errors().Clear();
+        QString fin = ok ? L("COMMIT TRANSACTION") : L("ROLLBACK TRANSACTION");
+        gBaseDatos().EjecutaConsultaSQL(fin);
+        EXPECT_EQ(gBaseDatos().gCnn().Errors().Count(), 0);
+        return ok;
+    }
+    QStringList Filas(const QString &sql)
+    {
+        QStringList filas;
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs);
+        while (!rs.EOF_()) {
+            QStringList campos;
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                campos << (rs.Value(i).isNull() ? L("<null>") : rs.Value(i).toString());
+            filas << campos.join(L("|"));
+            rs.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(rs);
+        return filas;
+    }
+    // The consumption rows: number, sequence, warehouse, article, lot, quantity.
+    QStringList Consumo()
+    {
+        return Filas(L("SELECT IdComprobante, Secuencia, IdDeposito, IdArticulo, NroLote, Cantidad FROM V_MV_STOCK "
+                       "WHERE TC = 'PE' ORDER BY ID"));
+    }
+
+    std::unique_ptr<ClsCmnCptes> cls_;
+    std::unique_ptr<vb::MSFlexGrid> grid_;
+};
+
+// Sign -1 takes the inputs out, +1 brings them back; two lines share one
+// consumption voucher and its sequence; the book moves past the number and
+// the number is reserved.
+TEST_F(InsumosTest, InputsFollowTheVouchersDirectionUnderOneNumber)
+{
+    Grilla({{{0, L("MESA")}, {1, L("MESA")}, {5, L("UN")}, {8, L("3")}},
+            {{0, L("MESA")}, {1, L("MESA")}, {5, L("UN")}, {8, L("1")}}});
+    const QString sql = Postea(L("VS"));
+    // The consumption rows follow the voucher's own rows (the only ones
+    // with a position column), the book last.
+    const int propias = sql.lastIndexOf(L("IdPosicion")), consumo = sql.indexOf(L("'PE',")),
+              libro = sql.indexOf(L("UPDATE V_TA_CPTE"));
+    ASSERT_GE(propias, 0);
+    EXPECT_LT(propias, consumo);
+    EXPECT_LT(consumo, libro);
+    ASSERT_TRUE(Graba(sql));
+    EXPECT_EQ(Consumo(), QStringList({L("000100000005X|1|   1|TABLA|<null>|-1.5"), L("000100000005X|2|   1|CLAVO|<null>|-6"),
+                                      L("000100000005X|3|   1|TABLA|<null>|-0.5"),
+                                      L("000100000005X|4|   1|CLAVO|<null>|-2")}));
+    // Description without its quote, cost and account of the input, origin of the row.
+    EXPECT_EQ(Filas(L("SELECT Descripcion, Costo, CuentaProveedor, Tc_Origen, IdComprobante_Origen, ControladoPor, "
+                      "IdUnidad FROM V_MV_STOCK WHERE TC = 'PE' AND Secuencia = 1")),
+              QStringList({L("TABLA DPINO|40|PROV1|VS|000100000001X|MESA|<null>")}));
+    EXPECT_EQ(Filas(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'PE'")), QStringList({L("6")}));
+    EXPECT_EQ(Filas(L("SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CTROL_CPTE")),
+              QStringList({L("PE|0001|00000005|X")}));
+
+    // The same line on an incoming voucher brings the inputs back under the next number.
+    Grilla({{{0, L("MESA")}, {5, L("UN")}, {8, L("3")}}});
+    ASSERT_TRUE(Graba(Postea(L("IR"), L("000100000002X"))));
+    EXPECT_EQ(Consumo().mid(4), QStringList({L("000100000006X|1|   1|TABLA|<null>|1.5"),
+                                             L("000100000006X|2|   1|CLAVO|<null>|6")}));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// Two saves that took the consumption number before either ran: the second
+// batch is refused as a whole instead of posting a second voucher under the
+// same number, and the next posting takes a new number.
+TEST_F(InsumosTest, TwoSavesNeverShareAConsumptionNumber)
+{
+    Grilla({{{0, L("MESA")}, {5, L("UN")}, {8, L("2")}}});
+    const QString primero = Postea(L("VS"), L("000100000001X"));
+    const QString segundo = Postea(L("VS"), L("000100000002X"));
+    ASSERT_TRUE(Graba(primero));
+    EXPECT_FALSE(Graba(segundo));
+    EXPECT_EQ(Filas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'")), QStringList({L("0")}));
+    ASSERT_TRUE(Graba(Postea(L("VS"), L("000100000002X"))));
+    EXPECT_EQ(Filas(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY 1")),
+              QStringList({L("000100000005X"), L("000100000006X")}));
+}
+
+// A percentage line is produced on the spot and its inputs are shares of
+// its quantity, or of its base-unit quantity when column 76 holds one. An
+// incoming voucher (which leaves column 76 as the line holds it) takes the
+// produced article out and brings the inputs in; every row takes the
+// account of the line's article.
+TEST_F(InsumosTest, PercentageLineProducesTheArticleFirst)
+{
+    struct Caso {
+        const char *col76;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"", {L("1|MEZCLA|-10|-10|PROVM"), L("2|CLAVO|2.5|2.5|PROVM")}},
+        {"4", {L("1|MEZCLA|-10|-10|PROVM"), L("2|CLAVO|1|1|PROVM")}},
+    };
+    for (const Caso &c : casos) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Grilla({{{0, L("MEZCLA")}, {1, L("MEZCLA")}, {5, L("KG")}, {8, L("10")}, {40, L("50")}, {43, L("KG")},
+                 {70, L("SI")}, {76, L(c.col76)}}});
+        ASSERT_TRUE(Graba(Postea(L("IR"))));
+        EXPECT_EQ(Filas(L("SELECT Secuencia, IdArticulo, Cantidad, CantidadUd, CuentaProveedor FROM V_MV_STOCK "
+                          "WHERE TC = 'PE' ORDER BY ID")),
+                  c.esperado)
+            << c.col76;
+    }
+}
+
+// A free-text input, an input held in two lots, an input no article answers
+// to and a unit with its equivalence, in one bill.
+TEST_F(InsumosTest, FreeTextLotsUnknownInputsAndUnits)
+{
+    Ejecuta(L("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+              "('BANCO', '*COLA VINILICA', NULL, 1), ('BANCO', 'FILTRO', NULL, 3), ('BANCO', 'NOEXISTE', NULL, 1), "
+              "('BANCO', 'CLAVO', 'CJ', 1), ('BANCO', 'TABLA', 'CJ', 2)"));
+    Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad) VALUES ('BANCO', 'BANCO', 'UN')"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, Cantidad, NroLote) VALUES "
+              "('AJP', '000100000009X', '   1', 'FILTRO', 3, 'L1'), ('AJP', '000100000009X', '   1', 'FILTRO', 5, 'L2')"));
+    Grilla({{{0, L("BANCO")}, {5, L("UN")}, {8, L("2")}}});
+    ASSERT_TRUE(Graba(Postea(L("VS"))));
+    EXPECT_EQ(Filas(L("SELECT Secuencia, IdArticulo, Descripcion, NroLote, IdUnidad, Cantidad, CantidadUd, "
+                      "equiv_udbase, Costo FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY ID")),
+              QStringList({L("1|*|COLA VINILICA|<null>|<null>|-2|-2|0|0"),
+                           L("2|FILTRO|FILTRO|L1|<null>|-3|-3|0|35"),
+                           L("3|FILTRO|FILTRO|L2|<null>|-3|-3|0|35"),
+                           // (CJ, UN, 12) is a direct row: the quantity in UN is 12 times.
+                           L("4|CLAVO|CLAVO|<null>|CJ|-2|-24|12|2"),
+                           // Only (UN, CJ, 4) exists: the reversed row divides.
+                           L("5|TABLA|TABLA DPINO|<null>|CJ|-4|-1|4|40")}));
+}
+
+// Voucher types and settings that move no input, and articles made here.
+TEST_F(InsumosTest, NothingIsConsumedWhereTheInputsDoNotMove)
+{
+    struct Caso {
+        const char *tc, *articulo, *descarga;
+    };
+    const Caso casos[] = {
+        {"AJP", "MESA", ""},
+        {"VS", "MESA", "si"},
+        {"VS", "PROPIA", ""},
+    };
+    for (const Caso &c : casos) {
+        Ejecuta(L("DELETE FROM TA_CONFIGURACION WHERE Clave = 'DescargaInsumosProduccion'"));
+        if (*c.descarga)
+            Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', "
+                      "'DescargaInsumosProduccion', '") + L(c.descarga) + L("')"));
+        Grilla({{{0, L(c.articulo)}, {5, L("UN")}, {8, L("3")}}});
+        const QString sql = Postea(L(c.tc));
+        EXPECT_FALSE(sql.contains(L("'PE'"))) << c.tc << c.articulo;
+        EXPECT_FALSE(sql.contains(L("V_TA_CPTE"))) << c.tc << c.articulo;
+    }
+}
+
+// A transfer moves the inputs in the destination warehouse twice, once each
+// way, under one number reserved once, so the batch is accepted.
+TEST_F(InsumosTest, TransferConsumesBothWaysUnderOneReservedNumber)
+{
+    Grilla({{{0, L("MESA")}, {5, L("UN")}, {8, L("2")}}});
+    ASSERT_TRUE(Graba(Postea(L("TR"), L("000100000001X"), true)));
+    EXPECT_EQ(Consumo(), QStringList({L("000100000005X|3|   2|TABLA|<null>|1"), L("000100000005X|4|   2|CLAVO|<null>|4"),
+                                      L("000100000005X|5|   2|TABLA|<null>|-1"),
+                                      L("000100000005X|6|   2|CLAVO|<null>|-4")}));
+    EXPECT_EQ(Filas(L("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), QStringList({L("1")}));
+}
+
+} // namespace
