@@ -3,6 +3,7 @@
 // unload shuts it down and ends the process.
 #include "printing/MotorReportes.h"
 #include "requests/FrmQuelvo.h"
+#include "traceability/Colecta_Dialogos.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     a.setApplicationName(QStringLiteral("panol"));
     // The report printer prints through the program's own report engine.
     printing::RegistraMotorReportes();
+    // The voucher class collects lots, serials and positions in the real dialogs.
+    traceability::InstalaDialogosColecta();
     FrmQuelvo w;
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();

@@ -4,6 +4,8 @@
 #include "TrazabilidadDb.h"
 
 #include "support/Screenshot.h"
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 #include "vb/VbControls.h"
 
@@ -441,3 +443,44 @@ TEST_F(LotesySeriesTest, ScreenshotsOfBothUses)
 }
 
 } // namespace
+
+// The voucher class's collection drivers reach the real dialog once it is
+// installed: a hidden one accepts its proposal, a shown one is the window the
+// operator fills, and each call starts from a fresh dialog.
+TEST_F(LotesySeriesTest, InstalledDialogServesTheCollectionDrivers)
+{
+    traceability::InstalaDialogosColecta();
+    colecta::LotesySeries m;
+    m.Cantidad = 12;
+    m.Articulo = QStringLiteral("FILTRO");
+    m.EsConsultaDeSerieLote = true;
+    m.EsLote = true;
+    m.Deposito = QStringLiteral("PA01");
+    m.MostrarForm = false;
+    colecta::Abre(m);
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(m.Lotes, "|A" + P + "|B" + P + "|" + P + "|");
+    EXPECT_EQ(m.Series, QStringLiteral("|10|2|0|"));
+
+    QString caption;
+    ops->answerModal([&](QDialog *d) {
+        auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        caption = f->lblArticulo->text();
+        f->CmdAceptar_Click();
+        return f->result();
+    });
+    m.MostrarForm = true;
+    m.Cantidad = 3;
+    m.Lotes.clear();
+    m.Series.clear();
+    m.Titulo = QStringLiteral("FILTRO - FILTRO DE ACEITE");
+    colecta::Abre(m);
+    EXPECT_EQ(caption, m.Titulo);
+    EXPECT_EQ(m.Lotes, "|A" + P + "|B" + P + "|" + P + "|");
+    EXPECT_EQ(m.Series, QStringLiteral("|3|0|0|"));
+    colecta::setAbreLotesySeries({});
+    colecta::setAbreLoteyPosicion({});
+}
