@@ -1,0 +1,733 @@
+#include "items/FrmConsArticulos.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/Dll_Display.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Files.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_ManejaError.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/App.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Consulta de Articulos");
+
+// The filter fields: data field, control index, opening of its condition.
+struct Filtro {
+    const char *campo;
+    int indice;
+    const char *condicion;
+};
+const Filtro kFiltros[] = {
+    {"Codigo", 5, " VT_RubroTipoArtDesc.IdArticulo like '"},
+    {"DescripcionArticulo", 0, " Descripcion like '"},
+    {"DescripcionRubro", 1, " DescrRubros like '"},
+    {"DescripcionTipo", 2, " DescrTipo like '"},
+    {"DescripcionFamilia", 6, " DescrFamilia like '"},
+    {"CodigoArtProveedor", 11, " CodigoArtProveedor like '"},
+    {"NombreProveedor", 4, " NombreProveedor like '"},
+};
+
+// Shift+letter shortcuts to the filter fields.
+const std::map<int, QString> kAtajos = {
+    {Qt::Key_A, QStringLiteral("Codigo")},           {Qt::Key_D, QStringLiteral("DescripcionArticulo")},
+    {Qt::Key_F, QStringLiteral("DescripcionFamilia")}, {Qt::Key_M, QStringLiteral("DescripcionTipo")},
+    {Qt::Key_N, QStringLiteral("NombreProveedor")},  {Qt::Key_P, QStringLiteral("CodigoArtProveedor")},
+    {Qt::Key_R, QStringLiteral("DescripcionRubro")},
+};
+
+BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
+
+QString Texto(const ado::Recordset &rs, const QString &campo) { return F().ValorCampo(rs.Value(campo)); }
+
+// The last field of that name: a statement with "*, X AS Precio1" holds the
+// view's own column first and the aliased one after it.
+QVariant UltimoValor(const ado::Recordset &rs, const QString &campo)
+{
+    const auto &fs = rs.Fields();
+    QVariant v;
+    for (int i = 0; i < fs.Count(); ++i)
+        if (fs.Item(i).Name.compare(campo, Qt::CaseInsensitive) == 0)
+            v = fs.Item(i).Value;
+    return v;
+}
+
+// The number at the start of a text (0 when it does not begin with one).
+double NumeroInicial(const QString &texto) { return vb::Val(texto); }
+
+QString CodigoNodo(const QString &codigo) { return codigo.isEmpty() ? QStringLiteral("NULL") : codigo; }
+
+} // namespace
+
+FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(kCaption);
+    auto *raiz = new QVBoxLayout(this);
+
+    auto *cabecera = new QHBoxLayout;
+    auto campo = [&](int indice, const QString &dato, const QString &texto = QString()) {
+        auto *e = vb::Declare(new QLineEdit(this), QStringLiteral("txtFields"), QString(), dato, indice);
+        e->setText(texto);
+        e->installEventFilter(this);
+        txtFields[indice] = e;
+        return e;
+    };
+    cabecera->addWidget(new QLabel(QStringLiteral("Lista de Precios"), this));
+    cabecera->addWidget(campo(7, QStringLiteral("LISTA"), QStringLiteral("1")));
+    txtFields[7]->setToolTip(QStringLiteral("Si no informa la lista, se toma el Maestro de Articulos"));
+    cabecera->addWidget(new QLabel(QStringLiteral("Clase de Precio"), this));
+    cabecera->addWidget(campo(3, QStringLiteral("CLASE"), QStringLiteral("1")));
+    cabecera->addWidget(new QLabel(QStringLiteral("Condicion de Venta:"), this));
+    cabecera->addWidget(campo(8, QStringLiteral("CVENTA"), QStringLiteral("1")));
+
+    auto *frmBC = vb::Declare(new QGroupBox(QStringLiteral("Codigo de barra"), this), QStringLiteral("FrmBC"));
+    TxtBarCode = vb::Declare(new QLineEdit(frmBC), QStringLiteral("TxtBarCode"));
+    TxtBarCode->setToolTip(QStringLiteral("Ingrese el texto a buscar y pulse enter"));
+    (new QHBoxLayout(frmBC))->addWidget(TxtBarCode);
+    cabecera->addWidget(frmBC);
+
+    auto *frmBuscar = vb::Declare(new QGroupBox(QStringLiteral("Busqueda Rápida por Descripción"), this),
+                                  QStringLiteral("FrmBuscar"));
+    auto *lb = new QHBoxLayout(frmBuscar);
+    TxtBusqueda = vb::Declare(new QLineEdit(frmBuscar), QStringLiteral("TxtBusqueda"));
+    CmdAceptarBusqueda = vb::Declare(new QPushButton(QStringLiteral("OK"), frmBuscar), QStringLiteral("CmdAceptarBusqueda"));
+    CmdCerrarBusqueda = vb::Declare(new QPushButton(QStringLiteral("X"), frmBuscar), QStringLiteral("CmdCerrarBusqueda"));
+    lb->addWidget(TxtBusqueda);
+    lb->addWidget(CmdAceptarBusqueda);
+    lb->addWidget(CmdCerrarBusqueda);
+    cabecera->addWidget(frmBuscar);
+
+    CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cerrar"), this), QStringLiteral("CmdCancelar"));
+    chkImagenes = vb::Declare(new QCheckBox(QStringLiteral("Modo catálogo"), this), QStringLiteral("chkImagenes"));
+    cabecera->addWidget(chkImagenes);
+    cabecera->addWidget(CmdCancelar);
+    raiz->addLayout(cabecera);
+
+    auto *cuerpo = new QHBoxLayout;
+    auto *izquierda = new QVBoxLayout;
+    SSTab1 = vb::Declare(new vb::SSTab(this), QStringLiteral("SSTab1"));
+    TreeView1 = vb::Declare(new QTreeWidget(SSTab1->AddTab(QStringLiteral("&Rubros"))), QStringLiteral("TreeView1"));
+    TreeView2 = vb::Declare(new QTreeWidget(SSTab1->AddTab(QStringLiteral("&Familias"))), QStringLiteral("TreeView2"));
+    for (auto *t : {TreeView1, TreeView2}) {
+        t->setHeaderHidden(true);
+        (new QVBoxLayout(t->parentWidget()))->addWidget(t);
+    }
+    // The category texts are never edited, and its root stays open.
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *n) {
+        if (Key(n) == QLatin1String("D|"))
+            n->setExpanded(true);
+    });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { TreeView1_NodeClick(n); });
+    connect(TreeView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { TreeView2_NodeClick(n); });
+    connect(SSTab1, &vb::SSTab::Click, this, [this](int) { Encolumnar(5); });
+    izquierda->addWidget(SSTab1);
+
+    auto *frmFiltros = vb::Declare(new QGroupBox(QStringLiteral("Filtros Avanzados"), this), QStringLiteral("FrmFiltros"));
+    auto *lf = new QVBoxLayout(frmFiltros);
+    const std::pair<int, const char *> etiquetas[] = {
+        {0, "&Descripción"}, {5, "Codigo &Articulo"}, {1, "Descrip. &Rubro"}, {2, "Descrip. &Marca"},
+        {6, "Descrip. &Familia"}, {4, "&Nombre Proveed."}, {11, "Artic.&Proveedor"}};
+    for (const auto &f : kFiltros)
+        campo(f.indice, QString::fromLatin1(f.campo));
+    txtFields[5]->setMaxLength(25);
+    for (const auto &[i, etiqueta] : etiquetas) {
+        lf->addWidget(new QLabel(QString::fromUtf8(etiqueta), frmFiltros));
+        txtFields[i]->setParent(frmFiltros);
+        lf->addWidget(txtFields[i]);
+    }
+    OptSearch0 = vb::Declare(new QRadioButton(QStringLiteral("Comien&za Con"), frmFiltros), QStringLiteral("OptSearch"),
+                             QString(), QString(), 0);
+    OptSearch1 = vb::Declare(new QRadioButton(QStringLiteral("C&ontiene"), frmFiltros), QStringLiteral("OptSearch"),
+                             QString(), QString(), 1);
+    CmdBuscar = vb::Declare(new QPushButton(QStringLiteral("[F5] &Buscar >>>"), frmFiltros), QStringLiteral("CmdBuscar"));
+    lf->addWidget(OptSearch0);
+    lf->addWidget(OptSearch1);
+    lf->addWidget(CmdBuscar);
+    izquierda->addWidget(frmFiltros);
+    cuerpo->addLayout(izquierda, 1);
+
+    SSTab2 = vb::Declare(new vb::SSTab(this), QStringLiteral("SSTab2"));
+    auto *pagArt = SSTab2->AddTab(QStringLiteral("Artículos"));
+    ListView1 = vb::Declare(new vb::ListView(pagArt), QStringLiteral("ListView1"));
+    ListView1->SetFullRowSelect(true);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    (new QVBoxLayout(pagArt))->addWidget(ListView1);
+    auto *pagBorr = SSTab2->AddTab(QStringLiteral("Borrador "));
+    MSFlexGrid2 = vb::Declare(new vb::MSFlexGrid(pagBorr), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2->SetCols(9);
+    MSFlexGrid2->SetRows(1);
+    (new QVBoxLayout(pagBorr))->addWidget(MSFlexGrid2);
+    campo(9, QString())->setParent(pagBorr);
+    campo(10, QString())->setParent(pagBorr);
+    pagBorr->layout()->addWidget(txtFields[9]);
+    pagBorr->layout()->addWidget(txtFields[10]);
+    cuerpo->addWidget(SSTab2, 3);
+    raiz->addLayout(cuerpo, 1);
+
+    TxtOculto = vb::Declare(new QLineEdit(this), QStringLiteral("TxtOculto"));
+    TxtOculto->hide();
+
+    connect(CmdAceptarBusqueda, &QPushButton::clicked, this, [this] { CmdAceptarBusqueda_Click(); });
+    connect(TxtBusqueda, &QLineEdit::returnPressed, this, [this] { CmdAceptarBusqueda_Click(); });
+    connect(CmdCerrarBusqueda, &QPushButton::clicked, this, [this] { CmdCerrarBusqueda_Click(); });
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
+    connect(TxtBarCode, &QLineEdit::returnPressed, this, [this] { TxtBarCode_Enter(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] {
+        hide();
+        emit Cerrado();
+    });
+    installEventFilter(this);
+}
+
+QLineEdit *FrmConsArticulos::Campo(const QString &dataField) const
+{
+    for (const auto &[i, e] : txtFields)
+        if (vb::DataField(e).compare(dataField, Qt::CaseInsensitive) == 0)
+            return e;
+    return nullptr;
+}
+
+void FrmConsArticulos::Carga()
+{
+    vb::RunSteps(
+        {
+            [&] {
+                const QString limite = ModGlobal::gTopDefault.trimmed().isEmpty() ? QStringLiteral("1000")
+                                                                                  : ModGlobal::gTopDefault;
+                setWindowTitle(kCaption + QStringLiteral(" (Se muestran hasta ") + limite +
+                               QStringLiteral(" registros)"));
+            },
+            [&] { CargarRubros(); },
+            [&] { CargarFamilias(); },
+            [&] { Encolumnar(1); },
+            [&] {
+                carpetaImagenes_ = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
+                if (carpetaImagenes_.isEmpty()) {
+                    ModGlobal::GrabaDfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
+                    carpetaImagenes_ = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
+                }
+            },
+            [&] {
+                SSTab2->SetTab(0);
+                SSTab1->blockSignals(true);
+                SSTab1->SetTab(0);
+                SSTab1->blockSignals(false);
+            },
+            [&] { TxtOculto->clear(); },
+            [&] {
+                OptSearch0->setChecked(false);
+                OptSearch1->setChecked(true);
+            },
+            [&] { AjustaColumnasLista(); },
+            [&] {
+                if (pBuscarPorCodigoDeBarra)
+                    TxtBarCode->setFocus();
+            },
+        },
+        ModGlobal::ReporterManejaError(QStringLiteral("Form_Load")));
+}
+
+// ---------------------------------------------------------------- trees
+
+QTreeWidgetItem *FrmConsArticulos::nodo(QTreeWidget *tree, const QString &key) const
+{
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it)
+        if (Key(*it).compare(key, Qt::CaseInsensitive) == 0)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem *FrmConsArticulos::agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
+                                              const QString &text)
+{
+    // A repeated key, or a parent that is not there, is passed over.
+    if (nodo(tree, key) || (!parent && tree->topLevelItemCount() > 0))
+        return nullptr;
+    auto *n = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    n->setText(0, text);
+    n->setData(0, KeyRole, key);
+    return n;
+}
+
+void FrmConsArticulos::CargarRubros()
+{
+    TreeView1->clear();
+    const QString sql = pListasCompras
+                            ? QStringLiteral("SELECT * FROM V_ConsultaDeRubroTipoProveedor ORDER BY "
+                                             "IDRubro,IdTipo,idfamilia,Proveedor")
+                            : QStringLiteral("SELECT * FROM VT_RubroTipoDescripciones  ORDER BY IDRubro,IdTipo");
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    if (rs.State() != ado::adStateOpen || rs.EOF_())
+        return;
+    auto *raiz = agregaNodo(TreeView1, nullptr, QStringLiteral("D|"), QStringLiteral("(Todos)"));
+    raiz->setExpanded(true);
+    QString rubroAnt, tipoAnt, provAnt;
+    const auto reporter = ModGlobal::ReporterManejaError(QStringLiteral("CargarRubros"));
+    while (!rs.EOF_()) {
+        const QString rubro = CodigoNodo(Texto(rs, QStringLiteral("idRubro")).trimmed());
+        const QString tipo = CodigoNodo(Texto(rs, QStringLiteral("idTipo")).trimmed());
+        const QString prov = pListasCompras ? CodigoNodo(Texto(rs, QStringLiteral("Proveedor")).trimmed()) : QString();
+        const QString kRubro = QStringLiteral("D|") + rubro + QLatin1Char('|');
+        const QString kTipo = kRubro + tipo + QLatin1Char('|');
+        const bool seguir = vb::RunSteps(
+            {[&] {
+                 if (rubro.compare(rubroAnt, Qt::CaseInsensitive) != 0) {
+                     tipoAnt.clear();
+                     provAnt.clear();
+                     agregaNodo(TreeView1, raiz, kRubro,
+                                rubro == QLatin1String("NULL")
+                                    ? QStringLiteral("(Sin Rubro Asociado)")
+                                    : rubro + QLatin1Char('-') + Texto(rs, QStringLiteral("DescrRubros")));
+                 }
+             },
+             [&] {
+                 if (tipo.compare(tipoAnt, Qt::CaseInsensitive) != 0) {
+                     provAnt.clear();
+                     agregaNodo(TreeView1, nodo(TreeView1, kRubro), kTipo,
+                                    tipo == QLatin1String("NULL")
+                                        ? QStringLiteral("(Sin Marca Asociada)")
+                                        : tipo + QLatin1Char('-') + Texto(rs, QStringLiteral("DescrTipo")));
+                 }
+             },
+             [&] {
+                 if (pListasCompras && prov.compare(provAnt, Qt::CaseInsensitive) != 0)
+                     agregaNodo(TreeView1, nodo(TreeView1, kTipo), kTipo + prov + QLatin1Char('|'),
+                                prov == QLatin1String("NULL")
+                                    ? QStringLiteral("(Sin Proveedor Asociado)")
+                                    : prov + QLatin1Char('-') + Texto(rs, QStringLiteral("razon_social")));
+             },
+             [&] {
+                 rubroAnt = rubro;
+                 tipoAnt = tipo;
+                 provAnt = prov;
+                 rs.MoveNext();
+             }},
+            reporter);
+        if (!seguir)
+            return;
+    }
+}
+
+void FrmConsArticulos::CargarFamilias()
+{
+    TreeView2->clear();
+    TreeView2->setRootIsDecorated(true);
+    auto *actual = agregaNodo(TreeView2, nullptr, QStringLiteral("A"), QStringLiteral("(Todas)"));
+    actual->setExpanded(true);
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_familias ORDER BY IDFAMILIA"), rs, nullptr,
+                                ado::adOpenDynamic);
+    if (rs.State() != ado::adStateOpen || rs.EOF_())
+        return;
+    const auto reporter = ModGlobal::ReporterManejaError(QStringLiteral("ArmarTreeVAutomatico"));
+    while (!rs.EOF_()) {
+        const QString codigo = F().ValorCampo(rs.Value(0));
+        const QString key = QStringLiteral("A") + CodigoNodo(codigo);
+        const QString text = codigo.isEmpty() ? QStringLiteral("(Sin Familia Asociada)")
+                                              : codigo + QStringLiteral(" - ") + F().ValorCampo(rs.Value(1));
+        const bool seguir = vb::RunSteps(
+            {[&] {
+                 // Each family hangs under the nearest previous node with a shorter key.
+                 while (Key(actual).size() > key.size() && actual->parent())
+                     actual = actual->parent();
+                 if (nodo(TreeView2, key))
+                     return;
+                 QTreeWidgetItem *padre = Key(actual).size() == key.size() ? actual->parent() : actual;
+                 if (!padre) // a key as short as the root's: beside nothing, keep it under the root
+                     padre = TreeView2->topLevelItem(0);
+                 auto *n = agregaNodo(TreeView2, padre, key, text);
+                 if (n)
+                     actual = n;
+             },
+             [&] { rs.MoveNext(); }},
+            reporter);
+        if (!seguir)
+            return;
+    }
+}
+
+void FrmConsArticulos::ExtraeRubroTipoProveedor(const QString &key, QString &rubro, QString &tipo, QString &familia,
+                                                QString &proveedor)
+{
+    rubro.clear();
+    tipo.clear();
+    familia.clear();
+    proveedor.clear();
+    const QStringList partes = key.mid(1).split(QLatin1Char('|'));
+    // partes[0] is what stands before the first bar.
+    if (partes.size() > 2)
+        rubro = partes[1];
+    if (partes.size() > 3)
+        tipo = partes[2];
+    if (partes.size() > 4)
+        proveedor = partes[3];
+}
+
+void FrmConsArticulos::TreeView1_NodeClick(QTreeWidgetItem *node)
+{
+    vb::ResumeNext({[&] {
+        QString r, t, f, p, w;
+        ExtraeRubroTipoProveedor(Key(node), r, t, f, p);
+        cargarArticulos(r, t, f, p, w, false, false);
+        TreeView1->scrollToItem(node);
+        ListView1->setFocus();
+    }});
+}
+
+void FrmConsArticulos::TreeView2_NodeClick(QTreeWidgetItem *node)
+{
+    QString w;
+    cargarArticulos(QString(), QString(), Key(node).mid(1), QString(), w, false, false);
+    TreeView2->scrollToItem(node);
+}
+
+// ---------------------------------------------------------------- list
+
+void FrmConsArticulos::Encolumnar(int)
+{
+    vb::RunSteps({[&] {
+                      ListView1->ClearItems();
+                      ListView1->ClearColumns();
+                  },
+                  [&] {
+                      const QString clase = Campo(QStringLiteral("CLASE")) ? Campo(QStringLiteral("CLASE"))->text()
+                                                                           : QString();
+                      for (const QString &c :
+                           {QStringLiteral("Código"), QStringLiteral("Descripción"), QString(),
+                            QStringLiteral("Precio ") + clase, QStringLiteral("Marca"), QStringLiteral("Rubro"),
+                            QStringLiteral("Familia"), QStringLiteral("Proveedor"),
+                            QStringLiteral("Cantidad seleccionada "), QStringLiteral("Fh Ultimo Costo"),
+                            QStringLiteral("Stock")})
+                          ListView1->AddColumn(c);
+                  },
+                  [&] { AjustaColumnasLista(); }},
+                 ModGlobal::ReporterManejaError(QStringLiteral("Encolumnar")));
+}
+
+void FrmConsArticulos::AjustaColumnasLista()
+{
+    static const double kFraccion[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
+    vb::ResumeNext({[&] {
+        const int ancho = vb::Width(SSTab2);
+        for (int i = 1; i <= ListView1->ColumnCount() && i <= 11; ++i)
+            ListView1->Column(i)->SetWidth(int(ancho * kFraccion[i - 1]));
+    }});
+}
+
+bool FrmConsArticulos::existeEnImage(const QString &key) const
+{
+    for (const auto &[k, p] : imageArticulos_)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool FrmConsArticulos::ExisteEnBorrador(const QString &codigo) const
+{
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        if (MSFlexGrid2->TextMatrix(r, 0).trimmed().compare(codigo.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo, const QString &Familia,
+                                       const QString &Proveedor, QString &Where, bool Busqueda,
+                                       bool RepetirUltimaConsulta)
+{
+    const bool catalogo = chkImagenes->isChecked();
+    const QString carpeta = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
+    SSTab2->SetTab(0);
+    if (RepetirUltimaConsulta && ultimaConsulta_.isEmpty())
+        return;
+
+    QString &W = Where;
+    if (!Busqueda)
+        W.clear();
+    int nivel = 5;
+    auto agrega = [&](const QString &clausula, int n) {
+        if (!W.isEmpty())
+            W += QStringLiteral(" AND ");
+        W += clausula;
+        nivel = n;
+    };
+    auto esNull = [](const QString &c) { return c.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0; };
+    if (!Rubro.trimmed().isEmpty())
+        agrega(esNull(Rubro) ? QStringLiteral(" IdRubro IS NULL")
+                             : QStringLiteral("IdRubro = '") + F().FormatoSQL(Rubro, 4) + QLatin1Char('\''),
+               5);
+    if (!Tipo.trimmed().isEmpty())
+        agrega(esNull(Tipo) ? QStringLiteral(" IdTipo IS NULL")
+                            : QStringLiteral("IdTipo = '") + F().FormatoSQL(Tipo, 4) + QLatin1Char('\''),
+               3);
+    if (!Familia.trimmed().isEmpty())
+        agrega(esNull(Familia) ? QStringLiteral(" IdFamilia IS NULL")
+                               : QStringLiteral("IdFamilia LIKE '") + dbtext::DoblaComillas(Familia) +
+                                     QStringLiteral("%'"),
+               4);
+    if (!Proveedor.trimmed().isEmpty())
+        agrega(QStringLiteral("Proveedor = '") + dbtext::DoblaComillas(Proveedor) + QLatin1Char('\''), 2);
+    if ((Tipo.trimmed().isEmpty() && Rubro.trimmed().isEmpty() && Proveedor.trimmed().isEmpty()) || Busqueda)
+        nivel = 5;
+
+    Encolumnar(nivel);
+    if (!W.trimmed().isEmpty())
+        W = QStringLiteral(" WHERE ") + W;
+
+    bool cancelado = false;
+    gCartel().CartelInicio(QStringLiteral("Cargando Articulos"), true);
+    gCartel().CartelMostrar(cancelado, QStringLiteral("Buscando..Espere por favor..."));
+
+    if (W.trimmed().isEmpty())
+        W = QStringLiteral(" where ");
+    else
+        W += QStringLiteral(" and ");
+    if (EsCompras)
+        W += QStringLiteral(" suspendidoc = 0 and suspendido = 0 ");
+    else if (EsVentas)
+        W += QStringLiteral(" suspendidov = 0 and suspendido = 0 ");
+    else
+        W += QStringLiteral(" suspendido = 0 ");
+
+    const QString top = ModGlobal::gTopDefault.trimmed().isEmpty() ? QStringLiteral("1000") : ModGlobal::gTopDefault;
+    const QString lista = Campo(QStringLiteral("LISTA"))->text().trimmed();
+    const bool conLista = !pListasCompras && !lista.isEmpty();
+    if (pListasCompras)
+        sentenciaActual_ = QStringLiteral("SELECT TOP ") + top + QStringLiteral(" * FROM V_ConsDeRubroTipoProvArt ") + W;
+    else if (conLista)
+        sentenciaActual_ =
+            QStringLiteral("SELECT TOP ") + top +
+            QStringLiteral(" *, V_MA_Precios.IdLista AS IDLISTA, V_MA_Precios.ConIVA AS ConIVA, "
+                           "V_MA_Precios.Precio1 AS Precio1, V_MA_Precios.Precio2 AS Precio2, "
+                           "V_MA_Precios.Precio3 AS Precio3, V_MA_Precios.Precio4 AS Precio4, "
+                           "V_MA_Precios.Precio5 AS Precio5, V_MA_Precios.PRECIO6 AS Precio6, "
+                           "V_MA_Precios.PRECIO7 AS Precio7, V_MA_Precios.PRECIO8 AS Precio8 "
+                           "FROM VT_RubroTipoArtDesc INNER JOIN V_MA_Precios ON "
+                           "VT_RubroTipoArtDesc.IdArticulo = V_MA_Precios.IdArticulo ") +
+            W + QStringLiteral(" AND (V_MA_Precios.IdLista = N'") + F().FormatoSQL(lista, 4) + QStringLiteral("')");
+    else
+        sentenciaActual_ = QStringLiteral("SELECT TOP ") + top + QStringLiteral(" * FROM VT_RubroTipoArtDesc ") + W;
+    if (RepetirUltimaConsulta)
+        sentenciaActual_ = ultimaConsulta_;
+
+    ado::Recordset rs;
+    ado::Recordset rsStock;
+    const auto termina = [&] {
+        gCartel().CartelCerrar();
+        gBaseDatos().CierraRecordset(rsStock);
+    };
+    const vb::Reporter reporter = [&](const vb::Error &e) {
+        gCartel().CartelCerrar();
+        return ModGlobal::ManejaError(e, std::nullopt, QStringLiteral("CargarArticulos"));
+    };
+    bool ok = vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sentenciaActual_, rs); }}, reporter);
+    if (!ok)
+        return;
+    if (rs.State() != ado::adStateOpen) {
+        // The database refused the statement and has said so already.
+        termina();
+        return;
+    }
+    if (!rs.EOF_()) {
+        const QString clase = Campo(QStringLiteral("CLASE"))->text().trimmed();
+        const double nClase = NumeroInicial(clase);
+        jPrecio = (nClase <= 0 || nClase >= 9) ? QStringLiteral("Costo") : QStringLiteral("Precio") + clase;
+        const bool listaEnUso = sentenciaActual_.contains(QLatin1String("V_MA_Precios.IdLista"), Qt::CaseInsensitive);
+        if (catalogo) {
+            const QString base = F().AgregaBarra(app::DataFolder()) + carpeta;
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                const QString codigo = Texto(rs, QStringLiteral("IdArticulo")).trimmed();
+                const QString clave = QStringLiteral("ART_") + codigo;
+                const QString archivo = base + QStringLiteral("thumbs3/") + codigo + QStringLiteral(".bmp");
+                if (ModGlobal::ExisteArchivo(archivo) && !existeEnImage(clave)) {
+                    QPixmap p(archivo);
+                    if (!p.isNull())
+                        imageArticulos_[clave] = p;
+                }
+            }
+            rs.MoveFirst();
+        }
+        const QColor azul(0x00, 0x00, 0x80);
+        while (!rs.EOF_()) {
+            const bool seguir = vb::RunSteps(
+                {[&] {
+                    const QString codigo = Texto(rs, QStringLiteral("IdArticulo")).trimmed();
+                    auto *it = ListView1->Add(-1, QString(), codigo);
+                    const bool enBorrador = ExisteEnBorrador(codigo);
+                    if (catalogo) {
+                        for (const auto &[k, p] : imageArticulos_)
+                            if (k.compare(QStringLiteral("ART_") + codigo, Qt::CaseInsensitive) == 0)
+                                it->setIcon(0, QIcon(p));
+                    }
+                    it->SetBold(enBorrador);
+                    it->SetSubItems(1, Texto(rs, QStringLiteral("Descripcion")).trimmed() + QStringLiteral(" (") +
+                                           Texto(rs, QStringLiteral("Presentacion")).trimmed() + QLatin1Char(')'));
+                    it->SetSubItems(2, QString());
+                    const QVariant vPrecio = listaEnUso ? UltimoValor(rs, jPrecio) : rs.Value(jPrecio);
+                    double precio = vPrecio.isNull() ? 0 : F().TextoAMoneda(vPrecio).toDouble();
+                    if (PorcentajeRecargo != 0)
+                        precio = precio + precio * PorcentajeRecargo / 100;
+                    QString tPrecio = F().AlineaDerecha(ModGlobal::FmtMoneda(vb::CStr(precio), -1, false), 10);
+                    if (listaEnUso && F().TextoAMoneda(UltimoValor(rs, QStringLiteral("ConIVA"))).toDouble() != 0)
+                        tPrecio += QStringLiteral(" c/iva");
+                    it->SetSubItems(3, tPrecio);
+                    auto par = [&](const char *c, const char *d) {
+                        return Texto(rs, QString::fromLatin1(c)) + QLatin1Char('-') + Texto(rs, QString::fromLatin1(d));
+                    };
+                    int ultima = 3;
+                    if (nivel >= 2)
+                        it->SetSubItems(ultima = 4, par("idTipo", "DescrTipo"));
+                    if (nivel >= 3)
+                        it->SetSubItems(ultima = 5, par("idRubro", "DescrRubros"));
+                    if (nivel >= 4)
+                        it->SetSubItems(ultima = 6, par("IdFamilia", "DescrFamilia"));
+                    if (nivel >= 5)
+                        it->SetSubItems(ultima = 7, pListasCompras ? par("Proveedor", "razon_social")
+                                                                   : par("CuentaProveedor", "NombreProveedor"));
+                    if (enBorrador) {
+                        for (int c = 1; c <= ultima; ++c) {
+                            it->setForeground(c, azul);
+                            QFont f = it->font(c);
+                            f.setBold(true);
+                            it->setFont(c, f);
+                        }
+                        for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+                            if (MSFlexGrid2->TextMatrix(r, 0).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+                                it->SetSubItems(8, MSFlexGrid2->TextMatrix(r, 8));
+                    }
+                    it->SetSubItems(9, Texto(rs, QStringLiteral("fhultimocosto")));
+                    gBaseDatos().AbrirRecordset(
+                        QStringLiteral("SELECT sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO ='") +
+                            F().FormatoSQL(Texto(rs, QStringLiteral("IdArticulo")), 25) +
+                            QStringLiteral("' group by idarticulo"),
+                        rsStock);
+                    if (rsStock.State() == ado::adStateOpen && !rsStock.EOF_())
+                        it->SetSubItems(10, vb::CStr(F().TextoAMoneda(rsStock.Value(QStringLiteral("Stock"))).toDouble()));
+                },
+                 [&] {
+                     rs.MoveNext();
+                     gCartel().CartelMostrar(cancelado, rs.EOF_() ? QString() : Texto(rs, QStringLiteral("IdArticulo")));
+                     if (!cancelado)
+                         QApplication::processEvents();
+                 }},
+                reporter);
+            if (!seguir)
+                return;
+            if (cancelado)
+                break;
+        }
+    }
+    termina();
+    ultimaConsulta_ = sentenciaActual_;
+}
+
+// ---------------------------------------------------------------- searches
+
+void FrmConsArticulos::CmdAceptarBusqueda_Click()
+{
+    const QString texto = TxtBusqueda->text().trimmed();
+    if (!texto.isEmpty()) {
+        QString w = OptSearch1->isChecked()
+                        ? QStringLiteral(" Descripcion like '%") +
+                              dbtext::DoblaComillas(QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))) +
+                              QStringLiteral("%'")
+                        : QStringLiteral(" Descripcion like '") + dbtext::DoblaComillas(texto) + QStringLiteral("%'");
+        cargarArticulos(QString(), QString(), QString(), QString(), w, true, false);
+    }
+    TxtBusqueda->clear();
+    ListView1->setFocus();
+}
+
+void FrmConsArticulos::CmdCerrarBusqueda_Click()
+{
+    vb::ResumeNext({[&] { TxtBusqueda->clear(); }, [&] { ListView1->setFocus(); }});
+}
+
+void FrmConsArticulos::CmdBuscar_Click()
+{
+    QString w;
+    bool sigue = true;
+    vb::RunSteps(
+        {[&] {
+             auto *clase = Campo(QStringLiteral("CLASE"));
+             clase->setText(vb::CStr(NumeroInicial(clase->text())).replace(QLatin1Char(','), QLatin1Char('.')));
+         },
+         [&] {
+             if (NumeroInicial(Campo(QStringLiteral("CLASE"))->text()) > 5) {
+                 ui::MsgBox(QStringLiteral("Clase de Precio incorrecta!"), ui::vbOKOnly);
+                 sigue = false;
+             }
+         },
+         [&] {
+             if (!sigue)
+                 return;
+             const QString prefijo = OptSearch1->isChecked() ? QStringLiteral("%") : QString();
+             for (const auto &f : kFiltros) {
+                 const QString texto = Campo(QString::fromLatin1(f.campo))->text().trimmed();
+                 if (texto.isEmpty())
+                     continue;
+                 if (!w.trimmed().isEmpty())
+                     w += QStringLiteral(" AND ");
+                 QString condicion = QString::fromLatin1(f.condicion);
+                 if (pListasCompras && qstrcmp(f.campo, "NombreProveedor") == 0)
+                     condicion = QStringLiteral(" Razon_Social like '");
+                 // The code condition names the item column of the view in use.
+                 if (pListasCompras && qstrcmp(f.campo, "Codigo") == 0)
+                     condicion = QStringLiteral(" V_ConsDeRubroTipoProvArt.IdArticulo like '");
+                 w += condicion + prefijo + dbtext::DoblaComillas(texto) + QStringLiteral("%'");
+             }
+             cargarArticulos(QString(), QString(), QString(), QString(), w, true, false);
+         },
+         [&] { ListView1->setFocus(); }},
+        ModGlobal::ReporterManejaError(QStringLiteral("CmdBuscar_Click")));
+}
+
+void FrmConsArticulos::TxtBarCode_Enter()
+{
+    const QString texto = TxtBarCode->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    QString w = QStringLiteral("   codigobarra = '") + F().FormatoSQL(texto, 25) + QLatin1Char('\'');
+    cargarArticulos(QString(), QString(), QString(), QString(), w, true, false);
+}
+
+void FrmConsArticulos::txtFields_LostFocus(int index)
+{
+    if (index == 3 || index == 7 || index == 8) {
+        QString w;
+        cargarArticulos(QString(), QString(), QString(), QString(), w, true, true);
+    }
+}
+
+bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        for (const auto &[i, campo] : txtFields)
+            if (campo == obj)
+                txtFields_LostFocus(i);
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::ShiftModifier) {
+            if (auto it = kAtajos.find(k->key()); it != kAtajos.end())
+                if (auto *campo = Campo(it->second))
+                    campo->setFocus();
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The item lookup window: category and family trees, filter fields, barcode
+// and description search feeding one item list, with prices and stock.
+#include "vb/VbControls.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QWidget>
+#include <map>
+
+class FrmConsArticulos : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmConsArticulos(QWidget *parent = nullptr);
+
+    // Members a caller sets before Carga.
+    bool DesdeForm = false;
+    bool EsStock = false;
+    bool EsCompras = false;
+    bool EsVentas = false;
+    bool pListasCompras = false;
+    bool pBuscarPorCodigoDeBarra = false;
+    QString jPrecio;
+    bool TieneSimilares = false;
+    // Sale-condition surcharge in percent (0 when the condition is blank).
+    double PorcentajeRecargo = 0;
+
+    // The load: caption, trees, columns, images folder, search option.
+    void Carga();
+
+    void CargarRubros();
+    void CargarFamilias();
+    void Encolumnar(int Tipo);
+    void AjustaColumnasLista();
+    void cargarArticulos(const QString &Rubro, const QString &Tipo, const QString &Familia,
+                         const QString &Proveedor, QString &Where, bool Busqueda, bool RepetirUltimaConsulta);
+    bool existeEnImage(const QString &key) const;
+    bool ExisteEnBorrador(const QString &codigo) const;
+
+    // Category tree key read back as rubro, brand, family (always empty) and supplier.
+    static void ExtraeRubroTipoProveedor(const QString &key, QString &rubro, QString &tipo, QString &familia,
+                                         QString &proveedor);
+
+    // Commands.
+    void CmdAceptarBusqueda_Click();
+    void CmdBuscar_Click();
+    void CmdCerrarBusqueda_Click();
+    void TxtBarCode_Enter();
+    void TreeView1_NodeClick(QTreeWidgetItem *node);
+    void TreeView2_NodeClick(QTreeWidgetItem *node);
+    void txtFields_LostFocus(int index);
+
+    // Filter field by data field name.
+    QLineEdit *Campo(const QString &dataField) const;
+
+    QString SentenciaActual() const { return sentenciaActual_; }
+    QString UltimaConsulta() const { return ultimaConsulta_; }
+    QString CarpetaImagenes() const { return carpetaImagenes_; }
+
+    static constexpr int KeyRole = Qt::UserRole + 10;
+    static QString Key(const QTreeWidgetItem *n) { return n ? n->data(0, KeyRole).toString() : QString(); }
+
+    // Controls.
+    std::map<int, QLineEdit *> txtFields;
+    QTreeWidget *TreeView1 = nullptr;
+    QTreeWidget *TreeView2 = nullptr;
+    vb::ListView *ListView1 = nullptr;
+    vb::SSTab *SSTab1 = nullptr;
+    vb::SSTab *SSTab2 = nullptr;
+    vb::MSFlexGrid *MSFlexGrid2 = nullptr;
+    QLineEdit *TxtBarCode = nullptr;
+    QLineEdit *TxtBusqueda = nullptr;
+    QLineEdit *TxtOculto = nullptr;
+    QPushButton *CmdAceptarBusqueda = nullptr;
+    QPushButton *CmdCerrarBusqueda = nullptr;
+    QPushButton *CmdBuscar = nullptr;
+    QPushButton *CmdCancelar = nullptr;
+    QRadioButton *OptSearch0 = nullptr;
+    QRadioButton *OptSearch1 = nullptr;
+    QCheckBox *chkImagenes = nullptr;
+
+signals:
+    void Cerrado();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
+                                const QString &text);
+    QTreeWidgetItem *nodo(QTreeWidget *tree, const QString &key) const;
+    QString sentenciaActual_;
+    QString ultimaConsulta_;
+    QString carpetaImagenes_;
+    std::map<QString, QPixmap> imageArticulos_;
+};

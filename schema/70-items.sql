@@ -1,0 +1,33 @@
+-- Views the item lookup window reads: rubro and brand pairs for the category
+-- tree, the item master with the descriptions of its classification, and
+-- the purchase-list variants that add the supplier.
+
+CREATE VIEW IF NOT EXISTS VT_RubroTipoDescripciones AS
+SELECT DISTINCT a.IdRubro AS idRubro, a.IdTipo AS idTipo,
+       r.Descripcion AS DescrRubros, t.Descripcion AS DescrTipo
+FROM V_MA_ARTICULOS a
+LEFT JOIN V_TA_RUBROS r ON r.IdRubro = a.IdRubro
+LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo;
+
+CREATE VIEW IF NOT EXISTS VT_RubroTipoArtDesc AS
+SELECT a.*, t.Descripcion AS DescrTipo, r.Descripcion AS DescrRubros,
+       f.Descripcion AS DescrFamilia, p.RAZON_SOCIAL AS NombreProveedor
+FROM V_MA_ARTICULOS a
+LEFT JOIN V_TA_RUBROS r ON r.IdRubro = a.IdRubro
+LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo
+LEFT JOIN V_TA_FAMILIAS f ON f.IdFamilia = a.IdFamilia
+LEFT JOIN VT_PROVEEDORES p ON p.CODIGO = a.CuentaProveedor;
+
+CREATE VIEW IF NOT EXISTS V_ConsDeRubroTipoProvArt AS
+SELECT a.*, t.Descripcion AS DescrTipo, r.Descripcion AS DescrRubros,
+       f.Descripcion AS DescrFamilia, a.CuentaProveedor AS Proveedor, p.RAZON_SOCIAL AS razon_social
+FROM V_MA_ARTICULOS a
+LEFT JOIN V_TA_RUBROS r ON r.IdRubro = a.IdRubro
+LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo
+LEFT JOIN V_TA_FAMILIAS f ON f.IdFamilia = a.IdFamilia
+LEFT JOIN VT_PROVEEDORES p ON p.CODIGO = a.CuentaProveedor;
+
+CREATE VIEW IF NOT EXISTS V_ConsultaDeRubroTipoProveedor AS
+SELECT DISTINCT IdRubro AS IDRubro, IdTipo AS IdTipo, IdFamilia AS idfamilia, Proveedor,
+       razon_social, DescrRubros, DescrTipo
+FROM V_ConsDeRubroTipoProvArt;
