@@ -29,7 +29,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Presentacion, IdRubro, IdTi
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, Cantidad) VALUES
   ('IR', '1', 'A1', '1', 3), ('IR', '2', 'A1', '2', 4.5), ('IR', '3', 'A2', '1', -2);
 INSERT INTO V_MA_PRECIOS (IdArticulo, IdLista, TipoLista, Precio1, ConIva) VALUES
-  ('A1', '2', 'V', 123, 1), ('A3', '2', 'V', 45, 0);
+  ('A1', '   2', 'V', 123, 1), ('A3', '   2', 'V', 45, 0);
 )SQL";
 
 class ArticulosTest : public testsupport::PanolTest {

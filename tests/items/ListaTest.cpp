@@ -1,0 +1,150 @@
+// The item list query: statement, columns by level, prices, stock and the
+// selection marks.
+#include "ArticulosFixture.h"
+
+#include "shell/ModGlobal_Run.h"
+
+using namespace articulos_test;
+
+TEST_F(ArticulosTest, RootListsEveryActiveItemWithEveryColumn)
+{
+    frm->Campo("LISTA")->clear();
+    Lista("", "", "", "");
+    EXPECT_EQ(frm->SentenciaActual(), "SELECT TOP 1000 * FROM VT_RubroTipoArtDesc  where  suspendido = 0 ");
+    EXPECT_EQ(frm->UltimaConsulta(), frm->SentenciaActual());
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A2", "A3", "A4"}));
+    ASSERT_EQ(frm->ListView1->ColumnCount(), 11);
+    EXPECT_EQ(frm->ListView1->Column(4)->Text(), "Precio 1");
+    EXPECT_EQ(frm->ListView1->Column(9)->Text(), "Cantidad seleccionada ");
+    auto *a1 = Fila("A1");
+    EXPECT_EQ(a1->SubItems(1), "Bulon hexagonal 10mm (caja)");
+    EXPECT_EQ(a1->SubItems(3).trimmed(), "100,00");
+    EXPECT_EQ(a1->SubItems(3).size(), 10);
+    EXPECT_EQ(a1->SubItems(4), "M1-Acme");
+    EXPECT_EQ(a1->SubItems(5), "R1-Ferreteria");
+    EXPECT_EQ(a1->SubItems(6), "0101-Bulones cortos");
+    EXPECT_EQ(a1->SubItems(7), "P1-Proveedor Uno");
+    EXPECT_TRUE(a1->SubItems(9).startsWith("01/03/2026")) << a1->SubItems(9).toStdString();
+    // Stock is the sum over every warehouse; the stock view gives an item
+    // without movements one row of 0.
+    EXPECT_EQ(a1->SubItems(10), "7,5");
+    EXPECT_EQ(Fila("A2")->SubItems(10), "-2");
+    EXPECT_EQ(Fila("A4")->SubItems(10), "0");
+    EXPECT_EQ(frm->jPrecio, "Precio1");
+}
+
+TEST_F(ArticulosTest, NodeCodesNarrowTheListAndSetTheLevel)
+{
+    frm->Campo("LISTA")->clear();
+    // Brand under rubro: level 3, columns 5 and 6 only.
+    Lista("R1", "M1", "", "");
+    EXPECT_EQ(Codigos(), QStringList{"A1"});
+    EXPECT_EQ(Fila("A1")->SubItems(4), "M1-Acme");
+    EXPECT_EQ(Fila("A1")->SubItems(5), "R1-Ferreteria");
+    EXPECT_EQ(Fila("A1")->SubItems(6), "");
+    EXPECT_EQ(Fila("A1")->SubItems(7), "");
+
+    Lista("NULL", "", "", "");
+    EXPECT_EQ(Codigos(), QStringList{"A4"});
+
+    // A family code is a prefix: 01 takes 0101 and 0102.
+    Lista("", "", "01", "");
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A2"}));
+    Lista("", "", "NULL", "");
+    EXPECT_EQ(Codigos(), QStringList{"A4"});
+    // A quote in a code stays inside its literal.
+    Lista("", "", "0'1", "");
+    EXPECT_TRUE(Codigos().isEmpty());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(ArticulosTest, ModeChoosesTheSuspensionFilter)
+{
+    frm->Campo("LISTA")->clear();
+    frm->EsCompras = true;
+    Lista("", "", "", "");
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A3", "A4"}));
+    frm->EsCompras = false;
+    frm->EsVentas = true;
+    Lista("", "", "", "");
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A2", "A4"}));
+}
+
+TEST_F(ArticulosTest, PriceClassPicksThePriceColumnAndTheSurchargeApplies)
+{
+    frm->Campo("LISTA")->clear();
+    struct Caso {
+        const char *clase, *columna, *precioA1;
+    };
+    const Caso casos[] = {{"", "Costo", "50,00"},  {"0", "Costo", "50,00"}, {"9", "Costo", "50,00"},
+                          {"x", "Costo", "50,00"}, {"8", "Precio8", "800,00"}, {"1", "Precio1", "100,00"}};
+    for (const auto &c : casos) {
+        frm->Campo("CLASE")->setText(c.clase);
+        Lista("", "", "", "");
+        EXPECT_EQ(frm->jPrecio, c.columna) << c.clase;
+        EXPECT_EQ(Fila("A1")->SubItems(3).trimmed(), c.precioA1) << c.clase;
+    }
+    // A missing price shows 0.
+    frm->Campo("CLASE")->setText("1");
+    Lista("", "", "", "");
+    EXPECT_EQ(Fila("A3")->SubItems(3).trimmed(), "0,00");
+    frm->PorcentajeRecargo = 10;
+    Lista("", "", "", "");
+    EXPECT_EQ(Fila("A1")->SubItems(3).trimmed(), "110,00");
+}
+
+TEST_F(ArticulosTest, PriceListJoinsItsPricesAndLeavesOutItemsWithoutOne)
+{
+    frm->Campo("LISTA")->setText("2");
+    Lista("", "", "", "");
+    EXPECT_TRUE(frm->SentenciaActual().endsWith(" AND (V_MA_Precios.IdLista = N'   2')"));
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A3"}));
+    // The list's price, not the master's, with its VAT mark.
+    EXPECT_EQ(Fila("A1")->SubItems(3), "    123,00 c/iva");
+    EXPECT_EQ(Fila("A3")->SubItems(3), "     45,00");
+}
+
+TEST_F(ArticulosTest, SelectedItemsShowTheirQuantityInBold)
+{
+    frm->Campo("LISTA")->clear();
+    auto *g = frm->MSFlexGrid2;
+    g->SetRows(7);
+    for (int r = 1; r < 7; ++r)
+        g->SetTextMatrix(r, 0, QStringLiteral("X%1").arg(r));
+    g->SetTextMatrix(5, 0, " A2 ");
+    g->SetTextMatrix(5, 8, "4");
+    Lista("", "", "", "");
+    EXPECT_EQ(Fila("A2")->SubItems(8), "4");
+    EXPECT_TRUE(Fila("A2")->Bold());
+    EXPECT_TRUE(Fila("A2")->font(1).bold());
+    EXPECT_EQ(Fila("A2")->foreground(1).color(), QColor(0, 0, 0x80));
+    EXPECT_EQ(Fila("A1")->SubItems(8), "");
+    EXPECT_FALSE(Fila("A1")->Bold());
+}
+
+TEST_F(ArticulosTest, RefreshRerunsTheLastStatementOnlyAfterALoad)
+{
+    frm->Campo("LISTA")->clear();
+    QString w;
+    frm->cargarArticulos("", "", "", "", w, true, true);
+    EXPECT_EQ(frm->ListView1->ColumnCount(), 0);
+    EXPECT_TRUE(frm->UltimaConsulta().isEmpty());
+
+    Lista("R2", "", "", "");
+    const QString ultima = frm->SentenciaActual();
+    frm->Campo("CLASE")->setText("8");
+    frm->cargarArticulos("", "", "", "", w, true, true);
+    EXPECT_EQ(frm->SentenciaActual(), ultima);
+    EXPECT_EQ(Codigos(), QStringList{"A3"});
+    EXPECT_EQ(frm->jPrecio, "Precio8");
+}
+
+TEST_F(ArticulosTest, RowLimitCapsTheList)
+{
+    frm->Campo("LISTA")->clear();
+    ModGlobal::gTopDefault = "2";
+    Lista("", "", "", "");
+    EXPECT_EQ(Codigos().size(), 2);
+    frm->Carga();
+    EXPECT_EQ(frm->windowTitle(), "Consulta de Articulos (Se muestran hasta 2 registros)");
+}
