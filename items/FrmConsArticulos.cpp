@@ -82,7 +82,6 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     auto campo = [&](int indice, const QString &dato, const QString &texto = QString()) {
         auto *e = vb::Declare(new QLineEdit(this), QStringLiteral("txtFields"), QString(), dato, indice);
         e->setText(texto);
-        e->installEventFilter(this);
         txtFields[indice] = e;
         return e;
     };
@@ -191,7 +190,10 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
         hide();
         emit Cerrado();
     });
+    // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
+    for (auto *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
 }
 
 QLineEdit *FrmConsArticulos::Campo(const QString &dataField) const
@@ -612,9 +614,11 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
                                 it->SetSubItems(8, MSFlexGrid2->TextMatrix(r, 8));
                     }
                     it->SetSubItems(9, Texto(rs, QStringLiteral("fhultimocosto")));
+                    // The code is quoted as it is stored (padding an all-digit
+                    // code would find no stock for it).
                     gBaseDatos().AbrirRecordset(
                         QStringLiteral("SELECT sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO ='") +
-                            F().FormatoSQL(Texto(rs, QStringLiteral("IdArticulo")), 25) +
+                            dbtext::DoblaComillas(Texto(rs, QStringLiteral("IdArticulo"))) +
                             QStringLiteral("' group by idarticulo"),
                         rsStock);
                     if (rsStock.State() == ado::adStateOpen && !rsStock.EOF_())
@@ -703,7 +707,9 @@ void FrmConsArticulos::TxtBarCode_Enter()
     const QString texto = TxtBarCode->text().trimmed();
     if (texto.isEmpty())
         return;
-    QString w = QStringLiteral("   codigobarra = '") + F().FormatoSQL(texto, 25) + QLatin1Char('\'');
+    // Quoted as plain text: the code padding of FormatoSQL would turn an
+    // all-digit barcode into one that no stored barcode equals.
+    QString w = QStringLiteral("   codigobarra = '") + dbtext::DoblaComillas(texto) + QLatin1Char('\'');
     cargarArticulos(QString(), QString(), QString(), QString(), w, true, false);
 }
 
