@@ -148,3 +148,14 @@ TEST_F(ArticulosTest, RowLimitCapsTheList)
     frm->Carga();
     EXPECT_EQ(frm->windowTitle(), "Consulta de Articulos (Se muestran hasta 2 registros)");
 }
+
+TEST_F(ArticulosTest, ColumnWidthsFollowTheRightTabs)
+{
+    frm->show();
+    vb::SetWidth(frm->SSTab2, 10000);
+    frm->Encolumnar(1);
+    const int ancho = vb::Width(frm->SSTab2);
+    const double fracciones[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
+    for (int i = 1; i <= 11; ++i)
+        EXPECT_NEAR(frm->ListView1->Column(i)->Width(), ancho * fracciones[i - 1], 20) << i;
+}
