@@ -49,8 +49,14 @@ bool ValidaUsuario(QString &Usuario, QString &Password)
                         QStringLiteral("' AND (SISTEMA = 'teluvar' OR SISTEMA = 'BRISCA')");
     ado::Recordset rs;
     db.AbrirRecordset(sql, rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    // A read that failed (already reported by the database object) is an
+    // error of the check, not a refused user: it passes to the caller, whose
+    // start-up rule ends the program instead of asking the password again.
+    if (rs.State() != ado::adStateOpen)
+        throw vb::Error(vb::ErrObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        QStringLiteral("ADODB.Recordset"));
     bool valido = false;
-    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+    if (!rs.EOF_()) {
         rs.MoveFirst();
         gUsuarioSistema = Usuario;
         const auto &f = BriscaNet2::Funciones();

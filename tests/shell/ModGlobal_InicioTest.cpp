@@ -198,6 +198,28 @@ TEST_F(InicioTest, ThreeRejectedLogInsRecordEachAndEndTheProgram)
     EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
 }
 
+TEST_F(InicioTest, AnUnreadableUsersTableEndsTheStartUpWithoutLogInRounds)
+{
+    // The users table cannot be read: the check fails with an error, which
+    // is the start-up's end of the program, not a wrong password.
+    db->Open()->Execute(QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_VIEJA"));
+    ops->answerMsg(ui::vbAbort);  // the configuration load's own read of the user
+    ops->answerMsg(ui::vbAbort);  // the database object's report of the failed read
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")),
+                                             QString(), 3),
+                 app::Ended);
+    const QStringList vistos = ops->prompts();
+    ASSERT_EQ(vistos.size(), 2) << vistos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(vistos[1].contains(QStringLiteral("Invalid object name 'TA_USUARIOS'")));
+    EXPECT_TRUE(ops->boxesOf(Box::Modal).empty());
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
+    // Ended at once: the notice closed, the shutdown (which releases the
+    // main database object) not run.
+    EXPECT_FALSE(gCartel().Ventana() && gCartel().Ventana()->isVisible());
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+}
+
 TEST_F(InicioTest, AGoodSecondAttemptWritesOneAccessRow)
 {
     ops->answerMsg(ui::vbOK);
