@@ -114,11 +114,9 @@ void GrabaClave(DB_Dll &base, const QString &tabla, const QString &Clave, const 
             base.AbrirRecordset(texto, rs, &base.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
         },
         [&] {
+            // A key without a row is added, whatever the delete flag says.
             if (rs.EOF_()) {
-                if (Borrar)
-                    borrado = true; // nothing to delete, nothing to write
-                else
-                    rs.AddNew();
+                rs.AddNew();
             } else if (Borrar) {
                 borrado = true;
                 rs.Delete();

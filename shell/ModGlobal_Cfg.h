@@ -28,7 +28,7 @@ QString CfgAux(const QString &Clave, const QString &Valor = QString());
 
 // Inserts or updates the key's row. An empty ValorAux leaves the column as
 // it is; QuitaEspacios trims Valor and ValorAux. Borrar deletes the key's row
-// (and writes nothing when there is none).
+// when it has one; a key without a row is written as usual.
 void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorAux = QString(),
               bool PoliticaNegocio = false, const QString &Grupo = QStringLiteral("DATOS"),
               bool QuitaEspacios = true, bool Borrar = false);

@@ -117,13 +117,16 @@ TEST_F(Cfg_, GrabaDfgNumberIsStoredAsText)
     EXPECT_EQ(Cfg(QStringLiteral("NUMERO_X")), "0");
 }
 
-TEST_F(Cfg_, BorrarDeletesTheRowAndNeverCreatesOne)
+TEST_F(Cfg_, BorrarDeletesAnExistingRowAndWritesAMissingKeyAsUsual)
 {
     GrabaDfg(QStringLiteral("par"), QString(), QString(), false, QStringLiteral("DATOS"), true, true);
-    GrabaDfg(QStringLiteral("NADA"), QStringLiteral("x"), QString(), false, QStringLiteral("DATOS"), true, true);
-    EXPECT_EQ(Consulta(QStringLiteral("SELECT Clave FROM TA_CONFIGURACION WHERE Clave IN ('PAR', 'NADA')")),
-              QStringList{});
     EXPECT_EQ(Cfg(QStringLiteral("PAR")), " ");
+    // No row to delete: the key is added as without the flag.
+    GrabaDfg(QStringLiteral("nada "), QStringLiteral(" x "), QStringLiteral("aux"), false, QStringLiteral("DATOS"),
+             true, true);
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT Grupo, Clave, Valor, ValorAux FROM TA_CONFIGURACION "
+                                      "WHERE Clave IN ('PAR', 'NADA')")),
+              QStringList{"DATOS|NADA|x|aux"});
 }
 
 TEST_F(Cfg_, QuotesInKeysAndValuesCannotChangeTheStatement)
