@@ -48,7 +48,7 @@ QPixmap DibujaFrame(int n)
 } // namespace
 
 Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)  // topmost only through SiempreVisible
 {
     setObjectName(QStringLiteral("Lbf_CtrlDisplay"));
     setWindowTitle(QStringLiteral("Procesando Datos"));

@@ -102,23 +102,23 @@ TEST_F(Dll_DisplayTest, ClosingANoticeNeverOpenedDoesNothing)
     EXPECT_EQ(gCartel().Ventana(), nullptr);
 }
 
-TEST_F(Dll_DisplayTest, WindowIsBorderlessTopmostSemiTransparentAndCentred)
+TEST_F(Dll_DisplayTest, WindowIsBorderlessSemiTransparentCentredAndTopmostOnlyWhenAsked)
 {
     gCartel().CartelInicio(QStringLiteral("T"), true);
     Lbf_CtrlDisplay *frm = gCartel().Ventana();
     EXPECT_TRUE(frm->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));  // the normal window order
     EXPECT_NEAR(frm->windowOpacity(), 200.0 / 255.0, 0.01);
     EXPECT_EQ(frm->size(), QSize(7845 / 15, 2790 / 15));
     const QRect pantalla = QGuiApplication::primaryScreen()->geometry();
     EXPECT_NEAR(frm->geometry().center().x(), pantalla.center().x(), 2);
     EXPECT_NEAR(frm->geometry().center().y(), pantalla.center().y(), 2);
 
+    gCartel().setSiempre_Visible(true);
+    EXPECT_TRUE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     gCartel().setSiempre_Visible(false);
     EXPECT_FALSE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(frm->isVisible());
-    gCartel().setSiempre_Visible(true);
-    EXPECT_TRUE(frm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(Dll_DisplayTest, AnimationRunsFramesOneToTwelveAndStartsAgain)
