@@ -14,14 +14,6 @@ namespace Def_QConsulta {
 
 namespace {
 
-bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *v : lista)
-        if (Igual(valor.trimmed(), QString::fromLatin1(v)))
-            return true;
-    return false;
-}
-
 // The 8-digit number of a stored voucher id (characters 5 to 12).
 double NumeroDeId(const QString &id)
 {
@@ -35,7 +27,7 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                              const QString &UNegocio, bool SinAlias)
 {
     Q_UNUSED(Texto);
-    if (TC.trimmed().isEmpty())
+    if (TC.isEmpty())  // a code of blanks is a code
         return;
     DB_Dll &db = gBaseDatos();
     const vb::Reporter reporte = db.Reporter(QStringLiteral("Obtener_Nro_Comprobante"));
@@ -59,8 +51,6 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                 QString nroAsiento;
                 if (EnLista(TC, {"VJ"}))
                     control = Control::Viajes;
-                // Not the library's exact list test: a code matches here as it
-                // matches its book in the database, without regard to case.
                 else if (EnLista(TC, {"AJP", "AJN", "VS", "IR"}))
                     control = Control::Stock;
                 else if (ObtieneNroAsiento(TC, Sucursal, Numero, Letra, nroAsiento, QString(), true))
@@ -215,7 +205,7 @@ QString LetraComprobante(const QString &CondicionIvaEmisor, const QString &Condi
 bool ObtieneNroAsiento(const QString &TC, const QString &Sucursal, const QString &Numero, const QString &Letra,
                        QString &NroAsiento, const QString &Cuenta, bool SinBloqueo)
 {
-    if (Igual(TC.trimmed(), QStringLiteral("OC")))
+    if (Igual(TC, QStringLiteral("OC")))
         return false;
     DB_Dll &db = gBaseDatos();
     QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = '")

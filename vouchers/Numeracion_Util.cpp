@@ -142,6 +142,14 @@ bool Igual(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *v : lista)
+        if (Igual(valor, QString::fromLatin1(v)))
+            return true;
+    return false;
+}
+
 QString Cfg(const QString &clave)
 {
     return ModGlobal::Cfg(clave);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 
 namespace numeracion {
 
@@ -57,6 +58,10 @@ QDateTime AhoraAlMinuto();
 
 // Text equality without regard to case.
 bool Igual(const QString &a, const QString &b);
+// Whether a voucher type code is one of the list: compared without regard to
+// case, as the code matches its book in the database, and as passed (a code
+// with blanks around it is another code).
+bool EnLista(const QString &valor, std::initializer_list<const char *> lista);
 
 // Configuration value of a key (ModGlobal::Cfg).
 QString Cfg(const QString &clave);

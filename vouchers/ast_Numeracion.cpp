@@ -20,14 +20,6 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 const QString CR = QStringLiteral("\r");
 
-bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
-{
-    for (const char *v : lista)
-        if (Igual(valor, QString::fromLatin1(v)))
-            return true;
-    return false;
-}
-
 // A date of a field or a text (vb's reading: date values as they are, texts
 // in the regional order or year first). Invalid when it is neither.
 QDate FechaDe(const QVariant &v)
@@ -448,7 +440,7 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
             if (!reservar)
                 return;
             if (Igual(Texto(rs, QStringLiteral("Sistema")), QStringLiteral("Contable")) || ForzarReserva ||
-                Igual(TC.trimmed(), QStringLiteral("OC")))
+                Igual(TC, QStringLiteral("OC")))
                 Sentencias += CRLF +
                               QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('") +
                               Code4(TC) + QStringLiteral("','") + Fmt(Moneda(Sucursal), 4) + QStringLiteral("','") +

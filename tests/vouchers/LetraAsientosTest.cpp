@@ -55,6 +55,11 @@ TEST_F(NumeracionTest, AsientoDeUnComprobante)
     EXPECT_FALSE(Def_QConsulta::ObtieneNroAsiento(QStringLiteral("oc"), QStringLiteral("0001"),
                                                   QStringLiteral("00000005"), QStringLiteral("X"), nro, QString(), true));
     EXPECT_EQ(nro, QStringLiteral("sin tocar"));
+    // Only "OC" itself is answered at once; "OC " is looked up (and its
+    // trailing blank does not count in the comparison of the database).
+    EXPECT_TRUE(Def_QConsulta::ObtieneNroAsiento(QStringLiteral("OC "), QStringLiteral("0001"),
+                                                 QStringLiteral("00000005"), QStringLiteral("X"), nro, QString(), true));
+    EXPECT_EQ(nro, QStringLiteral("03 - 000045"));
     EXPECT_TRUE(Def_QConsulta::ObtieneNroAsiento(QStringLiteral("CMV"), QStringLiteral("0001"),
                                                  QStringLiteral("00000005"), QStringLiteral("X"), nro, QString(), true));
     EXPECT_EQ(nro, QStringLiteral("03 - 000045"));

@@ -36,6 +36,23 @@ TEST_F(Propuesta, TipoVacioNoHaceNada)
     EXPECT_TRUE(mod);
 }
 
+TEST_F(Propuesta, TipoDeBlancosNoEsVacioYLasListasNoRecortanElTipo)
+{
+    // A code of blanks is a code: no book, so branch, number and letter
+    // come back "1", "1", "X".
+    Resultado r = Propone(QStringLiteral("  "));
+    EXPECT_EQ(r.sucursal + r.numero + r.letra, QStringLiteral("11X"));
+
+    // The book is chosen by the trimmed code, but the checks compare the code
+    // as passed: "VS " is not the stock type "VS", so its rows are not read
+    // and the proposal stands.
+    LibroDe(QStringLiteral("VS"), 5);
+    Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC,IDCOMPROBANTE) VALUES ('VS','000100000005X'),"
+                           "('VS','000100000009X')"));
+    EXPECT_EQ(Propone(QStringLiteral("VS ")).numero, QStringLiteral("00000005"));
+    EXPECT_EQ(Propone(QStringLiteral("vs")).numero, QStringLiteral("00000010"));  // case does not count
+}
+
 TEST_F(Propuesta, MovimientosDeStockSaltanPasadoElMayor)
 {
     LibroDe(QStringLiteral("VS"), 5);

@@ -249,6 +249,10 @@ TEST_F(Toma, SistemaContableYOCReservanSinForzar)
               Reserva(QStringLiteral("OC"), QStringLiteral("0001"), QStringLiteral("00000010"), QStringLiteral("X")));
     EXPECT_EQ(Texto(QStringLiteral("AS"), QStringLiteral("11"), QStringLiteral("X"), false, true),
               Reserva(QStringLiteral("AS"), QStringLiteral("0001"), QStringLiteral("00000010"), QStringLiteral("X")));
+    // "oc" is the purchase order; "OC " (the code as passed, not trimmed) is not.
+    EXPECT_EQ(Texto(QStringLiteral("oc"), QStringLiteral("11"), QStringLiteral("X"), false, true),
+              Reserva(QStringLiteral("oc"), QStringLiteral("0001"), QStringLiteral("00000010"), QStringLiteral("X")));
+    EXPECT_EQ(Texto(QStringLiteral("OC "), QStringLiteral("11"), QStringLiteral("X"), false, true), QString());
 }
 
 TEST_F(Toma, ModoEjecucionAvanzaSoloHaciaAdelante)
