@@ -52,7 +52,7 @@ QVariant DB_Dll::SQLValue(const QVariant &Valor, const QString &Tipo)
         // A quote inside a text literal is doubled: the value can never end
         // the literal early and change the statement.
         if (texto)
-            cuerpo.replace(QLatin1Char('\''), QStringLiteral("''"));
+            cuerpo = dbtext::DoblaComillas(cuerpo);
     } else if (!numero) {
         cuerpo = QStringLiteral("NULL");
         izq.clear();

@@ -47,7 +47,7 @@ const QString kCamposSolicitud = QStringLiteral(
     "SOLICITUDPNL.comentario, SOLICITUDPNL.FechaOrdenCpra,SOLICITUDPNL.ProveedorSug,SOLICITUDPNL.UNegocio, "
     "SOLICITUDPNL.Impreso");
 
-QString Campo(const ado::Recordset &rs, const QString &nombre)
+QString ValorCampo(const ado::Recordset &rs, const QString &nombre)
 {
     return BriscaNet2::Funciones().ValorCampo(rs.Fields().Item(nombre));
 }
@@ -760,7 +760,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
             const QString marca = EsImpreso(rs.Value(QStringLiteral("impreso"))) ? QStringLiteral("*") : QString();
             QStringList valores;
             for (const char *c : campos)
-                valores << Campo(rs, QString::fromLatin1(c));
+                valores << ValorCampo(rs, QString::fromLatin1(c));
             ListItem *it = Lista->Add(-1, QString(), marca);
             for (int i = 0; i < valores.size(); ++i)
                 it->SetSubItems(i + 1, valores[i]);
@@ -892,9 +892,9 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         while (!rs.EOF_()) {
             // Each figure query fits the code to 25 itself: fitting it here as well
             // would double a quote in the code twice and find nothing.
-            const QString codigo = Campo(rs, QStringLiteral("IdArticulo"));
-            const QString cantidad = Campo(rs, QStringLiteral("Cantidad"));
-            QString unidad = Campo(rs, QStringLiteral("UniMed"));
+            const QString codigo = ValorCampo(rs, QStringLiteral("IdArticulo"));
+            const QString cantidad = ValorCampo(rs, QStringLiteral("Cantidad"));
+            QString unidad = ValorCampo(rs, QStringLiteral("UniMed"));
             QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
             const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
             const double reserva = Stock::ControStockPnlReseva(codigo);
@@ -902,19 +902,19 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
             const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
             auto cifra = [](double v) { return ModGlobal::FmtMoneda(vb::CStr(v), -1, false); };
 
-            const QStringList valores = {vb::Trim(Campo(rs, QStringLiteral("IdArticulo"))),
-                                         Campo(rs, QStringLiteral("Descripcion")),
-                                         Campo(rs, QStringLiteral("Marca")),
-                                         Campo(rs, QStringLiteral("Presentacion")),
+            const QStringList valores = {vb::Trim(ValorCampo(rs, QStringLiteral("IdArticulo"))),
+                                         ValorCampo(rs, QStringLiteral("Descripcion")),
+                                         ValorCampo(rs, QStringLiteral("Marca")),
+                                         ValorCampo(rs, QStringLiteral("Presentacion")),
                                          cantidad,
                                          cifra(stock),
                                          cifra(reserva),
                                          cifra(pendiente),
                                          cifra(diferencia),
-                                         Campo(rs, QStringLiteral("UniMed")),
-                                         Campo(rs, QStringLiteral("TcOrigen")),
-                                         Campo(rs, QStringLiteral("cpteorigen")),
-                                         Campo(rs, QStringLiteral("Observaciones"))};
+                                         ValorCampo(rs, QStringLiteral("UniMed")),
+                                         ValorCampo(rs, QStringLiteral("TcOrigen")),
+                                         ValorCampo(rs, QStringLiteral("cpteorigen")),
+                                         ValorCampo(rs, QStringLiteral("Observaciones"))};
             ListItem *it = Lista->Add(-1, QString(), QString());
             for (int i = 0; i < valores.size(); ++i)
                 it->SetSubItems(i + 1, valores[i]);

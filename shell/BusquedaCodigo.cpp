@@ -1,9 +1,9 @@
 #include "shell/BusquedaCodigo.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/VbControls.h"
 #include "ado/ado.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Lit(const QString &s)
-{
-    return ModGlobal::detalle::Literal(s);
-}
 
 // Only plain object names reach the statement text.
 bool IsObjectName(const QString &s)
@@ -150,7 +145,7 @@ void BusquedaCodigo::buscarTexto(const QString &texto)
     const Columnas c = columnasDe(tabla);
     if (!c.existe || c.codigo.isEmpty())
         return;
-    const QString t = Lit(texto.trimmed());
+    const QString t = dbtext::DoblaComillas(texto.trimmed());
     QString sql = QStringLiteral("SELECT TOP %1 ").arg(MaximoFilas) + c.codigo;
     if (!c.descripcion.isEmpty())
         sql += QStringLiteral(", ") + c.descripcion;

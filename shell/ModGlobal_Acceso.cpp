@@ -1,12 +1,12 @@
 // The log-in check against TA_USUARIOS, the access row of the run in
 // Control_Acceso and its exit time, and the server's clock.
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
 #include "shell/ModGlobal_Cfg.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
@@ -45,7 +45,7 @@ bool ValidaUsuario(QString &Usuario, QString &Password)
         return true;
     }
     const QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = '") +
-                        detalle::Literal(vb::Trim(Usuario)) +
+                        dbtext::DoblaComillas(vb::Trim(Usuario)) +
                         QStringLiteral("' AND (SISTEMA = 'teluvar' OR SISTEMA = 'BRISCA')");
     ado::Recordset rs;
     db.AbrirRecordset(sql, rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
@@ -87,8 +87,8 @@ void ControlAcceso(const QString &Formulario)
             const QString sql =
                 QStringLiteral("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave , TA_MENU.Nombre ") +
                 QStringLiteral(" FROM TA_TAREAS  with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave ") +
-                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + detalle::Literal(gUsuarioSistema) +
-                QStringLiteral(" ') AND (TA_MENU.Proceso LIKE '%") + detalle::Literal(formulario) +
+                QStringLiteral(" WHERE (TA_TAREAS.USUARIO = '") + dbtext::DoblaComillas(gUsuarioSistema) +
+                QStringLiteral(" ') AND (TA_MENU.Proceso LIKE '%") + dbtext::DoblaComillas(formulario) +
                 QStringLiteral("%')");
             ado::Recordset rs;
             vb::ResumeNext({

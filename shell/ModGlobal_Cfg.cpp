@@ -28,7 +28,7 @@ vb::Reporter ReporterLector(const QString &rutina)
 QString TextoLectura(const QString &tabla, const QString &clave)
 {
     return QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = '")
-           + detalle::Literal(vb::Trim(clave)) + QStringLiteral("'");
+           + dbtext::DoblaComillas(vb::Trim(clave)) + QStringLiteral("'");
 }
 
 bool EsClaveDeFecha(const QString &clave)
@@ -61,7 +61,7 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
                                     QStringLiteral("ADODB.Connection"));
                 texto = TextoLectura(tabla, Clave);
                 if (soloAux && !Valor.isEmpty())
-                    texto += QStringLiteral(" AND VALOR = '") + detalle::Literal(Valor) + QStringLiteral("'");
+                    texto += QStringLiteral(" AND VALOR = '") + dbtext::DoblaComillas(Valor) + QStringLiteral("'");
                 if (EsClaveDeFecha(Clave))
                     texto = texto.toUpper();
             },
@@ -105,7 +105,7 @@ void GrabaClave(DB_Dll &base, const QString &tabla, const QString &Clave, const 
 {
     const QString clave = vb::UCase(vb::Trim(Clave));
     QString texto = QStringLiteral("SELECT * FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE = '")
-                    + detalle::Literal(clave) + QStringLiteral("'");
+                    + dbtext::DoblaComillas(clave) + QStringLiteral("'");
     ado::Recordset rs;
     bool borrado = false;
     vb::ResumeNext({

@@ -1,6 +1,5 @@
 #include "shell/ModGlobal_CfgDetalle.h"
 
-#include "db/DB_Dll_Text.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Regional.h"
 #include "vb/VbError.h"
@@ -14,7 +13,7 @@ QString ValorCampo(const QVariant &v)
     return BriscaNet2::Funciones().ValorCampo(v);
 }
 
-vb::Currency TextoAMoneda(const QString &texto)
+vb::Currency LeeImporte(const QString &texto)
 {
     // Differs from BriscaNet2's on purpose only for plain numbers with a
     // decimal point; every other text goes to it.
@@ -31,14 +30,6 @@ vb::Currency TextoAMoneda(const QString &texto)
     if (!t.contains(regional::Current().decimal) && plano.match(t).hasMatch())
         return vb::Currency::FromDouble(vb::Val(t));
     return BriscaNet2::Funciones().TextoAMoneda(t);
-}
-
-QString Literal(const QString &texto)
-{
-    // Not FormatoSQL: that one passes a text already quoted ('...') or NULL
-    // through as it stands, while a key or a user name typed by the operator
-    // must always stay inside its own quotes.
-    return dbtext::DoblaComillas(texto);
 }
 
 QString AlineaCodigo(const QString &texto, int ancho)

@@ -1,6 +1,7 @@
 #include "shell/ModGlobal_Configuracion.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "shell/ModGlobal_Cfg.h"
@@ -13,7 +14,7 @@ namespace {
 // A colour setting: the text as an amount, then as a whole number.
 qint32 ColorDe(const QString &clave)
 {
-    return vb::CLng(QVariant(detalle::TextoAMoneda(Cfg(clave)).toDouble()));
+    return vb::CLng(QVariant(detalle::LeeImporte(Cfg(clave)).toDouble()));
 }
 } // namespace
 
@@ -38,7 +39,7 @@ void CargaConfiguracion(const QString &Carpeta)
             DB_Dll &base = gBaseDatos();
             ado::Recordset rs;
             QString texto = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '")
-                            + detalle::Literal(gUsuarioSistema) + QStringLiteral("'");
+                            + dbtext::DoblaComillas(gUsuarioSistema) + QStringLiteral("'");
             base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             if (!rs.EOF_())
                 gUnidadNegocio = detalle::ValorCampo(rs.Value(QStringLiteral("UNegocio")));
@@ -81,7 +82,7 @@ bool CargaAlicuotasIva(float Alicuota)
     // 10.5 and "10.5" (or "10,5") are equal.
     const vb::Currency tasa = vb::Currency::FromDouble(double(Alicuota));
     for (const char *clave : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {
-        if (detalle::TextoAMoneda(Cfg(QString::fromLatin1(clave))) == tasa)
+        if (detalle::LeeImporte(Cfg(QString::fromLatin1(clave))) == tasa)
             return true;
     }
     return false;

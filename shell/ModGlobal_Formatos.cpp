@@ -1,6 +1,7 @@
 #include "shell/ModGlobal_Formatos.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/Regional.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -64,7 +65,7 @@ QString FmtMoneda(const QString &Texto, int Decimales, bool UsaSeparadorMiles)
                             + QString(d, QLatin1Char('0'));
     // Not the maker's TextoAMoneda alone: amounts built by code reach here as
     // "1234.5", which must read as 1234,5 under regional settings with ",".
-    const vb::Currency importe = detalle::TextoAMoneda(Texto);
+    const vb::Currency importe = detalle::LeeImporte(Texto);
     const double redondeado = vb::Round(importe.toDouble(), d);
     QString texto = vb::Format(redondeado, mascara);
     if (d == 0 && (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QLatin1Char(','))))

@@ -4,6 +4,7 @@
 #include "shell/ModGlobal_Inicio.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
 #include "vb/App.h"
@@ -13,7 +14,6 @@
 #include "vb/Win1252.h"
 #include "vb/ui.h"
 #include "shell/Dll_Display.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Configuracion.h"
 #include "shell/ModGlobal_Estadistica.h"
 #include "shell/ModGlobal_Files.h"
@@ -393,7 +393,7 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
                 return;
             ado::Recordset rs;
             gBaseDatos().AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '") +
-                                            detalle::Literal(gUsuarioSistema) + QStringLiteral("'"),
+                                            dbtext::DoblaComillas(gUsuarioSistema) + QStringLiteral("'"),
                                         rs, &gBaseDatos().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1,
                                         true);
             if (rs.State() == ado::adStateOpen && !rs.EOF_())

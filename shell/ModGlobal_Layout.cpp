@@ -4,12 +4,12 @@
 #include "shell/ModGlobal_Look.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/App.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QHeaderView>
@@ -22,17 +22,11 @@ namespace ModGlobal {
 
 namespace {
 
-// Exact width, blanks on the right.
-QString Pad(const QString &s, int width)
+// A column value of these statements: cut or blank-filled to the column's
+// width, its quotes doubled (texts typed by the operator end up here).
+QString Columna(const QString &s, int width)
 {
-    return BriscaNet2::Funciones().AlineaIzquierda(s, width);
-}
-
-// Texts typed by the operator end up in these statements, so every literal
-// doubles its quotes.
-QString Lit(const QString &s)
-{
-    return detalle::Literal(s);
+    return dbtext::DoblaComillas(BriscaNet2::Funciones().AlineaIzquierda(s, width));
 }
 
 bool Is(const QString &type, const char *name)
@@ -197,10 +191,10 @@ void Execute(DB_Dll &db, const QString &sql)
 QString InsertText(const Key &k, const QString &type, const QString &name, const Row &r)
 {
     return QStringLiteral("INSERT INTO TA_CONFIG_FORM (FORMULARIO,USUARIO,TIPOOBJETO,NOMBRE,PROPIEDAD,DATAFIELD,VALOR) VALUES ('")
-        + Lit(Pad(k.form, 100)) + QStringLiteral("','") + Lit(Pad(k.user, 50)) + QStringLiteral("','")
-        + Lit(Pad(type, 50)) + QStringLiteral("','") + Lit(Pad(name, 50)) + QStringLiteral("','")
-        + Lit(Pad(r.property, 50)) + QStringLiteral("','") + Lit(Pad(r.dataField, 50)) + QStringLiteral("','")
-        + Lit(r.value) + QStringLiteral("')");
+        + Columna(k.form, 100) + QStringLiteral("','") + Columna(k.user, 50) + QStringLiteral("','")
+        + Columna(type, 50) + QStringLiteral("','") + Columna(name, 50) + QStringLiteral("','")
+        + Columna(r.property, 50) + QStringLiteral("','") + Columna(r.dataField, 50) + QStringLiteral("','")
+        + dbtext::DoblaComillas(r.value) + QStringLiteral("')");
 }
 
 // The rows' values of one property, in id order.
@@ -210,10 +204,10 @@ std::vector<QString> Lookup(const Key &k, const QString &type, const QString &na
     std::vector<QString> out;
     DB_Dll &db = gBaseDatos();
     QString sql = QStringLiteral("SELECT * FROM TA_CONFIG_FORM  with(nolock)  WHERE FORMULARIO = '")
-        + Lit(Pad(k.form, 100)) + QStringLiteral("' AND USUARIO = '") + Lit(Pad(k.user, 50))
-        + QStringLiteral("' AND TIPOOBJETO = '") + Lit(Pad(type, 50)) + QStringLiteral("' AND NOMBRE='")
-        + Lit(Pad(name, 50)) + QStringLiteral("' AND DATAFIELD='") + Lit(Pad(dataField, 50))
-        + QStringLiteral("' AND PROPIEDAD='") + Lit(Pad(property, 50)) + QStringLiteral("' order by id");
+        + Columna(k.form, 100) + QStringLiteral("' AND USUARIO = '") + Columna(k.user, 50)
+        + QStringLiteral("' AND TIPOOBJETO = '") + Columna(type, 50) + QStringLiteral("' AND NOMBRE='")
+        + Columna(name, 50) + QStringLiteral("' AND DATAFIELD='") + Columna(dataField, 50)
+        + QStringLiteral("' AND PROPIEDAD='") + Columna(property, 50) + QStringLiteral("' order by id");
     ado::Recordset rs;
     db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (rs.State() == ado::adStateOpen) {
@@ -317,10 +311,10 @@ void GuardaConfigForm(QWidget *form, const QString &sufijo, const QString &contr
     } catch (const vb::Error &) {
     }
     try {
-        QString del = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + Lit(k.form)
-            + QStringLiteral("' AND USUARIO= '") + Lit(k.user);
+        QString del = QStringLiteral("DELETE TA_CONFIG_FORM WHERE FORMULARIO = '") + dbtext::DoblaComillas(k.form)
+            + QStringLiteral("' AND USUARIO= '") + dbtext::DoblaComillas(k.user);
         if (!control.isEmpty())
-            del += QStringLiteral("' and Nombre = '") + Lit(control);
+            del += QStringLiteral("' and Nombre = '") + dbtext::DoblaComillas(control);
         del += QStringLiteral("'");
         Execute(db, del);
         if (LastFailed(db)) {

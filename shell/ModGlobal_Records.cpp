@@ -1,6 +1,7 @@
 #include "shell/ModGlobal_Records.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -34,9 +35,7 @@ QString AlineaIzquierda(const QString &Texto, int Ancho)
 // A text literal: the value between single quotes, its own quotes doubled.
 QString Literal(const QString &valor)
 {
-    QString v = valor;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("'") + v + QStringLiteral("'");
+    return QStringLiteral("'") + dbtext::DoblaComillas(valor) + QStringLiteral("'");
 }
 
 } // namespace

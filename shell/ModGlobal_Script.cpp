@@ -183,9 +183,8 @@ bool AbreTablaPorCampo(const QString &Tabla, const QString &Valor, const QString
                 const QString cabeza = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with(nolock)  WHERE ");
                 switch (Tipo) {
                 case 8: {
-                    QString v = Valor;
-                    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-                    sql = cabeza + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + v +
+                    sql = cabeza + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") +
+                          dbtext::DoblaComillas(Valor) +
                           QStringLiteral("'");
                     break;
                 }

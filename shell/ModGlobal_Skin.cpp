@@ -4,6 +4,7 @@
 #include "shell/ModGlobal_Look.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/VbError.h"
 #include "vb/App.h"
 #include "briscanet2/BriscaNet2_ArchivoIni.h"
@@ -12,7 +13,6 @@
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/Win1252.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
@@ -236,7 +236,7 @@ void ConfiguraBarraEstado(vb::StatusBar *bar, const QString &mensaje)
             BriscaNet2::ClsFunciones f;
             db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS,DESCRIPCION) VALUES('")
                                   + f.FormatoSQL(vb::Trim(gCaja), 4) + QStringLiteral("','CAJA ")
-                                  + detalle::Literal(gCaja) + QStringLiteral("')"));
+                                  + dbtext::DoblaComillas(gCaja) + QStringLiteral("')"));
         }
     });
     vb::TrySilently([&] {

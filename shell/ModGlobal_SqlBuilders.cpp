@@ -1,6 +1,7 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -74,10 +75,7 @@ QString ArmaCondicion(const QString &Campo, const QString &Operador, const QStri
     // never end its literal and change the condition.
     const bool texto = Comilla == QLatin1String("'");
     auto valor = [&](int i) {
-        QString v = Valores.at(i);
-        if (texto)
-            v.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return Comilla + v + Comilla;
+        return Comilla + (texto ? dbtext::DoblaComillas(Valores.at(i)) : Valores.at(i)) + Comilla;
     };
     QString c = Campo + Operador + valor(0);
     for (int i = 1; i < Valores.size(); ++i) {

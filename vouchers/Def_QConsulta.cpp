@@ -1,6 +1,7 @@
 #include "vouchers/Def_QConsulta.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "vouchers/Numeracion_Util.h"
@@ -17,7 +18,7 @@ namespace {
 // The 8-digit number of a stored voucher id (characters 5 to 12).
 double NumeroDeId(const QString &id)
 {
-    return Moneda(id.mid(4, 8));
+    return TextoAMoneda(id.mid(4, 8));
 }
 
 } // namespace
@@ -33,7 +34,7 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
     const vb::Reporter reporte = db.Reporter(QStringLiteral("Obtener_Nro_Comprobante"));
     ado::Recordset rs;
     // Every check uses the voucher's own code, never its alias.
-    const QString tc = Q(TC);
+    const QString tc = dbtext::DoblaComillas(TC);
     enum class Control { Ninguno, Viajes, Stock, Asientos, Compras, Liberar } control = Control::Ninguno;
 
     // The book's proposal, then which check applies (the first that fits).
@@ -79,7 +80,7 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
             [&, tabla] {
                 db.AbrirRecordset(QStringLiteral("SELECT * From ") + tabla +
                                       QStringLiteral("  with(nolock)  WHERE TC = '") + tc +
-                                      QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
+                                      QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(Sucursal + Numero + Letra) +
                                       QStringLiteral("'"),
                                   rs);
                 libre = rs.EOF_();
@@ -89,13 +90,13 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                     return;
                 db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
                                       QStringLiteral(" WHERE TC = '") + tc +
-                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + Q(Sucursal) +
-                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + Q(Letra) +
+                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + dbtext::DoblaComillas(Sucursal) +
+                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + dbtext::DoblaComillas(Letra) +
                                       QStringLiteral("'"),
                                   rs);
                 if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("ULTIMO"))) {
-                    const double ultimo = NumeroDeId(numeracion::Texto(rs, QStringLiteral("ULTIMO")));
-                    if (Moneda(Numero) <= ultimo)
+                    const double ultimo = NumeroDeId(ValorCampo(rs, QStringLiteral("ULTIMO")));
+                    if (TextoAMoneda(Numero) <= ultimo)
                         Numero = Fmt(ultimo + 1, 8);
                 }
             },
@@ -108,27 +109,27 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
             [&] {
                 db.AbrirRecordset(
                     QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = '") + tc +
-                        QStringLiteral("' AND SUCURSAL= '") + Q(Sucursal) + QStringLiteral("' AND LETRA = '") +
-                        Q(Letra) + QStringLiteral("'"),
+                        QStringLiteral("' AND SUCURSAL= '") + dbtext::DoblaComillas(Sucursal) + QStringLiteral("' AND LETRA = '") +
+                        dbtext::DoblaComillas(Letra) + QStringLiteral("'"),
                     rs);
                 if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO"))) {
                     Numero = QStringLiteral("00000001");
                     libre = true;
                 } else {
-                    Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
+                    Numero = Fmt(TextoAMoneda(ValorCampo(rs, QStringLiteral("ULTIMO"))) + 1, 8);
                 }
             },
             [&] {
                 if (libre || !EnLista(TC, {"CBFP"}))
                     return;
                 db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_CPTE WHERE TC = '") +
-                                      tc + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + Q(Sucursal) +
-                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + Q(Letra) +
+                                      tc + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + dbtext::DoblaComillas(Sucursal) +
+                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + dbtext::DoblaComillas(Letra) +
                                       QStringLiteral("'"),
                                   rs);
                 if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("ULTIMO"))) {
-                    const double ultimo = NumeroDeId(numeracion::Texto(rs, QStringLiteral("ULTIMO")));
-                    if (Moneda(Numero) < ultimo)
+                    const double ultimo = NumeroDeId(ValorCampo(rs, QStringLiteral("ULTIMO")));
+                    if (TextoAMoneda(Numero) < ultimo)
                         Numero = Fmt(ultimo + 1, 8);
                 }
             },
@@ -139,7 +140,7 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
         pasos = {
             [&] {
                 db.AbrirRecordset(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + tc +
-                                      QStringLiteral("' AND IDCOMPROBANTE = '") + Q(Sucursal + Numero + Letra) +
+                                      QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(Sucursal + Numero + Letra) +
                                       QStringLiteral("'"),
                                   rs);
                 libre = rs.EOF_();
@@ -149,14 +150,14 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                     return;
                 db.AbrirRecordset(
                     QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = '") + tc +
-                        QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) + QStringLiteral("' AND NUMERO < '") +
-                        QStringLiteral("99999999") + QStringLiteral("' AND LETRA = '") + Q(Letra) +
+                        QStringLiteral("' AND SUCURSAL = '") + dbtext::DoblaComillas(Sucursal) + QStringLiteral("' AND NUMERO < '") +
+                        QStringLiteral("99999999") + QStringLiteral("' AND LETRA = '") + dbtext::DoblaComillas(Letra) +
                         QStringLiteral("' "),
                     rs);
                 if (rs.EOF_() || EsNulo(rs, QStringLiteral("ULTIMO")))
                     Numero = QStringLiteral("00000001");
                 else
-                    Numero = Fmt(Moneda(numeracion::Texto(rs, QStringLiteral("ULTIMO"))) + 1, 8);
+                    Numero = Fmt(TextoAMoneda(ValorCampo(rs, QStringLiteral("ULTIMO"))) + 1, 8);
             },
         };
         break;
@@ -166,9 +167,9 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
         pasos = {
             [&] {
                 db.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + tc +
-                                      QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) +
-                                      QStringLiteral("' AND NUMERO = '") + Q(Numero) +
-                                      QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("'"));
+                                      QStringLiteral("' AND SUCURSAL = '") + dbtext::DoblaComillas(Sucursal) +
+                                      QStringLiteral("' AND NUMERO = '") + dbtext::DoblaComillas(Numero) +
+                                      QStringLiteral("' AND LETRA = '") + dbtext::DoblaComillas(Letra) + QStringLiteral("'"));
             },
         };
         break;
@@ -210,10 +211,10 @@ bool ObtieneNroAsiento(const QString &TC, const QString &Sucursal, const QString
     DB_Dll &db = gBaseDatos();
     QString sql = SinBloqueo ? QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  WHERE TC = '")
                              : QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = '");
-    sql += Code4(TC) + QStringLiteral("' AND SUCURSAL = '") + Q(Sucursal) + QStringLiteral("' AND NUMERO = '") +
-           Q(Numero) + QStringLiteral("' AND LETRA = '") + Q(Letra) + QStringLiteral("'");
+    sql += FormatoSQL(TC, 4) + QStringLiteral("' AND SUCURSAL = '") + dbtext::DoblaComillas(Sucursal) + QStringLiteral("' AND NUMERO = '") +
+           dbtext::DoblaComillas(Numero) + QStringLiteral("' AND LETRA = '") + dbtext::DoblaComillas(Letra) + QStringLiteral("'");
     if (!Cuenta.isEmpty())
-        sql += QStringLiteral(" AND CUENTA = '") + Q(Cuenta) + QStringLiteral("'");
+        sql += QStringLiteral(" AND CUENTA = '") + dbtext::DoblaComillas(Cuenta) + QStringLiteral("'");
     ado::Recordset rs;
     struct Cierre {
         DB_Dll &db;
@@ -223,9 +224,9 @@ bool ObtieneNroAsiento(const QString &TC, const QString &Sucursal, const QString
     db.AbrirRecordset(sql, rs);
     if (rs.EOF_())
         return false;
-    NroAsiento = vb::Format(numeracion::Texto(rs, QStringLiteral("Mes_Operativo")), QStringLiteral("00")) +
+    NroAsiento = vb::Format(ValorCampo(rs, QStringLiteral("Mes_Operativo")), QStringLiteral("00")) +
                  QStringLiteral(" - ") +
-                 vb::Format(numeracion::Texto(rs, QStringLiteral("numero asiento")), QStringLiteral("000000"));
+                 vb::Format(ValorCampo(rs, QStringLiteral("numero asiento")), QStringLiteral("000000"));
     return true;
 }
 

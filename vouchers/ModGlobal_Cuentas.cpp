@@ -1,6 +1,7 @@
 #include "vouchers/ModGlobal_Cuentas.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "vouchers/Numeracion_Util.h"
 #include "vouchers/ast_CuentasComun.h"
@@ -20,7 +21,7 @@ bool ExisteCuenta(QString &Cuenta, ado::Recordset &LRCS, bool SoloLectura, bool 
         const QString sql = porOpcional
                                 ? QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  '")
                                 : QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  '");
-        db.AbrirRecordset(sql + Q(Cuenta) + QStringLiteral("'"), LRCS, nullptr,
+        db.AbrirRecordset(sql + dbtext::DoblaComillas(Cuenta) + QStringLiteral("'"), LRCS, nullptr,
                           SoloLectura ? ado::adOpenForwardOnly : ado::adOpenDynamic,
                           SoloLectura ? ado::adLockReadOnly : ado::adLockOptimistic, -1, true);
         return !LRCS.EOF_();
@@ -30,7 +31,7 @@ bool ExisteCuenta(QString &Cuenta, ado::Recordset &LRCS, bool SoloLectura, bool 
             encontrada = busca(PorCodigoOpcional);
             if (encontrada) {
                 resultado = true;
-                Cuenta = Texto(LRCS, QStringLiteral("Codigo"));
+                Cuenta = ValorCampo(LRCS, QStringLiteral("Codigo"));
             }
         },
         [&] {
@@ -41,7 +42,7 @@ bool ExisteCuenta(QString &Cuenta, ado::Recordset &LRCS, bool SoloLectura, bool 
             } else if (busca(true)) {
                 resultado = true;
                 PorCodigoOpcional = true;
-                Cuenta = Texto(LRCS, QStringLiteral("Codigo"));
+                Cuenta = ValorCampo(LRCS, QStringLiteral("Codigo"));
             }
         },
     };

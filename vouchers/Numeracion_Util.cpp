@@ -16,22 +16,9 @@
 
 namespace numeracion {
 
-// Not FormatoSQL: that one passes a quoted code ('0001') unchanged, which would
-// end the literal these routines put it in; values here always get doubled quotes.
-QString Q(const QString &text)
+QString FormatoSQL(const QString &text, int ancho)
 {
-    QString t = text;
-    return t.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
-QString FormatoSQL(const QString &text)
-{
-    return BriscaNet2::Funciones().FormatoSQL(text);
-}
-
-QString Code4(const QString &text)
-{
-    return BriscaNet2::Funciones().FormatoSQL(text, 4);
+    return BriscaNet2::Funciones().FormatoSQL(text, ancho);
 }
 
 double Val(const QString &text)
@@ -39,7 +26,7 @@ double Val(const QString &text)
     return vb::Val(text);
 }
 
-double Moneda(const QString &text)
+double TextoAMoneda(const QString &text)
 {
     return BriscaNet2::Funciones().TextoAMoneda(text).toDouble();
 }
@@ -59,9 +46,9 @@ QVariant Campo(const ado::Recordset &rs, const QString &name)
     return rs.Fields().Item(name).Value;
 }
 
-QString Texto(const ado::Recordset &rs, const QString &name)
+QString ValorCampo(const ado::Recordset &rs, const QString &name)
 {
-    return dbTexto(Campo(rs, name));
+    return ValorCampo(Campo(rs, name));
 }
 
 double NumCampo(const ado::Recordset &rs, const QString &name)
@@ -92,7 +79,7 @@ bool EsNulo(const ado::Recordset &rs, const QString &name)
     return v.isNull() || !v.isValid();
 }
 
-QString dbTexto(const QVariant &v)
+QString ValorCampo(const QVariant &v)
 {
     return BriscaNet2::Funciones().ValorCampo(v);
 }
@@ -119,12 +106,12 @@ QString NumeroSQL(const QString &text)
 {
     if (EsNumeroSimple(text))
         return text;
-    return Decimal(Moneda(text));
+    return Decimal(TextoAMoneda(text));
 }
 
 QVariant ValorNumerico(const QString &text)
 {
-    const double v = Moneda(text);
+    const double v = TextoAMoneda(text);
     if (v == std::floor(v))
         return QVariant(static_cast<qlonglong>(v));
     return QVariant(v);

@@ -2,7 +2,7 @@
 // Small pieces of the numbering and account routines: reading fields of a
 // recordset null-safe, number formats, and the literal rules every SQL text
 // of these routines follows. The text and number conversions are the maker's
-// library's (BriscaNet2::Funciones()); these names only shorten the calls.
+// library's (BriscaNet2::Funciones()), called here by the library's names.
 #include "ado/ado.h"
 
 #include <QDateTime>
@@ -12,19 +12,15 @@
 
 namespace numeracion {
 
-// A text ready to stand between single quotes: every quote doubled.
-QString Q(const QString &text);
-// The type code fitted to the 4-character code column, ready to stand
-// between quotes (BriscaNet2 FormatoSQL with width 4).
-QString Code4(const QString &text);
-// FormatoSQL without a width.
-QString FormatoSQL(const QString &text);
+// The maker's FormatoSQL: the text ready to stand between quotes, a code of
+// digits right-aligned to the width when one is given.
+QString FormatoSQL(const QString &text, int ancho = 0);
 
 // VB's Val: the leading number of a text, 0 when there is none.
 double Val(const QString &text);
-// A fixed-point number of four decimals of a text (TextoAMoneda); blank is 0,
+// The maker's TextoAMoneda as a number: four decimals of a text; blank is 0,
 // a text that is not a number raises run-time error 13.
-double Moneda(const QString &text);
+double TextoAMoneda(const QString &text);
 // A number zero-padded to the given digits ("0000", "00000000"), rounded to a
 // whole number; a negative one keeps its sign in front.
 QString Fmt(double value, int digits);
@@ -33,14 +29,14 @@ QString Decimal(double value);
 
 // The value of a field by name (vb::Error 3265 when the column is missing).
 QVariant Campo(const ado::Recordset &rs, const QString &name);
-// The field's value as text, Null as "" (ValorCampo).
-QString Texto(const ado::Recordset &rs, const QString &name);
+// The maker's ValorCampo of a field by name: its value as text, Null as "".
+QString ValorCampo(const ado::Recordset &rs, const QString &name);
 // The field's value read as a number (Null and non-numbers 0).
 double NumCampo(const ado::Recordset &rs, const QString &name);
 bool EsNulo(const ado::Recordset &rs, const QString &name);
 
-// A value as text, Null as "" (ValorCampo of a value).
-QString dbTexto(const QVariant &v);
+// The maker's ValorCampo of a value: as text, Null as "".
+QString ValorCampo(const QVariant &v);
 // A value rounded to a 16-bit whole number, halves to even (CInt).
 qint16 EnteroCorto(const QVariant &v);
 // A floating-point number of a text (TextoADoble); blank is 0, a text that

@@ -30,11 +30,11 @@ bool CuentaMedioPagoEfectivo(const QString &CodigoOpcional, QString &Descripcion
     }
     bool resultado = false;
     if (existe) {
-        const QString medio = Texto(rs, QStringLiteral("MedioDePago")).trimmed();
+        const QString medio = ValorCampo(rs, QStringLiteral("MedioDePago")).trimmed();
         for (const char *m : {"EF", "RI", "RG", "RB", "RO"})
             if (Igual(medio, QString::fromLatin1(m)))
                 resultado = true;
-        Descripcion = Texto(rs, QStringLiteral("Descripcion")).trimmed();
+        Descripcion = ValorCampo(rs, QStringLiteral("Descripcion")).trimmed();
     }
     db.CierraRecordset(rs);
     return resultado;
@@ -70,8 +70,8 @@ void CuentaIVADF(QString &CuentaIVA, QString &CuentaIB, QString &CuentaGanancias
     bool sinFila = false;
     const QString x = EsCobranza ? QStringLiteral("CB_") : QStringLiteral("PG_");
     auto cuenta = [&](const QString &columna, const QString &alternativa) {
-        const QString valor = Texto(rs, x + columna).trimmed();
-        return valor.isEmpty() ? Texto(rs, alternativa).trimmed() : valor;
+        const QString valor = ValorCampo(rs, x + columna).trimmed();
+        return valor.isEmpty() ? ValorCampo(rs, alternativa).trimmed() : valor;
     };
     const std::vector<vb::Step> pasos = {
         [&] { db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CUENTASIVA with(nolock)  "), rs); },
@@ -99,7 +99,7 @@ void CuentaIVADF(QString &CuentaIVA, QString &CuentaIB, QString &CuentaGanancias
         [&] {
             if (sinFila)
                 return;
-            const QString valor = Texto(rs, x + QStringLiteral("DESCUENTO")).trimmed();
+            const QString valor = ValorCampo(rs, x + QStringLiteral("DESCUENTO")).trimmed();
             CuentaDescuento = !valor.isEmpty() ? valor
                               : EsCobranza    ? Cfg(QStringLiteral("CuentaDesCuentosOtorgados"))
                                               : Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));

@@ -20,13 +20,13 @@ bool Consulta(const Busqueda &b, QString *Codigo, QString &Descripcion)
         db.CierraRecordset(rs);
         return false;
     }
-    QString medio = Texto(rs, QStringLiteral("MedioDePago"));
+    QString medio = ValorCampo(rs, QStringLiteral("MedioDePago"));
     if (!porPrimero || b.recortaMedioEnPrimero)
         medio = medio.trimmed();
-    const bool resultado = b.prueba(medio, Texto(rs, QStringLiteral("TipoVista")));
-    Descripcion = Texto(rs, QStringLiteral("Descripcion")).trimmed();
+    const bool resultado = b.prueba(medio, ValorCampo(rs, QStringLiteral("TipoVista")));
+    Descripcion = ValorCampo(rs, QStringLiteral("Descripcion")).trimmed();
     if (Codigo)
-        *Codigo = Texto(rs, QStringLiteral("Codigo")).trimmed();
+        *Codigo = ValorCampo(rs, QStringLiteral("Codigo")).trimmed();
     db.CierraRecordset(rs);
     return resultado;
 }

@@ -1,6 +1,7 @@
 #include "vouchers/ast_Numeracion.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "vb/VbError.h"
 #include "vb/Vb.h"
 #include "vb/ui.h"
@@ -61,7 +62,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
     DB_Dll &db = gBaseDatos();
     const vb::Reporter reporte = db.Reporter(QStringLiteral("Obtener_Nro_Comprobante_Contable"));
     const QString tc = TC.trimmed();
-    const QString code4 = Code4(tc);
+    const QString code4 = FormatoSQL(tc, 4);
     ado::Recordset rs;
     QString filtro;
     bool fin = false;       // no book at all: the procedure ends
@@ -84,10 +85,10 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
             ado::Recordset ru;
             if (AbreTablaPorCampo(QStringLiteral("TA_Usuarios"), ModGlobal::gUsuarioSistema,
                                   QStringLiteral("Nombre"), ru)) {
-                const QString sucot = Texto(ru, QStringLiteral("sucot"));
+                const QString sucot = ValorCampo(ru, QStringLiteral("sucot"));
                 if (!sucot.trimmed().isEmpty() && sucot.trimmed() != QLatin1String("0000")) {
                     Sucursal = QStringLiteral("*") + sucot;
-                    const QString letot = Texto(ru, QStringLiteral("letot"));
+                    const QString letot = ValorCampo(ru, QStringLiteral("letot"));
                     if (!letot.trimmed().isEmpty())
                         Letra = letot;
                 }
@@ -102,14 +103,14 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
         [&] {
             if (Letra.trimmed().size() > 1 && Letra.startsWith(QLatin1Char('*'))) {
                 Letra = Letra.mid(1);
-                filtro = QStringLiteral(" AND (LETRAs LIKE('%") + Q(Letra) + QStringLiteral("%')) ");
+                filtro = QStringLiteral(" AND (LETRAs LIKE('%") + dbtext::DoblaComillas(Letra) + QStringLiteral("%')) ");
             }
         },
         // "*" + branch: only the books of the branch, when there are any.
         [&] {
             if (Sucursal.trimmed().size() > 1 && Sucursal.startsWith(QLatin1Char('*'))) {
                 Sucursal = Sucursal.mid(1);
-                filtro = QStringLiteral(" AND A_SUC_DEFAULT = '") + Q(Sucursal) + QStringLiteral("'");
+                filtro = QStringLiteral(" AND A_SUC_DEFAULT = '") + dbtext::DoblaComillas(Sucursal) + QStringLiteral("'");
                 db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE  WHERE CODIGO = '") + code4 +
                                       QStringLiteral("' ") + filtro,
                                   rs);
@@ -124,7 +125,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                                   rs);
             } else {
                 db.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE  CODIGO = '") + code4 +
-                                      QStringLiteral("' AND (UNEGOCIO = '") + Code4(UNegocio) +
+                                      QStringLiteral("' AND (UNEGOCIO = '") + FormatoSQL(UNegocio, 4) +
                                       QStringLiteral("' OR (UNEGOCIO = '' OR UNEGOCIO is null) ) ") + filtro +
                                       QStringLiteral("  ORDER BY UNEGOCIO DESC, TALONARIO"),
                                   rs);
@@ -156,7 +157,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                         const QVariant letras = Campo(rs, QStringLiteral("Letras"));
                         if (letras.isNull() || Igual(tc, QStringLiteral("OT")))
                             return;
-                        const QString l = dbTexto(letras);
+                        const QString l = ValorCampo(letras);
                         if (!l.contains(Letra, Qt::CaseInsensitive))
                             Letra = l.left(1);
                     },
@@ -177,7 +178,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                         if (saltar || Fecha.isEmpty())
                             return;
                         const QString vence = QStringLiteral("Vence") + Letra.trimmed();
-                        if (!Texto(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha))
+                        if (!ValorCampo(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha))
                             saltar = true;
                     },
                     [&] {
@@ -200,7 +201,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                         Numero = numeroDelLibro();
                         NroHasta = Fmt(NumCampo(rs, Letra.trimmed() + QStringLiteral("_NRO_HASTA")), 8);
                         gTalonario = EnteroCorto(Campo(rs, QStringLiteral("TALONARIO")));
-                        ModificaNumeracion = TextoABooleano(Texto(rs, QStringLiteral("ModificaNumeracion")), true);
+                        ModificaNumeracion = TextoABooleano(ValorCampo(rs, QStringLiteral("ModificaNumeracion")), true);
                         agotado = false;
                         elegido = true;
                     },
@@ -239,7 +240,7 @@ bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QStrin
     DB_Dll &db = gBaseDatos();
     const double numero = Val(Numero);
     const bool hayNumero = numero > 0;
-    const QString code4 = Code4(TC.trimmed());
+    const QString code4 = FormatoSQL(TC.trimmed(), 4);
 
     if (!LetrasValidas.contains(Letra.trimmed(), Qt::CaseInsensitive)) {
         Mensaje = QStringLiteral(" La letra Informada no es Valida, la misma debe ser ") + LetrasValidas;
@@ -249,7 +250,7 @@ bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QStrin
         Letra = QStringLiteral("X");
     const QString L = Letra.trimmed();
 
-    const QString externo = dbTexto(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("EXTERNO"),
+    const QString externo = ValorCampo(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("EXTERNO"),
                                                   QStringLiteral("CODIGO"), 8, QString(), true));
     if (!externo.isEmpty() && TextoABooleano(externo, true)) {
         Mensaje.clear();
@@ -270,20 +271,20 @@ bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QStrin
 
     db.AbrirRecordset(QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = '") + code4 +
                           QStringLiteral("' and ") + L + QStringLiteral("_SUC_DEFAULT = ") +
-                          Decimal(Moneda(Sucursal)),
+                          Decimal(TextoAMoneda(Sucursal)),
                       rs);
     if (!rs.EOF_()) {
         while (!rs.EOF_()) {
             externoFila = EsNulo(rs, QStringLiteral("Externo"))
                               ? false
-                              : TextoABooleano(Texto(rs, QStringLiteral("Externo")), true);
+                              : TextoABooleano(ValorCampo(rs, QStringLiteral("Externo")), true);
             if (externoFila || libreONoExterno(rs))
                 break;
             const QString desde = L + QStringLiteral("_NRO_DESDE");
             const QString hasta = L + QStringLiteral("_NRO_HASTA");
             if (!EsNulo(rs, desde) && !EsNulo(rs, hasta) && numero >= NumCampo(rs, desde) &&
                 numero <= NumCampo(rs, hasta))
-                gTalonario = EnteroCorto(Val(Texto(rs, QStringLiteral("Talonario"))));
+                gTalonario = EnteroCorto(Val(ValorCampo(rs, QStringLiteral("Talonario"))));
             rs.MoveNext();
         }
     }
@@ -302,7 +303,7 @@ bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QStrin
 
     bool resultado = hayNumero;
     const QString vence = QStringLiteral("Vence") + L;
-    if (!Fecha.isEmpty() && !Texto(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha)) {
+    if (!Fecha.isEmpty() && !ValorCampo(rs, vence).trimmed().isEmpty() && VenceAntes(Campo(rs, vence), Fecha)) {
         Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ") +
                   QString::number(gTalonario) +
                   QStringLiteral(" se encuenta vencida...! Debe dar de alta un nuevo talonario para el comprobante ") +
@@ -313,12 +314,12 @@ bool ValidaNroTalonario(const QString &TC, const QString &Sucursal, const QStrin
         const QString hasta = L + QStringLiteral("_NRO_HASTA");
         if (!EsNulo(rs, desde) && numero < NumCampo(rs, desde)) {
             Mensaje += CR + QStringLiteral("El Número de comprobante (") + Decimal(numero) +
-                       QStringLiteral(") no respeta el parametro NRO DESDE del comprobante (") + Texto(rs, desde) +
+                       QStringLiteral(") no respeta el parametro NRO DESDE del comprobante (") + ValorCampo(rs, desde) +
                        QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
             resultado = false;
         } else if (!EsNulo(rs, hasta) && numero > NumCampo(rs, hasta)) {
             Mensaje += CR + QStringLiteral("El Número de comprobante (") + Decimal(numero) +
-                       QStringLiteral(") no respeta el parametro NRO HASTA del comprobante (") + Texto(rs, hasta) +
+                       QStringLiteral(") no respeta el parametro NRO HASTA del comprobante (") + ValorCampo(rs, hasta) +
                        QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
             resultado = false;
         }
@@ -343,13 +344,13 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
 
     auto letra = [&] { return Letra.trimmed(); };
     auto sucursalDistinta = [&] {
-        return TextoADoble(Sucursal) != TextoADoble(Texto(rs, letra() + QStringLiteral("_SUC_DEFAULT")));
+        return TextoADoble(Sucursal) != TextoADoble(ValorCampo(rs, letra() + QStringLiteral("_SUC_DEFAULT")));
     };
 
     const std::vector<vb::Step> pasos = {
         [&] {
             TC = TcNumeracion(TC);
-            codigo = Code4(TC.trimmed());
+            codigo = FormatoSQL(TC.trimmed(), 4);
             avanza = true;
         },
         [&] {
@@ -373,13 +374,13 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
                 return;
             const QString ult = letra() + QStringLiteral("_ULTIMO_NRO");
             // The stored next number only ever moves forward.
-            if (!EsNulo(rs, ult) && Moneda(Texto(rs, ult)) + 1 > Moneda(Numero))
+            if (!EsNulo(rs, ult) && TextoAMoneda(ValorCampo(rs, ult)) + 1 > TextoAMoneda(Numero))
                 avanza = false;
             if (ModoTexto) {
                 if (avanza && !SinUpdate)
                     Sentencias = QStringLiteral(" UPDATE V_TA_CPTE SET ") + letra() +
                                  QStringLiteral("_ULTIMO_NRO = ") + NumeroSQL(Numero) +
-                                 QStringLiteral(" WHERE CODIGO = '") + Code4(TC) + QStringLiteral("' AND TALONARIO=") +
+                                 QStringLiteral(" WHERE CODIGO = '") + FormatoSQL(TC, 4) + QStringLiteral("' AND TALONARIO=") +
                                  QString::number(gTalonario);
                 reservar = true;
             } else {
@@ -395,7 +396,7 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
             if (terminado)
                 return;
             db.AbrirRecordset(QStringLiteral("SELECT * FROM TA_Comprobantes WHERE CODIGO = '") + codigo +
-                                  QStringLiteral("' AND SISTEMA = '") + Q(Sistema.trimmed()) +
+                                  QStringLiteral("' AND SISTEMA = '") + dbtext::DoblaComillas(Sistema.trimmed()) +
                                   QStringLiteral("' AND TALONARIO = ") + QString::number(gTalonario),
                               rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
             if (rs.EOF_())
@@ -408,7 +409,7 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
                 return;
             if (ModoTexto) {
                 Sentencias = QStringLiteral(" UPDATE V_TA_CPTE SET ") + letra() + QStringLiteral("_ULTIMO_NRO = ") +
-                             NumeroSQL(Numero) + QStringLiteral(" WHERE CODIGO = '") + Code4(TC) +
+                             NumeroSQL(Numero) + QStringLiteral(" WHERE CODIGO = '") + FormatoSQL(TC, 4) +
                              QStringLiteral("' AND TALONARIO =") + QString::number(gTalonario);
                 reservar = true;
             } else {
@@ -439,12 +440,12 @@ void ConsultaComprobante(QString &TC, const QString &Sistema, const QString &Suc
         [&] {
             if (!reservar)
                 return;
-            if (Igual(Texto(rs, QStringLiteral("Sistema")), QStringLiteral("Contable")) || ForzarReserva ||
+            if (Igual(ValorCampo(rs, QStringLiteral("Sistema")), QStringLiteral("Contable")) || ForzarReserva ||
                 Igual(TC, QStringLiteral("OC")))
                 Sentencias += CRLF +
                               QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('") +
-                              Code4(TC) + QStringLiteral("','") + Fmt(Moneda(Sucursal), 4) + QStringLiteral("','") +
-                              Fmt(Moneda(Numero) - 1, 8) + QStringLiteral("','") + Q(letra()) +
+                              FormatoSQL(TC, 4) + QStringLiteral("','") + Fmt(TextoAMoneda(Sucursal), 4) + QStringLiteral("','") +
+                              Fmt(TextoAMoneda(Numero) - 1, 8) + QStringLiteral("','") + dbtext::DoblaComillas(letra()) +
                               QStringLiteral("')") + CRLF;
         },
     };
@@ -479,9 +480,9 @@ QString ObtieneTipoRegCont(const QString &TC)
             // A Null register cannot be looked up.
             if (sub.isNull())
                 throw vb::Error(94, QStringLiteral("Invalid use of Null"));
-            subdiario = dbTexto(sub);
+            subdiario = ValorCampo(sub);
             db.AbrirRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS  with(nolock)  WHERE CODIGO = '") +
-                                  Q(subdiario) + QStringLiteral("'"),
+                                  dbtext::DoblaComillas(subdiario) + QStringLiteral("'"),
                               rsSub);
         },
         [&] {
@@ -490,7 +491,7 @@ QString ObtieneTipoRegCont(const QString &TC)
             if (rsSub.EOF_())
                 resultado = QStringLiteral("    ");
             else
-                resultado = Texto(rs, QStringLiteral("Subdiario"));
+                resultado = ValorCampo(rs, QStringLiteral("Subdiario"));
         },
     };
     vb::RunSteps(pasos, db.Reporter(QStringLiteral("ObtieneTipoRegCont$")));
@@ -513,14 +514,14 @@ qint32 ValidaTCRegistraciones(const QVariant &MesOperativo, const QVariant &Peri
 
     const std::vector<vb::Step> pasos = {
         [&] {
-            mes = dbTexto(MesOperativo);
+            mes = ValorCampo(MesOperativo);
             // The month goes into the statement as a bare number.
             if (!EsNumeroSimple(mes))
                 throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("Type mismatch"));
-            periodo = Decimal(Val(dbTexto(Periodo)));
-            const QString tipo = dbTexto(TipoReg).trimmed();
+            periodo = Decimal(Val(ValorCampo(Periodo)));
+            const QString tipo = ValorCampo(TipoReg).trimmed();
             if (!tipo.isEmpty())
-                condicion = QStringLiteral(" AND TIPO_REG = '") + Q(tipo) + QStringLiteral("' AND PERIODO = ");
+                condicion = QStringLiteral(" AND TIPO_REG = '") + dbtext::DoblaComillas(tipo) + QStringLiteral("' AND PERIODO = ");
             else
                 condicion = QStringLiteral(" AND (TIPO_REG = '") + QChar(0xFF) + QStringLiteral("RS") +
                             QStringLiteral("' OR TIPO_REG = '') AND PERIODO = ");
