@@ -57,6 +57,15 @@ bool Abierto(const ado::Recordset &rs)
     return rs.State() == ado::adStateOpen;
 }
 
+// A row is placed when it is added, before its cells are filled, so a sorted
+// list would place it by an empty cell: once the rows are in, the list orders
+// them again by its key, so a sort survives a reload.
+void MantieneOrden(ListView *Lista)
+{
+    if (Lista->Sorted())
+        Lista->Sort();
+}
+
 // The printed mark as the list shows it: 1 or true (any case). A flag column
 // reads as a Boolean, whose text is the regional word, so that counts too.
 bool EsImpreso(const QVariant &valor)
@@ -768,6 +777,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
         }
     }
     gBaseDatos().CierraRecordset(rs);
+    MantieneOrden(Lista);
     AjustaAnchos(Lista);
 }
 
@@ -922,6 +932,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         }
     }
     gBaseDatos().CierraRecordset(rs);
+    MantieneOrden(Lista);
     AjustaAnchos(Lista);
 }
 

@@ -149,6 +149,43 @@ TEST_F(Orden, UpperListHeaderClickSortsTheUpperList)
     EXPECT_EQ(orden, (QStringList{"1", "2", "10"}));
 }
 
+class OrdenAlRecargar : public QuelvoTest {};
+
+TEST_F(OrdenAlRecargar, SortKeyAndOrderHoldWhenTheListsAreReadAgain)
+{
+    Abre(QString(), true);
+    FrmQuelvo &w = Ventana();
+    ASSERT_GT(w.LvwCab->Count(), 3);
+    // Requests by their number, descending (the second click).
+    w.LvwCab_ColumnClick(w.LvwCab->Column(7));
+    w.LvwCab_ColumnClick(w.LvwCab->Column(7));
+    ASSERT_EQ(w.LvwCab->SortOrder(), 1);
+    const QStringList antes = Columna(w.LvwCab, 6);
+    QStringList descendente = antes;
+    std::sort(descendente.begin(), descendente.end(), std::greater<QString>());
+    ASSERT_EQ(antes, descendente);
+
+    // The view is chosen again: the list is read again and keeps its order.
+    w.optUsuarios_Click();
+    EXPECT_EQ(w.LvwCab->SortKey(), 6);
+    EXPECT_EQ(w.LvwCab->SortOrder(), 1);
+    EXPECT_TRUE(w.LvwCab->Sorted());
+    EXPECT_EQ(Columna(w.LvwCab, 6), antes);
+
+    // The lower list too: articles of a request by their code, ascending.
+    w.LvwCab_ItemClick(w.LvwCab->Item(1));
+    ASSERT_GT(w.LvwDet->Count(), 1);
+    w.LvwDet_ColumnClick(w.LvwDet->Column(2));
+    ASSERT_EQ(w.LvwDet->SortOrder(), 0);
+    w.LvwCab_ItemClick(w.LvwCab->Item(2));
+    QStringList codigos = Columna(w.LvwDet, 1);
+    QStringList ascendente = codigos;
+    std::sort(ascendente.begin(), ascendente.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(codigos, ascendente);
+    EXPECT_EQ(w.LvwDet->SortKey(), 1);
+}
+
 TEST(InvierteDigitos, ComplementsDigitsAndBlanksTheMinus)
 {
     EXPECT_EQ(FrmQuelvo::InvierteDigitos("0123456789"), "9876543210");
