@@ -186,8 +186,9 @@ public:
     static void setHideAskHook(std::function<void()> hook);
     // The database login used for a connection asked in the log-in dialog.
     // The suite's logins use the database name as user and as password; an
-    // installation may name its own (PANOL_DB_USER / PANOL_DB_PASSWORD, or the
-    // INI values the start-up hands to setLoginSettings). Empty: the database name.
+    // installation may name its own: the start-up hands the INI file's
+    // [Acceso] UsuarioBase and ClaveBase (encrypted) to setLoginSettings, else
+    // PANOL_DB_USER / PANOL_DB_PASSWORD. Empty: the database name.
     static void setLoginSettings(const QString &user, const QString &password);
     static QString LoginUserFor(const QString &dbName);
     static QString LoginPasswordFor(const QString &dbName);

@@ -299,6 +299,15 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
                                                       QStringLiteral("1")));
     });
 
+    // The installation's own database login where its INI file names one
+    // (the password kept encrypted); otherwise the suite's rule applies.
+    Paso([] {
+        const auto &ini = BriscaNet2::ArchivoIni();
+        const QString clave = ini.LeeValor(ArchivoIni(), SeccionAcceso(), QStringLiteral("ClaveBase"));
+        DB_Dll::setLoginSettings(ini.LeeValor(ArchivoIni(), SeccionAcceso(), QStringLiteral("UsuarioBase")),
+                                 clave.isEmpty() ? QString() : BriscaNet2::Funciones().Descifra(clave));
+    });
+
     // 7. A later call finds the main connection open and reads no line.
     bool conectar = !gBaseDatos().gOpenFlag;
     if (conectar) {

@@ -306,6 +306,20 @@ TEST_F(InicioTest, PasswordEqualToTheDatabaseIsAPasswordUnlessTheHandOffIsOn)
     EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("panol"));
 }
 
+TEST_F(InicioTest, TheDatabaseLoginIsTheIniFilesWhenItNamesOne)
+{
+    auto &ini = BriscaNet2::ArchivoIni();
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), ModGlobal::SeccionAcceso(), QStringLiteral("UsuarioBase"),
+                               QStringLiteral("panol_app")));
+    ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), ModGlobal::SeccionAcceso(), QStringLiteral("ClaveBase"),
+                               BriscaNet2::Funciones().Cifra(QStringLiteral("s3creta"))));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(gBaseDatos().gUsuario, QStringLiteral("panol_app"));
+    EXPECT_EQ(gBaseDatos().gUserPassWord, QStringLiteral("s3creta"));
+    EXPECT_EQ(ModGlobal::gCadenaDSN, QStringLiteral("DSN=PANOL; UID=panol_app; PWD=s3creta"));
+}
+
 TEST_F(InicioTest, LauncherHandOffTakesTheStoredPasswordWhenAllowed)
 {
     ASSERT_TRUE(BriscaNet2::ArchivoIni().GrabaValor(ModGlobal::ArchivoIni(), ModGlobal::SeccionAcceso(),
