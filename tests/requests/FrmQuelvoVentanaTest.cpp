@@ -37,6 +37,26 @@ protected:
             QApplication::processEvents();
         return w;
     }
+    // The window loaded as the program starts it: start-up from the
+    // launcher's line, which opens the main database itself.
+    void CargaDesdeElLanzador()
+    {
+        ResetDatabaseObjects();
+        ModGlobal::setLineaComando(QStringLiteral(" ; @server=EMBEBIDO; @dbname=PANOL; @usuario=OPERADOR; "
+                                                  "@Password=operador; @ParametroAdicional=; VDPNL ; "
+                                                  "@UsuarioLogeado = OPERADOR; @Caja=1;"));
+        w_ = std::make_unique<FrmQuelvo>();
+        w_->Form_Load();
+        ModGlobal::setLineaComando(QString());
+    }
+    // The exit time of an access row ("<sin fila>" when the row is missing).
+    QVariant Egreso(long acceso) const
+    {
+        auto cnn = db_->Open();
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = ") + QString::number(acceso), *cnn);
+        return rs.EOF_() ? QVariant(QStringLiteral("<sin fila>")) : rs.Value(QStringLiteral("EGRESO"));
+    }
     // Twips compared to one pixel's worth.
     static void Cerca(int real, int esperado, const char *que)
     {
@@ -128,13 +148,7 @@ TEST_F(Ventana, MaximizedLayoutAndTheSplitter)
 
 TEST_F(Ventana, LoadStartsTheProgramFromTheLauncherLineAndSalirEndsIt)
 {
-    ResetDatabaseObjects();  // start-up opens the main database itself
-    ModGlobal::setLineaComando(QStringLiteral(" ; @server=EMBEBIDO; @dbname=PANOL; @usuario=OPERADOR; "
-                                              "@Password=operador; @ParametroAdicional=; VDPNL ; "
-                                              "@UsuarioLogeado = OPERADOR; @Caja=1;"));
-    w_ = std::make_unique<FrmQuelvo>();
-    w_->Form_Load();
-    ModGlobal::setLineaComando(QString());
+    CargaDesdeElLanzador();
     EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
     ASSERT_TRUE(gBaseDatos().gOpenFlag);
     EXPECT_EQ(ModGlobal::gUsuarioSistema, "OPERADOR");
@@ -149,11 +163,20 @@ TEST_F(Ventana, LoadStartsTheProgramFromTheLauncherLineAndSalirEndsIt)
     EXPECT_THROW(w_->CmdSalir_Click(), app::Ended);
     EXPECT_FALSE(w_->isVisible());
     // The exit time went into this run's access row.
-    auto cnn = db_->Open();
-    ado::Recordset rs;
-    rs.Open(QStringLiteral("SELECT EGRESO FROM Control_Acceso WHERE id = ") + QString::number(acceso), *cnn);
-    ASSERT_FALSE(rs.EOF_());
-    EXPECT_FALSE(rs.Value(QStringLiteral("EGRESO")).isNull());
+    EXPECT_TRUE(Egreso(acceso).toDateTime().isValid());
+}
+
+TEST_F(Ventana, ClosingTheWindowByItsFrameWritesTheExitTimeAsSalirDoes)
+{
+    CargaDesdeElLanzador();
+    const long acceso = ModGlobal::gIdAcceso;
+    ASSERT_GT(acceso, 0);
+
+    w_->show();
+    EXPECT_THROW(w_->close(), app::Ended);
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_TRUE(Egreso(acceso).toDateTime().isValid());
+    EXPECT_FALSE(gBaseDatos().gOpenFlag);  // the shutdown released the main database object
 }
 
 TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
