@@ -218,6 +218,29 @@ TEST_F(Listas, ByArticleFiguresFollowTheDifferenceRule)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+TEST_F(Listas, ByArticleStockIsInTheUnitOfTheRequestLines)
+{
+    // 30 units in the storeroom's warehouse; the request asks for 2 boxes of 10.
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, IdTipo) VALUES ('CAJ', 'EN CAJAS', 'UN', 'MA01') "
+        "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('CAJ', 'CJ', 'UN', 10) "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase) VALUES ('AJP', '000100000009X', 'PA01', 'CAJ', 'UN', 30, 30, 'UN') "
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+        "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('000100000002X', 3, 'CAJ', 'EN CAJAS', 2, 'CJ', 0, "
+        "'MGOMEZ', 'OT', '000100000123X', '2026-12-11 10:00')"));
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    vb::ListItem *caj = Fila(w.LvwCab, 1, "CAJ");
+    ASSERT_TRUE(caj);
+    EXPECT_EQ(caj->SubItems(10), "CJ");
+    EXPECT_EQ(caj->SubItems(6), "3,00");   // 30 units are 3 boxes
+    EXPECT_EQ(caj->SubItems(7), "2,00");
+    EXPECT_EQ(caj->SubItems(9), "-1,00");  // 3 - 2 + 0 - 2
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(Listas, PendingPurchasesRespectTheDayWindow)
 {
     const QDateTime ahora = QDateTime::currentDateTime();
