@@ -166,6 +166,29 @@ TEST_F(Ventana, LoadStartsTheProgramFromTheLauncherLineAndSalirEndsIt)
     EXPECT_TRUE(Egreso(acceso).toDateTime().isValid());
 }
 
+TEST_F(Ventana, TheUsersUnitAndTheConfidentialitySettingReachTheListsAndTheStatements)
+{
+    {
+        auto cnn = db_->Open();
+        cnn->Execute(QStringLiteral("UPDATE TA_USUARIOS SET UNegocio = '   2' WHERE NOMBRE = 'OPERADOR'"));
+        cnn->Execute(QStringLiteral(
+            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'SS_CONFIDENCIALIDAD', 'SI')"));
+    }
+    CargaDesdeElLanzador();
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(ModGlobal::gUnidadNegocio, "   2");
+    // Only the requests of the user's unit.
+    const QStringList unidades = Columna(w_->LvwCab, 8);
+    ASSERT_FALSE(unidades.isEmpty());
+    for (const QString &u : unidades)
+        EXPECT_EQ(u, "   2");
+    // The operator is no administrator: with the setting on, the entries are
+    // read through their restricted view.
+    EXPECT_FALSE(gBaseDatos().gEsAdmin);
+    EXPECT_EQ(gBaseDatos().SS_TSinonimos(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = 'FC'")),
+              QStringLiteral("SELECT * FROM SS_MV_ASIENTOS WHERE TC = 'FC'"));
+}
+
 TEST_F(Ventana, ClosingTheWindowByItsFrameWritesTheExitTimeAsSalirDoes)
 {
     CargaDesdeElLanzador();
