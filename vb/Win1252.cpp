@@ -57,14 +57,6 @@ QString Decode(const QByteArray &bytes)
     return out;
 }
 
-bool IsEncodable(const QString &text)
-{
-    for (QChar c : text)
-        if (CodeOf(c) < 0)
-            return false;
-    return true;
-}
-
 QByteArray Field(const QString &text, int width)
 {
     QByteArray b = Encode(text);

@@ -13,8 +13,6 @@ namespace win1252 {
 QByteArray Encode(const QString &text);
 // Windows-1252 bytes to text (the five unused codes map to themselves).
 QString Decode(const QByteArray &bytes);
-// True when every character of the text has a Windows-1252 code.
-bool IsEncodable(const QString &text);
 // The code of one character, or -1.
 int CodeOf(QChar c);
 QChar CharOf(unsigned char code);
