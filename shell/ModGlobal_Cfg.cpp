@@ -4,7 +4,6 @@
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
-#include "shell/ModGlobal_CfgDetalle.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
 
@@ -72,13 +71,13 @@ QString LeeClave(DB_Dll &base, const QString &tabla, const QString &Clave, QStri
             [&] {
                 if (soloAux) {
                     resultado = rs.BOF() ? QStringLiteral(" ")
-                                         : detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
+                                         : dbtext::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
                 } else if (rs.BOF()) {
                     resultado = QStringLiteral(" ");
                     ValorAux.clear();
                 } else {
-                    resultado = detalle::ValorCampo(rs.Value(QStringLiteral("Valor")));
-                    ValorAux = detalle::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
+                    resultado = dbtext::ValorCampo(rs.Value(QStringLiteral("Valor")));
+                    ValorAux = dbtext::ValorCampo(rs.Value(QStringLiteral("ValorAux")));
                 }
             },
             [&] { base.CierraRecordset(rs); },
@@ -127,7 +126,7 @@ void GrabaClave(DB_Dll &base, const QString &tabla, const QString &Clave, const 
         vb::ResumeNext({[&] { base.CierraRecordset(rs); }});
         return;
     }
-    const QString valor = QuitaEspacios ? vb::Trim(detalle::ValorCampo(Valor)) : detalle::ValorCampo(Valor);
+    const QString valor = QuitaEspacios ? vb::Trim(dbtext::ValorCampo(Valor)) : dbtext::ValorCampo(Valor);
     vb::ResumeNext({
         [&] { rs.Fields().Item(QStringLiteral("Grupo")).Value = Grupo; },
         [&] { rs.Fields().Item(QStringLiteral("Clave")).Value = clave; },

@@ -8,11 +8,6 @@
 
 namespace ModGlobal::detalle {
 
-QString ValorCampo(const QVariant &v)
-{
-    return BriscaNet2::Funciones().ValorCampo(v);
-}
-
 vb::Currency LeeImporte(const QString &texto)
 {
     // Differs from BriscaNet2's on purpose only for plain numbers with a

@@ -1,7 +1,6 @@
 #pragma once
-// Conversions the configuration readers and the start-up load share: a
-// field value as text (Null gives ""), a text as a money amount, and a code
-// fitted as stored codes are.
+// Conversions the configuration readers and the start-up load share: a text
+// as a money amount, and a code fitted as stored codes are.
 #include "vb/Vb.h"
 
 #include <QString>
@@ -9,8 +8,6 @@
 
 namespace ModGlobal::detalle {
 
-// A field value as text; Null and Empty give "".
-QString ValorCampo(const QVariant &v);
 // A text as a four-decimal amount: the regional form ("1.234,5") or a plain
 // number with a decimal point ("1234.5"); blank gives 0, a text that is no
 // number raises run-time error 13. Not the maker's TextoAMoneda, which reads

@@ -42,7 +42,7 @@ void CargaConfiguracion(const QString &Carpeta)
                             + dbtext::DoblaComillas(gUsuarioSistema) + QStringLiteral("'");
             base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             if (!rs.EOF_())
-                gUnidadNegocio = detalle::ValorCampo(rs.Value(QStringLiteral("UNegocio")));
+                gUnidadNegocio = dbtext::ValorCampo(rs.Value(QStringLiteral("UNegocio")));
             base.CierraRecordset(rs);
         },
         [&] {
@@ -96,8 +96,8 @@ void DatosEmpresa(const QString &UnidadNegocio, QString &RazonSocial, QString &C
         const QString codigo = detalle::AlineaCodigo(UnidadNegocio, 4);
         if (gBaseDatos().ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), codigo, QStringLiteral("codigo"), &rs, 8,
                                        QString(), true)) {
-            RazonSocial = detalle::ValorCampo(rs.Value(QStringLiteral("razon_social")));
-            Cuit = detalle::ValorCampo(rs.Value(QStringLiteral("Cuit")));
+            RazonSocial = dbtext::ValorCampo(rs.Value(QStringLiteral("razon_social")));
+            Cuit = dbtext::ValorCampo(rs.Value(QStringLiteral("Cuit")));
             const QString un = vb::Trim(UnidadNegocio);
             if (!Cuit.isEmpty()) {
                 InicioActividades = vb::Trim(Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + un));
@@ -112,7 +112,7 @@ void DatosEmpresa(const QString &UnidadNegocio, QString &RazonSocial, QString &C
                 CondicionIva.clear();
                 Domicilio.clear();
             }
-            PDV = vb::Trim(detalle::ValorCampo(rs.Value(QStringLiteral("PDV"))));
+            PDV = vb::Trim(dbtext::ValorCampo(rs.Value(QStringLiteral("PDV"))));
         }
         gBaseDatos().CierraRecordset(rs);
     }

@@ -128,7 +128,7 @@ QString SeparadorDecimal()
 
 bool EsAdministrador(const QString &Usuario)
 {
-    const QString valor = detalle::ValorCampo(gBaseDatos().DatosTabla(
+    const QString valor = dbtext::ValorCampo(gBaseDatos().DatosTabla(
         QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("ADMINISTRADOR"), QStringLiteral("NOMBRE"), 8,
         QString(), true, false));
     if (vb::Trim(valor).isEmpty())
