@@ -46,11 +46,6 @@ bool AbrePara(const QString &ruta)
     return true;
 }
 
-QString ConBarra(const QString &carpeta)
-{
-    return BriscaNet2::Funciones().AgregaBarra(carpeta);
-}
-
 void CierraActual()
 {
     Temporal &t = Actual();
@@ -64,7 +59,7 @@ void CierraActual()
 // part and the extension, created only when no such file exists yet.
 QString CreaTemporal(const QString &extension, std::unique_ptr<QFile> &archivo)
 {
-    const QString carpeta = ConBarra(app::TempFolder());
+    const QString carpeta = BriscaNet2::Funciones().AgregaBarra(app::TempFolder());
     const QString hora = QTime::currentTime().toString(QStringLiteral("HHmmss"));
     for (int intento = 0; intento < 100; ++intento) {
         const QString unico = QString::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 16)
@@ -112,11 +107,12 @@ QString RutaCompleta(const QString &Nombre)
         return QString();
     const bool absoluta = Nombre.startsWith(QLatin1String("\\\\")) || Nombre.at(1) == QLatin1Char(':') ||
                           Nombre.startsWith(QLatin1Char('/'));
-    const QString programa = ConBarra(app::DataFolder());
+    const auto &fn = BriscaNet2::Funciones();
+    const QString programa = fn.AgregaBarra(app::DataFolder());
     const int punto = Nombre.indexOf(QLatin1Char('.'));
     if (punto >= 1)  // a file name
         return absoluta ? Nombre : programa + Nombre;
-    return absoluta ? ConBarra(Nombre) : programa + ConBarra(Nombre);
+    return absoluta ? fn.AgregaBarra(Nombre) : programa + fn.AgregaBarra(Nombre);
 }
 
 bool CopiaArchivo(const QString &Origen, const QString &Destino)
