@@ -20,7 +20,7 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 
 QColor PictureBox::Color(qint32 vbColor)
 {
-    return QColor(vbColor & 0xFF, (vbColor >> 8) & 0xFF, (vbColor >> 16) & 0xFF);
+    return vb::OleColor(vbColor);
 }
 
 void PictureBox::setBackColor(qint32 color)

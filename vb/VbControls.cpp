@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -317,6 +319,36 @@ void SetText(QWidget *w, const QString &text)
     throw Error(438, QStringLiteral("Object doesn't support this property or method"));
 }
 
+int MaxLength(const QWidget *w)
+{
+    auto *e = qobject_cast<const QLineEdit *>(w);
+    if (!e)
+        throw Error(438, QStringLiteral("Object doesn't support this property or method"));
+    // Qt's own "no limit" is 32767, the most VB accepts too.
+    return e->maxLength() >= 32767 ? 0 : e->maxLength();
+}
+
+void SetMaxLength(QWidget *w, int length)
+{
+    auto *e = qobject_cast<QLineEdit *>(w);
+    if (!e)
+        throw Error(438, QStringLiteral("Object doesn't support this property or method"));
+    if (length < 0)
+        InvalidProperty();
+    e->setMaxLength(length == 0 ? 32767 : length);
+}
+
+int TextWidth(const QWidget *w, const QString &text)
+{
+    if (!w)
+        throw Error(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return PixelsToTwipsX(QFontMetrics(w->font()).horizontalAdvance(text));
+}
+
+QColor OleColor(long color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
+
+long OleColorValue(const QColor &color) { return long(color.red()) | long(color.green()) << 8 | long(color.blue()) << 16; }
+
 int CheckValue(const QWidget *w)
 {
     auto *c = qobject_cast<const QCheckBox *>(w);
@@ -461,6 +493,11 @@ int VbShift(const QKeyEvent *e)
 
 // ---------------------------------------------------------------- MSFlexGrid
 
+namespace {
+// A cell's own alignment code (CellAlignment), over its column's.
+constexpr int kCellAlignRole = Qt::UserRole + 9;
+} // namespace
+
 MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableWidget(2, 2, parent)
 {
     backFixed_ = palette().color(QPalette::Button);
@@ -473,6 +510,7 @@ MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableWidget(2, 2, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
     colAlign_.assign(2, 9);
+    colTwips_.assign(2, -1);
     rowData_.assign(2, 0);
     paintFixed();
     syncing_ = true;
@@ -519,6 +557,7 @@ void MSFlexGrid::SetCols(int n)
     const int old = columnCount();
     setColumnCount(n);
     colAlign_.resize(size_t(n), 9);
+    colTwips_.resize(size_t(n), -1);
     if (n > old)
         for (int r = 0; r < fixedRows_ && r < rowCount(); ++r)
             for (int c = old; c < n; ++c)
@@ -613,7 +652,8 @@ void MSFlexGrid::styleCell(QTableWidgetItem *it, int r, int c)
         it->setForeground(QBrush());
     }
     it->setData(Qt::UserRole + 8, fixed);
-    const int a = size_t(c) < colAlign_.size() ? colAlign_[size_t(c)] : 9;
+    const QVariant own = it->data(kCellAlignRole);
+    const int a = own.isValid() ? own.toInt() : size_t(c) < colAlign_.size() ? colAlign_[size_t(c)] : 9;
     Qt::Alignment al = Qt::AlignVCenter | Qt::AlignLeft;
     if (a == 3 || a == 4 || a == 5)
         al = Qt::AlignCenter;
@@ -622,6 +662,56 @@ void MSFlexGrid::styleCell(QTableWidgetItem *it, int r, int c)
     if (fixed && a == 9)
         al = Qt::AlignCenter;
     it->setTextAlignment(al);
+}
+
+template <class F>
+void MSFlexGrid::forFilled(F f)
+{
+    if (fillStyle_ == 0)
+        return f(cell(row_, col_));
+    const int r0 = std::min(row_, rowSel_), r1 = std::min(std::max(row_, rowSel_), rowCount() - 1);
+    const int c0 = std::min(col_, colSel_), c1 = std::min(std::max(col_, colSel_), columnCount() - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            f(cell(r, c));
+}
+
+int MSFlexGrid::CellAlignment() const
+{
+    const QTableWidgetItem *it = cellConst(row_, col_);
+    const QVariant own = it ? it->data(kCellAlignRole) : QVariant();
+    return own.isValid() ? own.toInt() : colAlign_[size_t(col_)];
+}
+
+void MSFlexGrid::SetCellAlignment(int alignment)
+{
+    if (alignment < 0 || alignment > 9)
+        InvalidProperty();
+    forFilled([&](QTableWidgetItem *it) {
+        it->setData(kCellAlignRole, alignment);
+        styleCell(it, it->row(), it->column());
+    });
+}
+
+void MSFlexGrid::SetFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+QString MSFlexGrid::TextArray(int index) const
+{
+    if (index < 0 || columnCount() == 0)
+        throw Error(381, QStringLiteral("Subscript out of range"));
+    return TextMatrix(index / columnCount(), index % columnCount());
+}
+
+void MSFlexGrid::SetTextArray(int index, const QString &text)
+{
+    if (index < 0 || columnCount() == 0)
+        throw Error(381, QStringLiteral("Subscript out of range"));
+    SetTextMatrix(index / columnCount(), index % columnCount(), text);
 }
 
 void MSFlexGrid::SetBackColorFixed(const QColor &c)
@@ -656,7 +746,12 @@ int MSFlexGrid::ColWidth(int c) const
 {
     if (c < 0 || c >= columnCount())
         throw Error(381, QStringLiteral("Subscript out of range"));
-    return isColumnHidden(c) ? 0 : PixelsToTwipsX(columnWidth(c));
+    if (isColumnHidden(c))
+        return 0;
+    const int set = colTwips_[size_t(c)];
+    if (set > 0 && TwipsToPixelsX(set) == columnWidth(c))
+        return set;
+    return PixelsToTwipsX(columnWidth(c));
 }
 
 void MSFlexGrid::SetColWidth(int c, int twips)
@@ -664,10 +759,12 @@ void MSFlexGrid::SetColWidth(int c, int twips)
     if (c < 0 || c >= columnCount())
         throw Error(381, QStringLiteral("Subscript out of range"));
     if (twips < 0) {  // -1: the default width
+        colTwips_[size_t(c)] = -1;
         setColumnHidden(c, false);
         setColumnWidth(c, horizontalHeader()->defaultSectionSize());
         return;
     }
+    colTwips_[size_t(c)] = twips;
     setColumnHidden(c, twips == 0);
     if (twips > 0)
         setColumnWidth(c, TwipsToPixelsX(twips));
@@ -789,8 +886,14 @@ void MSFlexGrid::Clear()
 {
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem *it = item(r, c))
+            if (QTableWidgetItem *it = item(r, c)) {
                 it->setText(QString());
+                it->setData(Qt::BackgroundRole, QVariant());
+                it->setData(Qt::ForegroundRole, QVariant());
+                it->setData(Qt::FontRole, QVariant());
+                it->setData(kCellAlignRole, QVariant());
+                styleCell(it, r, c);
+            }
 }
 
 void MSFlexGrid::keyPressEvent(QKeyEvent *e)
@@ -1235,6 +1338,13 @@ QLabel *StatusBar::Panel(const QString &key) const
         if (p.first.compare(key, Qt::CaseInsensitive) == 0)
             return p.second;
     throw Error(35601, QStringLiteral("Element not found"));
+}
+
+QLabel *StatusBar::PanelAt(int index) const
+{
+    if (index < 1 || index > PanelCount())
+        throw Error(35600, QStringLiteral("Index out of bounds"));
+    return panels_.at(size_t(index - 1)).second;
 }
 
 bool StatusBar::HasPanel(const QString &key) const

@@ -117,6 +117,19 @@ int ListCount(const QWidget *w);
 QString List(const QWidget *w, int i);
 bool Selected(const QWidget *w, int i);
 
+// The most characters a TextBox takes; 0 means no limit. Raises 438 for a
+// control that is no text box.
+int MaxLength(const QWidget *w);
+void SetMaxLength(QWidget *w, int length);
+
+// The width of a text in the control's (or window's) current font, in twips
+// (VB's TextWidth of a form or picture box).
+int TextWidth(const QWidget *w, const QString &text);
+
+// VB colour values (OLE: blue in the high byte, red in the low byte) and back.
+QColor OleColor(long color);
+long OleColorValue(const QColor &color);
+
 // ---------------------------------------------------------------- keys
 
 // VB key code of a key event (13 Enter, 8 backspace, 46 delete, 112.. F1, 96..105 keypad digits).
@@ -163,11 +176,16 @@ public:
 
     QString TextMatrix(int r, int c) const;
     void SetTextMatrix(int r, int c, const QString &text);
+    // The cell of a flat index, row by row (index = row * Cols + col); on
+    // row 0 TextArray(c) is the header cell of column c.
+    QString TextArray(int index) const;
+    void SetTextArray(int index, const QString &text);
     // The current cell's text.
     QString Text() const { return TextMatrix(row_, col_); }
     void SetText(const QString &t) { SetTextMatrix(row_, col_, t); }
 
-    // Widths and heights in twips.
+    // Widths and heights in twips. A width set by code reads back exactly as
+    // set while the operator has not resized the column.
     int ColWidth(int c) const;
     void SetColWidth(int c, int twips);
     int RowHeight(int r) const;
@@ -191,6 +209,18 @@ public:
     QColor CellBackColor() const { return CellBackColor(row_, col_); }
     void SetCellBackColor(const QColor &color) { SetCellBackColor(row_, col_, color); }
     void SetCellFontBold(bool bold) { SetCellFontBold(row_, col_, bold); }
+    // flexFillSingle 0: the Cell* properties change the current cell only;
+    // flexFillRepeat 1: every cell of the selection (Row..RowSel, Col..ColSel).
+    int FillStyle() const { return fillStyle_; }
+    void SetFillStyle(int style) { fillStyle_ = style; }
+    // Alignment of the current cell or, with FillStyle 1, of the selection
+    // (0 left top, 1 left centre, ... 9 general, as ColAlignment).
+    int CellAlignment() const;
+    void SetCellAlignment(int alignment);
+    // Point size of the grid's font.
+    double FontSize() const { return font().pointSizeF(); }
+    void SetFontSize(double points);
+    void Refresh() { viewport()->update(); }
 
     QColor BackColorFixed() const { return backFixed_; }
     void SetBackColorFixed(const QColor &c);
@@ -203,7 +233,8 @@ public:
     // Adds a row with the tab-separated texts (at the end, or before row `index`).
     void AddItem(const QString &tabbedText, int index = -1);
     void RemoveItem(int index);
-    // Empties every cell (rows and columns stay).
+    // Empties every cell and drops the cells' own colours, fonts and
+    // alignments (rows, columns and widths stay).
     void Clear();
     bool Redraw() const { return updatesEnabled(); }
     void SetRedraw(bool on) { setUpdatesEnabled(on); }
@@ -228,6 +259,8 @@ private:
     void paintFixed();
     void styleCell(QTableWidgetItem *it, int r, int c);
     void moveTo(int r, int c);
+    template <class F>
+    void forFilled(F f);
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int row_ = 1;
@@ -235,7 +268,9 @@ private:
     int rowSel_ = 1;
     int colSel_ = 1;
     bool syncing_ = false;
+    int fillStyle_ = 0;
     std::vector<int> colAlign_;
+    std::vector<int> colTwips_;  // width last set by code (-1: none)
     std::vector<long> rowData_;
     QColor backFixed_;
     QColor foreFixed_;
@@ -428,6 +463,8 @@ public:
     // The panel of a key (without regard to case); raises 35601 when missing.
     QLabel *Panel(const QString &key) const;
     bool HasPanel(const QString &key) const;
+    // The panel of a number from 1 (Panels(i)); raises 35600 when outside.
+    QLabel *PanelAt(int index) const;
     int PanelCount() const { return int(panels_.size()); }
     QString PanelKey(int i) const { return panels_.at(size_t(i)).first; }
 

@@ -5,15 +5,19 @@
 // conversion in vouchers/, the stock side (posting, balances) in stock/.
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "vouchers/VentanasCpte.h"
 #include "vb/Vb.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
+class QWidget;
 namespace vb {
 class MSFlexGrid;
-}
+class SSTab;
+class StatusBar;
+} // namespace vb
 
 class ClsCmnCptes {
 public:
@@ -24,6 +28,116 @@ public:
     bool esElectronica = false;
 
     // ---- Grid side (vouchers/) ----
+    // The voucher grids (tasks, articles, other concepts, totals) hold their
+    // lines as the rows of vouchers/LineasCpte.h. Grids are the control
+    // vocabulary's MSFlexGrid; every operation here works on grids and
+    // editors by their members, so it needs no focus and no shown window.
+
+    // Lays the grids out for a voucher of type TC: empties them and sets
+    // rows, columns, headers and widths by the type's system (V_TA_CPTE
+    // "Sistema": "STOCK", "Ventas", "Compras"; "Ventas" without a row) and
+    // the layout settings. A grid passed as nullptr is skipped with all that
+    // belongs to it; a task or other-concepts grid needs its editor, the
+    // article editor is optional. Widths are measured in obj's font. Traps
+    // nothing: a failed system query stops the layout with the error.
+    void InicializaGrids(vb::MSFlexGrid *MSFlexGrid1, vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3,
+                         QWidget *txtEdit, QWidget *txtEdit2, QWidget *txtEdit3, QWidget *obj,
+                         const QString &TC = QString(), vb::MSFlexGrid *MSFlexGrid4 = nullptr);
+
+    // Dresses the floating editor for a column: its data field (the column
+    // the window's validation dispatches on), typing limit (0: none) and tag
+    // (the lookup source). The rules follow the editor's name: "TxtEdit"
+    // tasks; "TxtEdit2", "TXTAUX1".."TXTAUX3" articles; "TxtEdit3" other
+    // concepts. Anything else is left cleared. Traps nothing.
+    void TextPropiedades(QWidget *Texto, long Columna);
+
+    // Rewrites the totals grid from the three detail grids: one row per
+    // visible tab of SSTab1 (tasks, articles, other concepts) and, after the
+    // articles row, one row per article group (by category, by type, or by
+    // code), kept in ModGlobal::gVectorTotales. Errors go to the database
+    // object's error box ("TotalizadorControl").
+    void TotalizadorControl(vb::MSFlexGrid *MSFlexGrid1, vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3,
+                            vb::MSFlexGrid *MSFlexGrid4, vb::SSTab *SSTab1, bool AbiertoPorRubro = false,
+                            bool AbiertoPorTipo = false);
+
+    // Lines present in the grids (column 0 not blank; absent grids count 0)
+    // and the article quantities summed to four decimals. Returns the three
+    // counts added. Errors go to the error box ("CuentaItems&").
+    long CuentaItems(vb::MSFlexGrid *MSFlexGrid1, vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3);
+    long CuentaItems(vb::MSFlexGrid *MSFlexGrid1, vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3,
+                     long &CantTareas, long &CantArticulos, long &CantOtrosConceptos, double &TotUnidades);
+
+    // True when the voucher still fits the lines its printed form allows
+    // (TA_CONFIG_IMP_CPTE.CANTLINEAS of the type and letter, lowest ID; 0:
+    // no limit) with Agragarle lines more. LineasAnteriores -1 takes the
+    // CantLineas given instead of reading the limit. An electronic voucher
+    // always fits. Errors go to the error box ("ValidaCantidadLineasCpte").
+    bool ValidaCantidadLineasCpte(const QString &TC, const QString &Letra, vb::MSFlexGrid *MSFlexGrid1,
+                                  vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3);
+    bool ValidaCantidadLineasCpte(const QString &TC, const QString &Letra, vb::MSFlexGrid *MSFlexGrid1,
+                                  vb::MSFlexGrid *MSFlexGrid2, vb::MSFlexGrid *MSFlexGrid3, int16_t &CantLineas,
+                                  int16_t &CantLineasUsadas, long Agragarle = 0, int16_t LineasAnteriores = 0);
+
+    // The current line shown in a status-bar panel (panels numbered from 1).
+    void MuestraDetalle(const QString &Detalle, vb::StatusBar *StatB, long Columna = 4);
+    void MuestraDetalleTareas(vb::MSFlexGrid *MSFlexGrid1, vb::StatusBar *StatB);
+    // Also shows "Stock: " and column 33 in the first panel keyed "Stock".
+    void MuestraDetalleArticulos(vb::MSFlexGrid *MSFlexGrid2, vb::StatusBar *StatB, long Columna = 4);
+    void MuestraDetalleOtrosConceptos(vb::MSFlexGrid *MSFlexGrid3, vb::StatusBar *StatB);
+
+    // Paints every cell of a row (the row stays current, the column is put
+    // back) or of a column between two rows (-1: first and last row; the
+    // row is put back, the column stays current). Colours are VB values.
+    static constexpr long kAmarillo = 65535;
+    void PintarFila(long Fila, vb::MSFlexGrid *MsFlexGrid, long Color = kAmarillo);
+    void PintarColuma(long Columna, vb::MSFlexGrid *MsFlexGrid, long FilaDesde = -1, long FilaHasta = -1,
+                      long Color = kAmarillo);
+
+    // Code searches on column 0, trimmed and without regard to case.
+    // ExisteEnGrid searches the header row too; the others skip it and the
+    // row FilaIgnorar, and give the row found in FilaEncontrada.
+    bool ExisteEnGrid(vb::MSFlexGrid *MsFlexGrid, const QString &idArt);
+    bool TareaRepetida(vb::MSFlexGrid *MSFlexGrid1, const QString &Tarea, long FilaIgnorar = -1);
+    bool TareaRepetida(vb::MSFlexGrid *MSFlexGrid1, const QString &Tarea, long FilaIgnorar, long &FilaEncontrada);
+    bool ArticuloRepetido(vb::MSFlexGrid *MSFlexGrid2, const QString &Articulo, long FilaIgnorar = -1);
+    bool ArticuloRepetido(vb::MSFlexGrid *MSFlexGrid2, const QString &Articulo, long FilaIgnorar,
+                          long &FilaEncontrada);
+    bool OtrosConceptosRepetidos(vb::MSFlexGrid *MSFlexGrid3, const QString &OtroConcepto, long FilaIgnorar = -1);
+    bool OtrosConceptosRepetidos(vb::MSFlexGrid *MSFlexGrid3, const QString &OtroConcepto, long FilaIgnorar,
+                                 long &FilaEncontrada);
+
+    // True when the number has a fraction (compared with its rounding to a
+    // 16-bit whole number, halves to even: overflow error 6 outside it).
+    bool NumeroEsFraccion(const QVariant &Numero);
+
+    // Opens the voucher query window on the type and hands back the chosen
+    // voucher's number (empty when cancelled), complement and account.
+    // Errors go to the error box ("ConsultaComprobante").
+    void ConsultaComprobante(const QString &TC, QString &Respuesta);
+    void ConsultaComprobante(const QString &TC, QString &Respuesta, const QString &Filtro);
+    void ConsultaComprobante(const QString &TC, QString &Respuesta, const QString &Filtro, QString &IdComplemento);
+    void ConsultaComprobante(const QString &TC, QString &Respuesta, const QString &Filtro, QString &IdComplemento,
+                             QString &Proveedor);
+    // The pending balance of the account's real charges (0 without charges).
+    vb::Currency ImporteCargosReales(const QString &Cuenta);
+    // Shows the real-charges control window for the account. Traps nothing.
+    void ControlDeCargosReales(IFrmCtrlCargosReales &FrmCtrlCargosReales, const QString &Cliente,
+                               const QString &Matricula = QString());
+    // True when a voucher not annulled (or any, with TenerEnCuentaAnulados)
+    // has this one as its origin, complement included. Traps nothing.
+    bool EstaRelacionadoAOtroComprobante(const QString &TC, const QString &SucNroLetra,
+                                         const QString &Complemento = QStringLiteral("0"),
+                                         bool TenerEnCuentaAnulados = false);
+    // The amounts of the vouchers not annulled whose origin is this one,
+    // whatever their origin complement. Traps nothing.
+    vb::Currency ObtieneImporteCptesAsociados(const QString &TC, const QString &SucNroLetra);
+
+    // The factory of the voucher query window (set by its folder at start-up).
+    static void setFrmConsComprobantes(FabricaConsComprobantes fabrica);
+
+    // The name of the suite's stock movement program: running under it, a
+    // voucher type unknown to V_TA_CPTE lays out as a stock voucher.
+    static inline const QString ProgramaMovimientosStock = QStringLiteral("MovStock");
 
     // ---- Stock side (stock/) ----
 

@@ -357,3 +357,68 @@ TEST(ListView, KeysPutInTheCellsSortTheRowsAndTheShownTextsComeBackInPlace)
     EXPECT_EQ(Column(lv, 0), (QStringList{"1", "5", "2", "6", "3", "4"}));
     EXPECT_EQ(lv.Item(2)->SubItemTag(1), "t5");
 }
+
+TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
+{
+    MSFlexGrid g;
+    g.SetCols(4);
+    g.SetRows(3);
+    // TextArray walks the cells row by row; on row 0 it is the header.
+    g.SetTextArray(2, "Cant.");
+    g.SetTextArray(5, "A1");
+    EXPECT_EQ(g.TextMatrix(0, 2), "Cant.");
+    EXPECT_EQ(g.TextMatrix(1, 1), "A1");
+    EXPECT_EQ(g.TextArray(5), "A1");
+    EXPECT_THROW(g.TextArray(12), vb::Error);
+
+    // A width set by code reads back as set, so widths add up exactly.
+    g.SetColWidth(1, 1237);
+    EXPECT_EQ(g.ColWidth(1), 1237);
+    g.SetColWidth(1, g.ColWidth(1) - 480);
+    EXPECT_EQ(g.ColWidth(1), 757);
+
+    // FillStyle 1 applies a cell format to the selection, 0 to the current cell.
+    g.SetRowCol(1, 1);
+    g.SetRowSel(2);
+    g.SetColSel(3);
+    g.SetFillStyle(1);
+    g.SetCellAlignment(7);
+    g.SetFillStyle(0);
+    g.SetCellBackColor(OleColor(65535));
+    EXPECT_EQ(g.item(2, 3)->textAlignment(), int(Qt::AlignVCenter | Qt::AlignRight));
+    EXPECT_EQ(g.CellBackColor(1, 1), QColor(255, 255, 0));
+    EXPECT_NE(g.CellBackColor(2, 3), QColor(255, 255, 0));
+    EXPECT_EQ(OleColorValue(g.CellBackColor(1, 1)), 65535);
+
+    // Clear drops texts and the cells' own formats; rows, columns and widths stay.
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(0, 2), "");
+    EXPECT_EQ(g.TextMatrix(1, 1), "");
+    EXPECT_NE(g.CellBackColor(1, 1), QColor(255, 255, 0));
+    EXPECT_EQ(g.item(2, 3)->textAlignment(), int(Qt::AlignVCenter | Qt::AlignLeft));
+    EXPECT_EQ(g.ColWidth(1), 757);
+    EXPECT_EQ(g.Rows(), 3);
+}
+
+TEST(VbControls, MaxLengthTextWidthAndPanels)
+{
+    QLineEdit e;
+    EXPECT_EQ(MaxLength(&e), 0);
+    SetMaxLength(&e, 4);
+    e.setText("ABCDEF");
+    EXPECT_EQ(e.text(), "ABCD");
+    SetMaxLength(&e, 0);
+    EXPECT_EQ(MaxLength(&e), 0);
+    QPushButton b;
+    EXPECT_THROW(SetMaxLength(&b, 4), vb::Error);
+
+    EXPECT_GT(TextWidth(&e, "XXXX"), TextWidth(&e, "XX"));
+    EXPECT_EQ(TextWidth(&e, ""), 0);
+
+    StatusBar bar;
+    bar.AddPanel("Uno");
+    bar.AddPanel("Stock");
+    EXPECT_EQ(bar.PanelAt(2), bar.Panel("stock"));
+    EXPECT_THROW(bar.PanelAt(3), vb::Error);
+    EXPECT_THROW(bar.PanelAt(0), vb::Error);
+}
