@@ -12,6 +12,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "sync/ModGlobal_Remoto.h"
+#include "vouchers/ClsCmnCptes.h"
 #include "vouchers/ast_Numeracion.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ void ResetGlobals()
     ModGlobal::ResetRunValues();
     ResetDatabaseObjects();
     ast::gTalonario = 0;
+    ClsCmnCptes::setFrmConsComprobantes({});
     dbtext::gTrace = nullptr;
     ResetConsultas();
     LBM_Common::ResetForTests();

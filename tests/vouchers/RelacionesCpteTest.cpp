@@ -42,11 +42,6 @@ protected:
             "('C1',100,100),('C1',40,25.5),('C1',10,NULL),('C2',10,0);"));
         ClsCmnCptes::setFrmConsComprobantes([] { return std::make_unique<ConsultaPrueba>(); });
     }
-    void TearDown() override
-    {
-        ClsCmnCptes::setFrmConsComprobantes({});
-        GrillasTest::TearDown();
-    }
 };
 
 TEST_F(Relaciones, ComprobantesQueTienenAlComprobanteComoOrigen)
