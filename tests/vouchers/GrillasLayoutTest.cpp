@@ -207,6 +207,12 @@ TEST_F(GrillasTest, NingunaColumnaSalvoElCodigoPasaElAnchoDeLaGrilla)
     EXPECT_EQ(articulos->ColWidth(5), W(8));
     EXPECT_EQ(articulos->ColWidth(65), W(5));
     EXPECT_EQ(articulos->ColWidth(2), 0);
+
+    // Narrower than 400 twips: every column but the code is hidden, none
+    // comes back at the control's own width.
+    articulos->resize(vb::TwipsToPixelsX(300), 200);
+    LayoutArticulos(QStringLiteral("SPNL"));
+    EXPECT_EQ(Visibles(articulos), (Anchos{{0, W(15)}}));
 }
 
 TEST_F(GrillasTest, ElProgramaDeMovimientosDeStockTomaComoStockUnTipoDesconocido)

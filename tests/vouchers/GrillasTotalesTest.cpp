@@ -127,6 +127,9 @@ TEST_F(Totales, HorasDeLasTareas)
     } casos[] = {{"1.5", "1:30"}, {"0:90", "1:30"}, {"", "0:0"}, {"1,5", "1:0"}, {"2:05", "2:5"}};
     pestanas->SetTabVisible(1, false);
     pestanas->SetTabVisible(2, false);
+    // The panel splits hours and minutes itself, whatever the hour separator
+    // of the formats is.
+    Configura(QStringLiteral("SeparadorHora"), QStringLiteral("."));
     for (const Caso &c : casos) {
         Linea(tareas, 1, {{0, "T1"}, {2, c.horas}});
         Totaliza();
