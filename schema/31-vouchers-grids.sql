@@ -1,18 +1,5 @@
--- Voucher services: print settings per voucher type (the line limit of the
--- printed form is read here) and the real charges applied to accounts.
-
--- Printer settings per voucher type, letter and station (USUARIO NULL: every
--- station). Several rows may match a type and letter: the lowest ID decides.
-CREATE TABLE IF NOT EXISTS TA_CONFIG_IMP_CPTE (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    TC varchar(4) COLLATE SUITE,
-    LETRA varchar(1) COLLATE SUITE,
-    USUARIO varchar(255) COLLATE SUITE,
-    impresora varchar(255) COLLATE SUITE,
-    CantCopias smallint DEFAULT 1,
-    CantLineas smallint DEFAULT 0,
-    DestinoDefault varchar(50) COLLATE SUITE
-);
+-- Voucher services: the real charges applied to accounts. (The line limit
+-- of a voucher's printed form is read from TA_CONFIG_IMP_CPTE, 60-printing.)
 
 -- Real charges applied to accounts, with the balance still pending (Saldo
 -- NULL: the whole amount is pending).

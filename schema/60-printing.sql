@@ -15,8 +15,10 @@ CREATE INDEX IF NOT EXISTS IX_TA_REPORTES_NOMBRE ON TA_REPORTES (NOMBRE);
 
 -- Printer, copies, line count and default destination word of a voucher
 -- type and letter on one station (USUARIO = station key) or on every
--- station (USUARIO NULL).
+-- station (USUARIO NULL). ID is the reading order: where several rows
+-- match a type and letter, the lowest decides the form's line limit.
 CREATE TABLE IF NOT EXISTS TA_CONFIG_IMP_CPTE (
+    ID integer PRIMARY KEY AUTOINCREMENT,
     TC varchar(4) COLLATE SUITE NOT NULL,
     LETRA varchar(1) COLLATE SUITE NOT NULL,
     USUARIO varchar(300) COLLATE SUITE,

@@ -95,7 +95,8 @@ TEST_F(ImprimirComprobanteTest, CopiesPrintWithTheirCopyWordOnTheStationPrinter)
 {
     const QString estacion = BriscaNet2::Sistema().NombreEquipo() + QLatin1Char('|') + BriscaNet2::Sistema().UsuarioSistema();
     Abre(QStringLiteral("INSERT INTO TA_REPORTES VALUES ('OT-A', 'OT1.rpt', 'OT2.rpt', 'OT3.rpt', 'OT4.rpt');"
-                        "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('OT', 'A', '%1', ' Laser Planta | LPT1 ', '5', '40', 'Impresora');")
+                        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+                        " VALUES ('OT', 'A', '%1', ' Laser Planta | LPT1 ', '5', '40', 'Impresora');")
              .arg(QString(estacion).replace('\'', "''")));
     for (const char *a : {"OT1.rpt", "OT2.rpt", "OT3.rpt", "OT4.rpt", "OT12.rpt"})
         Archivo(QString::fromLatin1(a));
@@ -126,7 +127,8 @@ TEST_F(ImprimirComprobanteTest, CopiesPrintWithTheirCopyWordOnTheStationPrinter)
 
 TEST_F(ImprimirComprobanteTest, DestinationWordsAndPrinterSettings)
 {
-    Abre(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('NP', 'A', NULL, 'Ticketera', '3', '0', 'Ninguno'),"
+    Abre(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+                        " VALUES ('NP', 'A', NULL, 'Ticketera', '3', '0', 'Ninguno'),"
                         " ('ND', 'A', NULL, '', '2', '0', 'Selectivo'), ('PEBA', 'A', NULL, '', '1', '0', 'Comandera : BAR'),"
                         " ('NC', 'A', NULL, 'Cola Sin Puerto', '1', '0', 'Impresora'), ('GF', 'A', NULL, '', '2', '0', 'Todos');"));
     for (const char *a : {"NP-A.rpt", "ND-A.rpt", "NC-A.rpt", "GF-A.rpt", "COMANDA_BAR.rpt"})
@@ -183,7 +185,8 @@ TEST_F(ImprimirComprobanteTest, DestinationWordsAndPrinterSettings)
 TEST_F(ImprimirComprobanteTest, MissingFormIsToldAndTheOtherCopiesPrint)
 {
     Abre(QStringLiteral("INSERT INTO TA_REPORTES VALUES ('TK-A', 'TK1.rpt', 'NOESTA.rpt', '', '');"
-                        "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('TK', 'A', NULL, '', '3', '0', '');"));
+                        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+                        " VALUES ('TK', 'A', NULL, '', '3', '0', '');"));
     Archivo(QStringLiteral("TK1.rpt"));
     Archivo(QStringLiteral("TK-A.rpt"));
     auto &g = Grabador::Instala();
@@ -199,7 +202,8 @@ TEST_F(ImprimirComprobanteTest, MissingFormIsToldAndTheOtherCopiesPrint)
 
 TEST_F(ImprimirComprobanteTest, ReportPrinterErrorGoesToTheErrorBoxAndAbortSkipsTheClosing)
 {
-    Abre(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('FC', 'A', NULL, '', '2', '0', 'Pantalla');"));
+    Abre(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+                        " VALUES ('FC', 'A', NULL, '', '2', '0', 'Pantalla');"));
     Archivo(QStringLiteral("FC-A.rpt"));  // "{}": no form of the engine
     auto &r = BriscaNet2::Reportes();
     ops->answerMsg(ui::vbIgnore);  // copy 1: go on with the next statement
@@ -229,7 +233,8 @@ TEST_F(ImprimirComprobanteTest, PurchaseElectronicAndThirdPartyVoucherRules)
         " ('INGRESOS_BRUTOS_UN_1', '901-1'), ('INICIO_ACTIVIDADES_UN_1', '01/01/2000');"
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, UNegocio) VALUES ('FC', '000100000007A', 0, '   1');"
         "INSERT INTO V_MV_CPTE_ELECTRONICOS VALUES ('FC', '000100000007A', '2026-12-01 00:00:00', '');"
-        "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('NCCP', 'A', NULL, '', '1', '0', 'Pantalla');"));
+        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+        " VALUES ('NCCP', 'A', NULL, '', '1', '0', 'Pantalla');"));
     for (const char *a : {"FC-A.rpt", "NCCP-A.rpt", "RP_Liq_Com.rpt", "OTRO.rpt"})
         Archivo(QString::fromLatin1(a));
     auto &g = Grabador::Instala();
@@ -329,7 +334,8 @@ TEST_F(ImprimirComprobanteTest, AccountingVouchersPreviewEachEntry)
 TEST_F(ImprimirComprobanteTest, OrderCopiesForCategoryPrinters)
 {
     Abre(QStringLiteral(
-        "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('NP', 'A', NULL, 'Mostrador|LPT1', '2', '0', 'Impresora');"
+        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+        " VALUES ('NP', 'A', NULL, 'Mostrador|LPT1', '2', '0', 'Impresora');"
         "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, UNegocio) VALUES ('NP', '000100000007A', 0, '   1');"
         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Secuencia, IdArticulo, Descripcion) VALUES"
         " ('NP', '000100000007A', 0, 1, 'TORN-M8X20', 'TORNILLO'), ('NP', '000100000007A', 0, 2, 'GUANTE-NIT9', 'GUANTE');"

@@ -138,7 +138,8 @@ TEST_F(NombreReporteTest, PrinterSettingsOfTheStationOrOfEveryStation)
 {
     const QString clave = ClaveEstacion();
     Abre(QStringLiteral(
-             "INSERT INTO TA_CONFIG_IMP_CPTE VALUES ('FC', 'A', '%1', '', '2.5', '3.5', '  Pantalla  '),"
+             "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
+             " VALUES ('FC', 'A', '%1', '', '2.5', '3.5', '  Pantalla  '),"
              " ('FC', 'A', NULL, 'HP|LPT1', '1', '1', 'Impresora'), ('FC', 'B', NULL, ' HP | LPT2 ', NULL, '', 'Impresora'),"
              " ('NC', 'A', NULL, '', '40000', '0', ''), ('O''X', 'A', NULL, 'Q', '1', '1', 'Todos');")
              .arg(Sql(clave)),
