@@ -60,23 +60,3 @@ void LeeComandera(bool &Encontrada, const QString &NombreComandera)
 }
 
 } // namespace ModGlobal
-
-namespace ModImprimeEnComandera {
-
-void ImprimeEnComandera(const QString &, const QString &, const QString &Destino, bool, bool)
-{
-    QString nombre = Destino;
-    nombre.replace(QStringLiteral("Comandera :"), QString(), Qt::CaseInsensitive);
-    bool encontrada = false;
-    ModGlobal::LeeComandera(encontrada, nombre.trimmed());
-    if (!encontrada) {
-        ui::MsgBox(QStringLiteral("No hay una comandera configurada para este equipo"), ui::vbInformation,
-                   QStringLiteral("Atención"));
-        return;
-    }
-    ui::MsgBox(QStringLiteral("La comandera ") + ModGlobal::RegistroComandera.NombreComandera
-                   + QStringLiteral(" no puede imprimir desde este equipo"),
-               ui::vbInformation, QStringLiteral("Atención"));
-}
-
-} // namespace ModImprimeEnComandera

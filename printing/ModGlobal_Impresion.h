@@ -55,10 +55,9 @@ void LeeComandera(bool &Encontrada, const QString &NombreComandera);
 
 namespace ModImprimeEnComandera {
 
-// Prints the order ticket of a voucher on this station's kitchen printer.
-// The ticket printer itself belongs to the receipts and tickets module; it
-// installs itself here. Until then the station's printer is looked up and
-// the operator is told that tickets cannot be printed.
+// Prints a voucher as a ticket on this station's kitchen printer named in
+// Destino ("Comandera :" and the name): a kitchen ticket (Cocina), a bar
+// ticket (Bar) or, with neither, a priced ticket.
 void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const QString &Destino, bool Cocina, bool Bar);
 
 } // namespace ModImprimeEnComandera

@@ -72,3 +72,9 @@ CREATE TABLE IF NOT EXISTS ma_cuentasadic (
     Codigo varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
     mail varchar(255) COLLATE SUITE
 );
+
+-- Waiters of the kitchen and bar tickets.
+CREATE TABLE IF NOT EXISTS V_TA_VENDEDORES (
+    IdVendedor varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
+    NOMBRE varchar(60) COLLATE SUITE
+);

@@ -177,7 +177,7 @@ TEST_F(ImprimirComprobanteTest, DestinationWordsAndPrinterSettings)
     ops->answerMsg(ui::vbOK);
     Imprime(pe);
     EXPECT_TRUE(g.impresiones.empty());
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("No hay una comandera configurada para este equipo")});
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!")});
     EXPECT_TRUE(QFile::exists(home() + QStringLiteral("/Comanderas.cfg")));
     EXPECT_EQ(g.llamadas.last(), QStringLiteral("OpcionNumerica2 30"));
 }
