@@ -53,7 +53,10 @@ CREATE TABLE IF NOT EXISTS mv_aplicacion (
     sucursal_origen varchar(4) COLLATE SUITE,
     numero_origen varchar(8) COLLATE SUITE,
     letra_origen varchar(1) COLLATE SUITE,
-    Importe money DEFAULT 0
+    Importe money DEFAULT 0,
+    IDCOMPROBANTE varchar(13) COLLATE SUITE,
+    TCO_ORIGEN varchar(4) COLLATE SUITE,
+    IDCOMPROBANTE_ORIGEN varchar(13) COLLATE SUITE
 );
 
 -- Contacts of an account and which vouchers each one is mailed.
@@ -71,10 +74,4 @@ CREATE TABLE IF NOT EXISTS ma_contactos (
 CREATE TABLE IF NOT EXISTS ma_cuentasadic (
     Codigo varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
     mail varchar(255) COLLATE SUITE
-);
-
--- Waiters of the kitchen and bar tickets.
-CREATE TABLE IF NOT EXISTS V_TA_VENDEDORES (
-    IdVendedor varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
-    NOMBRE varchar(60) COLLATE SUITE
 );

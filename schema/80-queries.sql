@@ -6,12 +6,6 @@ CREATE TABLE IF NOT EXISTS V_TA_ORIGEN (
     Descripcion varchar(50) COLLATE SUITE
 );
 
--- Suppliers' names by account code.
-CREATE TABLE IF NOT EXISTS VT_PROVEEDORES (
-    Codigo varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
-    RAZON_SOCIAL varchar(100) COLLATE SUITE
-);
-
 -- Vouchers of other parties.
 CREATE TABLE IF NOT EXISTS V_MV_CPTETERCEROS (
     ID integer PRIMARY KEY AUTOINCREMENT,
@@ -21,15 +15,6 @@ CREATE TABLE IF NOT EXISTS V_MV_CPTETERCEROS (
     FECHA datetime,
     FECHAENVIADO datetime,
     FECHARECIBIDO datetime
-);
-
--- Applications of vouchers to later vouchers (origin to target).
-CREATE TABLE IF NOT EXISTS MV_APLICACION (
-    ID integer PRIMARY KEY AUTOINCREMENT,
-    TC varchar(4) COLLATE SUITE,
-    IDCOMPROBANTE varchar(13) COLLATE SUITE,
-    Tco_Origen varchar(4) COLLATE SUITE,
-    IDComprobante_Origen varchar(13) COLLATE SUITE
 );
 
 -- Order preparations and their lines.
