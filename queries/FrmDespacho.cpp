@@ -3,6 +3,7 @@
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "lookup/Def_QConsulta_Tabla.h"
 #include "shell/ModGlobal_Look.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -192,7 +193,15 @@ void FrmDespacho::cmdCancelar_Click()
 
 void FrmDespacho::cmdConsultar_Click()
 {
-    const QString elegido = ConsultaTabla ? ConsultaTabla(QStringLiteral("v_ta_origen")) : QString();
+    QString elegido;
+    if (ConsultaTabla) {
+        elegido = ConsultaTabla(QStringLiteral("v_ta_origen"));
+    } else {
+        QString tabla = QStringLiteral("v_ta_origen"), descripcion, codigo, extra, condicion;
+        bool directa = true;
+        Def_QConsulta::ConsultaTabla(tabla, descripcion, codigo, extra, directa, condicion);
+        elegido = codigo;
+    }
     Campo(QStringLiteral("origen"))->setText(elegido.trimmed());
     int tecla = 13;
     txtFields_KeyDown(ultimoCampo_, tecla, 0);

@@ -37,8 +37,7 @@ public:
     QPushButton *CmdCancelar = nullptr;
 
     // The lookup over a table returning the chosen code ("" when nothing was
-    // chosen). The lookup library installs it; without it the lookup
-    // chooses nothing.
+    // chosen); the generic table lookup when none is installed.
     static inline std::function<QString(const QString &tabla)> ConsultaTabla;
 
     // Loads the dialog once (members to fields, mode); showing it loads it too.

@@ -152,6 +152,27 @@ TEST_F(FrmConsComprobantesTest, EmptyListAcceptsNothingAndHeaderClicksFlipTheOrd
     EXPECT_EQ(f->ListView1->SortKey(), 1);
 }
 
+TEST_F(FrmConsComprobantesTest, EveryTypeAndModeRunsOnTheDatabase)
+{
+    Configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    Configura(QStringLiteral("VigenciaPresupuestos"), QStringLiteral("30"));
+    const char *tipos[] = {"RM/PENDIENTES", "NP/PENDIENTES", "OT/PENDIENTES", "RM/PENDIENTES_COMPRAS", "PR/PENDIENTES",
+                           "FC/ANTICIPOS", "RM/TRANSPORTE", "FP/PENDIENTES", "T3", "NCPE", "FCC", "OT", "OC",
+                           "NP", "RM", "SCOT"};
+    for (const char *tc : tipos) {
+        // Transport reads stock rows, whose account column has its own name.
+        const QString condicion = QString::fromLatin1(tc) == "RM/TRANSPORTE"
+                                      ? QStringLiteral("where dbo.V_MV_Stock.CUENTAPROVEEDOR = '1'")
+                                      : QStringLiteral("CUENTA = '1'");
+        for (const QString &filtro : {QString(), condicion}) {
+            auto f = Abre(QString::fromLatin1(tc), filtro);
+            EXPECT_TRUE(ops->boxes.empty()) << tc << " " << filtro.toStdString() << " "
+                                            << (ops->boxes.empty() ? "" : ops->boxes[0].prompt.toStdString());
+            ops->clear();
+        }
+    }
+}
+
 TEST_F(FrmConsComprobantesTest, ARejectedFilterIsReportedAndLeavesTheListEmpty)
 {
     ops->answerMsg(ui::vbAbort);
