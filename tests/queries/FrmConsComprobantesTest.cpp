@@ -4,6 +4,8 @@
 
 #include "vb/VbControls.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,7 +30,18 @@ protected:
             "('OC', '000100000013X', 'P1', 'Acme', '2026-02-03', 1, 0, 0, 300, 'tres', 0),"
             "('OC', '000100000014X', 'P3', 'Cors', '2026-02-04', 1, 0, 0, 400, 'cuatro', 0);"
             "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Tc_Origen, IdComprobante_Origen) "
-            "VALUES ('IR', '000100000077X', 0, 1, 'OC', '000100000012X');");
+            "VALUES ('IR', '000100000077X', 0, 1, 'OC', '000100000012X');"
+            "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, CuentaProveedor, IdViaje, Revisado) "
+            "VALUES ('RM', '000100000003R', 2, 1, '2026-03-09', 'P9', 'TTE', 0), "
+            "('RM', '000100000003R', 2, 2, '2026-03-09', 'P9', 'TTE', 0), "
+            "('RM', '000100000004R', 0, 1, '2026-03-09', 'P9', 'TTE', 1);"
+            "INSERT INTO mv_aplicacion (tc, IDCOMPROBANTE, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN) VALUES "
+            "('FC', '000100000005A', 'RM', '000100000003R'), ('FC', '000100000005A', 'RM', '000100000004R');"
+            "INSERT INTO VT_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('P1', 'Acme SRL');"
+            "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Secuencia, Cuenta, Detalle, Importe, Fecha) VALUES "
+            "('NCPE', '0001', '00000020', 'A', 1, 'P1', 'Bonificacion', 15, '2026-04-01'),"
+            "('NCPE', '0001', '00000020', 'A', 2, '4.1.1', 'Contrapartida', 15, '2026-04-01'),"
+            "('NCPE', '0001', '00000021', 'A', 1, '9.9', 'Sin proveedor', 7, '2026-04-02');");
     }
     std::unique_ptr<FrmConsComprobantes> Abre(const QString &tc, const QString &filtro = QString())
     {
@@ -150,6 +163,59 @@ TEST_F(FrmConsComprobantesTest, EmptyListAcceptsNothingAndHeaderClicksFlipTheOrd
     f->ListView1_ColumnClick(2);
     EXPECT_NE(f->ListView1->SortOrder(), orden);
     EXPECT_EQ(f->ListView1->SortKey(), 1);
+}
+
+TEST_F(FrmConsComprobantesTest, TransportTripNotesThenThePlainTypeAfterASearch)
+{
+    auto f = Abre(QStringLiteral("RM/TRANSPORTE"));
+    EXPECT_EQ(Encabezados(f->ListView1), QStringList({"ID", "COMPROBANTE", "COMPLEMENTO", "FECHA", "CUENTA"}));
+    ASSERT_EQ(f->ListView1->Count(), 1);  // one row per note; the reviewed one is left out
+    vb::ListItem *nota = f->ListView1->Item(1);
+    EXPECT_EQ(Fila(nota, 4), QStringList({"", "000100000003R", "2", "09/03/26", "P9"}));
+    EXPECT_EQ(FrmConsComprobantes::IndiceImagen(nota), 0);
+    f->ListView1->SetSelectedItem(nota);
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->NroComprobante, "000100000003R");
+    EXPECT_EQ(f->IdComplemento, "2");
+
+    f->CmdBuscar->click();
+    EXPECT_EQ(Encabezados(f->ListView1).at(0), "FECHA");
+    EXPECT_TRUE(f->UltimaSentencia().startsWith("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE COMPLEMENTARIO = 0 AND BLOQUEADA = 0"));
+}
+
+TEST_F(FrmConsComprobantesTest, SupplierEntriesShowTheSupplierAndReturnTheAccount)
+{
+    auto f = Abre(QStringLiteral("NCPE"));
+    ASSERT_EQ(f->ListView1->Count(), 2);  // first line of each entry
+    EXPECT_EQ(Fila(f->ListView1->Item(1), 5),
+              QStringList({"01/04/26", "000100000020A", "P1", "Acme SRL", "Bonificacion", "15"}));
+    EXPECT_EQ(f->ListView1->Item(2)->SubItems(3), "");  // an account that is no supplier
+    f->ListView1->SetSelectedItem(f->ListView1->Item(1));
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->NroComprobante, "000100000020A");
+    EXPECT_EQ(f->Proveedor, "P1");
+}
+
+TEST_F(FrmConsComprobantesTest, SearchBoxesSelectTheirTextAndEnterMovesOn)
+{
+    auto f = Abre(QStringLiteral("RM"));
+    f->show();
+    f->activateWindow();
+    f->TxtNombre->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f->TxtNombre->selectedText(), "Buscar por nombre...");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f->TxtNombre, &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->TxtNumero->hasFocus());
+    QApplication::sendEvent(f->TxtNumero, &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->CmdBuscar->hasFocus());
+    f->TxtNombre->setText(QStringLiteral("gom"));
+    f->CmdBuscar->click();
+    ASSERT_EQ(f->ListView1->Count(), 1);
+    EXPECT_EQ(f->ListView1->Item(1)->SubItems(3), "Gomez");
+    f->hide();
 }
 
 TEST_F(FrmConsComprobantesTest, EveryTypeAndModeRunsOnTheDatabase)
