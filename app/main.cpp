@@ -2,6 +2,7 @@
 // its load starts the program (parameter line, connection, log-in) and its
 // unload shuts it down and ends the process.
 #include "printing/MotorReportes.h"
+#include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
 #include "traceability/Colecta_Dialogos.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     printing::RegistraMotorReportes();
     // The voucher class collects lots, serials and positions in the real dialogs.
     traceability::InstalaDialogosColecta();
+    // The voucher class looks vouchers up in the voucher query window.
+    queries::RegistraVentanasConsulta();
     FrmQuelvo w;
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();

@@ -4,6 +4,8 @@
 // or of the number, sorts by any column and hands the chosen voucher back
 // through NroComprobante, IdComplemento and Proveedor. The caller sets TC
 // and Filtro, shows it modally (ui::ShowModal) and reads the results.
+#include "vouchers/VentanasCpte.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -18,17 +20,15 @@ class ListView;
 class ListItem;
 }
 
-class FrmConsComprobantes : public QDialog {
+class FrmConsComprobantes : public QDialog, public IFrmConsComprobantes {
     Q_OBJECT
 public:
     explicit FrmConsComprobantes(QWidget *parent = nullptr);
     ~FrmConsComprobantes() override;
 
-    QString TC;
-    QString Filtro;
-    QString NroComprobante;
-    QString IdComplemento;
-    QString Proveedor;
+    // TC, Filtro, NroComprobante, IdComplemento and Proveedor are the
+    // voucher class's interface members.
+    QDialog *Ventana() override { return this; }
 
     QLineEdit *TxtNombre = nullptr;
     QLineEdit *TxtNumero = nullptr;

@@ -5,6 +5,7 @@
 // their amounts in gCargosAAplicar, followed by one empty record. The caller
 // sets Cliente and Matricula and shows it modally (ui::ShowModal).
 #include "vb/Vb.h"
+#include "vouchers/VentanasCpte.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,13 +30,13 @@ namespace ModGlobal {
 inline std::vector<CargoAAplicar> gCargosAAplicar;
 }
 
-class FrmCtrlCargosReales : public QDialog {
+class FrmCtrlCargosReales : public QDialog, public IFrmCtrlCargosReales {
     Q_OBJECT
 public:
     explicit FrmCtrlCargosReales(QWidget *parent = nullptr);
 
-    QString Cliente;
-    QString Matricula;
+    // Cliente and Matricula are the voucher class's interface members.
+    QDialog *Ventana() override { return this; }
 
     QLabel *Label1 = nullptr;
     vb::ListView *ListView1 = nullptr;

@@ -1,6 +1,8 @@
 #include "QueriesDb.h"
 
+#include "queries/Consultas_Ventanas.h"
 #include "queries/FrmConsComprobantes.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include "vb/VbControls.h"
 
@@ -110,6 +112,37 @@ TEST_F(FrmConsComprobantesTest, InvoiceReferenceIsBoldOrangeAndAcceptReturnsNumb
     EXPECT_EQ(f->NroComprobante, "000100000005A");
     EXPECT_EQ(f->IdComplemento, "1");
     EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+// Once registered, the voucher class's lookup opens this window with its
+// type and filter and hands back what the operator chose.
+TEST_F(FrmConsComprobantesTest, RegisteredWindowAnswersTheVoucherClassLookup)
+{
+    queries::RegistraVentanasConsulta();
+    QString tipo, filtro;
+    ops->answerModal([&](QDialog *d) {
+        auto *f = dynamic_cast<FrmConsComprobantes *>(d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->Form_Load();
+        tipo = f->TC;
+        filtro = f->Filtro;
+        EXPECT_EQ(f->ListView1->Count(), 1);
+        if (f->ListView1->Count() > 0)
+            f->ListView1->SetSelectedItem(f->ListView1->Item(1));
+        f->CmdAceptar_Click();
+        return f->result();
+    });
+    ClsCmnCptes cls;
+    QString respuesta, complemento, proveedor;
+    cls.ConsultaComprobante(QStringLiteral("FC/ANTICIPOS"), respuesta, QStringLiteral("ANULADA = 0"), complemento,
+                            proveedor);
+    ClsCmnCptes::setFrmConsComprobantes({});
+    EXPECT_EQ(tipo, "FC");
+    EXPECT_EQ(filtro, "ANULADA = 0");
+    EXPECT_EQ(respuesta, "000100000005A");
+    EXPECT_EQ(complemento, "1");
 }
 
 TEST_F(FrmConsComprobantesTest, PendingOrdersListOnlyPreparedOnes)
