@@ -279,17 +279,6 @@ int OdbcEngine::collect(SQLSMALLINT type, SQLHANDLE h, ado::Errors &errors) cons
     return lost;
 }
 
-// A value of a built ODBC string: braced when it holds ";" or starts with "{"
-// or a blank, so a password or name never adds keys of its own.
-static QString OdbcValue(const QString &v)
-{
-    if (!v.contains(QLatin1Char(';')) && !v.startsWith(QLatin1Char('{')) && !v.contains(QLatin1Char('}'))
-        && v.trimmed() == v)
-        return v;
-    QString b = v;
-    b.replace(QLatin1String("}"), QLatin1String("}}"));
-    return QLatin1Char('{') + b + QLatin1Char('}');
-}
 
 void OdbcEngine::open(const ConnectionInfo &info, ado::Errors &errors)
 {
@@ -308,7 +297,7 @@ void OdbcEngine::open(const ConnectionInfo &info, ado::Errors &errors)
         QString source = info.database.isEmpty() ? info.server : info.database;
         source.remove(QLatin1Char('#'));
         text = QStringLiteral("Driver={%1};DBQ=%2;UID=%3;PWD=%4;")
-                   .arg(driver, OdbcValue(source), OdbcValue(info.user), OdbcValue(info.password));
+                   .arg(driver, ConnectionValue(source), ConnectionValue(info.user), ConnectionValue(info.password));
     } else {
         dialect_ = Dialect::SqlServer;
         QString driver = qEnvironmentVariable("PANOL_SQLSERVER_DRIVER");
@@ -321,8 +310,8 @@ void OdbcEngine::open(const ConnectionInfo &info, ado::Errors &errors)
             server = server.left(comma).trimmed();
         }
         text = QStringLiteral("Driver={%1};Server=%2;%3Database=%4;UID=%5;PWD=%6;TDS_Version=7.4;ClientCharset=UTF-8;")
-                   .arg(driver, OdbcValue(server), port, OdbcValue(info.database), OdbcValue(info.user),
-                        OdbcValue(info.password));
+                   .arg(driver, ConnectionValue(server), port, ConnectionValue(info.database), ConnectionValue(info.user),
+                        ConnectionValue(info.password));
     }
     database_ = info.database;
 

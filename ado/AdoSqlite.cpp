@@ -20,12 +20,19 @@
 #include "ado/tsql/Tsql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 #include <functional>
+#include <mutex>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -56,6 +63,14 @@ QString ServerFolder(const QString &server)
                 return dir.filePath(e);
     }
     return dir.filePath(sub);
+}
+
+bool IsPlainDatabaseName(const QString &server, const QString &db)
+{
+    const QString name = db.trimmed();
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.startsWith(QLatin1Char('.')) && !server.contains(QLatin1Char('/')) && !server.contains(QLatin1Char('\\'))
+           && !server.contains(QLatin1String(".."));
 }
 
 QString DatabaseFile(const QString &server, const QString &db)
@@ -788,6 +803,156 @@ void InstallColumnChecks(sqlite3 *db, const QString &table)
         InstallTableChecks(db, t.first, t.second);
 }
 
+
+// ------------------------------------------------------------ damaged files
+
+namespace {
+
+FileProblem Unreadable(const QString &file, int err)
+{
+    return {5120, QStringLiteral("Unable to open the physical file \"%1\". Operating system error %2: \"%3\".")
+                      .arg(file)
+                      .arg(err)
+                      .arg(QString::fromLocal8Bit(std::strerror(err)))};
+}
+
+FileProblem Damaged(const QString &file, const QString &db, const QString &why)
+{
+    return {926, QStringLiteral("Database '%1' cannot be opened. The file \"%2\" is damaged: %3.").arg(db, file, why)};
+}
+
+quint32 BigEndian(const unsigned char *p, int n)
+{
+    quint32 v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Opens `file` read-only with the program's collations and functions (the
+// schema and the indexes name them). Null and `why` filled when it cannot.
+sqlite3 *OpenReadOnly(const QString &file, QString *why)
+{
+    sqlite3 *h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        *why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(h);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(h, 1);
+    RegisterExtensions(h);
+    return h;
+}
+
+// The rows of a one-column statement; false and `why` filled when it fails.
+bool Column0(sqlite3 *h, const char *sql, QStringList &out, QString *why, bool *locked = nullptr)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        *why = QString::fromUtf8(sqlite3_errmsg(h));
+    if (locked)
+        *locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE || rc == SQLITE_OK;
+}
+
+} // namespace
+
+std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db)
+{
+    const QFileInfo fi(file);
+    if (fi.isSymLink() && !fi.exists())
+        return Unreadable(file, ENOENT);
+    if (fi.isDir())
+        return Unreadable(file, EISDIR);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Unreadable(file, errno);
+    struct stat sb {};
+    unsigned char header[100] = {};
+    const bool statted = ::fstat(fd, &sb) == 0;
+    const ssize_t got = statted && sb.st_size > 0 ? ::pread(fd, header, sizeof header, 0) : 0;
+    const int readErr = errno;
+    ::close(fd);
+    if (!statted || got < 0)
+        return Unreadable(file, readErr);
+    if (sb.st_size == 0)
+        return Damaged(file, db, QStringLiteral("the file is empty"));
+    if (got < qint64(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return Damaged(file, db, QStringLiteral("it is not a database file (wrong header)"));
+    quint32 pageSize = BigEndian(header + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return Damaged(file, db, QStringLiteral("its header gives no valid page size"));
+    // The page count in the header is current when the change counter matches
+    // the one it was written with.
+    const quint32 pages = BigEndian(header + 28, 4);
+    if (pages > 0 && BigEndian(header + 24, 4) == BigEndian(header + 92, 4) && quint64(sb.st_size) < quint64(pages) * pageSize)
+        return Damaged(file, db, QStringLiteral("it is shorter than its header says (%1 of %2 bytes)").arg(qint64(sb.st_size)).arg(quint64(pages) * pageSize));
+
+    // Once per file and version of it: the quick check reads every page.
+    static std::mutex mutex;
+    static QSet<QString> checked;
+    const QString version = QStringLiteral("%1|%2|%3|%4").arg(fi.absoluteFilePath()).arg(qint64(sb.st_size)).arg(qint64(sb.st_mtim.tv_sec)).arg(qint64(sb.st_mtim.tv_nsec));
+    QString why;
+    sqlite3 *h = OpenReadOnly(file, &why);
+    if (!h)
+        return Damaged(file, db, why);
+    // Another program holding the file locked is no damage: the check waits
+    // for another open, the connection reports the lock when it reads.
+    sqlite3_busy_timeout(h, 100);
+    QStringList rows;
+    bool locked = false;
+    bool sound = Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked);
+    bool deep = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        deep = !checked.contains(version);
+    }
+    if (sound && deep) {
+        rows.clear();
+        sound = Column0(h, "PRAGMA quick_check", rows, &why, &locked);
+        if (sound && rows != QStringList{QStringLiteral("ok")}) {
+            sound = false;
+            why = rows.value(0);
+        }
+    }
+    sqlite3_close_v2(h);
+    if (locked)
+        return std::nullopt;
+    if (!sound)
+        return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+    if (deep) {
+        std::lock_guard<std::mutex> lock(mutex);
+        checked.insert(version);
+    }
+    return std::nullopt;
+}
+
+QStringList IntegrityCheck(const QString &file)
+{
+    if (!QFileInfo(file).isSymLink() && !QFileInfo::exists(file))
+        return {Unreadable(file, ENOENT).description};
+    if (auto problem = InspectDatabaseFile(file, QFileInfo(file).completeBaseName()))
+        return {problem->description};
+    QString why;
+    sqlite3 *h = OpenReadOnly(file, &why);
+    if (!h)
+        return {why};
+    QStringList rows;
+    if (!Column0(h, "PRAGMA integrity_check", rows, &why))
+        rows = {why};
+    sqlite3_close_v2(h);
+    return rows;
+}
+
 } // namespace ado::sqlite
 
 // ====================================================================== engine
@@ -950,6 +1115,62 @@ QString FirstWord(const QString &sql)
     return sql.mid(i, j - i).toUpper();
 }
 
+// The statements of one call. A short batch shares its translation with the
+// cache; a long one is translated a part at a time into one buffer of UTF-8
+// texts, so the call holds about the batch's own size: never its tokens,
+// never an object per statement.
+class StatementList {
+public:
+    void assign(std::shared_ptr<const tsql::Batch> whole) { whole_ = std::move(whole); }
+    void add(const tsql::Statement &s)
+    {
+        const QByteArray text = s.sqlite.toUtf8();
+        quint32 table = 0;
+        if (!s.table.isEmpty()) {
+            auto it = tableIndex_.constFind(s.table);
+            if (it == tableIndex_.constEnd()) {
+                tables_ << s.table;
+                it = tableIndex_.insert(s.table, quint32(tables_.size()));
+            }
+            table = it.value();
+        }
+        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), table});
+        texts_ += text;
+    }
+    const std::optional<tsql::ParseError> &error() const
+    {
+        static const std::optional<tsql::ParseError> none;
+        return whole_ ? whole_->error : none;
+    }
+    size_t size() const { return whole_ ? whole_->statements.size() : items_.size(); }
+    tsql::Kind kind(size_t k) const { return whole_ ? whole_->statements[k].kind : items_[k].kind; }
+    QString sqlite(size_t k) const
+    {
+        if (whole_)
+            return whole_->statements[k].sqlite;
+        return QString::fromUtf8(texts_.constData() + items_[k].offset, qsizetype(items_[k].length));
+    }
+    QString table(size_t k) const
+    {
+        if (whole_)
+            return whole_->statements[k].table;
+        return items_[k].table ? tables_[qsizetype(items_[k].table) - 1] : QString();
+    }
+
+private:
+    struct Item {
+        tsql::Kind kind;
+        quint32 offset;
+        quint32 length;
+        quint32 table;  // 1-based index into tables_, 0 for none
+    };
+    std::shared_ptr<const tsql::Batch> whole_;
+    std::vector<Item> items_;
+    QByteArray texts_;
+    QStringList tables_;
+    QHash<QString, quint32> tableIndex_;
+};
+
 class SqliteEngine : public Engine {
 public:
     ~SqliteEngine() override { close(); }
@@ -1016,6 +1237,7 @@ public:
 
     long beginTrans(ado::Errors &errors) override
     {
+        startCall();
         Failure f;
         if (!begin(f))
             throw Raise(errors, toError(f));
@@ -1023,12 +1245,14 @@ public:
     }
     void commitTrans(ado::Errors &errors) override
     {
+        startCall();
         Failure f;
         if (!commit(f))
             throw Raise(errors, toError(f));
     }
     void rollbackTrans(ado::Errors &errors) override
     {
+        startCall();
         Failure f;
         if (!rollback(f))
             throw Raise(errors, toError(f));
@@ -1053,12 +1277,14 @@ private:
     {
         const QString file = DatabaseFile(server_, db);
         // A database name is a name, never a path out of the server's folder.
-        const bool badName = db.contains(QLatin1Char('/')) || db.contains(QLatin1Char('\\')) || db.startsWith(QLatin1Char('.'))
-                             || server_.contains(QLatin1Char('/')) || server_.contains(QLatin1Char('\\')) || server_.contains(QLatin1String(".."));
-        if (db.isEmpty() || badName || !QFileInfo::exists(file)) {
+        if (!IsPlainDatabaseName(server_, db) || (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())) {
             throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(db),
                                               QStringLiteral("42000")));
         }
+        // A damaged file fails here, once, instead of failing every statement
+        // later; the engine would also rewrite an empty file as a new database.
+        if (auto problem = InspectDatabaseFile(file, db))
+            throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
         sqlite3 *h = nullptr;
         const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -1071,7 +1297,9 @@ private:
         db_ = h;
         database_ = db;
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 5000);
+        busyMs_ = BusyMs();
+        sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
+        startCall();
         RegisterExtensions(db_);
         Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
         Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -1136,6 +1364,7 @@ private:
     // A failed step: SQL Server's number and words for it.
     Failure mapRunError(int rc, const QString &msg, const QString &sql) const;
     Failure mapCompileError(const QString &msg) const;
+    Failure mapEngineError(int rc, const QString &msg) const;
     // The name of the CREATE UNIQUE INDEX index of `table` over exactly `cols`, if any.
     QString createdUniqueIndex(const QString &table, const QStringList &cols) const
     {
@@ -1207,7 +1436,7 @@ private:
     {
         if (attached_.contains(name.toLower()))
             return name;
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+        if (!IsPlainDatabaseName(server_, name))
             return name;  // not a database of this server
         const QString file = DatabaseFile(server_, name);
         if (!QFileInfo::exists(file))
@@ -1223,14 +1452,23 @@ private:
 
     // What the catalog and the translations know is dropped when the schema
     // changed, also through another connection to the same file.
-    void noticeSchemaChanges()
+    // A file another connection keeps locked fails the call here, after the
+    // one wait, before a translation could read the catalog of a locked file.
+    void noticeSchemaChanges(ado::Errors &errors)
     {
         if (!schemaVersion_ && sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion_, nullptr) != SQLITE_OK)
             return;
         qint64 version = -1;
-        if (sqlite3_step(schemaVersion_) == SQLITE_ROW)
+        const int rc = sqlite3_step(schemaVersion_);
+        if (rc == SQLITE_ROW)
             version = sqlite3_column_int64(schemaVersion_, 0);
         sqlite3_reset(schemaVersion_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(db_);
+            if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+                throw Raise(errors, toError(mapEngineError(code, QString::fromUtf8(sqlite3_errmsg(db_)))));
+            return;
+        }
         if (version != lastSchemaVersion_) {
             if (lastSchemaVersion_ != -1) {
                 catalog_->clear();
@@ -1245,13 +1483,43 @@ private:
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
 
+    // Every wait for another connection's lock within one call shares one
+    // budget, the busy time, so a call reports the lock once after it instead
+    // of waiting again at each step (schema, catalog, compile, run).
+    void startCall() { callClock_.start(); }
+    static int OnBusy(void *self, int count)
+    {
+        auto *engine = static_cast<SqliteEngine *>(self);
+        if (!engine->callClock_.isValid())
+            engine->callClock_.start();
+        const qint64 left = engine->busyMs_ - engine->callClock_.elapsed();
+        if (left <= 0)
+            return 0;
+        static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const int step = steps[std::min<int>(count, int(std::size(steps)) - 1)];
+        sqlite3_sleep(int(std::min<qint64>(step, left)));
+        return 1;
+    }
+    // The busy time: PANOL_ESPERA_BLOQUEO_MS, else 5 seconds.
+    static int BusyMs()
+    {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("PANOL_ESPERA_BLOQUEO_MS", &ok);
+        return ok && ms >= 0 ? ms : 5000;
+    }
+    QElapsedTimer callClock_;
+    int busyMs_ = 5000;
+
     sqlite3 *db_ = nullptr;
     QString server_;
     QString database_;
     int tranCount_ = 0;
     std::unique_ptr<SqliteCatalog> catalog_;
     StatementCache stmts_;
-    std::unordered_map<QString, tsql::Batch> batches_;
+    // Translations by text, for the program's own texts that come again; a long
+    // batch (a script, a bulk load) is translated for its one run only.
+    static constexpr qsizetype kCachedBatchChars = 16 * 1024;
+    std::unordered_map<QString, std::shared_ptr<const tsql::Batch>> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
@@ -1375,8 +1643,37 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
         Failure f = mapCompileError(msg);
         return f;
     }
-    // I/O and other engine failures: never a lost link (a local file does not lose its link).
-    return {0, msg, QStringLiteral("HY000"), false};
+    return mapEngineError(rc, msg);
+}
+
+Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
+{
+    // The file, the disk or the memory failed, not the statement: the server's
+    // number of each kind, with the engine's words. Never a lost link (a local
+    // file does not lose its link) and never a syntax error.
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return {824, QStringLiteral("The file of database '%1' is damaged: %2.").arg(database_, msg), QStringLiteral("HY000"), false};
+    case SQLITE_IOERR:
+        return {823, QStringLiteral("The operating system returned an error reading or writing the file of database '%1': %2.").arg(database_, msg),
+                QStringLiteral("HY000"), false};
+    case SQLITE_FULL:
+        return {1105, QStringLiteral("Could not allocate space in database '%1' because the disk is full: %2.").arg(database_, msg),
+                QStringLiteral("HY000"), false};
+    case SQLITE_READONLY:
+        return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: %2.").arg(database_, msg),
+                QStringLiteral("25006"), false};
+    case SQLITE_CANTOPEN:
+        return {5120, QStringLiteral("Unable to open the physical file of database '%1': %2.").arg(database_, msg), QStringLiteral("HY000"), false};
+    case SQLITE_NOMEM:
+        return {701, QStringLiteral("There is insufficient system memory to run this query."), QStringLiteral("HY001"), false};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {1222, QStringLiteral("Lock request time out period exceeded."), QStringLiteral("HYT00"), false};
+    default:
+        return {0, msg, QStringLiteral("HY000"), false};
+    }
 }
 
 sqlite3_stmt *SqliteEngine::prepare(const QString &sql, Failure &f, bool *missingTable, QString *missingName)
@@ -1395,7 +1692,8 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, Failure &f, bool *missin
             if (missingName)
                 *missingName = msg.mid(15);
         }
-        f = mapCompileError(msg);
+        // Compiling reads the schema: a damaged or locked file fails here too.
+        f = (rc & 0xFF) == SQLITE_ERROR ? mapCompileError(msg) : mapEngineError(sqlite3_extended_errcode(db_), msg);
         if (st)
             sqlite3_finalize(st);
         return nullptr;
@@ -1453,8 +1751,8 @@ QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missin
         }
         return out == sql ? QString() : out;
     }
-    if (attached_.contains(schema.toLower()) || schema.contains(QLatin1Char('/')) || schema.contains(QLatin1Char('\\'))
-        || schema.startsWith(QLatin1Char('.')) || !QFileInfo::exists(DatabaseFile(server_, schema)))
+    if (attached_.contains(schema.toLower()) || !IsPlainDatabaseName(server_, schema)
+        || !QFileInfo::exists(DatabaseFile(server_, schema)))
         return QString();
     attach(schema);
     return attached_.contains(schema.toLower()) ? sql : QString();
@@ -1738,6 +2036,7 @@ void BindValue(sqlite3_stmt *st, int i, const QVariant &v)
 std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantList &params, long *affected,
                                             ado::Errors &errors)
 {
+    startCall();
     Failure f;
     sqlite3_stmt *st = prepare(sql, f);
     if (!st)
@@ -1769,25 +2068,46 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
 {
     if (affected)
         *affected = 0;
-    noticeSchemaChanges();
-    auto bit = batches_.find(sql);
-    if (bit == batches_.end()) {
+    startCall();
+    noticeSchemaChanges(errors);
+    // The whole batch is translated before anything runs: an error anywhere
+    // in it runs nothing.
+    StatementList batch;
+    auto refuse = [&](const tsql::ParseError &e) {
+        return Raise(errors, ProviderError(e.native, e.description, QStringLiteral("42000")));
+    };
+    if (auto bit = batches_.find(sql); bit != batches_.end()) {
+        batch.assign(bit->second);
+    } else if (sql.size() <= kCachedBatchChars) {
+        auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_));
         if (batches_.size() > 512)
             batches_.clear();
-        bit = batches_.emplace(sql, tsql::Translate(sql, *catalog_)).first;
+        batches_.emplace(sql, whole);
+        batch.assign(whole);  // kept alive here: DDL in the batch clears the cache
+    } else {
+        for (qsizetype from = 0; from < sql.size();) {
+            qsizetype next = sql.size();
+            const tsql::Batch part = tsql::TranslatePart(sql, from, *catalog_, &next);
+            if (part.error)
+                throw refuse(*part.error);
+            for (const tsql::Statement &st : part.statements)
+                batch.add(st);
+            from = next;
+        }
     }
-    const tsql::Batch batch = bit->second;  // a copy: DDL in the batch clears the cache
-    if (batch.error) {
-        throw Raise(errors, ProviderError(batch.error->native, batch.error->description, QStringLiteral("42000")));
-    }
+    if (batch.error())
+        throw refuse(*batch.error());
 
-    // Compile everything first: a compile error runs nothing.
+    // Compile everything first: a compile error runs nothing. Each compiled
+    // statement goes back to the bounded statement cache at once and is taken
+    // (or compiled again) when its turn comes, so a long batch never holds
+    // all its statements compiled.
     struct Prepared {
-        QString text;
+        QString text;  // kept only while compiled or when it differs from the statement's own
         sqlite3_stmt *st = nullptr;
         bool deferred = false;
     };
-    std::vector<Prepared> prepared(batch.statements.size());
+    std::vector<Prepared> prepared(batch.size());
     auto releaseAll = [&](size_t from) {
         for (size_t k = from; k < prepared.size(); ++k)
             if (prepared[k].st) {
@@ -1796,21 +2116,23 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             }
     };
     bool afterSchemaChange = false;  // statements after DDL are compiled when their turn comes
-    for (size_t k = 0; k < batch.statements.size(); ++k) {
-        const tsql::Statement &s = batch.statements[k];
-        if ((s.kind != tsql::Kind::Query && s.kind != tsql::Kind::Modify) || s.sqlite.trimmed().isEmpty())
+    for (size_t k = 0; k < batch.size(); ++k) {
+        const tsql::Kind kind = batch.kind(k);
+        if (kind != tsql::Kind::Query && kind != tsql::Kind::Modify)
+            continue;
+        const QString own = batch.sqlite(k);
+        if (own.trimmed().isEmpty())
             continue;
         if (afterSchemaChange) {
-            prepared[k].text = s.sqlite;
             prepared[k].deferred = true;
             continue;
         }
         {
-            const QString verb = FirstWord(s.sqlite);
+            const QString verb = FirstWord(own);
             if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
                 afterSchemaChange = true;
         }
-        QString text = s.sqlite;
+        QString text = own;
         if (auto r = rewritten_.find(text); r != rewritten_.end())
             text = r->second;
         prepared[k].text = text;
@@ -1821,7 +2143,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         if (!prepared[k].st && missing && missingName.contains(QLatin1Char('.'))) {
             const QString again = resolveThreePart(text, missingName);
             if (!again.isEmpty()) {
-                rewritten_[s.sqlite] = again;
+                rewritten_[own] = again;
                 prepared[k].text = again;
                 f = Failure();
                 missing = false;
@@ -1831,7 +2153,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         if (!prepared[k].st && !missing && !f.description.isEmpty()) {
             const QString again = writeThroughView(prepared[k].text);
             if (!again.isEmpty()) {
-                rewritten_[s.sqlite] = again;
+                rewritten_[own] = again;
                 prepared[k].text = again;
                 f = Failure();
                 prepared[k].st = prepare(again, f, &missing, &missingName);
@@ -1847,6 +2169,11 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             releaseAll(0);
             throw Raise(errors, toError(f));
         }
+        release(prepared[k].text, prepared[k].st);
+        prepared[k].st = nullptr;
+        prepared[k].deferred = true;
+        if (prepared[k].text == own)
+            prepared[k].text.clear();
     }
 
     std::optional<Rows> last;
@@ -1860,10 +2187,10 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             tranCount_ = 0;  // the engine ended the transaction itself
     };
 
-    for (size_t k = 0; k < batch.statements.size(); ++k) {
-        const tsql::Statement &s = batch.statements[k];
+    for (size_t k = 0; k < batch.size(); ++k) {
+        const tsql::Kind kind = batch.kind(k);
         Failure f;
-        switch (s.kind) {
+        switch (kind) {
         case tsql::Kind::Noop:
             continue;
         case tsql::Kind::Begin:
@@ -1911,6 +2238,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             break;
         }
         Prepared &p = prepared[k];
+        const QString own = p.deferred ? batch.sqlite(k) : QString();
+        if (p.deferred && p.text.isEmpty())
+            p.text = own;
         if (!p.st && p.deferred) {
             bool missing = false;
             QString missingName;
@@ -1929,7 +2259,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             if (!p.st && !f.description.isEmpty()) {
                 const QString again = writeThroughView(p.text);
                 if (!again.isEmpty()) {
-                    rewritten_[s.sqlite] = again;
+                    rewritten_[own] = again;
                     p.text = again;
                     f = Failure();
                     p.st = prepare(again, f);
@@ -1957,6 +2287,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         const QString ranText = p.text;
         release(p.text, p.st);
         p.st = nullptr;
+        p.text = QString();
         if (rc != SQLITE_DONE) {
             addFailure(f);
             if (!f.terminatesStatement) {
@@ -1966,7 +2297,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             continue;
         }
         if (hasColumns) {
-            rows.table = editTable(s.table);
+            rows.table = editTable(batch.table(k));
             if (all)
                 all->push_back(rows);
             last = std::move(rows);

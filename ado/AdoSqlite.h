@@ -3,6 +3,8 @@
 // tool and the benchmark.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 struct sqlite3;
 
@@ -14,6 +16,12 @@ QString ServerFolder(const QString &server);
 // The file of database `db` of `server` (found without regard to case when it exists).
 QString DatabaseFile(const QString &server, const QString &db);
 
+// True when database `db` of `server` is a name for a file inside the
+// server's folder: neither holds a path separator, the name does not start
+// with "." (nor ".."), the server holds no "..". Opening, attaching and
+// creating refuse any other name.
+bool IsPlainDatabaseName(const QString &server, const QString &db);
+
 // Registers on a connection what the translated dialect needs: the collations
 // SUITE and Latin1_General_CI_AI, the functions getdate, len, charindex,
 // fn_solo_fecha, panol_fecha, panol_isodate and a LIKE with the suite's rules.
@@ -23,6 +31,26 @@ void RegisterExtensions(sqlite3 *db);
 // date / bit columns brought to their canonical form after a write. `table`
 // empty: every table of the main database.
 void InstallColumnChecks(sqlite3 *db, const QString &table = QString());
+
+// Why a database file cannot be used: SQL Server's number of the kind (5120
+// the file cannot be read at all, 926 the file is damaged) and words that
+// name the file.
+struct FileProblem {
+    long native = 0;
+    QString description;
+};
+// Looks at an existing file before the engine opens it, never writing to it:
+// a directory, an unreadable file or a link to nowhere; an empty file, a
+// wrong header, a file shorter than its header says; a schema the engine
+// cannot read; and, once per file and version of it in this process, a quick
+// integrity check. `db` is the database's name for the words. Nothing when
+// the file looks sound.
+std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db);
+
+// The full integrity check of a database file, with the program's collations
+// (index order depends on them): the engine's findings, {"ok"} when sound.
+// Raises nothing; a file that cannot be inspected gives its problem's words.
+QStringList IntegrityCheck(const QString &file);
 
 // Reads a date in one of the forms the program writes: ISO ("yyyy-mm-dd[ hh:mm[:ss[.fff]]]",
 // also with "T"), "yyyymmdd[ hh:mm[:ss]]", day first "d/m/yy[yy][ h:mm[:ss]]"

@@ -98,8 +98,9 @@ void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo,
     const QString s = server.trimmed();
     if (s.compare(QLatin1String("EMBEBIDO"), Qt::CaseInsensitive) != 0 && !s.startsWith(QLatin1String("EMBEBIDO."), Qt::CaseInsensitive))
         Fail(QStringLiteral("Only an embedded server (EMBEBIDO or EMBEBIDO.NAME) can be created here, not \"%1\".").arg(server));
-    if (db.trimmed().isEmpty() || db.contains(QLatin1Char('/')) || db.contains(QLatin1Char('\\')))
-        Fail(QStringLiteral("Invalid database name \"%1\".").arg(db));
+    // The same names opening accepts: never a file outside the server's folder.
+    if (!sqlite::IsPlainDatabaseName(server, db))
+        Fail(QStringLiteral("Invalid database name \"%1\" of server \"%2\": a database is a name, not a path.").arg(db, server));
     const QString file = sqlite::DatabaseFile(server, db);
     if (QFileInfo::exists(file))
         Fail(QStringLiteral("The database file %1 already exists; it is not overwritten.").arg(file));

@@ -14,8 +14,10 @@
 //   the call sees every entry.
 #include "ado/AdoEngine.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <map>
 
@@ -49,6 +51,16 @@ std::map<QString, Procedure> &Procedures()
 
 // ---------------------------------------------------------------- helpers
 
+QString ConnectionValue(const QString &value)
+{
+    static const QString special = QStringLiteral(";={}\"'");
+    const bool plain = value.trimmed() == value
+                       && std::none_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); });
+    if (plain)
+        return value;
+    return QLatin1Char('{') + QString(value).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
+}
+
 ConnectionInfo ConnectionInfo::Parse(const QString &connectionString)
 {
     ConnectionInfo c;
@@ -71,11 +83,19 @@ ConnectionInfo ConnectionInfo::Parse(const QString &connectionString)
             ++j;
         QString value;
         if (j < n && (connectionString[j] == QLatin1Char('{') || connectionString[j] == QLatin1Char('"'))) {
+            // A doubled closing mark inside stands for the mark itself.
             const QChar close = connectionString[j] == QLatin1Char('{') ? QLatin1Char('}') : QLatin1Char('"');
-            int k = int(connectionString.indexOf(close, j + 1));
-            if (k < 0)
-                k = n;
-            value = connectionString.mid(j + 1, k - j - 1);
+            int k = j + 1;
+            for (; k < n; ++k) {
+                if (connectionString[k] != close) {
+                    value += connectionString[k];
+                } else if (k + 1 < n && connectionString[k + 1] == close) {
+                    value += close;
+                    ++k;
+                } else {
+                    break;
+                }
+            }
             semi = int(connectionString.indexOf(QLatin1Char(';'), k));
             i = semi < 0 ? n : semi + 1;
         } else {

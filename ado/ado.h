@@ -221,4 +221,10 @@ public:
     std::shared_ptr<Recordset> Execute(long *recordsAffected = nullptr);
 };
 
+// A value for a connection string the program builds: as it stands when it
+// holds nothing a connection string reads specially, else between braces with
+// "}" doubled (as ODBC drivers and this layer read it), so a typed server,
+// database, user or password can never add or replace a key.
+QString ConnectionValue(const QString &value);
+
 } // namespace ado

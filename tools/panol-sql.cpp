@@ -1,11 +1,16 @@
 // panol-sql: the database tool.
 //   panol-sql --create SERVER DB [--demo]   creates an embedded database from schema/
+//   panol-sql --check SERVER DB             checks an embedded database's file (the
+//                                           engine's integrity check, with the program's
+//                                           collations): prints "ok" or what is wrong
 //   panol-sql "CONNECTION STRING" [FILE]    runs the batch in FILE (or standard input)
 //                                           in one call and prints its result sets
+//   panol-sql --help                        prints the usage
 // Output: per result set a line of column names, then one line per row, values
 // separated by TAB (NULL, dates yyyy-mm-dd hh:mm:ss, "." as decimal point);
 // then "error NATIVE: DESCRIPTION" per provider error. Exit status 1 when there
 // were errors.
+#include "ado/AdoSqlite.h"
 #include "ado/Schema.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/VbError.h"
@@ -54,11 +59,16 @@ QString Text(const QVariant &v)
     }
 }
 
+const char kUsage[] =
+    "usage: panol-sql --create SERVER DB [--demo]   create an embedded database from schema/\n"
+    "       panol-sql --check SERVER DB             check an embedded database file\n"
+    "       panol-sql \"CONNECTION STRING\" [FILE]    run the batch in FILE (else standard input)\n"
+    "       panol-sql --help\n"
+    "example: panol-sql \"Provider=SQLOLEDB;Server=EMBEBIDO;Database=PANOL;UId=PANOL;Pwd=PANOL;\" consulta.sql\n";
+
 int Usage()
 {
-    std::fputs("usage: panol-sql --create SERVER DB [--demo]\n"
-               "       panol-sql \"CONNECTION STRING\" [FILE]\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -73,6 +83,25 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     if (args.isEmpty())
         return Usage();
+    if (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    if (args[0] == QLatin1String("--check")) {
+        if (args.size() != 3)
+            return Usage();
+        if (!ado::sqlite::IsPlainDatabaseName(args[1], args[2])) {
+            err << "Invalid database name \"" << args[2] << "\": a database is a name, not a path." << Qt::endl;
+            return 2;
+        }
+        const QString file = ado::EmbeddedDatabasePath(args[1], args[2]);
+        const QStringList findings = ado::sqlite::IntegrityCheck(file);
+        for (const QString &line : findings)
+            out << line << '\n';
+        out.flush();
+        return findings == QStringList{QStringLiteral("ok")} ? 0 : 1;
+    }
 
     if (args[0] == QLatin1String("--create")) {
         if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != QLatin1String("--demo")))
@@ -87,7 +116,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    if (args.size() > 2)
+    // An unknown option is no connection string: never wait on standard input for it.
+    if (args.size() > 2 || args[0].startsWith(QLatin1String("--")))
         return Usage();
     QString sql;
     if (args.size() == 2) {

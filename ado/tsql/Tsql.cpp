@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -1427,22 +1428,20 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
 
 } // namespace
 
-Batch Translate(const QString &batch, const Catalog &catalog)
+namespace {
+
+// Translates the pieces of `text`, whose offset in its batch is `base`.
+void TranslatePieces(const QString &text, qsizetype base, const std::vector<Token> &toks, const std::vector<Piece> &pieces,
+                     const Catalog &catalog, Batch &b)
 {
-    Batch b;
-    LexError le;
-    const std::vector<Token> toks = Tokenize(batch, le);
-    if (le.native) {
-        b.error = ParseError{le.native, le.description};
-        return b;
-    }
     try {
         Gen gen(catalog, toks);
-        for (const Piece &p : Split(toks)) {
+        for (const Piece &p : pieces) {
             Statement st;
-            st.offset = toks[size_t(p.first)].pos;
+            const int offset = toks[size_t(p.first)].pos;
             const Token &lastTok = toks[size_t(p.last - 1)];
-            st.original = batch.mid(st.offset, lastTok.pos + lastTok.len - st.offset);
+            st.original = text.mid(offset, lastTok.pos + lastTok.len - offset);
+            st.offset = int(base + offset);
             auto tree = ParseStatement(toks, p.first, p.last);
             gen.put(*tree, std::move(st), b.statements);
         }
@@ -1453,7 +1452,67 @@ Batch Translate(const QString &batch, const Catalog &catalog)
         b.statements.clear();
         b.error = ParseError{102, QString::fromUtf8(e.what())};
     }
+}
+
+} // namespace
+
+Batch Translate(const QString &batch, const Catalog &catalog)
+{
+    Batch b;
+    LexError le;
+    const std::vector<Token> toks = Tokenize(batch, le);
+    if (le.native) {
+        b.error = ParseError{le.native, le.description};
+        return b;
+    }
+    TranslatePieces(batch, 0, toks, Split(toks), catalog, b);
     return b;
+}
+
+Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window)
+{
+    const qsizetype n = batch.size();
+    for (;;) {
+        // A part ends at a line break, where statements of the program's
+        // batches end; the last statement of a part that is not the batch's
+        // end may go on beyond it, so it is left for the next part.
+        const bool whole = from + window >= n;
+        qsizetype end = n;
+        if (!whole) {
+            end = from + window;
+            const qsizetype cr = batch.lastIndexOf(QLatin1Char('\r'), end);
+            const qsizetype lf = batch.lastIndexOf(QLatin1Char('\n'), end);
+            const qsizetype br = std::max(cr, lf);
+            if (br > from)
+                end = br;
+        }
+        const QString text = batch.mid(from, end - from);
+        LexError le;
+        const std::vector<Token> toks = Tokenize(text, le);
+        Batch b;
+        if (le.native) {
+            if (!whole) {  // perhaps a literal or comment the cut opened: read more
+                window *= 2;
+                continue;
+            }
+            b.error = ParseError{le.native, le.description};
+            *next = n;
+            return b;
+        }
+        std::vector<Piece> pieces = Split(toks);
+        if (!whole) {
+            if (pieces.size() < 2) {
+                window *= 2;
+                continue;
+            }
+            *next = from + toks[size_t(pieces.back().first)].pos;
+            pieces.pop_back();
+        } else {
+            *next = n;
+        }
+        TranslatePieces(text, from, toks, pieces, catalog, b);
+        return b;
+    }
 }
 
 } // namespace tsql

@@ -85,6 +85,14 @@ struct Batch {
 // Splits and translates a whole batch. Never throws.
 Batch Translate(const QString &batch, const Catalog &catalog);
 
+// Translates the whole statements of `batch` from offset `from` on, reading
+// about `window` characters of it (more when a statement needs them), so a
+// long batch is translated a part at a time and never tokenized whole.
+// `*next` receives where the next part starts (the batch's size when none is
+// left). Offsets are the batch's. An error means the batch cannot run.
+Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next,
+                    qsizetype window = 64 * 1024);
+
 // A date literal in one of the forms the program writes ('dd/mm/yyyy',
 // 'dd/mm/yy hh:mm', 'dd/mm/yyyy hh:mm:ss', 'yyyymmdd', ISO; '' is 1900-01-01)
 // in the stored form 'yyyy-mm-dd hh:mm:ss'. On failure returns nothing and sets

@@ -339,6 +339,24 @@ TEST_F(AdoBatch, CompileErrorLaterInTheBatchRunsNothing)
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);
 }
 
+TEST_F(AdoBatch, ALongBatchRunsEveryStatementAndACompileErrorAtItsEndRunsNothing)
+{
+    // More distinct statements than the engine keeps compiled at once: each is
+    // compiled again when its turn comes.
+    QString batch;
+    for (int i = 1; i <= 700; ++i)
+        batch += QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('L','%1')").arg(i) + CR;
+    Exec(*cnn, batch + QStringLiteral("UPDATE T_CTROL SET NOPE = 1"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{207}));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 0);
+
+    cnn->Errors().Clear();
+    EXPECT_EQ(Exec(*cnn, batch + QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('L','5')")), 700);
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL WHERE TC = 'L'")), 700);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT MAX(CAST(NUMERO AS int)) FROM T_CTROL")), 700);
+}
+
 TEST_F(AdoBatch, NotNullViolationReports515AndGoesOn)
 {
     Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, USUARIO) VALUES ('a', NULL)") + CR

@@ -73,4 +73,46 @@ TEST_F(PanolSql, CreatesRunsAndPrintsResultSetsAndErrors)
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("error 4060: "))) << r.out.toStdString();
 }
 
+TEST_F(PanolSql, HelpPrintsTheUsageWithoutReadingStandardInput)
+{
+    QProcess p;
+    p.start(tool, {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(10000)) << "waited on standard input";  // its input is left open
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *use : {"--create SERVER DB", "--check SERVER DB", "\"CONNECTION STRING\" [FILE]"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(use))) << out.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--nada")}).exitCode, 2);
+}
+
+TEST_F(PanolSql, CreatesOnlyInsideTheDataFolder)
+{
+    QTemporaryDir fuera;
+    const QStringList names{QStringLiteral("../FUERA"), QStringLiteral("sub/FUERA"), fuera.filePath(QStringLiteral("FUERA")),
+                            QStringLiteral(".OCULTA")};
+    for (const QString &name : names)
+        EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), name}).exitCode, 1) << name.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO.."), QStringLiteral("FUERA")}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(fuera.filePath(QStringLiteral("FUERA.sqlite"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QStringLiteral("../FUERA.sqlite"))));
+    EXPECT_TRUE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PanolSql, ChecksADatabaseWithTheProgramsCollations)
+{
+    ASSERT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("DEMO"), QStringLiteral("--demo")}).exitCode, 0);
+    ToolRun r = run({QStringLiteral("--check"), QStringLiteral("EMBEBIDO"), QStringLiteral("DEMO")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("ok\n"));
+
+    QFile texto(data.filePath(QStringLiteral("TEXTO.sqlite")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("esto no es una base de datos\n");
+    texto.close();
+    r = run({QStringLiteral("--check"), QStringLiteral("EMBEBIDO"), QStringLiteral("TEXTO")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("is damaged"))) << r.out.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--check"), QStringLiteral("EMBEBIDO"), QStringLiteral("NADA")}).exitCode, 1);
+}
+
 } // namespace

@@ -40,7 +40,8 @@ EmbeddedDb::~EmbeddedDb()
 
 QString EmbeddedDb::ConnectionStringFor(const QString &server, const QString &database)
 {
-    return QStringLiteral("Provider=SQLOLEDB;Server=%1;Database=%2;UId=%2;Pwd=%2;").arg(server, database);
+    const QString db = ado::ConnectionValue(database);
+    return QStringLiteral("Provider=SQLOLEDB;Server=%1;Database=%2;UId=%2;Pwd=%2;").arg(ado::ConnectionValue(server), db);
 }
 
 QString EmbeddedDb::ConnectionString() const

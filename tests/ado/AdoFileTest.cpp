@@ -1,0 +1,251 @@
+// The embedded engine and its files: a damaged or unreadable file fails the
+// open once and is left as it was; engine failures after the open keep their
+// own numbers; another connection's lock is reported once after the busy time.
+#include "ado/AdoEngine.h"
+#include "ado/AdoSqlite.h"
+#include "ado/Schema.h"
+#include "vb/VbError.h"
+#include "support/EmbeddedDb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+const char *kTables = R"(
+CREATE TABLE T_DATO (ID integer PRIMARY KEY, TEXTO varchar(200) COLLATE SUITE);
+CREATE INDEX IX_T_DATO_TEXTO ON T_DATO (TEXTO);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+INSERT INTO T_DATO SELECT i, printf('renglon %d de la tabla de prueba', i) FROM n;
+)";
+
+QByteArray Read(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The first page of a table's tree, read with the engine itself.
+int RootPage(const QString &file, const char *table)
+{
+    sqlite3 *h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+    const int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
+    return page;
+}
+
+class AdoFile : public ::testing::Test {
+protected:
+    testsupport::EmbeddedDb db{QString::fromUtf8(kTables)};
+    QByteArray sound = Read(db.FilePath());
+
+    QString FileOf(const QString &name) const { return ado::EmbeddedDatabasePath(db.Server(), name); }
+    QString Conn(const QString &name) const { return testsupport::EmbeddedDb::ConnectionStringFor(db.Server(), name); }
+};
+
+TEST_F(AdoFile, ADamagedOrUnreadableFileFailsTheOpenOnceAndStaysAsItWas)
+{
+    ASSERT_GT(sound.size(), 8192);
+    const int pageSize = 4096;
+    ASSERT_EQ(sound.size() % pageSize, 0);
+    QByteArray badHeader = sound;
+    badHeader.replace(0, 16, QByteArray(16, 'X'));
+    QByteArray badPage = sound;
+    const int root = RootPage(db.FilePath(), "T_DATO");
+    ASSERT_GT(root, 1);
+    badPage.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, char(0xA5)));
+
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> make;
+        long native;
+    };
+    const Case cases[] = {
+        {"TRUNCADA", [&](const QString &f) { Write(f, sound.left(sound.size() / 2)); }, 926},
+        {"CORTITA", [&](const QString &f) { Write(f, sound.left(60)); }, 926},
+        {"CABECERA", [&](const QString &f) { Write(f, badHeader); }, 926},
+        {"TEXTO", [&](const QString &f) { Write(f, QByteArray("Esto no es una base de datos.\r\n").repeated(200)); }, 926},
+        {"VACIA", [&](const QString &f) { Write(f, QByteArray()); }, 926},
+        {"PAGINA", [&](const QString &f) { Write(f, badPage); }, 926},
+        {"CARPETA", [&](const QString &f) { ASSERT_TRUE(QDir().mkpath(f)); }, 5120},
+        {"ENLACE", [&](const QString &f) { ASSERT_TRUE(QFile::link(db.DataFolder() + QStringLiteral("/no/existe.sqlite"), f)); }, 5120},
+        {"SINPERMISO",
+         [&](const QString &f) {
+             Write(f, sound);
+             QFile(f).setPermissions(QFileDevice::Permissions());
+         },
+         5120},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        if (name == QLatin1String("SINPERMISO") && ::geteuid() == 0)
+            continue;  // the superuser reads any file
+        const QString file = FileOf(name);
+        c.make(file);
+        const QFileInfo before(file);
+        const QByteArray bytes = before.isFile() ? Read(file) : QByteArray();
+
+        ado::Connection cnn;
+        try {
+            cnn.Open(Conn(name));
+            ADD_FAILURE() << "opened";
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.Number, vb::ErrProvider);
+            EXPECT_EQ(e.NativeError, c.native);
+        }
+        EXPECT_EQ(cnn.State(), ado::adStateClosed);
+        ASSERT_EQ(cnn.Errors().Count(), 1);
+        const QString text = cnn.Errors()[0].Description;
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        if (c.native == 926) {
+            EXPECT_TRUE(text.contains(QStringLiteral("is damaged"))) << text.toStdString();
+        }
+
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.exists(), before.exists());
+        if (before.isFile()) {
+            QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            EXPECT_EQ(Read(file), bytes);  // byte for byte, an empty file stays empty
+        }
+    }
+
+    // The sound file beside them still opens.
+    ado::Connection cnn;
+    cnn.Open(db.ConnectionString());
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+}
+
+TEST_F(AdoFile, DamageFoundAfterTheOpenIsReportedAsDamageNotAsSyntax)
+{
+    auto cnn = db.Open();
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT 1"))->Value(0).toInt(), 1);
+    const int root = RootPage(db.FilePath(), "T_DATO");
+    {
+        QFile f(db.FilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+    }
+    try {
+        cnn->Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 7"));
+        ADD_FAILURE() << "read a damaged page";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 824);
+    }
+    ASSERT_EQ(cnn->Errors().Count(), 1);
+    EXPECT_TRUE(cnn->Errors()[0].Description.contains(QStringLiteral("is damaged"))) << cnn->Errors()[0].Description.toStdString();
+}
+
+TEST_F(AdoFile, IntegrityCheckReadsTheProgramsCollations)
+{
+    EXPECT_EQ(ado::sqlite::IntegrityCheck(db.FilePath()), QStringList{QStringLiteral("ok")});
+    const QString texto = FileOf(QStringLiteral("TEXTO"));
+    Write(texto, "no es una base");
+    const QStringList findings = ado::sqlite::IntegrityCheck(texto);
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_TRUE(findings[0].contains(QStringLiteral("is damaged"))) << findings[0].toStdString();
+}
+
+// Runs `sql` expecting the lock error: one error, after one wait of the busy time.
+void ExpectOneLockError(ado::Connection &cnn, const QString &sql)
+{
+    SCOPED_TRACE(sql.toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        cnn.Execute(sql);
+        ADD_FAILURE() << "went through another program's lock";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 1222);
+    }
+    const qint64 waited = clock.elapsed();
+    ASSERT_EQ(cnn.Errors().Count(), 1);
+    EXPECT_EQ(cnn.Errors()[0].NativeError, 1222);
+    // One wait of the busy time (400 ms here), not one per step of the call.
+    EXPECT_GE(waited, 350);
+    EXPECT_LT(waited, 1200);
+}
+
+TEST_F(AdoFile, AnotherProgramsLockIsReportedOnceAfterTheBusyTime)
+{
+    qputenv("PANOL_ESPERA_BLOQUEO_MS", "400");
+    auto cnn = db.Open();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db.FilePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ado::sqlite::RegisterExtensions(other);
+
+    // Another program writing: readers go on, a writer waits once.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO T_DATO VALUES (401, 'otro programa');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+    ExpectOneLockError(*cnn, QStringLiteral("UPDATE T_DATO SET TEXTO = 'x' WHERE ID = 1"));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    cnn.reset();
+
+    // Another program holding the whole file: a reader is locked out, and
+    // what it could not read then reads right once the lock is gone.
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "INSERT INTO T_DATO VALUES (402, 'otro programa');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    cnn = db.Open();
+    qunsetenv("PANOL_ESPERA_BLOQUEO_MS");
+    ExpectOneLockError(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_DATO"));
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(other);
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 402);
+}
+
+TEST(ConnectionValue, NoTypedValueAddsOrReplacesAKey)
+{
+    const char *values[] = {"PANOL", "a;Database=OTRA", "x=y", "{llave", "llave}", "{a}}b;c}", "com\"illa", "ap'ostrofe",
+                            " blanco ", "", "Ñandú;Pwd=1"};
+    for (const char *v : values) {
+        const QString value = QString::fromUtf8(v);
+        SCOPED_TRACE(v);
+        const QString text = QStringLiteral("Provider=SQLOLEDB;Server=%1;Database=%1;UId=%1;Pwd=%1;").arg(ado::ConnectionValue(value));
+        const ado::ConnectionInfo info = ado::ConnectionInfo::Parse(text);
+        EXPECT_EQ(info.server, value);
+        EXPECT_EQ(info.database, value);
+        EXPECT_EQ(info.user, value);
+        EXPECT_EQ(info.password, value);
+        QStringList keys = info.values.keys();
+        keys.sort();
+        EXPECT_EQ(keys, (QStringList{"database", "provider", "pwd", "server", "uid"}));
+    }
+    // Plain values stay as they are, so the strings the program always built do not change.
+    EXPECT_EQ(ado::ConnectionValue(QStringLiteral("EMBEBIDO.SUC1")), QStringLiteral("EMBEBIDO.SUC1"));
+    EXPECT_EQ(ado::ConnectionValue(QStringLiteral("a;b}")), QStringLiteral("{a;b}}}"));
+}
+
+TEST_F(AdoFile, ADatabaseNamedWithConnectionStringMarksOpensThatDatabase)
+{
+    const QString name = QStringLiteral("A;B={x}}'\"=");
+    db.CreateDatabase(db.Server(), name, QStringLiteral("CREATE TABLE T_SOLO (A int); INSERT INTO T_SOLO VALUES (7);"));
+    ado::Connection cnn;
+    cnn.Open(Conn(name));
+    EXPECT_EQ(cnn.DefaultDatabase(), name);
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT A FROM T_SOLO"))->Value(0).toInt(), 7);
+}
+
+} // namespace
