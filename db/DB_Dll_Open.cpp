@@ -49,15 +49,16 @@ QString ConnectionErrorText(const ado::Error &e)
 void DB_Dll::Build()
 {
     if (gServidor.contains(QLatin1Char('#'))) {
-        gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName +
-                      QStringLiteral(";User Id=") + gUsuario + QStringLiteral(";Password=") + gUserPassWord +
-                      QStringLiteral(";");
+        gConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + ado::ConnectionValue(gDBName) +
+                      QStringLiteral(";User Id=") + ado::ConnectionValue(gUsuario) + QStringLiteral(";Password=") +
+                      ado::ConnectionValue(gUserPassWord) + QStringLiteral(";");
         return;
     }
     gConnString = QStringLiteral("PROVIDER=") + gBaseDatos().pSQLOLEDB() + QStringLiteral(";") +
-                  QStringLiteral("Server=") + gServidor + QStringLiteral(";") + QStringLiteral("Database =") +
-                  gDBName + QStringLiteral(";") + QStringLiteral("UId=") + gUsuario + QStringLiteral(";") +
-                  QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                  QStringLiteral("Server=") + ado::ConnectionValue(gServidor) + QStringLiteral(";") +
+                  QStringLiteral("Database =") + ado::ConnectionValue(gDBName) + QStringLiteral(";") +
+                  QStringLiteral("UId=") + ado::ConnectionValue(gUsuario) + QStringLiteral(";") + QStringLiteral("Pwd=") +
+                  ado::ConnectionValue(gUserPassWord) + QStringLiteral(";") + gExtended;
 }
 
 // Asks the connection data in the log-in dialog. False when it was cancelled.
@@ -266,9 +267,10 @@ void DB_Dll::OpenLocalADODB(const QString &ConnString, const QString &CadenaID, 
                       QString cadena = ConnString;
                       if (cadena.isEmpty())
                           cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";") +
-                                   QStringLiteral("Data Source =") + gDBName + QStringLiteral(";") + CadenaID +
-                                   QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD +
-                                   QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                                   QStringLiteral("Data Source =") + ado::ConnectionValue(gDBName) + QStringLiteral(";") +
+                                   CadenaID + QStringLiteral("=") + ado::ConnectionValue(gUsuario) + QStringLiteral(";") +
+                                   CadenaPWD + QStringLiteral("=") + ado::ConnectionValue(gUserPassWord) +
+                                   QStringLiteral(";") + gExtended;
                       cadena += clave;
                       gCnn().Open(cadena, QString(), QString());
                       gConnString = cadena;

@@ -7,6 +7,7 @@
 #include "db/DB_Dll_Text.h"
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
+#include "ado/Schema.h"
 #include "vb/App.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
@@ -345,12 +346,23 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
             if (!vb::Trim(linea.servidor).isEmpty() && linea.servidor.startsWith(QLatin1Char('#'))) {
                 linea.servidor = linea.servidor.mid(1);
                 if (ConnString.isEmpty())
-                    ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + linea.base +
-                                 QStringLiteral(";User Id=") + linea.usuario + QStringLiteral(";Password=") +
-                                 linea.clave + QStringLiteral(";");
+                    ConnString = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") +
+                                 ado::ConnectionValue(linea.base) + QStringLiteral(";User Id=") +
+                                 ado::ConnectionValue(linea.usuario) + QStringLiteral(";Password=") +
+                                 ado::ConnectionValue(linea.clave) + QStringLiteral(";");
             }
         });
     }
+
+    // A start with no line at all on an installation that holds the demo
+    // database: the log-in dialog proposes its server and database.
+    Paso([&] {
+        if (conectar && vb::Trim(texto).isEmpty() && vb::Trim(linea.servidor).isEmpty() && vb::Trim(linea.base).isEmpty()
+            && QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("PANOL")))) {
+            linea.servidor = QStringLiteral("EMBEBIDO");
+            linea.base = QStringLiteral("PANOL");
+        }
+    });
 
     for (;;) {
         if (conectar) {
@@ -381,8 +393,9 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
         if (!gBaseDatos().gDBName.isEmpty()) {
             Paso([] {
                 const DB_Dll &db = gBaseDatos();
-                gCadenaDSN = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") + db.gUsuario +
-                             QStringLiteral("; PWD=") + db.gUserPassWord;
+                gCadenaDSN = QStringLiteral("DSN=") + ado::ConnectionValue(db.gDBName) + QStringLiteral("; UID=") +
+                             ado::ConnectionValue(db.gUsuario) + QStringLiteral("; PWD=") +
+                             ado::ConnectionValue(db.gUserPassWord);
             });
             Paso([&] { BriscaNet2::Reportes().ConfiguraInicio(carpeta); });
             Paso([] { gBaseDatos().gCnn().SetDefaultDatabase(gBaseDatos().gDBName); });

@@ -60,8 +60,10 @@ void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QStr
         pon(2, "IdComplemento", complemento);
         pon(3, "Tipo_accion", Literal(accion));
         pon(4, "FECHAHORA", Literal(vb::CStr(FechaServidor())));
-        pon(5, "Usuario", Literal(gUsuarioSistema));
-        pon(6, "PC", Literal(NombreEquipo()));
+        // Cut to the columns' widths: a longer typed name (a failed log-in) is
+        // still recorded instead of failing the insert.
+        pon(5, "Usuario", Literal(gUsuarioSistema.left(50)));
+        pon(6, "PC", Literal(NombreEquipo().left(50)));
         pon(7, "SYSTEMUSER", Literal(AlineaIzquierda(SystemUser, 255).trimmed()));
         pon(8, "Proceso", Literal(AlineaIzquierda(NombrePrograma().trimmed() + QStringLiteral(" ") +
                                                       gParametroAdicional, 255)));

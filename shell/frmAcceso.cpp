@@ -298,10 +298,11 @@ bool frmAcceso::ExisteBaseDeDatos(const QString &Servidor, const QString &Dbname
 {
     bool ok = true;
     auto cnn = std::make_unique<ado::Connection>();
-    const QString cadena = QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") + QStringLiteral("Server=") +
-                           Servidor + QStringLiteral(";") + QStringLiteral("Database =") + Dbname +
-                           QStringLiteral(";") + QStringLiteral("UId=") + Usuario + QStringLiteral(";") +
-                           QStringLiteral("Pwd=") + Password + QStringLiteral(";");
+    const QString cadena = QStringLiteral("PROVIDER=") + ado::ConnectionValue(Proveedor) + QStringLiteral(";") +
+                           QStringLiteral("Server=") + ado::ConnectionValue(Servidor) + QStringLiteral(";") +
+                           QStringLiteral("Database =") + ado::ConnectionValue(Dbname) + QStringLiteral(";") +
+                           QStringLiteral("UId=") + ado::ConnectionValue(Usuario) + QStringLiteral(";") +
+                           QStringLiteral("Pwd=") + ado::ConnectionValue(Password) + QStringLiteral(";");
     auto paso = [&](const vb::Step &s) {
         if (!vb::TrySilently(s))
             ok = false;

@@ -148,8 +148,19 @@ TEST_F(InicioTest, LauncherLineStartsWithoutDialogAndShutdownClosesTheAccessRow)
 TEST_F(InicioTest, EmptyLineAsksTheConnectionInTheLogInDialog)
 {
     ModGlobal::setLineaComando(QString::fromLatin1(""));
-    ops->answerModal(Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
+    // The demo database is there: the dialog proposes its server and database.
+    QString servidor, base;
+    ops->answerModal([&](QDialog *d) {
+        auto *f = qobject_cast<frmAcceso *>(d);
+        if (f) {
+            servidor = f->TxtServidor->text();
+            base = f->TxtDbName->text();
+        }
+        return Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador"))(d);
+    });
     ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
+    EXPECT_EQ(servidor, QStringLiteral("EMBEBIDO"));
+    EXPECT_EQ(base, QStringLiteral("PANOL"));
 
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].kind, Box::Modal);
@@ -218,6 +229,43 @@ TEST_F(InicioTest, AnUnreadableUsersTableEndsTheStartUpWithoutLogInRounds)
     // main database object) not run.
     EXPECT_FALSE(gCartel().Ventana() && gCartel().Ventana()->isVisible());
     EXPECT_TRUE(gBaseDatos().gOpenFlag);
+}
+
+TEST_F(InicioTest, ARejectedNameLongerThanTheRecordsColumnIsRecordedCut)
+{
+    const QString largo = QStringLiteral("USUARIO_DE_NOMBRE_MUY_LARGO_").repeated(3);  // 87 characters
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal(Conectar(largo, QStringLiteral("otra")));
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal(Conectar(QStringLiteral("PANOL"), QStringLiteral("almacen")));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")), QString(), 3);
+
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Usuario FROM V_MV_CPTEACCIONES")).toString(), largo.left(50));
+}
+
+TEST_F(InicioTest, ADamagedDatabaseShowsOneErrorEndsAndIsLeftAsItWas)
+{
+    const QString archivo = db->DataFolder() + QStringLiteral("/ROTA.sqlite");
+    const QByteArray basura = QByteArray("no es una base de datos\r\n").repeated(100);
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(basura);
+    }
+    ops->answerMsg(ui::vbNo);  // do not try again
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen"),
+                                                                  QStringLiteral("0"), QStringLiteral("1"),
+                                                                  QStringLiteral("ROTA")),
+                                             QString(), 3),
+                 app::Ended);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("Codigo Nativo: 926"))) << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(archivo)) << ops->boxes[0].prompt.toStdString();
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), basura);
 }
 
 TEST_F(InicioTest, AGoodSecondAttemptWritesOneAccessRow)

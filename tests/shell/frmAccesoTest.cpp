@@ -158,6 +158,25 @@ TEST_F(FrmAccesoTest, AConnectionThatCannotBeOpenedIsNotRegisteredAndTheDialogSt
     EXPECT_EQ(gBaseDatos().gDBName, QStringLiteral("PANOL"));
 }
 
+TEST_F(FrmAccesoTest, TheConnectionTestOpensExactlyTheServerAndDatabaseTyped)
+{
+    frmAcceso f;
+    // A typed ";" or "=" adds no key: "NOEXISTE;Database=PANOL" is no way into PANOL.
+    const std::pair<const char *, const char *> ajenos[] = {
+        {"EMBEBIDO", "NOEXISTE;Database=PANOL"}, {"EMBEBIDO;Database=PANOL", "NOEXISTE"},
+        {"EMBEBIDO", "{NOEXISTE};Database=PANOL"}, {"EMBEBIDO", "NOEXISTE\";Database=PANOL"}};
+    for (const auto &[servidor, base] : ajenos)
+        EXPECT_FALSE(f.ExisteBaseDeDatos(QString::fromUtf8(servidor), QString::fromUtf8(base), QStringLiteral("PANOL"),
+                                         QStringLiteral("x;Database=PANOL"), QStringLiteral("SQLOLEDB")))
+            << servidor << " " << base;
+    // ... and a database really named with those marks is the one opened.
+    const QString rara = QStringLiteral("RARA;Pwd={x}}'=\"");
+    db->CreateDatabase(QStringLiteral("EMBEBIDO"), rara);
+    EXPECT_TRUE(f.ExisteBaseDeDatos(QStringLiteral("EMBEBIDO"), rara, QStringLiteral("u;v"), QStringLiteral("p}=;"),
+                                    QStringLiteral("SQLOLEDB")));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(FrmAccesoTest, ShortcutIsADesktopEntryOnTheDesktop)
 {
     const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
