@@ -5,6 +5,7 @@
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
 #include "traceability/Colecta_Dialogos.h"
+#include "vb/App.h"
 
 #include <QApplication>
 
@@ -19,6 +20,9 @@ int main(int argc, char **argv)
     // The voucher class looks vouchers up in the voucher query window.
     queries::RegistraVentanasConsulta();
     FrmQuelvo w;
+    // A logout or a service stop closes the window as "Salir" does: the exit
+    // time is written and the connections close, undoing unfinished work.
+    app::OnEndSignals([&w] { w.close(); });
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();
     w.showMaximized();

@@ -29,6 +29,26 @@ bool IsWritableFolder(const QString &path)
 }
 } // namespace
 
+namespace {
+QString &ProgramFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString ProgramFolder()
+{
+    if (!ProgramFolderOverride().isEmpty())
+        return ProgramFolderOverride();
+    return QCoreApplication::instance() ? QDir::cleanPath(QCoreApplication::applicationDirPath()) : QString();
+}
+
+void setProgramFolder(const QString &folder)
+{
+    ProgramFolderOverride() = folder;
+}
+
 void setEndHook(std::function<void(int)> hook)
 {
     EndHook() = std::move(hook);

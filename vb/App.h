@@ -18,9 +18,23 @@ void setEndHook(std::function<void(int)> hook);
 // Lets pending window events run (VB's DoEvents).
 void DoEvents();
 
+// Runs `onSignal` from the event loop when the process receives SIGTERM or
+// SIGINT (the desktop logging out, a service stop, Ctrl+C), so the program
+// shuts down as it does on its own instead of dying in the middle. The signal
+// handler itself only writes one byte to a pipe; a second signal while the
+// shutdown runs ends the process the default way. Needs a running
+// QCoreApplication; a later call replaces the function.
+void OnEndSignals(std::function<void()> onSignal);
+
 // The program data folder: PANOL_HOME, else the executable's folder when
 // writable, else $XDG_DATA_HOME/panol. Files "beside the program" live here.
 QString DataFolder();
+// The folder of the program's own files, installed with the executable (the
+// skins): the executable's folder. Tests point it at a folder of their own;
+// an empty `folder` restores the executable's.
+QString ProgramFolder();
+void setProgramFolder(const QString &folder);
+
 // Per-user temporary folder with owner-only rights.
 QString TempFolder();
 
