@@ -83,6 +83,18 @@ QIcon IconoPrograma()
     return icon;
 }
 
+// A file of the skins: an installation may put its own in the program data
+// folder; the program's own are installed beside the executable. The data
+// folder's path when neither has it.
+QString ArchivoDeEstilos(const QString &rel)
+{
+    const QString propio = win1252::FindFile(app::DataFolder(), rel);
+    if (QFileInfo::exists(propio) || app::ProgramFolder().isEmpty())
+        return propio;
+    const QString instalado = win1252::FindFile(app::ProgramFolder(), rel);
+    return QFileInfo::exists(instalado) ? instalado : propio;
+}
+
 } // namespace
 
 int NumeroSkin()
@@ -122,7 +134,7 @@ QString HojaDeEstilo(const Skin &skin)
         rel += QStringLiteral("/") + variante;
     }
     rel += QStringLiteral(".qss");
-    return win1252::FindFile(app::DataFolder(), rel);
+    return ArchivoDeEstilos(rel);
 }
 
 void AplicaSkin(QWidget *form)
@@ -134,11 +146,12 @@ void AplicaSkin(QWidget *form)
     vb::TrySilently([&] { skin = SkinDeNumero(NumeroSkin()); });
     // LoadSkin: a missing style leaves the window as it is.
     vb::TrySilently([&] {
-        QFile f(HojaDeEstilo(skin));
+        const QString archivo = HojaDeEstilo(skin);
+        QFile f(archivo);
         if (f.open(QIODevice::ReadOnly))
             hoja = QString::fromUtf8(f.readAll());
         // The sheets name their pictures inside the Styles folder.
-        const QString imagenes = win1252::FindFile(app::DataFolder(), QStringLiteral("Styles/images"));
+        const QString imagenes = ArchivoDeEstilos(QStringLiteral("Styles/images"));
         hoja.replace(QStringLiteral("url(images/"), QStringLiteral("url(") + imagenes + QStringLiteral("/"));
     });
     if (hoja.isEmpty())

@@ -232,6 +232,18 @@ TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
                                                                  Qt::TextWordWrap | Qt::AlignHCenter, b->text());
         EXPECT_LE(texto.height() + b->iconSize().height() + 9, b->height()) << b->text().toStdString();
     }
+    // Under the skin a command that is not available looks it: its caption is
+    // drawn light, an available one's dark.
+    auto tintaMasOscura = [](QToolButton *b) {
+        const QImage img = b->grab().toImage();
+        int minima = 255;
+        for (int y = b->iconSize().height() + 6; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                minima = std::min(minima, QColor(img.pixel(x, y)).lightness());
+        return minima;
+    };
+    EXPECT_LT(tintaMasOscura(w.CmdSalir), 90);
+    EXPECT_GT(tintaMasOscura(w.CmdAnular), 120);
     for (QWidget *o : {static_cast<QWidget *>(w.optArticulos), static_cast<QWidget *>(w.optUsuarios)})
         EXPECT_GE(o->width(), o->sizeHint().width()) << o->objectName().toStdString();
     EXPECT_GE(w.Label1_1->height(), w.Label1_1->sizeHint().height());

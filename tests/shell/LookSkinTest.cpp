@@ -4,6 +4,7 @@
 
 #include "briscanet2/BriscaNet2_ArchivoIni.h"
 #include "briscanet2/BriscaNet2_Sistema.h"
+#include "vb/App.h"
 #include "vb/VbControls.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QToolBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -78,6 +80,30 @@ TEST_F(SkinTest, AplicaSkinLoadsTheSheetAndAMissingSheetLeavesTheWindowAlone)
     Ini(Seccion(), "1");
     ModGlobal::AplicaSkin(&w);
     EXPECT_TRUE(w.styleSheet().startsWith("/* Office 2007"));
+}
+
+TEST_F(SkinTest, SheetsInstalledBesideTheProgramAndAnInstallationsOwnFirst)
+{
+    QTemporaryDir programa;
+    testsupport::InstalaEstilos(programa.path());
+    struct Carpeta {
+        QString anterior = app::ProgramFolder();
+        ~Carpeta() { app::setProgramFolder(anterior); }
+    } restaura;
+    app::setProgramFolder(programa.path());
+
+    QMainWindow w;
+    ModGlobal::AplicaSkin(&w);
+    EXPECT_TRUE(w.styleSheet().contains("QStatusBar"));
+    EXPECT_TRUE(w.styleSheet().contains("url(" + programa.path() + "/Styles/images/down.png)"));
+
+    ASSERT_TRUE(QDir(home()).mkpath("Styles/iTunes"));
+    QFile propia(home() + "/Styles/iTunes/Normalitunes.qss");
+    ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
+    propia.write("/* la hoja de esta instalacion */ QStatusBar { color: #102030; }");
+    propia.close();
+    ModGlobal::AplicaSkin(&w);
+    EXPECT_TRUE(w.styleSheet().startsWith("/* la hoja de esta instalacion */"));
 }
 
 TEST_F(SkinTest, ConfiguraFormularioSetsTheToolbarStyleExceptOnTheMainWindow)

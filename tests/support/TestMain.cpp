@@ -5,6 +5,7 @@
 #include "briscanet2/BriscaNet2.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -17,5 +18,9 @@ int main(int argc, char **argv)
     ui::install(std::make_shared<testsupport::ScriptedOperator>());
     app::setEndHook([](int code) { throw app::Ended{code}; });
     BriscaNet2::RegistraCifradoEsquema();
+    // The build installs the skins beside the executables; tests see only
+    // the files they install themselves.
+    QTemporaryDir programa;
+    app::setProgramFolder(programa.path());
     return RUN_ALL_TESTS();
 }
