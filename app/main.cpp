@@ -1,6 +1,7 @@
 // The program's entry. The main window is the storeroom's start-up window:
 // its load starts the program (parameter line, connection, log-in) and its
 // unload shuts it down and ends the process.
+#include "lookup/Consultas_Stock.h"
 #include "printing/MotorReportes.h"
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     printing::RegistraMotorReportes();
     // The voucher class collects lots, serials and positions in the real dialogs.
     traceability::InstalaDialogosColecta();
+    // The equivalence dialog looks units up in the lookup window.
+    lookup::InstalaConsultasStock();
     // The voucher class looks vouchers up in the voucher query window.
     queries::RegistraVentanasConsulta();
     FrmQuelvo w;

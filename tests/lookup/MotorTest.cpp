@@ -3,7 +3,12 @@
 // window closes, and the state it leaves for the next caller.
 #include "ConsultasFixture.h"
 
+#include "lookup/Consultas_Stock.h"
+#include "stock/FrmPideEquivalencia.h"
+#include "vb/VbControls.h"
 #include "vb/ui.h"
+
+#include <QLineEdit>
 
 using namespace consultas_test;
 
@@ -261,6 +266,39 @@ TEST_F(Motor, TreeLookupLeavesTheQuantitiesAsTheyWere)
     ASSERT_TRUE(c.Cantidades);
     EXPECT_EQ(*c.Cantidades, QStringList{"7"});
     EXPECT_EQ(c.CampoDevuelto, "");
+}
+
+} // namespace
+
+namespace {
+
+// F5 of the equivalence dialog, once installed, is a list lookup on the
+// units table whose chosen unit lands in the unit box.
+TEST_F(Motor, EquivalenceDialogLooksTheUnitUpInTheUnitsTable)
+{
+    db_->Open()->Execute(QStringLiteral(
+        "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD'), ('KG', 'KILOGRAMO')"));
+    lookup::InstalaConsultasStock();
+    QString sql;
+    ops->answerModal([&](QDialog *d) {
+        auto *w = qobject_cast<Lib_FrmCons3 *>(d);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return int(QDialog::Rejected);
+        sql = w->Sql;
+        vb::ListItem *kg = Fila(w->ListView1, QStringLiteral("KILOGRAMO"));
+        EXPECT_NE(kg, nullptr);
+        if (kg)
+            w->ListView1->SetSelectedItem(kg);
+        w->CmdAceptar_Click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    FrmPideEquivalencia f;
+    f.txtUD->setText(QStringLiteral("UN"));
+    f.cmdConsultar_Click();
+    FrmPideEquivalencia::ConsultaUnidad = nullptr;
+    EXPECT_TRUE(sql.contains(QStringLiteral("V_TA_UNIDAD"))) << sql.toStdString();
+    EXPECT_EQ(f.txtUD->text(), QStringLiteral("KG"));
 }
 
 } // namespace
