@@ -1,9 +1,7 @@
 #pragma once
 // A stock test on a real embedded database from schema/, with the main
 // database object connected to it as an administrator.
-#include "support/EmbeddedDb.h"
-#include "support/MainDb.h"
-#include "support/TestGlobals.h"
+#include "support/BaseDatosTest.h"
 
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
@@ -11,29 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class StockDbTest : public testsupport::PanolTest {
+class StockDbTest : public testsupport::BaseDatosTest {
 protected:
-    // Rows added to the schema for this test.
-    virtual QString Datos() const { return QString(); }
-
-    void SetUp() override
-    {
-        PanolTest::SetUp();
-        db_ = std::make_unique<testsupport::EmbeddedDb>(Datos());
-        testsupport::ConectaBaseDatos(*db_);
-    }
-    void TearDown() override
-    {
-        ResetDatabaseObjects();
-        db_.reset();
-        PanolTest::TearDown();
-    }
-    void Ejecuta(const QString &sql)
-    {
-        QString texto = sql;
-        gBaseDatos().EjecutaConsultaSQL(texto);
-        ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << sql.toStdString();
-    }
     // The first field of the first row of a query, as text.
     QString Lee(const QString &sql)
     {
@@ -43,5 +20,4 @@ protected:
         gBaseDatos().CierraRecordset(rs);
         return valor;
     }
-    std::unique_ptr<testsupport::EmbeddedDb> db_;
 };
