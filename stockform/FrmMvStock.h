@@ -1,0 +1,247 @@
+#pragma once
+// The stock movement window: one stock voucher (adjustment, issue, receipt,
+// transfer, return of a consumption part, egress of a storeroom request)
+// entered line by line. The header fields, the type list, the detail grid
+// with its one floating editor, the toolbar, the footer and the company
+// panel are the window's controls; every handler and method of the window
+// works on the one state below.
+//
+// Names. The state keeps the names of the window's own description; the
+// saving side knows some of them by other names:
+//   EsNuevo = lEsAlta, EsBaja = lEsBaja, EsModificacion = lEsModificacion,
+//   Grabando = lGrabando, ErrorGrabacion = lHayError,
+//   NumeroDuplicado = lNumeroDuplicado, LrcsFormulario = rsMovimiento,
+//   the toolbar's Disponible = Toolvex1->Disponible() (ready flag),
+//   gAsignacionAutomaticaLote = ModGlobal::gAsignaLoteIng.
+//
+// Layout of the class. Four groups of methods follow the controls and the
+// state, each opened by its comment line; each group's definitions live in
+// their own source files (FrmMvStock_<group>*.cpp).
+//
+// Handlers reached by name. The constructor wires a control's event to the
+// method "<control>_<event>" when the class has it as an invokable method
+// (Q_INVOKABLE): CmdCargarOrigen_Click(), CmdCargar_Click(),
+// CmdBorrador_Click(), CmdDespacho_Click(), chkMarca_Click(),
+// CmdAceptarMarca_Click(), ChkStockDeposito_Click() and
+// Toolvex1_Event9(QString &Clave). Methods of one group that another group
+// calls before they may exist are reached the same way through Llama(), with
+// these signatures: AbrirRecordset(const QString &), CargarModelo(const QString &),
+// MuestraInfoStock(), MostrarImagen(const QString &),
+// MostrarMarcaCodArtProv(const QString &), DatosEmpresaPantalla(),
+// Escalar_Imagen(QLabel *, PictureBox *), TxtMarca_Nombre_KeyDown(int, int),
+// TxtMarca_CodArtProv_KeyDown(int, int).
+#include "vouchers/LineasCpte.h"
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class BusquedaCodigo;
+class ClsCmnCptes;
+class PictureBox;
+class Toolvex;
+
+namespace ado {
+class Recordset;
+}
+namespace vb {
+class MSFlexGrid;
+class StatusBar;
+} // namespace vb
+namespace BriscaNet2 {
+class ClsDialogoArchivo;
+}
+
+class FrmMvStock : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmMvStock(QWidget *parent = nullptr);
+    ~FrmMvStock() override;
+
+    // ---- Public members: callers set pLlamadaInterna and pNroSolicitud
+    // before the load; the load sets the other five ----
+    bool pEsTransferencia = false;   // mode word "1": transfers
+    bool pSoloMovimientos = false;   // "SOLO_MOVIMIENTOS"
+    bool pSoloAjustes = false;       // "SOLO_AJUSTES"
+    bool pEsParteEgreso = false;     // "ANULA_PARTE": returns of consumption parts
+    bool gPermiteModificar = false;  // a saved voucher loaded again may be changed
+    bool pLlamadaInterna = false;    // opened by another window: no start-up or shutdown of its own
+    qint32 pNroSolicitud = 0;        // number part of the storeroom request; 0 when none
+
+    // ---- Header fields: txtFields indexed by the constants below; code
+    // finds a field by its data field (Campo, IndiceCampo) ----
+    enum CampoEncabezado : int {
+        fSucursal = 0, fNumero = 1, fLetra = 2, fFecha = 3, fIdMotivoStock = 4, fIdDeposito = 5,
+        fIdDepositoDestino = 6, fControladoPor = 7, fTC_Origen = 8, fLetra_O = 9, fNumero_O = 10,
+        fSucursal_O = 11, fCuentaProveedor = 12,
+    };
+    static constexpr int CantidadCampos = 13;
+    std::vector<QLineEdit *> txtFields;
+    std::vector<QLabel *> lblFields;   // the caption of each field (nullptr where none)
+    // The header field of a data field (without regard to case); nullptr when none.
+    QLineEdit *Campo(const QString &DataField) const;
+    // Its index in txtFields; -1 when none.
+    int IndiceCampo(const QString &DataField) const;
+
+    // ---- Detail grid columns (the article line layout) ----
+    static constexpr int colArticulo = LineaArticulo::IdArticulo;          // 0
+    static constexpr int colDescripcion = LineaArticulo::Descripcion;      // 1
+    static constexpr int colUnidad = LineaArticulo::IdUnidad;              // 5
+    static constexpr int colDeposito = LineaArticulo::IdDepositoArt;       // 6
+    static constexpr int colCantidad = LineaArticulo::Cantidad;            // 8
+    static constexpr int colDtoArticulo = LineaArticulo::PorcDtoArticulo;  // 13
+    static constexpr int colImporte = LineaArticulo::ArtImporte;           // 16
+    static constexpr int colTotal = LineaArticulo::Total;                  // 17
+    static constexpr int colPideSerie = LineaArticulo::AuxPideSerie;       // 21
+    static constexpr int colPideLote = LineaArticulo::AuxPidelote;         // 22
+    static constexpr int colNroLote = LineaArticulo::AuxNroLote;           // 23
+    static constexpr int colNroSerie = LineaArticulo::AuxNroSerie;         // 24
+    static constexpr int colStockDisponible = LineaArticulo::AuxStockDisponible; // 33
+    static constexpr int colImpuestos = LineaArticulo::Impuestos;          // 42
+    static constexpr int colCantidadUD = LineaArticulo::CantidadUD;        // 76
+
+    // ---- Controls ----
+    Toolvex *Toolvex1 = nullptr;
+    QMenuBar *BarraMenu = nullptr;
+    QMenu *MnuOperaciones = nullptr;
+    QAction *MnuGrabar = nullptr;
+    QAction *MnuInsertarBorrador = nullptr;
+    QAction *MnuGrabarColumnas = nullptr;
+    QAction *MnuPedirVtoPerecederos = nullptr;
+    QAction *MnuSalir = nullptr;
+    QFrame *FrmEnc0 = nullptr;            // FrmEnc(0), the header frame
+    QComboBox *CmbLista = nullptr;
+    QLabel *LblES = nullptr;
+    QLabel *lblDescMotivo = nullptr;
+    QLabel *LblDescDeposito = nullptr;
+    QPushButton *CmdCargarOrigen = nullptr;
+    QPushButton *CmdCargar = nullptr;
+    QPushButton *CmdBorrador = nullptr;
+    QPushButton *CmdverScan = nullptr;
+    QPushButton *CmdDespacho = nullptr;
+    QLabel *Label2 = nullptr;
+    vb::MSFlexGrid *MSFlexGrid2 = nullptr;
+    QLineEdit *txtEdit2 = nullptr;
+    QFrame *FrmPie = nullptr;             // the footer frame
+    QCheckBox *ChkStockDeposito = nullptr;
+    QCheckBox *ChkBarCode = nullptr;
+    QCheckBox *ChkCodigoBarra = nullptr;
+    QCheckBox *chkMarca = nullptr;
+    QLabel *LblMensaje = nullptr;
+    std::vector<QLabel *> lblStockInfo;   // 0 to 3
+    vb::StatusBar *StatusBar1 = nullptr;
+    PictureBox *picStatus = nullptr;
+    QFrame *FrmMarca = nullptr;           // the brand entry
+    QLabel *LblMarcaTitulo = nullptr;
+    QLineEdit *TxtMarca_Nombre = nullptr;
+    QLineEdit *TxtMarca_CodArtProv = nullptr;
+    QLabel *LblDescArticulo = nullptr;
+    QLineEdit *TxtMarca_Cantidad = nullptr;
+    QPushButton *CmdAceptarMarca = nullptr;
+    QListWidget *ListBuscaTextual = nullptr;
+    QLineEdit *TxtAux1 = nullptr;
+    QLineEdit *TxtAux2 = nullptr;
+    BusquedaCodigo *BusquedaCodigo1 = nullptr;
+    BusquedaCodigo *BusquedaCodigo2 = nullptr;
+    QFrame *FrmEmpresa = nullptr;         // the company panel
+    std::vector<QLabel *> LblEmpresa;     // 0 to 2
+    PictureBox *PicLogo = nullptr;
+    QLabel *imglogo = nullptr;
+    vb::StatusBar *sbStatusBar = nullptr;
+
+    // Runs the invokable method of that name when the class has one (see the
+    // head of this file); false when it has none.
+    bool Llama(const char *Metodo);
+    bool Llama(const char *Metodo, const QString &Texto);
+
+protected:
+    // ---- Window state ----
+    bool lEsAlta = false;              // a new voucher is being entered ("NUEVO")
+    bool lEsBaja = false;              // the loaded voucher is to be annulled ("BORRAR")
+    bool lEsModificacion = false;      // a saved voucher is being modified
+    std::unique_ptr<ado::Recordset> rsMovimiento; // the window's recordset on NombreTabla
+    QString NombreTabla;               // "V_MV_Stock", set at load
+    bool lHayError = false;            // the last field validation or save failed
+    bool lGrabando = false;            // from the save confirmation to the end of saving
+    QLineEdit *ctlActivo = nullptr;    // the text box the lookup acts on
+    qint16 IndiceCampoActivo = 0;      // header field that has the focus
+    qint16 IndiceTipoAnterior = 0;     // last type taken in CmbLista
+    bool lConsultaPorCodigo = false;   // ConsultaPorCodigo is "SI"
+    bool lAgregandoMarca = false;      // a line is being added from the brand entry
+    std::unique_ptr<ClsCmnCptes> oCmnCptes; // created on first use
+    QString DepositoAnterior;          // warehouse of the last accepted warehouse validation
+    std::unique_ptr<BriscaNet2::ClsDialogoArchivo> oDialogoArchivo; // chooses an import file
+    QString DespachoGeneral;           // dispatch number chosen with "Lote/Despacho"
+    QString OrigenDespacho;
+    QString AduanaDespacho;
+    QString EmpresaRemota;             // database of the destination warehouse's company
+    bool lNumeroManual = false;        // the number book lets the number be changed
+    QString MostrarStockEnConsultas;   // MostrarStockenConsultas
+    QVariant NivelStock1;              // Stk_Nivel1 .. Stk_Nivel4; 0 when empty
+    QVariant NivelStock2;
+    QVariant NivelStock3;
+    QVariant NivelStock4;
+    bool lNumeroDuplicado = false;     // the last save failed on a duplicate number
+    QString NumeroAsignado;            // number given by a renumbering save
+    bool lTipoArtEnDescripcion = false; // UsaTipoArtEnDescripcionDeArt is "SI"
+    QString NombreModelo;              // voucher model named by the mode word
+    QString TcOrigenSolicitud;         // request mode: origin voucher type
+    QString CpteOrigenSolicitud;       // request mode: origin voucher id (13 characters)
+    bool lModoSolicitud = false;       // request mode
+    bool lControlSalida = false;       // set by the exit-side size, colour and lot check
+    std::unique_ptr<ado::Recordset> rsMarca; // brand and supplier-code search
+    QString CarpetaImagenes;           // images folder
+    bool lImportando = false;          // a file is being imported
+
+    bool eventFilter(QObject *obj, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void CreaControles();
+    void EnlazaEventos();
+
+public:
+    // --- set-up and grid entry ---
+    //
+    //
+    //
+    //
+
+public:
+    // --- validation, totals, brand and picture ---
+    //
+    //
+    //
+    //
+    // CampoValida: validates the text of a box as its data field (header
+    // box, grid editor or a stand-in); defined by the validation group.
+    void CampoValida(QLineEdit *Texto);
+
+public:
+    // --- loading and importing ---
+    //
+    //
+    //
+    //
+
+public:
+    // --- toolbar commands and saving ---
+    //
+    //
+    //
+    //
+};
