@@ -31,6 +31,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -121,16 +122,22 @@ int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
 }
 
 // After a fill: a shown column whose cells need more room than its layout
-// width gets it, so codes, dates and figures are read whole.
+// width gets it, so codes, dates and figures are read whole. The cells are
+// measured on a sample of rows spread over the list (its first rows, then
+// evenly): measuring every cell of a long list cost more than reading it.
+constexpr int kFilasMuestra = 200;
+
 void AjustaAnchos(ListView *lista)
 {
+    const int filas = lista->topLevelItemCount();
+    const int paso = std::max(1, filas / kFilasMuestra);
+    const QFontMetrics fm(lista->font());
     for (int c = 0; c < lista->columnCount(); ++c) {
         const int ancho = lista->columnWidth(c);
         if (ancho <= 0 || c == 0)
             continue;
-        const QFontMetrics fm(lista->font());
         int necesita = 0;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso))
             necesita = std::max(necesita, fm.horizontalAdvance(lista->topLevelItem(i)->text(c)) + 24);
         if (necesita > ancho)
             lista->setColumnWidth(c, necesita);
@@ -487,7 +494,12 @@ void FrmQuelvo::closeEvent(QCloseEvent *e)
 void FrmQuelvo::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
+    // The layout follows at once; the lists are read again once per pass of
+    // the event loop, however many resizes it delivers (showing the window
+    // maximized delivers two).
+    recargaDiferida_ = true;
     Form_Resize();
+    recargaDiferida_ = false;
 }
 
 void FrmQuelvo::changeEvent(QEvent *e)
@@ -518,7 +530,12 @@ void FrmQuelvo::Form_Resize()
             [&] { vb::SetWidth(lblDet, vb::Width(LvwDet)); },
             [&] { vb::SetWidth(picNivel, vb::Width(LvwCab)); },
             [&] { vb::SetTop(picNivel, vb::Top(lblDet) - 100); },
-            [&] { CargarListas(); },
+            [&] {
+                if (recargaDiferida_)
+                    PideRecarga();
+                else
+                    RecargaSiCambio();
+            },
             [&] { vb::SetWidth(LvwAnul, vb::Width(SSTab1) - 200); },
             [&] { vb::SetHeight(LvwAnul, vb::Height(SSTab1) - 1000); },
             [&] { vb::SetWidth(lblAnul, vb::Width(LvwAnul)); },
@@ -530,6 +547,37 @@ void FrmQuelvo::Form_Resize()
     }
     if (!isMinimized() && !isMaximized())
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
+QSize FrmQuelvo::AreaListas() const
+{
+    return centralWidget() ? centralWidget()->size() : size();
+}
+
+void FrmQuelvo::PideRecarga()
+{
+    // A hidden window (being loaded) is not yet at the size it will show.
+    if (recargaPedida_ || !isVisible())
+        return;
+    recargaPedida_ = true;
+    QTimer::singleShot(0, this, [this] {
+        recargaPedida_ = false;
+        if (!descargando_ && isVisible() && isMaximized())
+            vb::ResumeNext({[&] { RecargaSiCambio(); }});
+    });
+}
+
+void FrmQuelvo::RecargaSiCambio()
+{
+    // Lists read before the window was shown maximized (its load) were read
+    // for this very showing: its layout adopts them.
+    if (tamanoLlenado_ && !tamanoLlenado_->isValid()) {
+        tamanoLlenado_ = AreaListas();
+        return;
+    }
+    if (tamanoLlenado_ && *tamanoLlenado_ == AreaListas())
+        return;
+    CargarListas();
 }
 
 // ---------------------------------------------------------------- initialisation
@@ -666,6 +714,7 @@ void FrmQuelvo::picNivel_MouseUp(int yTwips)
 
 void FrmQuelvo::CargarListas()
 {
+    tamanoLlenado_ = isVisible() && isMaximized() ? AreaListas() : QSize();
     optArticulos->setEnabled(true);
     optUsuarios->setEnabled(true);
     if (optArticulos->isChecked()) {

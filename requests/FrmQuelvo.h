@@ -8,6 +8,8 @@
 #include <QString>
 #include <QToolButton>
 #include <memory>
+#include <optional>
+#include <QSize>
 
 class QComboBox;
 class QLabel;
@@ -97,6 +99,8 @@ public:
     // window and ends the program.
     void Form_Unload();
     // Layout on resize; a window neither minimized nor maximized is maximized.
+    // The lists are read again only when the area they fill has changed size
+    // since they were last read.
     void Form_Resize();
 
     // ---- Public methods ----
@@ -160,4 +164,13 @@ private:
     std::unique_ptr<ado::Recordset> RsActivo;
     std::unique_ptr<ClsCmnCptes> cmnCptes_;
     bool descargando_ = false;
+
+    // The area of the lists when they were last read: none before the first
+    // reading, an invalid size when read before the window was shown maximized.
+    std::optional<QSize> tamanoLlenado_;
+    bool recargaDiferida_ = false;  // inside a resize event: the reading waits
+    bool recargaPedida_ = false;    // a reading is waiting for the event loop
+    QSize AreaListas() const;
+    void PideRecarga();
+    void RecargaSiCambio();
 };

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -113,12 +114,17 @@ TEST_F(Ventana, MaximizedLayoutAndTheSplitter)
     Cerca(vb::Top(w.LvwCab), 645, "upper top");
     Cerca(vb::Top(w.CmdFicha), vb::Top(w.lblcab), "stock button top");
 
-    // A maximized resize reads the upper list again and empties the lower one.
+    // A maximized resize reads the upper list again, emptying the lower one,
+    // only when the lists' area has changed since they were read.
     w.LvwCab_ItemClick(w.LvwCab->Item(1));
     ASSERT_GT(w.LvwDet->Count(), 0);
     w.Form_Resize();
+    EXPECT_GT(w.LvwDet->Count(), 0);
+    w.centralWidget()->resize(w.centralWidget()->width() - 60, w.centralWidget()->height() - 45);
+    w.Form_Resize();
     EXPECT_EQ(w.LvwDet->Count(), 0);
     EXPECT_GT(w.LvwCab->Count(), 0);
+    Cerca(vb::Width(w.SSTab1), vb::PixelsToTwipsX(w.centralWidget()->width()) - 100, "tab width after the change");
 
     // Dragging the bar 300 twips down.
     const int cab = vb::Height(w.LvwCab), det = vb::Top(w.LvwDet), lbl = vb::Top(w.lblDet);
@@ -143,6 +149,50 @@ TEST_F(Ventana, MaximizedLayoutAndTheSplitter)
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Ventana, TheRequestListIsReadOncePerCause)
+{
+    w_ = std::make_unique<FrmQuelvo>();
+    FrmQuelvo &w = *w_;
+    int leidas = 0;  // rows put into the upper list, over every reading
+    QObject::connect(w.LvwCab->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int desde, int hasta) { leidas += hasta - desde + 1; });
+    auto procesa = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    // Start-up: the load reads the list; showing it maximized reads nothing more.
+    w.Form_Load(false);
+    w.showMaximized();
+    procesa();
+    ASSERT_TRUE(w.isMaximized());
+    const int filas = w.LvwCab->Count();
+    ASSERT_GT(filas, 0);
+    EXPECT_EQ(leidas, filas);
+
+    // Resizes that leave the area as it was read nothing.
+    for (int i = 0; i < 3; ++i) {
+        QResizeEvent ev(w.size(), w.size());
+        QApplication::sendEvent(&w, &ev);
+    }
+    procesa();
+    EXPECT_EQ(leidas, filas);
+
+    // Lists read while their area had another size: the resizes of one pass
+    // of the event loop read them again once.
+    w.centralWidget()->resize(w.centralWidget()->width() - 60, w.centralWidget()->height() - 45);
+    w.CargarListas();
+    EXPECT_EQ(leidas, 2 * filas);
+    for (int i = 0; i < 3; ++i) {
+        QResizeEvent ev(w.size(), w.size());
+        QApplication::sendEvent(&w, &ev);
+    }
+    EXPECT_EQ(leidas, 2 * filas);  // not yet: the reading waits for the event loop
+    procesa();
+    EXPECT_EQ(leidas, 3 * filas);
+    EXPECT_EQ(w.LvwCab->Count(), filas);
     EXPECT_TRUE(ops->boxes.empty());
 }
 
