@@ -57,8 +57,8 @@ public:
 
     // Staging of the voucher's print rows before its report runs (print
     // staging: TC, branch, number, letter; receipt staging: the same plus the
-    // account and the formula list). Print staging is the default; the
-    // receipt staging is installed by its module.
+    // account and the formula list). Both default to the printing module's
+    // stagings; tests may replace them.
     using EtapaComprobante = std::function<void(const QString &TC, const QString &Sucursal, const QString &Numero,
                                                 const QString &Letra)>;
     using EtapaRecibo = std::function<void(const QString &TC, const QString &Sucursal, const QString &Numero,

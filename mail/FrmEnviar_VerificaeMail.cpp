@@ -6,6 +6,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "printing/IMP_Recibos.h"
 #include "printing/ModGlobal_Impresion.h"
 #include "printing/ModGlobal_Reportes.h"
 #include "printing/ModGlobal_Staging.h"
@@ -34,9 +35,16 @@ FrmEnviar::EtapaComprobante &Etapa()
     };
     return e;
 }
+// Receipts, payment orders and retention vouchers come from the receipt
+// staging, which also hands back the receipt's report formulas.
 FrmEnviar::EtapaRecibo &EtapaRec()
 {
-    static FrmEnviar::EtapaRecibo e;
+    static FrmEnviar::EtapaRecibo e = [](const QString &TC, const QString &Sucursal, const QString &Numero,
+                                         const QString &Letra, const QString &Cuenta, QStringList &Formulas,
+                                         int CopiasPorPagina, int ItemsPorPagina) {
+        IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(TC, Sucursal, Numero, Letra, Cuenta, Formulas, CopiasPorPagina,
+                                                       ItemsPorPagina);
+    };
     return e;
 }
 
