@@ -130,6 +130,17 @@ private:
         Pone("IdComplemento", QStringLiteral("0"));
         Pone("Tipo", QStringLiteral("1"));
     }
+    // A row the database refuses is dropped, so it cannot hold back the
+    // rows written after it.
+    void GuardaFila()
+    {
+        try {
+            rsAux.Update();
+        } catch (const vb::Error &) {
+            vb::TrySilently([&] { rsAux.CancelUpdate(); });
+            throw;
+        }
+    }
     void Pone(const char *columna, const QVariant &valor) { rsAux.Fields()[columna].Value = valor; }
     QString Columna(const char *columna) const { return F().ValorCampo(rsAux.Value(QString::fromLatin1(columna))); }
 
@@ -195,7 +206,7 @@ private:
             });
             if (!alFinal(asientos))
                 P([&] { AsignaMedioDePago(); });
-            P([&] { rsAux.Update(); });
+            P([&] { GuardaFila(); });
             P([&] {
                 if (alFinal(guia))
                     return;
@@ -464,7 +475,7 @@ private:
             P([&] { Pone("COLUMNA8", ModGlobal::FmtMoneda(Texto(otros, "IMPORTE"), -1, false)); });
             P([&] { t.totMediosPago += F().TextoAMoneda(Texto(otros, "IMPORTE")); });
             P([&] { Pone("COLUMNA10", kMonedaLocal); });
-            P([&] { rsAux.Update(); });
+            P([&] { GuardaFila(); });
             P([&] { otros.MoveNext(); });
         }
         db().CierraRecordset(otros);

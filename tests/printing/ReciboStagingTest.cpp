@@ -12,6 +12,7 @@
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
+#include <iterator>
 
 namespace {
 
@@ -259,6 +260,296 @@ TEST_F(ReciboStagingTest, EqualCountsLetTheVouchersDriveAndReadPurchasesFirst)
          Asiento(QStringLiteral("PG"), kPG, {{QStringLiteral("1101"), QStringLiteral("H"), 1500, QString()}}));
     Stage(QStringLiteral("PG"), kPG, QStringLiteral("P001"));
     EXPECT_EQ(Filas(QStringLiteral("COLUMNA1, COLUMNA9, COLUMNA4, COLUMNA8")), QStringList{"01/10/2026|1500,00|Caja|1500,00"});
+}
+
+// One receipt per case, each with a number of its own.
+QString Numero(int i) { return QStringLiteral("0009%1Z").arg(i, 8, 10, QLatin1Char('0')); }
+
+TEST_F(ReciboStagingTest, CashAndDcLinesAreSignedByTheReceiptKindAndShowForeignQuantities)
+{
+    struct Caso {
+        const char *tc, *cuenta, *dh, *extra;
+        double importe;
+        const char *fila, *mp;
+    };
+    const Caso casos[] = {
+        {"CB", "1101", "H", "", 500, "Caja|<null>|-500,00|   1|1|500", "-500,00"},
+        {"cbfp", "1140", "H", "", 500, "Dolares DC|<null>|-500,00|   1|1|500", "-500,00"},
+        {"CBCT", "1101", "H", "", 500, "Caja|<null>|500,00|   1|1|500", "500,00"},
+        {"CB", "1101", "D", "", 500, "Caja|<null>|500,00|   1|1|500", "500,00"},
+        {"PG", "1101", "D", "", 500, "Caja|<null>|-500,00|   1|1|500", "-500,00"},
+        {"OPG", "1140", "D", "", 500, "Dolares DC|<null>|-500,00|   1|1|500", "-500,00"},
+        {"PGFP", "1101", "H", "", 500, "Caja|<null>|500,00|   1|1|500", "500,00"},
+        {"PG", "1101", "", "", 500, "Caja|<null>|500,00|   1|1|500", "500,00"},
+        {"IBR", "1101", "D", "", 500, "Caja|<null>|500,00|   1|1|500", "500,00"},
+        {"CB", "1101", "D", "Moneda='2', Cotizacion=200", 1000, "Caja|Cotiz: 200 Cant: 5|1000,00|2|200|5", "1.000,00"},
+        {"CB", "1140", "H", "Moneda='2', Cotizacion=200", 1000, "Dolares DC|Cotiz: 200 Cant: 5|-1000,00|2|200|5",
+         "-1.000,00"},
+        {"CB", "1101", "D", "Moneda='2', Cotizacion=NULL", 1000, "Caja|Cotiz:  Cant: |1000,00|2||", "1.000,00"},
+    };
+    QString datos;
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso &c = casos[i];
+        datos += Asiento(QString::fromLatin1(c.tc), Numero(i),
+                         {{QString::fromLatin1(c.cuenta), QString::fromLatin1(c.dh), c.importe, QString::fromLatin1(c.extra)}});
+    }
+    Abre(datos);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso &c = casos[i];
+        const QStringList f = Stage(QString::fromLatin1(c.tc), Numero(i));
+        EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA6, COLUMNA8, COLUMNA10, COLUMNA12, COLUMNA13")),
+                  QStringList{QString::fromLatin1(c.fila)})
+            << i;
+        EXPECT_EQ(Formula(f, QStringLiteral("Prm_ImporteMP")), QStringLiteral("Prm_ImporteMP = '%1'").arg(QLatin1String(c.mp)))
+            << i;
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(ReciboStagingTest, ChequesAndCardsPrintTheirOwnColumnsAndNeverTheirSign)
+{
+    struct Caso {
+        const char *cfg, *cuenta, *extra;
+        const char *fila;
+    };
+    const Caso casos[] = {
+        // Own cheque with the drawer's tax number; the observation loses its
+        // dashes, the number keeps its own; a foreign currency still prints
+        // in the local one.
+        {"SI", "1105", "ChPropio=1, NROCOMPROBANTEBANCARIO='ab-17', tj_observaciones=' 11-22/222222-3 ', IdBanco='007', "
+                       "vencimiento='2026-12-20', Moneda='2', Cotizacion=200",
+         "Valores(Propio)|AB-17 (11222222223)|007-Banco Uno|20/12/2026|300,00|   1|<null>|<null>"},
+        {"NO", "1105", "ChPropio=0, NROCOMPROBANTEBANCARIO='ab-17', tj_observaciones='11-2', IdBanco='999'",
+         "Valores|AB-17|999-||300,00|   1|<null>|<null>"},
+        {"SI", "1105", "NROCOMPROBANTEBANCARIO='ab-17', tj_observaciones='   ', IdBanco='007'",
+         "Valores|AB-17|007-Banco Uno||300,00|   1|<null>|<null>"},
+        // A bank account and a debit account print as cheques.
+        {"", "1110", "NROCOMPROBANTEBANCARIO='77'", "Banco Uno Cta|77|-||300,00|   1|<null>|<null>"},
+        {"", "1130", "NROCOMPROBANTEBANCARIO='78'", "Debitos|78|-||300,00|   1|<null>|<null>"},
+        // Cards, with and without a member number.
+        {"", "1120", "TJ_NroCupon='cup9', TJ_NroSocio='123', TJ_cuotas=3",
+         "Tarjeta Visa(Propio)|CUP9|Socio: 123| N\u00ba Cuotas 3|300,00|   1|<null>|<null>"},
+        {"", "1120", "TJ_NroCupon='c1'", "Tarjeta Visa(Propio)|C1|<null>| N\u00ba Cuotas |300,00|   1|<null>|<null>"},
+    };
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(i);
+        if (i > 0)
+            TearDown();
+        Abre(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'IncluirCuitLibrador', '%1');")
+                 .arg(QLatin1String(c.cfg)) +
+             Asiento(QStringLiteral("CB"), kCB, {{QString::fromLatin1(c.cuenta), QStringLiteral("H"), 300, QString::fromUtf8(c.extra)}}));
+        const QStringList f = Stage(QStringLiteral("CB"), kCB);
+        const QString esperada = QString::fromUtf8(c.fila);
+        EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA5, COLUMNA6, COLUMNA7, COLUMNA8, COLUMNA10, COLUMNA12, COLUMNA13")),
+                  QStringList{esperada});
+        EXPECT_EQ(Formula(f, QStringLiteral("Prm_ImporteMP")), QStringLiteral("Prm_ImporteMP = '300,00'"));
+    }
+}
+
+TEST_F(ReciboStagingTest, RetentionsAndDiscountsGoToTheirTotalsAndLeaveTheirRowEmpty)
+{
+    // 2101 is also the discount account of payment orders here: a VAT
+    // retention wins. A line without an account is no retention.
+    Abre(QStringLiteral("UPDATE TA_CUENTASIVA SET PG_DESCUENTO = '2101';") +
+         Asiento(QStringLiteral("CB"), kCB,
+                 {{QStringLiteral("2104"), QStringLiteral("D"), 1, QString()},
+                  {QStringLiteral("2105"), QStringLiteral("D"), 2, QString()},
+                  {QStringLiteral("2101"), QStringLiteral("D"), 4, QString()},
+                  {QStringLiteral("2102"), QStringLiteral("D"), 8, QString()},
+                  {QStringLiteral("2103"), QStringLiteral("D"), 16, QString()},
+                  {QStringLiteral("3001"), QStringLiteral("D"), 32, QString()},
+                  {QString(), QStringLiteral("D"), 64, QString()},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 128, QString()}}) +
+         Asiento(QStringLiteral("PG"), kPG,
+                 {{QStringLiteral("2101"), QStringLiteral("H"), 4, QString()},
+                  {QStringLiteral("3001"), QStringLiteral("H"), 32, QString()}}));
+    const QStringList f = Stage(QStringLiteral("CB"), kCB);
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA8")),
+              QStringList({"<null>|<null>", "<null>|<null>", "<null>|<null>", "<null>|<null>", "<null>|<null>",
+                           "<null>|<null>", "Caja|128,00"}));
+    EXPECT_EQ(f.mid(5, 6), QStringList({"Prm_ImporteMP = '128,00'", "Prm_RetGanancias = '8,00'", "Prm_RetIVA = '5,00'",
+                                        "Prm_RetIBrtos = '16,00'", "Prm_RetSUSS = '2,00'",
+                                        "Prm_DescuentosOtorgados = '32,00'"}));
+    EXPECT_EQ(f.last(), QStringLiteral("TOTAL =  '191,00'"));
+
+    const QStringList pg = Stage(QStringLiteral("PG"), kPG);
+    EXPECT_EQ(Formula(pg, QStringLiteral("Prm_RetIVA")), QStringLiteral("Prm_RetIVA = '4,00'"));
+    // The payment orders' discount account is the retention one: 3001 is
+    // no discount and no means of payment.
+    EXPECT_EQ(Formula(pg, QStringLiteral("Prm_DescuentosOtorgados")), QStringLiteral("Prm_DescuentosOtorgados = '0,00'"));
+    EXPECT_EQ(pg.last(), QStringLiteral("Anticipo =  '4,00'"));
+}
+
+TEST_F(ReciboStagingTest, LinesOfNoKindAndThePaymentOrdersOwnAccountTakeNoRow)
+{
+    // Lines A (cash), B (no kind), C (cheque): two rows. In a payment order
+    // the line on its own account is not paid out, a cheque on it still
+    // prints, a debit, card or DC line on it does not.
+    Abre(Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("FC"), QStringLiteral("000300000001B"), QStringLiteral("1101"),
+                  QStringLiteral("2026-10-01"), 50) +
+         Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("FC"), QStringLiteral("000300000001B"), QStringLiteral("1130"),
+                  QStringLiteral("2026-10-01"), 50) +
+         Asiento(QStringLiteral("CB"), kCB,
+                 {{QStringLiteral("1101"), QStringLiteral("D"), 10, QString()},
+                  {QStringLiteral("C001"), QStringLiteral("H"), 30, QStringLiteral("Detalle='Su pago'")},
+                  {QStringLiteral("1105"), QStringLiteral("D"), 20, QStringLiteral("NROCOMPROBANTEBANCARIO='1'")}}) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("1101"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 50) +
+         Asiento(QStringLiteral("PG"), kPG,
+                 {{QStringLiteral("1101"), QStringLiteral("D"), 50, QString()},
+                  {QStringLiteral("1102"), QStringLiteral("H"), 5, QString()},
+                  {QStringLiteral("1105"), QStringLiteral("H"), 50, QStringLiteral("NROCOMPROBANTEBANCARIO='2'")}}) +
+         Aplicacion(QStringLiteral("OPG"), kPG, QStringLiteral("1130"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 50) +
+         Asiento(QStringLiteral("OPG"), kPG,
+                 {{QStringLiteral("1130"), QStringLiteral("D"), 50, QString()},
+                  {QStringLiteral("1120"), QStringLiteral("D"), 50, QString()}}));
+
+    const QStringList cb = Stage(QStringLiteral("CB"), kCB);
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA8")), QStringList({"Caja|10,00", "Valores|20,00"}));
+    EXPECT_EQ(Formula(cb, QStringLiteral("Prm_Concepto")), QStringLiteral("Prm_Concepto = 'Su pago'"));
+
+    Stage(QStringLiteral("PG"), kPG, QStringLiteral("1101"));
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA2, COLUMNA4, COLUMNA8")), QStringList{"FC-000300000001B|Valores|50,00"});
+
+    // With the filter on the debit account the card line, not the debit
+    // one, is the means of payment.
+    Stage(QStringLiteral("OPG"), kPG, QStringLiteral("1130"));
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA8")), QStringList{"Tarjeta Visa(Propio)|50,00"});
+}
+
+TEST_F(ReciboStagingTest, VouchersAppliedWithTheReceiptAreListedAsPayments)
+{
+    Abre(Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("FC"), QStringLiteral("000300000001B"), QStringLiteral("P001"),
+                  QStringLiteral("2026-10-01"), 500) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 100) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 40,
+                    QStringLiteral("NCC"), QStringLiteral("000300000009B")) +
+         Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("FC"), QStringLiteral("000300000004B"), QStringLiteral("P001"),
+                  QStringLiteral("2026-10-02"), 7) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P002"), QStringLiteral("FC"), QStringLiteral("000300000004B"), 7,
+                    QStringLiteral("NCC"), QStringLiteral("000300000010B")) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 9,
+                    QStringLiteral("RM"), QStringLiteral("000300000011B")) +
+         Aplicacion(QStringLiteral("IBR"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 100) +
+         Aplicacion(QStringLiteral("IBR"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 40,
+                    QStringLiteral("NCC"), QStringLiteral("000300000009B")));
+    const QStringList f = Stage(QStringLiteral("PG"), kPG, QStringLiteral("P001"));
+    // Every application printed with the receipt settles its voucher; of
+    // the applying vouchers, the receipt itself, another account's and a
+    // type of no such kind stay out of the payments.
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA2, COLUMNA3, COLUMNA4, COLUMNA6, COLUMNA8, COLUMNA10")),
+              QStringList({"FC-000300000001B|149,00|<null>|<null>|<null>|<null>",
+                           "FC-000300000004B|7,00|<null>|<null>|<null>|<null>",
+                           "<null>|<null>|NCC|NCC 000300000009B|40,00|   1"}));
+    EXPECT_EQ(Formula(f, QStringLiteral("Prm_ImporteMP")), QStringLiteral("Prm_ImporteMP = '40,00'"));
+    Stage(QStringLiteral("IBR"), kPG, QStringLiteral("P001"));
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA2, COLUMNA3, COLUMNA4")), QStringList{"FC-000300000001B|140,00|<null>"});
+}
+
+TEST_F(ReciboStagingTest, ReceiptWithoutEntryLinesTakesItsRetentionsFromItsHeader)
+{
+    const QString totales = QStringLiteral("RetGan_Importe, RetIVA_importe, RETIBR_Importe, ImpDescuento1, retsuss_importe|");
+    Abre(Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("FC"), QStringLiteral("000300000001B"), QStringLiteral("P001"),
+                  QStringLiteral("2026-10-01"), 500) +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 100) +
+         Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("2026-10-01"), 0,
+                  totales + QStringLiteral("1, 2, 4, 8, 16")) +
+         // With entry lines only SUSS comes from the header.
+         Aplicacion(QStringLiteral("PG"), kCB, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 100) +
+         Cabecera(QStringLiteral("V_MV_CPTE"), QStringLiteral("PG"), kCB, QStringLiteral("P001"), QStringLiteral("2026-10-01"), 0,
+                  totales + QStringLiteral("1, 2, 4, 8, 16")) +
+         Asiento(QStringLiteral("PG"), kCB, {{QStringLiteral("1101"), QStringLiteral("H"), 100, QString()}}));
+    const QStringList sinLineas = Stage(QStringLiteral("PG"), kPG, QStringLiteral("P001"));
+    EXPECT_EQ(sinLineas.mid(6, 5), QStringList({"Prm_RetGanancias = '1,00'", "Prm_RetIVA = '2,00'", "Prm_RetIBrtos = '4,00'",
+                                                "Prm_RetSUSS = '16,00'", "Prm_DescuentosOtorgados = '8,00'"}));
+    const QStringList conLineas = Stage(QStringLiteral("PG"), kCB, QStringLiteral("P001"));
+    EXPECT_EQ(conLineas.mid(6, 5), QStringList({"Prm_RetGanancias = '0,00'", "Prm_RetIVA = '0,00'", "Prm_RetIBrtos = '0,00'",
+                                                "Prm_RetSUSS = '16,00'", "Prm_DescuentosOtorgados = '0,00'"}));
+    EXPECT_EQ(conLineas.last(), QStringLiteral("Anticipo =  '16,00'"));
+}
+
+TEST_F(ReciboStagingTest, PageFillingAndCopiesFollowTheirSettings)
+{
+    struct Caso {
+        int copias, items;
+        QStringList tipos;
+    };
+    const QStringList cuatro = {"1", "1", "1", "1"};
+    const Caso casos[] = {
+        {0, -1, cuatro},
+        {1, 0, cuatro},
+        {0, 4, cuatro},
+        {0, 3, cuatro},
+        {0, 6, cuatro + QStringList{"1", "1"}},
+        {3, 5, QStringList(5, "1") + QStringList(5, "2") + QStringList(5, "3")},
+    };
+    Abre(Asiento(QStringLiteral("CB"), kCB,
+                 {{QStringLiteral("1101"), QStringLiteral("D"), 1, QString()},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 2, QString()},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 3, QString()},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 4, QString()}}));
+    for (const Caso &c : casos) {
+        Stage(QStringLiteral("CB"), kCB, QString(), c.copias, c.items);
+        EXPECT_EQ(Filas(QStringLiteral("Tipo")), c.tipos) << c.copias << " " << c.items;
+    }
+    // Every copy repeats the first one's columns, exchange columns included.
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA8, COLUMNA13")).mid(10, 5),
+              QStringList({"1,00|1", "2,00|2", "3,00|3", "4,00|4", "<null>|<null>"}));
+}
+
+TEST_F(ReciboStagingTest, FailuresAreReportedUnderTheRoutineAndNeverCountALineTwice)
+{
+    // A foreign cash line without an exchange rate fails: Retry repeats it,
+    // Ignore leaves it out of the total; the row is still saved.
+    Abre(Asiento(QStringLiteral("CB"), kCB,
+                 {{QStringLiteral("1101"), QStringLiteral("D"), 100, QStringLiteral("Moneda='2', Cotizacion=0")},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 7, QString()}}));
+    ops->answerMsg(vb::RespReintentar).answerMsg(vb::RespIgnorar);
+    const QStringList f = Stage(QStringLiteral("CB"), kCB);
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza")))
+        << ops->boxes[0].title.toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (11)")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA8")), QStringList({"<null>|<null>", "Caja|7,00"}));
+    EXPECT_EQ(Formula(f, QStringLiteral("Prm_ImporteMP")), QStringLiteral("Prm_ImporteMP = '7,00'"));
+
+    // Abort leaves at once: what was saved stays, no formulas.
+    ops->answerMsg(vb::RespAbortar);
+    EXPECT_EQ(Stage(QStringLiteral("CB"), kCB), QStringList{QString()});
+    EXPECT_TRUE(Filas().isEmpty());
+}
+
+TEST_F(ReciboStagingTest, AStatementTheDatabaseRejectsIsPassedOverAndLogged)
+{
+    // A cheque number wider than its column cannot be saved: the row is
+    // left out without a box, the rest of the receipt is staged, and the
+    // log tells why.
+    Abre(Asiento(QStringLiteral("CB"), kCB,
+                 {{QStringLiteral("1105"), QStringLiteral("D"), 5, QStringLiteral("NROCOMPROBANTEBANCARIO='%1'").arg(QString(60, 'x'))},
+                  {QStringLiteral("1101"), QStringLiteral("D"), 7, QString()}}));
+    QFile::remove(ModGlobal::CarpetaLogErrores() + QStringLiteral("VDERR.LOG"));
+    const QStringList f = Stage(QStringLiteral("CB"), kCB);
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA4, COLUMNA8")), QStringList{"Caja|7,00"});
+    EXPECT_EQ(f.size(), 13);
+    QFile log(errorlog::FileInFolder(ModGlobal::CarpetaLogErrores(), QStringLiteral("VDERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(" - GeneraAuxiliarRecibo_PagoCobranza"));
+}
+
+TEST_F(ReciboStagingTest, RetentionTestsAnswerTheAccountOnlyForTheirKind)
+{
+    Abre(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion, MedioDePago) VALUES ('O''X', 'Comilla', 'RI');"));
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionIVA(QStringLiteral("2101")), QStringLiteral("2101"));
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionIVA(QStringLiteral("2102")), QString());
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionGanancias(QStringLiteral("2102")), QStringLiteral("2102"));
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionIBrutos(QStringLiteral("2103")), QStringLiteral("2103"));
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionOtra(QStringLiteral("2104")), QStringLiteral("2104"));
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionOtra(QString()), QString());
+    // A code with a quote is looked up as it is.
+    EXPECT_EQ(IMP_Recibos::EsCuentaRetencionIVA(QStringLiteral("O'X")), QStringLiteral("O'X"));
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 } // namespace
