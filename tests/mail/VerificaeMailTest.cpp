@@ -5,6 +5,8 @@
 #include "briscanet2/BriscaNet2.h"
 #include "mail/eMailAux.h"
 #include "printing/MotorReportes.h"
+#include "shell/ModGlobal_Run.h"
+#include "db/DB_Dll.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -190,6 +192,54 @@ TEST_F(VerificaeMailTest, CashClosingRunsItsOwnReportIntoTheHtmlFileOnly)
     EXPECT_FALSE(QFile::exists(c.archivo));  // the HTML run is deleted at the end
     EXPECT_TRUE(s.recibidos().isEmpty());
     EXPECT_FALSE(FrmEnviarExiste());
+}
+
+namespace {
+
+// A report printer that records the formulas each run had.
+class RegistroFormulas : public Registro {
+public:
+    std::vector<QStringList> formulasDeCorrida;
+    void ImprimeReporte(const QString &r, const QStringList &o, const QString &sel, const QString &dsn,
+                        const std::array<std::optional<QString>, 5> &f, const std::array<QString, 3> &s) override
+    {
+        formulasDeCorrida.push_back(Formulas());
+        Registro::ImprimeReporte(r, o, sel, dsn, f, s);
+    }
+};
+
+} // namespace
+
+TEST_F(VerificaeMailTest, ReceiptIsStagedForItsReportWhichGetsItsFormulas)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("CB"), QStringLiteral("1")) +
+                    QStringLiteral("INSERT OR REPLACE INTO TA_CONFIGURACION (Clave, Valor) VALUES ('CobranzasItems', '4');"
+                                   "INSERT INTO MA_CUENTAS (Codigo, Descripcion, MedioDePago) VALUES ('Z101', 'Caja Mail', 'EF');"
+                                   "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Secuencia, Cuenta, \"DEBE-HABER\", "
+                                   "Importe, Moneda, Detalle) VALUES ('CB', '0001', '00000077', 'A', 1, 'Z101', 'D', 250, '   1', "
+                                   "'Cobro de julio');"));
+    ModGlobal::gSeccionIni = QStringLiteral("MAIL|PRUEBA");
+    QFile formulario(home() + QStringLiteral("/CB-A.rpt"));   // the receipt's report file
+    ASSERT_TRUE(formulario.open(QIODevice::WriteOnly));
+    formulario.close();
+    auto registro = std::make_shared<RegistroFormulas>();
+    BriscaNet2::SetReporteFactory([registro] { return registro; });
+    BriscaNet2::Release(QStringLiteral("gReportes"));
+    Mail(QStringLiteral("C001"), QStringLiteral("CB"), QStringLiteral("000100000077A"));
+    BriscaNet2::SetReporteFactory(nullptr);
+
+    // One row of payment and three blank ones fill the page.
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT COLUMNA4, COLUMNA8 FROM AUX_MV_CPTE WHERE "
+                                                                       "USUARIO = 'MAIL|PRUEBA' ORDER BY ID")),
+              QStringList({"Caja Mail|250,00", "  |<null>", "  |<null>", "  |<null>"}));
+    ASSERT_FALSE(registro->formulasDeCorrida.empty());
+    for (const QStringList &f : registro->formulasDeCorrida) {
+        EXPECT_TRUE(f.contains(QStringLiteral("Prm_ImporteMP = '250,00'"))) << f.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(f.contains(QStringLiteral("Prm_Concepto = 'Cobro de julio'")));
+    }
+    EXPECT_EQ(s.recibidos().size(), 1);
 }
 
 TEST(FormatoAdjunto, WordsGiveTheReportPrintersFileType)
