@@ -210,6 +210,7 @@ CREATE TABLE IF NOT EXISTS C_MV_CPTE (
     CondicionIva varchar(4) COLLATE SUITE,
     Cotizacion float,
     IdReparto smallint,
+    EnComodato varchar(1) COLLATE SUITE,
     Moneda varchar(4) COLLATE SUITE,
     UNegocio varchar(4) COLLATE SUITE,
     UNIQUE (TC, IDCOMPROBANTE, CUENTA)
@@ -234,7 +235,34 @@ CREATE TABLE IF NOT EXISTS C_MV_CPTEINSUMOS (
     Importe money DEFAULT 0,
     Costo money DEFAULT 0,
     IdDeposito varchar(4) COLLATE SUITE,
-    controladopor varchar(50) COLLATE SUITE DEFAULT ''
+    controladopor varchar(50) COLLATE SUITE DEFAULT '',
+    -- What a purchase voucher converted into another voucher carries.
+    CANT_KG float DEFAULT 0,
+    Cant_BL float DEFAULT 0,
+    CANT_M3 float DEFAULT 0,
+    CANTIDADAFACTURAR float,
+    Cantidadpreparada float,
+    Recepcion integer,
+    Importe_S_IVA money DEFAULT 0,
+    Impuestos money DEFAULT 0,
+    iTC money DEFAULT 0,
+    Total money DEFAULT 0,
+    TotalFinal money DEFAULT 0,
+    Precio_Lista money,
+    Importe_Ud money DEFAULT 0,
+    alicIva float,
+    PorcDto float,
+    Equiv_UDBase float,
+    Exento bit,
+    IdLista varchar(4) COLLATE SUITE,
+    Presentacion varchar(50) COLLATE SUITE,
+    Nro_Lote text COLLATE SUITE,
+    Nro_Serie text COLLATE SUITE,
+    IdOrigen varchar(4) COLLATE SUITE,
+    codigoArtProveedor varchar(25) COLLATE SUITE,
+    Espesor float,
+    Ancho float,
+    Ud_Pr varchar(4) COLLATE SUITE
 );
 CREATE INDEX IF NOT EXISTS IX_C_MV_CPTEINSUMOS_CPTE ON C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA);
 CREATE INDEX IF NOT EXISTS IX_C_MV_CPTEINSUMOS_ARTICULO ON C_MV_CPTEINSUMOS (idarticulo);

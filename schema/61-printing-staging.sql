@@ -85,7 +85,18 @@ CREATE TABLE IF NOT EXISTS V_MV_CPTETAREAS (
     ValorHora money,
     Total money,
     ValorHora_s_iva money,
-    descripcionadicional text COLLATE SUITE
+    descripcionadicional text COLLATE SUITE,
+    FechaEstInicio datetime,
+    FechaEstFin datetime,
+    IdTecnico varchar(4) COLLATE SUITE,
+    FechaREALInicio datetime,
+    FechaREALFin datetime,
+    Prioridad integer,
+    Usuario varchar(20) COLLATE SUITE,
+    FHPRESENTACION datetime,
+    FhEmision datetime,
+    NroExp varchar(20) COLLATE SUITE,
+    FhEntrega datetime
 );
 CREATE INDEX IF NOT EXISTS IX_V_MV_CPTETAREAS_CPTE ON V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
 

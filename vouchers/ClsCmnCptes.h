@@ -2,7 +2,8 @@
 // The shared voucher class. Each window that needs it creates one instance
 // and keeps it for its life. The class is declared here, in the voucher
 // library, and defined where each side belongs: the grid side and the
-// conversion in vouchers/, the stock side (posting, balances) in stock/.
+// stock side (posting, balances) and the conversion in stock/: the conversion
+// looks articles up and recomputes reference units, which are stock services.
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "vouchers/VentanasCpte.h"
@@ -11,8 +12,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class QWidget;
+namespace ado {
+class Recordset;
+}
 namespace vb {
 class MSFlexGrid;
 class SSTab;
@@ -327,5 +332,44 @@ private:
     bool asientoAbandonado_ = false;
 
 public:
-    // ---- Conversion (vouchers/) ----
+    // ---- Conversion (stock/) ----
+
+    // The customer account and the voucher of the last order converted into
+    // an invoice that needed more than one printed sheet; "" when it fitted.
+    // They keep their values between calls.
+    QString NPP_Cliente;
+    QString NPP_IDCpte;
+
+    // Loads a stored source voucher (order "NP", delivery note "RM", "PR",
+    // or a purchase voucher with Compras) into the grids of a destination
+    // voucher laid out by InicializaGrids: its tasks into MSFlexGrid1, its
+    // article lines with the quantities still pending, prices, taxes,
+    // batches and serial numbers into MSFlexGrid2, its "OC" notes into
+    // MSFlexGrid3; each from the grid's last row on, one empty row after
+    // the last loaded row, no row at all for an empty source. IdComplemento
+    // is a whole number (anything else loads nothing); WhrTareas and
+    // WhrInsumos are the caller's own SQL conditions. Orders of branch
+    // "9999" have their stored lines settled first (taxes and final prices).
+    // The by-address arguments come back changed: LrcsCpte receives the
+    // source header (open), IdRepartoRM (-98 on entry reverses the article
+    // quantities) its delivery run unless the source type is of the
+    // purchases system, LetraDestino "A" when it was empty for an order
+    // turned into "FC" or "FP". Errors go to the error box
+    // ("AsignarDatosPresupuesto"): 4 repeats the step, 5 skips it, any other
+    // answer stops the load where it is.
+    void AsignarDatosComprobante(const QString &TC, const QString &SucNroLetra, const QString &IdComplemento,
+                                 vb::MSFlexGrid *MSFlexGrid1, vb::MSFlexGrid *MSFlexGrid2,
+                                 vb::MSFlexGrid *MSFlexGrid3, bool Inicializar = false,
+                                 std::shared_ptr<ado::Recordset> *LrcsCpte = nullptr, bool Compras = false,
+                                 const QString &Proveedor = QString(), int16_t *IdRepartoRM = nullptr,
+                                 bool ConvertirMoneda = false, const QString &WhrTareas = QString(),
+                                 const QString &CpteDestino = QString(), QString *LetraDestino = nullptr,
+                                 bool esModificacion = false, const QString &WhrInsumos = QString());
+
+    // What of the article is still to deliver on the voucher: its quantity
+    // on the voucher's lines less what the stock rows delivered against the
+    // voucher, never below 0. Aplicado receives the delivered quantity. No
+    // error trap: failures reach the caller.
+    double CantRepartoPend(const QString &TC, const QString &SucNroLetra, const QString &IdArticulo,
+                           double *Aplicado = nullptr);
 };
