@@ -7,6 +7,7 @@
 
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
+#include "db/ModGlobal_RunDb.h"
 #include "printing/IMP_Recibos.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
@@ -536,6 +537,35 @@ TEST_F(ReciboStagingTest, AStatementTheDatabaseRejectsIsPassedOverAndLogged)
     QFile log(errorlog::FileInFolder(ModGlobal::CarpetaLogErrores(), QStringLiteral("VDERR.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(" - GeneraAuxiliarRecibo_PagoCobranza"));
+}
+
+TEST_F(ReciboStagingTest, ARestrictedUserReadsSettledVouchersThroughTheRestrictedViews)
+{
+    // The settled voucher is known only by an entry that the restricted
+    // view of entries hides.
+    Abre(QStringLiteral("DROP VIEW SS_MV_ASIENTOS;"
+                        "CREATE VIEW SS_MV_ASIENTOS AS SELECT * FROM MV_ASIENTOS WHERE COALESCE(Tipo_Reg, '') <> 'OCUL';"
+                        "INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, Fecha, FechaSubDiario, CABImporte, "
+                        "Tipo_Reg) VALUES ('FC', '0003', '00000001', 'B', 'P001', '2026-10-01', '2026-09-30', 1500, 'OCUL');") +
+         Aplicacion(QStringLiteral("PG"), kPG, QStringLiteral("P001"), QStringLiteral("FC"), QStringLiteral("000300000001B"), 1500) +
+         Asiento(QStringLiteral("PG"), kPG,
+                 {{QStringLiteral("1101"), QStringLiteral("H"), 1000, QString()},
+                  {QStringLiteral("1101"), QStringLiteral("H"), 500, QString()}}));
+    Stage(QStringLiteral("PG"), kPG, QStringLiteral("P001"));
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA1, COLUMNA9")).first(), QStringLiteral("30/09/2026|1500,00"));
+
+    DB_Dll &db = gBaseDatos();
+    const bool admin = db.gEsAdmin, confidencial = ModGlobal::gConfidencialidad;
+    db.gEsAdmin = false;
+    ModGlobal::gConfidencialidad = true;
+    ops->answerMsg(vb::RespIgnorar);
+    Stage(QStringLiteral("PG"), kPG, QStringLiteral("P001"));
+    db.gEsAdmin = admin;
+    ModGlobal::gConfidencialidad = confidencial;
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("(3021)"))) << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("COLUMNA1, COLUMNA2, COLUMNA9, COLUMNA4")),
+              QStringList({"<null>|FC-000300000001B|<null>|Caja", "<null>|<null>|<null>|Caja"}));
 }
 
 TEST_F(ReciboStagingTest, RetentionTestsAnswerTheAccountOnlyForTheirKind)
