@@ -216,6 +216,37 @@ void FrmMvStock::EnlazaEventos()
     conecta(CmdAceptarMarca, "clicked()", "CmdAceptarMarca_Click()");
     conecta(ChkStockDeposito, "clicked()", "ChkStockDeposito_Click()");
     conecta(Toolvex1, "Event9(QString&)", "Toolvex1_Event9(QString&)");
+
+    // This group's own handlers.
+    connect(MSFlexGrid2, &vb::MSFlexGrid::DblClick, this, &FrmMvStock::MSFlexGrid2_DblClick);
+    connect(MSFlexGrid2, &vb::MSFlexGrid::Click, this, &FrmMvStock::MSFlexGrid2_Click);
+    connect(MSFlexGrid2, &vb::MSFlexGrid::KeyDown, this, &FrmMvStock::MSFlexGrid2_KeyDown);
+    connect(MSFlexGrid2, &vb::MSFlexGrid::KeyPress, this, &FrmMvStock::MSFlexGrid2_KeyPress);
+    connect(MSFlexGrid2, &vb::MSFlexGrid::LeaveCell, this, &FrmMvStock::MSFlexGrid2_LeaveCell);
+    connect(MSFlexGrid2, &vb::MSFlexGrid::EnterCell, this, &FrmMvStock::MSFlexGrid2_EnterCell);
+    connect(CmbLista, &QComboBox::activated, this, [this](int) { CmbLista_Click(); });
+    connect(CmdverScan, &QPushButton::clicked, this, &FrmMvStock::CmdverScan_Click);
+    connect(MnuGrabar, &QAction::triggered, this, &FrmMvStock::MnuGrabar_Click);
+    connect(MnuInsertarBorrador, &QAction::triggered, this, &FrmMvStock::MnuInsertarBorrador_Click);
+    connect(MnuGrabarColumnas, &QAction::triggered, this, &FrmMvStock::MnuGrabarColumnas_Click);
+    connect(MnuPedirVtoPerecederos, &QAction::triggered, this, [this] {
+        // The handler flips the tick itself.
+        MnuPedirVtoPerecederos->setChecked(pideVencimiento_);
+        MnuPedirVtoPerecederos_Click();
+    });
+    connect(BusquedaCodigo1, &BusquedaCodigo::CodigoSeleccionado, this, [this] { BusquedaCodigo1_Event9(); });
+    connect(BusquedaCodigo1, &BusquedaCodigo::FocoPerdido, this, &FrmMvStock::BusquedaCodigo1_LostFocus);
+    connect(BusquedaCodigo2, &BusquedaCodigo::CodigoSeleccionado, this, [this] { BusquedaCodigo2_Event9(); });
+    connect(BusquedaCodigo2, &BusquedaCodigo::FocoPerdido, this, &FrmMvStock::BusquedaCodigo2_LostFocus);
+
+    // Key preview and the focus events of every control; Enter belongs to
+    // the fields, never to a default button.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->installEventFilter(this);
+        if (auto *b = qobject_cast<QPushButton *>(w))
+            b->setAutoDefault(false);
+    }
+    causaValidacion_.assign(txtFields.size(), false);
 }
 
 bool FrmMvStock::Llama(const char *Metodo)

@@ -34,7 +34,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -201,7 +203,7 @@ protected:
     QString CpteOrigenSolicitud;       // request mode: origin voucher id (13 characters)
     bool lModoSolicitud = false;       // request mode
     bool lControlSalida = false;       // set by the exit-side size, colour and lot check
-    std::unique_ptr<ado::Recordset> rsMarca; // brand and supplier-code search
+    std::shared_ptr<ado::Recordset> rsMarca; // brand and supplier-code search
     QString CarpetaImagenes;           // images folder
     bool lImportando = false;          // a file is being imported
 
@@ -220,6 +222,111 @@ public:
     //
     //
     //
+    // Load, unload and the window's own events. Form_Load reads the mode
+    // word from ModGlobal::gParametroAdicional; ComandoLinea is the program's
+    // command line (the help box "/?").
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    // The key preview: what the toolbar gets of each key.
+    void Form_KeyDown(int KeyCode, int Shift);
+    void CmdverScan_Click();
+    void MnuGrabar_Click();
+    void MnuGrabarColumnas_Click();
+    void MnuInsertarBorrador_Click();
+    void MnuPedirVtoPerecederos_Click();
+    QString ComandoLinea;
+    // The help box's text (heading and the five mode lines).
+    static QString TextoAyudaParametros();
+    // Folders whose files the scanned-document viewer may open; empty: any
+    // folder. Only existing regular document files are opened.
+    QStringList CarpetasEscaneo;
+    // What opens a scanned document (the desktop's associated program by
+    // default; tests replace it).
+    std::function<void(const QString &Archivo)> AbreDocumento;
+
+    // Reset, type list and number proposal.
+    void Inicializa();
+    void AsignarNumeroComprobante();
+    void DetalleOn(bool Activo);
+    QString FNTC() const;
+    void ObtieneDepositoUsuario();
+    // One type list item: code right-aligned in 4, " - ", description padded to 80, code again.
+    static QString ItemTipo(const QString &Codigo, const QString &Descripcion);
+    void CmbLista_Click();
+    void CmbLista_Change();
+    void CmbLista_GotFocus();
+    void CmbLista_KeyDown(int &KeyCode, int Shift);
+    void CmbLista_KeyPress(int &KeyAscii);
+    void LblMensaje_Change();
+    // Writes the message strip and shows or hides it.
+    void Mensaje(const QString &Texto);
+
+    // Grid layout and saved column widths.
+    void InicializaGrids();
+    void LeeAnchoColumnas();
+    void GrabaAnchoColumnas();
+
+    // The floating editor and the grid's events.
+    void MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyAscii);
+    void EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyCode, int Shift);
+    void MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode);
+    void MSFlexGrid2_DblClick();
+    void MSFlexGrid2_KeyPress(int KeyAscii);
+    void MSFlexGrid2_KeyDown(int KeyCode, int Shift);
+    void MSFlexGrid2_GotFocus();
+    void MSFlexGrid2_LeaveCell();
+    void MSFlexGrid2_EnterCell();
+    void MSFlexGrid2_Click();
+    void txtEdit2_GotFocus();
+    void txtEdit2_LostFocus();
+    void txtEdit2_KeyDown(int KeyCode, int Shift);
+    void txtEdit2_KeyPress(int &KeyAscii);
+    void txtEdit2_KeyUp(int KeyCode, int Shift);
+    void txtEdit2_Validate(bool &Cancel);
+
+    // Header fields and code search.
+    void txtFields_GotFocus(int Index);
+    void txtFields_KeyDown(int Index, int KeyCode, int Shift);
+    void txtFields_KeyUp(int Index, int KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int &KeyAscii);
+    void txtFields_LostFocus(int Index);
+    void txtFields_MouseDown(int Index, int Button);
+    void txtFields_Validate(int Index, bool &Cancel);
+    void BusquedaCodigo1_Event9();
+    void BusquedaCodigo1_LostFocus();
+    void BusquedaCodigo2_Event9();
+    void BusquedaCodigo2_LostFocus();
+    // The header box's CausesValidation.
+    bool CausesValidation(int Index) const;
+
+    // The lookup of the focused field.
+    void cmdConsultar();
+
+protected:
+    // Added state of the set-up group: CausesValidation of each header box.
+    std::vector<bool> causaValidacion_;
+    bool pideVencimiento_ = false;     // the menu item's tick
+    bool DocumentoEscaneadoAbrible(const QString &Archivo) const;
+    bool UsuarioAdministrador() const;
+    ClsCmnCptes &Comprobantes();
+    void MuestraLogo();
+    // Creates the storeroom request type when the database lacks it.
+    void AseguraTipoSolicitud();
+    // Places the controls for the window's size.
+    void Disena();
+    bool disenado_ = false;
+    // The editor's text into the current cell, the editor hidden (when shown).
+    void EscribeEditorEnCelda();
+    // Focus moves made by the window's own sequences run no focus handler.
+    void FocoEnGrilla(bool Escribe);
+    bool focoPorCodigo_ = false;
+    void SiguienteFila(vb::MSFlexGrid *Grilla);
+    void EditorEnColumnaActual();
+    void MuestraMarcaDeFila();
+    void ColoresFoco(QLineEdit *Caja, bool ConFoco);
+    void ConfirmaRespuesta(QLineEdit *Control, const QString &Respuesta);
+    bool LlamaTecla(const char *Metodo, int KeyCode);
 
 public:
     // --- validation, totals, brand and picture ---

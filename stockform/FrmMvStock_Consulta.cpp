@@ -1,0 +1,122 @@
+// The lookup of the focused field: the lookup that belongs to the active
+// text box's tag, its answer put back into the box and confirmed as if typed.
+#include "FrmMvStock.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "db/DB_Dll_Text.h"
+#include "db/Lib_ClsCons3.h"
+#include "lookup/Def_QConsulta_Tabla.h"
+#include "shell/BusquedaCodigo.h"
+#include "stock/Stock_CodigoArticulo.h"
+#include "vb/VbControls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+bool EsTag(const QString &tag, const char *nombre)
+{
+    return tag.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void FrmMvStock::cmdConsultar()
+{
+    BusquedaCodigo1->hide();
+    BusquedaCodigo2->hide();
+    QLineEdit *control = ctlActivo;
+    if (!control)
+        return;
+    const QString tag = vb::Tag(control).trimmed();
+    auto &fn = BriscaNet2::Funciones();
+    QString respuesta;
+
+    if (EsTag(tag, "ArticuloMarca")) {
+        QString tabla = QStringLiteral("Stk_MA_Articulos");
+        QString texto = control->text();
+        QString resultado, d1, d2, d3;
+        // The brand is typed text: quotes doubled inside the literal.
+        QString condicion = QStringLiteral("   DescMarca = '") + dbtext::DoblaComillas(TxtMarca_Nombre->text()) +
+                            QStringLiteral("' ");
+        ModGlobal::SubConsultaLike(tabla, texto, resultado, 0, lConsultaPorCodigo, condicion, d1, d2, d3);
+        QString codigo = resultado.trimmed().isEmpty() ? gConsultas().ValorDevuelto.toString() : resultado;
+        if (!codigo.trimmed().isEmpty()) {
+            bool barraPrimero = false;
+            QString desc, unidadBase, lote;
+            double cantidad = 0;
+            vb::Currency importe;
+            int16_t aviso = 0;
+            if (ModGlobal::BuscaArticuloPorCodigo(codigo, rsMarca, true, barraPrimero, desc, QString(), unidadBase,
+                                                  QString(), cantidad, importe, lote, QString(), aviso) &&
+                rsMarca) {
+                TxtMarca_CodArtProv->setText(fn.ValorCampo(rsMarca->Value(QStringLiteral("codigoArtProveedor"))));
+                LblDescArticulo->setText(fn.ValorCampo(rsMarca->Value(QStringLiteral("Descripcion"))));
+            }
+        }
+        LlamaTecla("TxtMarca_CodArtProv_KeyDown", 13);
+        return;
+    }
+    if (EsTag(tag, "Marca")) {
+        gConsultas().CampoDevuelto = QStringLiteral("DESCRIPCION");
+        QString clave, campo, where, opcional, defecto;
+        bool arbol = false;
+        gConsultas().ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, IDTIPO FROM V_TA_TIPOARTICULO ORDER BY DESCRIPCION"),
+                                    gConsultas().CmpsDevueltos, clave, campo, where, opcional, arbol, defecto);
+        TxtMarca_Nombre->setText(gConsultas().ValorDevuelto.toString());
+        LlamaTecla("TxtMarca_Nombre_KeyDown", 13);
+        return;
+    }
+    if (tag.isEmpty())
+        return;
+    if (EsTag(tag, "FECHA")) {
+        QString fecha;
+        if (fn.PideFecha(fecha))
+            respuesta = fecha;
+    } else if (EsTag(tag, "V_MA_ARTICULOS")) {
+        QString tabla = QStringLiteral("STK_MA_ARTICULOS");
+        QString texto = control->text();
+        QString condicion, d1, d2, d3;
+        if (ChkStockDeposito->isChecked())
+            condicion = QStringLiteral(" (Deposito ='") +
+                        fn.FormatoSQL(txtFields[fIdDeposito]->text().trimmed(), 4) +
+                        QStringLiteral("' OR DEPOSITO = '' OR DEPOSITO IS NULL) ");
+        ModGlobal::SubConsultaLike(tabla, texto, respuesta, 0, lConsultaPorCodigo, condicion, d1, d2, d3);
+        control->clear();
+    } else {
+        QString tabla = tag, descripcion, codigo, extra, condicion;
+        bool directa = false;
+        Def_QConsulta::ConsultaTabla(tabla, descripcion, codigo, extra, directa, condicion);
+        respuesta = codigo;
+    }
+    ConfirmaRespuesta(control, respuesta);
+}
+
+void FrmMvStock::ConfirmaRespuesta(QLineEdit *Control, const QString &Respuesta)
+{
+    if (Respuesta.trimmed().isEmpty())
+        return;
+    Control->setText(Respuesta.trimmed());
+    const QString nombre = vb::Name(Control);
+    if (nombre.compare(QStringLiteral("txtfields"), Qt::CaseInsensitive) == 0) {
+        const int indice = vb::Index(Control);
+        Control->setFocus();
+        txtFields_KeyDown(indice, 13, 0);
+    } else if (nombre.compare(QStringLiteral("txtedit2"), Qt::CaseInsensitive) == 0) {
+        txtEdit2->show();
+        txtEdit2->setFocus();
+        txtEdit2_KeyDown(13, 0);
+    }
+}
+
+bool FrmMvStock::LlamaTecla(const char *Metodo, int KeyCode)
+{
+    const QByteArray firma = QByteArray(Metodo) + "(int,int)";
+    if (metaObject()->indexOfMethod(firma.constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(this, Metodo, Qt::DirectConnection, Q_ARG(int, KeyCode), Q_ARG(int, 0));
+}

@@ -1,0 +1,409 @@
+// The detail grid: its layout and saved column widths, the floating editor
+// that edits its cells, and the grid's and the editor's events.
+//
+// The editor's value reaches the grid in one explicit order: the value is
+// validated when it is confirmed, written into the cell, then the current
+// cell moves. Nothing depends on the order in which focus events arrive.
+#include "FrmMvStock.h"
+#include "FrmMvStock_Comun.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Controles.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "db/DB_Dll.h"
+#include "shell/BusquedaCodigo.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Look.h"
+#include "shell/ModGlobal_Run.h"
+#include "stock/Stock.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+using namespace mvstock;
+
+namespace {
+
+// The grid columns whose widths each user keeps, in the stored order.
+constexpr int kColumnasGuardadas[] = {FrmMvStock::colArticulo, FrmMvStock::colDescripcion, FrmMvStock::colUnidad,
+                                      FrmMvStock::colCantidad, FrmMvStock::colDeposito};
+
+QString ClaveAnchos()
+{
+    return QStringLiteral("CFG_GridArt_STK_") + ModGlobal::gUsuarioSistema;
+}
+
+// Columns the editor never opens on: description, discount, amount, total,
+// lot list and taxes.
+bool ColumnaRechazada(int col)
+{
+    return col == FrmMvStock::colDescripcion || col == FrmMvStock::colDtoArticulo || col == FrmMvStock::colImporte ||
+           col == FrmMvStock::colTotal || col == FrmMvStock::colNroLote || col == FrmMvStock::colImpuestos;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- layout
+
+void FrmMvStock::InicializaGrids()
+{
+    vb::RunSteps(
+        {
+            [&] {
+                Comprobantes().InicializaGrids(nullptr, MSFlexGrid2, nullptr, nullptr, txtEdit2, nullptr, this,
+                                               CmbLista->currentText().left(4));
+            },
+            [&] { LeeAnchoColumnas(); },
+            [&] {
+                if (ModGlobal::gAsignaLoteIng) {
+                    MSFlexGrid2->SetColWidth(colNroLote, vb::TextWidth(this, QString(20, QLatin1Char('X'))));
+                    MSFlexGrid2->SetTextMatrix(0, colNroLote, QStringLiteral("Nro. Lote"));
+                }
+            },
+            [&] {
+                if (pEsTransferencia)
+                    MSFlexGrid2->SetColWidth(colDeposito, 0);
+            },
+            [&] { txtEdit2->hide(); },
+        },
+        Reporta(QStringLiteral("Inicializa")));
+}
+
+void FrmMvStock::LeeAnchoColumnas()
+{
+    QString texto;
+    vb::TrySilently([&] { texto = Config(ClaveAnchos()); });
+    auto &fn = BriscaNet2::Funciones();
+    for (int posicion = 0; !texto.isEmpty() && posicion < int(std::size(kColumnasGuardadas)); ++posicion) {
+        const int barra = texto.indexOf(QLatin1Char('|'));
+        // A last entry without its closing bar is still applied.
+        const QString entrada = barra < 0 ? texto : texto.left(barra);
+        texto = barra < 0 ? QString() : texto.mid(barra + 1);
+        vb::TrySilently([&] {
+            // An entry that is no number leaves its column as laid out.
+            bool ok = false;
+            entrada.trimmed().toDouble(&ok);
+            if (!ok)
+                return;
+            const double ancho = fn.TextoAMoneda(entrada).toDouble();
+            MSFlexGrid2->SetColWidth(kColumnasGuardadas[posicion], int(std::lround(ancho)));
+        });
+    }
+}
+
+void FrmMvStock::GrabaAnchoColumnas()
+{
+    QString texto;
+    vb::ResumeNext({
+        [&] {
+            for (int c : kColumnasGuardadas)
+                texto += QString::number(MSFlexGrid2->ColWidth(c)) + QStringLiteral("|");
+        },
+        [&] {
+            ModGlobal::GrabaDfg(ClaveAnchos(), texto, QString(), false, QStringLiteral("DATOS"), true, false);
+        },
+    });
+}
+
+// ---------------------------------------------------------------- editor
+
+void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyAscii)
+{
+    const int fila = Grilla->Row();
+    const int col = Grilla->Col();
+    if (vb::Name(Grilla).compare(QStringLiteral("msflexgrid2"), Qt::CaseInsensitive) == 0) {
+        if (ColumnaRechazada(col))
+            return;
+        if (col == colCantidad && Grilla->TextMatrix(fila, colArticulo).trimmed().isEmpty())
+            return;
+        if (pEsParteEgreso && (col == colArticulo || col == colUnidad || col == colDeposito))
+            return;
+    }
+    vb::ResumeNext({
+        [&] {
+            if (KeyAscii >= 0 && KeyAscii <= 32) {
+                Editor->setText(Grilla->TextMatrix(fila, col));
+                Editor->setCursorPosition(Editor->text().size());
+            } else {
+                Editor->setText(QString(QChar(KeyAscii)));
+                Editor->setCursorPosition(1);
+            }
+        },
+        [&] {
+            vb::Move(Editor, vb::Left(Grilla) + Grilla->CellLeft(), vb::Top(Grilla) + Grilla->CellTop(),
+                     Grilla->CellWidth(), Grilla->CellHeight());
+            Editor->show();
+            Editor->raise();
+        },
+        [&] { Comprobantes().TextPropiedades(Editor, col); },
+        [&] {
+            const double stock = Stock::ControlStock(Grilla->TextMatrix(fila, colDeposito),
+                                                     Grilla->TextMatrix(fila, colArticulo),
+                                                     Grilla->TextMatrix(fila, colUnidad).trimmed());
+            Grilla->SetTextMatrix(fila, colStockDisponible, ModGlobal::FmtMoneda(QString::number(stock), -1, false));
+        },
+        [&] { Llama("MuestraInfoStock"); },
+        [&] {
+            if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
+                Grilla->SetTopRow(Grilla->TopRow() + 1);
+        },
+        [&] { Editor->setFocus(); },
+    });
+}
+
+void FrmMvStock::EscribeEditorEnCelda()
+{
+    if (txtEdit2->isHidden())
+        return;
+    MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), MSFlexGrid2->Col(), txtEdit2->text());
+    txtEdit2->hide();
+}
+
+void FrmMvStock::FocoEnGrilla(bool Escribe)
+{
+    // The grid takes the focus before the editor hides, so the focus never
+    // wanders to another control; then the grid's GotFocus runs here, in
+    // order, whether or not the platform delivers focus events.
+    const bool antes = focoPorCodigo_;
+    focoPorCodigo_ = true;
+    MSFlexGrid2->setFocus();
+    focoPorCodigo_ = antes;
+    if (!Escribe)
+        txtEdit2->hide();
+    MSFlexGrid2_GotFocus();
+}
+
+void FrmMvStock::SiguienteFila(vb::MSFlexGrid *Grilla)
+{
+    if (Grilla->Row() < Grilla->Rows() - 1) {
+        const int fila = Grilla->Row() + 1;
+        const bool conModelo = !NombreModelo.isEmpty() && !Grilla->TextMatrix(fila, colArticulo).trimmed().isEmpty();
+        Grilla->SetRowCol(fila, conModelo ? colCantidad : colArticulo);
+    } else {
+        Grilla->SetRows(Grilla->Rows() + 1);
+        Grilla->SetRowCol(Grilla->Rows() - 1, colArticulo);
+    }
+}
+
+void FrmMvStock::EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyCode, int Shift)
+{
+    (void)Shift;
+    std::vector<vb::Step> pasos;
+    switch (KeyCode) {
+    case 13:
+        pasos = {
+            [&] { FocoEnGrilla(true); },
+            [&] {
+                switch (Grilla->Col()) {
+                case colArticulo:
+                    if (ChkCodigoBarra->isChecked() && Grilla->TextMatrix(Grilla->Row(), colPideSerie) != QStringLiteral("-1"))
+                        SiguienteFila(Grilla);
+                    else
+                        Grilla->SetCol(colCantidad);
+                    break;
+                case colUnidad:
+                    Grilla->SetCol(colCantidad);
+                    break;
+                case colCantidad:
+                case colTotal:
+                    SiguienteFila(Grilla);
+                    break;
+                default:
+                    Grilla->SetCol(Grilla->Col() + 1);
+                }
+            },
+        };
+        break;
+    case 27:
+        pasos = {[&] { FocoEnGrilla(false); }};
+        break;
+    case 38:
+        pasos = {[&] { FocoEnGrilla(true); },
+                 [&] {
+                     if (Grilla->Row() > Grilla->FixedRows())
+                         Grilla->SetRow(Grilla->Row() - 1);
+                 }};
+        break;
+    case 40:
+        pasos = {[&] { FocoEnGrilla(true); },
+                 [&] {
+                     if (Grilla->Row() < Grilla->Rows() - 1)
+                         Grilla->SetRowCol(Grilla->Row() + 1, 0);
+                 }};
+        break;
+    default:
+        break;
+    }
+    pasos.push_back([&] {
+        if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
+            Grilla->SetTopRow(Grilla->TopRow() + 1);
+    });
+    pasos.push_back([&] { Llama("MuestraInfoStock"); });
+    vb::RunSteps(pasos, Reporta(QStringLiteral("EditKeyCode")));
+}
+
+void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
+{
+    vb::RunSteps(
+        {
+            [&] {
+                switch (KeyCode) {
+                case 46:
+                    if (Grilla->Rows() >= 2) {
+                        if (Grilla->Row() > 1)
+                            Grilla->RemoveItem(Grilla->Row());
+                        else
+                            ModGlobal::LimpiaFilaGrilla(Grilla, 1, 0);
+                    }
+                    break;
+                case 35:
+                    focusNextChild();
+                    break;
+                case 45:
+                    Grilla->AddItem(QString(), Grilla->Row());
+                    break;
+                default:
+                    break;
+                }
+            },
+            [&] { Llama("MuestraInfoStock"); },
+        },
+        Reporta(QStringLiteral("MSFlexGrid1_KeyDown")));
+}
+
+// ---------------------------------------------------------------- grid events
+
+void FrmMvStock::EditorEnColumnaActual()
+{
+    ctlActivo = txtEdit2;
+    Comprobantes().TextPropiedades(txtEdit2, MSFlexGrid2->Col());
+}
+
+void FrmMvStock::MuestraMarcaDeFila()
+{
+    if (chkMarca->isChecked() && !lAgregandoMarca)
+        Llama("MostrarMarcaCodArtProv", MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed());
+}
+
+void FrmMvStock::MSFlexGrid2_DblClick()
+{
+    MsflexGridEdt(MSFlexGrid2, txtEdit2, 32);
+}
+
+void FrmMvStock::MSFlexGrid2_KeyPress(int KeyAscii)
+{
+    // Delete is a key, not a character.
+    if (KeyAscii == 127)
+        return;
+    MsflexGridEdt(MSFlexGrid2, txtEdit2, KeyAscii);
+}
+
+void FrmMvStock::MSFlexGrid2_KeyDown(int KeyCode, int Shift)
+{
+    (void)Shift;
+    MsflexKey(MSFlexGrid2, KeyCode);
+    EditorEnColumnaActual();
+}
+
+void FrmMvStock::MSFlexGrid2_GotFocus()
+{
+    EditorEnColumnaActual();
+    EscribeEditorEnCelda();
+}
+
+void FrmMvStock::MSFlexGrid2_LeaveCell()
+{
+    Llama("MuestraInfoStock");
+    EscribeEditorEnCelda();
+}
+
+void FrmMvStock::MSFlexGrid2_EnterCell()
+{
+    vb::ResumeNext({
+        [&] { Llama("MuestraInfoStock"); },
+        [&] {
+            if (txtEdit2->isHidden())
+                txtEdit2->clear();
+        },
+        [&] { Comprobantes().TextPropiedades(txtEdit2, MSFlexGrid2->Col()); },
+        [&] { Llama("MostrarImagen", MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed()); },
+        [&] { MuestraMarcaDeFila(); },
+    });
+}
+
+void FrmMvStock::MSFlexGrid2_Click()
+{
+    vb::ResumeNext({
+        [&] { EditorEnColumnaActual(); },
+        [&] { MuestraMarcaDeFila(); },
+    });
+}
+
+// ---------------------------------------------------------------- editor events
+
+void FrmMvStock::txtEdit2_GotFocus()
+{
+    EditorEnColumnaActual();
+    ColoresFoco(txtEdit2, true);
+}
+
+void FrmMvStock::txtEdit2_LostFocus()
+{
+    ColoresFoco(txtEdit2, false);
+}
+
+void FrmMvStock::txtEdit2_KeyDown(int KeyCode, int Shift)
+{
+    (void)Shift;
+    BusquedaCodigo1->TextoKeyDown = txtEdit2->text();
+    // Esc leaves the cell as it was, also after a refused value; Enter and
+    // the vertical arrows confirm the value before the editor moves.
+    if (KeyCode == 27) {
+        EditKeyCode(MSFlexGrid2, txtEdit2, KeyCode, 0);
+        return;
+    }
+    if (!BriscaNet2::ClsControles().EsTeclaEnter(KeyCode) && KeyCode != 38 && KeyCode != 40)
+        return;
+    CampoValida(txtEdit2);
+    if (lHayError)
+        return;
+    EditKeyCode(MSFlexGrid2, txtEdit2, KeyCode, 0);
+}
+
+void FrmMvStock::txtEdit2_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == 13) {
+        KeyAscii = 0;
+        return;
+    }
+    if (MSFlexGrid2->Col() == colArticulo || (KeyAscii != ',' && KeyAscii != '.'))
+        return;
+    const QString separador = BriscaNet2::ClsControles().SeparadorDecimal();
+    if (txtEdit2->text().trimmed().contains(separador))
+        KeyAscii = 0;
+    else
+        KeyAscii = separador.isEmpty() ? KeyAscii : separador.at(0).unicode();
+}
+
+void FrmMvStock::txtEdit2_KeyUp(int KeyCode, int Shift)
+{
+    (void)Shift;
+    BusquedaCodigo2->ConnectionString = gBaseDatos().gConnString;
+    BusquedaCodigo2->TextoBuscado = txtEdit2->text();
+    Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(BusquedaCodigo2, txtEdit2, KeyCode, QStringLiteral("0"));
+}
+
+void FrmMvStock::txtEdit2_Validate(bool &Cancel)
+{
+    (void)Cancel;
+    const bool loteCantidad = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colPideLote) == QStringLiteral("-1") &&
+                              vb::DataField(txtEdit2).compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0;
+    if (!loteCantidad)
+        CampoValida(txtEdit2);
+}

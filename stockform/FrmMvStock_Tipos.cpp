@@ -1,0 +1,306 @@
+// The reset of the window, the voucher type list, the number proposal, the
+// default warehouse and the switch between the reset and the entry state.
+#include "FrmMvStock.h"
+#include "FrmMvStock_Comun.h"
+
+#include "Toolvex.h"
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Controles.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Progreso.h"
+#include "shell/ModGlobal_Run.h"
+#include "shell/PictureBox.h"
+#include "stock/ModGlobal_Depositos.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+#include "vouchers/Def_QConsulta.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace mvstock;
+
+namespace {
+
+const QString kListaBase = QStringLiteral("SELECT * FROM VT_TA_CPTE  with(nolock) WHERE SISTEMA = 'STOCK' AND ");
+
+QString CodigoDeItem(const QString &item)
+{
+    return item.left(4).trimmed();
+}
+
+} // namespace
+
+QString FrmMvStock::ItemTipo(const QString &Codigo, const QString &Descripcion)
+{
+    const QString codigo = Codigo.trimmed().rightJustified(4, QLatin1Char(' '), true);
+    return codigo + QStringLiteral(" - ") + BriscaNet2::Funciones().AlineaIzquierda(Descripcion.trimmed(), 80) + codigo;
+}
+
+QString FrmMvStock::FNTC() const
+{
+    return CmbLista->currentText().right(4).trimmed();
+}
+
+void FrmMvStock::Mensaje(const QString &Texto)
+{
+    LblMensaje->setText(Texto);
+    LblMensaje_Change();
+}
+
+void FrmMvStock::LblMensaje_Change()
+{
+    LblMensaje->setVisible(!LblMensaje->text().isEmpty());
+}
+
+void FrmMvStock::Inicializa()
+{
+    auto &fn = BriscaNet2::Funciones();
+    QString consulta;
+    vb::RunSteps(
+        {
+            [&] {
+                Toolvex1->SetDisponible(true);
+                lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
+            },
+            [&] { Llama("AbrirRecordset", NombreTabla); },
+            [&] {
+                CmbLista->clear();
+                MSFlexGrid2->setEnabled(false);
+                if (chkMarca->isChecked()) {
+                    chkMarca->setChecked(false);
+                    Llama("chkMarca_Click");
+                }
+            },
+            [&] {
+                for (QLineEdit *t : txtFields)
+                    t->clear();
+            },
+            [&] {
+                if (pEsTransferencia)
+                    consulta = kListaBase + QStringLiteral("CODIGO = '") + fn.FormatoSQL(QStringLiteral("TR"), 4) +
+                               QStringLiteral("' ORDER BY DESCRIPCION");
+                else if (pSoloMovimientos)
+                    consulta = kListaBase + QStringLiteral("CODIGO NOT IN('AJP','AJN','TR','PE','DVPE','TRP') ORDER BY DESCRIPCION");
+                else if (pSoloAjustes)
+                    consulta = kListaBase + QStringLiteral("CODIGO <> 'TR' AND CODIGO <> 'TRP'  AND CODIGO IN('AJP','AJN') "
+                                                           "ORDER BY DESCRIPCION");
+                else if (pEsParteEgreso)
+                    consulta = kListaBase + QStringLiteral("CODIGO = 'DVPE'  ORDER BY DESCRIPCION");
+                else if (lModoSolicitud) {
+                    AseguraTipoSolicitud();
+                    consulta = kListaBase + QStringLiteral("CODIGO = 'SPNL' ORDER BY DESCRIPCION");
+                } else if (ModGlobal::gParametroAdicional == QStringLiteral("IR"))
+                    consulta = kListaBase + QStringLiteral("CODIGO = 'IR' ORDER BY DESCRIPCION");
+                else if (ModGlobal::gParametroAdicional == QStringLiteral("VS"))
+                    consulta = kListaBase + QStringLiteral("CODIGO = 'VS' ORDER BY DESCRIPCION");
+                else
+                    consulta = kListaBase + QStringLiteral("CODIGO <> 'TR' AND CODIGO <> 'DVPE' AND CODIGO <> 'PE' AND "
+                                                           "CODIGO <> 'TRP'  ORDER BY DESCRIPCION");
+            },
+            [&] {
+                const bool sinIR = ConfigSi(QStringLiteral("RETAIL")) &&
+                                   !ModGlobal::EsAdministrador(ModGlobal::gUsuarioSistema);
+                ado::Recordset rs;
+                rs.Open(consulta, gBaseDatos().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+                for (; !rs.EOF_(); rs.MoveNext()) {
+                    const QString codigo = rs.Value(QStringLiteral("Codigo")).toString().trimmed();
+                    if (sinIR && codigo.compare(QStringLiteral("IR"), Qt::CaseInsensitive) == 0)
+                        continue;
+                    CmbLista->addItem(ItemTipo(codigo, rs.Value(QStringLiteral("Descripcion")).toString()));
+                }
+                rs.Close();
+            },
+            [&] {
+                const bool porDefecto = !pEsTransferencia && !pSoloAjustes && !pEsParteEgreso && !lModoSolicitud &&
+                                        ModGlobal::gParametroAdicional != QStringLiteral("IR") &&
+                                        ModGlobal::gParametroAdicional != QStringLiteral("VS");
+                if (pSoloMovimientos || porDefecto) {
+                    CmbLista->addItem(ItemTipo(QStringLiteral("FCC"), QStringLiteral("FACTURA DE COMPRA")));
+                    CmbLista->addItem(ItemTipo(QStringLiteral("FPC"), QStringLiteral("FACTURA DE COMPRA PROFORMA")));
+                }
+            },
+            [&] {
+                if (IndiceTipoAnterior > CmbLista->currentIndex())
+                    IndiceTipoAnterior = qint16(CmbLista->currentIndex());
+                if (IndiceTipoAnterior < 0)
+                    IndiceTipoAnterior = 0;
+                vb::SetListIndex(CmbLista, IndiceTipoAnterior);
+                CmbLista_Click();
+            },
+            [&] {
+                txtFields[fFecha]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                AsignarNumeroComprobante();
+            },
+            [&] {
+                lblDescMotivo->setText(QStringLiteral("..."));
+                LblDescDeposito->setText(QStringLiteral("..."));
+            },
+            [&] {
+                if (!isVisible())
+                    throw vb::Error(vb::ErrInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
+                CmbLista->setFocus();
+            },
+            [&] { DetalleOn(false); },
+            [&] {
+                InicializaGrids();
+                IndiceTipoAnterior = qint16(CmbLista->currentIndex());
+            },
+            [&] {
+                Comprobantes().MuestraDetalle(QString(), StatusBar1, 1);
+                DepositoAnterior.clear();
+                EmpresaRemota.clear();
+                ModGlobal::OcultaMensajePicture(*picStatus);
+            },
+            [&] { ObtieneDepositoUsuario(); },
+            [&] { Llama("CargarModelo", NombreModelo); },
+            [&] { MuestraLogo(); },
+            [&] { Llama("DatosEmpresaPantalla"); },
+        },
+        Reporta(QStringLiteral("Inicializa")));
+}
+
+void FrmMvStock::AseguraTipoSolicitud()
+{
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = 'SPNL'"), gBaseDatos().gCnn(), ado::adOpenForwardOnly,
+            ado::adLockReadOnly);
+    const bool existe = !rs.EOF_();
+    rs.Close();
+    if (existe)
+        return;
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO,DESCRIPCION,Sistema,DEBEHABER,ES,PIDEVENCIMIENTO,ModificaNumeracion,"
+                       "Letras,A_ULTIMO_NRO,A_NRO_DESDE,A_NRO_HASTA,B_ULTIMO_NRO,B_NRO_DESDE,B_NRO_HASTA,X_ULTIMO_NRO,"
+                       "X_NRO_DESDE,X_NRO_HASTA,A_SUC_DEFAULT,B_SUC_DEFAULT,X_SUC_DEFAULT,signo,TALONARIO,UNEGOCIO ) ") +
+        QStringLiteral(" VALUES('SPNL','SOLICITUD PAÑOL','STOCK','D','S',0,0,'X',1,1,99999999,1,1,99999999,1,1,99999999,"
+                       "'0001','0001','0001',1,0,NULL)"));
+    ado::Errors &errores = gBaseDatos().gCnn().Errors();
+    if (errores.Count() > 0)
+        ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
+}
+
+void FrmMvStock::CmbLista_Click()
+{
+    if (CmbLista->currentText().trimmed().isEmpty())
+        return;
+    auto &fn = BriscaNet2::Funciones();
+    const QString codigo = fn.FormatoSQL(CodigoDeItem(CmbLista->currentText()), 4);
+    const int signo = Comprobantes().ObtieneSignoComprobante(codigo, false);
+    AsignarNumeroComprobante();
+    IndiceTipoAnterior = qint16(CmbLista->currentIndex());
+    QLineEdit *deposito = txtFields[fIdDeposito];
+    if (NombreModelo.isEmpty())
+        deposito->setText(gBaseDatos()
+                              .DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("IdDeposito"),
+                                          QStringLiteral("Codigo"), 8, QString(), true, false)
+                              .toString()
+                              .trimmed());
+    if (deposito->text().trimmed().isEmpty())
+        deposito->setText(Config(QStringLiteral("DepositoDefault")));
+    LblES->setText(signo == -1 ? QStringLiteral("[S]") : QStringLiteral("[E]"));
+    LblES->repaint();
+    InicializaGrids();
+}
+
+void FrmMvStock::CmbLista_Change()
+{
+    AsignarNumeroComprobante();
+    IndiceTipoAnterior = qint16(CmbLista->currentIndex());
+}
+
+void FrmMvStock::CmbLista_GotFocus()
+{
+    Toolvex1->SetHabilitado(Toolvex::PropConsultar, false);
+}
+
+void FrmMvStock::CmbLista_KeyDown(int &KeyCode, int Shift)
+{
+    (void)Shift;
+    if (KeyCode == 13)
+        BriscaNet2::ClsControles().PasaAlSiguiente(KeyCode);
+    else if (KeyCode < 37 || KeyCode > 40)
+        KeyCode = 0;
+    // Any key, even a swallowed one, proposes the number again.
+    AsignarNumeroComprobante();
+}
+
+void FrmMvStock::CmbLista_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii == 8)
+        KeyAscii = 0;
+}
+
+void FrmMvStock::AsignarNumeroComprobante()
+{
+    const QString tc = FNTC();
+    if (tc.isEmpty() || tc == QStringLiteral("FPC") || tc == QStringLiteral("FCC"))
+        return;
+    QString sucursal, numero, letra;
+    Def_QConsulta::Obtener_Nro_Comprobante(CodigoDeItem(CmbLista->currentText()), sucursal, numero, letra, lNumeroManual,
+                                           true, QString(), ModGlobal::gUnidadNegocio, false);
+    auto &fn = BriscaNet2::Funciones();
+    txtFields[fSucursal]->setText(QStringLiteral("%1").arg(fn.TextoAEntero(sucursal), 4, 10, QLatin1Char('0')));
+    txtFields[fNumero]->setText(QStringLiteral("%1").arg(fn.TextoAEntero(numero), 8, 10, QLatin1Char('0')));
+    txtFields[fLetra]->setText(letra.trimmed());
+}
+
+void FrmMvStock::ObtieneDepositoUsuario()
+{
+    if (!NombreModelo.isEmpty())
+        return;
+    QString motivo;
+    bool bloqueadas = false;
+    QString candidato =
+        ModGlobal::ObtieneDepositosUnidadNegocio(ModGlobal::gUsuarioSistema, false, motivo, bloqueadas).trimmed();
+    // The user name comes from the parameter line: quotes doubled.
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT IDDEPOSITO FROM TA_USUARIOS WHERE NOMBRE='") +
+                dbtext::DoblaComillas(ModGlobal::gUsuarioSistema) + QStringLiteral("'"),
+            gBaseDatos().gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (!rs.EOF_()) {
+        const QString propio = rs.Value(QStringLiteral("IdDeposito")).toString().trimmed();
+        if (!propio.isEmpty())
+            candidato = propio;
+    }
+    rs.Close();
+    if (!candidato.isEmpty())
+        txtFields[fIdDeposito]->setText(candidato);
+}
+
+void FrmMvStock::DetalleOn(bool Activo)
+{
+    for (QLineEdit *t : txtFields)
+        t->setEnabled(true);
+    Toolvex1->SetHabilitado(Toolvex::PropReporte, !Activo);
+    Toolvex1->SetHabilitado(Toolvex::PropBorrar, Activo);
+    Toolvex1->SetHabilitado(Toolvex::PropPlanilla, Activo && !pEsParteEgreso);
+    Toolvex1->SetHabilitado(Toolvex::PropGrabar, Activo);
+    Toolvex1->SetHabilitado(Toolvex::PropNuevo, Activo ? !NombreModelo.isEmpty() : true);
+    Toolvex1->SetHabilitado(Toolvex::PropCerrar, true);
+    MSFlexGrid2->setEnabled(Activo);
+    CmdCargar->setEnabled(Activo);
+    CmdBorrador->setEnabled(Activo);
+    for (int i : {int(fSucursal), int(fNumero), int(fLetra)})
+        txtFields[size_t(i)]->setEnabled(true);
+    txtFields[fIdDepositoDestino]->setVisible(pEsTransferencia);
+    lblFields[fIdDepositoDestino]->setVisible(pEsTransferencia);
+    txtFields[fCuentaProveedor]->setVisible(!pEsTransferencia);
+    lblFields[fCuentaProveedor]->setVisible(!pEsTransferencia);
+    LblDescDeposito->setVisible(!pEsTransferencia);
+    CmbLista->setEnabled(!pEsTransferencia);
+    FrmEnc0->setEnabled(true);
+    if (Activo)
+        MSFlexGrid2->SetRowCol(1, 0);
+}

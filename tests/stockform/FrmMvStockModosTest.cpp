@@ -1,0 +1,155 @@
+// The window's modes, its load, the type list and the reset.
+#include "MvStockDb.h"
+
+#include "db/DB_Dll.h"
+#include "stockform/Toolvex.h"
+#include "vb/VbControls.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class Modos : public MvStockDbTest {};
+
+TEST_F(Modos, EachModeWordSetsItsFlagsCaptionTypesAndRightToModify)
+{
+    struct Caso {
+        const char *modo, *usuario;
+        bool transf, soloMov, soloAj, parte, permite;
+        const char *tipos;
+        const char *modelo;
+    };
+    const Caso casos[] = {
+        {"", "OPER", false, false, false, false, true, "AJN,AJP,IR,VS,FCC,FPC", ""},
+        {"0", "OPER", false, false, false, false, true, "AJN,AJP,IR,VS,FCC,FPC", ""},
+        {"1", "JEFE", true, false, false, false, true, "TR", ""},
+        {"1", "OPER", true, false, false, false, false, "TR", ""},
+        {"solo_movimientos", "JEFE", false, true, false, false, false, "IR,VS,FCC,FPC", ""},
+        {"SOLO_AJUSTES", "JEFE", false, false, true, false, false, "AJN,AJP", ""},
+        {"ANULA_PARTE", "OPER", false, false, false, true, true, "DVPE", ""},
+        {"IR", "JEFE", false, false, false, false, false, "IR", ""},
+        {"VS", "JEFE", false, false, false, false, false, "VS", ""},
+        {"modelo_Ajuste", "OPER", false, false, false, false, true, "AJN,AJP,IR,VS,FCC,FPC", "AJUSTE"},
+        // A request key without a request number is an ordinary word.
+        {"RM  00010000012X|", "OPER", false, false, false, false, true, "AJN,AJP,IR,VS,FCC,FPC", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.modo) + "/" + c.usuario);
+        auto f = Abre(QString::fromLatin1(c.modo), QString::fromLatin1(c.usuario));
+        EXPECT_EQ(f->pEsTransferencia, c.transf);
+        EXPECT_EQ(f->pSoloMovimientos, c.soloMov);
+        EXPECT_EQ(f->pSoloAjustes, c.soloAj);
+        EXPECT_EQ(f->pEsParteEgreso, c.parte);
+        EXPECT_EQ(f->gPermiteModificar, c.permite);
+        EXPECT_FALSE(f->lModoSolicitud);
+        EXPECT_EQ(Tipos(*f).join(QLatin1Char(',')), QString::fromLatin1(c.tipos));
+        EXPECT_EQ(f->NombreModelo, QString::fromLatin1(c.modelo));
+        EXPECT_EQ(f->windowTitle(), c.parte ? "Devolucion de Parte de Consumo" : "Movimientos de Stock");
+        EXPECT_EQ(!f->CmdCargar->isHidden(), c.transf);
+        // Transfers: destination shown, supplier hidden, list locked.
+        EXPECT_EQ(!f->Campo("IdDepositoDestino")->isHidden(), c.transf);
+        EXPECT_EQ(f->Campo("CuentaProveedor")->isHidden(), c.transf);
+        EXPECT_EQ(f->CmbLista->isEnabled(), !c.transf);
+        EXPECT_EQ(f->NombreTabla, "V_MV_Stock");
+        EXPECT_EQ(f->Campo("FECHA")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+        EXPECT_TRUE(ops->boxes.empty());
+    }
+    EXPECT_EQ(ModGlobal::gParametroAdicional, "RM  00010000012X|");
+}
+
+TEST_F(Modos, AdministratorValuesReadAsTheSuiteReadsBooleans)
+{
+    struct Caso { const char *valor; bool admin; };
+    // The column is numeric here: only -1 and 1 read as yes.
+    const Caso casos[] = {{"NULL", false}, {"0", false}, {"2", false}, {"1", true}, {"-1", true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor);
+        QString sql = QStringLiteral("UPDATE TA_USUARIOS SET ADMINISTRADOR = %1 WHERE NOMBRE = 'OPER'").arg(c.valor);
+        gBaseDatos().EjecutaConsultaSQL(sql);
+        ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << gBaseDatos().gCnn().Errors().Item(0).Description.toStdString();
+        auto f = Abre(QStringLiteral("1"));
+        EXPECT_EQ(f->gPermiteModificar, c.admin);
+    }
+}
+
+TEST_F(Modos, RequestModeCreatesTheRequestTypeAndFillsTheOrigin)
+{
+    auto f = Abre(QStringLiteral("RM  000100000012X|"), QStringLiteral("OPER"), 12);
+    EXPECT_TRUE(f->lModoSolicitud);
+    EXPECT_EQ(f->TcOrigenSolicitud, "RM  ");
+    EXPECT_EQ(f->CpteOrigenSolicitud, "000100000012X");
+    ASSERT_EQ(Tipos(*f), QStringList({"SPNL"}));
+    EXPECT_EQ(f->CmbLista->itemText(0), FrmMvStock::ItemTipo("SPNL", "SOLICITUD PAÑOL"));
+    EXPECT_EQ(f->LblES->text(), "[S]");
+    EXPECT_EQ(f->Campo("TC_Origen")->text(), "RM  ");
+    EXPECT_EQ(f->Campo("SUCURSAL_O")->text(), "0001");
+    EXPECT_EQ(f->Campo("NUMERO_O")->text(), "00000012");
+    EXPECT_EQ(f->Campo("LETRA_O")->text(), "X");
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
+                                   "SELECT CODIGO, DESCRIPCION, Sistema, DEBEHABER, ES, PIDEVENCIMIENTO, "
+                                   "ModificaNumeracion, Letras, X_ULTIMO_NRO, X_NRO_DESDE, X_NRO_HASTA, X_SUC_DEFAULT, "
+                                   "signo, TALONARIO, UNEGOCIO FROM V_TA_CPTE WHERE CODIGO = 'SPNL'"),
+              QStringList({"SPNL|SOLICITUD PAÑOL|STOCK|D|S|0|false|X|1|1|99999999|1|1|0|<null>"}));
+    // A second opening finds it and adds none.
+    auto g = Abre(QStringLiteral("RM  000100000012X|"), QStringLiteral("OPER"), 12);
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), "SELECT COUNT(*) FROM V_TA_CPTE WHERE CODIGO = 'SPNL'"),
+              QStringList({"1"}));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(Modos, RetailHidesReceiptsFromUsersWhoAreNotAdministrators)
+{
+    Configura("RETAIL", "SI");
+    EXPECT_EQ(Tipos(*Abre("0", "JEFE")), QStringList({"AJN", "AJP", "IR", "VS", "FCC", "FPC"}));
+    EXPECT_EQ(Tipos(*Abre("0", "OPER")), QStringList({"AJN", "AJP", "VS", "FCC", "FPC"}));
+    // In receipt mode the list stays empty: selecting its first item fails
+    // and the reset asks what to do.
+    ops->answerMsg(5);
+    auto f = Abre("IR", "OPER");
+    EXPECT_TRUE(Tipos(*f).isEmpty());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains("Inicializa")) << ops->boxes[0].title.toStdString();
+}
+
+TEST_F(Modos, TypeItemsCarryTheCodeTwiceAroundThePaddedDescription)
+{
+    const QString item = FrmMvStock::ItemTipo("TR", "  TRANSFERENCIA ");
+    EXPECT_EQ(item.size(), 91);
+    EXPECT_TRUE(item.startsWith("  TR - TRANSFERENCIA   "));
+    EXPECT_TRUE(item.endsWith("  TR"));
+    auto f = Abre("1", "JEFE");
+    EXPECT_EQ(f->FNTC(), "TR");
+    EXPECT_EQ(f->LblES->text(), "[S]");
+}
+
+TEST_F(Modos, NumberIsProposedForEachTypeButNotForPurchases)
+{
+    auto f = Abre("0", "JEFE");
+    EXPECT_EQ(f->FNTC(), "AJN");
+    EXPECT_EQ(f->Campo("SUCURSAL")->text(), "0001");
+    EXPECT_EQ(f->Campo("NUMERO")->text(), "00000007");
+    EXPECT_EQ(f->Campo("LETRA")->text(), "X");
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("VS"));
+    f->CmbLista_Click();
+    EXPECT_EQ(f->Campo("SUCURSAL")->text(), "0002");
+    EXPECT_EQ(f->Campo("NUMERO")->text(), "00000040");
+    EXPECT_EQ(f->LblES->text(), "[S]");
+    // A purchase type keeps the number of the type before it.
+    ops->answerMsg(ui::vbOK);
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("FCC"));
+    f->CmbLista_Click();
+    EXPECT_EQ(f->Campo("NUMERO")->text(), "00000040");
+    // Any key in the list proposes the number again, over a typed one.
+    f->Campo("NUMERO")->setText("00000099");
+    int tecla = 65;
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
+    f->CmbLista_KeyDown(tecla, 0);
+    EXPECT_EQ(tecla, 0);
+    EXPECT_EQ(f->Campo("NUMERO")->text(), "00000002");
+}
+
+} // namespace
