@@ -367,48 +367,159 @@ CREATE TABLE IF NOT EXISTS V_MV_CPTEINSUMOS (
 );
 CREATE INDEX IF NOT EXISTS IX_V_MV_CPTEINSUMOS_CPTE ON V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
 
--- Stock balances, computed from the movement rows that are not annulled, so
--- they follow every saved voucher.
+-- Stock balances. They are tables kept by the triggers below on the movement
+-- rows, in the same transaction, so a balance is read by its key instead of
+-- grouping every movement: only rows not annulled count, in the base
+-- quantity (CantidadUD, else Cantidad). A balance that comes back to zero
+-- loses its row; a missing row reads as no stock, as the sum of no rows.
+-- Inserting a row into STK_RECALCULO_SALDOS recomputes every balance from
+-- the movements.
+
+-- Balance per article, warehouse and the unit of the movements' base quantity.
+CREATE TABLE IF NOT EXISTS STK_SALDOS (
+    IDARTICULO varchar(35) COLLATE SUITE,
+    IDDEPOSITO varchar(4) COLLATE SUITE,
+    UNIDAD varchar(4) COLLATE SUITE,
+    STOCK float NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_STK_SALDOS ON STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD);
+
+-- Balance per article and warehouse in the base unit (installations that keep
+-- stock in units and kilograms).
+CREATE TABLE IF NOT EXISTS STK_STOCK_UDKG (
+    IDARTICULO varchar(35) COLLATE SUITE,
+    IDDEPOSITO varchar(4) COLLATE SUITE,
+    CantidadUd float NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_STK_STOCK_UDKG ON STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO);
+
+-- Balance per article, warehouse, lot, serial number and position.
+CREATE TABLE IF NOT EXISTS STK_SERIES_Y_LOTES (
+    IdArticulo varchar(35) COLLATE SUITE,
+    IdDeposito varchar(4) COLLATE SUITE,
+    NroLote varchar(25) COLLATE SUITE,
+    NroSerie varchar(25) COLLATE SUITE,
+    IdPosicion varchar(15) COLLATE SUITE,
+    CANTIDAD float NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion);
+
+-- Each change of a movement row takes its old quantity off its balances and
+-- puts the new one on (a row is matched with IS, so a missing lot or serial
+-- is a key of its own, as GROUP BY makes it).
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AI AFTER INSERT ON V_MV_STOCK
+WHEN COALESCE(NEW.Anulado, 0) = 0
+BEGIN
+    INSERT INTO STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD, STOCK) SELECT NEW.IdArticulo, NEW.IdDeposito, COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad), 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SALDOS WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad));
+    UPDATE STK_SALDOS SET STOCK = STOCK + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad);
+    DELETE FROM STK_SALDOS WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad) AND abs(STOCK) < 1e-9;
+    INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) SELECT NEW.IdArticulo, NEW.IdDeposito, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito);
+    UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito;
+    DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
+    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
+END;
+
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AD AFTER DELETE ON V_MV_STOCK
+WHEN COALESCE(OLD.Anulado, 0) = 0
+BEGIN
+    INSERT INTO STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD, STOCK) SELECT OLD.IdArticulo, OLD.IdDeposito, COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad), 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SALDOS WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad));
+    UPDATE STK_SALDOS SET STOCK = STOCK + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad);
+    DELETE FROM STK_SALDOS WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad) AND abs(STOCK) < 1e-9;
+    INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) SELECT OLD.IdArticulo, OLD.IdDeposito, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito);
+    UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito;
+    DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
+    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
+END;
+
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AU_ANTES AFTER UPDATE OF IdArticulo, IdDeposito, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
+WHEN COALESCE(OLD.Anulado, 0) = 0
+BEGIN
+    INSERT INTO STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD, STOCK) SELECT OLD.IdArticulo, OLD.IdDeposito, COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad), 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SALDOS WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad));
+    UPDATE STK_SALDOS SET STOCK = STOCK + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad);
+    DELETE FROM STK_SALDOS WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(OLD.IdUnidadBase), ''), OLD.IdUnidad) AND abs(STOCK) < 1e-9;
+    INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) SELECT OLD.IdArticulo, OLD.IdDeposito, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito);
+    UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito;
+    DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
+    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
+END;
+
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AU_DESPUES AFTER UPDATE OF IdArticulo, IdDeposito, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
+WHEN COALESCE(NEW.Anulado, 0) = 0
+BEGIN
+    INSERT INTO STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD, STOCK) SELECT NEW.IdArticulo, NEW.IdDeposito, COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad), 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SALDOS WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad));
+    UPDATE STK_SALDOS SET STOCK = STOCK + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad);
+    DELETE FROM STK_SALDOS WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), NEW.IdUnidad) AND abs(STOCK) < 1e-9;
+    INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) SELECT NEW.IdArticulo, NEW.IdDeposito, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito);
+    UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito;
+    DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
+    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
+END;
+
+-- The balances recomputed from the movements: for movement rows written
+-- without the triggers (a database file of an earlier version, a repair).
+CREATE TABLE IF NOT EXISTS STK_RECALCULO_SALDOS (
+    ID integer PRIMARY KEY AUTOINCREMENT,
+    Fecha datetime
+);
+CREATE TRIGGER IF NOT EXISTS STK_RECALCULO_SALDOS_AI AFTER INSERT ON STK_RECALCULO_SALDOS
+BEGIN
+    DELETE FROM STK_SALDOS;
+    DELETE FROM STK_STOCK_UDKG;
+    DELETE FROM STK_SERIES_Y_LOTES;
+    INSERT INTO STK_SALDOS (IDARTICULO, IDDEPOSITO, UNIDAD, STOCK)
+    SELECT m.IdArticulo, m.IdDeposito, COALESCE(NULLIF(TRIM(m.IdUnidadBase), ''), m.IdUnidad) COLLATE SUITE, SUM(COALESCE(m.CantidadUD, m.Cantidad))
+    FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
+    GROUP BY m.IdArticulo, m.IdDeposito, COALESCE(NULLIF(TRIM(m.IdUnidadBase), ''), m.IdUnidad) COLLATE SUITE
+    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
+    INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd)
+    SELECT m.IdArticulo, m.IdDeposito, SUM(COALESCE(m.CantidadUD, m.Cantidad))
+    FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
+    GROUP BY m.IdArticulo, m.IdDeposito
+    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD)
+    SELECT m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion, SUM(COALESCE(m.CantidadUD, m.Cantidad))
+    FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
+    GROUP BY m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion
+    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
+END;
 
 -- Balance per article, warehouse and unit: the base row in the unit of the
 -- movements' base quantity, plus one row for each equivalent unit of the
 -- article (1 IDUNIDAD = Coeficiente IDUNIDAD_EQUIV, read in both directions).
+-- A plain union over the balance table, so a filter on article, warehouse
+-- and unit reaches its index; equivalences and descriptions are read live.
 CREATE VIEW IF NOT EXISTS STK_SALDOS_UNIDADES AS
-WITH Base AS (
-    SELECT IdArticulo AS IDARTICULO,
-           IdDeposito AS IDDEPOSITO,
-           COALESCE(NULLIF(TRIM(IdUnidadBase), ''), IdUnidad) COLLATE SUITE AS UNIDAD,
-           SUM(COALESCE(CantidadUD, Cantidad)) AS STOCK
-    FROM V_MV_STOCK
-    WHERE COALESCE(Anulado, 0) = 0
-    GROUP BY IdArticulo, IdDeposito, COALESCE(NULLIF(TRIM(IdUnidadBase), ''), IdUnidad) COLLATE SUITE
-)
 SELECT b.IDARTICULO AS IDARTICULO, a.Descripcion AS Descripcion, b.IDDEPOSITO AS IDDEPOSITO,
        b.UNIDAD AS EQUIVALENCIA, b.STOCK AS STOCK
-FROM Base b LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = b.IDARTICULO
+FROM STK_SALDOS b LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = b.IDARTICULO
 UNION ALL
 SELECT b.IDARTICULO, a.Descripcion, b.IDDEPOSITO, e.IDUNIDAD_EQUIV, b.STOCK * e.Coeficiente
-FROM Base b
+FROM STK_SALDOS b
 JOIN S_TA_EQUIV e ON e.IdArticulo = b.IDARTICULO AND e.IDUNIDAD = b.UNIDAD AND e.IDUNIDAD_EQUIV <> b.UNIDAD
 LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = b.IDARTICULO
 UNION ALL
 SELECT b.IDARTICULO, a.Descripcion, b.IDDEPOSITO, e.IDUNIDAD, b.STOCK / e.Coeficiente
-FROM Base b
+FROM STK_SALDOS b
 JOIN S_TA_EQUIV e ON e.IdArticulo = b.IDARTICULO AND e.IDUNIDAD_EQUIV = b.UNIDAD AND e.IDUNIDAD <> b.UNIDAD
                  AND e.Coeficiente <> 0
 LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = b.IDARTICULO;
-
--- Balance per article and warehouse in the base unit (installations that keep
--- stock in units and kilograms).
-CREATE VIEW IF NOT EXISTS STK_STOCK_UDKG AS
-SELECT IdArticulo AS IDARTICULO, IdDeposito AS IDDEPOSITO, SUM(COALESCE(CantidadUD, Cantidad)) AS CantidadUd
-FROM V_MV_STOCK
-WHERE COALESCE(Anulado, 0) = 0
-GROUP BY IdArticulo, IdDeposito;
-
--- Balance per article, warehouse, lot, serial number and position.
-CREATE VIEW IF NOT EXISTS STK_SERIES_Y_LOTES AS
-SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, SUM(COALESCE(CantidadUD, Cantidad)) AS CANTIDAD
-FROM V_MV_STOCK
-WHERE COALESCE(Anulado, 0) = 0
-GROUP BY IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion;
