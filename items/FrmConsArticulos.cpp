@@ -1,4 +1,5 @@
 #include "items/FrmConsArticulos.h"
+#include "items/ModExportarExcel.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
@@ -112,7 +113,9 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
 
     CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cerrar"), this), QStringLiteral("CmdCancelar"));
     chkImagenes = vb::Declare(new QCheckBox(QStringLiteral("Modo catálogo"), this), QStringLiteral("chkImagenes"));
+    CmdExpExcel = vb::Declare(new QPushButton(QStringLiteral("&Exportar Excel"), this), QStringLiteral("CmdExpExcel"));
     cabecera->addWidget(chkImagenes);
+    cabecera->addWidget(CmdExpExcel);
     cabecera->addWidget(CmdCancelar);
     raiz->addLayout(cabecera);
 
@@ -185,6 +188,7 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     connect(TxtBusqueda, &QLineEdit::returnPressed, this, [this] { CmdAceptarBusqueda_Click(); });
     connect(CmdCerrarBusqueda, &QPushButton::clicked, this, [this] { CmdCerrarBusqueda_Click(); });
     connect(CmdBuscar, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
+    connect(CmdExpExcel, &QPushButton::clicked, this, [this] { CmdExpExcel_Click(); });
     connect(TxtBarCode, &QLineEdit::returnPressed, this, [this] { TxtBarCode_Enter(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] {
         hide();
@@ -736,4 +740,9 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
         }
     }
     return QWidget::eventFilter(obj, e);
+}
+
+void FrmConsArticulos::CmdExpExcel_Click()
+{
+    ModExportarExcel::ExportarListView(*ListView1, true, false, -1, -1, -1);
 }

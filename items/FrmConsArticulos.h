@@ -48,6 +48,7 @@ public:
     void CmdAceptarBusqueda_Click();
     void CmdBuscar_Click();
     void CmdCerrarBusqueda_Click();
+    void CmdExpExcel_Click();
     void TxtBarCode_Enter();
     void TreeView1_NodeClick(QTreeWidgetItem *node);
     void TreeView2_NodeClick(QTreeWidgetItem *node);
@@ -78,6 +79,7 @@ public:
     QPushButton *CmdCerrarBusqueda = nullptr;
     QPushButton *CmdBuscar = nullptr;
     QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdExpExcel = nullptr;
     QRadioButton *OptSearch0 = nullptr;
     QRadioButton *OptSearch1 = nullptr;
     QCheckBox *chkImagenes = nullptr;

@@ -1,0 +1,153 @@
+#include "items/ModExportarExcel.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "shell/Dll_Display.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace ModExportarExcel {
+namespace {
+
+Visor &visor()
+{
+    static Visor v = [](const QString &archivo, bool) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+    };
+    return v;
+}
+
+constexpr int AnchoOculto = 50;
+
+// Excel's serial day number of a date (day 0 = 30/12/1899).
+double SerialFecha(const QDateTime &d)
+{
+    return double(vb::DayZero().daysTo(d.date())) + d.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+}  // namespace
+
+void SetVisor(Visor v) { visor() = std::move(v); }
+
+QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcados, int ColumnaFecha1,
+                         int ColumnaFecha2, int ColumnaFecha3)
+{
+    // Exported columns: titles and widths indexed by display position 0..n+1.
+    int n = 0;
+    for (int k = 1; k <= Lista.ColumnCount(); ++k)
+        if (Lista.Column(k)->Width() > AnchoOculto) ++n;
+    std::vector<QString> Titulos(n + 2);
+    std::vector<int> Anchos(n + 2, 0);
+    for (int k = 1; k <= Lista.ColumnCount(); ++k) {
+        const vb::ColumnHeader *h = Lista.Column(k);
+        // A position beyond n + 1 (hidden columns before it) keeps no title.
+        if (h->Width() > AnchoOculto && h->Position() <= n + 1) {
+            Titulos[h->Position()] = h->Text();
+            Anchos[h->Position()] = h->Width();
+        }
+    }
+
+    const QString archivo = QDir(QDir::tempPath())
+                                .filePath(QStringLiteral("Exportacion-%1.xlsx")
+                                              .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QByteArray ruta = QFile::encodeName(archivo);
+    lxw_workbook *libro = workbook_new(ruta.constData());
+    lxw_worksheet *hoja = libro ? workbook_add_worksheet(libro, nullptr) : nullptr;
+    if (libro) workbook_add_worksheet(libro, nullptr);  // a new workbook has two sheets
+
+    lxw_format *fmtTitulo = nullptr, *fmtImporte = nullptr, *fmtFecha = nullptr;
+    if (libro) {
+        fmtTitulo = workbook_add_format(libro);
+        format_set_font_size(fmtTitulo, 11);
+        format_set_border(fmtTitulo, LXW_BORDER_THIN);
+        format_set_bg_color(fmtTitulo, 0x0000FF);  // colour index 5 of the default palette
+        format_set_font_color(fmtTitulo, LXW_COLOR_WHITE);
+        format_set_bold(fmtTitulo);
+        fmtImporte = workbook_add_format(libro);
+        format_set_font_size(fmtImporte, 11);
+        format_set_num_format(fmtImporte, "#,##0.00");
+        fmtFecha = workbook_add_format(libro);
+        format_set_font_size(fmtFecha, 11);
+        format_set_num_format(fmtFecha, "dd/mm/yyyy");
+    }
+
+    // Header row (row 1 of the sheet; 0-based here): columns 1..n+1.
+    if (hoja)
+        for (int c = 1; c <= n + 1; ++c)
+            worksheet_write_string(hoja, 0, lxw_col_t(c - 1), Titulos[c].toUtf8().constData(), fmtTitulo);
+
+    // Column widths and date formats are written together at the end: the
+    // library keeps one setting per column.
+    std::map<int, bool> columnasFecha;
+    for (int c : {ColumnaFecha1, ColumnaFecha2, ColumnaFecha3})
+        if (c >= 1) columnasFecha[c] = true;  // sheet columns count from 1
+
+    BriscaNet2::ClsFunciones &F = BriscaNet2::Funciones();
+    gCartel().CartelInicio(QStringLiteral("Exportando a Excel"), false);
+    int fila = 2;  // 0-based: the first exported row is sheet row 3
+    for (int i = 1; i <= Lista.Count(); ++i) {
+        const vb::ListItem *item = Lista.Item(i);
+        if (SoloMarcados && !item->Checked()) continue;
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= Lista.ColumnCount(); ++k) {
+            const QString t = (k == 1 ? item->Text() : item->SubItems(k - 1)).trimmed();
+            bool cancelado = false;
+            gCartel().CartelMostrar(cancelado, QStringLiteral("Exportando a Excel"),
+                                    QStringLiteral("Espere Por Favor"), t);
+            const vb::ColumnHeader *h = Lista.Column(k);
+            if (h->Width() <= AnchoOculto || !hoja) continue;
+            const lxw_col_t col = lxw_col_t(h->Position() - 1);
+            const QByteArray u8 = t.toUtf8();
+            if (k == 1) {
+                worksheet_write_string(hoja, fila, col, u8.constData(), nullptr);
+                continue;
+            }
+            // A text that is no number (a word, a date) counts as no amount.
+            vb::Currency importe;
+            vb::ResumeNext({[&] { importe = F.TextoAMoneda(t); }});
+            if (importe.raw() > 0) {
+                worksheet_write_number(hoja, fila, col, importe.toDouble(), fmtImporte);
+            } else if (t.indexOf(QLatin1Char('/')) >= 2 && vb::IsDate(t)) {
+                worksheet_write_number(hoja, fila, col, SerialFecha(vb::CDate(t)), fmtFecha);
+                columnasFecha[h->Position()] = true;
+            } else {
+                worksheet_write_string(hoja, fila, col, u8.constData(), nullptr);
+            }
+        }
+        ++fila;
+    }
+    gCartel().CartelCerrar();
+
+    if (hoja) {
+        // Widths for columns 1..n (twips / 90); the last header column keeps
+        // the default width.
+        for (int c = 1; c <= n; ++c)
+            worksheet_set_column(hoja, lxw_col_t(c - 1), lxw_col_t(c - 1), Anchos[c] / 90.0,
+                                 columnasFecha.count(c) ? fmtFecha : nullptr);
+        for (const auto &[c, _] : columnasFecha)
+            if (c > n)
+                worksheet_set_column(hoja, lxw_col_t(c - 1), lxw_col_t(c - 1), LXW_DEF_COL_WIDTH, fmtFecha);
+        if (VistaPrevia) worksheet_set_landscape(hoja);
+    }
+    const bool escrito = libro && workbook_close(libro) == LXW_NO_ERROR;
+    if (!escrito) return QString();
+    visor()(archivo, VistaPrevia);
+    return archivo;
+}
+
+}  // namespace ModExportarExcel
