@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -728,9 +729,15 @@ void FrmConsArticulos::txtFields_LostFocus(int index)
 bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::FocusOut) {
-        for (const auto &[i, campo] : txtFields)
-            if (campo == obj)
-                txtFields_LostFocus(i);
+        // Only a move to another control of this window leaves a field: the
+        // window losing activation (a notice, another window, a menu) does
+        // not. The reload runs once Qt has finished moving the focus, never
+        // inside its delivery: the reload's notice processes window events.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            for (const auto &[i, campo] : txtFields)
+                if (campo == obj)
+                    QTimer::singleShot(0, this, [this, i = i] { txtFields_LostFocus(i); });
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->modifiers() == Qt::ShiftModifier) {

@@ -5,8 +5,10 @@
 #include "vb/Vb.h"
 #include "shell/Lbf_CtrlDisplay.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -33,6 +35,11 @@ void Dll_Display::CartelInicio(const QString &Titulo, bool PermiteCancelar)
 {
     vb::TrySilently([&] { Frm().setWindowTitle(Titulo); });
     vb::TrySilently([&] { Frm().CmdDisplayCancelar->setVisible(PermiteCancelar); });
+    // The window the operator was working in gets the activation back when
+    // the notice closes (showing the notice may take it on some desktops).
+    QWidget *activa = QApplication::activeWindow();
+    if (activa && activa != frm_.get())
+        anterior_ = activa;
     vb::TrySilently([&] { Frm().show(); });
 }
 
@@ -55,7 +62,15 @@ void Dll_Display::CartelCerrar()
     if (!frm_)
         return;
     vb::TrySilently([&] { frm_->hide(); });
-    frm_.reset();
+    frm_->Timer1->stop();
+    if (anterior_ && anterior_->isVisible())
+        vb::TrySilently([&] { anterior_->activateWindow(); });
+    anterior_.clear();
+    // Released to the event loop rather than deleted here: a caller may close
+    // the notice from a handler that runs while Qt is still delivering the
+    // notice's own activation (another caller's loop showed it), and Qt keeps
+    // using the window after that handler returns.
+    frm_.release()->deleteLater();
 }
 
 void Dll_Display::setSiempre_Visible(bool valor)

@@ -7,7 +7,9 @@
 // with CartelCerrar. A click on Cancel is reported by the next CartelMostrar
 // (each call lets pending window events run once, at its end), and every
 // further call reports it until CartelCerrar.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -31,7 +33,9 @@ public:
     void CartelMostrar(bool &Cancelado, const std::optional<QVariant> &L1 = std::nullopt,
                        const std::optional<QVariant> &l2 = std::nullopt,
                        const std::optional<QVariant> &l3 = std::nullopt);
-    // Hides and unloads the window; the next CartelInicio starts afresh.
+    // Hides and unloads the window (its object is freed by the event loop)
+    // and gives the activation back to the window that had it when the
+    // notice opened; the next CartelInicio starts afresh.
     void CartelCerrar();
     // True: above all other windows; False: the normal order.
     void setSiempre_Visible(bool valor);
@@ -43,6 +47,7 @@ private:
     Lbf_CtrlDisplay &Frm();  // loads the window on first touch
     static QString TextoSeguro(const QVariant &valor);
     std::unique_ptr<Lbf_CtrlDisplay> frm_;
+    QPointer<QWidget> anterior_;  // active when the notice opened
 };
 
 // The program's notice, created on first use.

@@ -6,6 +6,7 @@
 #include "support/TestGlobals.h"
 #include "vb/VbControls.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -262,6 +263,80 @@ TEST_F(ArticulosTest, ExportButtonWritesTheItemListWithItsHiddenColumnEmpty)
     // A1's price 1 (list column 4) is an amount.
     EXPECT_EQ(h.celdas.value(QStringLiteral("D3")).valor, QStringLiteral("100"));
     EXPECT_EQ(h.celdas.value(QStringLiteral("D3")).formato, QStringLiteral("#,##0.00"));
+}
+
+}  // namespace articulos_test
+
+namespace articulos_test {
+// Lets queued window events run until none is left (a reload queued by a
+// focus move, its notice's activation and the activation given back).
+void Asienta()
+{
+    for (int i = 0; i < 4; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// On a shown, active window the progress notice takes the activation: the
+// field holding the focus must not take that as leaving it (a reload whose
+// own notice closes the one being activated brought the program down).
+TEST_F(ArticulosTest, ExportFromAShownWindowWithTheFocusInAPriceField)
+{
+    QStringList abiertos;
+    ModExportarExcel::SetVisor([&](const QString &f, bool) { abiertos << f; });
+    frm->Campo("LISTA")->clear();
+    Lista("R1", "", "", "");
+    frm->show();
+    frm->activateWindow();
+    Asienta();
+    frm->Campo("CLASE")->setFocus();
+    Asienta();
+    ASSERT_EQ(QApplication::focusWidget(), frm->Campo("CLASE"));
+    const QString sentencia = frm->SentenciaActual();
+
+    frm->CmdExpExcel->click();
+    Asienta();
+    ModExportarExcel::SetVisor([](const QString &, bool) {});
+    ASSERT_EQ(abiertos.size(), 1);
+    Hoja h(abiertos[0]);
+    QFile::remove(abiertos[0]);
+    QStringList codigos;
+    for (int r = 3; h.celdas.contains(QStringLiteral("A%1").arg(r)); ++r)
+        codigos << h.celdas.value(QStringLiteral("A%1").arg(r)).valor;
+    EXPECT_EQ(codigos, (QStringList{"A1", "A2"}));
+    EXPECT_EQ(frm->SentenciaActual(), sentencia);
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "A2"}));
+}
+
+// Leaving the price class for another control reloads the list with the new
+// class once the focus has moved; the window losing activation does not.
+TEST_F(ArticulosTest, LeavingThePriceClassOnAShownWindowReloadsOnlyOnAMoveWithinIt)
+{
+    frm->Campo("LISTA")->clear();
+    Lista("", "", "", "");
+    frm->show();
+    frm->activateWindow();
+    Asienta();
+    auto *clase = frm->Campo("CLASE");
+    clase->setFocus();
+    Asienta();
+    clase->setText("8");
+
+    QWidget otra;
+    otra.show();
+    otra.activateWindow();
+    Asienta();
+    EXPECT_EQ(Fila("A1")->SubItems(3).trimmed(), "100,00");
+
+    frm->activateWindow();
+    Asienta();
+    ASSERT_EQ(QApplication::focusWidget(), clase);
+    frm->TxtBarCode->setFocus(Qt::TabFocusReason);
+    Asienta();
+    EXPECT_EQ(frm->jPrecio, "Precio8");
+    EXPECT_EQ(Fila("A1")->SubItems(3).trimmed(), "800,00");
+    EXPECT_EQ(QApplication::focusWidget(), frm->TxtBarCode);
 }
 
 }  // namespace articulos_test

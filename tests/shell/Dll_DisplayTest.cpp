@@ -3,7 +3,11 @@
 #include "shell/Lbf_CtrlDisplay.h"
 #include "support/TestGlobals.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -138,6 +142,66 @@ TEST_F(Dll_DisplayTest, AnimationRunsFramesOneToTwelveAndStartsAgain)
     EXPECT_EQ(vistos, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2}));
     // The frames differ from one another (the animation turns).
     EXPECT_NE(frm->ImageList1[1].toImage(), frm->ImageList1[2].toImage());
+}
+
+// Lets queued window events run until none is left.
+void Asienta()
+{
+    for (int i = 0; i < 4; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A field whose leaving runs a second user of the notice, as a window's
+// field handler may: it opens, shows and closes the notice.
+struct CampoQueRecarga : QObject {
+    int recargas = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            ++recargas;
+            bool c = false;
+            gCartel().CartelInicio(QStringLiteral("Cargando"), true);
+            gCartel().CartelMostrar(c, QStringLiteral("x"));
+            gCartel().CartelCerrar();
+        }
+        return false;
+    }
+};
+
+// The notice closed by another user while Qt is still activating it (the
+// first user's loop let the activation run) must outlive that delivery; once
+// closed, the window that was active gets the activation back.
+TEST_F(Dll_DisplayTest, ClosedWhileBeingActivatedTheNoticeSurvivesAndGivesTheActivationBack)
+{
+    QWidget ventana;
+    auto *campo = new QLineEdit(&ventana);
+    new QVBoxLayout(&ventana);
+    ventana.layout()->addWidget(campo);
+    ventana.show();
+    ventana.activateWindow();
+    Asienta();
+    campo->setFocus();
+    Asienta();
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    CampoQueRecarga recarga;
+    campo->installEventFilter(&recarga);
+
+    bool cancelado = true;
+    gCartel().CartelInicio(QStringLiteral("Exportando a Excel"), false);
+    QPointer<Lbf_CtrlDisplay> primera = gCartel().Ventana();
+    gCartel().CartelMostrar(cancelado, QStringLiteral("uno"));
+    EXPECT_GE(recarga.recargas, 1);  // the notice took the activation from the field
+    campo->removeEventFilter(&recarga);
+    gCartel().CartelMostrar(cancelado, QStringLiteral("dos"));
+    EXPECT_FALSE(cancelado);
+    gCartel().CartelCerrar();
+    EXPECT_EQ(gCartel().Ventana(), nullptr);
+    Asienta();
+    EXPECT_TRUE(primera.isNull());  // freed once the events ran
+    EXPECT_EQ(QApplication::activeWindow(), &ventana);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
 }
 
 } // namespace
