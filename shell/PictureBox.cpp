@@ -101,6 +101,14 @@ void PictureBox::LineBF(double x1, double y1, double x2, double y2, qint32 color
     update();
 }
 
+void PictureBox::PaintPicture(const QImage &picture, double x, double y, double w, double h)
+{
+    QPainter p(&canvas_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(PxX(x), PxY(y), PxX(w), PxY(h)), picture);
+    update();
+}
+
 void PictureBox::Refresh()
 {
     repaint();

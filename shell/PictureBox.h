@@ -43,6 +43,8 @@ public:
     void Print(const QString &text);
     // A filled box from (x1, y1) to (x2, y2) in the colour, under DrawMode.
     void LineBF(double x1, double y1, double x2, double y2, qint32 color);
+    // Paints a picture scaled into the rectangle (x, y, w, h) of the box's units.
+    void PaintPicture(const QImage &picture, double x, double y, double w, double h);
     void Refresh();
 
     // The drawing (tests look at it).

@@ -59,6 +59,7 @@ namespace ado {
 class Recordset;
 }
 namespace vb {
+class Currency;
 class MSFlexGrid;
 class StatusBar;
 } // namespace vb
@@ -334,9 +335,103 @@ public:
     //
     //
     //
-    // CampoValida: validates the text of a box as its data field (header
-    // box, grid editor or a stand-in); defined by the validation group.
+    // Validates the text of a box as its data field: a header box, the grid
+    // editor or a box standing in for it (validated as the grid's current
+    // row). The outcome is lHayError; a refusal has been shown (nothing is
+    // shown while importing).
     void CampoValida(QLineEdit *Texto);
+    // The origin named in the header exists (or none is named); False after
+    // telling the operator. An "RM" missing here while a reception is entered
+    // is fetched once from the central server.
+    void ValidaOrigen(bool &Respuesta);
+    // The last gate before saving or annulling: the header boxes validated
+    // again, then the first line that lacks its serials, lots, sizes or stock
+    // without lot, or whose article is unknown or suspended, is refused.
+    bool Datosvalidos();
+    // Writes a quantity decoded from a scale barcode into the current row.
+    void EspecialPDV(double &CantidadEsp);
+    // Family variants: spreads a quantity typed on a family's base code over
+    // variant lines (True when it wrote any); copies an incoming variant's lot
+    // to its family; validates the family's quantities again on an exit.
+    bool verificaTalle(const QString &Articulo);
+    void VerificaTalleColorLote();
+    void VerificaTalleColorLoteSalida();
+    // The item window that creates a missing article on the fly: given the
+    // typed code, returns the new article's code and whether the operator
+    // saved. Installed by the program; without it a missing code is refused.
+    static inline std::function<QString(const QString &Codigo, bool &Aceptado)> AltaArticulo;
+
+    // Totals and stock information of the current row.
+    vb::Currency ObtieneImporte();
+    void ObtieneTotales(long &Items, vb::Currency &TotCantidades);
+    double obtnerStock(const QString &Codigo, const QString &Deposito);
+    Q_INVOKABLE void MuestraInfoStock();
+    void ObtieneMinimoMaximo(vb::MSFlexGrid *Grilla, bool SinConsulta);
+
+    // Entry by brand and supplier code.
+    Q_INVOKABLE void chkMarca_Click();
+    Q_INVOKABLE void CmdAceptarMarca_Click();
+    Q_INVOKABLE void TxtMarca_Nombre_KeyDown(int KeyCode, int Shift);
+    Q_INVOKABLE void TxtMarca_CodArtProv_KeyDown(int KeyCode, int Shift);
+    void ListBuscaTextual_KeyDown(int KeyCode, int Shift);
+    void TxtMarca_Cantidad_KeyDown(int KeyCode, int Shift);
+    void TxtMarca_Cantidad_Validate();
+    void ValidaMarca_CodArtProv();
+    void AgregaCodigoMarca();
+    Q_INVOKABLE void MostrarMarcaCodArtProv(const QString &Articulo);
+    void MuestraMarca();
+
+    // The article picture and the company panel.
+    Q_INVOKABLE void MostrarImagen(const QString &Articulo);
+    Q_INVOKABLE void DatosEmpresaPantalla();
+    void Escalar_Imagen(QLabel *Img1, PictureBox *Destino);
+
+private:
+    struct Caso;
+    QString TipoElegido() const;
+    [[noreturn]] void Falla(Caso &c, const QString &Mensaje);
+    void Despacha(Caso &c);
+    void CasoTCOrigen(Caso &c);
+    void CasoFecha(Caso &c);
+    void CasoCuenta(Caso &c);
+    void CasoSucursal(Caso &c);
+    void CasoNumero(Caso &c);
+    void CasoLetra(Caso &c);
+    void CasoSucursalO(Caso &c);
+    void CasoNumeroO(Caso &c);
+    void CasoLetraO(Caso &c);
+    void CasoMotivo(Caso &c);
+    void CasoDeposito(Caso &c);
+    void CasoDepositoDestino(Caso &c);
+    void CasoDepositoDeDestino(Caso &c);
+    void CasoArticulo(Caso &c);
+    void CasoDepositoArt(Caso &c);
+    void CasoUnidad(Caso &c);
+    void CasoCantidad(Caso &c);
+    void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase);
+    void PasoEquivalencia(Caso &c);
+    void ObtieneEquivalencia();
+    QString IdComprobanteCabecera() const;
+    void EscribeOrigenCabecera();
+    void AbreComprobanteGuardado(const QString &IdComprobante, const QString &TipoBuscado);
+    bool BaseRegistrada(const QString &Empresa);
+    bool TieneViajesAsociados(const QString &IdViaje, const QString &IdComprobante);
+    bool LineaRechazada(int Fila, int Signo, QString &Mensaje);
+    void ObtienePuntoPedido(vb::MSFlexGrid *Grilla);
+    // The set-up group's entry state and number proposal, as the checks call them.
+    void EntraEnDetalle();
+    void ProponeNumero();
+
+public:
+    // Focus entering a box of the brand entry (colours, lookup availability).
+    void FocoMarca(QLineEdit *Caja);
+
+private:
+    // Added state of the validation group: the brand entry is adding a line
+    // (a second add from the same boxes is ignored meanwhile), and the filter
+    // that hands the brand entry's keys and focus to its handlers.
+    bool agregandoDesdeMarca_ = false;
+    QObject *eventosMarca_ = nullptr;
 
 public:
     // --- loading and importing ---

@@ -1,0 +1,118 @@
+// The company panel and the picture box over it, which shows the company
+// logo or the thumbnail of the current line's article, fitted keeping its
+// proportions and centred.
+#include "stockform/FrmMvStock_Valida.h"
+#include "stockform/MvStockReglas.h"
+
+#include "shell/ModGlobal_Files.h"
+#include "shell/PictureBox.h"
+#include "vb/App.h"
+#include "vb/VbControls.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+using namespace mvstock;
+
+namespace {
+
+// The images folder made absolute against the program data folder, with
+// "\" taken as the folder separator and a trailing "/".
+QString CarpetaAbsoluta(const QString &carpeta)
+{
+    QString c = vb::Trim(carpeta);
+    if (c.isEmpty())
+        c = QStringLiteral("Imagenes\\ImagenesWeb\\");
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!c.startsWith(QLatin1Char('/')))
+        c = F().AgregaBarra(app::DataFolder()) + c;
+    if (!c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return c;
+}
+
+} // namespace
+
+void FrmMvStock::MostrarImagen(const QString &Articulo)
+{
+    const QString codigo = vb::Trim(Articulo);
+    vb::ResumeNext({[&] { imglogo->hide(); }});
+    if (codigo.isEmpty()) {
+        vb::ResumeNext({[&] { imglogo->setPixmap(QPixmap()); }});
+        return;
+    }
+    const QString archivo = CarpetaAbsoluta(CarpetaImagenes) + QStringLiteral("thumbs3/") + codigo +
+                            QStringLiteral(".bmp");
+    if (ModGlobal::ExisteArchivo(archivo)) {
+        vb::ResumeNext({
+            [&] {
+                PicLogo->show();
+                imglogo->show();
+            },
+            [&] { imglogo->setPixmap(QPixmap(archivo)); },
+            [&] { imglogo->setToolTip(QString::number(imglogo->pixmap().cacheKey())); },
+            [&] { imglogo->update(); },
+        });
+    } else {
+        vb::ResumeNext({
+            [&] { imglogo->setPixmap(QPixmap()); },
+            [&] {
+                PicLogo->hide();
+                imglogo->hide();
+            },
+        });
+    }
+    DatosEmpresaPantalla();
+}
+
+void FrmMvStock::DatosEmpresaPantalla()
+{
+    QLabel *nombre = LblEmpresa[0];
+    vb::ResumeNext({
+        [&] {
+            vb::SetLeft(LblEmpresa[1], vb::Left(nombre));
+            vb::SetLeft(LblEmpresa[2], vb::Left(nombre));
+        },
+        [&] {
+            vb::SetWidth(nombre, vb::Width(this) - vb::Left(nombre));
+            vb::SetWidth(LblEmpresa[1], vb::Width(nombre));
+            vb::SetWidth(LblEmpresa[2], vb::Width(nombre));
+        },
+    });
+    if (PicLogo->isHidden())
+        return;
+    vb::ResumeNext({
+        [&] {
+            vb::SetTop(imglogo, vb::Top(nombre));
+            vb::SetLeft(imglogo, vb::Left(nombre));
+            vb::SetTop(PicLogo, vb::Top(imglogo));
+            vb::SetLeft(PicLogo, vb::Left(imglogo));
+        },
+        [&] {
+            vb::SetWidth(imglogo, vb::Width(nombre) - 200);
+            vb::SetWidth(PicLogo, vb::Width(imglogo));
+        },
+        [&] { Escalar_Imagen(imglogo, PicLogo); },
+    });
+}
+
+void FrmMvStock::Escalar_Imagen(QLabel *Img1, PictureBox *Destino)
+{
+    const QPixmap picture = Img1->pixmap();
+    if (picture.isNull())
+        return;
+    vb::ResumeNext({[&] {
+        Destino->Cls();
+        const float W = float(vb::PixelsToTwipsX(picture.width()));
+        const float H = float(vb::PixelsToTwipsY(picture.height()));
+        const float MW = float(vb::Width(Destino));
+        const float MH = float(vb::Height(Destino));
+        float FW = 0, FH = 0;
+        MvStockReglas::AjustaTamano(W, H, MW, MH, FW, FH);
+        const double izquierda = (MW - FW) / 2;
+        const double arriba = (MH - FH) / 2;
+        Destino->PaintPicture(picture.toImage(), izquierda * Destino->ScaleWidth() / MW,
+                              arriba * Destino->ScaleHeight() / MH, FW * Destino->ScaleWidth() / MW,
+                              FH * Destino->ScaleHeight() / MH);
+    }});
+}

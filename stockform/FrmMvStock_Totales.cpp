@@ -1,0 +1,179 @@
+// Totals of the detail grid and the stock information of the current row:
+// the four labels of the footer and the stock-level colour of the article.
+#include "stockform/FrmMvStock_Valida.h"
+#include "stockform/MvStockReglas.h"
+
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/VbControls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace mvstock;
+
+void FrmMvStock::ObtieneTotales(long &Items, vb::Currency &TotCantidades)
+{
+    Items = 0;
+    TotCantidades = vb::Currency();
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+        const vb::Currency cantidad = vb::Currency::FromDouble(LeeCantidad(MSFlexGrid2->TextMatrix(r, col::Cantidad)));
+        TotCantidades += cantidad;
+        if (cantidad != vb::Currency())
+            ++Items;
+    }
+}
+
+vb::Currency FrmMvStock::ObtieneImporte()
+{
+    vb::Currency total;
+    for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+        total += F().TextoAMoneda(MSFlexGrid2->TextMatrix(r, col::Total));
+    return total;
+}
+
+double FrmMvStock::obtnerStock(const QString &Codigo, const QString &Deposito)
+{
+    QString sql = QStringLiteral("SELECT sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO ='") +
+                  F().FormatoSQL(Codigo, 25) + QStringLiteral("' ");
+    if (!vb::Trim(Deposito).isEmpty())
+        sql += QStringLiteral(" AND DEPOSITO='") + F().FormatoSQL(Deposito, 4) + QStringLiteral("' ");
+    sql += QStringLiteral(" group by idarticulo");
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    if (rs.State() != ado::adStateOpen || rs.EOF_())
+        return 0;
+    return F().TextoADoble(rs.Value(QStringLiteral("stock")));
+}
+
+void FrmMvStock::MuestraInfoStock()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const int r = g.Row();
+    const auto celda = [&](int columna) { return g.TextMatrix(r, columna); };
+    lblStockInfo[0]->setText(celda(col::Presentacion));
+    lblStockInfo[1]->setText(celda(col::Marca));
+    QString mensaje;
+    const vb::Currency maximo = F().TextoAMoneda(celda(col::Maximo));
+    const vb::Currency minimo = F().TextoAMoneda(celda(col::Minimo));
+    const vb::Currency stock = F().TextoAMoneda(celda(col::Stock));
+    const QString unidadBase = vb::Trim(celda(col::UnidadBase));
+    if (!unidadBase.isEmpty() && !Igual(unidadBase, celda(col::Unidad)) &&
+        F().TextoAMoneda(celda(col::Coeficiente)) > vb::Currency())
+        mensaje = QStringLiteral("(Equiv. ") + vb::Trim(celda(col::CantidadBase)) + QStringLiteral(" ") + unidadBase +
+                  QStringLiteral(")");
+    if (minimo + maximo > vb::Currency())
+        mensaje = vb::Trim(mensaje) + QStringLiteral(" Stock Minimo/Maximo = ") + vb::CStr(minimo) +
+                  QStringLiteral("/") + vb::CStr(maximo);
+    const QString tipo = vb::Trim(vb::Right(CmbLista->currentText(), 4));
+    if (maximo > vb::Currency() && stock > maximo) {
+        mensaje = vb::Trim(mensaje) + QStringLiteral(" Supera el Maximo = ") + vb::CStr(maximo);
+    } else if ((Igual(tipo, QStringLiteral("AJP")) || Igual(tipo, QStringLiteral("IR"))) &&
+               maximo > vb::Currency() &&
+               stock.toDouble() + LeeCantidad(celda(col::CantidadBase)) > maximo.toDouble()) {
+        // An entry warns only when what it brings in passes a maximum that is set.
+        mensaje = vb::Trim(mensaje) + QStringLiteral(" Supera el Maximo = ") + vb::CStr(maximo) +
+                  QStringLiteral(" (") + celda(col::UnidadBase) + QStringLiteral(")");
+    }
+    lblStockInfo[3]->setText(mensaje);
+
+    const QString bultos = celda(col::StockBultos);
+    QString saldo;
+    if (ModGlobal::gUsaStockUdKg && F().TextoAMoneda(bultos) != vb::Currency())
+        saldo = QStringLiteral(" Stock: ") + celda(col::Stock) + QStringLiteral(" ") + unidadBase +
+                QStringLiteral(" / ") + QStringLiteral(" Stock: ") + bultos + QStringLiteral(" BL");
+    else if (ModGlobal::gUsaStockUdKg)
+        saldo = QStringLiteral(" Stock: ") + celda(col::Stock) + QStringLiteral(" ") + unidadBase;
+    else
+        saldo = QStringLiteral(" Stock:  ") + celda(col::Stock) + QStringLiteral(" ") + vb::Trim(celda(col::Unidad));
+    lblStockInfo[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStockInfo[2]->setText(saldo);
+}
+
+namespace {
+
+qint32 Nivel(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? 0 : qint32(v.toLongLong());
+}
+
+} // namespace
+
+void FrmMvStock::ObtieneMinimoMaximo(vb::MSFlexGrid *Grilla, bool SinConsulta)
+{
+    vb::MSFlexGrid &g = *Grilla;
+    const int columnaAnterior = g.Col();
+    const int r = g.Row();
+    const QString articulo = F().FormatoSQL(g.TextMatrix(r, col::Articulo), 25);
+    QString deposito = F().FormatoSQL(g.TextMatrix(r, col::Deposito), 4);
+    if (vb::Trim(deposito).isEmpty())
+        deposito = F().FormatoSQL(Campo(QStringLiteral("IdDeposito"))->text(), 4);
+    if (vb::Trim(deposito).isEmpty())
+        deposito = QStringLiteral("   1");
+
+    if (!vb::Trim(articulo).isEmpty()) {
+        double minimo = 0, maximo = 0, stock = 0;
+        if (!SinConsulta) {
+            stock = vb::CLng(F().TextoAMoneda(g.TextMatrix(r, col::Stock)).toDouble());
+            ado::Recordset rs;
+            gBaseDatos().AbrirRecordset(
+                QStringLiteral("select * from V_TA_DEPOSITO_MM  with(nolock) where idarticulo = '") + articulo +
+                    QStringLiteral("' and iddeposito = '") + deposito + QStringLiteral("'"),
+                rs);
+            if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                minimo = F().TextoADoble(rs.Value(QStringLiteral("Minimo")));
+                maximo = F().TextoADoble(rs.Value(QStringLiteral("Maximo")));
+            }
+            gBaseDatos().CierraRecordset(rs);
+            if (maximo > 0)
+                g.SetTextMatrix(r, col::Maximo, vb::CStr(maximo));
+            if (minimo > 0)
+                g.SetTextMatrix(r, col::Minimo, vb::CStr(minimo));
+            g.SetTextMatrix(r, col::Stock, vb::CStr(stock));
+        }
+
+        const double cantidad = LeeCantidad(g.TextMatrix(r, col::Cantidad));
+        g.SetTextMatrix(r, col::CantidadBase, g.TextMatrix(r, col::Cantidad));
+        if (!Igual(g.TextMatrix(r, col::UnidadBase), g.TextMatrix(r, col::Unidad))) {
+            const double coeficiente = LeeCantidad(g.TextMatrix(r, col::Coeficiente));
+            const QString operador = g.TextMatrix(r, col::Operador);
+            if (operador == QLatin1String("*"))
+                g.SetTextMatrix(r, col::CantidadBase, vb::CStr(cantidad * coeficiente));
+            else if (operador == QLatin1String("/"))
+                g.SetTextMatrix(r, col::CantidadBase, vb::CStr(cantidad / coeficiente));
+        }
+
+        const qint32 color = MvStockReglas::ColorNivelStock(minimo, stock, Nivel(NivelStock1), Nivel(NivelStock2),
+                                                            Nivel(NivelStock3), Nivel(NivelStock4));
+        g.SetCellBackColor(vb::OleColor(color));
+        g.SetCol(0);
+        MuestraInfoStock();
+    }
+    g.SetCol(columnaAnterior);
+}
+
+void FrmMvStock::ObtienePuntoPedido(vb::MSFlexGrid *Grilla)
+{
+    vb::MSFlexGrid &g = *Grilla;
+    const int r = g.Row();
+    if (vb::Trim(g.TextMatrix(r, col::Articulo)).isEmpty())
+        return;
+    const QString articulo = F().FormatoSQL(g.TextMatrix(r, col::Articulo), 25);
+    const QString deposito = F().FormatoSQL(g.TextMatrix(r, col::Deposito), 4);
+    const QString condicion = QStringLiteral(" idarticulo = '") + articulo + QStringLiteral("' and deposito = '") +
+                              deposito + QStringLiteral("'");
+    const double stock = F().TextoAMoneda(gBaseDatos().DatosTabla(QStringLiteral("stk_ma_articulos"), articulo,
+                                                                  QStringLiteral("Stock"),
+                                                                  QStringLiteral("Idarticulo"), 8, condicion))
+                             .toDouble();
+    const double punto = F().TextoAMoneda(gBaseDatos().DatosTabla(QStringLiteral("stk_ma_articulos"), articulo,
+                                                                  QStringLiteral("PuntoPedido"),
+                                                                  QStringLiteral("Idarticulo"), 8, condicion))
+                             .toDouble();
+    g.SetCellBackColor(vb::OleColor(MvStockReglas::ColorNivelStock(punto, stock, Nivel(NivelStock1),
+                                                                   Nivel(NivelStock2), Nivel(NivelStock3),
+                                                                   Nivel(NivelStock4))));
+    g.SetCol(0);
+}

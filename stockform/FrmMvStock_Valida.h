@@ -1,0 +1,74 @@
+#pragma once
+// What the field validation's cases share inside the window's own sources:
+// the values one call of CampoValida computes before it dispatches, and the
+// way a case ends.
+#include "stockform/FrmMvStock.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <vector>
+
+// One call of CampoValida. Calls nest (a case may validate other rows
+// through the same editor), so each call keeps its own values here; only
+// lHayError is shared with the window.
+struct FrmMvStock::Caso {
+    QLineEdit *Texto = nullptr;  // the box being validated
+    QString TC;                  // type code of the chosen list item
+    int Signo = 0;               // stock sign of TC: -1 exit, +1 entry
+    QString Valor;               // the box's text, trimmed
+    QString Campo;               // the box's data field, trimmed
+    QString Mensaje;             // the message the frame shows
+    bool Abandonado = false;     // the operator left a run-time error: return without a message
+    std::vector<vb::Step> Pasos; // the case's statements, run under the frame's error trap
+};
+
+// Ends a case at once; the frame goes on with its message step. Not a
+// std::exception, so the step runner passes it through untouched.
+struct FinCaso {};
+
+namespace mvstock {
+
+inline BriscaNet2::ClsFunciones &F()
+{
+    return BriscaNet2::Funciones();
+}
+inline bool Igual(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+// "-1" on the trimmed cell, any case.
+inline bool EsSi(const QString &celda)
+{
+    return celda.trimmed() == QLatin1String("-1");
+}
+
+} // namespace mvstock
+
+// Columns of a detail line (LineaArticulo) as this window's checks use them.
+namespace col {
+enum : int {
+    Articulo = 0, Descripcion = 1, Unidad = 5, Deposito = 6, Cantidad = 8, Coeficiente = 9, UnidadEquiv = 10,
+    CantidadEquiv = 11, Importe = 16, Total = 17, Exento = 18, PideSerie = 21, PideLote = 22, Lotes = 23,
+    Series = 24, RestoPorAplicar = 25, Operador = 32, Stock = 33, Costo = 40, Impuestos = 42, UnidadBase = 43,
+    Perecedero = 48, StockBultos = 60, Marca = 61, Presentacion = 62, PideTalle = 63, CantBL = 65,
+    UnidadBaseCopia = 69, InsumosPorPorcentaje = 70, Minimo = 73, Maximo = 74, DepositoCopia = 75,
+    CantidadBase = 76, CodProveedorCopia = 77, DiasVida = 86, PideEquivalencia = 96, CodProveedor = 99,
+};
+} // namespace col
+
+namespace mvstock {
+
+// A quantity as the grid holds it: typed in the regional form ("1,5") or
+// written by a loader in the invariant form (" 1.5"); no thousands
+// grouping either way. Blank is 0; any other text that is no number raises
+// run-time error 13.
+double LeeCantidad(const QString &texto);
+
+// A flag value of the database (bit, number or text) as a Boolean; Null is false.
+bool Verdadero(const QVariant &valor);
+
+} // namespace mvstock

@@ -1,0 +1,332 @@
+// Field validation of a detail line: the article code (with the completion
+// of the line from the article master), the line's warehouse and its unit
+// with the unit equivalence and the package quantity.
+#include "stockform/FrmMvStock_Valida.h"
+
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Look.h"
+#include "shell/ModGlobal_Run.h"
+#include "stock/FrmPideEquivalencia.h"
+#include "stock/Stock.h"
+#include "stock/Stock_CodigoArticulo.h"
+#include "stock/Stock_Unidades.h"
+#include "vb/VbControls.h"
+#include "vb/ui.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+using namespace mvstock;
+
+namespace {
+
+QString Valor(ado::Recordset &rs, const char *campo)
+{
+    return F().ValorCampo(rs.Value(QString::fromLatin1(campo)));
+}
+
+// A flag of the master as the line keeps it: "-1" when the value is there
+// and true, "0" when it is Null, empty or false.
+QString Bandera(ado::Recordset &rs, const char *campo)
+{
+    const QVariant v = rs.Value(QString::fromLatin1(campo));
+    if (v.isNull())
+        return QStringLiteral("0");
+    bool verdadero;
+    if (v.typeId() == QMetaType::QString)
+        verdadero = ModGlobal::TextoABooleano(v.toString(), false);
+    else
+        verdadero = v.toDouble() != 0;
+    return verdadero ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString Importe(double valor)
+{
+    return ModGlobal::FmtMoneda(vb::CStr(valor), -1, false);
+}
+
+} // namespace
+
+// ---- Article code ----------------------------------------------------------
+
+void FrmMvStock::CasoArticulo(Caso &c)
+{
+    struct Estado {
+        bool vacio = false;       // empty value: only the last two closing steps
+        bool sinArticulo = false; // creation on the fly cancelled: closing steps only
+        QString codigo;
+        std::shared_ptr<ado::Recordset> rs;
+        QString unidadBase;
+        double cantidad = 0;
+        vb::Currency importe;
+        QString lote;
+    };
+    auto e = std::make_shared<Estado>();
+    const auto G = [this] { return MSFlexGrid2; };
+    const auto celda = [this](int columna) { return MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), columna); };
+    const auto escribe = [this](int columna, const QString &t) {
+        MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), columna, t);
+    };
+    const auto enCierre = [e] { return !e->vacio; };
+
+    c.Pasos.push_back([&, e, G] {
+        if (!c.Valor.isEmpty())
+            return;
+        ModGlobal::LimpiaFilaGrilla(G(), G()->Row(), 1);
+        e->vacio = true;
+    });
+    c.Pasos.push_back([&, e, G] {
+        if (e->vacio)
+            return;
+        e->codigo = c.Valor;
+        for (int vuelta = 0;; ++vuelta) {
+            bool lector = ChkCodigoBarra->checkState() != Qt::Unchecked;
+            QString descripcion;
+            int16_t modoUnidad = 0;
+            if (ModGlobal::BuscaArticuloPorCodigo(e->codigo, e->rs, true, lector, descripcion, QString(),
+                                                  e->unidadBase, QString(), e->cantidad, e->importe, e->lote,
+                                                  QString(), modoUnidad))
+                return;
+            ModGlobal::LimpiaFilaGrilla(G(), G()->Row(), 1);
+            if (!(ModGlobal::CfgSi(QStringLiteral("ArticulosPermitealtaAutomatica")) &&
+                  Igual(c.TC, QStringLiteral("SI"))) ||
+                !AltaArticulo)
+                Falla(c, QStringLiteral("El Código Informado no es Correcto"));
+            bool aceptado = false;
+            const QString nuevo = AltaArticulo(e->codigo, aceptado);
+            if (!aceptado || vb::Trim(nuevo).isEmpty() || vuelta > 8) {
+                // Closed without creating: the line keeps only its code.
+                e->sinArticulo = true;
+                return;
+            }
+            e->codigo = nuevo;
+        }
+    });
+    c.Pasos.push_back([&, e, escribe] {
+        if (e->vacio || e->sinArticulo)
+            return;
+        escribe(col::Articulo, vb::Trim(Valor(*e->rs, "IdArticulo")));
+        c.Texto->setText(e->codigo);
+    });
+    c.Pasos.push_back([&, e, celda] {
+        if (e->vacio || e->sinArticulo)
+            return;
+        MostrarImagen(vb::Trim(celda(col::Articulo)));
+    });
+    c.Pasos.push_back([&, e] {
+        if (e->vacio || e->sinArticulo)
+            return;
+        const QVariant suspendido = e->rs->Value(QStringLiteral("suspendido"));
+        if (!suspendido.isNull() && !suspendido.toString().isEmpty() && suspendido.toDouble() != 0)
+            Falla(c, QStringLiteral("El Artículo fue dado de baja o esta suspendido!!!"));
+    });
+    c.Pasos.push_back([&, e, escribe] {
+        if (e->vacio || e->sinArticulo)
+            return;
+        if (e->cantidad != 0)
+            EspecialPDV(e->cantidad);
+        if (e->importe != vb::Currency())
+            escribe(col::Importe, ModGlobal::FmtMoneda(vb::CStr(e->importe), -1, false));
+        if (!vb::Trim(e->lote).isEmpty()) {
+            escribe(col::Lotes, QStringLiteral("|") + e->lote + vb::Chr(255) + QStringLiteral("|"));
+            escribe(col::Series, QStringLiteral("|1|"));
+        }
+    });
+    c.Pasos.push_back([&, e] {
+        if (e->vacio || e->sinArticulo || lGrabando)
+            return;
+        CompletaLinea(c, *e->rs, e->unidadBase);
+    });
+
+    // Closing steps: the stock of the line and what is shown of it.
+    c.Pasos.push_back([&, e, celda, escribe, enCierre] {
+        if (!enCierre())
+            return;
+        const double stock = Stock::ControlStock(vb::Trim(celda(col::Deposito)), e->codigo,
+                                                 vb::Trim(celda(col::Unidad)));
+        escribe(col::Stock, Importe(stock));
+    });
+    c.Pasos.push_back([&, e, celda, escribe, enCierre] {
+        if (enCierre() && EsSi(celda(col::PideEquivalencia)))
+            escribe(col::StockBultos,
+                    QString::number(Stock::ObtieneStockBultos(e->codigo, celda(col::Deposito))));
+    });
+    c.Pasos.push_back([&, enCierre] {
+        if (enCierre())
+            MuestraInfoStock();
+    });
+    c.Pasos.push_back([&] {
+        if (Igual(MostrarStockEnConsultas, QStringLiteral("SI")))
+            ObtieneMinimoMaximo(MSFlexGrid2, false);
+    });
+    c.Pasos.push_back([&] { MuestraMarca(); });
+}
+
+void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase)
+{
+    const int r = MSFlexGrid2->Row();
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const auto celda = [&](int columna) { return g.TextMatrix(r, columna); };
+    const auto escribe = [&](int columna, const QString &t) { g.SetTextMatrix(r, columna, t); };
+
+    escribe(col::Descripcion, vb::Trim(Valor(rs, "Descripcion")));
+    escribe(col::Presentacion, vb::Trim(Valor(rs, "Presentacion")));
+    escribe(col::Marca, gBaseDatos()
+                            .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), Valor(rs, "idTipo"),
+                                        QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8, QString(), true,
+                                        false)
+                            .toString());
+    escribe(col::CodProveedor, Valor(rs, "codigoArtProveedor"));
+    if (lTipoArtEnDescripcion)
+        escribe(col::Descripcion, vb::Trim(vb::Trim(Valor(rs, "Descripcion")) + QStringLiteral(" (") +
+                                           vb::Trim(celda(col::Marca)) + QStringLiteral(") ") +
+                                           vb::Trim(celda(col::Presentacion))));
+    escribe(col::PideEquivalencia, Bandera(rs, "PIDEEQUIVALENCIA"));
+    if (vb::Trim(UnidadBase).isEmpty()) {
+        escribe(col::UnidadBase, Valor(rs, "IdUnidad"));
+    } else {
+        escribe(col::UnidadBase, UnidadBase);
+        escribe(col::UnidadBaseCopia, UnidadBase);
+    }
+    escribe(col::Costo, vb::Trim(Valor(rs, "Costo")));
+    escribe(col::Unidad, rs.Value(QStringLiteral("UD_STOCK")).isNull() ? vb::Trim(Valor(rs, "IdUnidad"))
+                                                                      : vb::Trim(Valor(rs, "UD_STOCK")));
+    escribe(col::Impuestos, Valor(rs, "Impuestos"));
+    escribe(col::Exento, Bandera(rs, "Exento"));
+    escribe(col::PideSerie, Bandera(rs, "UsaSerie"));
+    escribe(col::PideLote, Bandera(rs, "UsaLote"));
+    if (ModGlobal::gAsignaLoteIng) {
+        escribe(col::PideLote, QStringLiteral("-1"));
+        // "-0": no lot is asked even under automatic lots.
+        if (Bandera(rs, "NO_CONTROLA_STOCK") == QLatin1String("-1"))
+            escribe(col::PideLote, QStringLiteral("-0"));
+    }
+    escribe(col::Perecedero, Bandera(rs, "Perecedero"));
+    if (EsSi(celda(col::Perecedero))) {
+        escribe(col::DiasVida, Valor(rs, "Largo"));
+        if (F().TextoAMoneda(celda(col::DiasVida)) == vb::Currency())
+            escribe(col::DiasVida, QStringLiteral("2"));
+    }
+    escribe(col::PideTalle, Bandera(rs, "UsaTalle"));
+    escribe(col::InsumosPorPorcentaje, Bandera(rs, "InsumosPorPorcentaje"));
+    escribe(col::CodProveedorCopia, Valor(rs, "codigoArtProveedor"));
+    if (vb::Trim(celda(col::Cantidad)).isEmpty())
+        escribe(col::Cantidad, QStringLiteral("1"));
+    escribe(col::CantidadBase, celda(col::Cantidad));
+
+    PasoEquivalencia(c);
+
+    const QString depositoCabecera = Campo(QStringLiteral("IdDeposito"))->text();
+    if (pEsTransferencia || vb::Trim(celda(col::Deposito)).isEmpty())
+        escribe(col::Deposito, depositoCabecera);
+    escribe(col::Maximo, vb::CStr(F().TextoADoble(Valor(rs, "PuntoMaximo"))));
+    escribe(col::Minimo, vb::CStr(F().TextoADoble(Valor(rs, "PuntoPedido"))));
+    escribe(col::DepositoCopia, celda(col::Deposito));
+}
+
+void FrmMvStock::CasoDepositoArt(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_Deposito"), c.Valor, QStringLiteral("IdDeposito")))
+            Falla(c, QStringLiteral("El Deposito Informado es Inexistente"));
+        const int r = MSFlexGrid2->Row();
+        const double stock = Stock::ControlStock(c.Valor, MSFlexGrid2->TextMatrix(r, col::Articulo),
+                                                 vb::Trim(MSFlexGrid2->TextMatrix(r, col::Unidad)));
+        MSFlexGrid2->SetTextMatrix(r, col::Stock, vb::CStr(stock));
+    });
+}
+
+// ---- Unit ------------------------------------------------------------------
+
+void FrmMvStock::CasoUnidad(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_UNIDAD"), c.Valor, QStringLiteral("IDUNIDAD")))
+            Falla(c, QStringLiteral("La Unidad informada no existe!!!"));
+    });
+    c.Pasos.push_back([&] { MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor); });
+    c.Pasos.push_back([&] { PasoEquivalencia(c); });
+    c.Pasos.push_back([&] { MuestraMarca(); });
+}
+
+void FrmMvStock::PasoEquivalencia(Caso &c)
+{
+    const int r = MSFlexGrid2->Row();
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const QString articulo = vb::Trim(g.TextMatrix(r, col::Articulo));
+    QString unidadBase = Stock::ObtieneUnidadArticulo(articulo).trimmed();
+    if (unidadBase.isEmpty())
+        Falla(c, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+    QString operador;
+    const QString unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
+    if (Igual(unidad, unidadBase))
+        return;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, unidadBase, coeficiente, sinUnidad)) {
+        g.SetTextMatrix(r, col::Coeficiente, vb::CStr(coeficiente));
+        g.SetTextMatrix(r, col::Operador, operador);
+        g.SetTextMatrix(r, col::Costo,
+                        vb::CStr(Stock::ConviertePrecioUnidad(F().TextoAMoneda(g.TextMatrix(r, col::Costo)),
+                                                              operador, coeficiente)));
+        return;
+    }
+    g.SetTextMatrix(r, col::Coeficiente, QStringLiteral("0.00"));
+    g.SetTextMatrix(r, col::Operador, QStringLiteral("*"));
+    Falla(c, QStringLiteral("La Unidad Informada no Tiene Equivalencias con la unidad Base"));
+}
+
+void FrmMvStock::ObtieneEquivalencia()
+{
+    const int r = MSFlexGrid2->Row();
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (g.TextMatrix(r, col::PideEquivalencia) != QLatin1String("-1"))
+        return;
+    const QString bulto = ModGlobal::gUnidadBL;
+    auto dialogo = std::make_unique<FrmPideEquivalencia>(this);
+    dialogo->lblArticulo->setText(g.TextMatrix(r, col::Articulo) + QStringLiteral(" - ") +
+                                  g.TextMatrix(r, col::Descripcion));
+    dialogo->txtUD->setText(bulto);
+    if (Igual(g.TextMatrix(r, col::Unidad), bulto)) {
+        g.SetTextMatrix(r, col::CantBL, g.TextMatrix(r, col::Cantidad));
+    } else {
+        const QString articulo = F().FormatoSQL(g.TextMatrix(r, col::Articulo), 25);
+        const QString unidad = F().FormatoSQL(g.TextMatrix(r, col::Unidad), 4);
+        const QString paquete = F().FormatoSQL(bulto, 4);
+        const auto lee = [&](const QString &desde, const QString &hacia) {
+            return gBaseDatos()
+                .DatosTabla(QStringLiteral("s_ta_equiv"), articulo, QStringLiteral("Coeficiente"),
+                            QStringLiteral("idarticulo"), 8,
+                            QStringLiteral(" idarticulo = '") + articulo + QStringLiteral("' and idunidad = '") + desde +
+                                QStringLiteral("' and idunidad_equiv= '") + hacia + QStringLiteral("'"),
+                            true, false)
+                .toString();
+        };
+        QString texto = lee(unidad, paquete);
+        bool inversa = false;
+        if (texto.isEmpty()) {
+            texto = lee(paquete, unidad);
+            inversa = !texto.isEmpty();
+        }
+        double coeficiente = vb::Round(F().TextoAMoneda(texto).toDouble(), 0);
+        if (coeficiente == 0) {
+            coeficiente = 1;
+            inversa = false;
+        }
+        const double cantidad = F().TextoAMoneda(g.TextMatrix(r, col::Cantidad)).toDouble();
+        dialogo->txtEquiv->setText(vb::CStr(inversa ? cantidad / coeficiente : cantidad * coeficiente));
+        ui::ShowModal(dialogo.get());
+        g.SetTextMatrix(r, col::CantBL, dialogo->Equiv);
+    }
+    g.SetTextMatrix(r, col::UnidadEquiv, g.TextMatrix(r, col::Unidad));
+    g.SetTextMatrix(r, col::CantidadEquiv, g.TextMatrix(r, col::Cantidad));
+}
+
+void FrmMvStock::EspecialPDV(double &CantidadEsp)
+{
+    if (CantidadEsp != 0)
+        MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Cantidad, vb::CStr(CantidadEsp));
+}

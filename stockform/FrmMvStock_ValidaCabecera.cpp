@@ -1,0 +1,430 @@
+// Field validation of the header: voucher number, letter and date, the
+// warehouses and the motive, and the origin voucher with its check.
+#include "stockform/FrmMvStock_Valida.h"
+#include "stockform/Toolvex.h"
+
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "db/LBM_Common.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Progreso.h"
+#include "shell/PictureBox.h"
+#include "sync/BriscaCloud.h"
+#include "vb/VbControls.h"
+#include "vb/ui.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+using namespace mvstock;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Texto(ado::Recordset &rs, const char *campo)
+{
+    return F().ValorCampo(rs.Value(QString::fromLatin1(campo)));
+}
+
+} // namespace
+
+// ---- Number, letter, date --------------------------------------------------
+
+void FrmMvStock::CasoFecha(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!vb::IsDate(c.Valor))
+            Falla(c, QStringLiteral("La Fecha Ingresada no es válida!!!"));
+    });
+}
+
+void FrmMvStock::CasoCuenta(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!c.Valor.isEmpty() && !gBaseDatos().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), c.Valor,
+                                                              QStringLiteral("CODIGO")))
+            Falla(c, QStringLiteral("La Cuenta Informada no Existe!!!"));
+    });
+}
+
+void FrmMvStock::CasoSucursal(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!F().EsNumerico(c.Valor))
+            Falla(c, QStringLiteral("El campo sucursal debe ser un dato numerico"));
+        c.Texto->setText(vb::Format(c.Valor, QStringLiteral("0000")));
+    });
+}
+
+void FrmMvStock::CasoNumero(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!F().EsNumerico(c.Valor))
+            Falla(c, QStringLiteral("El campo numero debe ser un dato numerico"));
+        c.Texto->setText(vb::Format(c.Valor, QStringLiteral("00000000")));
+    });
+}
+
+QString FrmMvStock::IdComprobanteCabecera() const
+{
+    return vb::Format(F().TextoAEntero(Campo(QStringLiteral("SUCURSAL"))->text()), QStringLiteral("0000")) +
+           vb::Format(F().TextoAEntero(Campo(QStringLiteral("NUMERO"))->text()), QStringLiteral("00000000")) +
+           vb::Trim(Campo(QStringLiteral("LETRA"))->text());
+}
+
+void FrmMvStock::EscribeOrigenCabecera()
+{
+    Campo(QStringLiteral("TC_Origen"))->setText(TcOrigenSolicitud);
+    Campo(QStringLiteral("SUCURSAL_O"))->setText(vb::Mid(CpteOrigenSolicitud, 1, 4));
+    Campo(QStringLiteral("NUMERO_O"))->setText(vb::Mid(CpteOrigenSolicitud, 5, 8));
+    Campo(QStringLiteral("LETRA_O"))->setText(vb::Mid(CpteOrigenSolicitud, 13, 1));
+}
+
+void FrmMvStock::AbreComprobanteGuardado(const QString &IdComprobante, const QString &TipoBuscado)
+{
+    if (!rsMovimiento)
+        rsMovimiento = std::make_unique<ado::Recordset>();
+    gBaseDatos().AbrirRecordset(QStringLiteral("Select * from v_mv_stock  with(nolock) where idcomprobante='") +
+                                    dbtext::DoblaComillas(IdComprobante) + QStringLiteral("' and tc='") +
+                                    F().FormatoSQL(vb::Trim(TipoBuscado), 4) + QStringLiteral("'"),
+                                *rsMovimiento, nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+}
+
+void FrmMvStock::CasoLetra(Caso &c)
+{
+    // Values of this call, kept between its statements.
+    struct Estado {
+        QString id;
+        QString tipoBuscado;
+        bool anulado = false;
+        QString idViaje, tcOrigen, idOrigen;
+    };
+    auto e = std::make_shared<Estado>();
+
+    c.Pasos.push_back([&, e] { e->id = IdComprobanteCabecera(); });
+    c.Pasos.push_back([&] {
+        if (!Igual(c.TC, QStringLiteral("SPNL")) && !lGrabando)
+            ProponeNumero();
+    });
+    c.Pasos.push_back([&, e] {
+        if (!Igual(c.TC, QStringLiteral("SPNL")))
+            return;
+        if (!rsMovimiento)
+            rsMovimiento = std::make_unique<ado::Recordset>();
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("SolicitudPNLdet"), QString(), QString(), rsMovimiento.get(),
+                                        8,
+                                        QStringLiteral(" WHERE NROSOLICITUD = '") +
+                                            dbtext::DoblaComillas(vb::Trim(e->id)) + QStringLiteral("'")))
+            Falla(c, QStringLiteral("No existe el numero de solicitud buscado!"));
+        if (!pLlamadaInterna && !lGrabando) {
+            lModoSolicitud = true;
+            TcOrigenSolicitud = Texto(*rsMovimiento, "TcOrigen");
+            CpteOrigenSolicitud = Texto(*rsMovimiento, "cpteorigen");
+            EscribeOrigenCabecera();
+        }
+    });
+    c.Pasos.push_back([&, e] {
+        e->tipoBuscado = Igual(c.TC, QStringLiteral("DVPE")) ? QStringLiteral("PE") : c.TC;
+        AbreComprobanteGuardado(vb::Trim(e->id), e->tipoBuscado);
+    });
+    c.Pasos.push_back([&, e] {
+        if (rsMovimiento->EOF_()) {
+            if (Igual(e->tipoBuscado, QStringLiteral("PE")))
+                Falla(c, QStringLiteral("El Parte de Egreso Informado no Existe!"));
+            lEsModificacion = false;
+            lEsAlta = true;
+            lEsBaja = false;
+            if (!NombreModelo.isEmpty())
+                EntraEnDetalle();
+            throw FinCaso{};
+        }
+        e->anulado = !rsMovimiento->Value(QStringLiteral("Anulado")).isNull() &&
+                     rsMovimiento->Value(QStringLiteral("Anulado")).toBool();
+        e->idViaje = Texto(*rsMovimiento, "IdViaje");
+        e->tcOrigen = Texto(*rsMovimiento, "Tc_Origen");
+        e->idOrigen = Texto(*rsMovimiento, "IdComprobante_origen");
+        if (!gPermiteModificar && !lGrabando)
+            Falla(c, QStringLiteral(
+                         "El comprobante ya existe, para modificarlo debe seleccionar la opción Carga y Modificación!"));
+        if (!lGrabando) {
+            lEsModificacion = true;
+            lEsAlta = false;
+            lEsBaja = false;
+        }
+    });
+    c.Pasos.push_back([&, e] {
+        if (!e->anulado)
+            return;
+        // The latest action on the voucher names who annulled it.
+        ado::Recordset acciones;
+        QString mensaje = QStringLiteral("El Comprobante Fue Anulado Previamente ");
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MV_cpteACCIONES"), QString(), QString(), &acciones, 8,
+                                       QStringLiteral(" WHERE IDCOMPROBANTE = '") +
+                                           dbtext::DoblaComillas(vb::Trim(e->id)) + QStringLiteral("' AND TC = '") +
+                                           dbtext::DoblaComillas(c.TC) + QStringLiteral("' ORDER BY ID DESC"))) {
+            mensaje = QStringLiteral("El Comprobante Fue Anulado Previamente en la Terminal ") +
+                      vb::Trim(Texto(acciones, "PC")) + QStringLiteral(" Por el Usuario de Red") +
+                      vb::Trim(Texto(acciones, "Usuario")) + QStringLiteral(" (") +
+                      vb::Trim(Texto(acciones, "SYSTEMUSER")) + QStringLiteral(")") + QStringLiteral(" el ") +
+                      vb::Trim(Texto(acciones, "FechaHora"));
+        }
+        Falla(c, mensaje);
+    });
+    c.Pasos.push_back([&, e] {
+        if (!Igual(c.TC, QStringLiteral("TR")) || !lEsModificacion)
+            return;
+        if (TieneViajesAsociados(e->idViaje, e->id))
+            Falla(c, QStringLiteral("El comprobante ingresado tiene viajes asociados.") + kCrLf +
+                         QStringLiteral("Para comprobar esto tiene que ir a la opción del sistema: ") + kCrLf +
+                         QStringLiteral("Logistica -> Transferencias Entre Depósitos por OC"));
+        // A book that forbids changing the number refuses the transfer.
+        if (!lNumeroManual)
+            Falla(c, QStringLiteral("El comprobante ya existe, para modificarlo debe habilitar la opcion Modifica "
+                                    "Numeración, desde Tabla de comprobantes!"));
+    });
+    c.Pasos.push_back([&, e] {
+        if (lGrabando)
+            return;
+        const QString origen = vb::Trim(e->tcOrigen);
+        if (Igual(c.TC, QStringLiteral("IR")) && lEsModificacion && !origen.isEmpty() &&
+            origen.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) {
+            const QString aplicado = QStringLiteral("El Informe de Recepcion esta aplicado al comprobante:") + kCrLf +
+                                     e->tcOrigen + QStringLiteral(" ") + e->idOrigen + kCrLf +
+                                     QStringLiteral("No puede modificar este IR.");
+            if (ui::MsgBox(aplicado + kCrLf + QStringLiteral("Desea Anularlo?"), ui::vbYesNo | ui::vbExclamation) !=
+                ui::vbYes)
+                Falla(c, aplicado);
+            lEsModificacion = false;
+            lEsAlta = false;
+            lEsBaja = true;
+            Llama("AsignarDatos");
+            EntraEnDetalle();
+            QString borrar = QStringLiteral("BORRAR");
+            emit Toolvex1->Event9(borrar);
+            lGrabando = false;
+            // The annulment may have moved the recordset: read the voucher again.
+            AbreComprobanteGuardado(vb::Trim(e->id), e->tipoBuscado);
+        }
+    });
+    c.Pasos.push_back([&, e] {
+        if (lGrabando)
+            return;
+        Llama("AsignarDatos");
+        EntraEnDetalle();
+        if (Igual(e->tcOrigen, QStringLiteral("I"))) {
+            ui::MsgBox(QStringLiteral("Este comprobante fue generado por una Interface") + kCrLf +
+                           QStringLiteral("Imposible Modificar"),
+                       ui::vbInformation, QStringLiteral("Aviso al Usuario"));
+            Toolvex1->SetHabilitado(Toolvex::PropGrabar, false);
+        }
+    });
+}
+
+// ---- Warehouses and motive ------------------------------------------------
+
+void FrmMvStock::CasoMotivo(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (c.Valor.isEmpty())
+            Falla(c, QStringLiteral("Debe Informar el Motivo de Stock"));
+        ado::Recordset rs;
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_MotivoStock"), c.Valor, QStringLiteral("IdMotivoStock"),
+                                        &rs)) {
+            lblDescMotivo->setText(QStringLiteral("..."));
+            Falla(c, QStringLiteral("El motivo de Stock Informado es Inexistente"));
+        }
+        lblDescMotivo->setText(vb::Trim(Texto(rs, "Descripcion")));
+    });
+}
+
+void FrmMvStock::CasoDeposito(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        ado::Recordset rs;
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_Deposito"), c.Valor, QStringLiteral("IdDeposito"), &rs)) {
+            LblDescDeposito->setText(QStringLiteral("..."));
+            Falla(c, QStringLiteral("El Deposito Informado es Inexistente"));
+        }
+        LblDescDeposito->setText(vb::Trim(Texto(rs, "Descripcion")));
+        if (!vb::Trim(Texto(rs, "Empresa")).isEmpty())
+            Falla(c, QStringLiteral("No puede utilizar como Origen de la Transferencia una Empresa Remota!"));
+    });
+    c.Pasos.push_back([&] {
+        if (!Igual(c.Valor, DepositoAnterior) && !vb::Trim(DepositoAnterior).isEmpty() &&
+            !ModGlobal::CfgSi(QStringLiteral("PideDepositoEnCptes"))) {
+            for (int r = 1; r < MSFlexGrid2->Rows(); ++r)
+                if (!vb::Trim(MSFlexGrid2->TextMatrix(r, 0)).isEmpty())
+                    MSFlexGrid2->SetTextMatrix(r, LineaArticulo::IdDepositoArt, c.Valor);
+        }
+        DepositoAnterior = c.Valor;
+    });
+    c.Pasos.push_back([&] {
+        if (!pEsTransferencia)
+            EntraEnDetalle();
+    });
+}
+
+bool FrmMvStock::BaseRegistrada(const QString &Empresa)
+{
+    // Only what this lookup reads counts: a missing BASES.TXT, or a name it
+    // lacks, is a company not registered, never the previous lookup's server.
+    LBM_Common::gRegServidor.clear();
+    LBM_Common::gRegBase.clear();
+    QString nombre, base, usuario, clave, servidor;
+    LBM_Common::LeeBase(Empresa, nombre, base, usuario, clave, servidor);
+    if (vb::Trim(servidor).isEmpty())
+        return false;
+    return !vb::Trim(LBM_Common::SeparaServidorPuerto(servidor, base)).isEmpty();
+}
+
+void FrmMvStock::CasoDepositoDestino(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (!pEsTransferencia)
+            throw FinCaso{};
+        if (c.Valor.isEmpty())
+            Falla(c, QStringLiteral("Debe Informar el Deposito"));
+        ado::Recordset rs;
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_Deposito"), c.Valor, QStringLiteral("IdDeposito"), &rs)) {
+            LblDescDeposito->setText(QStringLiteral("..."));
+            Falla(c, QStringLiteral("El Deposito Informado es Inexistente"));
+        }
+        if (Igual(c.Valor, Campo(QStringLiteral("IdDeposito"))->text()))
+            Falla(c, QStringLiteral("El Deposito Destino no puede ser igual al Depósito Origen"));
+        EmpresaRemota = Texto(rs, "Empresa");
+    });
+    c.Pasos.push_back([&] {
+        if (vb::Trim(EmpresaRemota).isEmpty())
+            return;
+        ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("CONECTANDO A LA BASE ") + EmpresaRemota);
+        if (!BaseRegistrada(EmpresaRemota)) {
+            const QString aviso = QStringLiteral("NO SE HA PODIDO CONECTAR A LA BASE ") + EmpresaRemota;
+            ModGlobal::MuestraMensajePicture(*picStatus, aviso);
+            if (lGrabando)
+                Falla(c, aviso);
+            ui::MsgBox(aviso, ui::vbInformation, QStringLiteral("Aviso al Operador!"));
+        } else {
+            ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("Conectado a la base ") + EmpresaRemota);
+        }
+    });
+    c.Pasos.push_back([&] { EntraEnDetalle(); });
+}
+
+void FrmMvStock::CasoDepositoDeDestino(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (c.Valor.isEmpty())
+            Falla(c, QStringLiteral("Debe Informar el Deposito de Destino"));
+        ado::Recordset rs;
+        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("V_TA_Deposito"), c.Valor, QStringLiteral("IdDeposito"), &rs)) {
+            LblDescDeposito->setText(QStringLiteral("..."));
+            Falla(c, QStringLiteral("El Deposito Informado es Inexistente"));
+        }
+        LblDescDeposito->setText(vb::Trim(Texto(rs, "Descripcion")));
+        if (Igual(c.Valor, Campo(QStringLiteral("IdDeposito"))->text()))
+            Falla(c, QStringLiteral(
+                         "El Deposito de origen es igual al de Destino, no es posible realizar la transferencia"));
+        const QString empresa = Texto(rs, "Empresa");
+        if (!vb::Trim(empresa).isEmpty()) {
+            ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("Conectando a la base ") + empresa);
+            BaseRegistrada(empresa);
+        }
+    });
+}
+
+// ---- Origin voucher -------------------------------------------------------
+
+void FrmMvStock::CasoTCOrigen(Caso &c)
+{
+    c.Pasos.push_back([&] {
+        if (vb::Len(c.Valor) <= 4)
+            return;
+        // A scanned key: the 13-character voucher id, then the type.
+        Campo(QStringLiteral("SUCURSAL_O"))->setText(vb::Mid(c.Valor, 1, 4));
+        Campo(QStringLiteral("NUMERO_O"))->setText(vb::Mid(c.Valor, 5, 8));
+        Campo(QStringLiteral("LETRA_O"))->setText(vb::Mid(c.Valor, 13, 1));
+        Campo(QStringLiteral("TC_Origen"))->setText(vb::Trim(vb::Mid(c.Valor, 14)));
+        Llama("CmdCargarOrigen_Click");
+    });
+}
+
+void FrmMvStock::CasoSucursalO(Caso &c)
+{
+    c.Pasos.push_back([&] { c.Texto->setText(vb::Format(c.Valor, QStringLiteral("0000"))); });
+}
+
+void FrmMvStock::CasoNumeroO(Caso &c)
+{
+    c.Pasos.push_back([&] { c.Texto->setText(vb::Format(c.Valor, QStringLiteral("00000000"))); });
+}
+
+void FrmMvStock::CasoLetraO(Caso &c)
+{
+    c.Pasos.push_back([&] { c.Texto->setText(c.Valor); });
+    c.Pasos.push_back([&] {
+        bool respuesta = true;
+        ValidaOrigen(respuesta);
+    });
+}
+
+void FrmMvStock::ValidaOrigen(bool &Respuesta)
+{
+    Respuesta = true;
+    TcOrigenSolicitud = vb::Trim(Campo(QStringLiteral("TC_Origen"))->text());
+    if (TcOrigenSolicitud.isEmpty())
+        return;
+    CpteOrigenSolicitud = vb::Trim(Campo(QStringLiteral("SUCURSAL_O"))->text()) +
+                          vb::Trim(Campo(QStringLiteral("NUMERO_O"))->text()) +
+                          vb::Trim(Campo(QStringLiteral("LETRA_O"))->text());
+
+    const auto existe = [&](const QString &tabla) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where tc = '") +
+                                        dbtext::DoblaComillas(TcOrigenSolicitud) +
+                                        QStringLiteral("' and idcomprobante = '") +
+                                        dbtext::DoblaComillas(CpteOrigenSolicitud) + QStringLiteral("'"),
+                                    rs);
+        return rs.State() == ado::adStateOpen && !rs.EOF_();
+    };
+
+    QString mensaje;
+    if (Igual(TcOrigenSolicitud, QStringLiteral("OP")) || Igual(TcOrigenSolicitud, QStringLiteral("OT"))) {
+        if (!existe(QStringLiteral("v_mv_cpte")))
+            mensaje = QStringLiteral("Comprobante origen inexistente");
+    } else if (Igual(TcOrigenSolicitud, QStringLiteral("SPNL"))) {
+        if (!existe(QStringLiteral("v_mv_stock")))
+            mensaje = QStringLiteral("Comprobante origen inexistente");
+    } else if (Igual(TcOrigenSolicitud, QStringLiteral("RM"))) {
+        if (!existe(QStringLiteral("v_mv_cpte"))) {
+            bool traido = false;
+            if (Igual(vb::Right(CmbLista->currentText(), 10), QStringLiteral("IR"))) {
+                LblMensaje->setText(QStringLiteral("Verificando servidor remoto..."));
+                // One copy from the central server and one more look: a copy
+                // that still cannot be read here is refused, never fetched again.
+                traido = BriscaCloud::TraeOrigenDelCentral(TcOrigenSolicitud, CpteOrigenSolicitud,
+                                                           [&] { return existe(QStringLiteral("v_mv_cpte")); });
+                LblMensaje->setText(QStringLiteral("..."));
+            }
+            if (!traido)
+                mensaje = QStringLiteral("Comprobante origen inexistente");
+        }
+    } else {
+        mensaje = QStringLiteral("Comprobante origen no valido! solo esta permitido RM, OP y OT");
+    }
+    if (mensaje.isEmpty())
+        return;
+    ui::MsgBox(mensaje, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+    Respuesta = false;
+}
+
+bool FrmMvStock::TieneViajesAsociados(const QString &IdViaje, const QString &IdComprobante)
+{
+    if (!vb::Trim(IdViaje).isEmpty())
+        return true;
+    return gBaseDatos().ExisteEnTabla(QStringLiteral("MV_APLICACION"), QString(), QString(), nullptr, 8,
+                                      QStringLiteral("TC='TR' AND IDCOMPROBANTE = '") +
+                                          dbtext::DoblaComillas(IdComprobante) +
+                                          QStringLiteral("' AND TCO_ORIGEN = 'VJ'"));
+}

@@ -1,0 +1,331 @@
+// Field validation of a line's quantity: the check of the value and the
+// traceability data it collects (family variants, lots and serial numbers,
+// expiry dates, dispatch, sizes), the stock of an exit, the limit of a
+// returned consumption part and the package quantity; and the routines that
+// keep the lines of one product family together.
+#include "stockform/FrmMvStock_Valida.h"
+
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "queries/FrmDespacho.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Run.h"
+#include "stock/Stock.h"
+#include "stock/Stock_Unidades.h"
+#include "traceability/FrmSexoTalleColor.h"
+#include "traceability/FrmTalle.h"
+#include "vb/VbControls.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPalette>
+
+using namespace mvstock;
+
+namespace mvstock {
+
+double LeeCantidad(const QString &texto)
+{
+    QString t = vb::Trim(texto);
+    if (t.isEmpty())
+        return 0;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double valor = t.toDouble(&ok);
+    if (!ok)
+        throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("Type mismatch"));
+    return valor;
+}
+
+bool Verdadero(const QVariant &valor)
+{
+    if (valor.isNull())
+        return false;
+    if (valor.typeId() == QMetaType::QString)
+        return ModGlobal::TextoABooleano(valor.toString(), false);
+    return valor.toDouble() != 0;
+}
+
+} // namespace mvstock
+
+namespace {
+
+// A family variant code: base, size, colour and sex joined by "|".
+bool EsVariante(const QString &codigo, QString *base = nullptr)
+{
+    const QStringList partes = vb::Trim(codigo).split(QLatin1Char('|'));
+    if (partes.size() != 4)
+        return false;
+    if (base)
+        *base = partes[0];
+    return true;
+}
+
+// A text meant literally inside a LIKE pattern.
+QString LiteralLike(const QString &texto)
+{
+    QString t = dbtext::DoblaComillas(texto);
+    t.replace(QLatin1Char('['), QStringLiteral("[[]"));
+    t.replace(QLatin1Char('%'), QStringLiteral("[%]"));
+    t.replace(QLatin1Char('_'), QStringLiteral("[_]"));
+    return t;
+}
+
+// yyyymmdd shown as dd/mm/yyyy.
+QString FechaDeLote(const QString &lote)
+{
+    const QString t = vb::Trim(lote);
+    if (t.isEmpty())
+        return lote;
+    return vb::Right(t, 2) + QStringLiteral("/") + vb::Mid(t, 5, 2) + QStringLiteral("/") + vb::Left(t, 4);
+}
+
+} // namespace
+
+void FrmMvStock::CasoCantidad(Caso &c)
+{
+    struct Estado {
+        bool lote = false, serie = false, perecedero = false, talle = false;
+        QString textoLote;
+        double qOrigen = 0;
+    };
+    auto e = std::make_shared<Estado>();
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const auto celda = [&g](int columna) { return g.TextMatrix(g.Row(), columna); };
+    const auto escribe = [&g](int columna, const QString &t) { g.SetTextMatrix(g.Row(), columna, t); };
+
+    c.Pasos.push_back([&] {
+        // The typed decimal separator is read as such, so "-0,5" is negative.
+        QString t = c.Valor;
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (vb::Val(t) < 0 && !Igual(c.TC, QStringLiteral("SI")) && !Igual(c.TC, QStringLiteral("AJP")))
+            Falla(c, QStringLiteral("La cantidad debe ser mayor a cero"));
+    });
+    c.Pasos.push_back([&, e, celda] {
+        const QString pideLote = vb::Trim(celda(col::PideLote));
+        e->lote = pideLote == QLatin1String("-1") || (pideLote == QLatin1String("0") && ModGlobal::gAsignaLoteIng);
+        e->serie = EsSi(celda(col::PideSerie));
+        e->perecedero = EsSi(celda(col::Perecedero));
+        e->talle = EsSi(celda(col::PideTalle));
+    });
+    c.Pasos.push_back([&, celda, escribe] {
+        if (!verificaTalle(celda(col::Articulo))) {
+            escribe(col::Cantidad, c.Texto->text());
+            c.Valor = vb::Trim(celda(col::Cantidad));
+        }
+    });
+    c.Pasos.push_back([&, e, celda, escribe] {
+        if (Igual(c.TC, QStringLiteral("DVPE")) ||
+            !(e->lote || e->serie || (e->perecedero && c.Signo == 1) || e->talle))
+            return;
+        if (c.Signo == -1) {
+            if (!lControlSalida)
+                VerificaTalleColorLoteSalida();
+            double q = LeeCantidad(c.Valor);
+            const bool usaLote = Verdadero(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                   vb::Trim(celda(col::Articulo)),
+                                                                   QStringLiteral("UsaLote"),
+                                                                   QStringLiteral("idarticulo"), 8, QString(), true,
+                                                                   false));
+            QString lotes, series;
+            QString deposito = celda(col::Deposito);
+            oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
+                                             celda(col::Lotes), celda(col::Series), lotes, series,
+                                             e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
+                                             usaLote || e->serie);
+            escribe(col::Lotes, lotes);
+            escribe(col::Series, series);
+            c.Texto->setText(vb::CStr(q));
+            c.Valor = c.Texto->text();
+            escribe(col::Cantidad, vb::CStr(q));
+            escribe(col::CantidadBase, celda(col::Cantidad));
+            return;
+        }
+        if (e->serie) {
+            const double q = LeeCantidad(c.Valor);
+            QString series, lotes;
+            oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series, lotes,
+                                     e->serie, e->lote || e->perecedero, e->talle);
+            escribe(col::Series, series);
+        }
+        if (e->perecedero) {
+            if (vb::Val(celda(col::DiasVida)) > 0 && vb::Trim(celda(col::Lotes)).isEmpty()) {
+                const QDateTime fecha = vb::CDate(Campo(QStringLiteral("fecha"))->text());
+                escribe(col::Lotes, vb::Format(fecha.addDays(qint64(vb::Val(celda(col::DiasVida)))),
+                                               QStringLiteral("yyyymmdd")));
+            }
+            FrmDespacho dialogo(this);
+            dialogo.Aduana = QStringLiteral("PERECEDERO");
+            dialogo.Despacho = vb::Trim(celda(col::Lotes)).isEmpty() ? celda(col::Lotes) : FechaDeLote(celda(col::Lotes));
+            dialogo.TxtFields[1]->setText(dialogo.Despacho);
+            if (vb::Trim(dialogo.Despacho).isEmpty() || MnuPedirVtoPerecederos->isChecked())
+                ui::ShowModal(&dialogo);
+            if (!vb::IsDate(dialogo.Despacho))
+                Falla(c, QStringLiteral("Fecha de Vencimiento incorrecta"));
+            e->textoLote = vb::Format(vb::CDate(dialogo.Despacho), QStringLiteral("yyyymmdd"));
+        }
+        if (e->lote) {
+            if (ModGlobal::gAsignaLoteIng) {
+                DespachoGeneral.clear();
+            } else {
+                FrmDespacho dialogo(this);
+                ui::ShowModal(&dialogo);
+                e->textoLote = dialogo.Despacho;
+                OrigenDespacho = dialogo.Origen;
+                AduanaDespacho = dialogo.Aduana;
+                escribe(col::Lotes, e->textoLote);
+                VerificaTalleColorLote();
+            }
+        }
+        if (e->talle) {
+            FrmTalle dialogo(this);
+            dialogo.TalleColorSexo = celda(col::Lotes);
+            dialogo.Cantidades = celda(col::Series);
+            dialogo.CantidadPedida = F().TextoAMoneda(c.Valor).toDouble();
+            dialogo.eIdArticulo = celda(col::Articulo);
+            dialogo.ePermiteModificarCantidades = true;
+            ui::ShowModal(&dialogo);
+            escribe(col::Lotes, dialogo.TalleColorSexo);
+            escribe(col::Series, dialogo.Cantidades);
+            e->textoLote = dialogo.TalleColorSexo;
+            c.Texto->setText(vb::CStr(dialogo.CantidadPedida));
+            escribe(col::Cantidad, vb::CStr(dialogo.CantidadPedida));
+            escribe(col::CantidadBase, celda(col::Cantidad));
+        }
+        if (!e->lote && !e->perecedero && !e->talle)
+            e->textoLote.clear();
+        escribe(col::Lotes, e->textoLote);
+    });
+    c.Pasos.push_back([&, e, celda] { e->qOrigen = F().TextoAMoneda(celda(col::RestoPorAplicar)).toDouble(); });
+    c.Pasos.push_back([&, celda, escribe] {
+        if (c.Signo != -1)
+            return;
+        const double s = Stock::ControlStock(vb::Trim(celda(col::Deposito)), vb::Trim(celda(col::Articulo)),
+                                             vb::Trim(celda(col::Unidad)));
+        escribe(col::Stock, vb::CStr(s));
+        const double q = LeeCantidad(c.Valor);
+        // An exit above the stock is only marked: the save checks it.
+        MSFlexGrid2->SetCellBackColor(q != 0 && s < q ? vb::OleColor(0x0000FFFF)
+                                                      : MSFlexGrid2->palette().color(QPalette::Base));
+    });
+    c.Pasos.push_back([&, e] {
+        if (Igual(c.TC, QStringLiteral("DVPE")) && LeeCantidad(c.Valor) > e->qOrigen)
+            Falla(c, QStringLiteral("No puede Superar la Cantidad Original  (") + vb::CStr(e->qOrigen) +
+                         QStringLiteral(") del Parte de Egreso"));
+    });
+    c.Pasos.push_back([&, celda] {
+        if (lGrabando)
+            return;
+        Stock::CalculaUnidadesReferencia(*MSFlexGrid2);
+        if (celda(col::PideEquivalencia) == QLatin1String("-1"))
+            ObtieneEquivalencia();
+    });
+    c.Pasos.push_back([&] { MuestraMarca(); });
+}
+
+// ---- Product families ------------------------------------------------------
+
+bool FrmMvStock::verificaTalle(const QString &Articulo)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    int fila = g.Row();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("select * from v_ma_articulos where ltrim(idarticulo) like '") +
+                                    LiteralLike(vb::Trim(Articulo)) + QStringLiteral("|%' and TalleDefault<>''"),
+                                rs);
+    if (rs.State() != ado::adStateOpen || rs.EOF_())
+        return false;
+    gBaseDatos().CierraRecordset(rs);
+
+    auto dialogo = std::make_unique<FrmSexoTalleColor>(this);
+    dialogo->pArticulo = Articulo;
+    dialogo->DepositoBuscado = vb::Trim(Campo(QStringLiteral("IdDeposito"))->text());
+    dialogo->pCantOriginal = LeeCantidad(txtEdit2->text());
+    ui::ShowModal(dialogo.get());
+
+    bool escritas = false;
+    if (dialogo->pAceptar) {
+        vb::MSFlexGrid &d = *dialogo->MSFlexGrid1;
+        for (int j = 1; j < d.Rows(); ++j) {
+            const QString cantidad = d.TextMatrix(j, 6);
+            if (F().TextoAMoneda(cantidad) <= vb::Currency())
+                continue;
+            if (escritas) {
+                // The next variant takes a row of its own: a line the operator
+                // entered below is moved down, never written over.
+                if (fila >= g.Rows())
+                    g.SetRows(g.Rows() + 1);
+                else if (!vb::Trim(g.TextMatrix(fila, col::Articulo)).isEmpty())
+                    g.AddItem(QString(), fila);
+            }
+            if (g.Row() >= g.Rows() - 1)
+                g.SetRows(g.Rows() + 1);
+            g.SetTextMatrix(fila, col::Cantidad, cantidad);
+            txtEdit2->setText(cantidad);
+            g.SetTextMatrix(fila, col::Articulo, d.TextMatrix(j, 1));
+            g.SetRowCol(fila, col::Articulo);
+            if (!oCmnCptes)
+                oCmnCptes = std::make_unique<ClsCmnCptes>();
+            oCmnCptes->TextPropiedades(txtEdit2, col::Articulo);
+            txtEdit2->setText(d.TextMatrix(j, 1));
+            CampoValida(txtEdit2);
+            g.SetTextMatrix(fila, col::Cantidad, cantidad);
+            ++fila;
+            escritas = true;
+        }
+    }
+    dialogo.reset();
+    if (g.Row() >= g.Rows() - 1)
+        g.SetRows(g.Rows() + 1);
+    g.SetRowCol(g.Rows() - 2, col::Cantidad);
+    return escritas;
+}
+
+void FrmMvStock::VerificaTalleColorLote()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const int fila = g.Row();
+    const QString lote = vb::Trim(g.TextMatrix(fila, col::Lotes));
+    QString base;
+    if (!EsVariante(g.TextMatrix(fila, col::Articulo), &base))
+        return;
+    // Only the variants of the same family: another article whose code
+    // merely begins with the same characters keeps its own lot.
+    const int filas = g.Rows();
+    for (int i = 1; i < filas; ++i) {
+        QString otra;
+        if (!EsVariante(g.TextMatrix(i, col::Articulo), &otra) || !Igual(otra, base))
+            continue;
+        g.SetRowCol(i, col::Lotes);
+        g.SetTextMatrix(i, col::Lotes, lote);
+        g.SetTextMatrix(i, col::PideLote, QStringLiteral("-1"));
+    }
+    g.SetRow(fila);
+}
+
+void FrmMvStock::VerificaTalleColorLoteSalida()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const int fila = g.Row();
+    QString base;
+    if (!EsVariante(g.TextMatrix(fila, col::Articulo), &base))
+        return;
+    const int filas = g.Rows();
+    for (int i = 1; i < filas; ++i) {
+        QString otra;
+        if (!EsVariante(g.TextMatrix(i, col::Articulo), &otra) || !Igual(otra, base))
+            continue;
+        g.SetRowCol(i, col::Cantidad);
+        if (!oCmnCptes)
+            oCmnCptes = std::make_unique<ClsCmnCptes>();
+        oCmnCptes->TextPropiedades(txtEdit2, col::Cantidad);
+        txtEdit2->setText(g.TextMatrix(i, col::Cantidad));
+        lControlSalida = true;
+        CampoValida(txtEdit2);
+        lControlSalida = false;
+    }
+    g.SetRow(fila);
+}
