@@ -87,6 +87,7 @@ protected:
 
     // Lays the three grids out for the destination type and converts.
     QString letra;
+    QString tcConvierte;  // the source type as the caller passes it ("" = tc)
     int16_t reparto = 0;
     bool moneda = false, modificacion = false;
     std::shared_ptr<ado::Recordset> cabecera = std::make_shared<ado::Recordset>();
@@ -97,11 +98,19 @@ protected:
         cls->InicializaGrids(tareas, articulos, otros, txtEdit, txtEdit2, txtEdit3, ventana.get(),
                              destino == QLatin1String("FP") || destino == QLatin1String("NCFP") ? destino
                                                                                                  : QStringLiteral("FC"));
-        cls->AsignarDatosComprobante(tc, id, complemento, tareas, articulos, otros, false, &cabecera, false,
+        cls->AsignarDatosComprobante(tcConvierte.isEmpty() ? tc : tcConvierte, id, complemento, tareas, articulos, otros, false, &cabecera, false,
                                      QString(), &reparto, moneda, QString(), destino, &letra, modificacion);
     }
 
     QString Art(int fila, int col) const { return articulos->TextMatrix(fila, col); }
+    // Cells of one row of a grid.
+    static QStringList Celdas(const vb::MSFlexGrid *g, int fila, std::initializer_list<int> cols)
+    {
+        QStringList r;
+        for (int c : cols)
+            r << g->TextMatrix(fila, c);
+        return r;
+    }
     // A column of every data row of the article grid, empty rows included.
     QStringList Columna(int col) const
     {

@@ -8,17 +8,6 @@
 
 using testsupport::FilasDe;
 
-namespace {
-
-QStringList Fila(const vb::MSFlexGrid *g, int fila, std::initializer_list<int> cols)
-{
-    QStringList r;
-    for (int c : cols)
-        r << g->TextMatrix(fila, c);
-    return r;
-}
-
-} // namespace
 
 TEST_F(ConversionTest, TasksAndOtherConceptNotesFillTheirGridsAndLeaveTheArticleGridAlone)
 {
@@ -48,14 +37,14 @@ TEST_F(ConversionTest, TasksAndOtherConceptNotesFillTheirGridsAndLeaveTheArticle
 
     ASSERT_EQ(tareas->Rows(), 5);
     using LT = LineaTarea::Columna;
-    EXPECT_EQ(Fila(tareas, 1, {LT::IdTarea, LT::CodigoOriginal, LT::Descripcion, LT::Cantidad, LT::Importe,
+    EXPECT_EQ(Celdas(tareas, 1, {LT::IdTarea, LT::CodigoOriginal, LT::Descripcion, LT::Cantidad, LT::Importe,
                                LT::ImporteSinIVA, LT::Total, LT::AuxObservAdic, LT::AuxFechaInicio, LT::AuxIdTecnico,
                                LT::Prioridad, LT::Usuario, LT::AuxNroExp, LT::AuxFechaFin}),
               (QStringList{"T2", "T2", "Soldadura", "01:30", "121,00", "100,00", "181,50", "detalle", "05/03/2026",
                            "TEC1", "2", "0", " E-7", ""}));
-    EXPECT_EQ(Fila(tareas, 2, {LT::IdTarea, LT::Cantidad, LT::ImporteSinIVA}), (QStringList{"A1", "10:05", "0,00"}));
+    EXPECT_EQ(Celdas(tareas, 2, {LT::IdTarea, LT::Cantidad, LT::ImporteSinIVA}), (QStringList{"A1", "10:05", "0,00"}));
     EXPECT_EQ(tareas->TextMatrix(3, LT::Cantidad), "00:45");
-    EXPECT_EQ(Fila(tareas, 4, {LT::IdTarea, LT::Descripcion}), (QStringList{"", ""}));
+    EXPECT_EQ(Celdas(tareas, 4, {LT::IdTarea, LT::Descripcion}), (QStringList{"", ""}));
 
     using OC = LineaOtroConcepto::Columna;
     ASSERT_EQ(otros->Rows(), 8);
@@ -69,7 +58,7 @@ TEST_F(ConversionTest, TasksAndOtherConceptNotesFillTheirGridsAndLeaveTheArticle
         {"", "", "", ""},
     };
     for (int f = 1; f < otros->Rows(); ++f)
-        EXPECT_EQ(Fila(otros, f, {OC::OCDescripcion, OC::OCImporteSinIva, OC::OCImporte, OC::Cuenta}),
+        EXPECT_EQ(Celdas(otros, f, {OC::OCDescripcion, OC::OCImporteSinIva, OC::OCImporte, OC::Cuenta}),
                   esperadas[f - 1])
             << "row " << f;
 
@@ -96,9 +85,9 @@ TEST_F(ConversionTest, AmountsAreConvertedWithTheHeadersExchangeRate)
            QStringLiteral("'OC','Flete',100,82.6446"));
     moneda = true;
     Convierte();
-    EXPECT_EQ(Fila(tareas, 1, {LineaTarea::Importe, LineaTarea::ImporteSinIVA, LineaTarea::Total}),
+    EXPECT_EQ(Celdas(tareas, 1, {LineaTarea::Importe, LineaTarea::ImporteSinIVA, LineaTarea::Total}),
               (QStringList{"200,00", "165,00", "200,00"}));
-    EXPECT_EQ(Fila(otros, 1, {LineaOtroConcepto::OCImporteSinIva, LineaOtroConcepto::OCImporte}),
+    EXPECT_EQ(Celdas(otros, 1, {LineaOtroConcepto::OCImporteSinIva, LineaOtroConcepto::OCImporte}),
               (QStringList{"165,29", "200,00"}));
 }
 
@@ -233,7 +222,7 @@ TEST_F(ConversionTest, APurchaseSourceIsReadByItsSupplierAndOnlyItsOwnLinesAreSe
     EXPECT_EQ(Columna(0), (QStringList{"TORN", ""}));
     // Nothing is applied from a purchase: the whole quantity passes.
     EXPECT_EQ(Art(1, LineaArticulo::Cantidad), "2");
-    EXPECT_EQ(Fila(tareas, 1, {LineaTarea::IdTarea, LineaTarea::Cantidad, LineaTarea::AuxObservAdic}),
+    EXPECT_EQ(Celdas(tareas, 1, {LineaTarea::IdTarea, LineaTarea::Cantidad, LineaTarea::AuxObservAdic}),
               (QStringList{"T1", "00:30", ""}));
 }
 
@@ -315,4 +304,65 @@ TEST_F(ConversionTest, PendingDeliveryIsTheOrderedQuantityLessTheDeliveredOneNev
             << n;
         EXPECT_EQ(aplicado, c.aplicado) << n;
     }
+}
+
+TEST_F(ConversionTest, TheLineQueryFollowsTheSwitchesAndTheCallersConditions)
+{
+    Cabecera();
+    const QString cols = QStringLiteral("IdArticulo,Cantidad,CANTIDADAFACTURAR");
+    Linea(cols, QStringLiteral("'ZETA',1,0"));
+    Linea(cols, QStringLiteral("'ALFA',1,2"));
+    Linea(cols, QStringLiteral("'MEDIO',-1,1"));
+    Agrega(QStringLiteral("V_MV_CPTETAREAS"), QStringLiteral("IDTAREA,Horas"), QStringLiteral("'A1',60"));
+    Agrega(QStringLiteral("V_MV_CPTETAREAS"), QStringLiteral("IDTAREA,Horas"), QStringLiteral("'B1',60"));
+    struct Caso {
+        const char *nombre, *destino;
+        bool preparadas, porCodigo;
+        const char *condicion;
+        QStringList articulos;
+    };
+    const Caso casos[] = {
+        {"by id", "RM", false, false, "", {"ZETA", "ALFA", "MEDIO"}},
+        {"by code", "RM", false, true, "", {"ALFA", "MEDIO", "ZETA"}},
+        {"caller's condition", "RM", false, false, " AND IdArticulo <> 'ALFA'", {"ZETA", "MEDIO"}},
+        {"prepared orders: by id, without the condition", "RM", true, true, " AND IdArticulo <> 'ALFA'", {"ZETA", "ALFA", "MEDIO"}},
+        {"invoicing prepared lines", "FC", true, false, " AND IdArticulo <> 'ALFA'", {"ALFA"}},
+        {"invoicing by code", "FC", false, true, " AND IdArticulo <> 'ALFA'", {"ALFA", "MEDIO", "ZETA"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION"));
+        if (c.preparadas)
+            Configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+        if (c.porCodigo)
+            Configura(QStringLiteral("OrdenaPorCodigo"), QStringLiteral("SI"));
+        cls = std::make_unique<ClsCmnCptes>();
+        cls->InicializaGrids(tareas, articulos, otros, txtEdit, txtEdit2, txtEdit3, ventana.get(), QStringLiteral("FC"));
+        cls->AsignarDatosComprobante(tc, id, QStringLiteral("0"), tareas, articulos, otros, false, nullptr, false,
+                                     QString(), nullptr, false, QStringLiteral(" AND IDTAREA = 'B1'"),
+                                     QString::fromUtf8(c.destino), nullptr, false, QString::fromUtf8(c.condicion));
+        EXPECT_EQ(Columna(0), c.articulos + QStringList{""});
+        EXPECT_EQ(Celdas(tareas, 1, {LineaTarea::IdTarea}), QStringList{"B1"});
+        EXPECT_EQ(tareas->Rows(), 3);
+    }
+}
+
+TEST_F(ConversionTest, TheCallersOwnLinesStayAndTheSourceFollowsThem)
+{
+    Cabecera();
+    Linea(QStringLiteral("IdArticulo,Cantidad"), QStringLiteral("'TORN',1"));
+    Agrega(QStringLiteral("V_MV_CPTE_Observ"), QStringLiteral("Tipo_Obs,Observacion"), QStringLiteral("'OC','Nota'"));
+    cls = std::make_unique<ClsCmnCptes>();
+    cls->InicializaGrids(tareas, articulos, otros, txtEdit, txtEdit2, txtEdit3, ventana.get(), QStringLiteral("FC"));
+    articulos->SetTextMatrix(1, 0, QStringLiteral("PROPIO"));
+    otros->SetRows(3);
+    otros->SetTextMatrix(1, 0, QStringLiteral("Propia"));
+    cls->AsignarDatosComprobante(tc, id, QStringLiteral("0"), tareas, articulos, otros, false, nullptr, false,
+                                 QString(), nullptr, false, QString(), QStringLiteral("FC"));
+    // An article row already taken gets the line after it; the notes go
+    // from the grid's last row on.
+    EXPECT_EQ(Columna(0), (QStringList{"PROPIO", "TORN", ""}));
+    EXPECT_EQ(otros->Rows(), 4);
+    EXPECT_EQ(Celdas(otros, 1, {0}), QStringList{"Propia"});
+    EXPECT_EQ(Celdas(otros, 2, {0}), QStringList{"Nota"});
 }
