@@ -331,9 +331,13 @@ void FrmQuelvo::CreaControles()
         left += ancho + 45;
         *b.control = t;
     }
-    // The commands of the later steps are not available yet; "Anular" never is.
-    for (QToolButton *t : {CmdAutorizar, CmdAutorizarManual, cmdImprimir, CmdAnular, CmdVerCpte})
-        t->setEnabled(false);
+    // "Anular" is created disabled and nothing enables it.
+    CmdAnular->setEnabled(false);
+    connect(CmdAutorizar, &QToolButton::clicked, this, [this] { CmdAutorizar_Click(); });
+    connect(CmdAutorizarManual, &QToolButton::clicked, this, [this] { CmdAutorizarManual_Click(); });
+    connect(cmdImprimir, &QToolButton::clicked, this, [this] { cmdImprimir_Click(); });
+    connect(CmdAnular, &QToolButton::clicked, this, [this] { CmdAnular_Click(); });
+    connect(CmdVerCpte, &QToolButton::clicked, this, [this] { CmdVerCpte_Click(); });
     connect(CmdSalir, &QToolButton::clicked, this, [this] { CmdSalir_Click(); });
 
     const QColor naranja = Rgb(255, 128, 0);
@@ -365,7 +369,7 @@ void FrmQuelvo::CreaControles()
     connect(optUsuarios, &QRadioButton::clicked, this, [this] { optUsuarios_Click(); });
 
     CmdFicha = vb::Declare(new QPushButton(QStringLiteral("Ver Stock"), tab0), QStringLiteral("CmdFicha"));
-    CmdFicha->setEnabled(false);
+    connect(CmdFicha, &QPushButton::clicked, this, [this] { CmdFicha_Click(); });
     UbicaEnSolapa(CmdFicha, std::max(7200, leftUsu + vb::Width(optUsuarios) + 120), 400,
                   AnchoParaTexto(CmdFicha, CmdFicha->text(), 16, 975), 255);
 
@@ -422,7 +426,7 @@ void FrmQuelvo::CreaControles()
     Label1_7->adjustSize();
     UbicaEnSolapa(Label1_7, std::max(4920, leftTxt + 690 + 150), 540, vb::Width(Label1_7), vb::Height(Label1_7));
     cmdGrabar = vb::Declare(new QPushButton(QStringLiteral(" &Grabar >>>"), tab3), QStringLiteral("cmdGrabar"));
-    cmdGrabar->setEnabled(false);
+    connect(cmdGrabar, &QPushButton::clicked, this, [this] { cmdGrabar_Click(); });
     UbicaEnSolapa(cmdGrabar, 120, 840, 1680, 405);
 
     connect(SSTab1, &vb::SSTab::Click, this, [this](int previo) { SSTab1_Click(previo); });

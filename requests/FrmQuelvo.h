@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <QSize>
+#include <QPointer>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
@@ -17,10 +19,22 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ClsCmnCptes;
+class FrmStatus;
+class FrmMvStock;
 
 namespace ado {
 class Recordset;
 }
+namespace BriscaNet2 {
+class ClsDialogoArchivo;
+}
+
+namespace ModGlobal {
+// The width of the warehouse code at the start of a position id.
+inline qint16 gLargoDeposito = 4;
+// The date picked last in a date lookup.
+inline QString gFechaElegida;
+} // namespace ModGlobal
 namespace vb {
 class ColumnHeader;
 class ListItem;
@@ -142,6 +156,53 @@ public:
     // Each digit replaced by its complement to 9, "-" by a blank.
     static QString InvierteDigitos(const QString &Texto);
 
+    // ---- Request confirmation ----
+    // "Desde Colector": the requests named by a collector file, one after the
+    // other; with no file (or from "Autorizar Manual") the selected request.
+    void CmdAutorizar_Click();
+    // "Autorizar Manual": the selected request with its own lines.
+    void CmdAutorizarManual_Click();
+    // Whether a request number was read already (entry 0, "", included).
+    bool ExisteEnArray(const QString &Cual) const;
+    // The distinct request numbers of the last collector file; entry 0 is "".
+    QStringList SolicitudesLeidas{QString()};
+    bool ConfirmacionManual = false;
+    // The step list of the collector run; kept until the operator closes it.
+    QPointer<FrmStatus> Estado;
+    // Hands one request to a freshly loaded stock movement window. False when
+    // the origin order is not among the request's lines (the command ends).
+    bool ConfirmarSolicitud(const QString &NroSolicitud, const QString &Numero, const QString &TcOrigen,
+                            const QString &CpteOrigen, const QString &Archivo);
+
+    // ---- Request commands ----
+    void CmdAnular_Click();
+    void cmdImprimir_Click();
+    // Prints the report "SOLICITUDPNL" of one request; false when it failed.
+    bool ImprimirSolicitud(const QString &NroSolicitud);
+    void CmdFicha_Click();
+    void CmdVerCpte_Click();
+    void cmdGrabar_Click();
+    bool HayItemsMarcados() const;
+    void Refrescar();
+    // The sibling programs the commands start (file names in the program
+    // folder): the stock card and the purchase vouchers.
+    QString ProgramaFichaStock = QStringLiteral("FichaStock");
+    QString ProgramaCompras = QStringLiteral("Compras");
+
+    // ---- Storage position locator ----
+    void Lctr_DarUbicacion(QString &IdArticulo, QString &IdDeposito, QString &IdUnidad, QString &IdLote,
+                           float &CantidadPedida, float &CantidadAsignada, QString &UbicacionAsignada);
+
+    // ---- Purchase order and templates ----
+    void GenerarOrdenCompra();
+    // The item list handed to the purchase program for the checked rows.
+    QString ListaItemsOrdenCompra() const;
+    // Prints the purchase request "SCOT" of that number with "SCOT-X".
+    void ImprimirSolicitudCompra(const QString &NroComprobante);
+    // The lookup that fits ControlActivo's Tag; the choice goes into its text.
+    void cmdConsultar();
+    QLineEdit *ControlActivo = nullptr;
+
     // ---- Window state (read by the tests and the later commands) ----
     QString TablaActiva;
     QString CamposSolicitud;
@@ -160,6 +221,18 @@ private:
     void AjustaTextos();
     void UbicaEnSolapa(QWidget *w, int left, int top, int width, int height);
     ClsCmnCptes &Comprobantes();
+
+    // The collector road: reads the request numbers of the file; asks the
+    // step list through both passes; false when the command ends there.
+    bool LeeColector(const QString &Archivo, const QString &Separador);
+    bool ConfirmaColector(const QString &Archivo);
+    // The full number of a request the collector names: branch combo, the
+    // number in 8 digits, "X".
+    QString NumeroColector(const QString &Numero) const;
+    bool SolicitudCerrada(const QString &NroSolicitud) const;
+    // Fills the loaded stock movement window with the request and shows it.
+    void AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, const QString &Archivo);
+    std::unique_ptr<BriscaNet2::ClsDialogoArchivo> dialogoArchivo_;
 
     std::unique_ptr<ado::Recordset> RsActivo;
     std::unique_ptr<ClsCmnCptes> cmnCptes_;

@@ -336,12 +336,12 @@ TEST_F(Listas, LoadReadsSettingsBranchesAndModeWord)
     EXPECT_EQ(w.cboSuc->currentText(), "0001");
     EXPECT_EQ(w.CamposSolicitud.left(26), "SOLICITUDPNL.NroSolicitud,");
 
-    // Commands of later steps wait; the annul command is never available.
-    EXPECT_FALSE(w.CmdAutorizar->isEnabled());
-    EXPECT_FALSE(w.CmdAutorizarManual->isEnabled());
-    EXPECT_FALSE(w.cmdImprimir->isEnabled());
+    // Every command is available except annul, which never is.
+    EXPECT_TRUE(w.CmdAutorizar->isEnabled());
+    EXPECT_TRUE(w.CmdAutorizarManual->isEnabled());
+    EXPECT_TRUE(w.cmdImprimir->isEnabled());
     EXPECT_FALSE(w.CmdAnular->isEnabled());
-    EXPECT_FALSE(w.CmdVerCpte->isEnabled());
+    EXPECT_TRUE(w.CmdVerCpte->isEnabled());
     EXPECT_TRUE(w.CmdSalir->isEnabled());
     EXPECT_EQ(w.CmdAutorizar->toolTip(), QString::fromUtf8("Confirma la salida del Pañol en forma automatica"));
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Confirmacion de Solicitudes al Pañol"));

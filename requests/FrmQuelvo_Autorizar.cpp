@@ -1,0 +1,300 @@
+// Confirmation of the egress of storeroom requests: from the text file of a
+// handheld collector ("Desde Colector"), one request after the other with
+// the step list, or the selected request by hand ("Autorizar Manual"). Each
+// request is handed to a freshly loaded stock movement window, where the
+// operator completes and saves the egress voucher.
+#include "requests/FrmQuelvo.h"
+#include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmStatus.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Comprobantes.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+#include "vb/ui.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+namespace {
+
+QString Literal(const QString &texto)
+{
+    return dbtext::DoblaComillas(texto);
+}
+
+// The lines of a request with its header's state.
+QString ConsultaSolicitud(const QString &NroSolicitud, const QString &fin)
+{
+    return QStringLiteral("select a.*, b.finalizada from SolicitudPnldet a inner join solicitudpnl b on "
+                          "a.NroSolicitud = b.NroSolicitud where a.NroSolicitud = '") +
+           Literal(NroSolicitud) + QStringLiteral("'") + fin;
+}
+
+void Abre(const QString &sql, ado::Recordset &rs)
+{
+    gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+}
+
+bool SinFilas(const ado::Recordset &rs)
+{
+    return rs.State() != ado::adStateOpen || rs.EOF_();
+}
+
+} // namespace
+
+bool FrmQuelvo::ExisteEnArray(const QString &Cual) const
+{
+    for (const QString &s : SolicitudesLeidas)
+        if (s.compare(Cual, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void FrmQuelvo::CmdAutorizarManual_Click()
+{
+    ConfirmacionManual = true;
+    CmdAutorizar_Click();
+    ConfirmacionManual = false;
+}
+
+void FrmQuelvo::CmdAutorizar_Click()
+{
+    const auto &fn = BriscaNet2::Funciones();
+    const vb::Reporter reporter = [&fn](const vb::Error &e) { return fn.ManejaError(e); };
+    QString archivo;
+    bool manual = ConfirmacionManual;
+
+    // ---- Collector road: the requests the file names.
+    if (!manual) {
+        QString formato, tipo, separador;
+        QStringList lineas;
+        const bool completo = vb::RunSteps(
+            {[&] { Stock::ObtieneFormatoImportacion(formato, tipo, separador); },
+             [&] {
+                 if (!dialogoArchivo_)
+                     dialogoArchivo_ = std::make_unique<BriscaNet2::ClsDialogoArchivo>();
+                 dialogoArchivo_->Filtro = QStringLiteral("Archivos de Texto|*.Txt;");
+                 dialogoArchivo_->Titulo = QStringLiteral("Buscar Archivos");
+                 dialogoArchivo_->IndiceFiltro = 1;
+                 dialogoArchivo_->CancelaConError = true;
+                 dialogoArchivo_->MuestraAbrir();
+                 archivo = dialogoArchivo_->NombreArchivo;
+                 if (archivo.isEmpty()) {
+                     ui::MsgBox(QStringLiteral("Si no ingresa un archivo, deberá confirmar el egreso en forma manual."),
+                                ui::vbInformation, QStringLiteral("Aviso al operador"));
+                     manual = true;
+                 }
+             }},
+            reporter);
+        if (!completo)
+            return;
+        if (!manual) {
+            if (!LeeColector(archivo, separador))
+                return;
+            if (!ConfirmaColector(archivo))
+                return;
+            CargarListas();
+            return;
+        }
+    }
+
+    // ---- Manual road: the selected request.
+    QString tcOrigen, cpteOrigen, nroSolicitud;
+    bool seguir = true;
+    const bool completo = vb::RunSteps(
+        {[&] {
+             vb::ListItem *fila = LvwCab->SelectedItem();
+             if (!fila)
+                 throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+             const bool porArticulo = optArticulos->isChecked();
+             tcOrigen = fila->SubItems(porArticulo ? 11 : 9);
+             cpteOrigen = fila->SubItems(porArticulo ? 12 : 10);
+         },
+         [&] {
+             if (tcOrigen.isEmpty())
+                 return;
+             FrmNroSolicitudPnl dialogo(this);
+             dialogo.NroSolCpra = cpteOrigen;
+             dialogo.Form_Load();
+             dialogo.Label1->setText(QStringLiteral("Ingrese el nro de ") + tcOrigen + QStringLiteral(" para Confirmar "));
+             dialogo.setWindowTitle(vb::Trim(tcOrigen).compare(QLatin1String("OP"), Qt::CaseInsensitive) == 0
+                                        ? QStringLiteral("ORDEN DE PRODUCCION")
+                                        : QStringLiteral("ORDEN DE TRABAJO"));
+             dialogo.Muestra();
+             cpteOrigen = dialogo.NroSolCpra;
+         },
+         [&] { nroSolicitud = LvwCab->SelectedItem()->SubItems(6); },
+         [&] {
+             if (vb::Trim(nroSolicitud).size() == 13)
+                 seguir = ConfirmarSolicitud(nroSolicitud, nroSolicitud.mid(4, 8), tcOrigen, cpteOrigen, QString());
+         }},
+        reporter);
+    if (!completo || !seguir)
+        return;
+    CargarListas();
+}
+
+bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
+{
+    const auto &fn = BriscaNet2::Funciones();
+    SolicitudesLeidas = QStringList{QString()};
+    QStringList lineas;
+    if (!vb::RunSteps({[&] {
+                          if (!win1252::ReadLines(Archivo, &lineas))
+                              throw vb::Error(vb::ErrFileNotFound, QStringLiteral("File not found"));
+                      }},
+                      [&fn](const vb::Error &e) { return fn.ManejaError(e); }))
+        return false;
+    for (const QString &linea : lineas) {
+        const bool completo = vb::RunSteps(
+            {[&] {
+                // Without a separator every line is one field.
+                const QStringList campos = Separador.isEmpty() ? QStringList{linea} : linea.split(Separador);
+                if (campos.size() < 3)
+                    throw vb::Error(9, QStringLiteral("Subscript out of range"));
+                const vb::Currency n = fn.TextoAMoneda(fn.LimpiaTexto(campos[2]));
+                const QString numero = QString::number(n.toDouble(), 'g', 17);
+                if (!ExisteEnArray(numero))
+                    SolicitudesLeidas << numero;
+            }},
+            [&fn](const vb::Error &e) { return fn.ManejaError(e); });
+        if (!completo)
+            return false;
+    }
+    return true;
+}
+
+QString FrmQuelvo::NumeroColector(const QString &Numero) const
+{
+    const qint64 n = qint64(vb::Val(Numero));
+    return cboSuc->currentText() + QString::number(n).rightJustified(8, QLatin1Char('0')) + QStringLiteral("X");
+}
+
+bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
+{
+    const auto &fn = BriscaNet2::Funciones();
+    const vb::Reporter reporter = [&fn](const vb::Error &e) { return fn.ManejaError(e); };
+    const bool nuevo = Estado.isNull();
+    if (nuevo)
+        Estado = new FrmStatus(this);
+    vb::Move(Estado, 0, 0);
+    Estado->pCanPasos = qint16(SolicitudesLeidas.size());  // the requests and "Finalizando"
+
+    // First pass: one step per request, marked when it cannot be confirmed.
+    for (int i = 1; i < SolicitudesLeidas.size(); ++i) {
+        const QString nro = NumeroColector(SolicitudesLeidas[i]);
+        QString sufijo;
+        ado::Recordset rs;
+        if (!vb::RunSteps({[&] { Abre(ConsultaSolicitud(nro, QStringLiteral("  ")), rs); },
+                           [&] {
+                               if (SinFilas(rs)) {
+                                   sufijo = QStringLiteral(" no encontrada ");
+                               } else {
+                                   const QVariant f = rs.Fields().Item(QStringLiteral("finalizada")).Value;
+                                   if (!f.isNull() && vb::CDbl(f) != 0)
+                                       sufijo = QStringLiteral(" Solicitud no aprobada!");
+                               }
+                           },
+                           [&] { Estado->AgregarPaso(QStringLiteral("Solicitud ") + nro + sufijo); }},
+                          reporter))
+            return false;
+        gBaseDatos().CierraRecordset(rs);
+    }
+    Estado->show();
+    FormSiempreVisible(Estado, true);
+
+    // Second pass: each open request goes to the stock movement window.
+    for (int i = 1; i < SolicitudesLeidas.size(); ++i) {
+        const QString nro = NumeroColector(SolicitudesLeidas[i]);
+        const QString paso = QStringLiteral("Solicitud ") + nro;
+        ado::Recordset rs;
+        bool seguir = true;
+        if (!vb::RunSteps(
+                {[&] { Estado->StatusPaso(paso, FrmStatus::EnEjecucion); },
+                 [&] { Abre(ConsultaSolicitud(nro, QStringLiteral(" ")), rs); },
+                 [&] {
+                     if (SinFilas(rs)) {
+                         Estado->StatusPaso(paso + QStringLiteral(" no encontrada "), FrmStatus::ConError);
+                         return;
+                     }
+                     const QVariant f = rs.Fields().Item(QStringLiteral("finalizada")).Value;
+                     // A header with no state counts neither as open nor as
+                     // confirmed: its step stays running.
+                     if (!f.isNull() && vb::CDbl(f) == 0) {
+                         const QString tc = fn.ValorCampo(rs.Fields().Item(QStringLiteral("TcOrigen")));
+                         const QString cpte = fn.ValorCampo(rs.Fields().Item(QStringLiteral("cpteorigen")));
+                         gBaseDatos().CierraRecordset(rs);
+                         seguir = ConfirmarSolicitud(nro, SolicitudesLeidas[i], tc, cpte, Archivo);
+                         if (!seguir)
+                             return;
+                         // Finished only when the request was closed; an egress
+                         // cancelled or not saved shows as inactive.
+                         Estado->StatusPaso(paso, SolicitudCerrada(nro) ? FrmStatus::Finalizado : FrmStatus::Inactivo);
+                     } else if (!f.isNull()) {
+                         Estado->StatusPaso(paso + QStringLiteral(" Solicitud no aprobada!"), FrmStatus::ConError);
+                     }
+                 }},
+                reporter))
+            return false;
+        gBaseDatos().CierraRecordset(rs);
+        if (!seguir)
+            return false;
+    }
+    Estado->AgregarPaso(QStringLiteral("Finalizando"));
+    Estado->StatusPaso(QStringLiteral("Finalizando"), FrmStatus::Finalizado);
+    return true;
+}
+
+bool FrmQuelvo::SolicitudCerrada(const QString &NroSolicitud) const
+{
+    ado::Recordset rs;
+    Abre(QStringLiteral("select finalizada from solicitudpnl where NroSolicitud = '") + Literal(NroSolicitud) +
+             QStringLiteral("'"),
+         rs);
+    const bool cerrada = !SinFilas(rs) && vb::CDbl(rs.Fields().Item(QStringLiteral("finalizada")).Value) != 0;
+    gBaseDatos().CierraRecordset(rs);
+    return cerrada;
+}
+
+bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &Numero, const QString &TcOrigen,
+                                   const QString &CpteOrigen, const QString &Archivo)
+{
+    const auto &fn = BriscaNet2::Funciones();
+    if (Numero.isEmpty())
+        return true;
+    if (!vb::Trim(CpteOrigen).isEmpty()) {
+        ado::Recordset rs;
+        Abre(QStringLiteral("Select * from SolicitudPnlDet where NroSolicitud = '") + Literal(NroSolicitud) +
+                 QStringLiteral("' and tcorigen = '") + Literal(fn.AlineaIzquierda(TcOrigen, 4)) +
+                 QStringLiteral("' and cpteorigen = '") + Literal(CpteOrigen) + QStringLiteral("'"),
+             rs);
+        const bool vacia = SinFilas(rs);
+        gBaseDatos().CierraRecordset(rs);
+        if (vacia) {
+            ui::MsgBox(QStringLiteral("El numero de comprobante origen (") + TcOrigen + QStringLiteral(" ") + CpteOrigen +
+                           QStringLiteral(") no responde a la solicitud informada (") + NroSolicitud +
+                           QStringLiteral(")!"),
+                       ui::vbOKOnly);
+            return false;
+        }
+    }
+    ModGlobal::gParametroAdicional = fn.AlineaIzquierda(TcOrigen, 4) + CpteOrigen + QStringLiteral("|");
+
+    auto ventana = std::make_unique<FrmMvStock>(this);
+    ventana->pLlamadaInterna = true;
+    ventana->pNroSolicitud = qint32(vb::Val(Numero));
+    AbreEgreso(*ventana, NroSolicitud, Archivo);
+    return true;
+}

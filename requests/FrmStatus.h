@@ -1,0 +1,50 @@
+#pragma once
+// The list of the steps of a long operation: one row per step with a state
+// icon and a state text, and a progress bar above. Shown without blocking;
+// the caller adds steps and moves them through their states while it works,
+// and the window stays until the operator closes it.
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QPushButton;
+class PictureBox;
+namespace vb {
+class ListView;
+}
+
+class FrmStatus : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmStatus(QWidget *parent = nullptr);
+
+    enum Estado : qint16 { EnEspera = 1, EnEjecucion = 2, Inactivo = 3, Finalizado = 4, ConError = 5 };
+
+    // The number of steps: the denominator of the progress (0 is taken as 1).
+    qint16 pCanPasos = 0;
+
+    QLabel *Label1 = nullptr;
+    PictureBox *picProgreso = nullptr;
+    vb::ListView *Lvw1 = nullptr;
+    std::array<QIcon, 5> ImageList1;  // image n for state n
+    QPushButton *CmdCerrar = nullptr;
+
+    void Form_Load();
+    // Adds a step "En Espera". A step text already listed starts the list
+    // afresh with this step as its only row.
+    void AgregarPaso(const QString &Paso);
+    // Sets the state of the step with that exact text; finishing one (4)
+    // draws the progress up to its row. An unknown text changes nothing.
+    void StatusPaso(const QString &Paso, qint16 Status);
+    void CmdCerrar_Click();
+
+    // The state code of a step's icon (0 when the text is not listed).
+    qint16 IconoPaso(const QString &Paso) const;
+    // The percentage last drawn on the bar (0 before the first).
+    double Progreso() const { return progreso_; }
+
+private:
+    double progreso_ = 0;
+};
