@@ -5,6 +5,7 @@
 #include "support/ScriptedOperator.h"
 #include "support/TestGlobals.h"
 
+#include "ado/ado.h"
 #include "db/DB_Dll.h"
 #include "vb/VbControls.h"
 #include "requests/FrmQuelvo.h"
@@ -49,6 +50,20 @@ protected:
         QString texto = sql;
         gBaseDatos().EjecutaConsultaSQL(texto);
         ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << sql.toStdString();
+    }
+
+    // The rows a query gives, each as its values joined by "|".
+    static QStringList Consulta(const QString &sql)
+    {
+        QStringList r;
+        auto rs = gBaseDatos().gCnn().Execute(sql);
+        for (; rs && !rs->EOF_(); rs->MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                v << rs->Fields().Item(i).Value.toString();
+            r << v.join(QLatin1Char('|'));
+        }
+        return r;
     }
 
     // The cells of one column, row by row (column 0 is the row's text).
