@@ -9,6 +9,8 @@
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/App.h"
@@ -17,6 +19,7 @@
 #include "vb/ui.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -112,12 +115,23 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     lb->addWidget(CmdCerrarBusqueda);
     cabecera->addWidget(frmBuscar);
 
-    CmdCancelar = vb::Declare(new QPushButton(QStringLiteral("&Cerrar"), this), QStringLiteral("CmdCancelar"));
+    auto boton = [&](const QString &texto, const QString &nombre) {
+        auto *b = vb::Declare(new QPushButton(texto, this), nombre);
+        b->setAutoDefault(false);
+        return b;
+    };
+    CmdAceptaCierra = boton(QStringLiteral("F2-Aceptar y Cerrar"), QStringLiteral("CmdAceptaCierra"));
+    CmdConsultar = boton(QStringLiteral("F5 C&onsulta"), QStringLiteral("CmdConsultar"));
+    CmdExpExcel = boton(QStringLiteral("&Exportar Excel"), QStringLiteral("CmdExpExcel"));
+    CmdExpExcel->setToolTip(QStringLiteral("Exportar a Excel"));
+    CmdCancelar = boton(QStringLiteral("&Cerrar"), QStringLiteral("CmdCancelar"));
+    cmdDescargar = boton(QStringLiteral("Descargar Imagenes"), QStringLiteral("cmdDescargar"));
+    cmdAsignarImagenes = boton(QStringLiteral("Avanzado"), QStringLiteral("cmdAsignarImagenes"));
+    cmdAsignarImagenes->hide();  // nothing in the window shows it
     chkImagenes = vb::Declare(new QCheckBox(QStringLiteral("Modo catálogo"), this), QStringLiteral("chkImagenes"));
-    CmdExpExcel = vb::Declare(new QPushButton(QStringLiteral("&Exportar Excel"), this), QStringLiteral("CmdExpExcel"));
-    cabecera->addWidget(chkImagenes);
-    cabecera->addWidget(CmdExpExcel);
-    cabecera->addWidget(CmdCancelar);
+    for (QWidget *w : std::initializer_list<QWidget *>{CmdAceptaCierra, CmdConsultar, CmdExpExcel, CmdCancelar,
+                                                        cmdDescargar, cmdAsignarImagenes, chkImagenes})
+        cabecera->addWidget(w);
     raiz->addLayout(cabecera);
 
     auto *cuerpo = new QHBoxLayout;
@@ -182,6 +196,17 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     cuerpo->addWidget(SSTab2, 3);
     raiz->addLayout(cuerpo, 1);
 
+    FrmDetalle = vb::Declare(new QGroupBox(this), QStringLiteral("FrmDetalle"));
+    auto *ld = new QHBoxLayout(FrmDetalle);
+    CmdFichaStock = vb::Declare(new QPushButton(QStringLiteral("&Ficha Stock"), FrmDetalle), QStringLiteral("CmdFichaStock"));
+    CmdMaestroart = vb::Declare(new QPushButton(QStringLiteral("&Maestro"), FrmDetalle), QStringLiteral("CmdMaestroart"));
+    ld->addWidget(CmdFichaStock);
+    ld->addWidget(CmdMaestroart);
+    ld->addStretch(1);
+    raiz->addWidget(FrmDetalle);
+    sbStatusBar = vb::Declare(new vb::StatusBar(this), QStringLiteral("sbStatusBar"));
+    raiz->addWidget(sbStatusBar);
+
     TxtOculto = vb::Declare(new QLineEdit(this), QStringLiteral("TxtOculto"));
     TxtOculto->hide();
 
@@ -191,10 +216,11 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     connect(CmdBuscar, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
     connect(CmdExpExcel, &QPushButton::clicked, this, [this] { CmdExpExcel_Click(); });
     connect(TxtBarCode, &QLineEdit::returnPressed, this, [this] { TxtBarCode_Enter(); });
-    connect(CmdCancelar, &QPushButton::clicked, this, [this] {
-        hide();
-        emit Cerrado();
-    });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { Cierre(); });
+    connect(CmdFichaStock, &QPushButton::clicked, this, [this] { CmdFichaStock_Click(); });
+    connect(CmdMaestroart, &QPushButton::clicked, this, [this] { CmdMaestroart_Click(); });
+    // The item texts are never edited in place.
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
     for (auto *w : findChildren<QWidget *>())
@@ -214,14 +240,22 @@ void FrmConsArticulos::Carga()
     vb::RunSteps(
         {
             [&] {
+                // Opened in no mode, the window is the program's main window.
+                if (!EsVentas && !EsCompras && !EsStock)
+                    InicioAplicacion()();
+            },
+            [&] { ModGlobal::ConfiguraBarraEstado(sbStatusBar, QString()); },
+            [&] {
                 const QString limite = ModGlobal::gTopDefault.trimmed().isEmpty() ? QStringLiteral("1000")
                                                                                   : ModGlobal::gTopDefault;
                 setWindowTitle(kCaption + QStringLiteral(" (Se muestran hasta ") + limite +
                                QStringLiteral(" registros)"));
             },
+            [&] { F().PreparaFormulario(this, false); },
             [&] { CargarRubros(); },
             [&] { CargarFamilias(); },
             [&] { Encolumnar(1); },
+            [&] { ModGlobal::AplicaSkin(this); },
             [&] {
                 carpetaImagenes_ = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
                 if (carpetaImagenes_.isEmpty()) {
@@ -744,6 +778,11 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
             if (auto it = kAtajos.find(k->key()); it != kAtajos.end())
                 if (auto *campo = Campo(it->second))
                     campo->setFocus();
+        } else if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F2) {
+            // Taken here: a key no control uses would otherwise climb to
+            // the window and be seen once more on the way.
+            (k->key() == Qt::Key_F5 ? CmdConsultar : CmdAceptaCierra)->click();
+            return true;
         }
     }
     return QWidget::eventFilter(obj, e);
@@ -752,4 +791,57 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
 void FrmConsArticulos::CmdExpExcel_Click()
 {
     ModExportarExcel::ExportarListView(*ListView1, true, false, -1, -1, -1);
+}
+
+void FrmConsArticulos::Cierre()
+{
+    if (DesdeForm) {
+        // The opener drops its instance on Cerrado; the next opening loads
+        // a new window from the start.
+        vb::TrySilently([&] { hide(); });
+        emit Cerrado();
+        return;
+    }
+    vb::ResumeNext({[&] { F().GuardaFormulario(this); }, [&] { ModGlobal::FinalizaAplicacion(); }});
+    app::End(0);
+}
+
+void FrmConsArticulos::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    Cierre();
+}
+
+void FrmConsArticulos::AbreProgramaDelArticulo(const QString &programa, const QString &clave)
+{
+    // The item in the detail panel, else the list's selected one.
+    QString codigo = TxtOculto->text().trimmed();
+    if (codigo.isEmpty()) {
+        if (ListView1->Count() == 0) {
+            ui::MsgBox(QStringLiteral("Cargue los articulos para continuar"), ui::vbCritical,
+                       QStringLiteral("Aviso al Operador"));
+            return;
+        }
+        if (const vb::ListItem *it = ListView1->SelectedItem())
+            codigo = it->Text().trimmed();
+    }
+    QString parametro = clave + codigo;
+    long id = 0;
+    ModGlobal::MenuExes(QStringLiteral("SHELL:") + programa, parametro, id);
+}
+
+void FrmConsArticulos::CmdFichaStock_Click()
+{
+    AbreProgramaDelArticulo(QLatin1String(kProgramaFichaStock), QStringLiteral("@IDARTICULO="));
+}
+
+void FrmConsArticulos::CmdMaestroart_Click()
+{
+    AbreProgramaDelArticulo(QLatin1String(kProgramaMaestro), QStringLiteral("@IdArticulo="));
+}
+
+std::function<void()> &FrmConsArticulos::InicioAplicacion()
+{
+    static std::function<void()> inicio = [] { ModGlobal::IniciaAplicacion(false, QString(), QString(), 3); };
+    return inicio;
 }

@@ -4,11 +4,13 @@
 #include "vb/VbControls.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 class FrmConsArticulos : public QWidget {
@@ -49,6 +51,18 @@ public:
     void CmdBuscar_Click();
     void CmdCerrarBusqueda_Click();
     void CmdExpExcel_Click();
+    void CmdFichaStock_Click();
+    void CmdMaestroart_Click();
+    // The closing steps: with DesdeForm the window hides and signals Cerrado
+    // (its opener releases it); otherwise the program shuts down and ends.
+    void Cierre();
+
+    // The suite's stock card and item master programs, in the program folder.
+    static constexpr const char *kProgramaFichaStock = "FichaStock";
+    static constexpr const char *kProgramaMaestro = "MaestroArticulos";
+    // The start-up run when the window opens in no mode (main window);
+    // tests replace it.
+    static std::function<void()> &InicioAplicacion();
     void TxtBarCode_Enter();
     void TreeView1_NodeClick(QTreeWidgetItem *node);
     void TreeView2_NodeClick(QTreeWidgetItem *node);
@@ -80,6 +94,15 @@ public:
     QPushButton *CmdBuscar = nullptr;
     QPushButton *CmdCancelar = nullptr;
     QPushButton *CmdExpExcel = nullptr;
+    // Accept-and-close and the focused field's lookup (the selection side).
+    QPushButton *CmdAceptaCierra = nullptr;
+    QPushButton *CmdConsultar = nullptr;
+    QPushButton *cmdDescargar = nullptr;
+    QPushButton *cmdAsignarImagenes = nullptr;
+    QPushButton *CmdFichaStock = nullptr;
+    QPushButton *CmdMaestroart = nullptr;
+    QGroupBox *FrmDetalle = nullptr;
+    vb::StatusBar *sbStatusBar = nullptr;
     QRadioButton *OptSearch0 = nullptr;
     QRadioButton *OptSearch1 = nullptr;
     QCheckBox *chkImagenes = nullptr;
@@ -89,8 +112,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
+    void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
                                 const QString &text);
     QTreeWidgetItem *nodo(QTreeWidget *tree, const QString &key) const;

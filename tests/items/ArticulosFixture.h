@@ -40,6 +40,9 @@ protected:
         db_ = std::make_unique<testsupport::EmbeddedDb>(QString::fromUtf8(kMaestro));
         testsupport::ConectaBaseDatos(*db_);
         frm = std::make_unique<FrmConsArticulos>();
+        // As the stock window opens it: its draft basket, in stock mode.
+        frm->DesdeForm = true;
+        frm->EsStock = true;
         frm->resize(1200, 700);
     }
     void TearDown() override
