@@ -18,6 +18,7 @@
 #include "ado/AdoSqlite.h"
 #include "vb/App.h"
 #include "ado/tsql/Tsql.h"
+#include "ado/tsql/TsqlShape.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -953,6 +955,13 @@ QStringList IntegrityCheck(const QString &file)
     return rows;
 }
 
+std::atomic<long> gSharedRuns{0};
+
+long SharedTranslationRuns()
+{
+    return gSharedRuns.load(std::memory_order_relaxed);
+}
+
 } // namespace ado::sqlite
 
 // ====================================================================== engine
@@ -1187,6 +1196,7 @@ public:
     {
         stmts_.clear();
         batches_.clear();
+        shapes_.clear();
         catalog_.reset();
         if (schemaVersion_) {
             sqlite3_finalize(schemaVersion_);
@@ -1473,6 +1483,7 @@ private:
             if (lastSchemaVersion_ != -1) {
                 catalog_->clear();
                 batches_.clear();
+                shapes_.clear();
                 rewritten_.clear();
                 viewBases_.clear();
             }
@@ -1522,6 +1533,21 @@ private:
     std::unordered_map<QString, std::shared_ptr<const tsql::Batch>> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
+    // Batches that differ only in their free literals share one translation
+    // whose literals are numbered parameters (?1, ?2, ...), bound at each run.
+    struct Bind {
+        size_t literal;  // which free literal of the batch's shape
+        enum Form { Text, Number, NumberText } form;  // NumberText: a number stored into a text column
+    };
+    struct Shared {
+        std::shared_ptr<const tsql::Batch> batch;  // the statements with parameters
+        std::vector<std::vector<Bind>> binds;      // per statement, by parameter number - 1
+    };
+    std::unordered_map<QString, std::shared_ptr<const Shared>> shapes_;  // by shape key; null: not shared
+    bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
+    std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape);
+    std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
+    static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape);
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
@@ -2076,8 +2102,13 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     auto refuse = [&](const tsql::ParseError &e) {
         return Raise(errors, ProviderError(e.native, e.description, QStringLiteral("42000")));
     };
+    tsql::Shape shape;
+    std::shared_ptr<const Shared> sharedBatch;
     if (auto bit = batches_.find(sql); bit != batches_.end()) {
         batch.assign(bit->second);
+    } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = tsql::ShapeOf(sql)).key.isEmpty()
+               && (sharedBatch = shared(sql, shape))) {
+        batch.assign(sharedBatch->batch);
     } else if (sql.size() <= kCachedBatchChars) {
         auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_));
         if (batches_.size() > 512)
@@ -2275,6 +2306,10 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         }
         if (!p.st)
             continue;
+        if (sharedBatch) {
+            bindShared(p.st, sharedBatch->binds[k], shape);
+            gSharedRuns.fetch_add(1, std::memory_order_relaxed);
+        }
         Rows rows;
         bool hasColumns = false;
         int rc = SQLITE_OK;
@@ -2312,6 +2347,214 @@ done:
         throw vb::Error(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
     }
     return last;
+}
+
+// ---------------------------------------------------------------- shared translations
+
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &sql, const tsql::Shape &shape)
+{
+    if (auto it = shapes_.find(shape.key); it != shapes_.end())
+        return it->second;
+    if (shapes_.size() > 1024)
+        shapes_.clear();
+    auto proven = proveShape(sql, shape);
+    shapes_.emplace(shape.key, proven);
+    return proven;
+}
+
+namespace {
+
+// The probe written for free literal k in probe round `round` (0 or 1): a
+// string that no translation rule reads as anything but text, or a number
+// of the literal's own kind.
+QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
+{
+    if (!f.number)
+        return QChar(0xE000) + QLatin1Char(round ? 'B' : 'A') + QString::number(k) + QChar(0xE001);
+    const QString whole = QStringLiteral("7351%1%2").arg(round).arg(k, 5, 10, QLatin1Char('0'));
+    return f.real ? whole + QStringLiteral(".25") : whole;
+}
+
+QString SqlQuote(const QString &v)
+{
+    return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+bool IdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$');
+}
+
+} // namespace
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QString &sql, const tsql::Shape &shape)
+{
+    const tsql::Batch own = tsql::Translate(sql, *catalog_);
+    if (own.error)
+        return nullptr;
+    std::vector<QHash<QString, size_t>> probes(2);
+    tsql::Batch rounds[2];
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < shape.free.size(); ++k)
+            probes[size_t(round)].insert(ProbeValue(shape.free[k], k, round), k);
+        const QString probed = tsql::WithLiterals(sql, shape, [&](size_t k) {
+            const tsql::FreeLiteral &f = shape.free[k];
+            const QString v = ProbeValue(f, k, round);
+            return f.number ? v : (f.national ? QStringLiteral("N") : QString()) + SqlQuote(v);
+        });
+        rounds[round] = tsql::Translate(probed, *catalog_);
+        if (rounds[round].error || rounds[round].statements.size() != own.statements.size())
+            return nullptr;
+    }
+
+    auto shared = std::make_shared<Shared>();
+    auto templ = std::make_shared<tsql::Batch>(own);
+    std::vector<bool> used(shape.free.size(), false);
+    for (size_t s = 0; s < own.statements.size(); ++s) {
+        QString texts[2];
+        std::vector<Bind> binds[2];
+        for (int round = 0; round < 2; ++round) {
+            const tsql::Statement &st = rounds[round].statements[s];
+            if (st.kind != own.statements[s].kind || st.table != own.statements[s].table)
+                return nullptr;
+            const QString &in = st.sqlite;
+            const auto &known = probes[size_t(round)];
+            QString &out = texts[round];
+            auto param = [&](size_t k, Bind::Form form) {
+                binds[round].push_back({k, form});
+                out += QLatin1Char('?') + QString::number(binds[round].size());
+            };
+            const int n = int(in.size());
+            for (int i = 0; i < n;) {
+                const QChar c = in[i];
+                if (c == QLatin1Char('\'')) {
+                    int j = i + 1;
+                    QString value;
+                    while (j < n) {
+                        if (in[j] == QLatin1Char('\'')) {
+                            if (j + 1 < n && in[j + 1] == QLatin1Char('\'')) {
+                                value += QLatin1Char('\'');
+                                j += 2;
+                                continue;
+                            }
+                            break;
+                        }
+                        value += in[j++];
+                    }
+                    const auto hit = known.constFind(value);
+                    if (hit != known.constEnd())
+                        param(hit.value(), shape.free[hit.value()].number ? Bind::NumberText : Bind::Text);
+                    else
+                        out += QStringView(in).mid(i, j - i + 1);
+                    i = j + 1;
+                    continue;
+                }
+                if (c.isDigit() && (i == 0 || !IdentChar(in[i - 1]))) {
+                    int j = i;
+                    while (j < n && (in[j].isDigit() || in[j] == QLatin1Char('.')))
+                        ++j;
+                    const QString number = in.mid(i, j - i);
+                    const auto hit = known.constFind(number);
+                    if (hit != known.constEnd() && shape.free[hit.value()].number && (j == n || !IdentChar(in[j])))
+                        param(hit.value(), Bind::Number);
+                    else
+                        out += number;
+                    i = j;
+                    continue;
+                }
+                out += c;
+                ++i;
+            }
+            // A probe the scan did not take whole was read into something else.
+            for (auto it = known.constBegin(); it != known.constEnd(); ++it)
+                if (out.contains(it.key()))
+                    return nullptr;
+            if (out.contains(QChar(0xE000)) || out.contains(QChar(0xE001)))
+                return nullptr;
+        }
+        if (texts[0] != texts[1] || binds[0].size() != binds[1].size())
+            return nullptr;
+        for (size_t b = 0; b < binds[0].size(); ++b) {
+            if (binds[0][b].literal != binds[1][b].literal || binds[0][b].form != binds[1][b].form)
+                return nullptr;
+            used[binds[0][b].literal] = true;
+        }
+        // The statement's own translation must be the template with its own literals.
+        QString rendered;
+        const QString &t = texts[0];
+        for (int i = 0; i < t.size();) {
+            if (t[i] == QLatin1Char('?')) {
+                int j = i + 1;
+                while (j < t.size() && t[j].isDigit())
+                    ++j;
+                const Bind &b = binds[0][size_t(t.mid(i + 1, j - i - 1).toInt() - 1)];
+                const tsql::FreeLiteral &f = shape.free[b.literal];
+                rendered += b.form == Bind::Number ? f.value : SqlQuote(f.value);
+                i = j;
+                continue;
+            }
+            if (t[i] == QLatin1Char('\'')) {  // a literal that stayed: copied whole
+                int j = i + 1;
+                while (j < t.size() && !(t[j] == QLatin1Char('\'') && !(j + 1 < t.size() && t[j + 1] == QLatin1Char('\''))))
+                    j += t[j] == QLatin1Char('\'') ? 2 : 1;
+                rendered += t.mid(i, j - i + 1);
+                i = j + 1;
+                continue;
+            }
+            rendered += t[i++];
+        }
+        if (rendered != own.statements[s].sqlite)
+            return nullptr;
+        // Both compile, to the same result columns (an unnamed expression
+        // column is named after its text).
+        if (!t.trimmed().isEmpty()) {
+            sqlite3_stmt *a = nullptr, *b = nullptr;
+            const QByteArray ta = own.statements[s].sqlite.toUtf8(), tb = t.toUtf8();
+            const bool ok = sqlite3_prepare_v2(db_, ta.constData(), int(ta.size()), &a, nullptr) == SQLITE_OK && a
+                            && sqlite3_prepare_v2(db_, tb.constData(), int(tb.size()), &b, nullptr) == SQLITE_OK && b
+                            && sqlite3_column_count(a) == sqlite3_column_count(b);
+            bool same = ok;
+            for (int c = 0; same && c < sqlite3_column_count(a); ++c) {
+                const char *na = sqlite3_column_name(a, c), *nb = sqlite3_column_name(b, c);
+                const char *da = sqlite3_column_decltype(a, c), *db = sqlite3_column_decltype(b, c);
+                same = na && nb && std::strcmp(na, nb) == 0 && ((!da && !db) || (da && db && std::strcmp(da, db) == 0));
+            }
+            sqlite3_finalize(a);
+            sqlite3_finalize(b);
+            if (!same)
+                return nullptr;
+        }
+        templ->statements[s].sqlite = t;
+        shared->binds.push_back(binds[0]);
+    }
+    for (bool u : used)
+        if (!u)
+            return nullptr;
+    shared->batch = templ;
+    return shared;
+}
+
+void SqliteEngine::bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape)
+{
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const tsql::FreeLiteral &f = shape.free[binds[i].literal];
+        const int n = int(i + 1);
+        if (binds[i].form != Bind::Number) {
+            const QByteArray v = f.value.toUtf8();
+            sqlite3_bind_text(st, n, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            continue;
+        }
+        bool ok = false;
+        if (!f.real) {
+            const qlonglong v = f.value.toLongLong(&ok);
+            if (ok) {
+                sqlite3_bind_int64(st, n, v);
+                continue;
+            }
+        }
+        sqlite3_bind_double(st, n, f.value.toDouble());
+    }
 }
 
 // A name as written in SQL without its quotes or brackets.

@@ -27,6 +27,14 @@ bool IsPlainDatabaseName(const QString &server, const QString &db);
 // fn_solo_fecha, panol_fecha, panol_isodate and a LIKE with the suite's rules.
 void RegisterExtensions(sqlite3 *db);
 
+// Statements that differ only in their literals share one translation and
+// one compiled statement, the literals bound as parameters. With the
+// environment variable PANOL_SIN_PARAMETROS=1 when a connection opens, that
+// connection translates every text on its own (to compare, or to rule the
+// sharing out when a result is in doubt).
+// How many statements ran through a shared translation in this process.
+long SharedTranslationRuns();
+
 // (Re)creates the checks every table gets: declared text widths (8152), and
 // date / bit columns brought to their canonical form after a write. `table`
 // empty: every table of the main database.

@@ -1,0 +1,45 @@
+#pragma once
+// The shape of a batch: its text with the literals that may become bound
+// parameters taken out, so statements that differ only in those literals
+// share one translation and one compiled statement (as SQL Server's simple
+// parameterization does).
+//
+// A literal stays in the shape (is "pinned") whenever its value could change
+// what the translator writes or what the engine does with it:
+// - text that reads as a date, a number, a flag word (true/false) or is empty
+//   (it may meet a date, number or flag column and be converted);
+// - text holding a NUL or the characters the probes use;
+// - any literal of an ORDER BY or GROUP BY list (a number there is a column
+//   position), after TOP, or inside the parentheses of a function call or a
+//   type (CONVERT styles, varchar(10));
+// - every literal of a batch with DDL, EXEC, DECLARE, PRINT, USE or a variable.
+// Whether a shape really translates the same for every value is proven by
+// the caller with probe values (ProbeText) before it is shared.
+#include "ado/tsql/TsqlLexer.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tsql {
+
+struct FreeLiteral {
+    bool number = false;  // a Num token (else a string, N'' or '')
+    bool real = false;    // a number written with a point or an exponent
+    bool national = false;  // N'text'
+    QString value;        // a string's value ('' reduced); a number's text as written
+    int pos = 0;          // where the token stands in the batch
+    int len = 0;
+};
+
+struct Shape {
+    QString key;                    // empty: the batch has no free literal (or cannot be shaped)
+    std::vector<FreeLiteral> free;  // in text order
+};
+
+Shape ShapeOf(const QString &batch);
+
+// The batch with free literal k written as probe(k) (a full SQL token).
+QString WithLiterals(const QString &batch, const Shape &shape, const std::function<QString(size_t)> &probe);
+
+} // namespace tsql

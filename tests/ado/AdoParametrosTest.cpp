@@ -1,0 +1,181 @@
+// Statements that differ only in their literals share one translation with
+// the literals bound as parameters. Whatever the literal, the rows, column
+// names and types, counts and errors are those of the text translated on its
+// own: each family of texts runs in order on a connection that shares and on
+// one that translates every text alone (PANOL_SIN_PARAMETROS=1), each on its
+// own copy of the same database, and the two transcripts must be equal.
+#include "ado/AdoSqlite.h"
+#include "ado/ado.h"
+#include "vb/VbError.h"
+#include "support/EmbeddedDb.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kTablas = R"(
+CREATE TABLE ART (ID integer PRIMARY KEY AUTOINCREMENT, CODIGO varchar(10) COLLATE SUITE UNIQUE,
+  DESCRIPCION varchar(30) COLLATE SUITE, CANTIDAD float, PRECIO money, FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0,
+  SUC varchar(4) COLLATE SUITE, N int);
+INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, PRECIO, FECHA, ACTIVO, SUC, N) VALUES
+  ('A1', 'TORNILLO', 1.5, 10, '2023-03-31 00:00:00', 1, '   1', 1),
+  ('B2', 'it''s', 2, 20.5, '2023-04-01 10:00:00', 0, '0002', 2),
+  ('C3', '[X] 50%', 0, 0, NULL, 1, '  12', 3);
+)";
+
+// Each family: texts of one shape (or nearly), run in order.
+const std::vector<QStringList> kFamilias = {
+    {"SELECT * FROM ART WHERE CODIGO = 'A1'", "SELECT * FROM ART WHERE CODIGO = 'B2'",
+     "SELECT * FROM ART WHERE CODIGO = 'b2 '", "SELECT * FROM ART WHERE CODIGO = 'it''s'",
+     "SELECT * FROM ART WHERE CODIGO = 'ZZ'", "SELECT * FROM ART WHERE CODIGO = N'C3'",
+     "SELECT * FROM ART WHERE CODIGO = ''", "SELECT * FROM ART WHERE CODIGO = '12'"},
+    // Date texts meet a date column: converted, or refused (241/242).
+    {"SELECT DESCRIPCION FROM ART WHERE FECHA >= '31/03/2023'", "SELECT DESCRIPCION FROM ART WHERE FECHA >= '2023-04-01'",
+     "SELECT DESCRIPCION FROM ART WHERE FECHA >= '01/04/2023 09:00'", "SELECT DESCRIPCION FROM ART WHERE FECHA >= '31/02/2023'",
+     "SELECT DESCRIPCION FROM ART WHERE FECHA >= 'mañana'", "SELECT DESCRIPCION FROM ART WHERE FECHA >= '20230401'"},
+    // Numbers meet a text column and compare as numbers.
+    {"SELECT CODIGO FROM ART WHERE SUC = 1", "SELECT CODIGO FROM ART WHERE SUC = 2", "SELECT CODIGO FROM ART WHERE SUC = 12",
+     "SELECT CODIGO FROM ART WHERE SUC = '0002'", "SELECT CODIGO FROM ART WHERE SUC = 0",
+     "SELECT CODIGO FROM ART WHERE SUC = 1.0"},
+    {"SELECT CODIGO FROM ART WHERE CANTIDAD = 1.5", "SELECT CODIGO FROM ART WHERE CANTIDAD = 1.50",
+     "SELECT CODIGO FROM ART WHERE CANTIDAD = 2", "SELECT CODIGO FROM ART WHERE CANTIDAD = 2.0",
+     "SELECT CODIGO FROM ART WHERE CANTIDAD = -1", "SELECT CODIGO FROM ART WHERE CANTIDAD > 99999999999999999999"},
+    // Texts meet number and flag columns.
+    {"SELECT CODIGO FROM ART WHERE N = '2'", "SELECT CODIGO FROM ART WHERE N = ' 3'", "SELECT CODIGO FROM ART WHERE N = ''",
+     "SELECT CODIGO FROM ART WHERE N = 'x'", "SELECT CODIGO FROM ART WHERE N = 'y'"},
+    {"SELECT CODIGO FROM ART WHERE ACTIVO = 'true'", "SELECT CODIGO FROM ART WHERE ACTIVO = 'False'",
+     "SELECT CODIGO FROM ART WHERE ACTIVO = 1", "SELECT CODIGO FROM ART WHERE ACTIVO = 0",
+     "SELECT CODIGO FROM ART WHERE ACTIVO = 5", "SELECT CODIGO FROM ART WHERE ACTIVO = 'si'"},
+    // An unnamed literal column is named after its text.
+    {"SELECT 'abc', CODIGO FROM ART WHERE ID = 1", "SELECT 'xyz', CODIGO FROM ART WHERE ID = 2",
+     "SELECT 7, CODIGO FROM ART WHERE ID = 3", "SELECT 8 AS K, CODIGO FROM ART WHERE ID = 3",
+     "SELECT CANTIDAD * 2 FROM ART WHERE ID = 1", "SELECT CANTIDAD * 3 FROM ART WHERE ID = 1"},
+    // Positions in ORDER BY, TOP, CONVERT styles and LIKE patterns.
+    {"SELECT CODIGO, DESCRIPCION FROM ART ORDER BY 2", "SELECT CODIGO, DESCRIPCION FROM ART ORDER BY 1 DESC",
+     "SELECT TOP 1 CODIGO FROM ART ORDER BY CODIGO", "SELECT TOP 2 CODIGO FROM ART ORDER BY CODIGO",
+     "SELECT CONVERT(VARCHAR(10), FECHA, 103) AS F FROM ART WHERE CODIGO = 'A1'",
+     "SELECT CONVERT(VARCHAR(10), FECHA, 112) AS F FROM ART WHERE CODIGO = 'B2'",
+     "SELECT CONVERT(VARCHAR(4), FECHA, 103) AS F FROM ART WHERE CODIGO = 'B2'",
+     "SELECT CODIGO FROM ART WHERE DESCRIPCION LIKE 'TOR%'", "SELECT CODIGO FROM ART WHERE DESCRIPCION LIKE '[it]%'",
+     "SELECT CODIGO FROM ART WHERE DESCRIPCION LIKE '%[%]%'", "SELECT CODIGO FROM ART WHERE DESCRIPCION LIKE 'it''%'",
+     "SELECT CODIGO FROM ART GROUP BY CODIGO, 1", "SELECT CODIGO FROM ART GROUP BY CODIGO, 2"},
+    // Expressions, concatenation, IN lists, ISNULL with a date.
+    {"SELECT CANTIDAD * 2 + 1.5 AS X, ISNULL(FECHA, '01/01/2000') AS Y FROM ART WHERE CODIGO = 'C3'",
+     "SELECT CANTIDAD * 3 + 0.25 AS X, ISNULL(FECHA, '02/01/2000') AS Y FROM ART WHERE CODIGO = 'A1'",
+     "SELECT CODIGO + '-' + DESCRIPCION AS X FROM ART WHERE ID IN (1, 2)",
+     "SELECT CODIGO + '/' + DESCRIPCION AS X FROM ART WHERE ID IN (3, 2)",
+     "SELECT CODIGO + 5 AS X FROM ART WHERE ID IN (1)", "SELECT SUC + 5 AS X FROM ART WHERE ID IN (1)",
+     "SELECT CODIGO FROM ART WHERE CODIGO = 'A1' AND 1 = 1", "SELECT CODIGO FROM ART WHERE CODIGO = 'A1' AND 2 = 3"},
+    // Changes: stored values, duplicates, widths, numbers refused, affected counts.
+    {"INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('D4', 'NUEVO', 3, '15/05/2023', 5)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('E5', 'O''BRIEN', 4.25, '2023-05-16', 6)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('D4', 'DUP', 1, '15/05/2023', 5)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('LARGUISIMO12', 'X', 1, '15/05/2023', 5)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('F6', 'X', '1,5', '15/05/2023', 5)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('G7', 'X', '2.5', '31/02/2023', 5)",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC, ACTIVO) VALUES ('H8 ', 'ESPACIO   ', 1, NULL, 12345, 1)",
+     "UPDATE ART SET CANTIDAD = CANTIDAD + 1 WHERE CODIGO = 'A1'", "UPDATE ART SET CANTIDAD = CANTIDAD + 2.5 WHERE CODIGO = 'b2'",
+     "UPDATE ART SET DESCRIPCION = 'Z' WHERE FECHA < '01/04/2023'", "UPDATE ART SET DESCRIPCION = 'W' WHERE FECHA < '20230601'",
+     "UPDATE ART SET SUC = 77 WHERE CODIGO = 'D4'", "UPDATE ART SET SUC = 'texto' WHERE CODIGO = 'D4'",
+     "DELETE FROM ART WHERE CODIGO = 'E5'", "DELETE FROM ART WHERE CODIGO = 'nada'",
+     "BEGIN TRANSACTION\rINSERT INTO ART (CODIGO, DESCRIPCION) VALUES ('J9', 'LOTE')\rUPDATE ART SET N = 9 WHERE CODIGO = 'J9'\rCOMMIT TRANSACTION",
+     "BEGIN TRANSACTION\rINSERT INTO ART (CODIGO, DESCRIPCION) VALUES ('K1', 'LOTE')\rINSERT INTO ART (CODIGO, DESCRIPCION) VALUES ('A1', 'DUP')\rUPDATE ART SET N = 10 WHERE CODIGO = 'K1'\rCOMMIT TRANSACTION",
+     "SELECT * FROM ART ORDER BY ID"},
+};
+
+QString Valor(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    return QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString());
+}
+
+// Everything the program can read back from one call.
+QString Transcripcion(ado::Connection &cnn, const QString &sql)
+{
+    QStringList t;
+    long afectadas = -7;
+    try {
+        auto rs = cnn.Execute(sql, &afectadas);
+        t << QStringLiteral("afectadas=%1").arg(afectadas);
+        if (rs && rs->State() == ado::adStateOpen) {
+            for (const auto &f : rs->Fields().list())
+                t << QStringLiteral("col %1 %2 %3").arg(f.Name).arg(f.Type).arg(f.DefinedSize);
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                QStringList fila;
+                for (const auto &f : rs->Fields().list())
+                    fila << Valor(f.Value);
+                t << fila.join(QLatin1Char('|'));
+            }
+        }
+    } catch (const vb::Error &e) {
+        t << QStringLiteral("error %1 %2").arg(e.Number).arg(e.Description);
+    }
+    for (int i = 0; i < cnn.Errors().Count(); ++i) {
+        const ado::Error &e = cnn.Errors().Item(i);
+        t << QStringLiteral("errors(%1) %2 %3 %4 %5").arg(i).arg(e.Number).arg(e.NativeError).arg(e.SQLState, e.Description);
+    }
+    return t.join(QLatin1Char('\n'));
+}
+
+class Parametros : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = qgetenv("PANOL_SCHEMA");
+        qputenv("PANOL_SCHEMA", emptySchema_.path().toUtf8());
+        db_ = std::make_unique<testsupport::EmbeddedDb>(QString::fromUtf8(kTablas));
+        db_->CreateDatabase(db_->Server(), QStringLiteral("SOLA"), QString::fromUtf8(kTablas));
+        qputenv("PANOL_SCHEMA", previous_);
+    }
+    QTemporaryDir emptySchema_;
+    QByteArray previous_;
+    // Two databases of the same rows in one data folder.
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+};
+
+TEST_F(Parametros, EveryLiteralGivesWhatItsOwnTextGives)
+{
+    qputenv("PANOL_SIN_PARAMETROS", "1");
+    auto sola = std::make_unique<ado::Connection>();
+    sola->Open(testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), QStringLiteral("SOLA")));
+    qunsetenv("PANOL_SIN_PARAMETROS");
+    auto compartida = db_->Open();
+
+    long compartidas = 0;
+    for (const QStringList &familia : kFamilias) {
+        for (const QString &sql : familia) {
+            const long antes = ado::sqlite::SharedTranslationRuns();
+            const QString propia = Transcripcion(*sola, sql);
+            EXPECT_EQ(ado::sqlite::SharedTranslationRuns(), antes) << "shared with the switch off: " << sql.toStdString();
+            const QString esperada = Transcripcion(*compartida, sql);
+            compartidas += ado::sqlite::SharedTranslationRuns() - antes;
+            EXPECT_EQ(esperada.toStdString(), propia.toStdString()) << sql.toStdString();
+        }
+    }
+    // The families did share: most of their statements ran bound.
+    EXPECT_GT(compartidas, 25);
+}
+
+TEST_F(Parametros, ASharedStatementReadsEachCallsOwnLiteral)
+{
+    auto cnn = db_->Open();
+    const long antes = ado::sqlite::SharedTranslationRuns();
+    const char *codigos[][2] = {{"A1", "TORNILLO"}, {"B2", "it's"}, {"C3", "[X] 50%"}, {"a1", "TORNILLO"}};
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto &c : codigos) {
+            auto rs = cnn->Execute(QStringLiteral("SELECT DESCRIPCION FROM ART WHERE CODIGO = '%1'").arg(QLatin1String(c[0])));
+            ASSERT_FALSE(rs->EOF_()) << c[0];
+            EXPECT_EQ(rs->Fields()[0].Value.toString(), QString::fromUtf8(c[1]));
+        }
+    EXPECT_EQ(ado::sqlite::SharedTranslationRuns() - antes, 8);
+    // A schema change drops what was learnt: the next run reads the new column.
+    cnn->Execute(QStringLiteral("ALTER TABLE ART ADD EXTRA varchar(5)"));
+    cnn->Execute(QStringLiteral("UPDATE ART SET EXTRA = 'e' WHERE CODIGO = 'B2'"));
+    auto rs = cnn->Execute(QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B2'"));
+    EXPECT_EQ(rs->Fields().Item(QStringLiteral("EXTRA")).Value.toString(), QStringLiteral("e"));
+}
+
+} // namespace

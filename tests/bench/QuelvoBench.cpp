@@ -1,0 +1,194 @@
+// The storeroom window on the embedded engine:
+// - the list by article (three figure queries per row: stock, reserve,
+//   pending purchases) with 40, 400 and 4,000 articles, three movement rows
+//   per article (12,000 for 4,000 articles);
+// - start-up to the filled, idle window with 5,000 requests, against a bare
+//   Qt window that runs the same statement through the same layer and fills
+//   one list once.
+#include "ado/Schema.h"
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
+#include "requests/FrmQuelvo.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/VbControls.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <map>
+
+namespace {
+
+QTemporaryDir &Datos()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// Articles with three movements each in two warehouses, one open request
+// line per article; `solicitudes` requests share the lines.
+QString Datos(int articulos, int solicitudes)
+{
+    return QStringLiteral(
+               "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', 'PA01');"
+               "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('PA01', 'CENTRAL'), ('PA02', 'NORTE');"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad) "
+               "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN' FROM n;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1 * 3) "
+               "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, IdUnidadBase, Cantidad, CantidadUD) "
+               "SELECT 'AJP', '000100000001X', CASE WHEN i % 3 = 0 THEN 'PA02' ELSE 'PA01' END, "
+               "printf('ART%06d', 1 + (i - 1) / 3), 'UN', 'UN', 10 + i % 7, 10 + i % 7 FROM n;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+               "INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, UNegocio) "
+               "SELECT printf('0001%08dX', i), '2026-12-10 00:00:00', '2026-12-15 00:00:00', 'JPEREZ', "
+               "printf('PEDIDO %d', i), '   1' FROM n;"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < max(%1, %2)) "
+               "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+               "TcOrigen, CpteOrigen, FhHsAutorizacion) "
+               "SELECT printf('0001%08dX', 1 + (i - 1) % %2), i, printf('ART%06d', 1 + (i - 1) % %1), "
+               "printf('ARTICULO %d', 1 + (i - 1) % %1), 2, 'UN', 0, 'OT', printf('0001%08dX', i), "
+               "'2026-12-10 09:30:00' FROM n;")
+        .arg(articulos)
+        .arg(solicitudes);
+}
+
+// Opens the program's main database on database `nombre`, created once.
+void Abre(int articulos, int solicitudes)
+{
+    static std::map<QString, bool> creadas;
+    const QString nombre = QStringLiteral("Q%1_%2").arg(articulos).arg(solicitudes);
+    if (!creadas[nombre]) {
+        qputenv("PANOL_DATOS", Datos().path().toUtf8());
+        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, false, Datos(articulos, solicitudes));
+        creadas[nombre] = true;
+    }
+    DB_Dll &db = gBaseDatos();
+    if (db.gOpenFlag)
+        db.gCnn().Close();
+    db.gServidor = QStringLiteral("EMBEBIDO");
+    db.gDBName = db.gUsuario = db.gUserPassWord = nombre;
+    db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=%1;UId=%1;Pwd=%1;").arg(nombre);
+    db.gCnn().Open(db.gConnString);
+    db.gOpenFlag = true;
+    db.gEsAdmin = true;
+    ModGlobal::gUnidadNegocio = QStringLiteral("   1");
+    ModGlobal::gCantidadDecimales = QStringLiteral("2");
+}
+
+void HastaQuieta()
+{
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void BM_ListaPorArticulo(benchmark::State &state)
+{
+    const int articulos = int(state.range(0));
+    Abre(articulos, 10);
+    FrmQuelvo w;
+    w.Form_Load(false);
+    w.optArticulos->setChecked(true);
+    for (auto _ : state) {
+        w.CargarListas();
+        benchmark::DoNotOptimize(w.LvwCab->Count());
+    }
+    if (w.LvwCab->Count() != articulos)
+        state.SkipWithError("the list does not hold one row per article");
+    state.counters["filas"] = w.LvwCab->Count();
+}
+BENCHMARK(BM_ListaPorArticulo)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_ArranqueVentana(benchmark::State &state)
+{
+    Abre(200, 5000);
+    int filas = 0;
+    for (auto _ : state) {
+        FrmQuelvo w;
+        w.Form_Load(false);
+        w.showMaximized();
+        HastaQuieta();
+        filas = w.LvwCab->Count();
+    }
+    if (filas != 5000)
+        state.SkipWithError("the request list does not hold the 5,000 requests");
+}
+void BM_PartesArranque(benchmark::State &state)
+{
+    Abre(200, 5000);
+    FrmQuelvo w;
+    w.Form_Load(false);
+    for (auto _ : state) {
+        QElapsedTimer t; t.start();
+        w.CargarListas(); const qint64 a = t.nsecsElapsed();
+        w.CargarCbo(); const qint64 b = t.nsecsElapsed();
+        w.AbrirRecordset(QStringLiteral("SOLICITUDPNL")); const qint64 c = t.nsecsElapsed();
+        fprintf(stderr, "listas %lld cbo %lld rs %lld\n", a/1000000, (b-a)/1000000, (c-b)/1000000);
+    }
+}
+BENCHMARK(BM_PartesArranque)->Iterations(3);
+BENCHMARK(BM_ArranqueVentana)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same request statement (by request, the window's default view) run
+// through the same layer, one list filled once and shown maximized.
+void BM_ArranqueQtSolo(benchmark::State &state)
+{
+    Abre(200, 5000);
+    const QString sql = QStringLiteral(
+        "SELECT SOLICITUDPNL.NroSolicitud, SOLICITUDPNL.FechaCarga,SOLICITUDPNL.FechaComprometido,SOLICITUDPNL.Usuario,"
+        "SOLICITUDPNL.comentario, SOLICITUDPNL.FechaOrdenCpra,SOLICITUDPNL.ProveedorSug,SOLICITUDPNL.UNegocio, "
+        "SOLICITUDPNL.Impreso,solicitudpnldet.observaciones, SUM(SOLICITUDPNLDET.CANTIDAD) AS CANTIDAD, "
+        "SOLICITUDPNLDET.tcorigen, SOLICITUDPNLDET.cpteorigen,CONVERT(VARCHAR(10), SOLICITUDPNLDET.fhhsautorizacion, 103) "
+        "as fhhsautorizacion,SOLICITUDPNLDET.fhhsconfirmacion  FROM SOLICITUDPNL INNER JOIN SOLICITUDPNLDET ON "
+        "SOLICITUDPNL.NROSOLICITUD = SOLICITUDPNLDET.NROSOLICITUD WHERE  not SOLICITUDPNLDET.fhhsautorizacion is null "
+        "and  unegocio = '   1' and solicitudpnl.finalizada = 0  GROUP BY SOLICITUDPNL.USUARIO, SOLICITUDPNL.NROSOLICITUD, "
+        "SOLICITUDPNL.FECHACARGA, SOLICITUDPNL.FECHACOMPROMETIDO, SOLICITUDPNL.COMENTARIO, SOLICITUDPNL.FECHAORDENCPRA,"
+        "solicitudpnldet.observaciones, SOLICITUDPNL.ProveedorSug, SOLICITUDPNL.Unegocio,SOLICITUDPNL.Impreso,"
+        "SOLICITUDPNLDET.tcorigen, SOLICITUDPNLDET.cpteorigen,CONVERT(VARCHAR(10), SOLICITUDPNLDET.fhhsautorizacion, 103),"
+        "SOLICITUDPNLDET.fhhsconfirmacion   ");
+    int filas = 0;
+    for (auto _ : state) {
+        QMainWindow w;
+        auto *lista = new QTreeWidget;
+        w.setCentralWidget(lista);
+        lista->setColumnCount(14);
+        auto rs = gBaseDatos().gCnn().Execute(sql);
+        QList<QTreeWidgetItem *> items;
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QStringList celdas;
+            celdas << QString();
+            for (int c = 0; c < rs->Fields().Count() && c < 13; ++c)
+                celdas << rs->Fields()[c].Value.toString();
+            items << new QTreeWidgetItem(celdas);
+        }
+        lista->addTopLevelItems(items);
+        w.showMaximized();
+        HastaQuieta();
+        filas = lista->topLevelItemCount();
+    }
+    if (filas != 5000)
+        state.SkipWithError("the bare list does not hold the 5,000 requests");
+}
+BENCHMARK(BM_ArranqueQtSolo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
