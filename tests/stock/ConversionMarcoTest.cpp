@@ -366,3 +366,38 @@ TEST_F(ConversionTest, TheCallersOwnLinesStayAndTheSourceFollowsThem)
     EXPECT_EQ(Celdas(otros, 1, {0}), QStringList{"Propia"});
     EXPECT_EQ(Celdas(otros, 2, {0}), QStringList{"Nota"});
 }
+
+namespace {
+
+// The stored lines refuse a change of their taxes for one article.
+class ConversionBloqueoTest : public ConversionTest {
+protected:
+    QString Datos() const override
+    {
+        return ConversionTest::Datos() +
+               QStringLiteral("CREATE TRIGGER BloqueaImpuestos BEFORE UPDATE OF Impuestos ON V_MV_CPTEINSUMOS "
+                              "WHEN OLD.IdArticulo = 'TORN' BEGIN SELECT RAISE(ABORT, 'linea bloqueada'); END;");
+    }
+};
+
+} // namespace
+
+TEST_F(ConversionBloqueoTest, AFailedSettlingIsShownAndThePassGoesOn)
+{
+    Configura(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+    Configura(QStringLiteral("CONDIVA"), QStringLiteral("1"));
+    Ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = 4.5"));
+    id = QStringLiteral("999900000001X");
+    Cabecera(QStringLiteral("CondicionIva"), QStringLiteral("'1'"));
+    const QString cols = QStringLiteral("IdArticulo,Cantidad,Importe,Importe_S_IVA,alicIva,Impuestos,Exento");
+    Linea(cols, QStringLiteral("'TORN',2,100,100,21,0,0"));
+    Linea(cols, QStringLiteral("'ARANDELA',2,100,100,21,0,0"));
+    ops->answerMsg(ui::vbOK);
+    Convierte(QStringLiteral("RM"));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains("linea bloqueada")) << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly);
+    EXPECT_EQ(FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT IdArticulo, Impuestos, Importe, Total FROM "
+                                                          "V_MV_CPTEINSUMOS ORDER BY ID")),
+              (QStringList{"TORN|0|121|242", "ARANDELA|4.5|121|242"}));
+}
