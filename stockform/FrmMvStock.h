@@ -418,9 +418,6 @@ private:
     bool TieneViajesAsociados(const QString &IdViaje, const QString &IdComprobante);
     bool LineaRechazada(int Fila, int Signo, QString &Mensaje);
     void ObtienePuntoPedido(vb::MSFlexGrid *Grilla);
-    // The set-up group's entry state and number proposal, as the checks call them.
-    void EntraEnDetalle();
-    void ProponeNumero();
 
 public:
     // Focus entering a box of the brand entry (colours, lookup availability).

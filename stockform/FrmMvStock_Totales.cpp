@@ -67,7 +67,7 @@ void FrmMvStock::MuestraInfoStock()
     if (minimo + maximo > vb::Currency())
         mensaje = vb::Trim(mensaje) + QStringLiteral(" Stock Minimo/Maximo = ") + vb::CStr(minimo) +
                   QStringLiteral("/") + vb::CStr(maximo);
-    const QString tipo = vb::Trim(vb::Right(CmbLista->currentText(), 4));
+    const QString tipo = FNTC();
     if (maximo > vb::Currency() && stock > maximo) {
         mensaje = vb::Trim(mensaje) + QStringLiteral(" Supera el Maximo = ") + vb::CStr(maximo);
     } else if ((Igual(tipo, QStringLiteral("AJP")) || Igual(tipo, QStringLiteral("IR"))) &&

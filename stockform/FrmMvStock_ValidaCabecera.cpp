@@ -106,7 +106,7 @@ void FrmMvStock::CasoLetra(Caso &c)
     c.Pasos.push_back([&, e] { e->id = IdComprobanteCabecera(); });
     c.Pasos.push_back([&] {
         if (!Igual(c.TC, QStringLiteral("SPNL")) && !lGrabando)
-            ProponeNumero();
+            AsignarNumeroComprobante();
     });
     c.Pasos.push_back([&, e] {
         if (!Igual(c.TC, QStringLiteral("SPNL")))
@@ -137,7 +137,7 @@ void FrmMvStock::CasoLetra(Caso &c)
             lEsAlta = true;
             lEsBaja = false;
             if (!NombreModelo.isEmpty())
-                EntraEnDetalle();
+                DetalleOn(true);
             throw FinCaso{};
         }
         e->anulado = !rsMovimiento->Value(QStringLiteral("Anulado")).isNull() &&
@@ -200,7 +200,7 @@ void FrmMvStock::CasoLetra(Caso &c)
             lEsAlta = false;
             lEsBaja = true;
             Llama("AsignarDatos");
-            EntraEnDetalle();
+            DetalleOn(true);
             QString borrar = QStringLiteral("BORRAR");
             emit Toolvex1->Event9(borrar);
             lGrabando = false;
@@ -212,7 +212,7 @@ void FrmMvStock::CasoLetra(Caso &c)
         if (lGrabando)
             return;
         Llama("AsignarDatos");
-        EntraEnDetalle();
+        DetalleOn(true);
         if (Igual(e->tcOrigen, QStringLiteral("I"))) {
             ui::MsgBox(QStringLiteral("Este comprobante fue generado por una Interface") + kCrLf +
                            QStringLiteral("Imposible Modificar"),
@@ -262,7 +262,7 @@ void FrmMvStock::CasoDeposito(Caso &c)
     });
     c.Pasos.push_back([&] {
         if (!pEsTransferencia)
-            EntraEnDetalle();
+            DetalleOn(true);
     });
 }
 
@@ -309,7 +309,7 @@ void FrmMvStock::CasoDepositoDestino(Caso &c)
             ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("Conectado a la base ") + EmpresaRemota);
         }
     });
-    c.Pasos.push_back([&] { EntraEnDetalle(); });
+    c.Pasos.push_back([&] { DetalleOn(true); });
 }
 
 void FrmMvStock::CasoDepositoDeDestino(Caso &c)

@@ -46,7 +46,7 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
             return oCmnCptes->ObtieneStockLOTE(articulo, celda(col::Deposito), QString());
         };
         if (ModGlobal::gAsignaLoteIng) {
-            const QString tipo = vb::Trim(vb::Right(CmbLista->currentText(), 4));
+            const QString tipo = FNTC();
             if (oCmnCptes->ObtieneSignoComprobante(tipo, false) != -1 || cantidad <= sinLote())
                 return false;
             const bool usaLote = Verdadero(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo,

@@ -79,6 +79,35 @@ TEST_F(ValidaCabeceraTest, TheDataFieldIsMatchedWithoutRegardToCaseAndImportsSho
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+TEST_F(ValidaCabeceraTest, ARunTimeErrorIsShownWithTheRoutineAndTheAnswerDecides)
+{
+    // A branch that is no number breaks the voucher id of the letter case.
+    f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("ZZ"));
+    f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("99"));
+    ops->answerMsg(ui::vbAbort);
+    ValidaCampo(QStringLiteral("LETRA"), QStringLiteral("X"));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (13)")));
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("CAMPO_VALIDA")));
+    EXPECT_FALSE(f->lEsAlta);
+    ops->clear();
+
+    // Ignore goes on with the next statements: the number is looked up.
+    ops->answerMsg(ui::vbIgnore);
+    ValidaCampo(QStringLiteral("LETRA"), QStringLiteral("X"));
+    EXPECT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(f->lEsAlta);
+    ops->clear();
+
+    // While importing the error is dropped without a box.
+    f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("ZZ"));
+    f->lEsAlta = false;
+    f->lImportando = true;
+    ValidaCampo(QStringLiteral("LETRA"), QStringLiteral("X"));
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_FALSE(f->lEsAlta);
+}
+
 TEST_F(ValidaCabeceraTest, AChangedWarehouseMovesTheLinesThatHoldAnArticle)
 {
     f->MSFlexGrid2->SetRows(4);
@@ -188,6 +217,8 @@ TEST_F(ValidaLetraTest, ANewNumberStartsAVoucherAndASavedOneIsRefusedWhereModify
     Numero(QStringLiteral("1"), QStringLiteral("99"), QStringLiteral("X"));
     EXPECT_FALSE(f->lHayError);
     EXPECT_TRUE(f->lEsAlta);
+    // A new number gets the type's next number.
+    EXPECT_EQ(f->Campo(QStringLiteral("NUMERO"))->text(), "00000020");
     EXPECT_FALSE(f->lEsModificacion);
     EXPECT_TRUE(ops->boxes.empty());
 
@@ -237,7 +268,8 @@ TEST_F(ValidaLetraTest, TransfersWithTripsOrABookThatKeepsItsNumbersAreRefused)
     ops->clear();
 
     Ejecuta(QStringLiteral("DELETE FROM mv_aplicacion"));
-    f->lNumeroManual = false;
+    // The type's book decides, through the number proposal.
+    Ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET ModificaNumeracion = 0 WHERE CODIGO = 'TR'"));
     Acepta();
     Numero(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("X"));
     EsperaCaja(QStringLiteral("El comprobante ya existe, para modificarlo debe habilitar la opcion Modifica Numeración, "
@@ -245,7 +277,7 @@ TEST_F(ValidaLetraTest, TransfersWithTripsOrABookThatKeepsItsNumbersAreRefused)
                kAviso);
     EXPECT_TRUE(f->lHayError);
 
-    f->lNumeroManual = true;
+    Ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
     Numero(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("X"));
     EXPECT_FALSE(f->lHayError);
     EXPECT_TRUE(ops->boxes.empty());

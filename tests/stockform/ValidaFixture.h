@@ -22,11 +22,16 @@ protected:
     QString Datos() const override
     {
         return QStringLiteral(
-                   "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES) VALUES "
-                   "('AJP','AJUSTE POSITIVO','STOCK','E'), ('AJN','AJUSTE NEGATIVO','STOCK','S'), "
-                   "('VS','VALE DE SALIDA','STOCK','S'), ('IR','INFORME DE RECEPCION','STOCK','E'), "
-                   "('TR','TRANSFERENCIA','STOCK','S'), ('SPNL','SOLICITUD PAÑOL','STOCK','S'), "
-                   "('DVPE','DEVOLUCION DE PARTE','STOCK','E'), ('SI','INVENTARIO','STOCK','E');"
+                   "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Letras, X_SUC_DEFAULT, X_NRO_DESDE, "
+                   "X_NRO_HASTA, X_ULTIMO_NRO) VALUES "
+                   "('AJP','AJUSTE POSITIVO','STOCK','E','X','0001',1,99999999,20), "
+                   "('AJN','AJUSTE NEGATIVO','STOCK','S','X','0001',1,99999999,20), "
+                   "('VS','VALE DE SALIDA','STOCK','S','X','0001',1,99999999,20), "
+                   "('IR','INFORME DE RECEPCION','STOCK','E','X','0001',1,99999999,20), "
+                   "('TR','TRANSFERENCIA','STOCK','S','X','0001',1,99999999,20), "
+                   "('SPNL','SOLICITUD PAÑOL','STOCK','S','X','0001',1,99999999,20), "
+                   "('DVPE','DEVOLUCION DE PARTE','STOCK','E','X','0001',1,99999999,20), "
+                   "('SI','INVENTARIO','STOCK','E','X','0001',1,99999999,20);"
                    "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES "
                    "('0001','CENTRAL',''), ('0002','ANEXO',''), ('0009','DEPOSITO DEL GRUPO','OTRAEMPRESA');"
                    "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('M1','ROTURA');"
