@@ -361,3 +361,32 @@ TEST_F(ValidaLineaTest, TheVoucherCheckRefusesTheFirstIncompleteLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ValidaLineaTest, ACodeTypedIntoTheGridEditorCompletesItsLine)
+{
+    f->show();
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText(QStringLiteral("caja"));
+    f->txtEdit2_KeyDown(13, 0);
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_EQ(Celda(1, 0), "CAJA");
+    EXPECT_EQ(Celda(1, 5), "CJ");
+    EXPECT_EQ(Celda(1, 76), "12");
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 8);
+    EXPECT_EQ(f->lblStockInfo[1]->text(), "ACME");
+
+    // A refused code keeps the editor on its cell.
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText(QStringLiteral("NOEXISTE"));
+    Acepta();
+    f->txtEdit2_KeyDown(13, 0);
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 0);
+    EsperaCaja(QStringLiteral("El Código Informado no es Correcto"), kAviso);
+}
+
+} // namespace
