@@ -390,3 +390,66 @@ TEST_F(ValidaLineaTest, ACodeTypedIntoTheGridEditorCompletesItsLine)
 }
 
 } // namespace
+
+#include "stock/FrmPideEquivalencia.h"
+
+namespace {
+
+TEST_F(ValidaLineaTest, TheArticleAsksItsPackageQuantity)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('BL', 'BULTO');"
+                           "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, PIDEEQUIVALENCIA) "
+                           "VALUES ('YERBA', 'YERBA', 'UN', 1);"
+                           "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                           "VALUES ('YERBA', 'UN', 'BL', 12);"));
+    ModGlobal::gUnidadBL = QStringLiteral("BL");
+    ValidaCelda(1, 0, QStringLiteral("YERBA"));
+    EXPECT_EQ(Celda(1, 96), "-1");
+
+    QString propuesta, unidad;
+    ops->answerModal([&](QDialog *d) {
+        auto *e = static_cast<FrmPideEquivalencia *>(d);
+        propuesta = e->txtEquiv->text();
+        unidad = e->txtUD->text();
+        e->Equiv = QStringLiteral("25");
+        return int(QDialog::Accepted);
+    });
+    ValidaCelda(1, 8, QStringLiteral("2"));
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_EQ(propuesta, "24");
+    EXPECT_EQ(unidad, "BL");
+    EXPECT_EQ(Celda(1, 65), "25");
+    EXPECT_EQ(Celda(1, 10), "UN");
+    EXPECT_EQ(Celda(1, 11), "2");
+
+    // A line already in the package unit takes its quantity without asking.
+    PonCelda(1, 5, QStringLiteral("BL"));
+    ValidaCelda(1, 8, QStringLiteral("3"));
+    EXPECT_EQ(Celda(1, 65), "3");
+    EXPECT_TRUE(ops->boxesOf(testsupport::Box::Modal).size() == 1u);
+
+    // While saving neither the reference units nor the dialog run.
+    f->lGrabando = true;
+    PonCelda(1, 5, QStringLiteral("UN"));
+    ValidaCelda(1, 8, QStringLiteral("4"));
+    EXPECT_EQ(Celda(1, 65), "3");
+}
+
+TEST_F(ValidaLineaTest, AnExitUnderAutomaticLotsTakesItsLotsWithoutShowingTheDialog)
+{
+    ModGlobal::gAsignaLoteIng = true;
+    EligeTipo(QStringLiteral("VS"));
+    PonCelda(1, 0, QStringLiteral("TORN"));
+    PonCelda(1, 1, QStringLiteral("TORNILLO"));
+    PonCelda(1, 5, QStringLiteral("UN"));
+    PonCelda(1, 6, QStringLiteral("0001"));
+    PonCelda(1, 22, QStringLiteral("0"));
+    ops_->allowUnused();
+    Acepta();  // the lot service may warn about the stock it found
+    ValidaCelda(1, 8, QStringLiteral("3"));
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_TRUE(ops->boxesOf(testsupport::Box::Modal).empty());
+    EXPECT_EQ(Celda(1, 33), "8");
+}
+
+} // namespace
