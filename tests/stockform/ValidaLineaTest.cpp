@@ -453,3 +453,54 @@ TEST_F(ValidaLineaTest, AnExitUnderAutomaticLotsTakesItsLotsWithoutShowingTheDia
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VariantesTest, ACancelledBreakdownWritesNoLineAndLeavesAnEmptyRowAtTheEnd)
+{
+    PonCelda(1, 0, QStringLiteral("REM"));
+    ops->answerModal([](QDialog *d) {
+        static_cast<FrmSexoTalleColor *>(d)->pAceptar = false;
+        return int(QDialog::Rejected);
+    });
+    ValidaCelda(1, 8, QStringLiteral("4"));
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_EQ(Celda(1, 0), "REM");
+    EXPECT_EQ(Celda(1, 8), "4");
+    EXPECT_EQ(f->MSFlexGrid2->Rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 8);
+
+    // A code without variants asks nothing.
+    PonCelda(1, 0, QStringLiteral("REMACHE"));
+    ValidaCelda(1, 8, QStringLiteral("2"));
+    EXPECT_TRUE(ops->boxesOf(testsupport::Box::Modal).size() == 1u);
+    EXPECT_EQ(Celda(1, 8), "2");
+}
+
+TEST_F(VariantesTest, AnExitValidatesTheQuantityOfEveryLineOfTheFamilyOnce)
+{
+    EligeTipo(QStringLiteral("VS"));
+    f->MSFlexGrid2->SetRows(4);
+    const char *codigos[] = {"REM|M|ROJO|U", "REM|L|ROJO|U", "REMACHE"};
+    for (int r = 1; r <= 3; ++r) {
+        PonCelda(r, 0, QString::fromLatin1(codigos[r - 1]));
+        PonCelda(r, 6, QStringLiteral("0001"));
+        PonCelda(r, 8, QStringLiteral("1"));
+        PonCelda(r, 33, QStringLiteral("99"));
+        PonCelda(r, 63, QStringLiteral("-1"));
+    }
+    // Every family line's stock is read again by its own quantity check;
+    // the lot service answers without its dialog for articles without lots.
+    ops_->allowUnused();
+    for (int i = 0; i < 6; ++i)
+        Acepta();
+    ValidaCelda(1, 8, QStringLiteral("1"));
+    EXPECT_FALSE(f->lControlSalida);
+    EXPECT_EQ(Celda(1, 33), "0");
+    EXPECT_EQ(Celda(2, 33), "0");
+    EXPECT_EQ(Celda(3, 33), "99");
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
+}
+
+} // namespace
