@@ -443,4 +443,53 @@ public:
     //
     //
     //
+    // The toolbar's command event: "NUEVO", "BORRAR", "GRABAR", "PLANILLA",
+    // "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR" (any case); another key
+    // only clears the message strip and marks the toolbar ready.
+    Q_INVOKABLE void Toolvex1_Event9(QString &Clave);
+    // Saves the voucher on screen (lEsAlta or lEsModificacion) in one
+    // transaction, or annuls it (lEsBaja). Afterwards lHayError false: written
+    // and committed; lHayError with lNumeroDuplicado: its number was taken
+    // meanwhile and the caller may save again under the next one.
+    void ActualizarDatos();
+    // Opens the window's recordset rsMovimiento on one row of the table.
+    Q_INVOKABLE void AbrirRecordset(const QString &lTablaActiva);
+    // Loads the saved voucher whose stock rows rsMovimiento holds into the
+    // header and the grid, writing the cells directly.
+    void AsignarDatos();
+    // Fills the window from the named voucher model; nothing for a blank name.
+    Q_INVOKABLE void CargarModelo(const QString &Modelo);
+
+    // The suite's sibling programs the toolbar starts (files in the program
+    // folder): the stock report, the position assignment of receipts and of
+    // issues, and the label printing.
+    static inline const QString ProgramaInformeStock = QStringLiteral("InformesStock.exe");
+    static inline const QString ProgramaPosicionesIngreso = QStringLiteral("AsignaPosicionesIR.exe");
+    static inline const QString ProgramaPosicionesEgreso = QStringLiteral("AsignaPosicionesVS.exe");
+    static inline const QString ProgramaEtiquetas = QStringLiteral("ImprimeEtiquetas.exe");
+
+private:
+    struct Grabacion;  // the working values of one save or annulment
+    void AnulaComprobante(Grabacion &g);
+    // The copy of a transfer into the other company's database (saving) or
+    // the flagging of that copy (annulling). True when that database was
+    // concerned (a copy was due), false when nothing was done.
+    bool ActualizarDatosRemoto(Grabacion &g);
+    // The destination warehouse belongs to another company's database.
+    bool CopiaAOtraEmpresa() const;
+    // After a save: the load report, the storage positions, the labels.
+    void ImprimeTestigoDeCarga();
+    void OfreceAsignarPosiciones();
+    void ImprimeEtiquetas();
+    // The selected type code, bare; the number boxes joined; a header text.
+    QString TipoSeleccionado() const;
+    QString IdComprobanteVentana() const;
+    QString TextoCampo(const char *DataField) const;
+    // Characters 5 to 12 of a voucher id as a number, plus one, as text.
+    static QString ProximoNumero(const QString &IdComprobante);
+
+protected:
+    // Added state of the saving group: the number of the storeroom request
+    // being confirmed, kept when the save renumbers the voucher.
+    QString SolicitudEnConfirmacion;
 };

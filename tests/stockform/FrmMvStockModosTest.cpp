@@ -48,7 +48,10 @@ TEST_F(Modos, EachModeWordSetsItsFlagsCaptionTypesAndRightToModify)
         EXPECT_FALSE(f->lModoSolicitud);
         EXPECT_EQ(Tipos(*f).join(QLatin1Char(',')), QString::fromLatin1(c.tipos));
         EXPECT_EQ(f->NombreModelo, QString::fromLatin1(c.modelo));
-        EXPECT_EQ(f->windowTitle(), c.parte ? "Devolucion de Parte de Consumo" : "Movimientos de Stock");
+        // A model names itself in the caption, found or not.
+        EXPECT_EQ(f->windowTitle(), *c.modelo ? QStringLiteral("Carga Mov. de Stock - ") + QString::fromLatin1(c.modelo)
+                                    : c.parte ? QStringLiteral("Devolucion de Parte de Consumo")
+                                              : QStringLiteral("Movimientos de Stock"));
         EXPECT_EQ(!f->CmdCargar->isHidden(), c.transf);
         // Transfers: destination shown, supplier hidden, list locked.
         EXPECT_EQ(!f->Campo("IdDepositoDestino")->isHidden(), c.transf);

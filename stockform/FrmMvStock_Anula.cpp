@@ -1,0 +1,230 @@
+// Annulling a saved stock voucher: its stock rows are flagged, the
+// consumption rows made from it too, what it closed in its origin documents
+// is reopened, an audit row is written, its number reservation is released
+// and its accounting entry deleted. Every step runs in one transaction on
+// the main connection: a step that fails undoes the steps before it, and
+// the operator is told that the voucher was not annulled.
+#include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Grabacion.h"
+#include "stockform/LoteGrabacion.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Records.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+#include "vouchers/ast_Numeracion.h"
+
+namespace {
+
+bool Igual(const QString &a, const char *b)
+{
+    return vb::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString Lit(const QString &s)
+{
+    return dbtext::DoblaComillas(s);
+}
+
+} // namespace
+
+void FrmMvStock::AnulaComprobante(Grabacion &g)
+{
+    auto &fn = BriscaNet2::Funciones();
+    DB_Dll &db = gBaseDatos();
+    ado::Errors &errores = db.gCnn().Errors();
+
+    if (ui::MsgBox(QStringLiteral("¿Realmente desea anular este comprobante?"), ui::vbYesNo | ui::vbQuestion,
+                   QStringLiteral("Aviso al operador")) != ui::vbYes) {
+        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado"), ui::vbInformation,
+                   QStringLiteral("Aviso al operador"));
+        return;
+    }
+
+    // The first failure ends the annulment: what it read and what it says.
+    bool fallo = false;
+    QString textoFallido;
+    // Runs one statement; an error the connection reports is the failure.
+    auto ejecuta = [&](const QString &sentencia) -> bool {
+        if (fallo)
+            return false;
+        QString texto = sentencia;
+        dbtext::Trace(texto);
+        db.EjecutaConsultaSQL(texto);
+        if (errores.Count() == 0)
+            return true;
+        const grabacion::Errores e = grabacion::LeeErrores(errores);
+        fallo = true;
+        g.Nativo = e.Nativo;
+        g.TextoError = e.Texto;
+        textoFallido = sentencia;
+        errores.Clear();
+        return false;
+    };
+    // A run-time error: the routine's treatment; whatever the answer, the
+    // annulment is not committed half done.
+    auto reporte = [&](const vb::Error &e) -> int {
+        Mensaje(QString());
+        const int respuesta = BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("ACTUALIZAR DATOS"));
+        if (respuesta != vb::RespReintentar && !fallo) {
+            fallo = true;
+            g.Nativo = e.NativeError ? e.NativeError : e.Number;
+            g.TextoError = QString::number(g.Nativo) + QStringLiteral(" : ") + e.Description + grabacion::CRLF;
+        }
+        return respuesta;
+    };
+
+    errores.Clear();
+    bool transaccion = false;
+    bool sinFilas = true;
+    QString tcFila, idFila;
+    bool remotoHecho = false;
+
+    vb::RunSteps(
+        {
+            [&] { transaccion = ejecuta(QStringLiteral("BEGIN TRANSACTION")); },
+            // The voucher's own rows, through the window's recordset.
+            [&] {
+                if (fallo || !rsMovimiento || rsMovimiento->State() != ado::adStateOpen || rsMovimiento->BOF())
+                    return;
+                sinFilas = false;
+                rsMovimiento->MoveFirst();
+                while (!rsMovimiento->EOF_()) {
+                    rsMovimiento->Fields().Item(QStringLiteral("Anulado")).Value = true;
+                    rsMovimiento->Update();
+                    rsMovimiento->MoveNext();
+                }
+                rsMovimiento->MoveFirst();
+                tcFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("TC")));
+                idFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("IdComprobante")));
+            },
+            // The consumption rows made from this voucher.
+            [&] {
+                if (fallo || sinFilas)
+                    return;
+                ejecuta(QStringLiteral("UPDATE v_mv_stock SET anulado=1 WHERE TC='PE' and TC_ORIGEN='") + Lit(tcFila) +
+                        QStringLiteral("' AND IDCOMPROBANTE_ORIGEN = '") + Lit(idFila) + QStringLiteral("'"));
+            },
+            // A receipt report reopens the purchase orders it received.
+            [&] {
+                if (fallo || sinFilas || !Igual(g.TC, "IR"))
+                    return;
+                ado::Recordset ordenes, otras;
+                db.AbrirRecordset(QStringLiteral("Select isnull(Idcomprobante_origen,0)as Idcomprobante_origen from "
+                                                 "v_mv_stock  with(nolock) where tc='") +
+                                      g.TC + QStringLiteral("' and idcomprobante='") + Lit(g.IdComprobante) +
+                                      QStringLiteral("' and Tc_origen='OC' group by Idcomprobante_origen "),
+                                  ordenes);
+                while (!fallo && ordenes.State() == ado::adStateOpen && !ordenes.EOF_()) {
+                    const QString orden = fn.ValorCampo(ordenes.Fields().Item(QStringLiteral("Idcomprobante_origen")));
+                    ordenes.MoveNext();
+                    if (vb::Trim(orden) == QLatin1String("0"))
+                        continue;
+                    db.AbrirRecordset(QStringLiteral("Select max(fecha) as FECHA, idcomprobante from v_mv_stock  "
+                                                     "with(nolock) where tc = 'IR' and tc_origen='OC' and "
+                                                     "idcomprobante_origen='") +
+                                          Lit(orden) + QStringLiteral("' and anulado=0  group by idcomprobante"),
+                                      otras);
+                    if (otras.State() == ado::adStateOpen && !otras.EOF_() &&
+                        !otras.Fields().Item(QStringLiteral("FECHA")).isNull()) {
+                        const QString fecha = vb::CStr(otras.Fields().Item(QStringLiteral("FECHA")).Value);
+                        ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion='") + fecha +
+                                QStringLiteral("', cerrada=0 WHERE TC='OC' AND IDCOMPROBANTE = '") + Lit(orden) +
+                                QStringLiteral("'") +
+                                QStringLiteral(" UPDATE C_MV_CPTEinsumos SET controladopor='RECEPCIONADO|") +
+                                Lit(fn.ValorCampo(otras.Fields().Item(QStringLiteral("idcomprobante")))) +
+                                QStringLiteral("'  WHERE TC = 'OC' AND IDCOMPROBANTE = '") + Lit(orden) +
+                                QStringLiteral("'"));
+                    } else {
+                        ejecuta(QStringLiteral("UPDATE C_MV_CPTE SET fecharecepcion=null, cerrada=0 WHERE TC = 'OC' "
+                                               "AND IDCOMPROBANTE = '") +
+                                Lit(orden) + QStringLiteral("' ") +
+                                QStringLiteral(" UPDATE C_MV_CPTEinsumos SET controladopor='', Recepcionado = 0, "
+                                               "RecepcionadoUD = 0 WHERE TC = 'OC' AND IDCOMPROBANTE = '") +
+                                Lit(orden) + QStringLiteral("'"));
+                    }
+                }
+                db.CierraRecordset(otras);
+                db.CierraRecordset(ordenes);
+            },
+            // A positive adjustment reopens the inventory count it closed.
+            [&] {
+                if (fallo || sinFilas || !Igual(g.TC, "AJP"))
+                    return;
+                ado::Recordset conteo;
+                if (db.ExisteEnTabla(QStringLiteral("MV_INVENTARIOSCAB"), idFila, QStringLiteral("AjusteStock"),
+                                     &conteo, 8, QString(), true))
+                    ejecuta(QStringLiteral("UPDATE MV_INVENTARIOSCAB SET FINALIZADA=0, consolidado = 0, "
+                                           "AJUSTESTOCK='' WHERE IDINVENTARIO='") +
+                            Lit(fn.ValorCampo(conteo.Fields().Item(QStringLiteral("IDINVENTARIO")))) +
+                            QStringLiteral("'"));
+                db.CierraRecordset(conteo);
+            },
+            [&] {
+                if (fallo)
+                    return;
+                QString auditoria;
+                Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
+                                           &auditoria, QString(), QString(), QString());
+                ejecuta(auditoria);
+            },
+            // The reservation goes under the code it was written with: the
+            // type's numbering alias when it has one.
+            [&] {
+                ejecuta(QStringLiteral(" DELETE V_MV_CTROL_CPTE WHERE TC = '") +
+                        Lit(vb::Trim(ast::TcNumeracion(g.TC))) + QStringLiteral("' AND SUCURSAL = '") +
+                        Lit(vb::Left(g.IdComprobante, 4)) + QStringLiteral("' AND NUMERO = '") +
+                        Lit(vb::Mid(g.IdComprobante, 5, 8)) + QStringLiteral("' AND LETRA = '") +
+                        Lit(vb::Mid(g.IdComprobante, 13, 1)) + QStringLiteral("'"));
+            },
+            [&] {
+                ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC='") + g.TC + QStringLiteral("' AND SUCURSAL='") +
+                        Lit(g.Sucursal) + QStringLiteral("' AND NUMERO='") + Lit(g.Numero) +
+                        QStringLiteral("' and LETRA='") + Lit(g.Letra) + QStringLiteral("'"));
+            },
+            // The copy in another company's database, while this annulment
+            // can still be undone.
+            [&] {
+                if (fallo || !pEsTransferencia)
+                    return;
+                remotoHecho = ActualizarDatosRemoto(g);
+                if (lHayError)
+                    fallo = true;
+            },
+        },
+        reporte);
+
+    if (fallo) {
+        lHayError = true;
+        if (transaccion) {
+            QString texto = QStringLiteral("ROLLBACK TRANSACTION");
+            dbtext::Trace(texto);
+            vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
+        }
+        errores.Clear();
+        ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
+        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF + g.TextoError,
+                   ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        return;
+    }
+    QString texto = QStringLiteral("COMMIT TRANSACTION");
+    dbtext::Trace(texto);
+    vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
+    if (errores.Count() > 0) {
+        const grabacion::Errores e = grabacion::LeeErrores(errores);
+        errores.Clear();
+        lHayError = true;
+        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF + e.Texto,
+                   ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        return;
+    }
+    if (remotoHecho)
+        return;
+    ui::MsgBox(QStringLiteral("El Comprobante fue anulado con éxito"), ui::vbInformation,
+               QStringLiteral("Aviso al operador"));
+}

@@ -1,0 +1,193 @@
+// A saved stock voucher back on the window: the header from its first stock
+// row, one grid line per stock row (of a transfer only the exit rows). The
+// cells are written directly; no rule of manual entry runs.
+#include "stockform/FrmMvStock.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// A flag of the item master as a grid flag: "0" when false, "-1" when true.
+// An article without a row, or a Null flag, reads as false.
+QString Bandera(const QString &articulo, const char *columna)
+{
+    const QVariant v = gBaseDatos().DatosTabla(QStringLiteral("V_ma_articulos"),
+                                               BriscaNet2::Funciones().FormatoSQL(articulo, 25),
+                                               QString::fromLatin1(columna), QStringLiteral("idarticulo"), 8,
+                                               QString(), true, false);
+    const QString t = vb::Trim(BriscaNet2::Funciones().ValorCampo(v));
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    return vb::CBool(v) ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString Numero(double v)
+{
+    return vb::CStr(v);
+}
+
+} // namespace
+
+void FrmMvStock::AsignarDatos()
+{
+    auto &fn = BriscaNet2::Funciones();
+    DB_Dll &db = gBaseDatos();
+    ado::Recordset saldo;
+    QString tc, id;
+    bool fin = false;
+    bool primera = true;
+    if (!rsMovimiento)
+        rsMovimiento = std::make_unique<ado::Recordset>();
+    ado::Recordset &rs = *rsMovimiento;
+
+    auto valor = [&](const char *columna) {
+        return vb::Trim(fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(columna))));
+    };
+    auto campo = [&](const char *dataField, const QString &texto) {
+        if (QLineEdit *caja = Campo(QString::fromLatin1(dataField)))
+            caja->setText(texto);
+    };
+    auto reporte = [](const vb::Error &e) -> int {
+        return BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("Asignar Datos"));
+    };
+
+    // One line of the grid from the current row; each cell its own step.
+    auto linea = [&]() -> bool {
+        const int f = MSFlexGrid2->Rows() - 1;
+        double cantidad = 0;
+        const bool esParte = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("TC"))))
+                                 .compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0;
+        const QString lote = valor("NroLote");
+        return vb::RunSteps(
+            {
+                [&] { MSFlexGrid2->SetTextMatrix(f, colArticulo, valor("IdArticulo")); },
+                [&] { MSFlexGrid2->SetTextMatrix(f, colDescripcion, valor("Descripcion")); },
+                [&] { MSFlexGrid2->SetTextMatrix(f, colUnidad, valor("IdUnidad")); },
+                [&] {
+                    const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+                    cantidad = c.isNull() ? 0 : std::abs(vb::CDbl(c));
+                    MSFlexGrid2->SetTextMatrix(f, colCantidad, Numero(cantidad));
+                },
+                [&] { MSFlexGrid2->SetTextMatrix(f, colDeposito, valor("IdDeposito")); },
+                [&] {
+                    const QVariant p = rs.Fields().Item(QStringLiteral("PrecioVenta")).Value;
+                    MSFlexGrid2->SetTextMatrix(f, colImporte, p.isNull() ? QString() : Numero(vb::CDbl(p)));
+                },
+                // A Null quantity or price counts as 0.
+                [&] {
+                    const QVariant p = rs.Fields().Item(QStringLiteral("PrecioVenta")).Value;
+                    const double precio = p.isNull() ? 0 : vb::CDbl(p);
+                    MSFlexGrid2->SetTextMatrix(f, colTotal, vb::Trim(Numero(cantidad * precio)));
+                },
+                // What a consumption part still has to return: its quantity
+                // plus the returns already saved against it.
+                [&] {
+                    if (!esParte)
+                        return;
+                    db.AbrirRecordset(
+                        QStringLiteral("SELECT P.Cantidad + SUM(D.Cantidad) AS Saldo FROM V_MV_Stock P with(nolock) "
+                                       "INNER JOIN V_MV_Stock D with(nolock) ON D.Id_Origen = P.ID WHERE P.ID = ") +
+                            QString::number(vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value)) +
+                            QStringLiteral(" GROUP BY P.ID, P.Cantidad"),
+                        saldo, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+                    if (saldo.State() == ado::adStateOpen && !saldo.EOF_())
+                        MSFlexGrid2->SetTextMatrix(
+                            f, colCantidad, Numero(std::abs(vb::CDbl(saldo.Fields().Item(QStringLiteral("Saldo")).Value))));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxRestoPorAplicar,
+                                               MSFlexGrid2->TextMatrix(f, colCantidad));
+                },
+                [&] { MSFlexGrid2->SetTextMatrix(f, colNroLote, QStringLiteral("|") + lote + QStringLiteral("|")); },
+                [&] {
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::PideTalle,
+                                               Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
+                                                       "USATALLE"));
+                },
+                [&] {
+                    const bool porCantidad =
+                        MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1") || !lote.isEmpty();
+                    MSFlexGrid2->SetTextMatrix(f, colNroSerie,
+                                               QStringLiteral("|") + (porCantidad ? Numero(cantidad) : valor("NroSerie")) +
+                                                   QStringLiteral("|"));
+                },
+                [&] {
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxIdCpteOrigen,
+                                               rs.Fields().Item(QStringLiteral("id")).Value.toString());
+                },
+                [&] {
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::InsumosPorPorcentaje,
+                                               Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
+                                                       "INSUMOSPORPORCENTAJE"));
+                },
+            },
+            reporte);
+    };
+
+    vb::RunSteps(
+        {
+            [&] { InicializaGrids(); },
+            [&] { fin = rs.State() != ado::adStateOpen || (rs.BOF() && rs.EOF_()); },
+            [&] {
+                if (fin)
+                    return;
+                rs.MoveFirst();
+                tc = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("TC"))));
+                id = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdComprobante"))));
+            },
+            [&] {
+                if (!fin)
+                    campo("FECHA", fn.ValorCampo(rs.Fields().Item(QStringLiteral("fecha"))));
+            },
+            [&] {
+                if (fin)
+                    return;
+                BriscaNet2::ClsControles::Arreglo cajas(txtFields.begin(), txtFields.end());
+                BriscaNet2::Controles().AsignaCampos(cajas, rs);
+            },
+            [&] {
+                if (fin)
+                    return;
+                campo("SUCURSAL", vb::Mid(id, 1, 4));
+                campo("NUMERO", vb::Mid(id, 5, 8));
+                campo("LETRA", vb::Mid(id, 13, 1));
+            },
+            [&] {
+                if (fin)
+                    return;
+                QLineEdit *origen = Campo(QStringLiteral("tc_origen"));
+                if (!origen)
+                    return;
+                if (origen->text().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+                    origen->clear();
+                if (!vb::Trim(origen->text()).isEmpty() && vb::Trim(TextoCampo("SUCURSAL_O")).isEmpty())
+                    origen->clear();
+            },
+            // The lines, in the order the save wrote the rows.
+            [&] {
+                while (!fin && !rs.EOF_()) {
+                    const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+                    const bool toma = tc.compare(QLatin1String("TR"), Qt::CaseInsensitive) != 0 ||
+                                      (!c.isNull() && vb::CDbl(c) < 0);
+                    if (toma) {
+                        if (!primera)
+                            MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1);
+                        primera = false;
+                        if (!linea()) {
+                            fin = true;  // the operator ended the loading
+                            break;
+                        }
+                    }
+                    rs.MoveNext();
+                }
+            },
+        },
+        reporte);
+    db.CierraRecordset(saldo);
+}

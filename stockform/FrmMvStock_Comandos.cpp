@@ -1,0 +1,326 @@
+// The toolbar's commands: new voucher, annul, save (with renumbering when
+// the number was taken meanwhile, then the load report, storage positions
+// and labels), import, lookup, stock report, close and cancel.
+#include "stockform/FrmMvStock.h"
+#include "stockform/Toolvex.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "printing/ModGlobal_Impresion.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+bool Es(const QString &clave, const char *comando)
+{
+    return clave.compare(QLatin1String(comando), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString FrmMvStock::IdComprobanteVentana() const
+{
+    return vb::Trim(TextoCampo("SUCURSAL")) + vb::Trim(TextoCampo("NUMERO")) + vb::Trim(TextoCampo("LETRA"));
+}
+
+void FrmMvStock::Toolvex1_Event9(QString &Clave)
+{
+    Clave = Clave.toUpper();
+    // Error 5 (an invalid call, such as a focus a hidden window cannot take)
+    // goes on silently; any other error is the operator's to answer, and
+    // leaving the command skips its common ending.
+    const vb::Reporter reporte = [](const vb::Error &e) -> int {
+        if (e.Number == vb::ErrInvalidCall)
+            return vb::RespIgnorar;
+        return BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("Toolvex1_click"));
+    };
+    bool sinFinal = false;  // the command ends at once, without the common ending
+    std::vector<vb::Step> pasos;
+
+    auto ocupado = [&]() -> bool {
+        if (Toolvex1->Disponible())
+            return false;
+        ui::MsgBox(QStringLiteral("PROCESANDO ESPERE...!"), ui::vbInformation, QStringLiteral("ATENCION"));
+        sinFinal = true;
+        return true;
+    };
+    auto alPrimerCampo = [this] { txtFields.front()->setFocus(); };
+
+    if (Es(Clave, "NUEVO")) {
+        pasos = {
+            [&] { Inicializa(); },
+            [&] {
+                lEsAlta = true;
+                lEsBaja = false;
+                lEsModificacion = false;
+            },
+            alPrimerCampo,
+        };
+    } else if (Es(Clave, "BORRAR")) {
+        bool sigue = false;
+        pasos = {
+            [&] {
+                sigue = ui::MsgBox(QStringLiteral("Confirma la baja de este registro?"),
+                                   ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2,
+                                   QStringLiteral("Atención!")) == ui::vbYes;
+            },
+            [&] {
+                if (sigue && ocupado())
+                    sigue = false;
+            },
+            [&] {
+                if (!sigue)
+                    return;
+                Toolvex1->SetDisponible(false);
+                lGrabando = true;
+            },
+            [&] {
+                if (sigue)
+                    sigue = Datosvalidos();
+            },
+            [&] {
+                if (!sigue)
+                    return;
+                lEsAlta = false;
+                lEsBaja = true;
+                lEsModificacion = false;
+            },
+            [&] {
+                if (sigue)
+                    ActualizarDatos();
+            },
+            [&] {
+                if (sigue && !lHayError)
+                    Inicializa();
+            },
+            // A refused check or a failed annulment leaves the window open
+            // for entry: the validation must not stay in its saving state.
+            [&] { lGrabando = false; },
+        };
+    } else if (Es(Clave, "GRABAR")) {
+        long items = 0;
+        vb::Currency totCantidades;
+        bool sigue = true;
+        bool guardado = false;
+        int intentos = 0;
+        pasos = {
+            [&] { sigue = !ocupado(); },
+            [&] {
+                if (sigue)
+                    Toolvex1->SetDisponible(false);
+            },
+            [&] {
+                if (sigue)
+                    ObtieneTotales(items, totCantidades);
+            },
+            [&] {
+                if (!sigue)
+                    return;
+                const QString texto = QStringLiteral("Total de Items:") + vb::CStr(items) + QStringLiteral("\r\n") +
+                                      QStringLiteral("Total Cantidades: ") + vb::CStr(totCantidades) +
+                                      QStringLiteral("\r\n\r\n") + QStringLiteral("Confirma la Grabación? ");
+                if (ui::MsgBox(texto, ui::vbYesNo | ui::vbQuestion, QStringLiteral("Atención")) != ui::vbYes) {
+                    Toolvex1->SetDisponible(true);
+                    sigue = false;
+                    sinFinal = true;
+                }
+            },
+            [&] {
+                if (!sigue)
+                    return;
+                lGrabando = true;
+                // The request being confirmed keeps its number even when the
+                // voucher is renumbered.
+                SolicitudEnConfirmacion = pNroSolicitud > 0 && pLlamadaInterna ? IdComprobanteVentana() : QString();
+            },
+            [&] {
+                if (sigue && !Datosvalidos()) {
+                    sigue = false;  // the check has told the operator
+                    lHayError = true;
+                }
+            },
+            // Up to three attempts; a number taken meanwhile takes the next one.
+            [&] {
+                while (sigue) {
+                    ++intentos;
+                    if (intentos > 3) {
+                        intentos = 0;
+                        ui::MsgBox(QStringLiteral("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!"),
+                                   ui::vbOKOnly);
+                        lGrabando = false;
+                        Toolvex1->SetDisponible(true);
+                        sigue = false;
+                        sinFinal = true;
+                        return;
+                    }
+                    ActualizarDatos();
+                    Mensaje(QString());
+                    if (!lHayError) {
+                        guardado = true;
+                        return;
+                    }
+                    if (!lNumeroDuplicado)
+                        return;
+                    AsignarNumeroComprobante();
+                    lHayError = false;
+                    lNumeroDuplicado = false;
+                    NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
+                                     TextoCampo("LETRA");
+                }
+            },
+            [&] {
+                if (guardado)
+                    ImprimeTestigoDeCarga();
+            },
+            [&] {
+                if (guardado)
+                    OfreceAsignarPosiciones();
+            },
+            [&] {
+                if (guardado)
+                    ImprimeEtiquetas();
+            },
+            [&] {
+                if (guardado)
+                    Inicializa();
+            },
+            [&] {
+                if (sinFinal || NumeroAsignado.isEmpty())
+                    return;
+                ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation,
+                           QStringLiteral("Aviso al Operador"));
+                NumeroAsignado.clear();
+            },
+            [&] {
+                if (sinFinal)
+                    return;
+                lGrabando = false;
+                if (NombreModelo.isEmpty()) {
+                    if (QLineEdit *fecha = Campo(QStringLiteral("FECHA")))
+                        fecha->setFocus();
+                } else {
+                    MSFlexGrid2->setFocus();
+                }
+            },
+            [&] {
+                if (!sinFinal && !lHayError && pLlamadaInterna)
+                    Form_Unload();
+            },
+        };
+    } else if (Es(Clave, "PLANILLA")) {
+        // An empty file name: the operator confirms and chooses the file.
+        pasos = {[&] { Llama("ImportarDatos", QString()); }};
+    } else if (Es(Clave, "CONSULTAR")) {
+        pasos = {[&] { cmdConsultar(); }};
+    } else if (Es(Clave, "REPORTE")) {
+        pasos = {[&] {
+            QString adicional;
+            long id = 0;
+            ModGlobal::MenuExes(QStringLiteral("shell:") + ProgramaInformeStock, adicional, id);
+        }};
+    } else if (Es(Clave, "CERRAR")) {
+        pasos = {[&] { Form_Unload(); }};
+    } else if (Es(Clave, "CANCELAR")) {
+        bool sigue = false;
+        pasos = {
+            [&] {
+                sigue = ui::MsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                                   ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
+                                   QStringLiteral("Aviso al Operador")) == ui::vbYes;
+            },
+            [&] {
+                if (sigue)
+                    Inicializa();
+            },
+            [&] {
+                if (sigue)
+                    AbrirRecordset(NombreTabla);
+            },
+            [&] {
+                if (sigue)
+                    alPrimerCampo();
+            },
+            [&] {
+                if (sigue && pLlamadaInterna)
+                    Form_Unload();
+            },
+        };
+    }
+
+    if (!vb::RunSteps(pasos, reporte) || sinFinal)
+        return;
+    Mensaje(QString());
+    Toolvex1->SetDisponible(true);
+}
+
+void FrmMvStock::ImprimeTestigoDeCarga()
+{
+    if (ui::MsgBox(QStringLiteral("Desea Imprimir un Testigo de Cargas??"), ui::vbYesNo | ui::vbQuestion,
+                   QStringLiteral("Atención!")) != ui::vbYes)
+        return;
+    auto &reportes = BriscaNet2::Reportes();
+    reportes.DestinoLet(reportes.DestinoPantalla());
+    const QString tc = TipoSeleccionado();
+    const QString id = IdComprobanteVentana();
+    QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = '") + tc + QStringLiteral("' AND {V_MV_STOCK.IDCOMPROBANTE} = '") +
+                        id + QStringLiteral("'");
+    const QString reporte = pEsTransferencia ? QStringLiteral("STK7") : QStringLiteral("STK5");
+    QStringList formulas{QString(), QString()};
+    qint16 destino = -1;  // True
+    bool contable = false;
+    ModGlobal::ImprimirComprobante(reporte, id, QStringLiteral("0"), reporte, formulas, seleccion, QStringList{QString()},
+                                   destino, false, QString(), QString(), contable, false);
+}
+
+void FrmMvStock::OfreceAsignarPosiciones()
+{
+    const QString tc = TipoSeleccionado();
+    const bool ingreso = tc.compare(QLatin1String("IR"), Qt::CaseInsensitive) == 0;
+    const bool egreso = tc.compare(QLatin1String("VS"), Qt::CaseInsensitive) == 0;
+    if (!ingreso && !egreso)
+        return;
+    const QString deposito = TextoCampo("IDDEPOSITO");
+    ado::Recordset rs;
+    const bool conPosiciones = gBaseDatos().ExisteEnTabla(QStringLiteral("ma_posiciones"),
+                                                          BriscaNet2::Funciones().FormatoSQL(vb::Trim(deposito), 4),
+                                                          QStringLiteral("iddeposito"), &rs, 8, QString(), true);
+    gBaseDatos().CierraRecordset(rs);
+    if (!conPosiciones)
+        return;
+    if (ui::MsgBox(QStringLiteral("Desea Asignar Posiciones ??"), ui::vbYesNo | ui::vbQuestion,
+                   QStringLiteral("Atención!")) != ui::vbYes)
+        return;
+    const QString id = IdComprobanteVentana();
+    const QString comando =
+        ingreso ? QStringLiteral("SHELL:") + ProgramaPosicionesIngreso + QStringLiteral(" @IR=") + id +
+                      QStringLiteral(" @DEPOSITO=") + deposito
+                : QStringLiteral("SHELL:") + ProgramaPosicionesEgreso + QStringLiteral(" @TC=") + tc +
+                      QStringLiteral("; @IDCOMPROBANTE=") + id + QStringLiteral("; @DEPOSITO=") + deposito +
+                      QStringLiteral(";");
+    QString adicional;
+    long proceso = 0;
+    ModGlobal::MenuExes(comando, adicional, proceso);
+}
+
+void FrmMvStock::ImprimeEtiquetas()
+{
+    if (!ChkBarCode->isChecked())
+        return;
+    const QString tc = TipoSeleccionado();
+    if (Comprobantes().ObtieneSignoComprobante(tc, false) != 1)
+        return;
+    QString adicional = BriscaNet2::Funciones().AlineaIzquierda(tc, 4) + IdComprobanteVentana();
+    long proceso = 0;
+    ModGlobal::MenuExes2(QStringLiteral("SHELL:") + ProgramaEtiquetas + QStringLiteral(" "), adicional, proceso);
+}

@@ -1,0 +1,367 @@
+// Saving a stock voucher: every statement built as text, joined into one
+// batch that opens the transaction, run in one call, then committed or
+// rolled back by a statement of its own after the connection's error list
+// has been read. A number another voucher took meanwhile (duplicate key)
+// is reported to the toolbar, which renumbers and saves again.
+#include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Grabacion.h"
+#include "stockform/LoteGrabacion.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "mail/FrmEnviar.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_Records.h"
+#include "shell/ModGlobal_SqlBuilders.h"
+#include "stock/Stock.h"
+#include "vb/App.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+#include "vouchers/ast_Numeracion.h"
+
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// Where an inventory count keeps the counted quantity while it saves.
+constexpr int colPosicion = LineaArticulo::Ancho;
+
+using grabacion::CR;
+using grabacion::CRLF;
+
+bool Igual(const QString &a, const char *b)
+{
+    return vb::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString Lit(const QString &s)
+{
+    return dbtext::DoblaComillas(s);
+}
+
+// Sends a closing statement of the transaction (its text holds "TRANS", so
+// the database object neither retries it nor reports it); what failed stays
+// in the connection's error list.
+void Cierra(const char *sentencia)
+{
+    QString texto = QString::fromLatin1(sentencia);
+    dbtext::Trace(texto);
+    vb::TrySilently([&] { gBaseDatos().EjecutaConsultaSQL(texto); });
+}
+
+// Rolls the transaction back when the routine is left between the batch and
+// its commit by a run-time error: an unverified batch is never committed by
+// whoever closes the pending transactions later.
+struct TransaccionAbierta {
+    bool abierta = false;
+    ~TransaccionAbierta()
+    {
+        if (abierta)
+            Cierra("ROLLBACK TRANSACTION");
+    }
+};
+
+} // namespace
+
+QString FrmMvStock::TipoSeleccionado() const
+{
+    return BriscaNet2::Funciones().FormatoSQL(vb::Trim(vb::Left(CmbLista->currentText(), 4)), 4);
+}
+
+QString FrmMvStock::TextoCampo(const char *DataField) const
+{
+    QLineEdit *caja = Campo(QString::fromLatin1(DataField));
+    return caja ? caja->text() : QString();
+}
+
+void FrmMvStock::ActualizarDatos()
+{
+    auto &fn = BriscaNet2::Funciones();
+    DB_Dll &db = gBaseDatos();
+    Grabacion g;
+    QString sentenciaInicial;
+    QStringList sentencias;
+    bool termina = false;  // the routine ends here, nothing written
+    bool anula = false;
+
+    auto reporte = [this](const vb::Error &e) -> int {
+        lHayError = true;
+        Mensaje(QString());
+        return BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("ACTUALIZAR DATOS"));
+    };
+
+    auto filasConCodigo = [this](const std::function<void(int)> &hacer) {
+        for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+            if (vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty())
+                continue;
+            hacer(fila);
+        }
+    };
+
+    const bool completo = vb::RunSteps(
+        {
+            // The working values.
+            [&] {
+                g.Sucursal = vb::Trim(TextoCampo("SUCURSAL"));
+                g.Numero = vb::Trim(TextoCampo("NUMERO"));
+                g.Letra = vb::Trim(TextoCampo("LETRA"));
+                g.TC = TipoSeleccionado();
+                g.IdComprobante =
+                    vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
+                g.Deposito = vb::Trim(TextoCampo("IdDeposito"));
+                g.DepositoDestino = vb::Trim(TextoCampo("IdDepositoDestino"));
+                g.Motivo = vb::Trim(TextoCampo("IdMotivoStock"));
+                g.Fecha = vb::Trim(TextoCampo("Fecha"));
+            },
+            // The origin voucher, renewed from the header at every call.
+            [&] {
+                TcOrigenSolicitud = vb::Trim(TextoCampo("TC_Origen"));
+                if (TcOrigenSolicitud.isEmpty()) {
+                    CpteOrigenSolicitud.clear();
+                    return;
+                }
+                CpteOrigenSolicitud = vb::Trim(TextoCampo("SUCURSAL_O")) + vb::Trim(TextoCampo("NUMERO_O")) +
+                                      vb::Trim(TextoCampo("LETRA_O"));
+                bool aceptable = false;
+                ValidaOrigen(aceptable);
+                if (!aceptable) {
+                    lHayError = true;
+                    termina = true;
+                }
+            },
+            // A changed return of a consumption part is saved as a new voucher.
+            [&] {
+                if (termina)
+                    return;
+                if (Igual(g.TC, "DVPE") && lEsModificacion) {
+                    lEsModificacion = false;
+                    lEsAlta = true;
+                }
+                if (lEsAlta)
+                    return;
+                if (lEsModificacion) {
+                    // The voucher's stock rows and its accounting entry go in
+                    // the same transaction as the new ones, so a failed batch
+                    // keeps the voucher as it was.
+                    sentenciaInicial = QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") +
+                                       fn.FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+                                       Lit(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = ") +
+                                       QStringLiteral("0");
+                    sentencias << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC='") + g.TC +
+                                      QStringLiteral("' AND SUCURSAL='") + Lit(g.Sucursal) +
+                                      QStringLiteral("' AND NUMERO='") + Lit(g.Numero) +
+                                      QStringLiteral("' and LETRA='") + Lit(g.Letra) + QStringLiteral("'");
+                    return;
+                }
+                if (lEsBaja)
+                    anula = true;
+                termina = true;
+            },
+            [&] {
+                if (termina)
+                    return;
+                if (Igual(g.TC, "DVPE")) {
+                    g.TcOrigenRemoto = QStringLiteral("PE");
+                    g.CpteOrigenRemoto = g.IdComprobante;
+                } else if (Igual(TcOrigenSolicitud, "OT") || Igual(TcOrigenSolicitud, "OP") || lModoSolicitud) {
+                    g.TcOrigenRemoto = TcOrigenSolicitud;
+                    g.CpteOrigenRemoto = CpteOrigenSolicitud;
+                }
+                Mensaje(QStringLiteral("ACTUALIZANDO DATOS... ESPERE POR FAVOR..."));
+            },
+            // The number reservation of a new voucher.
+            [&] {
+                if (termina || !lEsAlta)
+                    return;
+                QString tc = g.TC;
+                QString letra = vb::Mid(g.IdComprobante, 13, 1);
+                QString reserva;
+                ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), vb::Left(g.IdComprobante, 4),
+                                         ProximoNumero(g.IdComprobante), letra, true, reserva, true, true);
+                sentencias << reserva;
+            },
+            // An inventory count posts the difference between the counted
+            // quantity and the stock of the warehouse; the counted quantity
+            // waits in the position column meanwhile.
+            [&] {
+                if (termina || !Igual(g.TC, "SI"))
+                    return;
+                filasConCodigo([&](int fila) {
+                    const QString codigo = MSFlexGrid2->TextMatrix(fila, colArticulo);
+                    const vb::Currency stock = vb::Currency::FromDouble(obtnerStock(codigo, TextoCampo("idDeposito")));
+                    const vb::Currency contado = fn.TextoAMoneda(MSFlexGrid2->TextMatrix(fila, colCantidad));
+                    MSFlexGrid2->SetTextMatrix(fila, colPosicion, MSFlexGrid2->TextMatrix(fila, colCantidad));
+                    const QString diferencia = vb::CStr(contado - stock);
+                    MSFlexGrid2->SetTextMatrix(fila, colCantidad, diferencia);
+                    MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, diferencia);
+                    app::DoEvents();
+                    Mensaje(QStringLiteral("PREPARANDO AJUSTE SEGUN SI... ESPERE POR FAVOR...") +
+                                     vb::Trim(codigo));
+                });
+            },
+            [&] {
+                if (termina)
+                    return;
+                Mensaje(QString());
+                const QString cuenta = TextoCampo("CuentaProveedor");
+                g.Cuenta = vb::Trim(cuenta).isEmpty() ? QStringLiteral("PorDefault") : cuenta;
+            },
+            // The stock rows and the accounting entry, as statements.
+            [&] {
+                if (termina)
+                    return;
+                Mensaje(QStringLiteral("PREPARANDO PARA ACTUALIZAR... ESPERE POR FAVOR... 1"));
+                const bool otraEmpresa = pEsTransferencia && !EmpresaRemota.isEmpty() && CopiaAOtraEmpresa();
+                QString deposito = g.Deposito, destino = g.DepositoDestino, motivo = g.Motivo;
+                QString tcOrigen = otraEmpresa ? g.TcOrigenRemoto : TcOrigenSolicitud;
+                QString cpteOrigen = otraEmpresa ? g.CpteOrigenRemoto : CpteOrigenSolicitud;
+                // The automatic lot the posting may choose belongs to this
+                // save only, never to the window's dispatch choice.
+                QString loteFijo = DespachoGeneral;
+                QString sqlTemp;
+                ClsCmnCptes &cmn = Comprobantes();
+                cmn.ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
+                                   motivo, tcOrigen, cpteOrigen, otraEmpresa ? false : pEsTransferencia, g.Cuenta,
+                                   true, sqlTemp, lHayError, QStringLiteral("Null"), loteFijo, AduanaDespacho,
+                                   OrigenDespacho, otraEmpresa ? -1 : 0, false, QString(), 0,
+                                   QStringLiteral("   1"), vb::Currency::FromDouble(1));
+                Mensaje(QStringLiteral("PREPARANDO PARA ACTUALIZAR... ESPERE POR FAVOR... 2"));
+                // Not prepared: the posting has told the operator; nothing ran.
+                if (lHayError) {
+                    termina = true;
+                    return;
+                }
+                sentencias << sqlTemp;
+            },
+            [&] {
+                if (termina)
+                    return;
+                sentencias << QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") +
+                                  Lit(TextoCampo("CONTROLADOPOR")) + QStringLiteral("' WHERE TC = '") + g.TC +
+                                  QStringLiteral("' AND IDCOMPROBANTE = '") + Lit(g.IdComprobante) +
+                                  QStringLiteral("'");
+            },
+            // The request being confirmed is closed by its own number, also
+            // when the voucher took another number.
+            [&] {
+                if (termina || !(pNroSolicitud > 0 && pLlamadaInterna))
+                    return;
+                const QString solicitud = SolicitudEnConfirmacion.isEmpty() ? g.IdComprobante : SolicitudEnConfirmacion;
+                sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE NroSolicitud = '") +
+                                  Lit(solicitud) + QStringLiteral("'");
+                sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +
+                                  vb::CStr(ModGlobal::FechaServidor()) +
+                                  QStringLiteral("' WHERE NroSolicitud = '") + Lit(solicitud) + QStringLiteral("'");
+            },
+            [&] {
+                if (termina)
+                    return;
+                Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
+                                           &g.Auditoria, QString(), QString(), QString());
+                sentencias << g.Auditoria;
+            },
+        },
+        reporte);
+    if (!completo)
+        return;
+    if (anula) {
+        AnulaComprobante(g);
+        return;
+    }
+    if (termina)
+        return;
+
+    Mensaje(QString());
+    const QString lote = grabacion::ArmaLote(sentenciaInicial, sentencias);
+    Mensaje(QStringLiteral("ACTUALIZANDO... ESPERE POR FAVOR..."));
+
+    // From here on the routine traps nothing of its own: a run-time error
+    // reaches the toolbar's treatment, and the transaction is rolled back
+    // on the way out.
+    ado::Errors &errores = db.gCnn().Errors();
+    errores.Clear();  // an error left by an earlier call must not fail this batch
+    TransaccionAbierta transaccion;
+    {
+        QString texto = lote;
+        dbtext::Trace(texto);
+        transaccion.abierta = true;
+        vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
+    }
+    QString textoFallido;
+    const grabacion::Errores delLote = grabacion::LeeErrores(errores);
+    if (delLote.Cantidad > 0) {
+        g.Nativo = delLote.Nativo;
+        g.TextoError = delLote.Texto;
+        textoFallido = lote;
+        lHayError = true;
+        errores.Clear();
+    }
+
+    bool restituye = true;
+    if (lHayError) {
+        transaccion.abierta = false;
+        Cierra("ROLLBACK TRANSACTION");
+        errores.Clear();
+        ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
+        if (g.Nativo == grabacion::kClaveDuplicada) {
+            lNumeroDuplicado = true;
+            g.TextoError.clear();
+        }
+    } else {
+        if (pEsTransferencia)
+            ActualizarDatosRemoto(g);
+        Mensaje(QString());
+        if (lHayError) {
+            transaccion.abierta = false;
+            Cierra("ROLLBACK TRANSACTION");
+            errores.Clear();
+            ModGlobal::GrabaErrorAux(QString(), ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
+            g.TextoError.clear();  // the copy has told the operator
+        } else {
+            transaccion.abierta = false;
+            Cierra("COMMIT TRANSACTION");
+            const grabacion::Errores delCommit = grabacion::LeeErrores(errores);
+            if (delCommit.Cantidad == 0) {
+                QString tc = g.TC;
+                QString letra = vb::Mid(g.IdComprobante, 13, 1);
+                QString nada;
+                ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), vb::Left(g.IdComprobante, 4),
+                                         ProximoNumero(g.IdComprobante), letra, false, nada, false, false);
+                ModGlobal::CierraTransaccionesPendientes();
+                if (lEsAlta) {
+                    QString cuenta, tcMail = g.TC, id = g.IdComprobante;
+                    bool porPantalla = false, forzar = false;
+                    FrmEnviar::VerificaeMail(cuenta, tcMail, id, porPantalla, forzar);
+                }
+                Mensaje(QString());
+                restituye = false;
+            } else {
+                lHayError = true;
+                g.Nativo = delCommit.Nativo;
+                g.TextoError = delCommit.Texto;
+                errores.Clear();
+            }
+        }
+    }
+    if (restituye) {
+        if (!vb::Trim(g.TextoError).isEmpty())
+            ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        // The counted quantities of an inventory count back on screen.
+        if (Igual(g.TC, "SI"))
+            filasConCodigo([&](int fila) {
+                MSFlexGrid2->SetTextMatrix(fila, colCantidad, MSFlexGrid2->TextMatrix(fila, colPosicion));
+                MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, MSFlexGrid2->TextMatrix(fila, colPosicion));
+            });
+    }
+}
+
+QString FrmMvStock::ProximoNumero(const QString &IdComprobante)
+{
+    return QString::number(qint64(vb::Val(vb::Mid(IdComprobante, 5, 8))) + 1);
+}

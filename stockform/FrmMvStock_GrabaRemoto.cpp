@@ -1,0 +1,152 @@
+// A transfer into a warehouse of another company: the company's own
+// database gets the exit, and the entry is written into the other company's
+// registered database in a transaction of its own, before the local one is
+// committed; a failed copy rolls both back. Annulling such a transfer flags
+// the copy's rows there.
+#include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Grabacion.h"
+#include "stockform/LoteGrabacion.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "db/LBM_Common.h"
+#include "shell/ModGlobal_Progreso.h"
+#include "vb/Vb.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using grabacion::CR;
+using grabacion::CRLF;
+
+// "IF NOT EXISTS(...) INSERT INTO V_TA_DEPOSITO ..." for a warehouse code,
+// its description read from the company's own database.
+QString SentenciaDeposito(const QString &codigo)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString w = fn.FormatoSQL(codigo, 4);
+    const QString d = fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), codigo,
+                                                            QStringLiteral("DESCRIPCION"),
+                                                            QStringLiteral("IDDEPOSITO"), 8, QString(), true, false));
+    return QStringLiteral("IF NOT EXISTS(SELECT * FROM V_TA_DEPOSITO WHERE IdDeposito='") + w +
+           QStringLiteral("') INSERT INTO V_TA_DEPOSITO (IdDeposito,Descripcion) VALUES ('") + w +
+           QStringLiteral("','") + dbtext::DoblaComillas(d) + QStringLiteral("')");
+}
+
+} // namespace
+
+bool FrmMvStock::CopiaAOtraEmpresa() const
+{
+    return pEsTransferencia && !EmpresaRemota.isEmpty() &&
+           EmpresaRemota.compare(gBaseDatos().gDBName, Qt::CaseInsensitive) != 0;
+}
+
+bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
+{
+    if (!CopiaAOtraEmpresa())
+        return false;
+    DB_Dll &remota = gBaseRegistrada();
+
+    // The registered database of the company: a name the file does not hold,
+    // or a database that does not open, is a failed copy (the connection
+    // routine tells why); the values of an earlier lookup never stand in.
+    LBM_Common::gRegServidor.clear();
+    LBM_Common::gRegBase.clear();
+    {
+        QString nombre, base, usuario, clave, servidor;
+        LBM_Common::LeeBase(EmpresaRemota, nombre, base, usuario, clave, servidor);
+    }
+    bool conectada = false;
+    if (!LBM_Common::gRegServidor.isEmpty()) {
+        LBM_Common::ConectaBaseRemota();
+        conectada = remota.gCnn().State() == ado::adStateOpen && remota.gOpenFlag;
+    }
+    if (!conectada) {
+        if (LBM_Common::gRegServidor.isEmpty())
+            ui::MsgBox(QStringLiteral("La empresa destino ") + EmpresaRemota +
+                           QStringLiteral(" no figura entre las bases de datos registradas"),
+                       ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        lHayError = true;
+        g.Nativo = 0;
+        g.TextoError = QStringLiteral("No se pudo conectar a la Base de Datos ") + EmpresaRemota;
+        return true;
+    }
+    ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("ACTUALIZANDO DATOS REMOTO... ESPERE POR FAVOR..."),
+                                     QString());
+
+    if (lEsBaja) {
+        // The copy's rows are flagged; nothing else of the other company is touched.
+        ado::Recordset rs;
+        remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla +
+                                  QStringLiteral("  with(nolock) where TC = '") + g.TC +
+                                  QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(g.IdComprobante) +
+                                  QStringLiteral("'"),
+                              rs, &remota.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            rs.MoveFirst();
+            while (!rs.EOF_()) {
+                rs.Fields().Item(QStringLiteral("Anulado")).Value = true;
+                rs.Update();
+                rs.MoveNext();
+            }
+        }
+        remota.CierraRecordset(rs);
+        return true;
+    }
+
+    // The entry rows: every row into the transfer's destination warehouse.
+    QString deposito = g.DepositoDestino, destino = g.Deposito, motivo = g.Motivo;
+    QString tcOrigen = g.TcOrigenRemoto, cpteOrigen = g.CpteOrigenRemoto;
+    QString loteFijo = DespachoGeneral, sentencias;
+    bool sinUso = false;
+    Comprobantes().ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
+                              motivo, tcOrigen, cpteOrigen, false, QStringLiteral("PorDefault"), true, sentencias,
+                              sinUso, QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false,
+                              QString(), 0, QStringLiteral("   1"), vb::Currency::FromDouble(1));
+    if (!vb::Trim(g.Deposito).isEmpty())
+        sentencias = SentenciaDeposito(g.Deposito) + CRLF + sentencias;
+    if (!vb::Trim(g.DepositoDestino).isEmpty())
+        sentencias = SentenciaDeposito(g.DepositoDestino) + CRLF + sentencias;
+    const QString lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + sentencias + CRLF + g.Auditoria + CR;
+
+    ado::Connection &cnn = remota.gCnn();
+    cnn.Errors().Clear();
+    dbtext::Trace(lote);
+    vb::TrySilently([&] { cnn.Execute(lote); });
+    const grabacion::Errores e = grabacion::LeeErrores(cnn.Errors());
+    if (e.Cantidad > 0) {
+        lHayError = true;
+        g.Nativo = e.Nativo;
+        g.TextoError = e.Texto;
+    }
+    if (e.Nativo == grabacion::kClaveDuplicada) {
+        ui::MsgBox(QStringLiteral("EL COMPROBANTE ") + g.TC + g.IdComprobante + QStringLiteral(" YA EXISTE! ") + CRLF +
+                       QStringLiteral("ERROR: ") + QStringLiteral("Clave duplicada en  BASE DE DATOS REMOTA") + CRLF +
+                       CRLF + g.TextoError,
+                   ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        g.TextoError.clear();
+    }
+    if (!vb::Trim(g.TextoError).isEmpty())
+        ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+    cnn.Errors().Clear();
+    const QString cierre = e.Cantidad > 0 ? QStringLiteral("ROLLBACK TRANSACTION") : QStringLiteral("COMMIT TRANSACTION");
+    dbtext::Trace(cierre);
+    vb::TrySilently([&] { cnn.Execute(cierre); });
+    // A commit the other database refused is a failed copy too.
+    if (!lHayError && cnn.Errors().Count() > 0) {
+        const grabacion::Errores c = grabacion::LeeErrores(cnn.Errors());
+        lHayError = true;
+        g.Nativo = c.Nativo;
+        g.TextoError = c.Texto;
+        ui::MsgBox(c.Texto, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+    }
+    cnn.Errors().Clear();
+    if (CopiaAOtraEmpresa())
+        vb::TrySilently([&] { cnn.Close(); });
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The working values of one save or annulment of the stock movement window,
+// read from the window when the routine starts and shared by the save, the
+// copy into another company's database and the annulment.
+#include "stockform/FrmMvStock.h"
+
+#include <QString>
+#include <QStringList>
+
+struct FrmMvStock::Grabacion {
+    QString TC;              // the selected type code, bare
+    QString Sucursal;        // the number boxes, trimmed
+    QString Numero;
+    QString Letra;
+    QString IdComprobante;   // branch, number and letter joined, 13 characters
+    QString IdComplemento = QStringLiteral("0");
+    QString Deposito;        // IdDeposito, trimmed
+    QString DepositoDestino; // IdDepositoDestino, trimmed
+    QString Motivo;          // IdMotivoStock, trimmed
+    QString Fecha;           // FECHA, trimmed
+    QString Cuenta;          // supplier account, "PorDefault" when none
+
+    // The origin pair the posting of a transfer to another company uses.
+    QString TcOrigenRemoto;
+    QString CpteOrigenRemoto;
+
+    // The audit statement of the save; the copy writes the same row.
+    QString Auditoria;
+
+    // What the last failed call left: the first native error and the text.
+    long Nativo = 0;
+    QString TextoError;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The texts of a stock voucher's save: the statement batch that opens its
+// transaction and the operator's text of the errors a connection reported.
+// Kept apart from the window so the exact bytes can be checked alone.
+#include <QString>
+#include <QStringList>
+
+namespace ado {
+class Errors;
+}
+
+namespace grabacion {
+
+inline const QString CR = QStringLiteral("\r");
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// "BEGIN TRANSACTION " CR CR, the leading statement (may be empty), CR LF,
+// then every entry that is not blank, each behind a CR and exactly as
+// built, and a final CR. The batch never holds its own end: COMMIT or
+// ROLLBACK follows as a call of its own.
+QString ArmaLote(const QString &SentenciaInicial, const QStringList &Sentencias);
+
+// What a connection's error list says after a call.
+struct Errores {
+    long Nativo = 0;   // native number of the first error (0: none)
+    QString Texto;     // one line per error, "n : description" CR LF; with
+                       // more than one error the last is left out (the
+                       // server's "statement has been terminated")
+    int Cantidad = 0;
+};
+Errores LeeErrores(const ado::Errors &errores);
+
+// The duplicate key: a number another voucher took meanwhile.
+constexpr long kClaveDuplicada = 2627;
+
+} // namespace grabacion

@@ -1,0 +1,295 @@
+// The toolbar's commands: saving with renumbering, what follows a save,
+// the busy flag, annulling, cancelling and the other commands.
+#include "GrabacionFixture.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "shell/ModGlobal_Inicio.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+// A report printer that records the prints instead of printing.
+class Impresora : public BriscaNet2::ClsReporte {
+public:
+    QStringList llamadas;
+    void DestinoLet(int d) override
+    {
+        llamadas << QStringLiteral("DestinoLet %1").arg(d);
+        ClsReporte::DestinoLet(d);
+    }
+    void ImprimeReporte(const QString &r, const QStringList &, const QString &sel, const QString &,
+                        const std::array<std::optional<QString>, 5> &, const std::array<QString, 3> &) override
+    {
+        llamadas << QStringLiteral("ImprimeReporte ") + r + QStringLiteral(" ") + sel;
+    }
+};
+
+class ComandosTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault) VALUES
+    ('STK5', 'X', NULL, '', '1', '0', 'Pantalla'), ('STK7', 'X', NULL, '', '1', '0', 'Pantalla');
+INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito) VALUES ('A-01', 'ESTANTE A', '   1');
+-- Another station saved receipt 2 and 3; the book has not caught up yet.
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES
+    ('IR', '000100000002X', 'TORN', 1, '   1'), ('IR', '000100000003X', 'TORN', 1, '   1');
+INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('IR', '0001', '00000002', 'X'), ('IR', '0001', '00000003', 'X');
+UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'IR';
+)");
+    }
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        impresora = std::make_shared<Impresora>();
+        auto imp = impresora;
+        BriscaNet2::SetReporteFactory([imp] { return imp; });
+        BriscaNet2::Release(L("gReportes"));
+        ModGlobal::setIniciaProcesoHook([this](const QString &programa, const QStringList &argumentos) {
+            lanzados << QFileInfo(programa).fileName() + L(" ") + argumentos.mid(0, argumentos.size() - 1).join(L(" ")) +
+                            L(" [") + argumentos.last().section(L("@ParametroAdicional="), 1).section(L(";"), 0, 0) +
+                            L("]");
+            return 4242L;
+        });
+        // The sibling programs and the load reports, beside the program.
+        for (const QString &p : {FrmMvStock::ProgramaInformeStock, FrmMvStock::ProgramaPosicionesIngreso,
+                                 FrmMvStock::ProgramaPosicionesEgreso, FrmMvStock::ProgramaEtiquetas,
+                                 L("STK5-X.rpt"), L("STK7-X.rpt")}) {
+            QFile archivo(home() + L("/") + p);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        }
+    }
+    void TearDown() override
+    {
+        ModGlobal::setIniciaProcesoHook(nullptr);
+        BriscaNet2::SetReporteFactory(nullptr);
+        GrabacionTest::TearDown();
+    }
+    void Comando(const char *clave)
+    {
+        QString c = L(clave);
+        f->Toolvex1_Event9(c);
+    }
+    // A new receipt on the window under the number it was proposed.
+    void NuevoIR(const char *numero)
+    {
+        Comprobante(L("IR"), L(numero), {Art("TORN", "5"), Art("TUERCA", "2,5")});
+        f->lEsAlta = true;
+    }
+    std::shared_ptr<Impresora> impresora;
+    QStringList lanzados;
+};
+
+TEST_F(ComandosTest, NumberTakenMeanwhileIsSavedUnderTheNextAndToldOnce)
+{
+    NuevoIR("00000002");
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+
+    Comando("GRABAR");
+
+    EXPECT_EQ(ops->prompts(), (QStringList{L("Total de Items:2\r\nTotal Cantidades: 7,5\r\n\r\nConfirma la Grabación? "),
+                                           L("Desea Imprimir un Testigo de Cargas??"),
+                                           L("Desea Asignar Posiciones ??"),
+                                           L("El numero asignado es: 0001 00000004X")}));
+    EXPECT_EQ(ops->boxes[0].title, L("Atención"));
+    EXPECT_EQ(ops->boxes[3].title, L("Aviso al Operador"));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante = '000100000004X' ORDER BY ID")),
+              (QStringList{L("TORN|5"), L("TUERCA|2.5")}));
+    EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), QStringList{L("2627")});
+    EXPECT_EQ(Lotes().size(), 2);
+    EXPECT_TRUE(f->NumeroAsignado.isEmpty());
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+}
+
+TEST_F(ComandosTest, ThreeTakenNumbersInARowStopWithTheDuplicateMessage)
+{
+    Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('IR', '0001', '00000004', 'X')"));
+    NuevoIR("00000002");
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+
+    Comando("grabar");  // any case
+
+    EXPECT_EQ(Lotes().size(), 3);
+    EXPECT_EQ(ops->prompts().last(), L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!"));
+    EXPECT_EQ(ops->boxes.back().style, ui::vbOKOnly);
+    EXPECT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK")), L("2"));
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+
+    // A new save starts a new count of three.
+    Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO = '00000004'"));
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+    trazas.clear();
+    Comando("GRABAR");
+    EXPECT_EQ(Lotes().size(), 1);
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante = '000100000004X'")), L("2"));
+}
+
+TEST_F(ComandosTest, AnsweringNoToTheConfirmationChangesNothing)
+{
+    Comprobante(L("IR"), L("00000005"), {Art("TORN", "5"), Art("TUERCA", "0"), Art("TORN", "2,5")});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbNo);
+
+    Comando("GRABAR");
+
+    EXPECT_EQ(ops->prompts(), QStringList{L("Total de Items:2\r\nTotal Cantidades: 7,5\r\n\r\nConfirma la Grabación? ")});
+    EXPECT_EQ(ops->boxes[0].style, ui::vbYesNo | ui::vbQuestion);
+    EXPECT_TRUE(f->lEsAlta);
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+    EXPECT_TRUE(Lotes().isEmpty());
+}
+
+TEST_F(ComandosTest, AfterTheSaveTheLoadReportPositionsAndLabelsFollowTheVoucherType)
+{
+    NuevoIR("00000005");
+    f->ChkBarCode->setChecked(true);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+
+    Comando("GRABAR");
+
+    EXPECT_EQ(impresora->llamadas.first(), L("DestinoLet 2"));
+    EXPECT_TRUE(impresora->llamadas.last().startsWith(L("ImprimeReporte ")));
+    EXPECT_TRUE(impresora->llamadas.last().endsWith(
+        L("{V_MV_STOCK.TC} = 'IR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000005X'")))
+        << impresora->llamadas.last().toStdString();
+    EXPECT_EQ(lanzados, (QStringList{L("AsignaPosicionesIR.exe @IR=000100000005X @DEPOSITO=1 []"),
+                                     L("ImprimeEtiquetas.exe  [IR  000100000005X]")}));
+
+    // An exit voucher in a warehouse without positions: no question, no labels.
+    lanzados.clear();
+    ops->clear();
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'TORN', 10, '   2')"));
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "1", "2")}, L("2"));
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    Comando("GRABAR");
+    EXPECT_EQ(ops->prompts().size(), 2);
+    EXPECT_TRUE(lanzados.isEmpty());
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS'")), L("1"));
+}
+
+TEST_F(ComandosTest, TransferLoadReportUsesItsOwnReport)
+{
+    Comprobante(L("TR"), L("00000002"), {Art("TORN", "1")});
+    Texto("IdDepositoDestino", L("2"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'TORN', 10, '   1')"));
+    f->pEsTransferencia = true;
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+
+    Comando("GRABAR");
+
+    ASSERT_FALSE(impresora->llamadas.isEmpty());
+    EXPECT_TRUE(Filas(L("SELECT TC FROM TA_CONFIG_IMP_CPTE")).contains(L("STK7")));
+    EXPECT_TRUE(impresora->llamadas.last().contains(L("'TR'"))) << impresora->llamadas.last().toStdString();
+}
+
+TEST_F(ComandosTest, BusyToolbarRefusesSavingAndAnnullingAndStaysBusy)
+{
+    NuevoIR("00000005");
+    f->Toolvex1->SetDisponible(false);
+    ops->answerMsg(ui::vbOK);
+    Comando("GRABAR");
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    Comando("BORRAR");
+
+    EXPECT_EQ(ops->prompts(), (QStringList{L("PROCESANDO ESPERE...!"), L("Confirma la baja de este registro?"),
+                                           L("PROCESANDO ESPERE...!")}));
+    EXPECT_EQ(ops->boxes[0].title, L("ATENCION"));
+    EXPECT_EQ(ops->boxes[1].style, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    EXPECT_FALSE(f->Toolvex1->Disponible());
+    EXPECT_TRUE(Lotes().isEmpty());
+}
+
+TEST_F(ComandosTest, OtherKeysOnlyClearTheMessageAndReadyTheToolbar)
+{
+    f->Mensaje(L("ALGO"));
+    f->Toolvex1->SetDisponible(false);
+    Comando("IMPRIMIR");
+    EXPECT_TRUE(f->LblMensaje->text().isEmpty());
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+
+    Comando("REPORTE");
+    EXPECT_EQ(lanzados, QStringList{L("InformesStock.exe  []")});
+}
+
+TEST_F(ComandosTest, CancelAsksFirstAndInRequestModeClosesTheWindow)
+{
+    NuevoIR("00000005");
+    f->show();
+    ops->answerMsg(ui::vbNo);
+    Comando("CANCELAR");
+    EXPECT_TRUE(f->lEsAlta);
+    EXPECT_EQ(ops->boxes[0].title, L("Aviso al Operador"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+
+    ops->answerMsg(ui::vbYes);
+    Comando("CANCELAR");
+    EXPECT_FALSE(f->lEsAlta);
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_TRUE(f->rsMovimiento);
+    EXPECT_EQ(f->rsMovimiento->State(), ado::adStateOpen);
+
+    NuevoIR("00000005");
+    f->pLlamadaInterna = true;
+    ops->answerMsg(ui::vbYes);
+    Comando("CANCELAR");
+    EXPECT_FALSE(f->lEsAlta);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ComandosTest, RenumberedRequestVoucherStillClosesItsRequestAndTheWindow)
+{
+    Ejecuta(L("INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio) VALUES ('000100000007X', '   1')"));
+    Ejecuta(L("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad) VALUES "
+              "('000100000007X', 1, 'TORN', 5)"));
+    // The request's own number is taken: the voucher is renumbered.
+    Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('SPNL', '0001', '00000007', 'X')"));
+    Comprobante(L("SPNL"), L("00000007"), {Art("TORN", "5")});
+    f->lEsAlta = true;
+    f->pLlamadaInterna = true;
+    f->pNroSolicitud = 7;
+    f->show();
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+
+    Comando("GRABAR");
+
+    EXPECT_EQ(ops->prompts().last(), L("El numero asignado es: 0001 00000001X"));
+    EXPECT_EQ(Uno(L("SELECT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL'")), L("000100000001X"));
+    EXPECT_EQ(Uno(L("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '000100000007X'")), L("true"));
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE FhHsConfirmacion IS NOT NULL")), L("1"));
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ComandosTest, RefusedCheckSavesNothingAndLeavesTheWindowOutOfItsSavingState)
+{
+    // A line whose article asks serial numbers and has none.
+    Comprobante(L("IR"), L("00000005"), {Art("TORN", "5")});
+    f->MSFlexGrid2->SetTextMatrix(1, 21, L("-1"));
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    Comando("GRABAR");
+    EXPECT_TRUE(ops->prompts().last().startsWith(L("Falta Informar el Nº de Serie, Articulo:TORN")));
+    EXPECT_TRUE(Lotes().isEmpty());
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    Comando("BORRAR");
+    EXPECT_TRUE(Lotes().isEmpty());
+    EXPECT_FALSE(f->lEsBaja);
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+}
+
+} // namespace

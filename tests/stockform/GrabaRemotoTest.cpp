@@ -1,0 +1,133 @@
+// A transfer into a warehouse of another company: the exit stays here, the
+// entry goes into the company's registered database, both or neither.
+#include "GrabacionFixture.h"
+
+#include "db/LBM_Common.h"
+#include "vb/VbError.h"
+#include "vb/Win1252.h"
+
+#include <QFile>
+
+namespace {
+
+class GrabaRemotoTest : public GrabacionTest {
+protected:
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        db_->CreateDatabase(db_->Server(), L("EMPRESA2"), ExtraRemota());
+        gBaseDatos().gProveedor = L("SQLOLEDB");
+        QFile bases(LBM_Common::ArchivoBasesDefault());
+        ASSERT_TRUE(bases.open(QIODevice::WriteOnly));
+        bases.write("EMPRESA2,EMPRESA2,OTRO,xx,EMBEBIDO\r\n");
+        bases.close();
+        remota_ = testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), L("EMPRESA2"));
+        Comprobante(L("TR"), L("00000002"), {Art("TORN", "3"), Art("TUERCA", "2")});
+        Texto("IdDepositoDestino", L("2"));
+        f->pEsTransferencia = true;
+        f->EmpresaRemota = L("EMPRESA2");
+        f->lEsAlta = true;
+    }
+    virtual QString ExtraRemota() const { return QString(); }
+    QStringList Remotas(const QString &sql)
+    {
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        return testsupport::FilasDe(cnn, sql);
+    }
+    QString remota_;
+};
+
+TEST_F(GrabaRemotoTest, ExitHereEntryThereWithTheWarehousesTheOtherCompanyLacks)
+{
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK ORDER BY ID")),
+              (QStringList{L("TORN|-3|   1"), L("TUERCA|-2|   1")}));
+    EXPECT_EQ(Remotas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK ORDER BY ID")),
+              (QStringList{L("TR|000100000002X|TORN|3|   2"), L("TR|000100000002X|TUERCA|2|   2")}));
+    EXPECT_EQ(Remotas(L("SELECT IdDeposito, Descripcion FROM V_TA_DEPOSITO ORDER BY IdDeposito")),
+              (QStringList{L("   1|CENTRAL"), L("   2|PLANTA D'ORO")}));
+    EXPECT_EQ(Remotas(L("SELECT TC, IdComprobante, Tipo_accion FROM V_MV_CPTEACCIONES")),
+              QStringList{L("TR|000100000002X|A")});
+}
+
+TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)
+{
+    for (const char *empresa : {"", "panol"}) {
+        SCOPED_TRACE(empresa);
+        Ejecuta(L("DELETE FROM V_MV_STOCK; DELETE FROM V_MV_CTROL_CPTE; DELETE FROM V_MV_CPTEACCIONES"));
+        f->EmpresaRemota = L(empresa);
+        f->lEsAlta = true;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError);
+        // Both sides of the transfer stay here.
+        EXPECT_EQ(Filas(L("SELECT Cantidad, IdDeposito FROM V_MV_STOCK WHERE IdArticulo = 'TORN' ORDER BY ID")),
+                  (QStringList{L("-3|   1"), L("3|   2")}));
+        EXPECT_TRUE(Remotas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    }
+}
+
+TEST_F(GrabaRemotoTest, UnregisteredCompanyFailsTheSaveInsteadOfWritingHalfATransfer)
+{
+    f->EmpresaRemota = L("EMPRESA9");
+    ops->answerMsg(ui::vbOK);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")).size(), 1);
+    EXPECT_EQ(ops->boxes.size(), 1u);
+}
+
+TEST_F(GrabaRemotoTest, RunTimeErrorBeforeTheCommitRollsTheTransactionBack)
+{
+    dbtext::gTrace = [this](const QString &sql) {
+        trazas << sql;
+        if (sql.contains(L("IF NOT EXISTS")))
+            throw vb::Error(5, L("falla simulada"));
+    };
+
+    EXPECT_THROW(f->ActualizarDatos(), vb::Error);
+
+    EXPECT_EQ(trazas.last(), L("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+}
+
+// The other company already holds a voucher of that number.
+class GrabaRemotoDuplicadoTest : public GrabaRemotoTest {
+protected:
+    QString ExtraRemota() const override
+    {
+        // The voucher's key, kept by a primary key as the server keeps it.
+        return L("CREATE TABLE CLAVES (TC varchar(4), Id varchar(13), Art varchar(35), PRIMARY KEY (TC, Id, Art));"
+                 "CREATE TRIGGER ClaveStock AFTER INSERT ON V_MV_STOCK BEGIN "
+                 "INSERT INTO CLAVES VALUES (NEW.TC, NEW.IdComprobante, NEW.IdArticulo); END;"
+                 "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad) VALUES "
+                 "('TR', '000100000002X', 'TORN', 1);");
+    }
+};
+
+TEST_F(GrabaRemotoDuplicadoTest, DuplicateThereRollsBothBackWithOneMessageAndNoRenumbering)
+{
+    ops->answerMsg(ui::vbOK);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_FALSE(f->lNumeroDuplicado);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(
+        L("EL COMPROBANTE TR000100000002X YA EXISTE! \r\nERROR: Clave duplicada en  BASE DE DATOS REMOTA\r\n\r\n2627 : ")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_EQ(Remotas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK")), QStringList{L("TORN|1")});
+    EXPECT_TRUE(Remotas(L("SELECT IdDeposito FROM V_TA_DEPOSITO")).isEmpty());
+    EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), QStringList{L("2627")});
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+// Saving a stock voucher in one batch: the exact batch, what a commit
+// leaves, and every way the batch can fail.
+#include "GrabacionFixture.h"
+
+#include "ado/ado.h"
+#include "stockform/LoteGrabacion.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString CRLF = QStringLiteral("\r\n");
+
+TEST(LoteGrabacion, JoinsTheEntriesBehindTheTransactionAndSkipsBlankOnes)
+{
+    struct Caso {
+        QString inicial;
+        QStringList entradas;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {QString(), {}, QStringLiteral("BEGIN TRANSACTION \r\r\r\n\r")},
+        {QStringLiteral("DELETE X"), {QStringLiteral("A"), QString(), QStringLiteral("   "), QStringLiteral(" B ")},
+         QStringLiteral("BEGIN TRANSACTION \r\rDELETE X\r\n\rA\r B \r")},
+        // Entries keep their own breaks; only blanks make an entry blank.
+        {QString(), {QStringLiteral("\r\n INSERT 1\r\n"), QStringLiteral("\rINSERT 2")},
+         QStringLiteral("BEGIN TRANSACTION \r\r\r\n\r\r\n INSERT 1\r\n\r\rINSERT 2\r")},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(grabacion::ArmaLote(c.inicial, c.entradas), c.esperado);
+}
+
+TEST(LoteGrabacion, ErrorTextLeavesTheLastOfSeveralErrorsOut)
+{
+    auto errores = [](std::initializer_list<std::pair<long, const char *>> lista) {
+        ado::Errors e;
+        for (const auto &[n, d] : lista) {
+            ado::Error x;
+            x.NativeError = n;
+            x.Description = QString::fromLatin1(d);
+            e.Add(x);
+        }
+        return e;
+    };
+    EXPECT_EQ(grabacion::LeeErrores(errores({})).Nativo, 0);
+    EXPECT_TRUE(grabacion::LeeErrores(errores({})).Texto.isEmpty());
+    const auto uno = grabacion::LeeErrores(errores({{547, "conflicto"}}));
+    EXPECT_EQ(uno.Nativo, 547);
+    EXPECT_EQ(uno.Texto, QStringLiteral("547 : conflicto\r\n"));
+    const auto tres = grabacion::LeeErrores(errores({{2627, "dup"}, {8152, "trunc"}, {3621, "terminated"}}));
+    EXPECT_EQ(tres.Nativo, 2627);
+    EXPECT_EQ(tres.Texto, QStringLiteral("2627 : dup\r\n8152 : trunc\r\n"));
+}
+
+class GrabaTest : public GrabacionTest {
+protected:
+    // The posting and audit texts the stock side gives for the window's voucher.
+    QString Posteo(const QString &tc, const QString &id)
+    {
+        ClsCmnCptes c;
+        QString sql, dep = L("1"), dest, mot = L("1"), tco, cpte, lote;
+        bool err = false;
+        c.ActualizaStock(*f->MSFlexGrid2, tc, id, L("0"), L("13/12/2026"), dep, dest, mot, tco, cpte, false,
+                         L("PorDefault"), true, sql, err, L("Null"), lote, QString(), QString(), 0, false, QString(), 0,
+                         L("   1"), vb::Currency::FromDouble(1));
+        EXPECT_FALSE(err);
+        return sql;
+    }
+    QString Auditoria(const QString &tc, const QString &id, bool alta, bool modif)
+    {
+        QString a;
+        ClsCmnCptes().ActualizaBuchon(tc, id, L("0"), alta, modif, true, &a);
+        return a;
+    }
+};
+
+TEST_F(GrabaTest, NewVoucherGoesInOneBatchAndIsCommittedWithItsReservationAuditAndBook)
+{
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3"), Art("TUERCA", "2")});
+    Texto("ControladoPor", L("REVISO D'ANGELO"));
+    f->lEsAlta = true;
+    const QString posteo = Posteo(L("VS"), L("000100000002X"));
+    const QString auditoria = Auditoria(L("VS"), L("000100000002X"), true, false);
+
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    ASSERT_EQ(Lotes().size(), 1);
+    EXPECT_EQ(Lotes()[0], L("BEGIN TRANSACTION ") + CR + CR + CRLF + CR + CRLF +
+                              L(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
+                                "('VS','0001','00000002','X')") +
+                              CRLF + CR + posteo + CR +
+                              L("UPDATE V_MV_STOCK SET CONTROLADOPOR = 'REVISO D''ANGELO' WHERE TC = 'VS' AND "
+                                "IDCOMPROBANTE = '000100000002X'") +
+                              CR + auditoria + CR);
+    EXPECT_TRUE(trazas.contains(L("COMMIT TRANSACTION")));
+    EXPECT_FALSE(trazas.contains(L("ROLLBACK TRANSACTION")));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, ControladoPor FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                      "IdComprobante = '000100000002X' ORDER BY ID")),
+              (QStringList{L("TORN|-3|REVISO D'ANGELO"), L("TUERCA|-2|REVISO D'ANGELO")}));
+    EXPECT_EQ(Filas(L("SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CTROL_CPTE")), QStringList{L("VS|0001|00000002|X")});
+    EXPECT_EQ(Filas(L("SELECT Tipo_accion FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000002X'")),
+              QStringList{L("A")});
+    EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'VS'")), L("3"));
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    EXPECT_TRUE(f->LblMensaje->text().isEmpty());
+}
+
+TEST_F(GrabaTest, NumberTakenMeanwhileIsReportedForRenumberingWithoutABox)
+{
+    Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('VS', '0001', '00000002', 'X')"));
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(f->lNumeroDuplicado);
+    EXPECT_TRUE(trazas.contains(L("ROLLBACK TRANSACTION")));
+    EXPECT_FALSE(trazas.contains(L("COMMIT TRANSACTION")));
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_CPTEACCIONES")).isEmpty());
+    EXPECT_EQ(Filas(L("SELECT Error, Sql FROM AUX_ERR")), QStringList{L("2627|") + Lotes()[0]});
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// A database that refuses every audit row, so the last statement of any
+// batch fails after the others have run.
+class GrabaFallaTest : public GrabaTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaTest::Datos() + L("CREATE TRIGGER NoAuditar BEFORE INSERT ON V_MV_CPTEACCIONES BEGIN "
+                                      "SELECT RAISE(ABORT, 'auditoria cerrada'); END;");
+    }
+};
+
+TEST_F(GrabaFallaTest, AnyOtherFailureRollsBackRecordsTheBatchAndShowsTheFirstError)
+{
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbOK);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_FALSE(f->lNumeroDuplicado);
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+    const QStringList aux = Filas(L("SELECT Error, Descripcion FROM AUX_ERR"));
+    ASSERT_EQ(aux.size(), 1);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, L("Aviso al Operador!"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
+    EXPECT_TRUE(ops->boxes[0].prompt.endsWith(L("auditoria cerrada\r\n"))) << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(ops->boxes[0].prompt.count(CRLF), 1);  // the closing "terminated" error is left out
+    EXPECT_TRUE(aux[0].startsWith(ops->boxes[0].prompt.section(L(" : "), 0, 0) + L("|")));
+}
+
+TEST_F(GrabaTest, ModificationRewritesTheVoucherInsideTheTransaction)
+{
+    Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 5 WHERE CODIGO = 'VS'"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('VS', '000100000001X', 'TORN', -9, '   1')"));
+    Ejecuta(L("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, Importe) VALUES "
+              "('VS', '0001', '00000001', 'X', '1.1', 90)"));
+    Comprobante(L("VS"), L("00000001"), {Art("TUERCA", "4")});
+    f->lEsModificacion = true;
+
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    ASSERT_EQ(Lotes().size(), 1);
+    EXPECT_TRUE(Lotes()[0].startsWith(
+        L("BEGIN TRANSACTION \r\rDELETE V_MV_STOCK WHERE TC = 'VS' AND IDCOMPROBANTE = '000100000001X' AND "
+          "IDCOMPLEMENTO = 0\r\n\rDELETE FROM MV_ASIENTOS WHERE TC='VS' AND SUCURSAL='0001' AND NUMERO='00000001' "
+          "and LETRA='X'\r")));
+    EXPECT_FALSE(Lotes()[0].contains(L("V_MV_CTROL_CPTE")));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK")), QStringList{L("TUERCA|-4")});
+    EXPECT_TRUE(Filas(L("SELECT ID FROM MV_ASIENTOS")).isEmpty());
+    EXPECT_EQ(Filas(L("SELECT Tipo_accion FROM V_MV_CPTEACCIONES")), QStringList{L("M")});
+    // The book is not moved back by a voucher below its last number.
+    EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'VS'")), L("5"));
+}
+
+TEST_F(GrabaFallaTest, FailedModificationKeepsTheVoucherAndItsAccountingEntry)
+{
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('VS', '000100000001X', 'TORN', -9, '   1')"));
+    Ejecuta(L("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, Importe) VALUES "
+              "('VS', '0001', '00000001', 'X', '1.1', 90)"));
+    Comprobante(L("VS"), L("00000001"), {Art("TUERCA", "4")});
+    f->lEsModificacion = true;
+    ops->answerMsg(ui::vbOK);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK")), QStringList{L("TORN|-9")});
+    EXPECT_EQ(Filas(L("SELECT Importe FROM MV_ASIENTOS")), QStringList{L("90")});
+}
+
+TEST_F(GrabaTest, ModeDecidesReservationDeletesAndAuditAction)
+{
+    struct Caso {
+        const char *nombre;
+        const char *tc;
+        const char *sucursal;
+        bool alta, modificacion;
+        bool hayLote;
+        bool reserva;
+        const char *accion;
+    };
+    const Caso casos[] = {
+        {"changed return of a consumption part is new", "DVPE", "0001", false, true, true, true, "A"},
+        {"branch that is not the book's default", "VS", "0002", true, false, true, false, "A"},
+        {"no mode flag: nothing happens", "VS", "0001", false, false, false, false, nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        trazas.clear();
+        Ejecuta(L("DELETE FROM V_MV_STOCK; DELETE FROM V_MV_CTROL_CPTE; DELETE FROM V_MV_CPTEACCIONES"));
+        Comprobante(L(c.tc), L("00000005"), {Art("TORN", "1")});
+        Texto("SUCURSAL", L(c.sucursal));
+        f->lEsAlta = c.alta;
+        f->lEsModificacion = c.modificacion;
+        f->lEsBaja = false;
+        f->lHayError = false;
+
+        f->ActualizarDatos();
+
+        EXPECT_EQ(Lotes().size(), c.hayLote ? 1 : 0);
+        if (!c.hayLote) {
+            EXPECT_FALSE(f->lEsAlta);
+            EXPECT_FALSE(f->lHayError);
+            continue;
+        }
+        EXPECT_FALSE(Lotes()[0].contains(L("DELETE")));
+        EXPECT_EQ(Lotes()[0].contains(L("V_MV_CTROL_CPTE")), c.reserva);
+        EXPECT_EQ(Filas(L("SELECT Tipo_accion FROM V_MV_CPTEACCIONES")), QStringList{L(c.accion)});
+        EXPECT_EQ(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).size(), c.reserva ? 1 : 0);
+    }
+}
+
+TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
+{
+    Ejecuta(L("INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio) VALUES ('000100000007X', '   1'), "
+              "('000100000008X', '   1')"));
+    Ejecuta(L("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad) VALUES "
+              "('000100000007X', 1, 'TORN', 3), ('000100000007X', 2, 'TUERCA', 1), "
+              "('000100000008X', 1, 'TORN', 1)"));
+    struct Caso {
+        bool llamadaInterna;
+        qint32 solicitud;
+        bool cierra;
+    };
+    // Request mode needs both the opener's flag and a request number.
+    for (const Caso c : {Caso{true, 0, false}, Caso{false, 7, false}, Caso{true, 7, true}}) {
+        SCOPED_TRACE(c.solicitud);
+        Ejecuta(L("DELETE FROM V_MV_STOCK; DELETE FROM V_MV_CTROL_CPTE"));
+        Comprobante(L("SPNL"), L("00000007"), {Art("TORN", "3")});
+        f->pLlamadaInterna = c.llamadaInterna;
+        f->pNroSolicitud = c.solicitud;
+        f->lEsAlta = true;
+
+        f->ActualizarDatos();
+
+        ASSERT_FALSE(f->lHayError);
+        EXPECT_EQ(Lotes().last().contains(L("UPDATE SolicitudPnl SET finalizada = 1 WHERE NroSolicitud = "
+                                            "'000100000007X'")),
+                  c.cierra);
+    }
+    EXPECT_EQ(Filas(L("SELECT NroSolicitud, Finalizada FROM SOLICITUDPNL ORDER BY NroSolicitud")),
+              (QStringList{L("000100000007X|true"), L("000100000008X|false")}));
+    const QStringList confirmadas =
+        Filas(L("SELECT NroSolicitud, FhHsConfirmacion FROM SOLICITUDPNLDET WHERE FhHsConfirmacion IS NOT NULL"));
+    ASSERT_EQ(confirmadas.size(), 2);
+    EXPECT_TRUE(confirmadas[0].startsWith(L("000100000007X|")));
+    EXPECT_EQ(confirmadas[0], confirmadas[1]);
+}
+
+TEST_F(GrabaTest, InventoryCountPostsTheDifferenceAndShowsTheCountAgainAfterAFailure)
+{
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'TORN', 10, '   1'), ('AJP', '000100000001X', 'TUERCA', 4, '   1')"));
+    Comprobante(L("SI"), L("00000002"), {Art("TORN", "7"), Art("TUERCA", "4"), {{8, L("5")}}});
+    f->lEsAlta = true;
+
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'SI' ORDER BY ID")),
+              QStringList{L("TORN|-3")});
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("-3"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 8), L("0"));  // counted as in stock: nothing to post
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("-3"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(3, 8), L("5"));  // a row without code is left alone
+}
+
+TEST_F(GrabaFallaTest, InventoryCountRefusedShowsTheCountedQuantitiesAgain)
+{
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'TORN', 10, '   1')"));
+    Comprobante(L("SI"), L("00000003"), {Art("TORN", "7")});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbOK);
+    f->ActualizarDatos();
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("7"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("7"));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// The stock movement window on a real embedded database with a few voucher
+// types, warehouses and articles, and a voucher put on the window the way an
+// operator leaves it before saving.
+#include "MvStockFixture.h"
+#include "support/BaseDatosTest.h"
+
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Run.h"
+#include "stockform/Toolvex.h"
+#include "vb/VbControls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMap>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// The window with the saving group's state open to the tests too.
+class VentanaGrabacion : public FrmMvStockPrueba {
+public:
+    using FrmMvStockPrueba::FrmMvStockPrueba;
+};
+
+class GrabacionTest : public testsupport::BaseDatosTest {
+protected:
+    static QString L(const char *t) { return QString::fromUtf8(t); }
+
+    QString Datos() const override
+    {
+        return L(R"(
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
+    ('DATOS', 'DEPOSITODEFAULT', '1'), ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras,
+                       X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES
+    ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1),
+    ('AJP', 0, 'AJUSTE POSITIVO', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1),
+    ('IR', 0, 'INFORME DE RECEPCION', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1),
+    ('SI', 0, 'INVENTARIO', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1),
+    ('TR', 0, 'TRANSFERENCIA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1),
+    ('DVPE', 0, 'DEVOLUCION PARTE', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1),
+    ('SPNL', 0, 'SOLICITUD PAÑOL', 'STOCK', 'D', 'S', -1, 'X', '0001', 1, 99999999, 1);
+INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL'), ('   2', 'PLANTA D''ORO');
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('TORN', 'TORNILLO', 'UN', 10, 0, 0, 0),
+    ('TUERCA', 'TUERCA', 'UN', 5, 0, 0, 0),
+    ('REMERA', 'REMERA', 'UN', 5, 0, 0, 1);
+)");
+    }
+
+    void SetUp() override
+    {
+        BaseDatosTest::SetUp();
+        DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+        ModGlobal::gUsuarioSistema = L("ALMACEN");
+        f = std::make_unique<VentanaGrabacion>();
+        f->NombreTabla = L("V_MV_Stock");
+        dbtext::gTrace = [this](const QString &sql) { trazas << sql; };
+    }
+    void TearDown() override
+    {
+        dbtext::gTrace = nullptr;
+        f.reset();
+        DB_Dll::setClock(nullptr);
+        BaseDatosTest::TearDown();
+    }
+
+    using Linea = QMap<int, QString>;
+    // A voucher on the window: its type item, number, date, warehouse,
+    // motive, and the grid lines (row 0 the header).
+    void Comprobante(const QString &tc, const QString &numero, const std::vector<Linea> &lineas,
+                     const QString &deposito = QStringLiteral("1"))
+    {
+        f->CmbLista->clear();
+        f->CmbLista->addItem(QStringLiteral("%1 - DESCRIPCION").arg(tc, 4));
+        f->CmbLista->setCurrentIndex(0);
+        Texto("SUCURSAL", L("0001"));
+        Texto("NUMERO", numero);
+        Texto("LETRA", L("X"));
+        Texto("FECHA", L("13/12/2026"));
+        Texto("IdDeposito", deposito);
+        Texto("IdMotivoStock", L("1"));
+        f->MSFlexGrid2->SetCols(117);
+        f->MSFlexGrid2->SetRows(int(lineas.size()) + 1);
+        for (size_t i = 0; i < lineas.size(); ++i)
+            for (auto it = lineas[i].begin(); it != lineas[i].end(); ++it)
+                f->MSFlexGrid2->SetTextMatrix(int(i) + 1, it.key(), it.value());
+    }
+    static Linea Art(const char *codigo, const char *cantidad, const char *deposito = "1")
+    {
+        return {{0, L(codigo)}, {1, L(codigo)}, {5, L("UN")}, {6, L(deposito)}, {8, L(cantidad)}};
+    }
+    void Texto(const char *campo, const QString &texto) { f->Campo(L(campo))->setText(texto); }
+
+    QStringList Filas(const QString &sql) { return testsupport::FilasDe(gBaseDatos().gCnn(), sql); }
+    QString Uno(const QString &sql)
+    {
+        const QStringList filas = Filas(sql);
+        return filas.isEmpty() ? QString() : filas.front();
+    }
+    // The save batches sent, in order.
+    QStringList Lotes() const
+    {
+        QStringList l;
+        for (const QString &t : trazas)
+            if (t.startsWith(L("BEGIN TRANSACTION ")))
+                l << t;
+        return l;
+    }
+
+    std::unique_ptr<VentanaGrabacion> f;
+    QStringList trazas;
+};
