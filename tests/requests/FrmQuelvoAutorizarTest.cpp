@@ -1,0 +1,253 @@
+// Confirmation of storeroom requests: the collector road (the request
+// numbers of the file, the step list and its two passes) and the manual
+// road (the origin order asked and checked), each request handed to a
+// freshly loaded stock movement window.
+#include "QuelvoFixture.h"
+
+#include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmStatus.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/App.h"
+#include "vb/Win1252.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace quelvo_test;
+
+namespace {
+
+const char *Pedidos = R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad) VALUES ('ART1', 'GUANTES', 'UN'), ('ART2', 'CINTA', 'UN');
+INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, Usuario, Comentario, UNegocio, Impreso, Finalizada) VALUES
+    ('000100000123X', '2026-12-10', 'JPEREZ', 'BOMBA', '   1', 0, 0),
+    ('000100000124X', '2026-12-10', 'JPEREZ', 'YA SALIO', '   1', 0, 1),
+    ('000200000125X', '2026-12-11', 'MGOMEZ', 'OTRA SUCURSAL', '   1', 0, 0);
+INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario,
+                             TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES
+    ('000100000123X', 1, 'ART1', 'GUANTES', 4, 'UN', 0, 'JPEREZ', 'op', '000100000200X', '2026-12-10 09:30'),
+    ('000100000123X', 2, 'ART2', 'CINTA', 2, 'UN', 0, 'JPEREZ', 'op', '000100000200X', '2026-12-10 09:30'),
+    ('000100000124X', 1, 'ART1', 'GUANTES', 1, 'UN', 0, 'JPEREZ', 'OT', '000100000300X', '2026-12-10 09:30'),
+    ('000200000125X', 1, 'ART2', 'CINTA', 1, 'UN', 0, 'MGOMEZ', 'OT', '000200000400X', '2026-12-11 10:00');
+)";
+
+// What the stock movement window held when it was shown.
+struct Egreso {
+    qint32 nroSolicitud = 0;
+    bool llamadaInterna = false;
+    QString modo, numero;
+    bool numeroHabilitado = true, origenHabilitado = true, tipoHabilitado = true, cargarHabilitado = true;
+};
+
+class Autorizar : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        Abre(QString::fromUtf8(Pedidos));
+    }
+    void TearDown() override
+    {
+        if (w_ && w_->Estado)
+            delete w_->Estado.data();
+        QuelvoTest::TearDown();
+    }
+    QString Archivo(const QStringList &lineas)
+    {
+        const QString ruta = app::DataFolder() + "/colector.txt";
+        EXPECT_TRUE(win1252::WriteLines(ruta, lineas));
+        return ruta;
+    }
+    // The next stock movement window is recorded and closed without saving.
+    void CierraEgreso()
+    {
+        ops->answerModal([this](QDialog *d) {
+            auto *v = qobject_cast<FrmMvStock *>(d);
+            EXPECT_NE(v, nullptr);
+            if (!v)
+                return int(QDialog::Rejected);
+            Egreso e;
+            e.nroSolicitud = v->pNroSolicitud;
+            e.llamadaInterna = v->pLlamadaInterna;
+            e.modo = ModGlobal::gParametroAdicional;
+            e.numero = v->txtFields[0]->text() + "|" + v->txtFields[1]->text() + "|" + v->txtFields[2]->text();
+            e.numeroHabilitado = v->txtFields[0]->isEnabled() || v->txtFields[1]->isEnabled() || v->txtFields[2]->isEnabled();
+            e.origenHabilitado = v->txtFields[8]->isEnabled() || v->txtFields[9]->isEnabled() ||
+                                 v->txtFields[10]->isEnabled() || v->txtFields[11]->isEnabled();
+            e.tipoHabilitado = v->CmbLista->isEnabled();
+            e.cargarHabilitado = v->CmdCargar->isEnabled();
+            egresos.push_back(e);
+            return int(QDialog::Rejected);
+        });
+    }
+    QStringList Pasos() const
+    {
+        QStringList r;
+        for (vb::ListItem *it : w_->Estado->Lvw1->Items())
+            r << it->SubItems(1) + "=" + it->SubItems(2);
+        return r;
+    }
+    std::vector<Egreso> egresos;
+};
+
+TEST_F(Autorizar, ARequestNamedOnManyLinesIsConfirmedOnce)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t3\t000123", "ART2\t1\t123", "ART1\t1\t0123"}));
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(w.SolicitudesLeidas, QStringList({"", "123"}));
+    ASSERT_EQ(egresos.size(), 1u);
+    const Egreso &e = egresos[0];
+    EXPECT_EQ(e.nroSolicitud, 123);
+    EXPECT_TRUE(e.llamadaInterna);
+    EXPECT_EQ(e.modo, "OP  000100000200X|");  // the window upper-cases the mode word
+    EXPECT_EQ(e.numero, "0001|00000123|X");
+    EXPECT_FALSE(e.numeroHabilitado);
+    EXPECT_FALSE(e.origenHabilitado);
+    EXPECT_FALSE(e.tipoHabilitado);
+    EXPECT_FALSE(e.cargarHabilitado);
+    // Closed without saving: the request stays open and its step says so.
+    EXPECT_EQ(Pasos(), QStringList({"Solicitud 000100000123X=Inactivo", "Finalizando=Finalizado"}));
+    EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+    EXPECT_NE(Fila(w.LvwCab, 6, "000100000123X"), nullptr);
+    const auto abrir = ops->boxesOf(testsupport::Box::OpenFile);
+    ASSERT_EQ(abrir.size(), 1u);
+    EXPECT_EQ(abrir[0].filter.title, "Buscar Archivos");
+    EXPECT_EQ(abrir[0].filter.filter, "Archivos de Texto|*.Txt;");
+}
+
+TEST_F(Autorizar, MissingAndConfirmedRequestsAreListedAsErrorsAndSkipped)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t1\t999", "ART1\t1\t124", "ART1\t1\t123"}));
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(egresos.size(), 1u);
+    EXPECT_EQ(Pasos(), QStringList({"Solicitud 000100000999X no encontrada =Error",
+                                    "Solicitud 000100000124X Solicitud no aprobada!=Error",
+                                    "Solicitud 000100000123X=Inactivo", "Finalizando=Finalizado"}));
+    EXPECT_EQ(w.Estado->pCanPasos, 4);
+    EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+}
+
+TEST_F(Autorizar, AnEmptyFileOnlyFinishes)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({}));
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(Pasos(), QStringList({"Finalizando=Finalizado"}));
+    EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+}
+
+TEST_F(Autorizar, TheNumbersTakeTheBranchOfTheCombo)
+{
+    FrmQuelvo &w = Ventana();
+    w.cboSuc->setCurrentIndex(w.cboSuc->findText("0002"));
+    ASSERT_EQ(w.cboSuc->currentText(), "0002");
+    ops->answerOpen(Archivo({"ART2\t1\t125"}));
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    ASSERT_EQ(egresos.size(), 1u);
+    EXPECT_EQ(egresos[0].numero, "0002|00000125|X");
+    EXPECT_EQ(egresos[0].modo, "OT  000200000400X|");
+}
+
+TEST_F(Autorizar, ASecondRunWhileTheListIsOpenStartsItAfresh)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t1\t999"}));
+    w.CmdAutorizar_Click();
+    FrmStatus *primera = w.Estado;
+    ops->answerOpen(Archivo({"ART1\t1\t998"}));
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(w.Estado, primera);
+    EXPECT_EQ(Pasos(), QStringList({"Finalizando=Finalizado"}));
+}
+
+TEST_F(Autorizar, ACollectorLineWithoutTheRequestFieldGoesToTheErrorBox)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t1", "ART1\t1\t999"}));
+    ops->answerMsg(ui::vbIgnore);  // the bad line is skipped
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(w.SolicitudesLeidas, QStringList({"", "999"}));
+    EXPECT_TRUE(ops->boxes[1].prompt.startsWith("Ha ocurrido el Siguiente Error (9)")) << ops->boxes[1].prompt.toStdString();
+
+    ops->answerOpen(Archivo({"ART1\t1"}));
+    ops->answerMsg(ui::vbAbort);  // the command ends
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(Pasos(), QStringList({"Solicitud 000100000999X no encontrada =Error", "Finalizando=Finalizado"}));
+}
+
+TEST_F(Autorizar, WithoutAFileTheSelectedRequestOpensWithoutLines)
+{
+    FrmQuelvo &w = Ventana();
+    w.LvwCab->SetSelectedItem(Fila(w.LvwCab, 6, "000100000123X"));
+    ops->answerOpen("");
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal([](QDialog *d) {
+        static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(ops->boxes[1].prompt, QString::fromUtf8("Si no ingresa un archivo, deberá confirmar el egreso en forma manual."));
+    EXPECT_EQ(ops->boxes[1].title, "Aviso al operador");
+    EXPECT_EQ(ops->boxes[1].style, ui::vbInformation);
+    ASSERT_EQ(egresos.size(), 1u);
+    EXPECT_EQ(egresos[0].numero, "0001|00000123|X");
+    EXPECT_FALSE(egresos[0].cargarHabilitado);
+    EXPECT_TRUE(w.Estado.isNull());
+}
+
+TEST_F(Autorizar, ByHandTheOriginOrderIsAskedAndChecked)
+{
+    FrmQuelvo &w = Ventana();
+    vb::ListItem *fila = Fila(w.LvwCab, 6, "000100000123X");
+    ASSERT_NE(fila, nullptr);
+    w.LvwCab->SetSelectedItem(fila);
+    fila->SetChecked(true);
+    QString titulo, etiqueta;
+    ops->answerModal([&](QDialog *d) {
+        auto *n = static_cast<FrmNroSolicitudPnl *>(d);
+        titulo = n->windowTitle();
+        etiqueta = n->Label1->text();
+        n->TxtFields[1]->setText("201");
+        n->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);
+    w.CmdAutorizarManual_Click();
+    EXPECT_EQ(titulo, "ORDEN DE PRODUCCION");
+    EXPECT_EQ(etiqueta, "Ingrese el nro de op para Confirmar ");
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_EQ(ops->boxes[1].prompt, "El numero de comprobante origen (op 000100000201X) no responde a la solicitud "
+                                    "informada (000100000123X)!");
+    EXPECT_EQ(ops->boxes[1].style, ui::vbOKOnly);
+    EXPECT_TRUE(egresos.empty());
+    EXPECT_TRUE(fila->Checked());  // the lists were not read again
+    EXPECT_FALSE(w.ConfirmacionManual);
+}
+
+TEST_F(Autorizar, ByHandFromTheArticleViewOnlyReloads)
+{
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    vb::ListItem *fila = w.LvwCab->Item(1);
+    w.LvwCab->SetSelectedItem(fila);
+    fila->SetChecked(true);
+    ops->answerModal([](QDialog *d) {
+        static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    w.CmdAutorizarManual_Click();
+    EXPECT_TRUE(egresos.empty());
+    EXPECT_FALSE(w.HayItemsMarcados());
+}
+
+} // namespace
