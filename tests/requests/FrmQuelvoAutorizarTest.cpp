@@ -251,3 +251,25 @@ TEST_F(Autorizar, ByHandFromTheArticleViewOnlyReloads)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Autorizar, AQuoteTypedInTheOriginNumberStaysInsideItsLiteral)
+{
+    FrmQuelvo &w = Ventana();
+    w.LvwCab->SetSelectedItem(Fila(w.LvwCab, 6, "000100000123X"));
+    ops->answerModal([](QDialog *d) {
+        auto *n = static_cast<FrmNroSolicitudPnl *>(d);
+        n->TxtFields[2]->setText("'");
+        n->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);
+    w.CmdAutorizarManual_Click();
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_EQ(ops->boxes[1].prompt, "El numero de comprobante origen (op 000100000200') no responde a la solicitud "
+                                    "informada (000100000123X)!");
+    EXPECT_TRUE(egresos.empty());
+}
+
+} // namespace
