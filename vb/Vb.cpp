@@ -1470,6 +1470,11 @@ QString Str(double v)
     return v < 0 && s.startsWith(QLatin1Char('-')) ? s : QLatin1Char(' ') + s;
 }
 
+QString StrSng(float v)
+{
+    return Str(DoubleFromDec(DecFromDouble(static_cast<double>(v), 7)));
+}
+
 // ---- Format -----------------------------------------------------------
 QString Format(const QVariant &value, const QString &mask)
 {

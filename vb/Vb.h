@@ -119,6 +119,9 @@ QString CStrSng(float v);
 // Str$: "." as decimal point, a leading blank for numbers not negative, no
 // zero before the point (" 5", "-2.5", " .5").
 QString Str(double v);
+// Str$ of a Single: the same form with the Single's 7 significant digits
+// (1.1 gives " 1.1", not the double's " 1.10000002384186").
+QString StrSng(float v);
 
 // Format(value, mask): numeric masks ("0000", "#,##0.00", "###", "#####.00",
 // "0.00%", sections split by ";"), date masks ("dd/mm/yyyy", "hh:mm",

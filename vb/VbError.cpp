@@ -67,6 +67,14 @@ bool SilentEnd(std::initializer_list<Step> steps)
     return SilentEnd(std::vector<Step>(steps));
 }
 
+Reporter RepeatOnIgnore(Reporter reporter)
+{
+    return [reporter = std::move(reporter)](const Error &e) -> int {
+        const int answer = reporter ? reporter(e) : RespAbortar;
+        return answer == RespIgnorar ? RespReintentar : answer;
+    };
+}
+
 Reporter StartupRule(Step alFallar)
 {
     return [alFallar = std::move(alFallar)](const Error &e) -> int {

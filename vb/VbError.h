@@ -77,6 +77,11 @@ Reporter StartupRule(Step alFallar = {});
 // pressed is the answer. For RunSteps.
 Reporter OwnBox(const QString &titulo = QStringLiteral("Aviso al Operador"));
 
+// Reporter of the loaders' rule: `reporter` is asked as usual, but an answer
+// 5 runs the failed step again like 4 (a loader never skips a statement);
+// any other answer leaves. For RunSteps.
+Reporter RepeatOnIgnore(Reporter reporter);
+
 // No handler: call the code directly; a vb::Error goes up to the caller's trap.
 
 // Turns any exception escaping a step into a vb::Error (std exceptions

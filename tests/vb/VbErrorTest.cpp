@@ -121,3 +121,38 @@ TEST_F(OwnBoxTrap, ShowsTheDescriptionOnlyAndFollowsTheButton)
 }
 
 } // namespace
+
+TEST(TrapStyles, RepeatOnIgnoreRunsTheFailedStepAgainOnFiveAndLeavesOnOtherAnswers)
+{
+    struct Caso {
+        size_t fallas;             // times step 2 fails before it succeeds
+        std::vector<int> answers;  // given to those failures, in order
+        std::vector<int> ran;
+        bool finished;
+    } casos[] = {
+        {1, {5}, {1, 2, 3}, true},  // 5 runs step 2 again, which now succeeds
+        {1, {4}, {1, 2, 3}, true},
+        {2, {5, 5}, {1, 2, 3}, true},
+        {3, {5, 5, 3}, {1}, false},  // 3 leaves even after repeats
+        {1, {2}, {1}, false},
+    };
+    for (const auto &c : casos) {
+        std::vector<int> ran;
+        size_t failures = 0;
+        size_t reports = 0;
+        const bool done = vb::RunSteps(
+            {[&] { ran.push_back(1); },
+             [&] {
+                 if (failures < c.fallas) {
+                     ++failures;
+                     throw vb::Error(13, "Type mismatch", "test");
+                 }
+                 ran.push_back(2);
+             },
+             [&] { ran.push_back(3); }},
+            vb::RepeatOnIgnore([&](const vb::Error &) { return c.answers.at(reports++); }));
+        EXPECT_EQ(ran, c.ran) << c.fallas;
+        EXPECT_EQ(done, c.finished) << c.fallas;
+        EXPECT_EQ(reports, c.answers.size()) << c.fallas;
+    }
+}

@@ -91,6 +91,10 @@ TEST_F(Regional, TextFormsOfNumbers)
     }
     EXPECT_EQ(vb::CStrSng(1.1f), "1,1");
     EXPECT_EQ(vb::CStrSng(12345678.0f), "1,234568E+07");
+    EXPECT_EQ(vb::StrSng(1.1f), " 1.1");
+    EXPECT_EQ(vb::StrSng(0.5f), " .5");
+    EXPECT_EQ(vb::StrSng(-1.5f), "-1.5");
+    EXPECT_EQ(vb::StrSng(6.0f), " 6");
     EXPECT_EQ(vb::CStr(QVariant(true)), "Verdadero");
     EXPECT_EQ(vb::CStr(false), "Falso");
     EXPECT_EQ(vb::CStr(1.1f), "1,1");
