@@ -436,6 +436,34 @@ public:
     //
     //
     //
+    // The lines of the origin voucher of the header (RM, OP, OT, SPNL) or, in
+    // request mode, of the storeroom request, typed into the grid.
+    Q_INVOKABLE void CmdCargarOrigen_Click();
+    // Reads a collector file into the grid and writes its report; an empty
+    // name asks first and receives the chosen file's name.
+    void ImportarDatos(QString &Archivo);
+    // Opens the item lookup as the draft basket beside the window.
+    Q_INVOKABLE void CmdBorrador_Click();
+    // Types the basket's rows into the grid and empties the basket.
+    void ObtieneBorrador();
+    // Every article with stock in the header's warehouse, with its balance.
+    Q_INVOKABLE void CmdCargar_Click();
+    // One dispatch number, origin and customs office for every line.
+    Q_INVOKABLE void CmdDespacho_Click();
+    // The item lookup window (FrmConsArticulos) opened as the draft basket;
+    // nullptr when none is open.
+    QWidget *Borrador() const { return frmBorrador_; }
+
+protected:
+    // Added state of the loading group: the basket window, and the flag that
+    // keeps a loader from starting again while it runs.
+    QWidget *frmBorrador_ = nullptr;  // cleared when the window is destroyed
+    bool lCargando = false;
+
+private:
+    // One line of a collector file taken into the grid.
+    struct LecturaColector;
+    void ImportaLineaColector(LecturaColector &l, const QString &Linea);
 
 public:
     // --- toolbar commands and saving ---

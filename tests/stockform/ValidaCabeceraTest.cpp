@@ -388,7 +388,10 @@ TEST_F(ValidaOrigenTest, TheOriginCheckReportsButTheLetterPasses)
 
 TEST_F(ValidaOrigenTest, AScannedOriginKeyIsSplitIntoTheNumberBoxes)
 {
+    // The split key goes on to the origin loader, which finds no such delivery note.
+    ops->answerMsg(ui::vbOK);
     ValidaCampo(QStringLiteral("TC_Origen"), QStringLiteral("000100001234ARM"));
+    EXPECT_EQ(ops->prompts(), QStringList({"Comprobante origen inexistente"}));
     EXPECT_EQ(f->Campo(QStringLiteral("SUCURSAL_O"))->text(), "0001");
     EXPECT_EQ(f->Campo(QStringLiteral("NUMERO_O"))->text(), "00001234");
     EXPECT_EQ(f->Campo(QStringLiteral("LETRA_O"))->text(), "A");

@@ -1,0 +1,384 @@
+// Import of a handheld collector's text file: every read is typed into the
+// grid through the field validation (code, then quantity), completed from
+// the article master, counted and summed; every read that was not taken is
+// written into the import report, which is opened for the operator.
+#include "FrmMvStock.h"
+#include "FrmMvStock_Carga.h"
+#include "FrmMvStock_CargaColector.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Files.h"
+#include "shell/ModGlobal_Formatos.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_Run.h"
+#include "stock/Stock_CodigoArticulo.h"
+#include "stock/Stock_Comprobantes.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/Win1252.h"
+#include "vb/ui.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <memory>
+
+namespace colector {
+
+QString Decodifica(const QByteArray &bytes)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        // A file that is valid UTF-8 and uses it is read as UTF-8: its "Ñ" would
+        // otherwise arrive as two Windows-1252 characters and match no code.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString texto = utf8.decode(bytes);
+        if (!utf8.hasError())
+            return texto;
+    }
+    return win1252::Decode(bytes);
+}
+
+QStringList Lineas(const QString &texto)
+{
+    QStringList lineas;
+    qsizetype inicio = 0;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lineas << texto.mid(inicio, i - inicio);
+        if (c == QLatin1Char('\r') && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        lineas << texto.mid(inicio);
+    return lineas;
+}
+
+QStringList Campos(const QString &linea, const QString &separador)
+{
+    if (separador.isEmpty())
+        return {linea};
+    return linea.split(separador);
+}
+
+} // namespace colector
+
+// What one run of the import carries from line to line.
+struct FrmMvStock::LecturaColector {
+    QString tipo;          // "CDC", or anything else read as "CC"
+    QString separador;
+    bool lectorBarras = false;
+    float leidos = 0;      // lines whose code passed the validation
+    double suma = 0;       // their quantities as read from the file
+    int numero = 0;        // number of the line in the file, for error texts
+    QElapsedTimer pintado; // since the progress strip was last painted
+    QHash<QString, QString> tipos;  // article type descriptions read so far
+    std::function<void(const vb::Step &)> paso;
+};
+
+namespace {
+
+const QString kRefusado = QStringLiteral("ERROR *******************");
+const QColor kCian(0, 255, 255);  // &HFFFF00
+
+void Informe(const QString &linea)
+{
+    QString extension = QStringLiteral(".txt");
+    QString archivo;
+    ModGlobal::GenTmp(2, linea, extension, archivo);
+}
+
+} // namespace
+
+void FrmMvStock::ImportarDatos(QString &Archivo)
+{
+    carga::EnCurso enCurso(lCargando);
+    if (!enCurso.libre())
+        return;
+    auto &fn = BriscaNet2::Funciones();
+    QString descripcion, tipo, separador;
+    Stock::ObtieneFormatoImportacion(descripcion, tipo, separador);
+
+    if (Archivo.isEmpty()) {
+        const int r = ui::MsgBox(QStringLiteral("Este proceso toma el contenido del archivo de texto seleccionado para "
+                                                "ingresarlo a la grilla") +
+                                     QStringLiteral("\r\n") + descripcion,
+                                 ui::vbYesNo, QStringLiteral("Atención"));
+        if (r != ui::vbYes)
+            return;
+        if (!oDialogoArchivo)
+            oDialogoArchivo = std::make_unique<BriscaNet2::ClsDialogoArchivo>();
+        oDialogoArchivo->Filtro = QStringLiteral("Archivos de Texto|*.Txt;");
+        oDialogoArchivo->Titulo = QStringLiteral("Buscar Archivos");
+        oDialogoArchivo->IndiceFiltro = 1;
+        oDialogoArchivo->CancelaConError = true;
+        oDialogoArchivo->MuestraAbrir();
+        Archivo = oDialogoArchivo->NombreArchivo;
+        if (Archivo.isEmpty())
+            return;
+    }
+
+    const Qt::CheckState modoBarras = ChkCodigoBarra->checkState();
+    LecturaColector l;
+    l.tipo = tipo;
+    l.separador = separador;
+    l.lectorBarras = modoBarras != Qt::Unchecked;
+    l.paso = [this, &fn](const vb::Step &s) {
+        carga::Paso(s, [this] {
+            LblMensaje->setText(QString());
+            lImportando = false;
+        });
+    };
+    try {
+        l.paso([&] {
+            if (MSFlexGrid2->Rows() > 3)
+                MSFlexGrid2->SetRows(3);
+        });
+        fn.RelojEspera(1);
+        QStringList lineas;
+        l.paso([&] {
+            QFile f(win1252::FindPath(Archivo));
+            if (!f.open(QIODevice::ReadOnly))
+                throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encontró el archivo ") + Archivo,
+                                QStringLiteral("ImportarDatos"));
+            lineas = colector::Lineas(colector::Decodifica(f.readAll()));
+        });
+        l.paso([&] {
+            QString extension = QStringLiteral(".txt");
+            QString informe;
+            ModGlobal::GenTmp(1, QStringLiteral("Resultado importacion archivo: ") + Archivo, extension, informe);
+            Informe(QStringLiteral("Inicio: ") + vb::CStr(ModGlobal::FechaServidor()));
+        });
+        for (const QString &linea : lineas) {
+            ++l.numero;
+            ImportaLineaColector(l, linea);
+        }
+        lImportando = false;
+        ChkCodigoBarra->setCheckState(modoBarras);
+        l.paso([&] {
+            Informe(QStringLiteral(" "));
+            Informe(QStringLiteral("PROCESO FINALIZADO ") + vb::CStr(ModGlobal::FechaServidor()));
+            Informe(QString());
+            Informe(QStringLiteral("LEIDOS: ") + vb::CStrSng(l.leidos) + QStringLiteral(" Suma Cantidad: ") +
+                    vb::CStr(l.suma));
+            QString extension = QStringLiteral(".txt");
+            QString informe;
+            ModGlobal::GenTmp(3, QString(), extension, informe);
+        });
+        if (!pLlamadaInterna)
+            ui::MsgBox(QStringLiteral("Proceso Completado!") + QStringLiteral("\r\n") +
+                           QStringLiteral("Puede ver un informe en el archivo de texto recien abierto"),
+                       ui::vbOKOnly);
+        fn.RelojEspera(0);
+    } catch (const carga::Abandono &) {
+        // The rows imported so far stay in the grid; the unfinished report
+        // stays on disk as far as it was written (every line is flushed).
+        lImportando = false;
+        fn.RelojEspera(0);
+    }
+}
+
+void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &g = *MSFlexGrid2;
+    const auto mantieneALaVista = [&] {
+        l.paso([&] {
+            // A grid not on the screen has no view to keep; the grid scrolls
+            // no further than its last row.
+            if (g.isVisible() && vb::Height(&g) < g.CellTop() + g.CellHeight() && g.TopRow() + 1 < g.Rows())
+                g.SetTopRow(g.TopRow() + 1);
+        });
+    };
+    const QStringList partes = colector::Campos(Linea, l.separador);
+    if (partes.size() < 2) {
+        mantieneALaVista();
+        return;
+    }
+    QString codigo, descripcion;
+    float cantidad = 0;
+    qint32 solicitud = 0;
+    l.paso([&] {
+        // The error names the line, so the operator can find it in the file.
+        const auto campo = [&](int i) {
+            if (i >= partes.size())
+                throw vb::Error(vb::ErrSubscript,
+                                QStringLiteral("Subíndice fuera del intervalo: la línea %1 del archivo tiene %2 campos")
+                                    .arg(l.numero)
+                                    .arg(partes.size()),
+                                QStringLiteral("ImportarDatos"));
+            return fn.LimpiaTexto(partes.at(i));
+        };
+        const auto numero = [&](int i) {
+            const QString t = campo(i);
+            try {
+                return fn.TextoAMoneda(t);
+            } catch (const vb::Error &e) {
+                throw vb::Error(e.Number,
+                                QStringLiteral("No coinciden los tipos: \"%1\" en la línea %2 del archivo no es un número")
+                                    .arg(t)
+                                    .arg(l.numero),
+                                QStringLiteral("ImportarDatos"));
+            }
+        };
+        descripcion.clear();
+        solicitud = 0;
+        if (lModoSolicitud) {
+            codigo = campo(0);
+            cantidad = static_cast<float>(numero(1).toDouble());
+            solicitud = vb::CLng(numero(2).toDouble());
+        } else if (l.tipo == QLatin1String("CDC")) {
+            codigo = campo(0);
+            descripcion = campo(1);
+            cantidad = static_cast<float>(numero(2).toDouble());
+        } else {
+            codigo = campo(0);
+            cantidad = static_cast<float>(numero(1).toDouble());
+        }
+    });
+    if (solicitud != pNroSolicitud) {
+        mantieneALaVista();
+        return;
+    }
+    l.paso([&] { g.SetRow(g.Rows() - 1); });
+    codigo = vb::Trim(codigo);
+    if (codigo.isEmpty()) {
+        mantieneALaVista();
+        return;
+    }
+    const int fila = g.Row();
+    l.paso([&] {
+        lImportando = true;
+        txtEdit2->setText(codigo);
+        vb::SetDataField(txtEdit2, QStringLiteral("idarticulo"));
+        lHayError = false;
+        g.SetTextMatrix(fila, colArticulo, codigo);
+        CampoValida(txtEdit2);
+    });
+    if (lHayError) {
+        l.paso([&] {
+            g.SetTextMatrix(fila, colDescripcion, kRefusado);
+            g.SetTextMatrix(fila, colUnidad, QString());
+            g.SetTextMatrix(fila, colCantidad, QString());
+            g.SetCellBackColor(fila, colDescripcion, kCian);
+            g.SetCol(colCantidad);
+            g.SetRow(g.Rows() - 1);
+            g.SetRows(g.Rows() + 1);
+            Informe(QStringLiteral("Error articulo: ") + codigo + QStringLiteral(" ") + descripcion +
+                    QStringLiteral(" // Verifique en el maestro de articulos si tiene Unidad de medida, o estan "
+                                   "completos los datos basicos /"));
+        });
+    } else {
+        l.paso([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
+        l.leidos += 1;
+        l.paso([&] {
+            const QString q = carga::Cantidad(cantidad);
+            txtEdit2->setText(q);
+            vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
+            g.SetTextMatrix(fila, colCantidad, q);
+            CampoValida(txtEdit2);
+        });
+        l.suma += cantidad;
+        double cantidadLeida = 0;
+        vb::Currency importeLeido;
+        QString loteLeido;
+        std::shared_ptr<ado::Recordset> rs;
+        bool encontrado = false;
+        l.paso([&] {
+            cantidadLeida = 0;
+            importeLeido = vb::Currency();
+            loteLeido.clear();
+            QString cod = codigo;
+            bool barras = l.lectorBarras;
+            QString desc, unidadBase;
+            int16_t aviso = 0;
+            encontrado = ModGlobal::BuscaArticuloPorCodigo(cod, rs, true, barras, desc, QString(), unidadBase,
+                                                           QString(), cantidadLeida, importeLeido, loteLeido,
+                                                           QString(), aviso);
+        });
+        if (!encontrado) {
+            l.paso([&] {
+                Informe(QStringLiteral("Error articulo INEXISTENTE : ") + codigo + QStringLiteral(" ") + descripcion +
+                        QStringLiteral(" // Darlo de alta en el maestro de articulos  /"));
+                g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion));
+                g.SetTextMatrix(fila, colUnidad, QStringLiteral("Inexistente"));
+                g.SetCellBackColor(fila, colDescripcion, kCian);
+            });
+        } else {
+            const ado::Recordset &a = *rs;
+            l.paso([&] { g.SetTextMatrix(fila, colArticulo, vb::Trim(carga::Campo(a, QStringLiteral("IdArticulo")))); });
+            if (cantidadLeida != 0)
+                l.paso([&] { EspecialPDV(cantidadLeida); });
+            if (importeLeido != vb::Currency())
+                l.paso([&] { g.SetTextMatrix(fila, colImporte, ModGlobal::FmtMoneda(vb::CStr(importeLeido), -1, false)); });
+            if (!vb::Trim(loteLeido).isEmpty())
+                l.paso([&] {
+                    g.SetTextMatrix(fila, colNroLote, QStringLiteral("|") + loteLeido + QChar(0xFF) + QStringLiteral("|"));
+                    g.SetTextMatrix(fila, colNroSerie, QStringLiteral("|1|"));
+                });
+            l.paso([&] {
+                const QString desc = vb::Trim(carga::Campo(a, QStringLiteral("Descripcion")));
+                const QString presentacion = vb::Trim(carga::Campo(a, QStringLiteral("Presentacion")));
+                g.SetTextMatrix(fila, colDescripcion, desc);
+                g.SetTextMatrix(fila, LineaArticulo::Presentacion, presentacion);
+                // The types do not change during an import: each is read once.
+                const QString idTipo = carga::Campo(a, QStringLiteral("idTipo"));
+                auto t = l.tipos.find(idTipo);
+                if (t == l.tipos.end())
+                    t = l.tipos.insert(idTipo, fn.ValorCampo(gBaseDatos().DatosTabla(
+                                                   QStringLiteral("V_TA_TipoArticulo"), idTipo,
+                                                   QStringLiteral("Descripcion"), QStringLiteral("IdTipo"))));
+                const QString tipoArt = t.value();
+                g.SetTextMatrix(fila, LineaArticulo::DescripcionTipo, tipoArt);
+                if (lTipoArtEnDescripcion)
+                    g.SetTextMatrix(fila, colDescripcion,
+                                    vb::Trim(desc + QStringLiteral(" (") + vb::Trim(tipoArt) + QStringLiteral(") ") +
+                                             presentacion));
+                if (ModGlobal::gAsignaLoteIng) {
+                    g.SetTextMatrix(fila, colPideLote, QStringLiteral("-1"));
+                    if (!carga::EsNulo(a, QStringLiteral("NO_CONTROLA_STOCK")) &&
+                        carga::Bandera(a.Value(QStringLiteral("NO_CONTROLA_STOCK"))) == QLatin1String("-1"))
+                        g.SetTextMatrix(fila, colPideLote, QStringLiteral("-0"));
+                }
+                if (vb::Trim(g.TextMatrix(fila, colCantidad)).isEmpty())
+                    g.SetTextMatrix(fila, colCantidad, QStringLiteral("1"));
+                QLineEdit *deposito = Campo(QStringLiteral("IdDeposito"));
+                if (pEsTransferencia || vb::Trim(g.TextMatrix(fila, colDeposito)).isEmpty())
+                    g.SetTextMatrix(fila, colDeposito, deposito ? deposito->text() : QString());
+                g.SetCol(colCantidad);
+                g.SetRow(g.Rows() - 1);
+                g.SetRows(g.Rows() + 1);
+            });
+        }
+    }
+    l.paso([&] {
+        LblMensaje->setVisible(true);
+        LblMensaje->setText(QStringLiteral("LEIDOS: ") + vb::CStrSng(l.leidos) + QStringLiteral(" Suma Cantidad: ") +
+                            vb::CStr(l.suma) + QStringLiteral(" ... ESPERE POR FAVOR...") + codigo);
+        // Painted at once, as the import lets no window events run; a few
+        // times a second is as much as the operator can read.
+        if (LblMensaje->isVisible() && (!l.pintado.isValid() || l.pintado.elapsed() >= 100)) {
+            LblMensaje->repaint();
+            l.pintado.start();
+        }
+    });
+    mantieneALaVista();
+}

@@ -1,0 +1,93 @@
+// A collector file of 5,000 reads imported into the stock movement window on
+// the embedded engine: every read goes through the field validation of its
+// code and quantity, the article search and the report line. The whole file
+// should import in under 2 s.
+#include "ado/Schema.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Files.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/VbControls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLecturas = 5000;
+
+struct Base {
+    QTemporaryDir datos;
+    QString archivo;
+    Base()
+    {
+        qputenv("PANOL_DATOS", datos.path().toUtf8());
+        qputenv("PANOL_HOME", datos.path().toUtf8());
+        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+        ado::CreateEmbeddedDatabase(
+            QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false,
+            QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad');"
+                           "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES "
+                           "('AJP', 'Ajuste positivo', 'STOCK', 'E', 1);"
+                           "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('0001', 'Central');"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, CodigoBarra) "
+                           "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', printf('B%08d', i) FROM n;"));
+        DB_Dll &db = gBaseDatos();
+        db.gServidor = QStringLiteral("EMBEBIDO");
+        db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
+        db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
+        db.gCnn().Open(db.gConnString);
+        db.gOpenFlag = true;
+        db.gEsAdmin = true;
+        // Reads of 4,000 different articles, some read twice, one in twenty unknown.
+        QByteArray texto;
+        for (int i = 1; i <= kLecturas; ++i) {
+            const QByteArray codigo = i % 20 == 0 ? QByteArray("NOHAY") + QByteArray::number(i)
+                                                  : "ART" + QByteArray::number(1 + (i * 7) % 4000).rightJustified(6, '0');
+            texto += codigo + "\tLectura " + QByteArray::number(i) + "\t" + QByteArray::number(1 + i % 3) + "\r\n";
+        }
+        archivo = datos.path() + QStringLiteral("/lecturas.txt");
+        QFile f(archivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(texto);
+        ModGlobal::setAbreArchivoHook([](const QString &, bool) {});
+    }
+};
+
+Base &Db()
+{
+    static Base b;
+    return b;
+}
+
+void BM_ImportaArchivoColector(benchmark::State &state)
+{
+    Base &b = Db();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FrmMvStock w;
+        w.pLlamadaInterna = true;  // no closing box
+        w.CmbLista->addItem(QStringLiteral(" AJP - Ajuste positivo"));
+        w.InicializaGrids();
+        state.ResumeTiming();
+        QString archivo = b.archivo;
+        w.ImportarDatos(archivo);
+        benchmark::DoNotOptimize(w.MSFlexGrid2->Rows());
+    }
+}
+BENCHMARK(BM_ImportaArchivoColector)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

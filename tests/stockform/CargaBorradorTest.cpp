@@ -1,0 +1,104 @@
+// The draft basket: the item lookup opened beside the window, and its rows
+// typed into the grid.
+#include "CargaDb.h"
+
+#include "items/FrmConsArticulos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+
+namespace {
+
+class CargaBorradorTest : public CargaDbTest {
+protected:
+    static FrmConsArticulos *Cesta(FrmMvStockPrueba &f) { return qobject_cast<FrmConsArticulos *>(f.Borrador()); }
+    // The editor is placed over the grid's cells: the window is on the screen.
+    static void Muestra(FrmMvStockPrueba &f)
+    {
+        f.resize(1000, 700);
+        f.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(CargaBorradorTest, TheBasketOpensModelessAsAStockBasketAndStartsEmpty)
+{
+    FrmMvStockPrueba f;
+    f.CmdBorrador_Click();
+    FrmConsArticulos *c = Cesta(f);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_TRUE(c->isWindow());
+    EXPECT_FALSE(c->isModal());
+    EXPECT_TRUE(c->DesdeForm);
+    EXPECT_TRUE(c->EsStock);
+    EXPECT_FALSE(c->EsCompras);
+    EXPECT_EQ(c->Campo(QStringLiteral("LISTA"))->text(), "");
+    EXPECT_EQ(c->MSFlexGrid2->Rows(), 2);
+    EXPECT_GT(c->MSFlexGrid2->Cols(), 8);
+
+    // Opened again: the same window, its basket laid out anew.
+    c->MSFlexGrid2->SetTextMatrix(1, 0, QStringLiteral("CARCASA"));
+    f.CmdBorrador_Click();
+    EXPECT_EQ(Cesta(f), c);
+    EXPECT_EQ(c->MSFlexGrid2->TextMatrix(1, 0), "");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(CargaBorradorTest, BasketRowsAreTypedInWithTheirQuantitiesAndTheBasketIsEmptied)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    Muestra(f);
+    f.CmdBorrador_Click();
+    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    b.SetRows(5);
+    const char *filas[][2] = {{"CARCASA", "2"}, {" ", "9"}, {"TORN-M8", "0"}, {"MOTOR", "1,5"}};
+    for (int r = 0; r < 4; ++r) {
+        b.SetTextMatrix(r + 1, 0, QString::fromLatin1(filas[r][0]));
+        b.SetTextMatrix(r + 1, 8, QString::fromLatin1(filas[r][1]));
+    }
+    f.ObtieneBorrador();
+    const auto &g = *f.MSFlexGrid2;
+    // A row without code is passed over; every other gets its line and, out
+    // of reader mode, a new row after it.
+    EXPECT_EQ(Codigos(g), QStringList({"CARCASA", "TORN-M8", "MOTOR", ""}));
+    EXPECT_EQ(g.TextMatrix(1, 8), " 2");
+    EXPECT_EQ(f.txtEdit2->text(), " 1.5");  // the last quantity waits in the editor
+    for (int r = 1; r < b.Rows(); ++r)
+        EXPECT_EQ(b.TextMatrix(r, 0), "") << r;
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    Muestra(f);
+    f.ChkCodigoBarra->setChecked(true);
+    f.CmdBorrador_Click();
+    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    b.SetRows(2);
+    b.SetTextMatrix(1, 0, QStringLiteral("CARCASA"));
+    b.SetTextMatrix(1, 8, QStringLiteral("3"));
+    const int filas = f.MSFlexGrid2->Rows();
+    f.ObtieneBorrador();
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 0), "CARCASA");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), " 3");
+    // Only the editor's own Enter move may have added a row.
+    EXPECT_LE(f.MSFlexGrid2->Rows(), filas + 1);
+}
+
+TEST_F(CargaBorradorTest, WithoutAnOpenBasketNothingHappens)
+{
+    FrmMvStockPrueba f;
+    f.InicializaGrids();
+    const int filas = f.MSFlexGrid2->Rows();
+    f.ObtieneBorrador();
+    EXPECT_EQ(f.MSFlexGrid2->Rows(), filas);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+// Import of a handheld collector's text file and its report.
+#include "CargaDb.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "shell/ModGlobal_Files.h"
+#include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock_CargaColector.h"
+#include "vb/Win1252.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+class CargaColectorTest : public CargaDbTest {
+protected:
+    void SetUp() override
+    {
+        CargaDbTest::SetUp();
+        ModGlobal::setAbreArchivoHook([this](const QString &ruta, bool) { abiertos << ruta; });
+    }
+    void Configura(const QString &clave, const QString &valor)
+    {
+        Ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', '%2')").arg(clave, valor));
+    }
+    // A collector file of these bytes in the test's folder.
+    QString Archivo(const QByteArray &bytes, const QString &nombre = QStringLiteral("lecturas.txt"))
+    {
+        const QString ruta = home() + QLatin1Char('/') + nombre;
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return ruta;
+    }
+    // The lines of the report opened for the operator (every line of it ends
+    // in CR CR LF); the date and time after "Inicio: " and "PROCESO
+    // FINALIZADO " become "<fecha>" once checked.
+    QStringList Informe()
+    {
+        EXPECT_EQ(abiertos.size(), 1);
+        if (abiertos.isEmpty())
+            return {};
+        QFile f(abiertos.last());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.endsWith("\r\r\n"));
+        bytes.chop(3);
+        QStringList lineas = win1252::Decode(bytes).split(QStringLiteral("\r\r\n"));
+        static const QRegularExpression fecha(QStringLiteral("^(Inicio: |PROCESO FINALIZADO )\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?$"));
+        for (QString &l : lineas)
+            if (fecha.match(l).hasMatch())
+                l = l.left(l.indexOf(QRegularExpression(QStringLiteral("\\d")))) + QStringLiteral("<fecha>");
+        return lineas;
+    }
+    QStringList abiertos;
+};
+
+TEST(ArchivoColector, TextAndLinesOfTheFile)
+{
+    // Windows-1252 as the collector writes it; UTF-8 when the file is UTF-8.
+    EXPECT_EQ(colector::Decodifica(QByteArray("A\xD1" "O\xFF")), QString::fromUtf8("AÑOÿ"));
+    EXPECT_EQ(colector::Decodifica(QByteArray("A\xC3\x91O")), QString::fromUtf8("AÑO"));
+    EXPECT_EQ(colector::Decodifica(QByteArray("\xEF\xBB\xBF" "ABC")), "ABC");
+    EXPECT_EQ(colector::Decodifica(QByteArray("\xC3")), QString::fromUtf8("Ã"));  // not UTF-8
+    // CR, CR LF and LF end lines; the end of the file ends the last one.
+    EXPECT_EQ(colector::Lineas(QStringLiteral("a\rb\r\nc\nd")), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(colector::Lineas(QStringLiteral("a\r\r\nb\r\n")), QStringList({"a", "", "b"}));
+    EXPECT_EQ(colector::Lineas(QString()), QStringList());
+    EXPECT_EQ(colector::Campos(QStringLiteral("a+b+"), QStringLiteral("+")), QStringList({"a", "b", ""}));
+    EXPECT_EQ(colector::Campos(QStringLiteral("a\tb"), QString()), QStringList({"a\tb"}));
+}
+
+TEST_F(CargaColectorTest, LinesAreTypedCountedSummedAndTheReportSaysWhatWasNotTaken)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("0001"));
+    f.MSFlexGrid2->SetRows(6);
+    f.MSFlexGrid2->SetTextMatrix(2, 0, QStringLiteral("FILA2"));
+    f.MSFlexGrid2->SetTextMatrix(4, 0, QStringLiteral("FILA4"));
+    f.ChkCodigoBarra->setChecked(true);
+    const QString ruta = Archivo("TORN-M8\tTornillo\t2\r\n"
+                                 "\r"
+                                 "sin separador\r"
+                                 "B779001\tPor barra\t1,5\r"
+                                 "NOEXISTE\tNo \xE9xiste\t4\r"
+                                 "CARCASA\tCarcasa\t0,25");
+    QString archivo = ruta;
+    ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, "Proceso Completado!\r\nPuede ver un informe en el archivo de texto recien abierto");
+    const auto &g = *f.MSFlexGrid2;
+    // The grid keeps its first 3 rows; the first line goes into row 2.
+    EXPECT_EQ(g.TextMatrix(1, 0), "");
+    EXPECT_EQ(Codigos(g), QStringList({"", "TORN-M8", "TORN-M8", "NOEXISTE", "CARCASA", ""}));
+    EXPECT_EQ(Celdas(g, 2, {1, 6, 8, 61, 62}), "Tornillo M8|0001| 2|Fixa|CAJA X 100");
+    EXPECT_EQ(Celdas(g, 3, {1, 8}), "Tornillo M8| 1.5");  // found by its barcode in reader mode
+    EXPECT_EQ(Celdas(g, 5, {1, 8}), "Carcasa| .25");
+    EXPECT_EQ(g.TextMatrix(4, 1), "ERROR *******************");
+    EXPECT_EQ(g.CellBackColor(4, 1), QColor(0, 255, 255));
+    EXPECT_EQ(Celdas(g, 4, {5, 8}), "|");
+    EXPECT_TRUE(f.ChkCodigoBarra->isChecked());
+    EXPECT_FALSE(f.lImportando);
+    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 3,75 ... ESPERE POR FAVOR...CARCASA");
+
+    EXPECT_EQ(Informe(), QStringList({
+                             "Resultado importacion archivo: " + ruta,
+                             "Inicio: <fecha>",
+                             QString::fromUtf8("Error articulo: NOEXISTE No éxiste // Verifique en el maestro de "
+                                               "articulos si tiene Unidad de medida, o estan completos los datos basicos /"),
+                             " ",
+                             "PROCESO FINALIZADO <fecha>",
+                             "",
+                             "LEIDOS: 3 Suma Cantidad: 3,75",
+                         }));
+}
+
+TEST_F(CargaColectorTest, RequestModeTakesOnlyTheLinesOfItsRequestAndEndsWithoutABox)
+{
+    Configura(QStringLiteral("IMPORTAMOV"), QStringLiteral("Codigo,Cantidad             (Sep: +) Simbolo mas"));
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.pLlamadaInterna = true;
+    f.pNroSolicitud = 5;
+    f.lModoSolicitud = true;
+    QString archivo = Archivo("CARCASA+1+6\rTORN-M8+2+5\rTUERCA+3+7\rMOTOR+1+00000005\r");
+    f.ImportarDatos(archivo);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"TORN-M8", "MOTOR", ""}));
+    const QStringList informe = Informe();
+    ASSERT_EQ(informe.size(), 6);
+    EXPECT_EQ(informe[5], "LEIDOS: 2 Suma Cantidad: 3");
+}
+
+TEST_F(CargaColectorTest, AQuantityCarriedByTheCodeGoesToTheLineButTheSumKeepsTheFile)
+{
+    Configura(QStringLiteral("IMPORTAMOV"), QStringLiteral("Codigo,Cantidad             (Sep: ,) coma"));
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    QString archivo = Archivo("3*CARCASA,1\rCARCASA,1\r");
+    ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+    const auto &g = *f.MSFlexGrid2;
+    ASSERT_EQ(Codigos(g), QStringList({"CARCASA", "CARCASA", ""}));
+    EXPECT_EQ(g.TextMatrix(1, 8).trimmed(), "3");
+    EXPECT_EQ(g.TextMatrix(2, 8), " 1");
+    // Nothing carried a lot.
+    EXPECT_EQ(Celdas(g, 1, {23, 24}), "|");
+    const QStringList informe = Informe();
+    ASSERT_FALSE(informe.isEmpty());
+    EXPECT_EQ(informe.last(), "LEIDOS: 2 Suma Cantidad: 2");
+}
+
+TEST_F(CargaColectorTest, TypeAndPresentationInTheDescriptionWhenConfigured)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.lTipoArtEnDescripcion = true;
+    QString archivo = Archivo("TORN-M8\t\t1\r");
+    ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 1), "Tornillo M8 (Fixa) CAJA X 100");
+}
+
+TEST_F(CargaColectorTest, NoAnswerOrNoFileChosenImportsNothing)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.MSFlexGrid2->SetRows(6);
+    QString archivo;
+    ops->answerMsg(ui::vbNo);
+    f.ImportarDatos(archivo);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt,
+              "Este proceso toma el contenido del archivo de texto seleccionado para ingresarlo a la grilla\r\n"
+              "Codigo,Descripcion,Cantidad (Sep: TAB)");
+    EXPECT_EQ(ops->boxes[0].title, QString::fromUtf8("Atención"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbYesNo);
+
+    ops->answerMsg(ui::vbYes);
+    ops->answerOpen(QString());
+    f.ImportarDatos(archivo);
+    const auto dialogos = ops->boxesOf(testsupport::Box::OpenFile);
+    ASSERT_EQ(dialogos.size(), 1u);
+    EXPECT_EQ(dialogos[0].filter.title, "Buscar Archivos");
+    EXPECT_EQ(dialogos[0].filter.filter, "Archivos de Texto|*.Txt;");
+    EXPECT_EQ(archivo, "");
+    EXPECT_EQ(f.MSFlexGrid2->Rows(), 6);
+    EXPECT_TRUE(abiertos.isEmpty());
+
+    // A chosen file comes back in the argument.
+    const QString ruta = Archivo("CARCASA\tCarcasa\t1\r");
+    ops->answerMsg(ui::vbYes);
+    ops->answerOpen(ruta);
+    ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+    EXPECT_EQ(archivo, ruta);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(2, 0), "CARCASA");
+}
+
+// Files that are not what the collector should write: each gives a result the
+// operator can read, and the lines before the trouble stay imported.
+TEST_F(CargaColectorTest, BadCollectorFiles)
+{
+    QByteArray basura;
+    for (int i = 0; i < 600; ++i)
+        basura += char((i * 37 + 11) % 256);
+    QByteArray largo = "CARCASA\tCarcasa\t1\r";
+    for (int i = 0; i < 100000; ++i)
+        largo += "\r";
+    largo += "TORN-M8\tTornillo\t2";
+    struct Caso {
+        const char *nombre;
+        QByteArray bytes;          // the file (none: the file is missing)
+        int respuestaError;        // answer to the error box; 0 when none is expected
+        QStringList codigos;       // grid codes from row 1
+        QString leidos;            // the report's last line; "" when no report is opened
+        QStringList errores;       // the report's lines between "Inicio" and " "
+    };
+    const Caso casos[] = {
+        {"vacio", QByteArray(), 0, {""}, "LEIDOS: 0 Suma Cantidad: 0", {}},
+        // Binary garbage cut by its tab bytes into lines of too few fields.
+        {"basura", basura, ui::vbAbort, {}, "", {}},
+        {"largo", largo, 0, {"CARCASA", "TORN-M8", ""}, "LEIDOS: 2 Suma Cantidad: 3", {}},
+        {"comillas", "O'NEIL\tCom'illa\t1\rCARCASA\xFF\t\"x\"\t1\r", 0, {"O'NEIL", "CARCASA\xC3\xBF", ""},
+         "LEIDOS: 0 Suma Cantidad: 0",
+         {"Error articulo: O'NEIL Com'illa // Verifique en el maestro de articulos si tiene Unidad de medida, o estan "
+          "completos los datos basicos /",
+          QString::fromUtf8("Error articulo: CARCASAÿ \"x\" // Verifique en el maestro de articulos si tiene Unidad de "
+                            "medida, o estan completos los datos basicos /")}},
+        {"utf8", "\xEF\xBB\xBF" "CARCASA\tCarcasa \xC3\xB1\t1\r", 0, {"CARCASA", ""}, "LEIDOS: 1 Suma Cantidad: 1", {}},
+        {"cantidad", "CARCASA\tCarcasa\t1\rTUERCA\tTuerca\tdos\rTORN-M8\tTornillo\t1\r", ui::vbAbort, {"CARCASA", ""}, "", {}},
+        {"dos campos", "CARCASA\tCarcasa\t1\rTUERCA\t2\r", ui::vbAbort, {"CARCASA", ""}, "", {}},
+        {"falta", QByteArray(), ui::vbAbort, {""}, "", {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        abiertos.clear();
+        FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+        Tipo(f, QStringLiteral("AJP"));
+        f.InicializaGrids();
+        f.pLlamadaInterna = true;  // no closing box
+        f.MSFlexGrid2->SetRows(2);
+        QString archivo = QString::fromLatin1(c.nombre) == QLatin1String("falta")
+                              ? home() + QStringLiteral("/no-esta.txt")
+                              : Archivo(c.bytes, QString::fromLatin1(c.nombre) + QStringLiteral(".txt"));
+        if (c.respuestaError)
+            ops->answerMsg(c.respuestaError);
+        f.ImportarDatos(archivo);
+        EXPECT_FALSE(f.lImportando);
+        if (c.respuestaError) {
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->boxes[0].title.contains("Especial"));
+            EXPECT_TRUE(abiertos.isEmpty());
+            EXPECT_EQ(f.LblMensaje->text(), "");
+        } else {
+            EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+            const QStringList informe = Informe();
+            ASSERT_GE(informe.size(), 6);
+            EXPECT_EQ(informe.last(), c.leidos);
+            EXPECT_EQ(informe.mid(2, informe.size() - 6), c.errores);
+        }
+        if (!c.codigos.isEmpty())
+            EXPECT_EQ(Codigos(*f.MSFlexGrid2), c.codigos);
+    }
+}
+
+} // namespace
