@@ -1,14 +1,21 @@
 // The database layer against raw SQLite doing the same work:
 // - a save batch of the program's shape (BEGIN TRANSACTION, inserts, updates,
 //   sent as one text in the suite's dialect) followed by ROLLBACK TRANSACTION;
-// - reading 10,000 rows of six columns into field values.
-// The raw side uses prepared statements kept across iterations (its best case).
+// - reading 10,000 rows of six columns into field values, against a raw
+//   loop that builds the same typed values;
+// - one row by key: a new literal each call, or a hundred texts repeated,
+//   against a raw prepared statement with the key bound, and against raw
+//   SQLite compiling each new text.
+// The raw side keeps its prepared statements across iterations (its best case).
 #include "ado/AdoEngine.h"
 #include "ado/Schema.h"
 #include "ado/AdoSqlite.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <array>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,6 +32,7 @@ struct Fixture {
         QString sql = QStringLiteral(
             "CREATE TABLE T_BENCH (ID integer PRIMARY KEY AUTOINCREMENT, CODIGO varchar(25) COLLATE SUITE, "
             "DESCRIPCION varchar(100) COLLATE SUITE, CANTIDAD float, FECHA datetime, ACTIVO bit NOT NULL DEFAULT 0);"
+            "CREATE INDEX IX_T_BENCH_CODIGO ON T_BENCH (CODIGO);"
             "CREATE TABLE T_MOV (TC varchar(4) COLLATE SUITE, NUMERO varchar(8) COLLATE SUITE, SECUENCIA int, "
             "IDARTICULO varchar(25) COLLATE SUITE, CANTIDAD float, FECHA datetime, PRIMARY KEY (TC, NUMERO, SECUENCIA));"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
@@ -123,65 +131,160 @@ void BM_LayerRead10k(benchmark::State &state)
 }
 BENCHMARK(BM_LayerRead10k)->Unit(benchmark::kMillisecond);
 
-void BM_RawRead10k(benchmark::State &state)
+// A stored date 'yyyy-mm-dd hh:mm:ss' as a date value, digits read in place.
+QDateTime Fecha(const unsigned char *t)
 {
-    Db();
+    auto n = [t](int at, int len) {
+        int v = 0;
+        for (int i = 0; i < len; ++i)
+            v = v * 10 + (t[at + i] - '0');
+        return v;
+    };
+    return QDateTime(QDate(n(0, 4), n(5, 2), n(8, 2)), QTime(n(11, 2), n(14, 2), n(17, 2)));
+}
+
+// One row of T_BENCH as the typed values the layer gives (id, two texts, a
+// number, a date, a flag).
+void Fila(sqlite3_stmt *st, QVariant (&v)[6])
+{
+    v[0] = QVariant(sqlite3_column_int(st, 0));
+    v[1] = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)));
+    v[2] = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2)));
+    v[3] = QVariant(sqlite3_column_double(st, 3));
+    v[4] = QVariant(Fecha(sqlite3_column_text(st, 4)));
+    v[5] = QVariant(sqlite3_column_int(st, 5) != 0);
+}
+
+sqlite3 *AbreCrudo()
+{
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     ado::sqlite::RegisterExtensions(db);
+    return db;
+}
+
+// The same reading by hand: each row's typed values built as the layer builds them.
+void BM_RawRead10kTyped(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = AbreCrudo();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM T_BENCH", -1, &st, nullptr);
     for (auto _ : state) {
-        double sum = 0;
-        long n = 0;
+        std::vector<std::array<QVariant, 6>> filas;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_double(st, 3);
-            n += sqlite3_column_bytes(st, 1) + sqlite3_column_bytes(st, 2) + sqlite3_column_int(st, 5);
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+            QVariant v[6];
+            Fila(st, v);
+            filas.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
         }
         sqlite3_reset(st);
+        double sum = 0;
+        long n = 0;
+        for (const auto &f : filas) {
+            sum += f[3].toDouble();
+            n += f[1].toString().size() + f[2].toString().size() + (f[5].toBool() ? 1 : 0);
+            benchmark::DoNotOptimize(f[4]);
+        }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(n);
     }
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
 }
-BENCHMARK(BM_RawRead10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead10kTyped)->Unit(benchmark::kMillisecond);
 
-// One row by key, as the lookups and settings readers do many times.
-void BM_LayerLookup(benchmark::State &state)
+// One row by key, as the lookups and settings readers do many times. The
+// layer's side reads the row's typed values; so does the raw side.
+QString Codigo(int i)
+{
+    return QStringLiteral("A%1").arg(1 + i % 10000, 5, 10, QLatin1Char('0'));
+}
+
+// A new literal each call (the program's texts differ by their literals).
+void BM_LayerLookupNewLiteral(benchmark::State &state)
 {
     Db();
     ado::Connection cnn;
     cnn.Open(kConn);
     int i = 0;
     for (auto _ : state) {
-        const QString sql = QStringLiteral("SELECT TOP 1 * FROM T_BENCH with(nolock) WHERE CODIGO = 'A%1'").arg(++i % 100, 5, 10, QLatin1Char('0'));
-        auto rs = cnn.Execute(sql);
+        auto rs = cnn.Execute(QStringLiteral("SELECT TOP 1 * FROM T_BENCH with(nolock) WHERE CODIGO = '%1'").arg(Codigo(++i)));
         benchmark::DoNotOptimize(rs->Fields()[2].Value);
     }
 }
-BENCHMARK(BM_LayerLookup);
+BENCHMARK(BM_LayerLookupNewLiteral);
 
-void BM_RawLookup(benchmark::State &state)
+// The same hundred texts over and over.
+void BM_LayerLookupRepeated(benchmark::State &state)
 {
     Db();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ado::sqlite::RegisterExtensions(db);
+    ado::Connection cnn;
+    cnn.Open(kConn);
     int i = 0;
     for (auto _ : state) {
-        // the raw side compiles each text too: the program's texts differ by their literals
-        const QByteArray sql = QStringLiteral("SELECT * FROM T_BENCH WHERE CODIGO = 'A%1' LIMIT 1").arg(++i % 100, 5, 10, QLatin1Char('0')).toUtf8();
+        auto rs = cnn.Execute(QStringLiteral("SELECT TOP 1 * FROM T_BENCH with(nolock) WHERE CODIGO = '%1'").arg(Codigo(++i % 100)));
+        benchmark::DoNotOptimize(rs->Fields()[2].Value);
+    }
+}
+BENCHMARK(BM_LayerLookupRepeated);
+
+// Raw: one prepared statement, the code bound each call.
+void BM_RawLookupBind(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = AbreCrudo();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM T_BENCH WHERE CODIGO = ? LIMIT 1", -1, &st, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray codigo = Codigo(++i).toUtf8();
+        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_TRANSIENT);
+        QVariant v[6];
+        if (sqlite3_step(st) == SQLITE_ROW)
+            Fila(st, v);
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(v[2]);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_RawLookupBind);
+
+// Raw: a new text compiled each call.
+void BM_RawLookupNewText(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = AbreCrudo();
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM T_BENCH WHERE CODIGO = '%1' LIMIT 1").arg(Codigo(++i)).toUtf8();
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        QVariant v[6];
         if (sqlite3_step(st) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            Fila(st, v);
         sqlite3_finalize(st);
+        benchmark::DoNotOptimize(v[2]);
     }
     sqlite3_close_v2(db);
 }
-BENCHMARK(BM_RawLookup);
+BENCHMARK(BM_RawLookupNewText);
+
+// The layer with sharing switched off (every new text translated and compiled).
+void BM_LayerLookupNewLiteralUnshared(benchmark::State &state)
+{
+    Db();
+    qputenv("PANOL_SIN_PARAMETROS", "1");
+    ado::Connection cnn;
+    cnn.Open(kConn);
+    qunsetenv("PANOL_SIN_PARAMETROS");
+    int i = 0;
+    for (auto _ : state) {
+        auto rs = cnn.Execute(QStringLiteral("SELECT TOP 1 * FROM T_BENCH with(nolock) WHERE CODIGO = '%1'").arg(Codigo(++i)));
+        benchmark::DoNotOptimize(rs->Fields()[2].Value);
+    }
+}
+BENCHMARK(BM_LayerLookupNewLiteralUnshared);
 
 } // namespace
 

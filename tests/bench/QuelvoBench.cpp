@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -123,20 +122,6 @@ void BM_ArranqueVentana(benchmark::State &state)
     if (filas != 5000)
         state.SkipWithError("the request list does not hold the 5,000 requests");
 }
-void BM_PartesArranque(benchmark::State &state)
-{
-    Abre(200, 5000);
-    FrmQuelvo w;
-    w.Form_Load(false);
-    for (auto _ : state) {
-        QElapsedTimer t; t.start();
-        w.CargarListas(); const qint64 a = t.nsecsElapsed();
-        w.CargarCbo(); const qint64 b = t.nsecsElapsed();
-        w.AbrirRecordset(QStringLiteral("SOLICITUDPNL")); const qint64 c = t.nsecsElapsed();
-        fprintf(stderr, "listas %lld cbo %lld rs %lld\n", a/1000000, (b-a)/1000000, (c-b)/1000000);
-    }
-}
-BENCHMARK(BM_PartesArranque)->Iterations(3);
 BENCHMARK(BM_ArranqueVentana)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same request statement (by request, the window's default view) run
