@@ -386,6 +386,17 @@ TEST_F(ValidaOrigenTest, TheOriginCheckReportsButTheLetterPasses)
     EXPECT_EQ(f->TcOrigenSolicitud, "OT");
 }
 
+TEST_F(ValidaOrigenTest, AReceptionAsksTheCentralServerForAMissingDeliveryNoteOnce)
+{
+    // No central server is configured here: one attempt, then the refusal.
+    EligeTipo(QStringLiteral("IR"));
+    Acepta();
+    Origen(QStringLiteral("RM"), QStringLiteral("000100000004A"));
+    EsperaCaja(QStringLiteral("Comprobante origen inexistente"), QStringLiteral("Aviso al operador"));
+    EXPECT_EQ(f->LblMensaje->text(), "...");
+    EXPECT_EQ(f->CpteOrigenSolicitud, "000100000004A");
+}
+
 TEST_F(ValidaOrigenTest, AScannedOriginKeyIsSplitIntoTheNumberBoxes)
 {
     // The split key goes on to the origin loader, which finds no such delivery note.
