@@ -384,7 +384,7 @@ public:
     // The article picture and the company panel.
     Q_INVOKABLE void MostrarImagen(const QString &Articulo);
     Q_INVOKABLE void DatosEmpresaPantalla();
-    void Escalar_Imagen(QLabel *Img1, PictureBox *Destino);
+    Q_INVOKABLE void Escalar_Imagen(QLabel *Img1, PictureBox *Destino);
 
 private:
     struct Caso;

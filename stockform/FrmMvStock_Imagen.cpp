@@ -2,11 +2,11 @@
 // logo or the thumbnail of the current line's article, fitted keeping its
 // proportions and centred.
 #include "stockform/FrmMvStock_Valida.h"
+#include "stockform/FrmMvStock_Comun.h"
 #include "stockform/MvStockReglas.h"
 
 #include "shell/ModGlobal_Files.h"
 #include "shell/PictureBox.h"
-#include "vb/App.h"
 #include "vb/VbControls.h"
 
 #include <QLabel>
@@ -14,24 +14,6 @@
 
 using namespace mvstock;
 
-namespace {
-
-// The images folder made absolute against the program data folder, with
-// "\" taken as the folder separator and a trailing "/".
-QString CarpetaAbsoluta(const QString &carpeta)
-{
-    QString c = vb::Trim(carpeta);
-    if (c.isEmpty())
-        c = QStringLiteral("Imagenes\\ImagenesWeb\\");
-    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!c.startsWith(QLatin1Char('/')))
-        c = F().AgregaBarra(app::DataFolder()) + c;
-    if (!c.endsWith(QLatin1Char('/')))
-        c += QLatin1Char('/');
-    return c;
-}
-
-} // namespace
 
 void FrmMvStock::MostrarImagen(const QString &Articulo)
 {
@@ -41,8 +23,11 @@ void FrmMvStock::MostrarImagen(const QString &Articulo)
         vb::ResumeNext({[&] { imglogo->setPixmap(QPixmap()); }});
         return;
     }
-    const QString archivo = CarpetaAbsoluta(CarpetaImagenes) + QStringLiteral("thumbs3/") + codigo +
-                            QStringLiteral(".bmp");
+    QString carpeta =
+        vb::Trim(CarpetaImagenes).isEmpty() ? QStringLiteral("Imagenes\\ImagenesWeb\\") : vb::Trim(CarpetaImagenes);
+    if (!carpeta.endsWith(QLatin1Char('\\')) && !carpeta.endsWith(QLatin1Char('/')))
+        carpeta += QLatin1Char('/');
+    const QString archivo = RutaLocal(carpeta + QStringLiteral("thumbs3\\") + codigo + QStringLiteral(".bmp"));
     if (ModGlobal::ExisteArchivo(archivo)) {
         vb::ResumeNext({
             [&] {

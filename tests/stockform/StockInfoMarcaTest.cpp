@@ -204,7 +204,7 @@ TEST_F(StockInfoTest, TheBrandListOffersBrandsContainingTheTypedText)
 
 TEST_F(StockInfoTest, TheThumbnailOfTheArticleOrNothing)
 {
-    f->CarpetaImagenes = QStringLiteral("Imagenes\\ImagenesWeb\\");
+    f->CarpetaImagenes = QStringLiteral("Imagenes\\ImagenesWeb");
     const QString carpeta = home() + QStringLiteral("/Imagenes/ImagenesWeb/thumbs3");
     ASSERT_TRUE(QDir().mkpath(carpeta));
     QImage imagen(60, 30, QImage::Format_RGB32);
@@ -226,6 +226,33 @@ TEST_F(StockInfoTest, TheThumbnailOfTheArticleOrNothing)
     f->MostrarImagen(QStringLiteral("CAJA"));
     EXPECT_TRUE(f->PicLogo->isHidden());
     EXPECT_TRUE(f->imglogo->pixmap().isNull());
+}
+
+// The window's reset paints the company logo through the same fitting.
+class ConLogo : public FrmMvStockPrueba {
+public:
+    using FrmMvStock::MuestraLogo;
+};
+
+TEST_F(StockInfoTest, TheCompanyLogoIsFittedIntoThePanel)
+{
+    f.reset();
+    ConLogo v;
+    v.CarpetaImagenes = QStringLiteral("Imagenes\\");
+    ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/Imagenes")));
+    QImage logo(40, 40, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(home() + QStringLiteral("/Imagenes/logo.jpg")));
+    v.resize(900, 600);
+    v.show();
+    v.PicLogo->resize(200, 100);
+    v.PicLogo->setBackColor(0xFFFFFF);
+    v.MuestraLogo();
+    const QImage pintado = v.PicLogo->Imagen();
+    // Never enlarged, centred: blue in the middle, white at the left edge.
+    EXPECT_GT(pintado.pixelColor(100, 50).blue(), 240);
+    EXPECT_LT(pintado.pixelColor(100, 50).red(), 30);
+    EXPECT_EQ(pintado.pixelColor(2, 50), QColor(Qt::white));
 }
 
 } // namespace
