@@ -199,7 +199,7 @@ void FrmMvStock::CasoLetra(Caso &c)
             lEsModificacion = false;
             lEsAlta = false;
             lEsBaja = true;
-            Llama("AsignarDatos");
+            AsignarDatos();
             DetalleOn(true);
             QString borrar = QStringLiteral("BORRAR");
             emit Toolvex1->Event9(borrar);
@@ -211,7 +211,7 @@ void FrmMvStock::CasoLetra(Caso &c)
     c.Pasos.push_back([&, e] {
         if (lGrabando)
             return;
-        Llama("AsignarDatos");
+        AsignarDatos();
         DetalleOn(true);
         if (Igual(e->tcOrigen, QStringLiteral("I"))) {
             ui::MsgBox(QStringLiteral("Este comprobante fue generado por una Interface") + kCrLf +

@@ -234,6 +234,9 @@ TEST_F(ValidaLetraTest, ANewNumberStartsAVoucherAndASavedOneIsRefusedWhereModify
     EXPECT_FALSE(f->lHayError);
     EXPECT_TRUE(f->lEsModificacion);
     EXPECT_FALSE(f->lEsAlta);
+    // The saved voucher is on the window, under its own number.
+    EXPECT_EQ(Celda(1, 0), "TORN");
+    EXPECT_EQ(f->Campo(QStringLiteral("NUMERO"))->text(), "00000007");
 }
 
 TEST_F(ValidaLetraTest, AnAnnulledVoucherNamesItsLatestAction)
