@@ -484,7 +484,7 @@ public:
     Q_INVOKABLE void AbrirRecordset(const QString &lTablaActiva);
     // Loads the saved voucher whose stock rows rsMovimiento holds into the
     // header and the grid, writing the cells directly.
-    void AsignarDatos();
+    Q_INVOKABLE void AsignarDatos();
     // Fills the window from the named voucher model; nothing for a blank name.
     Q_INVOKABLE void CargarModelo(const QString &Modelo);
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         Texto("IdDeposito", deposito);
         Texto("IdMotivoStock", L("1"));
         f->MSFlexGrid2->SetCols(117);
-        f->MSFlexGrid2->SetRows(int(lineas.size()) + 1);
+        f->MSFlexGrid2->SetRows(std::max(2, int(lineas.size()) + 1));  // at least the entry line
         for (size_t i = 0; i < lineas.size(); ++i)
             for (auto it = lineas[i].begin(); it != lineas[i].end(); ++it)
                 f->MSFlexGrid2->SetTextMatrix(int(i) + 1, it.key(), it.value());
