@@ -88,8 +88,10 @@ void FrmMvStock::cmdConsultar()
         ModGlobal::SubConsultaLike(tabla, texto, respuesta, 0, lConsultaPorCodigo, condicion, d1, d2, d3);
         control->clear();
     } else {
+        // Direct: without the lookup definitions file the table's own list
+        // is shown, and the code column's name never comes back as a code.
         QString tabla = tag, descripcion, codigo, extra, condicion;
-        bool directa = false;
+        bool directa = true;
         Def_QConsulta::ConsultaTabla(tabla, descripcion, codigo, extra, directa, condicion);
         respuesta = codigo;
     }

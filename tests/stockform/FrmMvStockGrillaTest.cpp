@@ -1,0 +1,306 @@
+// The floating editor over the detail grid, the header fields and the
+// lookup of the focused field.
+#include "MvStockDb.h"
+
+#include "lookup/Lib_FrmCons3.h"
+#include "shell/BusquedaCodigo.h"
+#include "stockform/Toolvex.h"
+#include "vb/VbControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class Grilla : public MvStockDbTest {
+protected:
+    // A window in the entry state with `filas` article lines (codes A1, A2 ...).
+    std::unique_ptr<FrmMvStockPrueba> Entrada(const QString &modo = QStringLiteral("0"), int filas = 0)
+    {
+        auto f = Abre(modo);
+        f->DetalleOn(true);
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRows(std::max(2, filas + 1));
+        for (int r = 1; r <= filas; ++r)
+            g->SetTextMatrix(r, 0, QStringLiteral("A%1").arg(r));
+        return f;
+    }
+    // Types a value into a cell through the editor and confirms it.
+    static void Escribe(FrmMvStockPrueba &f, int fila, int col, const QString &valor, int tecla = 13)
+    {
+        f.MSFlexGrid2->SetRowCol(fila, col);
+        f.MSFlexGrid2_DblClick();
+        f.txtEdit2->setText(valor);
+        f.txtEdit2_KeyDown(tecla, 0);
+    }
+};
+
+TEST_F(Grilla, EnterMovesByTheColumnRules)
+{
+    struct Caso {
+        const char *nombre;
+        int filas, fila, col;
+        bool lector;
+        const char *serie;
+        const char *modo;
+        int filaEsperada, colEsperada, filasEsperadas;
+    };
+    const Caso casos[] = {
+        {"article to its quantity", 1, 1, 0, false, "0", "0", 1, 8, 2},
+        {"quantity of the last row appends a row", 1, 1, 8, false, "0", "0", 2, 0, 3},
+        {"quantity goes to the next row's article", 2, 1, 8, false, "0", "0", 2, 0, 3},
+        {"barcode reader skips the quantity", 1, 1, 0, true, "0", "0", 2, 0, 3},
+        {"barcode reader stops at the quantity of a serial article", 1, 1, 0, true, "-1", "0", 1, 8, 2},
+        {"unit to quantity", 1, 1, 5, false, "0", "0", 1, 8, 2},
+        {"another column to the next one", 1, 1, 2, false, "0", "0", 1, 3, 2},
+        {"a model's next line is filled quantity by quantity", 2, 1, 8, false, "0", "MODELO_X", 2, 8, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Entrada(QString::fromLatin1(c.modo), c.filas);
+        f->ChkCodigoBarra->setChecked(c.lector);
+        f->MSFlexGrid2->SetTextMatrix(c.fila, FrmMvStock::colPideSerie, QString::fromLatin1(c.serie));
+        Escribe(*f, c.fila, c.col, QStringLiteral("7"));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(c.fila, c.col), "7");
+        EXPECT_TRUE(f->txtEdit2->isHidden());
+        EXPECT_EQ(f->MSFlexGrid2->Row(), c.filaEsperada);
+        EXPECT_EQ(f->MSFlexGrid2->Col(), c.colEsperada);
+        EXPECT_EQ(f->MSFlexGrid2->Rows(), c.filasEsperadas);
+        EXPECT_FALSE(f->lHayError);
+    }
+}
+
+TEST_F(Grilla, RefusedColumnsOpenNoEditor)
+{
+    auto f = Entrada("0", 1);
+    for (int col : {1, 13, 16, 17, 23, 42}) {
+        f->MSFlexGrid2->SetRowCol(1, col);
+        f->MSFlexGrid2_KeyPress('5');
+        EXPECT_TRUE(f->txtEdit2->isHidden()) << col;
+    }
+    // No quantity before an article.
+    f->MSFlexGrid2->SetTextMatrix(1, 0, QStringLiteral("  "));
+    f->MSFlexGrid2->SetRowCol(1, 8);
+    f->MSFlexGrid2_DblClick();
+    EXPECT_TRUE(f->txtEdit2->isHidden());
+    // Returns of consumption parts lock article, unit and warehouse.
+    auto p = Entrada("ANULA_PARTE", 1);
+    for (int col : {0, 5, 6}) {
+        p->MSFlexGrid2->SetRowCol(1, col);
+        p->MSFlexGrid2_DblClick();
+        EXPECT_TRUE(p->txtEdit2->isHidden()) << col;
+    }
+    p->MSFlexGrid2->SetRowCol(1, 8);
+    p->MSFlexGrid2_DblClick();
+    EXPECT_FALSE(p->txtEdit2->isHidden());
+}
+
+TEST_F(Grilla, OpeningTakesTheCellOrTheTypedCharacterAndTheColumnsField)
+{
+    auto f = Entrada("0", 1);
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    EXPECT_FALSE(f->txtEdit2->isHidden());
+    EXPECT_EQ(f->txtEdit2->text(), "A1");
+    EXPECT_EQ(f->txtEdit2->cursorPosition(), 2);
+    EXPECT_EQ(vb::DataField(f->txtEdit2), "IdArticulo");
+    EXPECT_EQ(vb::Tag(f->txtEdit2), "v_ma_articulos");
+    EXPECT_EQ(f->txtEdit2->maxLength(), 35);
+    EXPECT_FALSE(f->MSFlexGrid2->TextMatrix(1, FrmMvStock::colStockDisponible).isEmpty());
+    f->txtEdit2_KeyDown(27, 0);
+    f->MSFlexGrid2->SetRowCol(1, 8);
+    f->MSFlexGrid2_KeyPress('4');
+    EXPECT_EQ(f->txtEdit2->text(), "4");
+    EXPECT_EQ(vb::DataField(f->txtEdit2), "Cantidad");
+    EXPECT_EQ(vb::Tag(f->txtEdit2), "");
+    f->ctlActivo = f->Campo("FECHA");
+    f->MSFlexGrid2_Click();
+    EXPECT_EQ(f->ctlActivo, f->txtEdit2);
+}
+
+TEST_F(Grilla, EscLeavesTheCellAndLeavingTheCellWritesTheEditorBack)
+{
+    auto f = Entrada("0", 2);
+    Escribe(*f, 1, 0, QStringLiteral("OTRO"), 27);
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), "A1");
+    EXPECT_TRUE(f->txtEdit2->isHidden());
+    // Moving away with the editor open writes it into the cell it was over.
+    f->MSFlexGrid2->SetRowCol(2, 0);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText("NUEVO");
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 0), "NUEVO");
+    EXPECT_TRUE(f->txtEdit2->isHidden());
+    EXPECT_EQ(f->txtEdit2->text(), "");
+}
+
+TEST_F(Grilla, ArrowKeysConfirmAndMoveUpOrDown)
+{
+    auto f = Entrada("0", 3);
+    Escribe(*f, 2, 5, QStringLiteral("UN"), 38);
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 5), "UN");
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
+    Escribe(*f, 1, 5, QStringLiteral("KG"), 38);   // the first line stays
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
+    Escribe(*f, 2, 5, QStringLiteral("CJ"), 40);
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 3);
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 0);
+    Escribe(*f, 3, 5, QStringLiteral("LT"), 40);   // the last line stays
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 3);
+    EXPECT_EQ(f->MSFlexGrid2->Rows(), 4);
+}
+
+TEST_F(Grilla, DecimalSeparatorFilterExceptInTheArticleColumn)
+{
+    auto f = Entrada("0", 1);
+    struct Caso { int col; const char *texto; int tecla, resultado; };
+    const Caso casos[] = {
+        {8, "1", '.', ','}, {8, "1", ',', ','}, {8, "1,5", '.', 0}, {8, " 1,", ',', 0},
+        {0, "AB", '.', '.'}, {8, "1", '7', '7'}, {8, "1", 13, 0},
+    };
+    for (const Caso &c : casos) {
+        f->MSFlexGrid2->SetRowCol(1, c.col);
+        f->txtEdit2->setText(QString::fromLatin1(c.texto));
+        int tecla = c.tecla;
+        f->txtEdit2_KeyPress(tecla);
+        EXPECT_EQ(tecla, c.resultado) << c.col << " " << c.texto << " " << char(c.tecla);
+    }
+}
+
+TEST_F(Grilla, DeleteEmptiesTheFirstLineOrRemovesAnotherAndInsertOpensOne)
+{
+    auto f = Entrada("0", 3);
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetRowCol(2, 0);
+    f->MsflexKey(g, 46);
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(2, 0), "A3");
+    g->SetRowCol(1, 0);
+    f->MsflexKey(g, 46);
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, 0), "");
+    g->SetRowCol(2, 0);
+    f->MsflexKey(g, 45);
+    EXPECT_EQ(g->Rows(), 4);
+    EXPECT_EQ(g->TextMatrix(2, 0), "");
+    EXPECT_EQ(g->TextMatrix(3, 0), "A3");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+class Encabezado : public MvStockDbTest {};
+
+TEST_F(Encabezado, AFieldConfirmedWithEnterIsNotValidatedAgainWhenLeft)
+{
+    auto f = Abre("0");
+    const int i = FrmMvStock::fControladoPor;
+    f->Campo("ControladoPor")->setText("REVISADO");
+    f->txtFields_GotFocus(i);
+    EXPECT_TRUE(f->CausesValidation(i));
+    EXPECT_EQ(f->ctlActivo, f->txtFields[size_t(i)]);
+    EXPECT_EQ(f->IndiceCampoActivo, i);
+    EXPECT_FALSE(f->Toolvex1->Habilitado(Toolvex::PropConsultar));   // no lookup table
+    // Left without Enter: validated (the validation clears the error flag).
+    bool cancelar = false;
+    f->lHayError = true;
+    f->txtFields_Validate(i, cancelar);
+    EXPECT_FALSE(f->lHayError);
+    // Enter validates and lowers the flag: leaving then validates nothing.
+    f->txtFields_GotFocus(i);
+    f->txtFields_KeyDown(i, 13, 0);
+    EXPECT_FALSE(f->CausesValidation(i));
+    f->lHayError = true;
+    f->txtFields_Validate(i, cancelar);
+    EXPECT_TRUE(f->lHayError);
+    // A field with a lookup table offers the lookup and selects its text.
+    f->Campo("IdDeposito")->setText("0001  ");
+    f->txtFields_GotFocus(FrmMvStock::fIdDeposito);
+    EXPECT_TRUE(f->Toolvex1->Habilitado(Toolvex::PropConsultar));
+    EXPECT_EQ(f->Campo("IdDeposito")->selectedText(), "0001");
+}
+
+TEST_F(Encabezado, KeyFilterSparesObservationFields)
+{
+    auto f = Abre("0");
+    vb::SetDataField(f->txtFields[FrmMvStock::fControladoPor], "ObsInterna");
+    f->txtFields[FrmMvStock::fFecha]->setProperty("numeric", true);
+    int a = 'x', b = 'x';
+    f->txtFields_KeyPress(FrmMvStock::fFecha, a);
+    f->txtFields_KeyPress(FrmMvStock::fControladoPor, b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 'x');
+}
+
+TEST_F(Encabezado, ACodeChosenInTheSearchIsConfirmedLikeATypedOne)
+{
+    auto f = Abre("0");
+    f->txtFields_GotFocus(FrmMvStock::fIdDeposito);
+    f->BusquedaCodigo1->show();
+    f->BusquedaCodigo1->CodigoElegido = QStringLiteral(" 0002 ");
+    f->BusquedaCodigo1_Event9();
+    EXPECT_EQ(f->Campo("IdDeposito")->text(), "0002");
+    EXPECT_TRUE(f->BusquedaCodigo1->isHidden());
+    EXPECT_FALSE(f->CausesValidation(FrmMvStock::fIdDeposito));
+    // The grid's search confirms into the editor, which then moves on.
+    f->DetalleOn(true);
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    f->BusquedaCodigo2->show();
+    f->BusquedaCodigo2->CodigoElegido = QStringLiteral("ART9 ");
+    f->BusquedaCodigo2_Event9();
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), "ART9");
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 8);
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+}
+
+class Consulta : public MvStockDbTest {
+protected:
+    static void Elige(testsupport::ScriptedOperator *ops, const QString &texto)
+    {
+        ops->answerModal([texto](QDialog *d) {
+            auto *w = qobject_cast<Lib_FrmCons3 *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (vb::ListItem *it : w->ListView1->Items())
+                if (it->Text() == texto || it->SubItems(1) == texto)
+                    w->ListView1->SetSelectedItem(it);
+            (texto.isEmpty() ? w->CmdCancelar : w->CmdAceptar)->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+    }
+};
+
+TEST_F(Consulta, TheChosenCodeIsWrittenAndConfirmedInTheFocusedField)
+{
+    auto f = Abre("0");
+    f->txtFields_GotFocus(FrmMvStock::fIdDeposito);
+    f->BusquedaCodigo1->show();
+    Elige(ops, "PLANTA");
+    f->cmdConsultar();
+    EXPECT_TRUE(f->BusquedaCodigo1->isHidden());
+    EXPECT_EQ(f->Campo("IdDeposito")->text(), "0002");
+    EXPECT_FALSE(f->CausesValidation(FrmMvStock::fIdDeposito));   // confirmed as with Enter
+    // Nothing chosen: the field keeps its text.
+    f->txtFields_GotFocus(FrmMvStock::fIdDeposito);
+    Elige(ops, "");
+    f->cmdConsultar();
+    EXPECT_EQ(f->Campo("IdDeposito")->text(), "0002");
+}
+
+TEST_F(Consulta, EditorWithoutLookupTableOnlyHidesTheSearches)
+{
+    auto f = Abre("0");
+    f->DetalleOn(true);
+    f->MSFlexGrid2->SetTextMatrix(1, 0, "A1");
+    f->MSFlexGrid2->SetRowCol(1, 8);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText("3");
+    f->BusquedaCodigo2->show();
+    f->cmdConsultar();
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+    EXPECT_EQ(f->txtEdit2->text(), "3");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace
