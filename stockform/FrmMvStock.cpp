@@ -128,7 +128,7 @@ void FrmMvStock::CreaControles()
     txtEdit2->hide();
 
     // Footer.
-    FrmPie = Control(new QFrame(this), "FrmPie");
+    FrmPie = vb::Declare(new QFrame(this), QStringLiteral("FrmPie"), QStringLiteral("Frame"));
     txtFields[fControladoPor]->setParent(FrmPie);
     lblFields[fControladoPor]->setParent(FrmPie);
     ChkStockDeposito = Control(new QCheckBox(QStringLiteral("Consultar Stock del deposito actual"), FrmPie), "ChkStockDeposito");
@@ -150,7 +150,7 @@ void FrmMvStock::CreaControles()
     picStatus->hide();
 
     // Brand entry, over the lower part of the header.
-    FrmMarca = Control(new QFrame(this), "FrmMarca");
+    FrmMarca = vb::Declare(new QFrame(this), QStringLiteral("FrmMarca"), QStringLiteral("Frame"));
     FrmMarca->setStyleSheet(QStringLiteral("#FrmMarca { background: #00ff00; }"));
     FrmMarca->hide();
     LblMarcaTitulo = Control(new QLabel(QStringLiteral("MARCA / COD.PROV.                DESCRIPCION                CANTIDAD"), FrmMarca),
@@ -182,7 +182,7 @@ void FrmMvStock::CreaControles()
     BusquedaCodigo2->hide();
 
     // Company panel.
-    FrmEmpresa = Control(new QFrame(this), "FrmEmpresa");
+    FrmEmpresa = vb::Declare(new QFrame(this), QStringLiteral("FrmEmpresa"), QStringLiteral("Frame"));
     for (int i = 0; i < 3; ++i)
         LblEmpresa.push_back(
             vb::Declare(new QLabel(FrmEmpresa), QStringLiteral("LblEmpresa"), QStringLiteral("Label"), QString(), i));

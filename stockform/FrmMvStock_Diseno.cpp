@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kAlto = 300;          // a text box's height
 constexpr int kAltoEncabezado = 2000;
-constexpr int kAltoPie = 1260;
+constexpr int kAltoPie = 1240;
 constexpr int kAnchoEmpresa = 3400;
 
 void Ubica(QWidget *w, int left, int top, int width, int height = kAlto)
@@ -55,35 +55,35 @@ void FrmMvStock::Disena()
         LblEmpresa[2]->setWordWrap(true);
 
         // Header, by rows.
-        Ubica(lblFields[fSucursal], 60, 60, 1500);
-        Ubica(txtFields[fSucursal], 1600, 60, 600);
-        Ubica(txtFields[fNumero], 2230, 60, 1050);
-        Ubica(txtFields[fLetra], 3310, 60, 330);
-        Ubica(CmbLista, 3750, 60, 4700);
-        Ubica(LblES, 8500, 60, 500);
-        Ubica(lblFields[fFecha], 60, 420, 1500);
-        Ubica(txtFields[fFecha], 1600, 420, 1200);
-        Ubica(lblFields[fIdMotivoStock], 3000, 420, 1150);
-        Ubica(txtFields[fIdMotivoStock], 4200, 420, 600);
-        Ubica(lblDescMotivo, 4850, 420, 4100);
-        Ubica(lblFields[fIdDeposito], 60, 780, 1500);
-        Ubica(txtFields[fIdDeposito], 1600, 780, 600);
-        Ubica(LblDescDeposito, 2250, 780, 2600);
-        Ubica(lblFields[fIdDepositoDestino], 4900, 780, 1400);
-        Ubica(txtFields[fIdDepositoDestino], 6350, 780, 600);
-        Ubica(lblFields[fCuentaProveedor], 4900, 780, 900);
-        Ubica(txtFields[fCuentaProveedor], 5850, 780, 1600);
-        Ubica(lblFields[fTC_Origen], 60, 1140, 1500);
-        Ubica(txtFields[fTC_Origen], 1600, 1140, 600);
-        Ubica(txtFields[fLetra_O], 2230, 1140, 330);
-        Ubica(lblFields[fNumero_O], 2650, 1140, 650);
-        Ubica(txtFields[fSucursal_O], 3300, 1140, 600);
-        Ubica(txtFields[fNumero_O], 3930, 1140, 1050);
-        Ubica(CmdCargarOrigen, 5100, 1110, 1300, 360);
-        Ubica(CmdCargar, 60, 1560, 1300, 360);
-        Ubica(CmdBorrador, 1420, 1560, 1300, 360);
-        Ubica(CmdverScan, 2780, 1560, 1300, 360);
-        Ubica(CmdDespacho, 4140, 1560, 1500, 360);
+        Ubica(lblFields[fSucursal], 60, 60, 1800);
+        Ubica(txtFields[fSucursal], 1900, 60, 600);
+        Ubica(txtFields[fNumero], 2530, 60, 1050);
+        Ubica(txtFields[fLetra], 3610, 60, 330);
+        Ubica(CmbLista, 4050, 60, 4700);
+        Ubica(LblES, 8800, 60, 500);
+        Ubica(lblFields[fFecha], 60, 420, 1800);
+        Ubica(txtFields[fFecha], 1900, 420, 1200);
+        Ubica(lblFields[fIdMotivoStock], 3300, 420, 1150);
+        Ubica(txtFields[fIdMotivoStock], 4500, 420, 600);
+        Ubica(lblDescMotivo, 5150, 420, 4100);
+        Ubica(lblFields[fIdDeposito], 60, 780, 1800);
+        Ubica(txtFields[fIdDeposito], 1900, 780, 600);
+        Ubica(LblDescDeposito, 2550, 780, 2600);
+        Ubica(lblFields[fIdDepositoDestino], 5200, 780, 1400);
+        Ubica(txtFields[fIdDepositoDestino], 6650, 780, 600);
+        Ubica(lblFields[fCuentaProveedor], 5200, 780, 900);
+        Ubica(txtFields[fCuentaProveedor], 6150, 780, 1600);
+        Ubica(lblFields[fTC_Origen], 60, 1140, 1800);
+        Ubica(txtFields[fTC_Origen], 1900, 1140, 600);
+        Ubica(txtFields[fLetra_O], 2530, 1140, 330);
+        Ubica(lblFields[fNumero_O], 2950, 1140, 650);
+        Ubica(txtFields[fSucursal_O], 3600, 1140, 600);
+        Ubica(txtFields[fNumero_O], 4230, 1140, 1050);
+        Ubica(CmdCargarOrigen, 5400, 1110, 1300, 360);
+        Ubica(CmdBorrador, 60, 1560, 1300, 360);
+        Ubica(CmdverScan, 1420, 1560, 1300, 360);
+        Ubica(CmdDespacho, 2780, 1560, 1500, 360);
+        Ubica(CmdCargar, 4340, 1560, 1300, 360);
 
         // Brand entry.
         Ubica(LblMarcaTitulo, 0, 0, 9615, 240);
