@@ -249,7 +249,7 @@ public:
     // Reset, type list and number proposal.
     void Inicializa();
     void AsignarNumeroComprobante();
-    void DetalleOn(bool Activo);
+    Q_INVOKABLE void DetalleOn(bool Activo);
     QString FNTC() const;
     void ObtieneDepositoUsuario();
     // One type list item: code right-aligned in 4, " - ", description padded to 80, code again.
@@ -327,7 +327,6 @@ protected:
     void MuestraMarcaDeFila();
     void ColoresFoco(QLineEdit *Caja, bool ConFoco);
     void ConfirmaRespuesta(QLineEdit *Control, const QString &Respuesta);
-    bool LlamaTecla(const char *Metodo, int KeyCode);
 
 public:
     // --- validation, totals, brand and picture ---

@@ -58,7 +58,7 @@ void FrmMvStock::cmdConsultar()
                 LblDescArticulo->setText(fn.ValorCampo(rsMarca->Value(QStringLiteral("Descripcion"))));
             }
         }
-        LlamaTecla("TxtMarca_CodArtProv_KeyDown", 13);
+        TxtMarca_CodArtProv_KeyDown(13, 0);
         return;
     }
     if (EsTag(tag, "Marca")) {
@@ -68,7 +68,7 @@ void FrmMvStock::cmdConsultar()
         gConsultas().ConsultaSearch(QStringLiteral("SELECT DESCRIPCION, IDTIPO FROM V_TA_TIPOARTICULO ORDER BY DESCRIPCION"),
                                     gConsultas().CmpsDevueltos, clave, campo, where, opcional, arbol, defecto);
         TxtMarca_Nombre->setText(gConsultas().ValorDevuelto.toString());
-        LlamaTecla("TxtMarca_Nombre_KeyDown", 13);
+        TxtMarca_Nombre_KeyDown(13, 0);
         return;
     }
     if (tag.isEmpty())
@@ -113,12 +113,4 @@ void FrmMvStock::ConfirmaRespuesta(QLineEdit *Control, const QString &Respuesta)
         txtEdit2->setFocus();
         txtEdit2_KeyDown(13, 0);
     }
-}
-
-bool FrmMvStock::LlamaTecla(const char *Metodo, int KeyCode)
-{
-    const QByteArray firma = QByteArray(Metodo) + "(int,int)";
-    if (metaObject()->indexOfMethod(firma.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(this, Metodo, Qt::DirectConnection, Q_ARG(int, KeyCode), Q_ARG(int, 0));
 }

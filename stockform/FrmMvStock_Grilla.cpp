@@ -148,7 +148,7 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
                                                      Grilla->TextMatrix(fila, colUnidad).trimmed());
             Grilla->SetTextMatrix(fila, colStockDisponible, ModGlobal::FmtMoneda(QString::number(stock), -1, false));
         },
-        [&] { Llama("MuestraInfoStock"); },
+        [&] { MuestraInfoStock(); },
         [&] {
             if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
                 Grilla->SetTopRow(Grilla->TopRow() + 1);
@@ -244,7 +244,7 @@ void FrmMvStock::EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyC
         if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
             Grilla->SetTopRow(Grilla->TopRow() + 1);
     });
-    pasos.push_back([&] { Llama("MuestraInfoStock"); });
+    pasos.push_back([&] { MuestraInfoStock(); });
     vb::RunSteps(pasos, Reporta(QStringLiteral("EditKeyCode")));
 }
 
@@ -272,7 +272,7 @@ void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
                     break;
                 }
             },
-            [&] { Llama("MuestraInfoStock"); },
+            [&] { MuestraInfoStock(); },
         },
         Reporta(QStringLiteral("MSFlexGrid1_KeyDown")));
 }
@@ -288,7 +288,7 @@ void FrmMvStock::EditorEnColumnaActual()
 void FrmMvStock::MuestraMarcaDeFila()
 {
     if (chkMarca->isChecked() && !lAgregandoMarca)
-        Llama("MostrarMarcaCodArtProv", MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed());
+        MostrarMarcaCodArtProv(MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed());
 }
 
 void FrmMvStock::MSFlexGrid2_DblClick()
@@ -319,20 +319,20 @@ void FrmMvStock::MSFlexGrid2_GotFocus()
 
 void FrmMvStock::MSFlexGrid2_LeaveCell()
 {
-    Llama("MuestraInfoStock");
+    MuestraInfoStock();
     EscribeEditorEnCelda();
 }
 
 void FrmMvStock::MSFlexGrid2_EnterCell()
 {
     vb::ResumeNext({
-        [&] { Llama("MuestraInfoStock"); },
+        [&] { MuestraInfoStock(); },
         [&] {
             if (txtEdit2->isHidden())
                 txtEdit2->clear();
         },
         [&] { Comprobantes().TextPropiedades(txtEdit2, MSFlexGrid2->Col()); },
-        [&] { Llama("MostrarImagen", MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed()); },
+        [&] { MostrarImagen(MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed()); },
         [&] { MuestraMarcaDeFila(); },
     });
 }

@@ -218,7 +218,7 @@ void FrmMvStock::Form_Resize()
                 vb::SetWidth(this, 9450);
         },
         [&] { Disena(); },
-        [&] { Llama("DatosEmpresaPantalla"); },
+        [&] { DatosEmpresaPantalla(); },
     });
 }
 
@@ -335,10 +335,7 @@ void FrmMvStock::MuestraLogo()
     if (ModGlobal::PuedeAbrirArchivo(ruta)) {
         PicLogo->show();
         imglogo->setPixmap(QPixmap(ruta));
-        const QByteArray firma = "Escalar_Imagen(QLabel*,PictureBox*)";
-        if (metaObject()->indexOfMethod(firma.constData()) >= 0)
-            QMetaObject::invokeMethod(this, "Escalar_Imagen", Qt::DirectConnection, Q_ARG(QLabel *, imglogo),
-                                      Q_ARG(PictureBox *, PicLogo));
+        Escalar_Imagen(imglogo, PicLogo);
     } else {
         PicLogo->hide();
         imglogo->hide();

@@ -80,7 +80,7 @@ void FrmMvStock::Inicializa()
                 MSFlexGrid2->setEnabled(false);
                 if (chkMarca->isChecked()) {
                     chkMarca->setChecked(false);
-                    Llama("chkMarca_Click");
+                    chkMarca_Click();
                 }
             },
             [&] {
@@ -166,7 +166,7 @@ void FrmMvStock::Inicializa()
             [&] { ObtieneDepositoUsuario(); },
             [&] { Llama("CargarModelo", NombreModelo); },
             [&] { MuestraLogo(); },
-            [&] { Llama("DatosEmpresaPantalla"); },
+            [&] { DatosEmpresaPantalla(); },
         },
         Reporta(QStringLiteral("Inicializa")));
 }

@@ -20,6 +20,10 @@ protected:
     std::unique_ptr<FrmMvStockPrueba> Entrada(const QString &modo = QStringLiteral("0"), int filas = 0)
     {
         auto f = Abre(modo);
+        // An entry type: quantities need no stock.
+        f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
+        f->CmbLista_Click();
+        f->Campo("IdDeposito")->setText("0001");
         f->DetalleOn(true);
         vb::MSFlexGrid *g = f->MSFlexGrid2;
         g->SetRows(std::max(2, filas + 1));
@@ -43,27 +47,26 @@ TEST_F(Grilla, EnterMovesByTheColumnRules)
         const char *nombre;
         int filas, fila, col;
         bool lector;
-        const char *serie;
+        const char *valor;
         const char *modo;
         int filaEsperada, colEsperada, filasEsperadas;
     };
     const Caso casos[] = {
-        {"article to its quantity", 1, 1, 0, false, "0", "0", 1, 8, 2},
-        {"quantity of the last row appends a row", 1, 1, 8, false, "0", "0", 2, 0, 3},
-        {"quantity goes to the next row's article", 2, 1, 8, false, "0", "0", 2, 0, 3},
-        {"barcode reader skips the quantity", 1, 1, 0, true, "0", "0", 2, 0, 3},
-        {"barcode reader stops at the quantity of a serial article", 1, 1, 0, true, "-1", "0", 1, 8, 2},
-        {"unit to quantity", 1, 1, 5, false, "0", "0", 1, 8, 2},
-        {"another column to the next one", 1, 1, 2, false, "0", "0", 1, 3, 2},
-        {"a model's next line is filled quantity by quantity", 2, 1, 8, false, "0", "MODELO_X", 2, 8, 3},
+        {"article to its quantity", 1, 1, 0, false, "A1", "0", 1, 8, 2},
+        {"quantity of the last row appends a row", 1, 1, 8, false, "7", "0", 2, 0, 3},
+        {"quantity goes to the next row's article", 2, 1, 8, false, "7", "0", 2, 0, 3},
+        {"barcode reader skips the quantity", 1, 1, 0, true, "A1", "0", 2, 0, 3},
+        {"barcode reader stops at the quantity of a serial article", 1, 1, 0, true, "S1", "0", 1, 8, 2},
+        {"unit to quantity", 1, 1, 5, false, "UN", "0", 1, 8, 2},
+        {"another column to the next one", 1, 1, 2, false, "7", "0", 1, 3, 2},
+        {"a model's next line is filled quantity by quantity", 2, 1, 8, false, "7", "MODELO_X", 2, 8, 3},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         auto f = Entrada(QString::fromLatin1(c.modo), c.filas);
         f->ChkCodigoBarra->setChecked(c.lector);
-        f->MSFlexGrid2->SetTextMatrix(c.fila, FrmMvStock::colPideSerie, QString::fromLatin1(c.serie));
-        Escribe(*f, c.fila, c.col, QStringLiteral("7"));
-        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(c.fila, c.col), "7");
+        Escribe(*f, c.fila, c.col, QString::fromLatin1(c.valor));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(c.fila, c.col).trimmed(), QString::fromLatin1(c.valor));
         EXPECT_TRUE(f->txtEdit2->isHidden());
         EXPECT_EQ(f->MSFlexGrid2->Row(), c.filaEsperada);
         EXPECT_EQ(f->MSFlexGrid2->Col(), c.colEsperada);
@@ -139,15 +142,15 @@ TEST_F(Grilla, EscLeavesTheCellAndLeavingTheCellWritesTheEditorBack)
 TEST_F(Grilla, ArrowKeysConfirmAndMoveUpOrDown)
 {
     auto f = Entrada("0", 3);
-    Escribe(*f, 2, 5, QStringLiteral("UN"), 38);
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 5), "UN");
+    Escribe(*f, 2, 8, QStringLiteral("5"), 38);
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 8).trimmed(), "5");
     EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
-    Escribe(*f, 1, 5, QStringLiteral("KG"), 38);   // the first line stays
+    Escribe(*f, 1, 8, QStringLiteral("6"), 38);   // the first line stays
     EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
-    Escribe(*f, 2, 5, QStringLiteral("CJ"), 40);
+    Escribe(*f, 2, 8, QStringLiteral("7"), 40);
     EXPECT_EQ(f->MSFlexGrid2->Row(), 3);
     EXPECT_EQ(f->MSFlexGrid2->Col(), 0);
-    Escribe(*f, 3, 5, QStringLiteral("LT"), 40);   // the last line stays
+    Escribe(*f, 3, 8, QStringLiteral("8"), 40);   // the last line stays
     EXPECT_EQ(f->MSFlexGrid2->Row(), 3);
     EXPECT_EQ(f->MSFlexGrid2->Rows(), 4);
 }

@@ -3,6 +3,7 @@
 
 #include "db/DB_Dll.h"
 #include "stockform/Toolvex.h"
+#include "vb/App.h"
 #include "vb/VbControls.h"
 
 #include <QComboBox>
@@ -153,6 +154,60 @@ TEST_F(Modos, NumberIsProposedForEachTypeButNotForPurchases)
     f->CmbLista_KeyDown(tecla, 0);
     EXPECT_EQ(tecla, 0);
     EXPECT_EQ(f->Campo("NUMERO")->text(), "00000002");
+}
+
+TEST_F(Modos, ResetAndEntryStatesSetTheToolbarGridAndButtons)
+{
+    auto f = Abre("0");
+    Toolvex *t = f->Toolvex1;
+    struct Estado { int id; bool reset, entrada; };
+    const Estado tabla[] = {
+        {Toolvex::PropReporte, true, false}, {Toolvex::PropBorrar, false, true}, {Toolvex::PropPlanilla, false, true},
+        {Toolvex::PropGrabar, false, true},  {Toolvex::PropNuevo, true, false},  {Toolvex::PropCerrar, true, true},
+    };
+    EXPECT_TRUE(t->Disponible());
+    for (const Estado &e : tabla)
+        EXPECT_EQ(t->Habilitado(e.id), e.reset) << std::hex << e.id;
+    EXPECT_FALSE(f->MSFlexGrid2->isEnabled());
+    EXPECT_FALSE(f->CmdBorrador->isEnabled());
+    f->DetalleOn(true);
+    for (const Estado &e : tabla)
+        EXPECT_EQ(t->Habilitado(e.id), e.entrada) << std::hex << e.id;
+    EXPECT_TRUE(f->MSFlexGrid2->isEnabled());
+    EXPECT_TRUE(f->CmdBorrador->isEnabled());
+    EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
+    EXPECT_EQ(f->MSFlexGrid2->Col(), 0);
+    // A reset brings the window back: flags down, toolbar ready, grid off.
+    f->lEsAlta = f->lGrabando = true;
+    t->SetDisponible(false);
+    f->Inicializa();
+    EXPECT_FALSE(f->lEsAlta);
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(t->Disponible());
+    EXPECT_FALSE(f->MSFlexGrid2->isEnabled());
+    // Returns of consumption parts never offer the import; a model keeps "new" available.
+    auto p = Abre("ANULA_PARTE");
+    p->DetalleOn(true);
+    EXPECT_FALSE(p->Toolvex1->Habilitado(Toolvex::PropPlanilla));
+    auto m = Abre("MODELO_X");
+    m->DetalleOn(true);
+    EXPECT_TRUE(m->Toolvex1->Habilitado(Toolvex::PropNuevo));
+    // The type list takes the lookup away.
+    t->SetHabilitado(Toolvex::PropConsultar, true);
+    f->CmbLista_GotFocus();
+    EXPECT_FALSE(t->Habilitado(Toolvex::PropConsultar));
+}
+
+TEST_F(Modos, UnloadHidesTheWindowAndEndsTheProgramOnlyWhenItIsTheMainWindow)
+{
+    auto f = Abre("0");
+    f->show();
+    f->Form_Unload();
+    EXPECT_TRUE(f->isHidden());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    auto g = Abre("0");
+    g->pLlamadaInterna = false;
+    EXPECT_THROW(g->Form_Unload(), app::Ended);
 }
 
 } // namespace

@@ -30,7 +30,12 @@ protected:
             "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('0001', 'CENTRAL'), ('0002', 'PLANTA'),"
             " ('0003', 'EXPEDICION'), ('0009', 'DEFECTO');"
             "INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, ADMINISTRADOR, IDDEPOSITO) VALUES"
-            " ('JEFE', 'STOCK', 1, NULL), ('OPER', 'STOCK', 0, NULL);");
+            " ('JEFE', 'STOCK', 1, NULL), ('OPER', 'STOCK', 0, NULL);"
+            "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD');"
+            "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, IdTipo, Costo, UsaLote, UsaSerie, suspendido,"
+            " Perecedero, Largo, NO_CONTROLA_STOCK) VALUES ('A1', 'TORNILLO', 'UN', '', 1, 0, 0, 0, 0, 0, 0),"
+            " ('A2', 'TUERCA', 'UN', '', 1, 0, 0, 0, 0, 0, 0), ('A3', 'ARANDELA', 'UN', '', 1, 0, 0, 0, 0, 0, 0),"
+            " ('S1', 'TALADRO', 'UN', '', 1, 0, 1, 0, 0, 0, 0), ('ART9', 'MECHA', 'UN', '', 1, 0, 0, 0, 0, 0, 0);");
         return sql + Extra();
     }
     // More rows for one test.
