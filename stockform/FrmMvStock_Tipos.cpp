@@ -74,7 +74,7 @@ void FrmMvStock::Inicializa()
                 Toolvex1->SetDisponible(true);
                 lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
             },
-            [&] { Llama("AbrirRecordset", NombreTabla); },
+            [&] { AbrirRecordset(NombreTabla); },
             [&] {
                 CmbLista->clear();
                 MSFlexGrid2->setEnabled(false);
@@ -164,7 +164,7 @@ void FrmMvStock::Inicializa()
                 ModGlobal::OcultaMensajePicture(*picStatus);
             },
             [&] { ObtieneDepositoUsuario(); },
-            [&] { Llama("CargarModelo", NombreModelo); },
+            [&] { CargarModelo(NombreModelo); },
             [&] { MuestraLogo(); },
             [&] { DatosEmpresaPantalla(); },
         },

@@ -7,7 +7,10 @@
 #include "stockform/Toolvex.h"
 #include "vb/VbControls.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +258,28 @@ TEST_F(Encabezado, ACodeChosenInTheSearchIsConfirmedLikeATypedOne)
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), "ART9");
     EXPECT_EQ(f->MSFlexGrid2->Col(), 8);
     EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+}
+
+TEST_F(Encabezado, RealKeysReachTheFieldHandlersAndEscNeverClosesTheWindow)
+{
+    auto f = Abre("0");
+    f->show();
+    QLineEdit *dep = f->Campo("IdDeposito");
+    dep->setText("0002");
+    f->txtFields_GotFocus(FrmMvStock::fIdDeposito);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(dep, &enter);
+    EXPECT_FALSE(f->CausesValidation(FrmMvStock::fIdDeposito));
+    EXPECT_EQ(dep->text(), "0002");
+    // Right click on a field without a lookup table opens nothing.
+    QMouseEvent derecho(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(f->Campo("ControladoPor"), &derecho);
+    EXPECT_EQ(f->ctlActivo, f->Campo("ControladoPor"));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.get(), &esc);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 class Consulta : public MvStockDbTest {

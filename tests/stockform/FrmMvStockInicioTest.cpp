@@ -177,8 +177,12 @@ TEST_F(Inicio, WhileASearchIsOpenOnlyF5ReachesTheToolbarWithTheSearchText)
     f->BusquedaCodigo1->show();
     f->Form_KeyDown(113, 0);   // F2 (save) is not passed on
     EXPECT_EQ(comandos.size(), 1);
+    // The toolbar's lookup opens the warehouse list; the operator closes it.
+    ops->answerModal(QDialog::Rejected);
     f->Form_KeyDown(116, 0);
     EXPECT_EQ(comandos, QStringList({"CONSULTAR", "CONSULTAR"}));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, "Lib_FrmCons3");
     EXPECT_EQ(f->ctlActivo->text(), f->BusquedaCodigo1->TextoActual());
 }
 
