@@ -31,3 +31,9 @@ CREATE VIEW IF NOT EXISTS V_ConsultaDeRubroTipoProveedor AS
 SELECT DISTINCT IdRubro AS IDRubro, IdTipo AS IdTipo, IdFamilia AS idfamilia, Proveedor,
        razon_social, DescrRubros, DescrTipo
 FROM V_ConsDeRubroTipoProvArt;
+
+-- Price list headers: the name shown beside a list code ("   1").
+CREATE TABLE IF NOT EXISTS V_MA_PRECIOSCAB (
+    IdLista varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
+    Nombre varchar(50) COLLATE SUITE
+);

@@ -1,0 +1,446 @@
+// The item window's saves: an existing item written from the screen in one
+// transaction with its price-list row, and a new item with the next
+// automatic code. Both first bring the classification code tables in line
+// with the descriptions on screen.
+#include "items/FrmArtAlta.h"
+
+#include "items/FrmArtAltaCodigos.h"
+#include "items/FrmArtAltaNuevoCodigo.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "briscanet2/BriscaNet2_Funciones.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_ManejaError.h"
+#include "shell/ModGlobal_Script.h"
+#include "shell/ModGlobal_SqlBuilders.h"
+#include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
+
+namespace FrmArtAlta {
+
+namespace {
+
+auto &F() { return BriscaNet2::Funciones(); }
+
+QString Texto(const QString &v) { return gBaseDatos().SQLValue(v, QStringLiteral("'")).toString(); }
+QString Numero(const QString &v) { return gBaseDatos().SQLValue(v, QStringLiteral("@")).toString(); }
+// A value already prepared by FormatoSQL, between quotes.
+QString Entre(const QString &v) { return QStringLiteral("'") + v + QStringLiteral("'"); }
+
+bool Ejecuta(const QString &sql)
+{
+    auto &errores = gBaseDatos().gCnn().Errors();
+    errores.Clear();
+    gBaseDatos().EjecutaConsultaSQL(sql);
+    if (errores.Count() == 0)
+        return true;
+    ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
+    return false;
+}
+
+QLineEdit *Debe(QLineEdit *p)
+{
+    if (!p)
+        throw vb::Error(vb::ErrObjectNotSet, QStringLiteral("Object variable not set"));
+    return p;
+}
+
+struct TablaClasificacion {
+    const char *elCodigo, *tabla, *columna, *campo;
+};
+// Rubro, brand/type and unit, in the order the codes are completed.
+const TablaClasificacion kTablas[] = {
+    {"v_ta_rubros", "v_ta_rubros", "idrubro", "IdRubro"},
+    {"V_TA_TipoArticulo", "v_ta_TipoArticulo", "idTipo", "IdTipo"},
+    {"v_ta_unidad", "v_ta_unidad", "idunidad", "IdUnidad"},
+};
+
+// Scale items without a barcode take their code with leading zeros.
+QString CodigoBalanza(const QString &codigo, int digitos)
+{
+    const QString t = codigo.trimmed();
+    return t.size() >= digitos ? t : t.rightJustified(digitos, QLatin1Char('0'));
+}
+
+QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+
+} // namespace
+
+// Completes the codes from the descriptions and writes the code tables: a
+// missing row is inserted and the description on screen becomes the stored
+// one. Codes arrive prepared for a literal (FormatoSQL).
+void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas)
+{
+    for (int p = 0; p < pasadas; ++p)
+        for (int i = 0; i < 3; ++i)
+            if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty())
+                c[i].codigo = ElCodigo(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+    if (c[2].codigo.isEmpty())
+        c[2].codigo = QStringLiteral("UD");
+    if (c[2].descripcion.isEmpty())
+        c[2].descripcion = QStringLiteral("UNIDAD");
+}
+
+namespace {
+void EscribeClasificacion(const QString &tabla, const QString &columna, const QString &codigo,
+                          const QString &descripcion, bool actualiza)
+{
+    const QString existe = QStringLiteral("exists(select %1 from %2 where %1 = '%3') \r\n").arg(columna, tabla, codigo);
+    Ejecuta(QStringLiteral("if not ") + existe + QStringLiteral(" insert into %1 (%2, descripcion) values (")
+                .arg(tabla, columna) +
+            Entre(codigo) + QStringLiteral(",") + Texto(descripcion) + QStringLiteral(")"));
+    if (actualiza)
+        Ejecuta(QStringLiteral("if ") + existe + QStringLiteral(" update %1 set descripcion = ").arg(tabla) +
+                Texto(descripcion) + QStringLiteral(" where %1 = '%2'").arg(columna, codigo));
+}
+} // namespace
+
+void Ventana::ActualizarDatos()
+{
+    QString codigo, claseProv;
+    Clasificacion c[3];
+    long nativo = 0;
+    bool fallida = false;
+    huboError_ = false;
+    QString script, descripcion;
+    QString campoError = QStringLiteral("IdArticulo");
+    auto reporter = [&](const vb::Error &e) {
+        huboError_ = true;
+        const int r = ModGlobal::MensajeErrorActualizacion(e, campoError);
+        if (r != vb::RespReintentar && r != vb::RespIgnorar && r != vb::RespAbortar)
+            if (auto *caja = Campo(campoError))
+                caja->setFocus();
+        return r;
+    };
+    vb::RunSteps(
+        {
+            [&] {
+                claseProv = ClaseListaProveedor();
+                codigo = Debe(Campo(QStringLiteral("IdArticulo")))->text().trimmed();
+                claseVenta_ = ClaseDeVenta();
+            },
+            [&] {
+                // The description on screen decides the code; an empty
+                // description keeps the code the item has, so a screen whose
+                // descriptions were never shown cannot blank stored codes.
+                for (int i = 0; i < 3; ++i) {
+                    c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
+                    if (c[i].descripcion.isEmpty())
+                        c[i].codigo =
+                            F().FormatoSQL(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text().trimmed(), 4);
+                }
+                const bool unidadVacia = c[2].descripcion.isEmpty();
+                const bool sinDescripcion[3] = {c[0].descripcion.isEmpty(), c[1].descripcion.isEmpty(), unidadVacia};
+                GrabaClasificacion(c, 2);
+                for (int i = 0; i < 3; ++i)
+                    Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(F().FormatoSQL(c[i].codigo.trimmed(), 4));
+                // A blank rubro or brand description never overwrites the stored one.
+                for (int i = 0; i < 3; ++i)
+                    EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna),
+                                         c[i].codigo, c[i].descripcion, i == 2 || !sinDescripcion[i]);
+            },
+            [&] {
+                auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));
+                if (ChkFields[1]->isChecked() && codigoBarra->text().trimmed().isEmpty())
+                    codigoBarra->setText(CodigoBalanza(codigo, digitosCodigoBalanza_));
+            },
+            [&] {
+                sentencias_.clear();
+                bool primera = true;
+                auto agrega = [&](const QString &columna, QString valor, const char *comilla) {
+                    ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera);
+                    primera = false;
+                };
+                for (const auto &[i, e] : txtFields) {
+                    campoError = vb::DataField(e);
+                    const QString df = campoError.toLower();
+                    const QString t = e->text().trimmed();
+                    if (df == u"idarticulo" || df == u"codigoartproveedor")
+                        agrega(campoError, F().FormatoSQL(t, 25), "'");
+                    else if (df == u"codigo")
+                        agrega(QStringLiteral("CodigoBarra"), F().FormatoSQL(t, 25), "'");
+                    else if (df == u"idunidad" || df == u"idrubro" || df == u"idtipo")
+                        agrega(campoError, F().FormatoSQL(t, 4), "'");
+                    else if (df == u"precio")
+                        agrega(QStringLiteral("Precio") + claseVenta_, t, "@");
+                    else if (df == u"costo") {
+                        // The same column twice is refused: when both classes
+                        // are one, the sale price keeps it.
+                        if (!claseProv.isEmpty() && claseProv != claseVenta_)
+                            agrega(QStringLiteral("Precio") + claseProv, t, "@");
+                        agrega(QStringLiteral("Costo"), t, "@");
+                    } else if (df == u"tasaiva")
+                        agrega(campoError, t, "@");
+                    else if (df == u"descripcion" || df == u"idfamilia" || df == u"cuentaproveedor" ||
+                             df == u"rutaimagen")
+                        agrega(campoError, t, "'");
+                }
+                for (auto *chk : ChkFields) {
+                    const QString df = vb::DataField(chk).trimmed();
+                    if (!df.isEmpty())
+                        agrega(df, chk->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0"), "'");
+                }
+                campoError = QStringLiteral("Precio");
+                agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "'");
+                codigo = Debe(Campo(QStringLiteral("IdArticulo")))->text().trimmed();
+                QString condicion = QStringLiteral(" Where IdArticulo = '") + F().FormatoSQL(codigo, 25) + QStringLiteral("'");
+                ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("v_ma_articulos"), true,
+                                            condicion);
+            },
+            [&] { GrabaPrecioLista(); },
+            [&] {
+                ModGlobal::GActualizarDatoScript(sentencias_, fallida, nativo, false, false, script, descripcion, true);
+                huboError_ = fallida;
+            },
+            [&] {
+                if (fallida)
+                    return;
+                if (ModGlobal::Cfg(QStringLiteral("CodigoBarraAutomatico")).trimmed().compare(QLatin1String("SI"),
+                                                                                               Qt::CaseInsensitive) != 0)
+                    return;
+                const QString clave = F().FormatoSQL(codigo, 25);
+                const QVariant id = gBaseDatos().DatosTabla(QStringLiteral("v_ma_articulos"), clave, QStringLiteral("id"),
+                                                            QStringLiteral("IdArticulo"));
+                Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET codigobarra = ") +
+                        Entre(F().FormatoSQL(F().ValorCampo(id), 25)) + QStringLiteral(" WHERE IdArticulo = ") +
+                        Entre(clave));
+            },
+        },
+        reporter);
+}
+
+// The item's row of the configured price list, added to the save's
+// transaction: an UPDATE when the row exists, else an INSERT. The list is
+// compared and written in its stored (formatted) form throughout.
+void Ventana::GrabaPrecioLista()
+{
+    if (!existe_)
+        return;
+    pIdLista = ModGlobal::Cfg(QStringLiteral("Tavo_ListaPR"));
+    if (pIdLista.trimmed().isEmpty())
+        return;
+    const QString lista = F().FormatoSQL(pIdLista, 4);
+    const QString claseProv = ClaseListaProveedor();
+    const QString codigo = F().FormatoSQL(Debe(Campo(QStringLiteral("IDARTICULO")))->text().trimmed(), 25);
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA='") + lista +
+                                    QStringLiteral("' AND IDARTICULO='") + codigo + QStringLiteral("'"),
+                                rs);
+    const bool hayFila = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    const QString nombre = gBaseDatos()
+                               .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
+                                           QStringLiteral("IdLista"), 8, QString(), true, false)
+                               .toString();
+    const QString precio = F().TextoAMoneda(Debe(Campo(QStringLiteral("PRECIO")))->text()).toPlainString();
+    const QString costo = Debe(Campo(QStringLiteral("COSTO")))->text().trimmed();
+    const QString utilidad = Debe(Campo(QStringLiteral("Utl_P1")))->text().trimmed();
+    const QString descripcion = Debe(Campo(QStringLiteral("descripcion")))->text();
+    const QString rubro = F().FormatoSQL(Debe(Campo(QStringLiteral("IdRubro")))->text().trimmed(), 4);
+    const QString unidad = F().FormatoSQL(Debe(Campo(QStringLiteral("IdUnidad")))->text().trimmed(), 4);
+
+    bool primera = true;
+    auto agrega = [&](const QString &columna, QString valor, const char *comilla) {
+        ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera);
+        primera = false;
+    };
+    if (hayFila) {
+        agrega(QStringLiteral("NOMBRE"), nombre, "'");
+        agrega(QStringLiteral("PRECIO") + claseVenta_, precio, "@");
+        agrega(QStringLiteral("IDMONEDA"), QStringLiteral("   1"), "'");
+        agrega(QStringLiteral("Costo"), costo, "@");
+        if (!claseProv.isEmpty() && claseProv != claseVenta_)
+            agrega(QStringLiteral("Precio") + claseProv, costo, "@");
+        agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
+        agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
+        agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
+        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'");
+        agrega(QStringLiteral("RUBRO"), rubro, "'");
+        agrega(QStringLiteral("Idunidad"), unidad, "'");
+        QString condicion = QStringLiteral(" Where IdArticulo = '") + codigo + QStringLiteral("' AND IDLISTA = '") + lista +
+                            QStringLiteral("'");
+        ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), true, condicion);
+    } else {
+        agrega(QStringLiteral("IDLISTA"), lista, "'");
+        agrega(QStringLiteral("NOMBRE"), nombre, "'");
+        agrega(QStringLiteral("IDARTICULO"), codigo, "'");
+        agrega(QStringLiteral("COSTO"), F().TextoAMoneda(costo).toPlainString(), "@");
+        agrega(QStringLiteral("PRECIO") + claseVenta_, precio, "@");
+        agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
+        agrega(QStringLiteral("IDMONEDA"), QStringLiteral("   1"), "'");
+        agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
+        agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
+        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'");
+        agrega(QStringLiteral("RUBRO"), rubro, "'");
+        agrega(QStringLiteral("Idunidad"), unidad, "'");
+        QString condicion;
+        ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), false, condicion);
+    }
+}
+
+void Ventana::AltaArticulos()
+{
+    huboError_ = false;
+    const QString barra = Debe(Campo(QStringLiteral("Codigo")))->text().trimmed();
+    const QString descripcion = Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed();
+    auto guarda = [&] {
+        esNuevo_ = false;
+        existe_ = true;
+        ActualizarDatos();
+    };
+    if (!barra.isEmpty()) {
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), barra, QStringLiteral("codigobarra"))) {
+            // The item of that barcode is the one saved, whatever the code box holds.
+            const QString codigo = gBaseDatos()
+                                       .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), barra, QStringLiteral("IdArticulo"),
+                                                   QStringLiteral("codigobarra"))
+                                       .toString();
+            Debe(Campo(QStringLiteral("IdArticulo")))->setText(codigo);
+            guarda();
+            return;
+        }
+    } else if (!descripcion.isEmpty()) {
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion, QStringLiteral("DESCRIPCION"))) {
+            const QString codigo = gBaseDatos()
+                                       .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion,
+                                                   QStringLiteral("IdArticulo"), QStringLiteral("DESCRIPCION"))
+                                       .toString();
+            Debe(Campo(QStringLiteral("IdArticulo")))->setText(codigo);
+            guarda();
+            return;
+        }
+    }
+    esNuevo_ = true;
+    existe_ = false;
+    CodArtNuevo.clear();
+    vb::RunSteps({[&] { CreaArticulo(); }}, ModGlobal::ReporterManejaError(QStringLiteral("AltaArticulos")));
+}
+
+// A new item: next automatic code, classification rows, the item row, a
+// scale barcode, and its row of the configured list. A creation that stored
+// no item leaves the screen as it is and writes no price row.
+void Ventana::CreaArticulo()
+{
+    huboError_ = true;
+    const auto nuevo = ObtieneNuevoCodigo([this](const QString &t) {
+        LblProceso->setText(t);
+        LblProceso->repaint();
+    });
+    if (!nuevo)
+        return;
+    const QString codigo = F().FormatoSQL(*nuevo, 25);
+    const QString claseVenta = ClaseDeVenta();
+    const QString claseProv = ClaseListaProveedor();
+    auto texto = [&](const char *campo) { return Debe(Campo(QString::fromLatin1(campo)))->text(); };
+    const QString barra = texto("Codigo").trimmed();
+    const QString descripcion = texto("Descripcion").trimmed();
+
+    Clasificacion c[3];
+    for (int i = 0; i < 3; ++i) {
+        c[i].codigo = F().FormatoSQL(texto(kTablas[i].campo).trimmed(), 4);
+        c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
+    }
+    GrabaClasificacion(c, 1);
+    for (int i = 0; i < 3; ++i)
+        EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna), c[i].codigo,
+                             c[i].descripcion, true);
+
+    const QString costo = texto("Costo").trimmed();
+    const QString precio = texto("Precio").trimmed();
+    const QString exento = ChkFields[0]->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0");
+    const QString pesable = ChkFields[1]->checkState() != Qt::Unchecked ? QStringLiteral("1") : QStringLiteral("0");
+    QString sql = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo,DesdeTrigger,CodigoBarra,Descripcion,IdUnidad,"
+                                 "UsaSerie,UsaLote,Exento,Suspendido,Pesable,idTipo,idRubro, fhultimocosto, fhalta, Costo, "
+                                 "precio") +
+                  claseVenta;
+    const bool conProv = !claseProv.isEmpty() && claseProv != claseVenta;
+    if (conProv)
+        sql += QStringLiteral(", precio") + claseProv;
+    sql += QStringLiteral(", CuentaProveedor, CodigoArtProveedor,RutaImagen) VALUES (");
+    QStringList v{Entre(codigo),
+                  QStringLiteral("0"),
+                  Entre(F().FormatoSQL(barra, 25)),
+                  Texto(descripcion),
+                  Entre(F().FormatoSQL(c[2].codigo.trimmed(), 4)),
+                  QStringLiteral("0"),
+                  QStringLiteral("0"),
+                  exento,
+                  QStringLiteral("0"),
+                  pesable,
+                  Entre(F().FormatoSQL(c[1].codigo.trimmed(), 4)),
+                  Entre(F().FormatoSQL(c[0].codigo.trimmed(), 4)),
+                  FechaLiteral(),
+                  FechaLiteral(),
+                  Numero(costo),
+                  Numero(precio)};
+    if (conProv)
+        v << Numero(costo);
+    v << Texto(texto("CuentaProveedor").trimmed()) << Entre(F().FormatoSQL(texto("CodigoArtProveedor").trimmed(), 25))
+      << Texto(texto("RutaImagen").trimmed());
+    sql += v.join(QLatin1Char(',')) + QStringLiteral(")");
+    if (!Ejecuta(sql))
+        return;
+    CodArtNuevo = codigo;
+    huboError_ = false;
+
+    auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));
+    if (ChkFields[1]->isChecked() && codigoBarra->text().trimmed().isEmpty()) {
+        codigoBarra->setText(CodigoBalanza(codigo, digitosCodigoBalanza_));
+        Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET desdetrigger = 1, codigobarra = ") + Texto(codigoBarra->text()) +
+                QStringLiteral(" WHERE IDARTICULO = ") + Entre(codigo));
+    }
+
+    pIdLista = ModGlobal::Cfg(QStringLiteral("Tavo_ListaPR"));
+    if (pIdLista.trimmed().isEmpty())
+        return;
+    const QString lista = F().FormatoSQL(pIdLista, 4);
+    const QString nombre = gBaseDatos()
+                               .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
+                                           QStringLiteral("IdLista"), 8, QString(), true, false)
+                               .toString();
+    const QString precioVenta = F().TextoAMoneda(texto("Precio")).toPlainString();
+    // Outside retail mode the cost also goes to the plain "Precio" column.
+    const QString columnaCosto = claseProv == claseVenta ? QString() : QStringLiteral(", Precio") + claseProv;
+    QString ins = QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,DESDETRIGGER,descripcionarticulo,IdArticulo,ConIVA,"
+                                 "TipoLista, Nombre, Costo, Utilidad") +
+                  columnaCosto + QStringLiteral(", PRECIO") + claseVenta + QStringLiteral(") VALUES (") + Entre(lista) +
+                  QStringLiteral(",0,") + Texto(descripcion) + QStringLiteral(",") + Entre(codigo) +
+                  QStringLiteral(",1,'V',") + Texto(nombre) + QStringLiteral(",") + Numero(costo) + QStringLiteral(",") +
+                  Numero(texto("Utl_P1").trimmed());
+    if (!columnaCosto.isEmpty())
+        ins += QStringLiteral(",") + Numero(costo);
+    ins += QStringLiteral(",") + Numero(precio) + QStringLiteral(")");
+    if (!Ejecuta(ins))
+        return;
+    Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO") + claseVenta + QStringLiteral("=") +
+            precioVenta + QStringLiteral(" WHERE IDARTICULO=") + Entre(codigo) + QStringLiteral(" AND IDLISTA=") +
+            Entre(lista) + QStringLiteral(" and tipolista = 'V'"));
+}
+
+void Ventana::CmdAlta_Click()
+{
+    pAceptar = true;
+    if (Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed().isEmpty())
+        return;
+    grabando_ = true;
+    AltaArticulos();
+    grabando_ = false;
+    if (!huboError_) {
+        Inicializa();
+        LblProceso->setStyleSheet(QStringLiteral("background-color: white;"));
+        LblProceso->setText(QStringLiteral("Se ha grabado correctamente el articulo ") + CodArtNuevo);
+    }
+    if (!DesdeConsulta)
+        accept();
+}
+
+void Ventana::CmdCancelar_Click()
+{
+    pAceptar = false;
+    reject();
+}
+
+} // namespace FrmArtAlta
