@@ -275,6 +275,8 @@ void Ventana::AsignarDatos()
             BriscaNet2::Controles().AsignaCampos(cajas, RsArticulo);
             Debe(Campo(QStringLiteral("Descripcion")))->setText(F().ValorCampo(RsArticulo.Value(QStringLiteral("Descripcion"))));
         },
+        // The item master keeps the barcode in CodigoBarra.
+        [&] { Debe(Campo(QStringLiteral("Codigo")))->setText(F().ValorCampo(RsArticulo.Value(QStringLiteral("CodigoBarra")))); },
         [&] {
             for (auto *c : ChkFields) {
                 const QVariant v = RsArticulo.Value(vb::DataField(c));

@@ -132,15 +132,16 @@ void Ventana::ActualizarDatos()
                         c[i].codigo =
                             F().FormatoSQL(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text().trimmed(), 4);
                 }
-                const bool unidadVacia = c[2].descripcion.isEmpty();
-                const bool sinDescripcion[3] = {c[0].descripcion.isEmpty(), c[1].descripcion.isEmpty(), unidadVacia};
+                // Only the unit's defaults may fill an empty description.
+                const bool actualiza[3] = {!c[0].descripcion.isEmpty(), !c[1].descripcion.isEmpty(),
+                                           !c[2].descripcion.isEmpty() || c[2].codigo.isEmpty()};
                 GrabaClasificacion(c, 2);
                 for (int i = 0; i < 3; ++i)
                     Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(F().FormatoSQL(c[i].codigo.trimmed(), 4));
-                // A blank rubro or brand description never overwrites the stored one.
+                // An empty description box never overwrites the stored description.
                 for (int i = 0; i < 3; ++i)
                     EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna),
-                                         c[i].codigo, c[i].descripcion, i == 2 || !sinDescripcion[i]);
+                                         c[i].codigo, c[i].descripcion, actualiza[i]);
             },
             [&] {
                 auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));

@@ -85,6 +85,7 @@ TEST_F(AltaArticulo, LoadingShowsTheListPriceTheConfiguredVatAndTheDescriptions)
     EXPECT_EQ(Caja("TasaIVA"), "21");
     EXPECT_EQ(frm->TxtDesc[0]->text(), "Ferreteria");
     EXPECT_EQ(frm->TxtDesc[2]->text(), "Kilogramo");
+    EXPECT_EQ(Caja("Codigo"), "779100");
     EXPECT_FALSE(frm->ChkFields[0]->isChecked());
     EXPECT_TRUE(frm->ChkFields[1]->isChecked());
     // Utility derived from price and cost, without VAT in prices: 121/80.
@@ -179,6 +180,143 @@ TEST_F(AltaArticulo, PriceCalculator)
     frm->CalculaPrecio(QStringLiteral("Costo"), QString(), false);
     EXPECT_EQ(frm->UltimoPrecio(), vb::Currency::FromRaw(1066666));
     EXPECT_EQ(Caja("Precio"), "106,67");
+}
+
+TEST_F(AltaArticulo, SavingAnItemFoundByItsBarcodeUpdatesItAndItsListRowInOneGo)
+{
+    Abre();
+    ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("10")));
+    Pon("Codigo", QStringLiteral("779100"));
+    Pon("Descripcion", QStringLiteral("Martillo d'oro"));
+    Pon("Costo", QStringLiteral("100,5"));
+    Pon("Precio", QStringLiteral("150"));
+    Pon("Utl_P1", QStringLiteral("49,25"));
+    frm->TxtDesc[0]->setText(QStringLiteral("Herramientas"));  // a rubro no row has
+    frm->TxtDesc[1]->clear();                                  // brand description never shown
+    frm->TxtDesc[2]->clear();                                  // unit description never shown
+    frm->CmdAlta_Click();
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_TRUE(frm->pAceptar);
+    EXPECT_EQ(frm->LblProceso->text(), "Se ha grabado correctamente el articulo " + D("10"));
+
+    const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("10"));
+    EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Martillo doro");
+    EXPECT_EQ(Valor("SELECT Costo" + donde).toDouble(), 100.5);
+    EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), 150);
+    // The new rubro got the next free code; the brand kept its code and description.
+    const QString rubro = Valor("SELECT IdRubro" + donde);
+    EXPECT_NE(rubro.trimmed(), "");
+    EXPECT_NE(rubro, "R1");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM V_TA_RUBROS WHERE IdRubro = '%1'").arg(rubro)), "Herramientas");
+    EXPECT_EQ(Valor("SELECT IdTipo" + donde), "M1");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = 'M1'"), "Acme");
+    EXPECT_EQ(Valor("SELECT IdUnidad" + donde), "KG");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'KG'"), "Kilogramo");
+    // The list row, updated with the name of its list.
+    const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IdArticulo = '%1' AND IdLista = '   2'").arg(D("10"));
+    EXPECT_EQ(Valor("SELECT Precio1" + lista).toDouble(), 150);
+    EXPECT_EQ(Valor("SELECT Costo" + lista).toDouble(), 100.5);
+    EXPECT_EQ(Valor("SELECT Utilidad" + lista).toDouble(), 49.25);
+    EXPECT_EQ(Valor("SELECT Nombre" + lista), "Mostrador");
+    EXPECT_EQ(Valor("SELECT RUBRO" + lista), rubro);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "2");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(AltaArticulo, AFailedSaveStoresNeitherRowAndKeepsTheScreen)
+{
+    Abre();
+    ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("10")));
+    frm->DesdeConsulta = true;
+    Pon("Descripcion", QStringLiteral("RECHAZADO"));
+    Pon("Precio", QStringLiteral("999"));
+    ops->answerMsg(ui::vbOK);
+    frm->CmdAlta_Click();
+    EXPECT_TRUE(frm->HuboError());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, "Aviso al Operador!") << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(Caja("Descripcion"), "RECHAZADO");
+    EXPECT_EQ(frm->LblProceso->text(), "EL PRODUCTO YA EXISTE EN LA BASE DE DATOS");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("10"))),
+              "Martillo");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Precio1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(D("10"))).toDouble(),
+              121);
+}
+
+TEST_F(AltaArticulo, CreatingANewItemWritesItsRowClassificationScaleBarcodeAndListRow)
+{
+    Abre();
+    frm->ChkLimpiar->setChecked(false);
+    frm->Inicializa();
+    Pon("Descripcion", QStringLiteral("Serrucho"));
+    Pon("Costo", QStringLiteral("40"));
+    Pon("Precio", QStringLiteral("60,5"));
+    Pon("Utl_P1", QStringLiteral("51,25"));
+    Pon("IdRubro", QStringLiteral("R1"));
+    frm->TxtDesc[0]->setText(QStringLiteral("Ferreteria y bazar"));
+    frm->TxtDesc[1]->setText(QStringLiteral("Marca, nueva"));
+    frm->ChkFields[1]->setChecked(true);
+    frm->CmdAlta_Click();
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_EQ(frm->CodArtNuevo, D("12"));
+    EXPECT_EQ(frm->LblProceso->text(), "Se ha grabado correctamente el articulo " + D("12"));
+
+    const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Serrucho");
+    EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), 60.5);
+    EXPECT_EQ(Valor("SELECT Pesable" + donde), "true");
+    EXPECT_EQ(Valor("SELECT CodigoBarra" + donde), "00012"); // scale item: its code with zeros
+    EXPECT_EQ(Valor("SELECT IdRubro" + donde), "R1");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_RUBROS WHERE IdRubro = 'R1'"), "Ferreteria y bazar");
+    const QString marca = Valor("SELECT IdTipo" + donde);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = '%1'").arg(marca)),
+              "Marca nueva");
+    EXPECT_EQ(Valor("SELECT IdUnidad" + donde), "UD");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'UD'"), "UNIDAD");
+    EXPECT_NE(Valor("SELECT fhalta" + donde), "<null>");
+    const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IdArticulo = '%1' AND IdLista = '   2'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT Precio1" + lista).toDouble(), 60.5);
+    EXPECT_EQ(Valor("SELECT Precio" + lista).toDouble(), 40); // the cost, outside retail mode
+    EXPECT_EQ(Valor("SELECT ConIva" + lista).toDouble(), 1);
+    EXPECT_EQ(Valor("SELECT Nombre" + lista), "Mostrador");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(AltaArticulo, ANewBarcodeMakesANewItemAndAFailedCreationWritesNoListRow)
+{
+    Abre();
+    Pon("Codigo", QStringLiteral("5550001"));
+    Pon("Descripcion", QStringLiteral("Lija"));
+    frm->CmdAlta_Click();
+    EXPECT_EQ(frm->CodArtNuevo, D("12"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CodigoBarra FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"))),
+              D("5550001"));
+
+    // Refused by the database: its message, no price row, the screen kept.
+    frm->DesdeConsulta = true;
+    Pon("Codigo", QStringLiteral("5550002"));
+    Pon("Descripcion", QStringLiteral("RECHAZADO"));
+    ops->answerMsg(ui::vbOK);
+    frm->CmdAlta_Click();
+    EXPECT_TRUE(frm->HuboError());
+    EXPECT_EQ(frm->CodArtNuevo, "");
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains("articulo rechazado"));
+    EXPECT_EQ(Caja("Descripcion"), "RECHAZADO");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(D("13"))), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "3");
+}
+
+TEST_F(AltaArticulo, AnEmptyBarcodeFindsTheItemByItsDescription)
+{
+    Abre();
+    Pon("Descripcion", QStringLiteral("  Pinza "));
+    Pon("Costo", QStringLiteral("55"));
+    frm->CmdAlta_Click();
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "2");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Costo FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("11"))).toDouble(),
+              55);
 }
 
 } // namespace
