@@ -28,10 +28,14 @@ void FrmQuelvo::AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, con
     for (int i : {int(V::fTC_Origen), int(V::fLetra_O), int(V::fNumero_O), int(V::fSucursal_O)})
         Ventana.txtFields[size_t(i)]->setEnabled(false);
     if (ConfirmacionManual)
-        Ventana.Llama("CmdCargarOrigen_Click");
+        Ventana.CmdCargarOrigen_Click();
     else
         Ventana.CmdCargar->setEnabled(false);
-    (void)Archivo;
+    // The collector's reads of this request only.
+    if (!Archivo.trimmed().isEmpty()) {
+        QString archivo = Archivo;
+        Ventana.ImportarDatos(archivo);
+    }
     ui::ShowModal(&Ventana);
     Ventana.Form_Unload();
 }

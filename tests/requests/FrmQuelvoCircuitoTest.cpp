@@ -1,0 +1,144 @@
+// Storeroom requests confirmed from end to end on the demo database, driven
+// as the operator does: the stock movement window opened on each request,
+// filled from the collector file or from the request's own lines, given its
+// stock reason and saved.
+#include "QuelvoFixture.h"
+
+#include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmStatus.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/App.h"
+#include "vb/Win1252.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace quelvo_test;
+
+namespace {
+
+class Circuito : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        // The installation posts an accounting entry for each stock voucher.
+        Abre("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'AsientosXStock', 'SI');", true);
+        ModGlobal::gUsuarioSistema = "PANOL";
+    }
+    void TearDown() override
+    {
+        if (w_ && w_->Estado)
+            delete w_->Estado.data();
+        QuelvoTest::TearDown();
+    }
+    // The next stock movement window: the operator gives the stock reason,
+    // saves (confirms, no load report) and the window closes itself.
+    void GrabaEgreso()
+    {
+        ops->answerModal([this](QDialog *d) {
+            auto *v = qobject_cast<FrmMvStock *>(d);
+            EXPECT_NE(v, nullptr);
+            if (!v)
+                return int(QDialog::Rejected);
+            lineas.push_back(v->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo));
+            QLineEdit *motivo = v->Campo("IdMotivoStock");
+            motivo->setText("1");
+            v->CampoValida(motivo);
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+            QString clave = "GRABAR";
+            v->Toolvex1_Event9(clave);
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+    }
+    // An article's stock as the by-article view shows it.
+    QString Stock(const QString &articulo)
+    {
+        FrmQuelvo &w = Ventana();
+        w.optArticulos->setChecked(true);
+        w.optArticulos_Click();
+        vb::ListItem *f = Fila(w.LvwCab, 1, articulo);
+        const QString s = f ? f->SubItems(6) : QString("-");
+        w.optUsuarios->setChecked(true);
+        w.optUsuarios_Click();
+        return s;
+    }
+    // Everything the save of one request wrote.
+    void VerificaConfirmada(const QString &nro, const QStringList &stock)
+    {
+        SCOPED_TRACE(nro.toStdString());
+        EXPECT_EQ(Consulta("SELECT IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK "
+                           "WHERE TC = 'SPNL' AND IdComprobante = '" + nro + "' ORDER BY ID"),
+                  stock);
+        EXPECT_EQ(Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro + "'"),
+                  QStringList({"true"}));
+        // One confirmation time, on every line.
+        const QStringList horas = Consulta("SELECT COUNT(*) - COUNT(FhHsConfirmacion), COUNT(DISTINCT FhHsConfirmacion) "
+                                           "FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro + "'");
+        EXPECT_EQ(horas, QStringList({"0|1"}));
+        EXPECT_EQ(Consulta("SELECT TC || SUCURSAL || NUMERO || LETRA FROM V_MV_CTROL_CPTE WHERE TC = 'SPNL' AND "
+                           "SUCURSAL || NUMERO || LETRA = '" + nro + "'"),
+                  QStringList({"SPNL" + nro}));
+        EXPECT_EQ(Consulta("SELECT Tipo_accion FROM V_MV_CPTEACCIONES WHERE IdComprobante = '" + nro + "'"),
+                  QStringList({"A"}));
+        const QStringList asiento = Consulta("SELECT \"DEBE-HABER\" FROM MV_ASIENTOS WHERE TC = 'SPNL' AND "
+                                             "SUCURSAL || NUMERO || LETRA = '" + nro + "' ORDER BY 1");
+        EXPECT_FALSE(asiento.isEmpty());
+        EXPECT_TRUE(asiento.contains("D") && asiento.contains("H")) << asiento.join(",").toStdString();
+        EXPECT_EQ(Fila(Ventana().LvwCab, 6, nro), nullptr);  // no longer listed
+    }
+    std::vector<QString> lineas;
+};
+
+TEST_F(Circuito, ACollectorFileConfirmsItsThreeRequests)
+{
+    FrmQuelvo &w = Ventana();
+    EXPECT_EQ(Stock("TORN-M8X20"), "100,00");
+    const QString cableAntes = Stock("CABLE-2X1.5");
+    const QString archivo = app::DataFolder() + "/colector.txt";
+    ASSERT_TRUE(win1252::WriteLines(archivo, {"TORN-M8X20\t8\t1", "RODAM-6204\t2\t6", "GUANTE-NIT9\t2\t00000001",
+                                              "CORREA-A42\t3\t6", "CABLE-2X1.5\t50\t9", "TERM-16A\t2\t9"}));
+    ops->answerOpen(archivo);
+    GrabaEgreso();
+    GrabaEgreso();
+    GrabaEgreso();
+    w.CmdAutorizar_Click();
+
+    EXPECT_EQ(lineas, std::vector<QString>({"TORN-M8X20", "RODAM-6204", "CABLE-2X1.5"}));
+    VerificaConfirmada("000100000001X", {"TORN-M8X20|-8|PA01", "GUANTE-NIT9|-2|PA01"});
+    VerificaConfirmada("000100000006X", {"RODAM-6204|-2|PA01", "CORREA-A42|-3|PA01"});
+    VerificaConfirmada("000100000009X", {"CABLE-2X1.5|-50|PA01", "TERM-16A|-2|PA01"});
+    EXPECT_EQ(Consulta("SELECT NroSolicitud FROM SOLICITUDPNL WHERE Finalizada = 1 ORDER BY 1"),
+              QStringList({"000100000001X", "000100000005X", "000100000006X", "000100000009X", "000100000012X"}));
+    QStringList pasos;
+    for (vb::ListItem *it : w.Estado->Lvw1->Items())
+        pasos << it->SubItems(1) + "=" + it->SubItems(2);
+    EXPECT_EQ(pasos, QStringList({"Solicitud 000100000001X=Finalizado", "Solicitud 000100000006X=Finalizado",
+                                  "Solicitud 000100000009X=Finalizado", "Finalizando=Finalizado"}));
+    EXPECT_EQ(Stock("TORN-M8X20"), "92,00");
+    EXPECT_NE(Stock("CABLE-2X1.5"), cableAntes);
+}
+
+TEST_F(Circuito, AutorizarManualConfirmsTheSelectedRequestWithItsOwnLines)
+{
+    FrmQuelvo &w = Ventana();
+    const QString antes = Stock("FUSIBLE-10A");
+    w.LvwCab->SetSelectedItem(Fila(w.LvwCab, 6, "000100000009X"));
+    QString titulo;
+    ops->answerModal([&](QDialog *d) {
+        auto *n = static_cast<FrmNroSolicitudPnl *>(d);
+        titulo = n->windowTitle();
+        n->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);  // the window's "Proceso Completado!" after loading the lines
+    GrabaEgreso();
+    w.CmdAutorizarManual_Click();
+    EXPECT_EQ(titulo, "ORDEN DE TRABAJO");
+    VerificaConfirmada("000100000009X", {"CABLE-2X1.5|-50|PA01", "TERM-16A|-2|PA01", "FUSIBLE-10A|-10|PA01",
+                                         "CINTA-AISL|-4|PA01"});
+    EXPECT_NE(Stock("FUSIBLE-10A"), antes);
+}
+
+} // namespace
