@@ -263,6 +263,11 @@ TEST_F(CargaColectorTest, BadCollectorFiles)
         if (c.respuestaError) {
             ASSERT_EQ(ops->boxes.size(), 1u);
             EXPECT_TRUE(ops->boxes[0].title.contains("Especial"));
+            // The box names what to look at: the file, or the line of the file.
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(QString::fromLatin1(c.nombre) == QLatin1String("falta")
+                                                          ? QStringLiteral("no-esta.txt")
+                                                          : QString::fromUtf8("línea")))
+                << ops->boxes[0].prompt.toStdString();
             EXPECT_TRUE(abiertos.isEmpty());
             EXPECT_EQ(f.LblMensaje->text(), "");
         } else {
