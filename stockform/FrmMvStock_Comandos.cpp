@@ -219,8 +219,10 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             },
         };
     } else if (Es(Clave, "PLANILLA")) {
-        // An empty file name: the operator confirms and chooses the file.
-        pasos = {[&] { Llama("ImportarDatos", QString()); }};
+        pasos = {[&] {
+            QString archivo;  // empty: the operator confirms and chooses the file
+            ImportarDatos(archivo);
+        }};
     } else if (Es(Clave, "CONSULTAR")) {
         pasos = {[&] { cmdConsultar(); }};
     } else if (Es(Clave, "REPORTE")) {

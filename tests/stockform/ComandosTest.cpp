@@ -221,6 +221,13 @@ TEST_F(ComandosTest, OtherKeysOnlyClearTheMessageAndReadyTheToolbar)
 
     Comando("REPORTE");
     EXPECT_EQ(lanzados, QStringList{L("InformesStock.exe  []")});
+
+    // The import asks first; No imports nothing.
+    ops->answerMsg(ui::vbNo);
+    Comando("PLANILLA");
+    EXPECT_TRUE(ops->prompts().last().startsWith(
+        L("Este proceso toma el contenido del archivo de texto seleccionado para ingresarlo a la grilla")));
+    EXPECT_TRUE(f->Toolvex1->Disponible());
 }
 
 TEST_F(ComandosTest, CancelAsksFirstAndInRequestModeClosesTheWindow)
