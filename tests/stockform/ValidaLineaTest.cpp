@@ -358,6 +358,27 @@ TEST_F(ValidaLineaTest, TheVoucherCheckRefusesTheFirstIncompleteLine)
             ops->clear();
         }
     }
+    // A lot line short of unlotted stock: a voucher-wide dispatch lets it
+    // pass; under automatic lots an article without lots lacks stock.
+    EligeTipo(QStringLiteral("VS"));
+    f->MSFlexGrid2->SetRows(2);
+    for (int col : {21, 48, 63, 23, 24})
+        PonCelda(1, col, QStringLiteral("0"));
+    PonCelda(1, 23, QString());
+    PonCelda(1, 24, QString());
+    PonCelda(1, 0, QStringLiteral("TORN"));
+    PonCelda(1, 1, QStringLiteral("TORNILLO"));
+    PonCelda(1, 22, QStringLiteral("-1"));
+    PonCelda(1, 8, QStringLiteral("9"));
+    f->DespachoGeneral = QStringLiteral("D-1");
+    EXPECT_TRUE(f->Datosvalidos());
+    f->DespachoGeneral.clear();
+    ModGlobal::gAsignaLoteIng = true;
+    Acepta();
+    EXPECT_FALSE(f->Datosvalidos());
+    EsperaCaja(QStringLiteral("No posee Stock suficiente del Articulo:TORN TORNILLO"), QStringLiteral("Aviso al operador"));
+    EligeTipo(QStringLiteral("AJP"));
+    EXPECT_TRUE(f->Datosvalidos());
 }
 
 } // namespace
