@@ -1,5 +1,6 @@
 #include "items/FrmConsArticulos.h"
 #include "items/ModExportarExcel.h"
+#include "items/Rt_ImgThumbs.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
@@ -183,7 +184,24 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     ListView1 = vb::Declare(new vb::ListView(pagArt), QStringLiteral("ListView1"));
     ListView1->SetFullRowSelect(true);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    (new QVBoxLayout(pagArt))->addWidget(ListView1);
+    auto *lArt = new QHBoxLayout(pagArt);
+    lArt->addWidget(ListView1, 3);
+    frmImgCatalogo = vb::Declare(new QGroupBox(QStringLiteral("Vista catálogo"), pagArt), QStringLiteral("frmImgCatalogo"));
+    PctImagenCat = vb::Declare(new QLabel(frmImgCatalogo), QStringLiteral("PctImagenCat"));
+    PctImagenCat->setScaledContents(true);
+    txtCatcantidad = vb::Declare(new QLineEdit(QStringLiteral("1"), frmImgCatalogo), QStringLiteral("txtCatcantidad"));
+    auto *lCat = new QVBoxLayout(frmImgCatalogo);
+    lCat->addWidget(PctImagenCat, 1);
+    lCat->addWidget(txtCatcantidad);
+    lArt->addWidget(frmImgCatalogo, 1);
+    frmImgCatalogo->hide();
+    auto *frmCantidad = vb::Declare(new QGroupBox(pagArt), QStringLiteral("FrmCantidad"));
+    LblDescripcion = vb::Declare(new QLabel(frmCantidad), QStringLiteral("LblDescripcion"));
+    TxtUnidad = vb::Declare(new QLineEdit(frmCantidad), QStringLiteral("TxtUnidad"));
+    auto *lCant = new QHBoxLayout(frmCantidad);
+    lCant->addWidget(LblDescripcion, 1);
+    lCant->addWidget(TxtUnidad);
+    frmCantidad->hide();  // opened by the selection side
     auto *pagBorr = SSTab2->AddTab(QStringLiteral("Borrador "));
     MSFlexGrid2 = vb::Declare(new vb::MSFlexGrid(pagBorr), QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->SetCols(9);
@@ -200,9 +218,26 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     auto *ld = new QHBoxLayout(FrmDetalle);
     CmdFichaStock = vb::Declare(new QPushButton(QStringLiteral("&Ficha Stock"), FrmDetalle), QStringLiteral("CmdFichaStock"));
     CmdMaestroart = vb::Declare(new QPushButton(QStringLiteral("&Maestro"), FrmDetalle), QStringLiteral("CmdMaestroart"));
-    ld->addWidget(CmdFichaStock);
-    ld->addWidget(CmdMaestroart);
-    ld->addStretch(1);
+    PctImagen = vb::Declare(new QLabel(FrmDetalle), QStringLiteral("PctImagen"));
+    PctImagen->setScaledContents(true);
+    PctImagen->setFixedSize(120, 120);
+    TxtNotas = vb::Declare(new QPlainTextEdit(FrmDetalle), QStringLiteral("TxtNotas"));
+    TxtNotas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *datos = new QVBoxLayout;
+    lblDatos = vb::Declare(new QLabel(FrmDetalle), QStringLiteral("lblDatos"));
+    lblMasDatos = vb::Declare(new QLabel(FrmDetalle), QStringLiteral("lblMasDatos"));
+    lblMasdatos2 = vb::Declare(new QLabel(FrmDetalle), QStringLiteral("lblMasdatos2"));
+    for (QLabel *l : {lblDatos, lblMasDatos, lblMasdatos2})
+        datos->addWidget(l);
+    MSFlexGrid3 = vb::Declare(new vb::MSFlexGrid(FrmDetalle), QStringLiteral("MSFlexGrid3"));
+    auto *botones = new QVBoxLayout;
+    botones->addWidget(CmdFichaStock);
+    botones->addWidget(CmdMaestroart);
+    ld->addWidget(PctImagen);
+    ld->addWidget(TxtNotas, 2);
+    ld->addLayout(datos, 2);
+    ld->addWidget(MSFlexGrid3, 2);
+    ld->addLayout(botones);
     raiz->addWidget(FrmDetalle);
     sbStatusBar = vb::Declare(new vb::StatusBar(this), QStringLiteral("sbStatusBar"));
     raiz->addWidget(sbStatusBar);
@@ -217,6 +252,11 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     connect(CmdExpExcel, &QPushButton::clicked, this, [this] { CmdExpExcel_Click(); });
     connect(TxtBarCode, &QLineEdit::returnPressed, this, [this] { TxtBarCode_Enter(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { Cierre(); });
+    // Clicking an item, or moving onto one, shows it in the detail panel.
+    connect(ListView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *it) { MuestraDatosArticulo(it->text(0)); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *it) { MuestraDatosArticulo(it->text(0)); });
     connect(CmdFichaStock, &QPushButton::clicked, this, [this] { CmdFichaStock_Click(); });
     connect(CmdMaestroart, &QPushButton::clicked, this, [this] { CmdMaestroart_Click(); });
     // The item texts are never edited in place.
@@ -844,4 +884,150 @@ std::function<void()> &FrmConsArticulos::InicioAplicacion()
 {
     static std::function<void()> inicio = [] { ModGlobal::IniciaAplicacion(false, QString(), QString(), 3); };
     return inicio;
+}
+
+// ---------------------------------------------------------------- detail panel
+
+void FrmConsArticulos::MuestraDatosArticulo(const QString &codigo)
+{
+    // Each step stands alone: a failing read leaves its part of the panel as
+    // the first step left it, and the stock grid is always attempted.
+    ado::Recordset rs;
+    bool hallado = false;
+    QString marca, cuenta, nombreProv, compartido = QStringLiteral("NO");
+    const QString separador(52, QLatin1Char('-'));
+    const QString crlf = QStringLiteral("\r\n");
+    auto campo = [&](const char *nombre) { return Texto(rs, QLatin1String(nombre)); };
+    vb::ResumeNext({
+        [&] {
+            txtCatcantidad->setText(QStringLiteral("1"));
+            TxtNotas->clear();
+            lblDatos->clear();
+            lblMasDatos->clear();
+            lblMasdatos2->clear();
+            TxtOculto->clear();
+        },
+        [&] {
+            // The code as stored: padding it as a fixed-width code would make
+            // all-digit codes never match.
+            gBaseDatos().AbrirRecordset(QStringLiteral("select * from v_ma_articulos where idarticulo = '") +
+                                            dbtext::DoblaComillas(codigo) + QLatin1Char('\''),
+                                        rs);
+            hallado = rs.State() == ado::adStateOpen && !rs.EOF_();
+            if (!hallado) {
+                PctImagen->clear();
+                TxtNotas->clear();
+            }
+        },
+        [&] {
+            if (hallado)
+                TxtOculto->setText(codigo);
+        },
+        [&] {
+            if (!hallado)
+                return;
+            if (campo("RutaImagen").isEmpty()) {
+                PctImagen->clear();
+                PctImagenCat->clear();
+                return;
+            }
+            const bool catalogo = chkImagenes->isChecked();
+            QLabel *destino = catalogo ? PctImagenCat : PctImagen;
+            const QString archivo = Rt_ImgThumbs::RutaAbsoluta(carpetaImagenes_) +
+                                    QStringLiteral("thumbs%1/").arg(catalogo ? 4 : 3) + codigo.trimmed() +
+                                    QStringLiteral(".bmp");
+            destino->setVisible(true);
+            QPixmap p;
+            if (!p.load(archivo))  // by content: the extension does not decide
+                p = QPixmap();
+            destino->setPixmap(p);
+        },
+        [&] {
+            if (hallado)
+                LblDescripcion->setText(campo("Descripcion"));
+        },
+        [&] {
+            if (!hallado)
+                return;
+            QString propia;
+            if (EsCompras)
+                propia = QStringLiteral("UD_CPRA");
+            else if (EsStock)
+                propia = QStringLiteral("UD_STOCK");
+            const QVariant v = propia.isEmpty() ? QVariant() : rs.Value(propia);
+            TxtUnidad->setText(propia.isEmpty() || v.isNull() ? campo("IdUnidad").trimmed()
+                                                              : F().ValorCampo(v).trimmed());
+        },
+        [&] {
+            if (hallado)
+                TxtNotas->setPlainText(campo("Descripcion") + crlf + campo("Descripabrev") + crlf + separador + crlf +
+                                       campo("notas") + crlf + separador + crlf + campo("Observaciones") + crlf +
+                                       separador + crlf);
+        },
+        [&] {
+            if (!hallado)
+                return;
+            marca = F().ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("v_ta_tipoarticulo"), campo("idTipo"),
+                                                           QStringLiteral("Descripcion"), QStringLiteral("idTipo")));
+            lblDatos->setText(QStringLiteral("Presentación: ") + campo("Presentacion") + crlf +
+                              QStringLiteral("Marca...........: ") + marca + crlf +
+                              QStringLiteral("Cod. Barra....: ") + campo("codigobarra").trimmed());
+        },
+        [&] {
+            if (!hallado)
+                return;
+            cuenta = campo("CuentaProveedor");
+            nombreProv = F().ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("ma_cuentas"), cuenta,
+                                                                QStringLiteral("Descripcion"), QStringLiteral("codigo")));
+            lblMasDatos->setText(QStringLiteral("Cod. Prov......: ") + cuenta + crlf + QStringLiteral("Nombre Prov.: ") +
+                                 nombreProv.left(18) + crlf + QStringLiteral("Art. Prov........: ") +
+                                 campo("codigoArtProveedor").trimmed());
+        },
+        [&] {
+            if (!hallado)
+                return;
+            vb::TrySilently([&] {
+                const QVariant v = gBaseDatos().DatosTabla(QStringLiteral("ma_cuentasAdic"), cuenta,
+                                                           QStringLiteral("ProveedorCompartido"), QStringLiteral("codigo"));
+                if (!v.isNull() && !F().ValorCampo(v).trimmed().isEmpty() && vb::CBool(v))
+                    compartido = QStringLiteral("SI");
+            });
+            lblMasdatos2->setText(QStringLiteral("Ud. Medida...: ") + campo("IdUnidad").trimmed() + crlf +
+                                  QStringLiteral("Compartido....: ") + compartido + crlf +
+                                  QStringLiteral("Ubicacion...: ") + campo("ubicacion_habitual").trimmed());
+        },
+        [&] { CargarDepositosGrid(codigo); },
+    });
+}
+
+void FrmConsArticulos::CargarDepositosGrid(const QString &codigo)
+{
+    vb::MSFlexGrid *g = MSFlexGrid3;
+    g->Clear();
+    g->SetCols(3);
+    g->SetRows(2);
+    g->SetTextMatrix(0, 0, QString());
+    g->SetColWidth(0, 0);
+    g->SetTextMatrix(0, 1, QStringLiteral("Deposito"));
+    g->SetColWidth(1, 3000);
+    g->SetColAlignment(1, 1);
+    g->SetTextMatrix(0, 2, QStringLiteral("Stock"));
+    g->SetColWidth(2, 1000);
+    g->SetColAlignment(2, 6);
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdDeposito,Descripcion FROM V_TA_DEPOSITO order by iddeposito"), rs);
+    if (!cmnCptes_)
+        cmnCptes_ = std::make_unique<ClsCmnCptes>();
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        QString deposito = Texto(rs, QStringLiteral("IdDeposito")).trimmed();
+        QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar,
+                unidad = ClsCmnCptes::Ignorar;
+        const double saldo = cmnCptes_->ObtieneStock(codigo, deposito, lote, serie, posicion, unidad);
+        const int r = g->Rows() - 1;
+        g->SetTextMatrix(r, 1, Texto(rs, QStringLiteral("IdDeposito")).trimmed() + QLatin1Char('-') +
+                                   Texto(rs, QStringLiteral("Descripcion")).trimmed());
+        g->SetTextMatrix(r, 2, vb::CStr(saldo));
+        g->SetRows(g->Rows() + 1);
+    }
+    gBaseDatos().CierraRecordset(rs);
 }

@@ -2,9 +2,12 @@
 // The item lookup window: category and family trees, filter fields, barcode
 // and description search feeding one item list, with prices and stock.
 #include "vb/VbControls.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 
 class FrmConsArticulos : public QWidget {
     Q_OBJECT
@@ -52,6 +56,10 @@ public:
     void CmdCerrarBusqueda_Click();
     void CmdExpExcel_Click();
     void CmdFichaStock_Click();
+    // The detail panel for an item code (its text as the list or the
+    // selection grid holds it); the stock grid for a code.
+    void MuestraDatosArticulo(const QString &codigo);
+    void CargarDepositosGrid(const QString &codigo);
     void CmdMaestroart_Click();
     // The closing steps: with DesdeForm the window hides and signals Cerrado
     // (its opener releases it); otherwise the program shuts down and ends.
@@ -102,6 +110,18 @@ public:
     QPushButton *CmdFichaStock = nullptr;
     QPushButton *CmdMaestroart = nullptr;
     QGroupBox *FrmDetalle = nullptr;
+    QLabel *PctImagen = nullptr;
+    QGroupBox *frmImgCatalogo = nullptr;
+    QLabel *PctImagenCat = nullptr;
+    QLineEdit *txtCatcantidad = nullptr;
+    QPlainTextEdit *TxtNotas = nullptr;
+    QLabel *lblDatos = nullptr;
+    QLabel *lblMasDatos = nullptr;
+    QLabel *lblMasdatos2 = nullptr;
+    vb::MSFlexGrid *MSFlexGrid3 = nullptr;
+    // The quantity frame's description and unit of the item last shown.
+    QLabel *LblDescripcion = nullptr;
+    QLineEdit *TxtUnidad = nullptr;
     vb::StatusBar *sbStatusBar = nullptr;
     QRadioButton *OptSearch0 = nullptr;
     QRadioButton *OptSearch1 = nullptr;
@@ -116,6 +136,7 @@ protected:
 
 private:
     void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
+    std::unique_ptr<ClsCmnCptes> cmnCptes_;  // created on first use
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
                                 const QString &text);
     QTreeWidgetItem *nodo(QTreeWidget *tree, const QString &key) const;

@@ -73,5 +73,6 @@ CREATE TABLE IF NOT EXISTS ma_contactos (
 -- Additional account data: the account's own mail address(es).
 CREATE TABLE IF NOT EXISTS ma_cuentasadic (
     Codigo varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
-    mail varchar(255) COLLATE SUITE
+    mail varchar(255) COLLATE SUITE,
+    ProveedorCompartido bit
 );
