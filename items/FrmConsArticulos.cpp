@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,6 +57,10 @@ const std::map<int, QString> kAtajos = {
     {Qt::Key_N, QStringLiteral("NombreProveedor")},  {Qt::Key_P, QStringLiteral("CodigoArtProveedor")},
     {Qt::Key_R, QStringLiteral("DescripcionRubro")},
 };
+
+// Codes per stock statement of the list, and the notice's refresh period.
+constexpr qsizetype kCodigosPorLectura = 500;
+constexpr qint64 kIntervaloAvisoMs = 100;
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
 
@@ -630,6 +636,30 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
         const double nClase = NumeroInicial(clase);
         jPrecio = (nClase <= 0 || nClase >= 9) ? QStringLiteral("Costo") : QStringLiteral("Precio") + clase;
         const bool listaEnUso = sentenciaActual_.contains(QLatin1String("V_MA_Precios.IdLista"), Qt::CaseInsensitive);
+        // The stock of the listed items, read for blocks of codes rather than
+        // one statement a row: the stock view sums every movement each time
+        // it is read. Codes are quoted as stored (padding an all-digit code
+        // would find no stock for it).
+        QHash<QString, QString> stocks;
+        vb::TrySilently([&] {
+            QStringList codigos;
+            for (; !rs.EOF_(); rs.MoveNext())
+                codigos << QLatin1Char('\'') + dbtext::DoblaComillas(Texto(rs, QStringLiteral("IdArticulo"))) +
+                               QLatin1Char('\'');
+            rs.MoveFirst();
+            for (qsizetype i = 0; i < codigos.size(); i += kCodigosPorLectura) {
+                gBaseDatos().AbrirRecordset(
+                    QStringLiteral("SELECT IDARTICULO, sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO IN (") +
+                        codigos.mid(i, kCodigosPorLectura).join(QLatin1Char(',')) + QStringLiteral(") group by idarticulo"),
+                    rsStock);
+                for (; rsStock.State() == ado::adStateOpen && !rsStock.EOF_(); rsStock.MoveNext())
+                    stocks.insert(Texto(rsStock, QStringLiteral("IDARTICULO")),
+                                  vb::CStr(F().TextoAMoneda(rsStock.Value(QStringLiteral("Stock"))).toDouble()));
+            }
+        });
+        // The notice follows the rows a few times a second, not at every row.
+        QElapsedTimer aviso;
+        aviso.start();
         if (catalogo) {
             const QString base = F().AgregaBarra(app::DataFolder()) + carpeta;
             for (; !rs.EOF_(); rs.MoveNext()) {
@@ -693,18 +723,14 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
                                 it->SetSubItems(8, MSFlexGrid2->TextMatrix(r, 8));
                     }
                     it->SetSubItems(9, Texto(rs, QStringLiteral("fhultimocosto")));
-                    // The code is quoted as it is stored (padding an all-digit
-                    // code would find no stock for it).
-                    gBaseDatos().AbrirRecordset(
-                        QStringLiteral("SELECT sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO ='") +
-                            dbtext::DoblaComillas(Texto(rs, QStringLiteral("IdArticulo"))) +
-                            QStringLiteral("' group by idarticulo"),
-                        rsStock);
-                    if (rsStock.State() == ado::adStateOpen && !rsStock.EOF_())
-                        it->SetSubItems(10, vb::CStr(F().TextoAMoneda(rsStock.Value(QStringLiteral("Stock"))).toDouble()));
+                    if (auto st = stocks.constFind(Texto(rs, QStringLiteral("IdArticulo"))); st != stocks.cend())
+                        it->SetSubItems(10, *st);
                 },
                  [&] {
                      rs.MoveNext();
+                     if (aviso.elapsed() < kIntervaloAvisoMs && !rs.EOF_())
+                         return;
+                     aviso.restart();
                      gCartel().CartelMostrar(cancelado, rs.EOF_() ? QString() : Texto(rs, QStringLiteral("IdArticulo")));
                      if (!cancelado)
                          QApplication::processEvents();
