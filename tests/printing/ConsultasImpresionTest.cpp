@@ -71,7 +71,7 @@ TEST_F(ConsultasImpresionTest, MailRecipientsOfAnAccount)
              "INSERT INTO ma_contactos (CuentaRel, EMail, mailPGCB, MAILOT, MAILOC) VALUES"
              " ('1001', 'a@x.com', 1, 1, 0), ('1001', 'b@x.com', 1, 0, NULL), ('1001', 'c@x.com', 0, 1, 1),"
              " ('1001', '', 1, 1, 1), ('O''B', 'ob@x.com', 1, 0, 0);"
-             "INSERT INTO ma_cuentasadic VALUES ('1002', 'propia@x.com;otra@x.com;'), ('1003', 'una@x.com');"),
+             "INSERT INTO ma_cuentasadic (Codigo, mail) VALUES ('1002', 'propia@x.com;otra@x.com;'), ('1003', 'una@x.com');"),
          false);
     EXPECT_EQ(ObtieneMailsCuenta(QStringLiteral("ot"), QStringLiteral("1001")), QStringLiteral("a@x.com"));
     EXPECT_EQ(ObtieneMailsCuenta(QStringLiteral("CB"), QStringLiteral("1001")), QStringLiteral("a@x.com;b@x.com"));
