@@ -1200,6 +1200,7 @@ public:
         catalog_.reset();
         if (schemaVersion_) {
             sqlite3_finalize(schemaVersion_);
+            schemaHeld_ = false;
             schemaVersion_ = nullptr;
         }
         lastSchemaVersion_ = -1;
@@ -1451,6 +1452,7 @@ private:
         const QString file = DatabaseFile(server_, name);
         if (!QFileInfo::exists(file))
             return name;
+        endSchemaHold();  // no attaching inside a read transaction
         const QString sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
                                 .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''")), QString(name).replace(QLatin1Char('"'), QString()));
         if (Exec(db_, sql)) {
@@ -1464,15 +1466,24 @@ private:
     // changed, also through another connection to the same file.
     // A file another connection keeps locked fails the call here, after the
     // one wait, before a translation could read the catalog of a locked file.
+    // The check's read transaction is kept open (its statement not reset) for
+    // the call's reading statements, so a lookup takes the file locks once;
+    // it ends before anything that writes, attaches or ends a transaction,
+    // and when the call returns.
     void noticeSchemaChanges(ado::Errors &errors)
     {
+        if (schemaHeld_)
+            return;  // a call within a call: the held transaction still stands
         if (!schemaVersion_ && sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &schemaVersion_, nullptr) != SQLITE_OK)
             return;
         qint64 version = -1;
         const int rc = sqlite3_step(schemaVersion_);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
             version = sqlite3_column_int64(schemaVersion_, 0);
-        sqlite3_reset(schemaVersion_);
+            schemaHeld_ = true;
+        } else {
+            sqlite3_reset(schemaVersion_);
+        }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(db_);
             if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
@@ -1490,6 +1501,22 @@ private:
             lastSchemaVersion_ = version;
         }
     }
+
+    void endSchemaHold()
+    {
+        if (schemaHeld_) {
+            sqlite3_reset(schemaVersion_);
+            schemaHeld_ = false;
+        }
+    }
+    struct SchemaHold {
+        SqliteEngine *engine;  // null: an outer call ends the hold
+        ~SchemaHold()
+        {
+            if (engine)
+                engine->endSchemaHold();
+        }
+    };
 
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
@@ -1551,6 +1578,7 @@ private:
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
+    bool schemaHeld_ = false;  // schemaVersion_ stepped, not reset: its read transaction is open
     qint64 lastSchemaVersion_ = -1;
 };
 
@@ -2095,6 +2123,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     if (affected)
         *affected = 0;
     startCall();
+    const SchemaHold hold{schemaHeld_ ? nullptr : this};
     noticeSchemaChanges(errors);
     // The whole batch is translated before anything runs: an error anywhere
     // in it runs nothing.
@@ -2221,6 +2250,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     for (size_t k = 0; k < batch.size(); ++k) {
         const tsql::Kind kind = batch.kind(k);
         Failure f;
+        if (kind != tsql::Kind::Query && kind != tsql::Kind::Noop)
+            endSchemaHold();  // a transaction's start or end, or a write
         switch (kind) {
         case tsql::Kind::Noop:
             continue;
@@ -2306,6 +2337,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         }
         if (!p.st)
             continue;
+        if (!sqlite3_stmt_readonly(p.st) || FirstWord(p.text) != QLatin1String("SELECT"))
+            endSchemaHold();
         if (sharedBatch) {
             bindShared(p.st, sharedBatch->binds[k], shape);
             gSharedRuns.fetch_add(1, std::memory_order_relaxed);

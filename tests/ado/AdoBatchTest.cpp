@@ -247,6 +247,50 @@ TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
     other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES ('1', '2')"));
     auto rs = cnn->Execute(QStringLiteral("SELECT A + B AS C FROM T_OTHER"));
     EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("12"));  // text concatenation, not 3
+
+    // A translation this connection keeps (also one shared by texts that
+    // differ in a literal) is dropped when the other connection changes the
+    // table between two of its reads, and inside a transaction of this one.
+    auto sum = [&](const QString &a) {
+        return cnn->Execute(QStringLiteral("SELECT A + B AS C FROM T_OTHER WHERE A = '%1'").arg(a))->Fields()[0].Value.toString();
+    };
+    EXPECT_EQ(sum(QStringLiteral("1")), QStringLiteral("12"));
+    other->Execute(QStringLiteral("DROP TABLE T_OTHER"));
+    other->Execute(QStringLiteral("CREATE TABLE T_OTHER (A int, B int)"));
+    other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES (1, 2)"));
+    other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES (4, 5)"));
+    EXPECT_EQ(sum(QStringLiteral("1")), QStringLiteral("3"));
+    EXPECT_EQ(sum(QStringLiteral("4")), QStringLiteral("9"));
+    cnn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    EXPECT_EQ(sum(QStringLiteral("4")), QStringLiteral("9"));
+    cnn->Execute(QStringLiteral("COMMIT TRANSACTION"));
+    other->Execute(QStringLiteral("DROP TABLE T_OTHER"));
+    other->Execute(QStringLiteral("CREATE TABLE T_OTHER (A varchar(5) COLLATE SUITE, B varchar(5) COLLATE SUITE)"));
+    other->Execute(QStringLiteral("INSERT INTO T_OTHER (A, B) VALUES ('4', '5')"));
+    cnn->Execute(QStringLiteral("BEGIN TRANSACTION"));
+    EXPECT_EQ(sum(QStringLiteral("4")), QStringLiteral("45"));
+    cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+TEST_F(AdoBatch, ReadsAndWritesMixInOneBatch)
+{
+    // The reading statements of a call share one read of the file; a write,
+    // a transaction's start or end and a table made in the same text still
+    // work between them and are seen by the reads after them.
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, N) VALUES ('a', 1)"));
+    auto other = db.Open();
+    auto rs = cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_NOTE\r\nBEGIN TRANSACTION\r\nINSERT INTO T_NOTE (TEXTO, N) VALUES ('b', 2)\r\n"
+                                          "CREATE TABLE T_MIX (K int)\r\nINSERT INTO T_MIX (K) VALUES (7)\r\nCOMMIT TRANSACTION\r\n"
+                                          "SELECT SUM(N) + MAX(K) FROM T_NOTE, T_MIX"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    EXPECT_EQ(rs->Fields()[0].Value.toInt(), 10);
+    EXPECT_EQ(Scalar(*other, QStringLiteral("SELECT COUNT(*) FROM T_NOTE")), 2);  // committed for everyone
+    // a read between two writes of another connection sees each of them
+    other->Execute(QStringLiteral("INSERT INTO T_MIX (K) VALUES (8)"));
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT MAX(K) FROM T_MIX")), 8);
+    other->Execute(QStringLiteral("DROP TABLE T_MIX"));
+    Exec(*cnn, QStringLiteral("SELECT MAX(K) FROM T_MIX"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{208}));
 }
 
 TEST_F(AdoBatch, ViewsAreDroppedAndCreatedThroughExecute)
