@@ -80,9 +80,12 @@ void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &a,
     celda(LineaArticulo::InsumosPorPorcentaje, bandera("InsumosPorPorcentaje"));
 }
 
+// The grid and the save read quantities in the regional form, so a loaded
+// quantity is written that way: Str$'s "." would turn 1.5 into 15 under a ","
+// decimal separator.
 QString Cantidad(double valor)
 {
-    return vb::StrSng(static_cast<float>(valor));
+    return vb::CStr(static_cast<float>(valor));
 }
 
 QString ListaLotesOrigen(const QString &nroLote, const QString &nroSerie)

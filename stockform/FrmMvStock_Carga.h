@@ -43,8 +43,8 @@ bool EsNulo(const ado::Recordset &rs, const QString &nombre);
 // perishable, sizes and inputs by percentage.
 void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &articulo, bool loteAutomatico);
 
-// A quantity as loaders write it into a cell or the editor: Str$ of a
-// Single (" 1.5", " .5", "-2").
+// A quantity as loaders write it into a cell or the editor: a Single in the
+// regional form ("1,5", "0,5", "-2"), as the grid is read back.
 QString Cantidad(double valor);
 
 // The origin line's lot, or its serial number when it has no lot, as a lot

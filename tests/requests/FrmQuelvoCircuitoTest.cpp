@@ -141,4 +141,18 @@ TEST_F(Circuito, AutorizarManualConfirmsTheSelectedRequestWithItsOwnLines)
     EXPECT_NE(Stock("FUSIBLE-10A"), antes);
 }
 
+TEST_F(Circuito, AFractionalQuantityOfTheRequestIsSavedAsItIs)
+{
+    FrmQuelvo &w = Ventana();
+    w.LvwCab->SetSelectedItem(Fila(w.LvwCab, 6, "000100000006X"));
+    ops->answerModal([&](QDialog *d) {
+        static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);
+    GrabaEgreso();
+    w.CmdAutorizarManual_Click();
+    VerificaConfirmada("000100000006X", {"RODAM-6204|-2|PA01", "CORREA-A42|-3|PA01", "GRASA-EP2|-1.5|PA01"});
+}
+
 } // namespace

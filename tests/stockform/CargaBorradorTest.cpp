@@ -64,8 +64,8 @@ TEST_F(CargaBorradorTest, BasketRowsAreTypedInWithTheirQuantitiesAndTheBasketIsE
     // A row without code is passed over; every other gets its line and, out
     // of reader mode, a new row after it.
     EXPECT_EQ(Codigos(g), QStringList({"CARCASA", "TORN-M8", "MOTOR", ""}));
-    EXPECT_EQ(g.TextMatrix(1, 8), " 2");
-    EXPECT_EQ(f.txtEdit2->text(), " 1.5");  // the last quantity waits in the editor
+    EXPECT_EQ(g.TextMatrix(1, 8), "2");
+    EXPECT_EQ(f.txtEdit2->text(), "1,5");  // the last quantity waits in the editor
     for (int r = 1; r < b.Rows(); ++r)
         EXPECT_EQ(b.TextMatrix(r, 0), "") << r;
     EXPECT_TRUE(ops->boxes.empty());
@@ -86,7 +86,7 @@ TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
     const int filas = f.MSFlexGrid2->Rows();
     f.ObtieneBorrador();
     EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 0), "CARCASA");
-    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), " 3");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "3");
     // Only the editor's own Enter move may have added a row.
     EXPECT_LE(f.MSFlexGrid2->Rows(), filas + 1);
 }

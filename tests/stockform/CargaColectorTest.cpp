@@ -98,9 +98,9 @@ TEST_F(CargaColectorTest, LinesAreTypedCountedSummedAndTheReportSaysWhatWasNotTa
     // The grid keeps its first 3 rows; the first line goes into row 2.
     EXPECT_EQ(g.TextMatrix(1, 0), "");
     EXPECT_EQ(Codigos(g), QStringList({"", "TORN-M8", "TORN-M8", "NOEXISTE", "CARCASA", ""}));
-    EXPECT_EQ(Celdas(g, 2, {1, 6, 8, 61, 62}), "Tornillo M8|0001| 2|Fixa|CAJA X 100");
-    EXPECT_EQ(Celdas(g, 3, {1, 8}), "Tornillo M8| 1.5");  // found by its barcode in reader mode
-    EXPECT_EQ(Celdas(g, 5, {1, 8}), "Carcasa| .25");
+    EXPECT_EQ(Celdas(g, 2, {1, 6, 8, 61, 62}), "Tornillo M8|0001|2|Fixa|CAJA X 100");
+    EXPECT_EQ(Celdas(g, 3, {1, 8}), "Tornillo M8|1,5");  // found by its barcode in reader mode
+    EXPECT_EQ(Celdas(g, 5, {1, 8}), "Carcasa|0,25");
     EXPECT_EQ(g.TextMatrix(4, 1), "ERROR *******************");
     EXPECT_EQ(g.CellBackColor(4, 1), QColor(0, 255, 255));
     EXPECT_EQ(Celdas(g, 4, {5, 8}), "|");
@@ -150,7 +150,7 @@ TEST_F(CargaColectorTest, AQuantityCarriedByTheCodeGoesToTheLineButTheSumKeepsTh
     const auto &g = *f.MSFlexGrid2;
     ASSERT_EQ(Codigos(g), QStringList({"CARCASA", "CARCASA", ""}));
     EXPECT_EQ(g.TextMatrix(1, 8).trimmed(), "3");
-    EXPECT_EQ(g.TextMatrix(2, 8), " 1");
+    EXPECT_EQ(g.TextMatrix(2, 8), "1");
     // Nothing carried a lot.
     EXPECT_EQ(Celdas(g, 1, {23, 24}), "|");
     const QStringList informe = Informe();

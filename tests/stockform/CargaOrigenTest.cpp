@@ -59,8 +59,8 @@ TEST_F(CargaOrigenTest, RequestModeTypesTheRequestLinesOfTheOriginWithoutExpandi
     // Lines of the request for that origin in sequence order, any state; the
     // production order's product is not expanded; an empty row follows.
     EXPECT_EQ(Codigos(g), QStringList({"MOTOR", "LIJA", ""}));
-    EXPECT_EQ(Celdas(g, 1, {1, 5, 8, 11, 76, 24}), "Motor armado|UN| 2| 2| 2|");
-    EXPECT_EQ(Celdas(g, 2, {8, 11, 76, 42, 22}), " 1.5| 1.5| 1.5|10,5|-1");
+    EXPECT_EQ(Celdas(g, 1, {1, 5, 8, 11, 76, 24}), "Motor armado|UN|2|2|2|");
+    EXPECT_EQ(Celdas(g, 2, {8, 11, 76, 42, 22}), "1,5|1,5|1,5|10,5|-1");
     EXPECT_EQ(f.TcOrigenSolicitud, "OP");
     EXPECT_EQ(f.CpteOrigenSolicitud, "000100000077X");
 }
@@ -129,9 +129,9 @@ TEST_F(CargaOrigenTest, DeliveryNoteLinesCarryAbsoluteQuantitiesLotListsAndArtic
     ASSERT_EQ(Codigos(g), QStringList({"TORN-M8", "LIJA", "TUERCA", ""}));
     // description trimmed, quantities, unit, taxes, flags 18 21 22 48 63 70, lots
     EXPECT_EQ(Celdas(g, 1, {1, 8, 11, 76, 5, 42, 18, 21, 22, 48, 63, 70, 24}),
-              "Tornillo M8| 3| 3| 3|UN|21|-1|0|0|0|0|-1|L1|L2|");
+              "Tornillo M8|3|3|3|UN|21|-1|0|0|0|0|-1|L1|L2|");
     EXPECT_EQ(Celdas(g, 2, {5, 18, 22, 24}), "UN|0|-1|S-77|");    // serial when there is no lot
-    EXPECT_EQ(Celdas(g, 3, {8, 5, 48, 63, 24}), " .5|CJ|-1|-1|");  // UD_STOCK before IdUnidad
+    EXPECT_EQ(Celdas(g, 3, {8, 5, 48, 63, 24}), "0,5|CJ|-1|-1|");  // UD_STOCK before IdUnidad
     EXPECT_EQ(g.TextMatrix(1, 6), "");                            // warehouse only in transfers
 
     // Once the reception that took RM 0011 is annulled, it loads; the lines
@@ -168,11 +168,11 @@ TEST_F(CargaOrigenTest, ProductionOrderLinesBecomeTheirInputsTimesTheQuantity)
     f.CmdCargarOrigen_Click();
     const auto &g = *f.MSFlexGrid2;
     ASSERT_EQ(Codigos(g), QStringList({"BOBINA", "CARCASA", ""}));
-    EXPECT_EQ(Celdas(g, 1, {1, 8}), "Bobina| 6");
-    EXPECT_EQ(Celdas(g, 2, {1, 8}), "Carcasa| 1.5");
+    EXPECT_EQ(Celdas(g, 1, {1, 8}), "Bobina|6");
+    EXPECT_EQ(Celdas(g, 2, {1, 8}), "Carcasa|1,5");
     // Columns 11 and 76 keep what the validation of the code left there.
-    EXPECT_NE(g.TextMatrix(1, 11), " 6");
-    EXPECT_NE(g.TextMatrix(2, 76), " 1.5");
+    EXPECT_NE(g.TextMatrix(1, 11), "6");
+    EXPECT_NE(g.TextMatrix(2, 76), "1,5");
 }
 
 TEST_F(CargaOrigenTest, WorkOrderFoundByItsOriginTypeAndStorageVoucherLinesLoad)
@@ -185,7 +185,7 @@ TEST_F(CargaOrigenTest, WorkOrderFoundByItsOriginTypeAndStorageVoucherLinesLoad)
     ops->answerMsg(ui::vbOK);
     f.CmdCargarOrigen_Click();
     EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"TUERCA", ""}));
-    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), " 6");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "6");
 
     // A storeroom request voucher: negative stock rows load positive, with their lot.
     Origen(f, QStringLiteral("SPNL"), QStringLiteral("000100000005X"));
@@ -193,8 +193,8 @@ TEST_F(CargaOrigenTest, WorkOrderFoundByItsOriginTypeAndStorageVoucherLinesLoad)
     f.CmdCargarOrigen_Click();
     const auto &g = *f.MSFlexGrid2;
     EXPECT_EQ(Codigos(g), QStringList({"TORN-M8", "LIJA", ""}));
-    EXPECT_EQ(Celdas(g, 2, {8, 24}), " 2.5|LT9|");
-    EXPECT_EQ(Celdas(g, 1, {8, 24}), " 1|");
+    EXPECT_EQ(Celdas(g, 2, {8, 24}), "2,5|LT9|");
+    EXPECT_EQ(Celdas(g, 1, {8, 24}), "1|");
 }
 
 TEST_F(CargaOrigenTest, AMissingDeliveryNoteInAReceptionAsksTheCentralServerOnce)

@@ -44,9 +44,9 @@ TEST_F(CargaStockTest, EveryArticleWithStockInItsOwnUnitReplacesTheLines)
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), "");
     for (int r = 1; r < g.Rows() - 1; ++r) {
         if (g.TextMatrix(r, 0) == QLatin1String("TUERCA"))
-            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 22, 48, 63, 6}), "Tuerca|CJ| 20|0|-1|-1|");
+            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 22, 48, 63, 6}), "Tuerca|CJ|20|0|-1|-1|");
         else
-            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 42, 23}), "Carcasa|UN| 5|0|");  // no validation, no lots
+            EXPECT_EQ(Celdas(g, r, {1, 5, 8, 42, 23}), "Carcasa|UN|5|0|");  // no validation, no lots
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(CargaStockTest, TransfersAndAutomaticLotsMarkEveryLine)
     f.CmdCargar_Click();
     const auto &g = *f.MSFlexGrid2;
     ASSERT_EQ(Codigos(g), QStringList({"LIJA", ""}));
-    EXPECT_EQ(Celdas(g, 1, {8, 22, 6}), " 9|-1|0002");
+    EXPECT_EQ(Celdas(g, 1, {8, 22, 6}), "9|-1|0002");
 }
 
 TEST_F(CargaStockTest, NoAnswerChangesNothingAndAnEmptyWarehouseOnlyClearsTheGrid)
