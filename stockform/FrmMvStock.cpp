@@ -249,22 +249,6 @@ void FrmMvStock::EnlazaEventos()
     causaValidacion_.assign(txtFields.size(), false);
 }
 
-bool FrmMvStock::Llama(const char *Metodo)
-{
-    const QByteArray firma = QByteArray(Metodo) + "()";
-    if (metaObject()->indexOfMethod(firma.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(this, Metodo, Qt::DirectConnection);
-}
-
-bool FrmMvStock::Llama(const char *Metodo, const QString &Texto)
-{
-    const QByteArray firma = QByteArray(Metodo) + "(QString)";
-    if (metaObject()->indexOfMethod(firma.constData()) < 0)
-        return false;
-    return QMetaObject::invokeMethod(this, Metodo, Qt::DirectConnection, Q_ARG(QString, Texto));
-}
-
 int FrmMvStock::IndiceCampo(const QString &DataField) const
 {
     for (size_t i = 0; i < txtFields.size(); ++i)

@@ -23,13 +23,7 @@
 // (Q_INVOKABLE): CmdCargarOrigen_Click(), CmdCargar_Click(),
 // CmdBorrador_Click(), CmdDespacho_Click(), chkMarca_Click(),
 // CmdAceptarMarca_Click(), ChkStockDeposito_Click() and
-// Toolvex1_Event9(QString &Clave). Methods of one group that another group
-// calls before they may exist are reached the same way through Llama(), with
-// these signatures: AbrirRecordset(const QString &), CargarModelo(const QString &),
-// MuestraInfoStock(), MostrarImagen(const QString &),
-// MostrarMarcaCodArtProv(const QString &), DatosEmpresaPantalla(),
-// Escalar_Imagen(QLabel *, PictureBox *), TxtMarca_Nombre_KeyDown(int, int),
-// TxtMarca_CodArtProv_KeyDown(int, int).
+// Toolvex1_Event9(QString &Clave). Everything else is called directly.
 #include "vouchers/LineasCpte.h"
 
 #include <QDialog>
@@ -164,10 +158,6 @@ public:
     QLabel *imglogo = nullptr;
     vb::StatusBar *sbStatusBar = nullptr;
 
-    // Runs the invokable method of that name when the class has one (see the
-    // head of this file); false when it has none.
-    bool Llama(const char *Metodo);
-    bool Llama(const char *Metodo, const QString &Texto);
 
 protected:
     // ---- Window state ----

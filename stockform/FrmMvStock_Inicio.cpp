@@ -292,7 +292,7 @@ void FrmMvStock::MnuGrabar_Click()
 
 void FrmMvStock::MnuInsertarBorrador_Click()
 {
-    Llama("CmdBorrador_Click");
+    CmdBorrador_Click();
 }
 
 void FrmMvStock::MnuGrabarColumnas_Click()

@@ -346,7 +346,7 @@ void FrmMvStock::CasoTCOrigen(Caso &c)
         Campo(QStringLiteral("NUMERO_O"))->setText(vb::Mid(c.Valor, 5, 8));
         Campo(QStringLiteral("LETRA_O"))->setText(vb::Mid(c.Valor, 13, 1));
         Campo(QStringLiteral("TC_Origen"))->setText(vb::Trim(vb::Mid(c.Valor, 14)));
-        Llama("CmdCargarOrigen_Click");
+        CmdCargarOrigen_Click();
     });
 }
 
