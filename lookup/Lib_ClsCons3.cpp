@@ -20,10 +20,6 @@ namespace {
 
 const Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-bool Igual(const QString &a, const QString &b)
-{
-    return vb::Trim(a).compare(vb::Trim(b), CI) == 0;
-}
 
 // A colour level of the configuration: its text, or the number 0 when empty.
 QVariant Nivel(const QString &clave)
@@ -47,7 +43,7 @@ void Lib_ClsCons3::LeeConfiguracion()
         [&] { StkNivel2 = Nivel(QStringLiteral("Stk_Nivel2")); },
         [&] { StkNivel3 = Nivel(QStringLiteral("Stk_Nivel3")); },
         [&] { StkNivel4 = Nivel(QStringLiteral("Stk_Nivel4")); },
-        [&] { CfgUsaConsultaLIKE = Igual(ModGlobal::Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
+        [&] { CfgUsaConsultaLIKE = vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
     });
 }
 
@@ -67,7 +63,7 @@ QString Lib_ClsCons3::PorNombreDeTabla(const QString &Sql, QString &CampoBusqued
     QString L;
     bool fija = false;
     for (const auto &f : kFijas) {
-        if (Igual(Sql, QString::fromLatin1(f.tabla))) {
+        if (vb::IgualSinBlancos(Sql, QString::fromLatin1(f.tabla))) {
             L = QString::fromLatin1(f.columnas);
             CampoBusqueda = QString::fromLatin1(f.busqueda);
             fija = true;
@@ -84,17 +80,17 @@ QString Lib_ClsCons3::PorNombreDeTabla(const QString &Sql, QString &CampoBusqued
             [&] {
                 if (rs.State() != ado::adStateOpen)
                     return;
-                const bool conId = Igual(Sql, QStringLiteral("v_mv_mutuales")) || Igual(Sql, QStringLiteral("V_MV_TROPA_STOCK"));
+                const bool conId = vb::IgualSinBlancos(Sql, QStringLiteral("v_mv_mutuales")) || vb::IgualSinBlancos(Sql, QStringLiteral("V_MV_TROPA_STOCK"));
                 for (const ado::Field &campo : rs.Fields().list()) {
                     const QString N = campo.Name;
-                    if (Igual(N, QStringLiteral("ID")) || Igual(N, QStringLiteral("FECHAHORA_MODIFICACION")) ||
-                        Igual(N, QStringLiteral("FECHAHORA_GRABACION"))) {
+                    if (vb::IgualSinBlancos(N, QStringLiteral("ID")) || vb::IgualSinBlancos(N, QStringLiteral("FECHAHORA_MODIFICACION")) ||
+                        vb::IgualSinBlancos(N, QStringLiteral("FECHAHORA_GRABACION"))) {
                         if (conId) {
                             L = N + QLatin1Char(',') + L;
                             CampoBusqueda = N;
                         }
-                    } else if (Igual(N, QStringLiteral("DESCRIPCION")) || Igual(N, QStringLiteral("NOMBRE")) ||
-                               Igual(N, QStringLiteral("DETALLE"))) {
+                    } else if (vb::IgualSinBlancos(N, QStringLiteral("DESCRIPCION")) || vb::IgualSinBlancos(N, QStringLiteral("NOMBRE")) ||
+                               vb::IgualSinBlancos(N, QStringLiteral("DETALLE"))) {
                         L = N + QLatin1Char(',') + L;
                         CampoBusqueda = N;
                     } else {
@@ -172,9 +168,9 @@ bool Lib_ClsCons3::ArmaSentencia(QString &Sql, QString &CampoBusqueda, QString &
     if (F.isEmpty() && !vb::Trim(Where).isEmpty())
         F = Where;
     QString defecto;
-    if (Igual(V, QStringLiteral("VT_PROVEEDORES")) || Igual(V, QStringLiteral("VT_CLIENTES"))) {
+    if (vb::IgualSinBlancos(V, QStringLiteral("VT_PROVEEDORES")) || vb::IgualSinBlancos(V, QStringLiteral("VT_CLIENTES"))) {
         defecto = QStringLiteral("Dada_De_Baja = 0");
-    } else if (Igual(V, QStringLiteral("V_MA_ARTICULOS"))) {
+    } else if (vb::IgualSinBlancos(V, QStringLiteral("V_MA_ARTICULOS"))) {
         V = QStringLiteral("VT_MA_ARTICULOS");
         defecto = QStringLiteral("SUSPENDIDO = 0");
     }

@@ -25,10 +25,6 @@ namespace {
 
 const Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-bool Igual(const QString &a, const QString &b)
-{
-    return vb::Trim(a).compare(vb::Trim(b), CI) == 0;
-}
 
 // The suite's maintenance programs behind "N&uevo" (started through the
 // launcher with the "SHELL:" prefix; they are not part of this program).
@@ -212,7 +208,7 @@ void Lib_FrmCons3::Encolumnar(ado::Recordset &rs)
         int t = CajaBusqueda(0)->property("TabIndex").toInt();
         const bool deArticulos = Sql.contains(QStringLiteral("V_MA_ARTICULOS"), CI) ||
                                  Sql.contains(QStringLiteral("STK_MA_ARTICULOS"), CI);
-        const bool mas10 = Igual(ValoresDefault, QStringLiteral("@10"));
+        const bool mas10 = vb::IgualSinBlancos(ValoresDefault, QStringLiteral("@10"));
         const QFontMetrics fm(font());
         const auto &campos = rs.Fields();
         for (int i = 0; i < campos.Count(); ++i) {
@@ -264,7 +260,7 @@ void Lib_FrmCons3::Leer(ado::Recordset &rs, long &Cdesde, long &Cuantas)
     const int iPunto = campos.IndexOf(QStringLiteral("PUNTOPEDIDO"));
     const int iStock = campos.IndexOf(QStringLiteral("Stock"));
     const int iDevuelto = CampoDevuelto.trimmed().isEmpty() ? -1 : campos.IndexOf(vb::Trim(CampoDevuelto));
-    const bool colorea = Igual(MuestraStock, QStringLiteral("SI"));
+    const bool colorea = vb::IgualSinBlancos(MuestraStock, QStringLiteral("SI"));
     ListView1->setUpdatesEnabled(false);
     while (!rs.EOF_()) {
         QVariant color;
@@ -323,7 +319,7 @@ void Lib_FrmCons3::LeerAnchosColumnas()
 {
     if (!QFile::exists(ModGlobal::RutaAnchos()))
         return;
-    if (Igual(tablaConsulta_, QStringLiteral("Stk_ma_articulos")))
+    if (vb::IgualSinBlancos(tablaConsulta_, QStringLiteral("Stk_ma_articulos")))
         tablaConsulta_ = QStringLiteral("VT_MA_ARTICULOS");
     QString anchos = ModGlobal::LeeAnchosConsulta(tablaConsulta_);
     if (anchos.isEmpty())
@@ -464,7 +460,7 @@ int Lib_FrmCons3::Busqueda(int Clave, const QString &QueValor) const
 int Lib_FrmCons3::IndiceColumna(const QString &Columna) const
 {
     for (int c = 1; c <= ListView1->ColumnCount(); ++c)
-        if (Igual(ListView1->Column(c)->Text(), Columna))
+        if (vb::IgualSinBlancos(ListView1->Column(c)->Text(), Columna))
             return c;
     return 0;
 }
@@ -767,19 +763,19 @@ void Lib_FrmCons3::CmdNuevo_Click()
     const QString t = vb::Trim(tablaConsulta_);
     QString programa = kMaestroTablas;
     QString parametro = t;
-    if (Igual(t, QStringLiteral("VT_CLIENTES"))) {
+    if (vb::IgualSinBlancos(t, QStringLiteral("VT_CLIENTES"))) {
         programa = kMaestroClientes;
         parametro = QStringLiteral("1");
-    } else if (Igual(t, QStringLiteral("VT_PROVEEDORES"))) {
+    } else if (vb::IgualSinBlancos(t, QStringLiteral("VT_PROVEEDORES"))) {
         programa = kMaestroClientes;
         parametro = QStringLiteral("0");
-    } else if (Igual(t, QStringLiteral("V_TA_Tecnicos"))) {
+    } else if (vb::IgualSinBlancos(t, QStringLiteral("V_TA_Tecnicos"))) {
         programa = kMaestroTecnicos;
         parametro.clear();
-    } else if (Igual(t, QStringLiteral("V_TA_VENDEDORES"))) {
+    } else if (vb::IgualSinBlancos(t, QStringLiteral("V_TA_VENDEDORES"))) {
         programa = kMaestroVendedores;
         parametro.clear();
-    } else if (Igual(t, QStringLiteral("V_MA_ARTICULOS")) || Igual(t, QStringLiteral("VT_MA_ARTICULOS"))) {
+    } else if (vb::IgualSinBlancos(t, QStringLiteral("V_MA_ARTICULOS")) || vb::IgualSinBlancos(t, QStringLiteral("VT_MA_ARTICULOS"))) {
         programa = kMaestroArticulos;
         parametro.clear();
     }

@@ -20,10 +20,6 @@ namespace {
 const Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 constexpr int kClave = Qt::UserRole + 10;
 
-bool Igual(const QString &a, const QString &b)
-{
-    return vb::Trim(a).compare(vb::Trim(b), CI) == 0;
-}
 
 const QString kSqlFamilias =
     QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
@@ -300,15 +296,15 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                 QTreeWidgetItem *nodo = TreeV->currentItem() ? TreeV->currentItem() : Raiz();
                 const QString codigo = Clave(nodo).mid(1);
                 QString valor;
-                if (Igual(CampoDevuelto, QStringLiteral("IDFAMILIA"))) {
+                if (vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("IDFAMILIA"))) {
                     ValorDevuelto = busca(QStringLiteral("@admin_V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), codigo, &valor)
                                         ? valor
                                         : QString();
-                } else if (Igual(CampoDevuelto, QStringLiteral("IDPOSICION"))) {
+                } else if (vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("IDPOSICION"))) {
                     ValorDevuelto = busca(QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), codigo, &valor)
                                         ? valor
                                         : QString();
-                } else if (Igual(CampoDevuelto, QStringLiteral("CODIGO"))) {
+                } else if (vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("CODIGO"))) {
                     ValorDevuelto = busca(QStringLiteral("TA_CCOSTO"), QStringLiteral("CODIGO"), codigo, &valor) ||
                                             busca(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), codigo, &valor)
                                         ? valor
@@ -323,9 +319,9 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                     continue;
                 const QString codigo = Clave(n).mid(1);
                 QString valor;
-                if (Igual(CampoDevuelto, QStringLiteral("IDFAMILIA")) || Igual(CampoDevuelto, QStringLiteral("CODIGO")))
+                if (vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("IDFAMILIA")) || vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("CODIGO")))
                     Valores->append(vb::Trim(codigo));
-                else if (Igual(CampoDevuelto, QStringLiteral("IDPOSICION")) &&
+                else if (vb::IgualSinBlancos(CampoDevuelto, QStringLiteral("IDPOSICION")) &&
                          busca(QStringLiteral("MA_POSICIONES"), QStringLiteral("IDPOSICION"), codigo, &valor))
                     Valores->append(valor);
             }

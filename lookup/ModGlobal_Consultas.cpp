@@ -14,10 +14,7 @@ namespace ModGlobal {
 
 namespace {
 
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using vb::Igual;
 
 QString Carpeta()
 {

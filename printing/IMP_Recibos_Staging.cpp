@@ -29,7 +29,7 @@ const QString kMonedaLocal = QStringLiteral("   1");
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
 
-bool Igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using vb::Igual;
 bool EsUno(const QString &a, std::initializer_list<const char *> lista)
 {
     for (const char *b : lista)

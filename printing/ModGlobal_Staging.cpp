@@ -36,7 +36,7 @@ const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
 
-bool Igual(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+using vb::Igual;
 bool EsUno(const QString &a, std::initializer_list<const char *> lista)
 {
     for (const char *b : lista)

@@ -19,10 +19,7 @@ namespace ModGlobal {
 
 namespace {
 
-bool Igual(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+using vb::Igual;
 
 QString NombrePrograma()
 {

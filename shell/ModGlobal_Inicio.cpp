@@ -60,10 +60,7 @@ void Paso(const vb::Step &paso)
     app::End(0);
 }
 
-bool Igual(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+using vb::Igual;
 
 QString Si(const QString &clave)
 {

@@ -15,10 +15,7 @@
 
 namespace {
 
-bool Igual(const QString &a, const char *b)
-{
-    return stocktexto::Igual(a, QLatin1String(b));
-}
+using vb::Igual;
 
 // The type code as the caller passed it (untrimmed) is one of the list.
 bool EnLista(const QString &tc, std::initializer_list<const char *> lista)

@@ -13,10 +13,7 @@ namespace ModGlobal {
 
 namespace {
 
-bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using vb::Igual;
 
 bool EsNumero(const QString &texto)
 {

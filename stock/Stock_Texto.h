@@ -12,9 +12,6 @@ namespace stocktexto {
 vb::Currency MonedaOCero(const QString &texto);
 
 // Codes, units and list entries compare without regard to case.
-inline bool Igual(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+using vb::Igual;
 
 } // namespace stocktexto

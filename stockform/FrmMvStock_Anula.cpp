@@ -21,10 +21,6 @@
 
 namespace {
 
-bool Igual(const QString &a, const char *b)
-{
-    return vb::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 QString Lit(const QString &s)
 {
@@ -112,7 +108,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
             },
             // A receipt report reopens the purchase orders it received.
             [&] {
-                if (fallo || sinFilas || !Igual(g.TC, "IR"))
+                if (fallo || sinFilas || !vb::IgualSinBlancos(g.TC, "IR"))
                     return;
                 ado::Recordset ordenes, otras;
                 db.AbrirRecordset(QStringLiteral("Select isnull(Idcomprobante_origen,0)as Idcomprobante_origen from "
@@ -154,7 +150,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
             },
             // A positive adjustment reopens the inventory count it closed.
             [&] {
-                if (fallo || sinFilas || !Igual(g.TC, "AJP"))
+                if (fallo || sinFilas || !vb::IgualSinBlancos(g.TC, "AJP"))
                     return;
                 ado::Recordset conteo;
                 if (db.ExisteEnTabla(QStringLiteral("MV_INVENTARIOSCAB"), idFila, QStringLiteral("AjusteStock"),

@@ -35,10 +35,6 @@ constexpr int colPosicion = LineaArticulo::Ancho;
 using grabacion::CR;
 using grabacion::CRLF;
 
-bool Igual(const QString &a, const char *b)
-{
-    return vb::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 QString Lit(const QString &s)
 {
@@ -139,7 +135,7 @@ void FrmMvStock::ActualizarDatos()
             [&] {
                 if (termina)
                     return;
-                if (Igual(g.TC, "DVPE") && lEsModificacion) {
+                if (vb::IgualSinBlancos(g.TC, "DVPE") && lEsModificacion) {
                     lEsModificacion = false;
                     lEsAlta = true;
                 }
@@ -166,10 +162,10 @@ void FrmMvStock::ActualizarDatos()
             [&] {
                 if (termina)
                     return;
-                if (Igual(g.TC, "DVPE")) {
+                if (vb::IgualSinBlancos(g.TC, "DVPE")) {
                     g.TcOrigenRemoto = QStringLiteral("PE");
                     g.CpteOrigenRemoto = g.IdComprobante;
-                } else if (Igual(TcOrigenSolicitud, "OT") || Igual(TcOrigenSolicitud, "OP") || lModoSolicitud) {
+                } else if (vb::IgualSinBlancos(TcOrigenSolicitud, "OT") || vb::IgualSinBlancos(TcOrigenSolicitud, "OP") || lModoSolicitud) {
                     g.TcOrigenRemoto = TcOrigenSolicitud;
                     g.CpteOrigenRemoto = CpteOrigenSolicitud;
                 }
@@ -190,7 +186,7 @@ void FrmMvStock::ActualizarDatos()
             // quantity and the stock of the warehouse; the counted quantity
             // waits in the position column meanwhile.
             [&] {
-                if (termina || !Igual(g.TC, "SI"))
+                if (termina || !vb::IgualSinBlancos(g.TC, "SI"))
                     return;
                 filasConCodigo([&](int fila) {
                     const QString codigo = MSFlexGrid2->TextMatrix(fila, colArticulo);
@@ -353,7 +349,7 @@ void FrmMvStock::ActualizarDatos()
         if (!vb::Trim(g.TextoError).isEmpty())
             ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         // The counted quantities of an inventory count back on screen.
-        if (Igual(g.TC, "SI"))
+        if (vb::IgualSinBlancos(g.TC, "SI"))
             filasConCodigo([&](int fila) {
                 MSFlexGrid2->SetTextMatrix(fila, colCantidad, MSFlexGrid2->TextMatrix(fila, colPosicion));
                 MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, MSFlexGrid2->TextMatrix(fila, colPosicion));

@@ -29,7 +29,7 @@ const QChar Par(0xFF); // CHR(255) between the lot and the serial of a pair
 const QString Aviso = QStringLiteral("Aviso al Operador");
 const QString AvisoAdmiracion = QStringLiteral("Aviso al Operador!!!");
 
-bool Igual(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using vb::Igual;
 
 int IndiceSinCaso(const QStringList &lista, const QString &texto)
 {

@@ -1138,6 +1138,16 @@ QString Trim(const QString &s)
     return LTrim(RTrim(s));
 }
 
+bool Igual(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool IgualSinBlancos(const QString &a, const QString &b)
+{
+    return Igual(Trim(a), Trim(b));
+}
+
 QString Left(const QString &s, int n)
 {
     if (n < 0)

@@ -50,6 +50,10 @@ private:
 QString Trim(const QString &s);
 QString LTrim(const QString &s);
 QString RTrim(const QString &s);
+// Texts equal without regard to case, as the suite compares them.
+bool Igual(const QString &a, const QString &b);
+// The same once the blanks at both ends are removed.
+bool IgualSinBlancos(const QString &a, const QString &b);
 QString Left(const QString &s, int n);
 QString Right(const QString &s, int n);
 // Mid(s, start) / Mid(s, start, length); start is 1-based.

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool Igual(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+using vb::Igual;
 
 // A setting that says yes: "SI" without regard to case, blanks count.
 bool EsSi(const QString &valor) { return Igual(valor, "SI"); }

@@ -124,10 +124,6 @@ QDateTime AhoraAlMinuto()
     return t;
 }
 
-bool Igual(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
 
 bool EnLista(const QString &valor, std::initializer_list<const char *> lista)
 {

@@ -4,6 +4,7 @@
 // of these routines follows. The text and number conversions are the maker's
 // library's (BriscaNet2::Funciones()), called here by the library's names.
 #include "ado/ado.h"
+#include "vb/Vb.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,8 +53,7 @@ bool EsNumeroSimple(const QString &text);
 // The present moment to the minute (what "dd/mm/yy hh:mm" keeps).
 QDateTime AhoraAlMinuto();
 
-// Text equality without regard to case.
-bool Igual(const QString &a, const QString &b);
+using vb::Igual;
 // Whether a voucher type code is one of the list: compared without regard to
 // case, as the code matches its book in the database, and as passed (a code
 // with blanks around it is another code).
