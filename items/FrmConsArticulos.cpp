@@ -267,6 +267,7 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     connect(CmdMaestroart, &QPushButton::clicked, this, [this] { CmdMaestroart_Click(); });
     // The item texts are never edited in place.
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IniciaImagenes();
     // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
     for (auto *w : findChildren<QWidget *>())
@@ -302,13 +303,7 @@ void FrmConsArticulos::Carga()
             [&] { CargarFamilias(); },
             [&] { Encolumnar(1); },
             [&] { ModGlobal::AplicaSkin(this); },
-            [&] {
-                carpetaImagenes_ = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
-                if (carpetaImagenes_.isEmpty()) {
-                    ModGlobal::GrabaDfg(QStringLiteral("RutaImagenes"), QStringLiteral("Imagenes\\ImagenesWeb\\"));
-                    carpetaImagenes_ = ModGlobal::Cfg(QStringLiteral("RutaImagenes")).trimmed();
-                }
-            },
+            [&] { carpetaImagenes_ = LeeCarpetaImagenes(); },
             [&] {
                 SSTab2->SetTab(0);
                 SSTab1->blockSignals(true);

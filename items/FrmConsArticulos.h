@@ -127,6 +127,28 @@ public:
     QRadioButton *OptSearch1 = nullptr;
     QCheckBox *chkImagenes = nullptr;
 
+    // ---------------------------------------------------------------- pictures
+    // The two picture runs: "Descargar Imagenes" fetches each active item's
+    // picture by barcode from the picture server; "Avanzado" turns the
+    // bitmaps lying in the images folder into stored pictures. Both store
+    // code + ".jpg" with its thumbnails and point the item row at it.
+    void cmdDescargar_Click();
+    void cmdAsignarImagenes_Click();
+    // Paints a picture into a box, reduced to fit, proportions kept, centred;
+    // a null picture leaves the box as it is.
+    static void Escalar_Imagen(const QImage &Img1, QLabel *Destino);
+    // Where Escalar_Imagen draws a picture of that size in a box of that size.
+    static QRectF RectanguloEscalado(const QSizeF &imagen, const QSizeF &caja);
+    static void MenorValor(float W, float H, float MW, float MH, float &fw, float &fh);
+    // Configuration keys: the picture server's base address and the access
+    // code of the conversion run.
+    static constexpr const char *kClaveServidorImagenes = "ServidorImagenesUPC";
+    static constexpr const char *kClaveAccesoConversion = "ClaveConversionImagenes";
+    // The images folder as configured, writing the default when empty.
+    QString LeeCarpetaImagenes();
+    QLabel *PicLogo = nullptr;  // the runs' preview box
+    QImage imglogo;             // the picture being processed
+
 signals:
     void Cerrado();
 
@@ -135,6 +157,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void IniciaImagenes();
     void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
     std::unique_ptr<ClsCmnCptes> cmnCptes_;  // created on first use
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,

@@ -37,3 +37,12 @@ CREATE TABLE IF NOT EXISTS V_MA_PRECIOSCAB (
     IdLista varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
     Nombre varchar(50) COLLATE SUITE
 );
+
+-- Item equivalences: a pair links its two items both ways.
+CREATE TABLE IF NOT EXISTS b_articulos_equivalencias (
+    Id integer PRIMARY KEY AUTOINCREMENT,
+    IdArticulo1 varchar(25) COLLATE SUITE NOT NULL,
+    IdArticulo2 varchar(25) COLLATE SUITE NOT NULL
+);
+CREATE INDEX IF NOT EXISTS IX_b_articulos_equivalencias1 ON b_articulos_equivalencias (IdArticulo1);
+CREATE INDEX IF NOT EXISTS IX_b_articulos_equivalencias2 ON b_articulos_equivalencias (IdArticulo2);
