@@ -1,10 +1,13 @@
 // The program's entry. The main window is the storeroom's start-up window:
 // its load starts the program (parameter line, connection, log-in) and its
 // unload shuts it down and ends the process.
+#include "items/FrmArtAlta.h"
 #include "lookup/Consultas_Stock.h"
 #include "printing/MotorReportes.h"
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
+#include "stockform/FrmMvStock.h"
+#include "sync/ModGruposEmp.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "vb/App.h"
 
@@ -22,6 +25,10 @@ int main(int argc, char **argv)
     lookup::InstalaConsultasStock();
     // The voucher class looks vouchers up in the voucher query window.
     queries::RegistraVentanasConsulta();
+    // A code no item has opens the item window from the stock window, and a
+    // saved item's row goes on to the other sites.
+    FrmMvStock::AltaArticulo = FrmArtAlta::AltaDesdeStock;
+    FrmArtAlta::ReplicaArticulo = ModGruposEmp::ReplicaArticulo;
     FrmQuelvo w;
     // A logout or a service stop closes the window as "Salir" does: the exit
     // time is written and the connections close, undoing unfinished work.

@@ -44,16 +44,28 @@ QString Clase(const QString &valor)
 }
 
 struct Def {
-    const char *campo;
+    int indice;
+    const char *campo, *tag;
     int largo;
+    const char *caption;
 };
-const Def kCampos[] = {{"IdArticulo", 25}, {"Descripcion", 150}, {"Precio", 0}, {"IdUnidad", 4},
-                       {"IdRubro", 4},     {"IdTipo", 4},        {"IdFamilia", 0}, {"Costo", 0},
-                       {"Codigo", 25},     {"TasaIVA", 0},       {"Utl_P1", 0}, {"CodigoArtProveedor", 25},
-                       {"CuentaProveedor", 15}, {"RutaImagen", 150}};
-const char *const kCaptions[] = {"Codigo :", "Descripción", "Precio de venta....", "Unidad Medida:", "Rubro:",
-                                 "Marca", "", "Costo......................", "Codigo de Barras",
-                                 "Alicuota de IVA......", "Utilidad", "Artículo Proveedor", "Codigo Proveedor", ""};
+// In tab order.
+const Def kCampos[] = {
+    {8, "Codigo", "V_MA_ARTICULOS", 25, "Codigo de Barras"},
+    {1, "Descripcion", "", 150, "Descripción"},
+    {9, "TasaIVA", "", 0, "Alicuota de IVA......"},
+    {7, "Costo", "", 0, "Costo......................"},
+    {10, "Utl_P1", "", 0, "Utilidad"},
+    {0, "IdArticulo", "v_ma_articulos", 25, "Codigo :"},
+    {2, "Precio", "", 0, "Precio de venta...."},
+    {3, "IdUnidad", "V_ta_unidad", 4, "Unidad Medida:"},
+    {4, "IdRubro", "v_ta_rubros", 4, "Rubro:"},
+    {5, "IdTipo", "v_ta_tipoArticulo", 4, "Marca"},
+    {6, "IdFamilia", "v_ta_familias", 4, "Familia ( ** NO **)"},
+    {12, "CuentaProveedor", "vt_proveedores", 15, "Codigo Proveedor"},
+    {11, "CodigoArtProveedor", " ", 25, "Artículo Proveedor"},
+    {13, "RutaImagen", " ", 150, ""},
+};
 
 } // namespace
 
@@ -61,79 +73,181 @@ Ventana::Ventana(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmArtAlta"));
     setWindowTitle(QStringLiteral("Articulos"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setStyleSheet(QStringLiteral("QDialog#FrmArtAlta { background-color: white; }"));
+    Label1 = new QLabel(QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("background-color: red; color: white; font-weight: bold;"));
+    auto *label3 = new QLabel(QStringLiteral("Pulse ESC para cerrar esta pantalla. "), this);
+    auto *label2 = new QLabel(
+        QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los datos y pulsar F2 "
+                       "para dar de alta el producto desde esta misma pantalla. El Rubro unidad y Marca pueden ser "
+                       "cambiados."),
+        this);
+    label2->setWordWrap(true);
+    CmdAlta = new QPushButton(QStringLiteral("[F2] Grabar"), this);
+    CmdConsultar = new QPushButton(QStringLiteral("[F5] Consultar"), this);
+    CmdCancelar = new QPushButton(QStringLiteral("[ESC] Cancelar"), this);
+
     auto *grid = new QGridLayout;
-    for (int i = 0; i < 14; ++i) {
+    int fila = 0;
+    std::map<QString, int> filaDe;
+    for (const Def &d : kCampos) {
         auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("txtFields%1").arg(i));
-        vb::SetDataField(e, QString::fromLatin1(kCampos[i].campo));
-        vb::SetIndex(e, i);
-        if (kCampos[i].largo > 0)
-            e->setMaxLength(kCampos[i].largo);
-        txtFields[i] = e;
-        auto *l = new QLabel(QString::fromUtf8(kCaptions[i]), this);
-        if (i == 10)
+        e->setObjectName(QStringLiteral("txtFields%1").arg(d.indice));
+        vb::SetDataField(e, QString::fromLatin1(d.campo));
+        vb::SetTag(e, QString::fromLatin1(d.tag));
+        vb::SetIndex(e, d.indice);
+        if (d.largo > 0)
+            e->setMaxLength(d.largo);
+        e->installEventFilter(this);
+        txtFields[d.indice] = e;
+        auto *l = new QLabel(QString::fromUtf8(d.caption), this);
+        if (d.indice == 10)
             lbUtilidad = l;
-        grid->addWidget(l, i, 0);
-        grid->addWidget(e, i, 1);
+        if (d.indice == 6)
+            l->setVisible(false);
+        filaDe[QString::fromLatin1(d.campo).toLower()] = fila;
+        grid->addWidget(l, fila, 0);
+        grid->addWidget(e, fila, 1);
+        ++fila;
     }
+    {
+        QFont negrita = txtFields[1]->font();
+        negrita.setBold(true);
+        txtFields[1]->setFont(negrita);
+        txtFields[2]->setFont(negrita);
+        txtFields[9]->setAlignment(Qt::AlignRight);
+        txtFields[11]->setToolTip(QStringLiteral("Este es el codigo de articulo que utiliza el proveedor"));
+    }
+    CmdMaestro = new QPushButton(QStringLiteral("[F7] Obtener de Base Maestra"), this);
+    grid->addWidget(CmdMaestro, filaDe[QStringLiteral("codigo")], 2);
     // The family and the picture path are kept for the save only.
     txtFields[6]->setVisible(false);
     txtFields[6]->setEnabled(false);
     txtFields[13]->setVisible(false);
-    const char *desc[] = {"IdRubro", "idTipo", "IdUnidad"};
-    const int fila[] = {4, 5, 3};
-    for (int i = 0; i < 3; ++i) {
+    const char *desc[] = {"IdRubro", "idTipo", "IdUnidad", "idFamilia", "CuentaProveedor"};
+    const char *tags[] = {"Descripcion", "Descripcion", "descripcion", "Descripcion", "RazonSocial"};
+    const char *ayuda[] = {"Ingrese la descripcion del rubro", "Ingrese la descripcion de la Marca",
+                           "Ingrese la descripcion de la Unidad de Medida", ""};
+    for (int i = 0; i < 5; ++i) {
+        const int f = filaDe[QString::fromLatin1(desc[i]).toLower()];
+        lblDesc[i] = new QLabel(QStringLiteral("..."), this);
+        lblDesc[i]->setObjectName(QStringLiteral("lblDesc%1").arg(i));
+        vb::SetDataField(lblDesc[i], QString::fromLatin1(desc[i]));
+        vb::SetTag(lblDesc[i], QString::fromLatin1(tags[i]));
+        vb::SetIndex(lblDesc[i], i);
+        // Only the supplier's name is shown; the others are copied into the
+        // description boxes by their callers.
+        lblDesc[i]->setVisible(i == 4);
+        grid->addWidget(lblDesc[i], f, i == 4 ? 2 : 3);
+        if (i == 4)
+            continue;
         TxtDesc[i] = new QLineEdit(this);
         TxtDesc[i]->setObjectName(QStringLiteral("TxtDesc%1").arg(i));
         vb::SetDataField(TxtDesc[i], QString::fromLatin1(desc[i]));
+        vb::SetTag(TxtDesc[i], QStringLiteral("Descripcion"));
         vb::SetIndex(TxtDesc[i], i);
-        grid->addWidget(TxtDesc[i], fila[i], 2);
-        lblDesc[i] = new QLabel(this);
-        lblDesc[i]->setVisible(false);
-        vb::SetDataField(lblDesc[i], QString::fromLatin1(desc[i]));
+        TxtDesc[i]->setToolTip(QString::fromLatin1(ayuda[i]));
+        grid->addWidget(TxtDesc[i], f, 2);
     }
+    TxtDesc[3]->setVisible(false);
+    TxtDesc[3]->setEnabled(false);
     ChkFields[0] = new QCheckBox(QStringLiteral("Exento de IVA"), this);
     ChkFields[1] = new QCheckBox(QStringLiteral("Producto para Balanza"), this);
     vb::SetDataField(ChkFields[0], QStringLiteral("Exento"));
     vb::SetDataField(ChkFields[1], QStringLiteral("Pesable"));
     for (int i = 0; i < 2; ++i) {
+        ChkFields[i]->setObjectName(QStringLiteral("ChkFields%1").arg(i));
         vb::SetIndex(ChkFields[i], i);
-        grid->addWidget(ChkFields[i], 14 + i, 1);
+        grid->addWidget(ChkFields[i], fila + i, 1);
     }
-    ChkLimpiar = new QCheckBox(QStringLiteral("&Mantener valores al grabar"), this);
+
+    // Right column: options and picture.
+    auto opcion = [this](const char *nombre, const char *caption) {
+        auto *c = new QCheckBox(QString::fromUtf8(caption), this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        return c;
+    };
+    ChkBaseMaestra = opcion("ChkBaseMaestra", "Buscar en Base Maestra");
+    ChkBuscarImagen = opcion("ChkBuscarImagen", "Descargar imagen ");
+    ChkOrdenDP = opcion("ChkOrdenDP", "Descripcion y precio");
+    ChkControlPrecios = opcion("ChkControlPrecios", "Modo control de precio. ");
+    ChkControlPrecios->setToolTip(QStringLiteral("solo pide codigo de barra"));
+    ChkLimpiar = opcion("ChkLimpiar", "&Mantener valores al grabar");
     ChkLimpiar->setChecked(true);
+    for (QCheckBox *c : {ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios})
+        connect(c, &QCheckBox::clicked, this, [this, c] { GuardaOpcion(c); });
+    connect(ChkLimpiar, &QCheckBox::clicked, this, [this] { GuardaLimpiar(); });
+    lblMensaje = new QLabel(this);
+    lblMensaje->setObjectName(QStringLiteral("lblMensaje"));
+    PicLogo = new QLabel(this);
+    PicLogo->setObjectName(QStringLiteral("PicLogo"));
+    PicLogo->setFixedSize(vb::TwipsToPixelsX(2775), vb::TwipsToPixelsY(2535));
+    PicLogo->setFrameShape(QFrame::Box);
+    CmdPegar = new QPushButton(QStringLiteral("PEGAR"), this);
+    CmdBuscar1 = new QPushButton(QStringLiteral("Buscar"), this);
+    CmdGoogle = new QPushButton(QStringLiteral("Google"), this);
+    CmdQuitar1 = new QPushButton(QStringLiteral("Quitar"), this);
+    auto *derecha = new QVBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios,
+                                                       ChkLimpiar, lblMensaje, PicLogo})
+        derecha->addWidget(w);
+    auto *botonesImagen = new QHBoxLayout;
+    for (QWidget *w : {CmdPegar, CmdBuscar1, CmdGoogle, CmdQuitar1})
+        botonesImagen->addWidget(w);
+    derecha->addLayout(botonesImagen);
+    derecha->addStretch();
+
     LblProceso = new QLabel(this);
+    LblProceso->setObjectName(QStringLiteral("LblProceso"));
     LblProceso->setAutoFillBackground(true);
+    LblProceso->setAlignment(Qt::AlignCenter);
+    LblProceso->setFrameShape(QFrame::Box);
     LblLista = new QLabel(QStringLiteral("LISTA:"), this);
     lblPreciosIva = new QLabel(QStringLiteral("El precios de Venta informado incluye IVA"), this);
     lblPreciosIva->setVisible(false);
-    PicLogo = new QLabel(this);
-    PicLogo->setMinimumSize(160, 160);
-    CmdAlta = new QPushButton(QStringLiteral("[F2] Grabar"), this);
-    CmdCancelar = new QPushButton(QStringLiteral("[ESC] Cancelar"), this);
+
     connect(CmdAlta, &QPushButton::clicked, this, [this] { CmdAlta_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(CmdConsultar, &QPushButton::clicked, this, [this] { Consultar(); });
+    connect(CmdMaestro, &QPushButton::clicked, this, [this] { CmdMaestro_Click(); });
+    connect(CmdPegar, &QPushButton::clicked, this, [this] { CmdPegar_Click(); });
+    connect(CmdBuscar1, &QPushButton::clicked, this, [this] { CmdBuscar1_Click(); });
+    connect(CmdGoogle, &QPushButton::clicked, this, [this] { CmdGoogle_Click(); });
+    connect(CmdQuitar1, &QPushButton::clicked, this, [this] { CmdQuitar1_Click(); });
+    // The buttons never keep the focus from the boxes, and Enter never presses them.
+    for (QPushButton *b : {CmdAlta, CmdConsultar, CmdCancelar, CmdMaestro, CmdPegar, CmdBuscar1, CmdGoogle, CmdQuitar1}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QCheckBox *c : {ChkBaseMaestra, ChkBuscarImagen, ChkOrdenDP, ChkControlPrecios, ChkLimpiar, ChkFields[0],
+                         ChkFields[1]})
+        c->setFocusPolicy(Qt::ClickFocus);
 
     auto *botones = new QHBoxLayout;
-    botones->addWidget(ChkLimpiar);
-    botones->addStretch();
     botones->addWidget(CmdAlta);
+    botones->addWidget(CmdConsultar);
     botones->addWidget(CmdCancelar);
+    botones->addStretch();
     auto *v = new QVBoxLayout(this);
-    v->addWidget(LblProceso);
+    v->addLayout(botones);
+    v->addWidget(Label1);
+    v->addWidget(label3);
+    v->addWidget(label2);
     v->addWidget(LblLista);
     auto *h = new QHBoxLayout;
     h->addLayout(grid);
-    h->addWidget(PicLogo);
+    h->addLayout(derecha);
     v->addLayout(h);
+    v->addWidget(LblProceso);
     v->addWidget(lblPreciosIva);
-    v->addLayout(botones);
+    resize(vb::TwipsToPixelsX(11115), vb::TwipsToPixelsY(6735));
 
-    // Scale barcodes carry as many digits as the "C" of the EAN pattern.
-    const int c = ModGlobal::Cfg(QStringLiteral("TIPOEAN")).count(QLatin1Char('C'));
-    digitosCodigoBalanza_ = c > 0 ? c : 5;
-    Inicializa();
+    Form_Load();
 }
+
+Ventana::~Ventana() = default;
 
 QLineEdit *Ventana::Campo(const QString &dataField) const
 {

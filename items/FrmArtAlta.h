@@ -12,14 +12,50 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStringList>
+#include <functional>
 #include <map>
+#include <memory>
+
+namespace BriscaNet2 {
+class ClsDialogoArchivo;
+}
 
 namespace FrmArtAlta {
+
+// Copies an item row changed by a save (its picture, its scale barcode) to
+// the points of sale and the group company. Installed by the program; unset,
+// nothing is copied.
+inline std::function<void(const QString &IdArticulo)> ReplicaArticulo;
+
+// Address of the picture of a barcode: this base, the barcode, ".png".
+inline QString ServidorImagenes = QStringLiteral("http://www.upcitemdb.com/UPC/");
+// The web search page of a description ("q" takes the words).
+inline QString BuscadorWeb = QStringLiteral("https://www.google.com/search?q=");
+
+// The fit of a picture of W by H into a box of BW by BH (twips): reduced
+// with its proportions kept until it fits, never enlarged.
+void CalculaProporcion(float W, float H, float BW, float BH, float &Ancho, float &Alto);
+
+// Number of "C" in an EAN pattern (5 when none): the digits of a scale
+// item's barcode.
+int DigitosCodigoBalanza(const QString &tipoEan);
+
+// The stock window's hand-off: the window opened modally on a barcode no
+// item has; the code of the item saved (empty when none) and whether the
+// operator saved (Aceptado) come back.
+QString AltaDesdeStock(const QString &Codigo, bool &Aceptado);
 
 class Ventana : public QDialog {
     Q_OBJECT
 public:
     explicit Ventana(QWidget *parent = nullptr);
+    ~Ventana() override;
+
+    // Load, activation and unload of the window: the option boxes are read
+    // and stored per user, the keep-values box in the INI file.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
 
     // Set or read by the window's callers.
     bool pAceptar = false;
@@ -48,6 +84,30 @@ public:
     void CmdAlta_Click();
     void CmdCancelar_Click();
 
+    // Checks and completes one text box (Enter or leaving it).
+    void CampoValida(QLineEdit *caja);
+    // F5: the lookup of the text box that last had the focus.
+    void Consultar();
+    // F7: the description of the barcode from the master item base.
+    void CmdMaestro_Click();
+    // Asks the master item base; fills rubro, brand and unit from the answer.
+    QString ObtenerDescMaestra(const QString &Codigo, bool &pError, QString &Mensaje);
+    // The descriptions of the coded fields, beside their boxes.
+    void VerRelacion();
+    void EnfocaProveedor();
+
+    // Pictures.
+    void CmdPegar_Click();
+    void CmdBuscar1_Click();
+    void CmdGoogle_Click();
+    void CmdQuitar1_Click();
+    void DescargarImagen();
+    void AsignarFoto(const QString &Imagen);
+    // Draws the picture fitted and centred into the box.
+    void Escalar_Imagen(const QPixmap &imagen, QLabel *caja);
+    // The temporary file of a pasted or downloaded picture.
+    QString ArchivoTemporalImagen(bool normalizado) const;
+
     // The box of a data field (case ignored), or null.
     QLineEdit *Campo(const QString &dataField) const;
     QCheckBox *Chk(const QString &dataField) const;
@@ -55,6 +115,10 @@ public:
 
     bool HuboError() const { return huboError_; }
     bool Existe() const { return existe_; }
+    bool EsNuevo() const { return esNuevo_; }
+    bool Grabando() const { return grabando_; }
+    int Digitos() const { return digitosCodigoBalanza_; }
+    const QString &CarpetaImagenes() const { return carpetaImagenes_; }
     const QStringList &Sentencias() const { return sentencias_; }
     vb::Currency UltimoPrecio() const { return ultimoPrecio_; }
     vb::Currency UltimoCosto() const { return ultimoCosto_; }
@@ -63,21 +127,48 @@ public:
 
     // Controls.
     std::map<int, QLineEdit *> txtFields;
-    QLineEdit *TxtDesc[3] = {};
-    QLabel *lblDesc[3] = {};
+    QLineEdit *TxtDesc[4] = {};
+    QLabel *lblDesc[5] = {};
     QCheckBox *ChkFields[2] = {};
     QLabel *LblProceso = nullptr;
     QLabel *LblLista = nullptr;
     QLabel *lblPreciosIva = nullptr;
     QLabel *lbUtilidad = nullptr;
+    QLabel *lblMensaje = nullptr;
+    QLabel *Label1 = nullptr;
     QLabel *PicLogo = nullptr;
     QCheckBox *ChkLimpiar = nullptr;
+    QCheckBox *ChkBaseMaestra = nullptr;
+    QCheckBox *ChkBuscarImagen = nullptr;
+    QCheckBox *ChkOrdenDP = nullptr;
+    QCheckBox *ChkControlPrecios = nullptr;
     QPushButton *CmdAlta = nullptr;
     QPushButton *CmdCancelar = nullptr;
+    QPushButton *CmdConsultar = nullptr;
+    QPushButton *CmdMaestro = nullptr;
+    QPushButton *CmdPegar = nullptr;
+    QPushButton *CmdBuscar1 = nullptr;
+    QPushButton *CmdGoogle = nullptr;
+    QPushButton *CmdQuitar1 = nullptr;
     // The item's picture, held for the save (null when there is none).
     QPixmap imglogo;
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
 private:
+    void CajaFoco(QLineEdit *caja);
+    void CajaEnter(QLineEdit *caja);
+    // The hidden description labels into the description boxes.
+    void CopiaDescripciones();
+    void GuardaOpcion(QCheckBox *opcion);
+    void GuardaLimpiar();
+    QString SeccionIni() const;
+    // The picture and scale-barcode updates of a saved row, then its copy.
+    void GrabaImagen(const QString &codigo);
     struct Clasificacion {
         QString codigo, descripcion;
     };
@@ -89,6 +180,11 @@ private:
     QString ClaseListaProveedor() const;
 
     ado::Recordset RsArticulo;
+    ado::Recordset RsClasificacion;
+    std::unique_ptr<BriscaNet2::ClsDialogoArchivo> dialogoArchivo_;
+    QLineEdit *ultimaCaja_ = nullptr;
+    QString carpetaImagenes_;
+    bool cargado_ = false;
     QStringList sentencias_;
     QString claseVenta_ = QStringLiteral("1");
     bool existe_ = false;

@@ -424,15 +424,15 @@ void Ventana::CreaArticulo()
 void Ventana::CmdAlta_Click()
 {
     pAceptar = true;
-    if (Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed().isEmpty())
-        return;
+    // Stays set until the window is cleared: no price is recomputed meanwhile.
     grabando_ = true;
-    AltaArticulos();
-    grabando_ = false;
-    if (!huboError_) {
-        Inicializa();
-        LblProceso->setStyleSheet(QStringLiteral("background-color: white;"));
-        LblProceso->setText(QStringLiteral("Se ha grabado correctamente el articulo ") + CodArtNuevo);
+    if (!Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed().isEmpty()) {
+        AltaArticulos();
+        if (!huboError_) {
+            Inicializa();
+            LblProceso->setStyleSheet(QStringLiteral("background-color: white;"));
+            LblProceso->setText(QStringLiteral("Se ha grabado correctamente el articulo ") + CodArtNuevo);
+        }
     }
     if (!DesdeConsulta)
         accept();

@@ -3,6 +3,7 @@
 #include "items/JSON.h"
 #include "vb/VbError.h"
 
+#include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -24,7 +25,11 @@ size_t Recibe(char *datos, size_t tam, size_t n, void *destino)
 
 } // namespace
 
-QString ConsultaHttp(const QString &direccion, long segundos)
+namespace {
+
+// One GET; the body, or vb::Error for a failed request or a status that is
+// not a success.
+QByteArray Pide(const QString &direccion, long segundos)
 {
     static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)iniciado;
@@ -59,7 +64,29 @@ QString ConsultaHttp(const QString &direccion, long segundos)
         throw vb::Error(vb::ErrProvider,
                         QStringLiteral("El web service respondio con el estado HTTP %1").arg(estado),
                         QStringLiteral("ConsultaHttp"));
-    return QString::fromUtf8(cuerpo);
+    return cuerpo;
+}
+
+} // namespace
+
+QString ConsultaHttp(const QString &direccion, long segundos)
+{
+    return QString::fromUtf8(Pide(direccion, segundos));
+}
+
+bool DescargaArchivo(const QString &direccion, const QString &destino, long segundos)
+{
+    QByteArray datos;
+    try {
+        datos = Pide(direccion, segundos);
+    } catch (const vb::Error &) {
+        return false;
+    }
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(datos);
+    return f.commit();
 }
 
 RespuestaMaestra LeeRespuestaMaestra(const QString &cuerpo)

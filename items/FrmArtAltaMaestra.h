@@ -19,6 +19,10 @@ QString DireccionMaestra(const QString &base, const QString &codigoBarras);
 // status is not a success.
 QString ConsultaHttp(const QString &direccion, long segundos = TiempoMaximoMaestra);
 
+// Downloads the address into the file (written only when the whole answer
+// came with a success status); false when nothing was written.
+bool DescargaArchivo(const QString &direccion, const QString &destino, long segundos = TiempoMaximoMaestra);
+
 struct RespuestaMaestra {
     bool Encontrado = false;
     QString Descripcion, DescRubro, DescMarca, DescUnidad;
