@@ -1080,13 +1080,13 @@ public:
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (map_.count(sql)) {
-            sqlite3_finalize(st);
+            finalize(st);
             return;
         }
         order_.push_front({sql, st});
         map_[sql] = order_.begin();
         while (order_.size() > kMax) {
-            sqlite3_finalize(order_.back().second);
+            finalize(order_.back().second);
             map_.erase(order_.back().first);
             order_.pop_back();
         }
@@ -1097,9 +1097,35 @@ public:
             sqlite3_finalize(p.second);
         order_.clear();
         map_.clear();
+        columns_.clear();
+    }
+
+    // The result columns of a statement of this cache, as read from it the
+    // first time: null when not known yet, or when the engine compiled the
+    // statement again since (a schema change can change its columns).
+    const std::vector<Column> *columns(sqlite3_stmt *st) const
+    {
+        auto it = columns_.find(st);
+        if (it == columns_.end() || it->second.compiles != sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0))
+            return nullptr;
+        return &it->second.columns;
+    }
+    void keepColumns(sqlite3_stmt *st, const std::vector<Column> &columns)
+    {
+        columns_[st] = {sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), columns};
     }
 
 private:
+    void finalize(sqlite3_stmt *st)
+    {
+        columns_.erase(st);
+        sqlite3_finalize(st);
+    }
+    struct KnownColumns {
+        int compiles = 0;  // the statement's recompile count when they were read
+        std::vector<Column> columns;
+    };
+    std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;
     std::list<std::pair<QString, sqlite3_stmt *>> order_;
     std::unordered_map<QString, std::list<std::pair<QString, sqlite3_stmt *>>::iterator> map_;
@@ -1122,6 +1148,44 @@ QString FirstWord(const QString &sql)
     while (j < sql.size() && sql[j].isLetter())
         ++j;
     return sql.mid(i, j - i).toUpper();
+}
+
+// The verbs the run of every statement asks about.
+enum class Verb { Other, Select, Insert, Update, Delete, Replace, With, Create, Alter, Drop };
+
+// FirstWord as a verb, read in place for the usual ASCII word.
+Verb VerbOf(const QString &sql)
+{
+    static const struct {
+        const char *word;
+        Verb verb;
+    } kVerbs[] = {{"SELECT", Verb::Select}, {"INSERT", Verb::Insert}, {"UPDATE", Verb::Update}, {"DELETE", Verb::Delete},
+                  {"REPLACE", Verb::Replace}, {"WITH", Verb::With}, {"CREATE", Verb::Create}, {"ALTER", Verb::Alter},
+                  {"DROP", Verb::Drop}};
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
+        ++i;
+    char word[8];
+    qsizetype len = 0;
+    for (qsizetype j = i; j < n && sql[j].isLetter(); ++j) {
+        const char16_t u = sql[j].unicode();
+        if (u >= 0x80) {  // Qt's capitals decide (a few letters become ASCII ones)
+            const QString upper = FirstWord(sql);
+            for (const auto &v : kVerbs)
+                if (upper == QLatin1String(v.word))
+                    return v.verb;
+            return Verb::Other;
+        }
+        if (len == 7)
+            return Verb::Other;  // longer than any verb
+        word[len++] = char(u >= 'a' ? u - ('a' - 'A') : u);
+    }
+    word[len] = 0;
+    for (const auto &v : kVerbs)
+        if (std::strcmp(word, v.word) == 0)
+            return v.verb;
+    return Verb::Other;
 }
 
 // The statements of one call. A short batch shares its translation with the
@@ -1207,6 +1271,7 @@ public:
         attached_.clear();
         rewritten_.clear();
         viewBases_.clear();
+        editTables_.clear();
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
@@ -1428,8 +1493,10 @@ private:
     {
         if (table.isEmpty())
             return table;
+        if (auto it = editTables_.constFind(table); it != editTables_.constEnd())
+            return *it;
         const ViewBase v = viewBase(table);
-        return v.table.isEmpty() ? table : v.table;
+        return *editTables_.insert(table, v.table.isEmpty() ? table : v.table);
     }
     // After a compile refused to modify a view: the statement with its target
     // moved to the view's table (keeping the view's name as the alias), when
@@ -1497,6 +1564,7 @@ private:
                 shapes_.clear();
                 rewritten_.clear();
                 viewBases_.clear();
+                editTables_.clear();
             }
             lastSchemaVersion_ = version;
         }
@@ -1560,6 +1628,7 @@ private:
     std::unordered_map<QString, std::shared_ptr<const tsql::Batch>> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
+    QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
     // Batches that differ only in their free literals share one translation
     // whose literals are numbered parameters (?1, ?2, ...), bound at each run.
     struct Bind {
@@ -1821,6 +1890,7 @@ void SqliteEngine::afterDdl(const QString &sql)
     batches_.clear();
     rewritten_.clear();
     viewBases_.clear();
+    editTables_.clear();
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER")) {
         static const QRegularExpression table(QStringLiteral("^\\s*(CREATE\\s+TABLE(\\s+IF\\s+NOT\\s+EXISTS)?|ALTER\\s+TABLE)\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -1928,7 +1998,9 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
 {
     const int n = sqlite3_column_count(st);
     hasColumns = n > 0;
-    if (hasColumns) {
+    if (const std::vector<Column> *known = hasColumns ? stmts_.columns(st) : nullptr; known && known->size() == size_t(n)) {
+        rows.columns = *known;
+    } else if (hasColumns) {
         rows.columns.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             Column &c = rows.columns[size_t(i)];
@@ -1945,10 +2017,23 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
                     c.baseColumn = QString::fromUtf8(o);
             }
         }
+        stmts_.keepColumns(st, rows.columns);
     }
-    std::vector<int> storage(size_t(n), SQLITE_NULL);
-    std::vector<bool> allIso(size_t(n), true), anyText(size_t(n), false), anyFloat(size_t(n), false), anyBig(size_t(n), false);
-    std::vector<long> maxLen(size_t(n), 0);
+    // What the values of each expression column (no declared type) were, to
+    // type it after the last row; only made when there is such a column.
+    struct Seen {
+        int storage = SQLITE_NULL;
+        bool allIso = true;
+        bool anyText = false;
+        bool anyFloat = false;
+        bool anyBig = false;
+    };
+    std::vector<Seen> seen;
+    for (const Column &c : rows.columns)
+        if (c.type == adEmpty) {
+            seen.resize(size_t(n));
+            break;
+        }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!hasColumns)
             continue;
@@ -1965,35 +2050,34 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(st, i);
                 if (v < INT_MIN || v > INT_MAX)
-                    anyBig[size_t(i)] = true;
+                    seen[size_t(i)].anyBig = true;
                 row[size_t(i)] = QVariant(qlonglong(v));
-                allIso[size_t(i)] = false;
+                seen[size_t(i)].allIso = false;
                 break;
             }
             case SQLITE_FLOAT:
-                anyFloat[size_t(i)] = true;
-                allIso[size_t(i)] = false;
+                seen[size_t(i)].anyFloat = true;
+                seen[size_t(i)].allIso = false;
                 row[size_t(i)] = sqlite3_column_double(st, i);
                 break;
             case SQLITE_TEXT: {
                 const unsigned char *t = sqlite3_column_text(st, i);
                 const int len = sqlite3_column_bytes(st, i);
-                anyText[size_t(i)] = true;
+                seen[size_t(i)].anyText = true;
                 if (!IsCanonicalDate(t, len))
-                    allIso[size_t(i)] = false;
+                    seen[size_t(i)].allIso = false;
                 row[size_t(i)] = QString::fromUtf8(reinterpret_cast<const char *>(t), len);
-                maxLen[size_t(i)] = std::max<long>(maxLen[size_t(i)], long(row[size_t(i)].toString().size()));
                 break;
             }
             case SQLITE_BLOB:
-                allIso[size_t(i)] = false;
+                seen[size_t(i)].allIso = false;
                 row[size_t(i)] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
                 break;
             default:
                 break;
             }
-            if (s != SQLITE_NULL && storage[size_t(i)] == SQLITE_NULL)
-                storage[size_t(i)] = s;
+            if (s != SQLITE_NULL && seen[size_t(i)].storage == SQLITE_NULL)
+                seen[size_t(i)].storage = s;
         }
         rows.rows.push_back(std::move(row));
     }
@@ -2006,7 +2090,7 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
         if (c.type != adEmpty)
             continue;
         const size_t k = size_t(i);
-        if (anyText[k] && allIso[k]) {
+        if (seen[k].anyText && seen[k].allIso) {
             c.type = adDBTimeStamp;
             c.definedSize = 16;
             for (auto &r : rows.rows) {
@@ -2014,20 +2098,20 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
                 if (r[k].isValid() && ParseDate(r[k].toString(), dt))
                     r[k] = dt;
             }
-        } else if (storage[k] == SQLITE_INTEGER && !anyFloat[k] && !anyText[k]) {
-            c.type = anyBig[k] ? adBigInt : adInteger;
-            c.definedSize = anyBig[k] ? 8 : 4;
-            if (!anyBig[k])
+        } else if (seen[k].storage == SQLITE_INTEGER && !seen[k].anyFloat && !seen[k].anyText) {
+            c.type = seen[k].anyBig ? adBigInt : adInteger;
+            c.definedSize = seen[k].anyBig ? 8 : 4;
+            if (!seen[k].anyBig)
                 for (auto &r : rows.rows)
                     if (r[k].isValid())
                         r[k] = QVariant(int(r[k].toLongLong()));
-        } else if ((storage[k] == SQLITE_INTEGER || storage[k] == SQLITE_FLOAT) && !anyText[k]) {
+        } else if ((seen[k].storage == SQLITE_INTEGER || seen[k].storage == SQLITE_FLOAT) && !seen[k].anyText) {
             c.type = adDouble;
             c.definedSize = 8;
             for (auto &r : rows.rows)
                 if (r[k].isValid())
                     r[k] = QVariant(r[k].toDouble());
-        } else if (storage[k] == SQLITE_BLOB) {
+        } else if (seen[k].storage == SQLITE_BLOB) {
             c.type = adLongVarBinary;
             c.definedSize = 2147483647L;
         } else {
@@ -2176,6 +2260,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             }
     };
     bool afterSchemaChange = false;  // statements after DDL are compiled when their turn comes
+    bool keptOne = false;
     for (size_t k = 0; k < batch.size(); ++k) {
         const tsql::Kind kind = batch.kind(k);
         if (kind != tsql::Kind::Query && kind != tsql::Kind::Modify)
@@ -2188,8 +2273,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             continue;
         }
         {
-            const QString verb = FirstWord(own);
-            if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") || verb == QLatin1String("DROP"))
+            const Verb verb = VerbOf(own);
+            if (verb == Verb::Create || verb == Verb::Alter || verb == Verb::Drop)
                 afterSchemaChange = true;
         }
         QString text = own;
@@ -2228,6 +2313,10 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 continue;  // nothing to run
             releaseAll(0);
             throw Raise(errors, toError(f));
+        }
+        if (!keptOne) {
+            keptOne = true;  // the first to run stays compiled: a one-statement call compiles (or takes) once
+            continue;
         }
         release(prepared[k].text, prepared[k].st);
         prepared[k].st = nullptr;
@@ -2337,7 +2426,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         }
         if (!p.st)
             continue;
-        if (!sqlite3_stmt_readonly(p.st) || FirstWord(p.text) != QLatin1String("SELECT"))
+        const Verb verb = VerbOf(p.text);
+        if (!sqlite3_stmt_readonly(p.st) || verb != Verb::Select)
             endSchemaHold();
         if (sharedBatch) {
             bindShared(p.st, sharedBatch->binds[k], shape);
@@ -2347,9 +2437,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         bool hasColumns = false;
         int rc = SQLITE_OK;
         readRows(p.st, rows, hasColumns, f, rc);
-        const QString verb = FirstWord(p.text);
-        const bool dml = verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")
-                         || verb == QLatin1String("REPLACE") || verb == QLatin1String("WITH");
+        const bool dml = verb == Verb::Insert || verb == Verb::Update || verb == Verb::Delete || verb == Verb::Replace
+                         || verb == Verb::With;
         if (rc == SQLITE_DONE && dml)
             total += sqlite3_changes(db_);
         const QString ranText = p.text;
@@ -2370,7 +2459,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 all->push_back(rows);
             last = std::move(rows);
         }
-        afterDdl(ranText);
+        if (verb == Verb::Create || verb == Verb::Alter || verb == Verb::Drop)
+            afterDdl(ranText);
     }
 done:
     if (affected)

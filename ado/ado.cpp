@@ -609,6 +609,7 @@ void Recordset::OpenOnData(Connection *cnn, int lockType)
     open_ = true;
     Data &d = *d_;
     d.fields.list().clear();
+    d.fields.list().reserve(d.result.columns.size());
     for (const Column &c : d.result.columns) {
         Field f;
         f.Name = c.name;

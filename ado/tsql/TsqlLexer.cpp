@@ -4,7 +4,27 @@ namespace tsql {
 
 bool Token::is(const char *word) const
 {
-    return type == Tok::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    if (type != Tok::Word)
+        return false;
+    // Every statement is classified by many of these checks: plain ASCII is
+    // compared here; anything else by Qt's case folding, which also folds
+    // a few non-ASCII letters onto ASCII ones.
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char w = word[i];
+        if (w == 0)
+            return false;
+        char16_t c = p[i].unicode();
+        if (c >= 0x80)
+            return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        if (c >= 'a' && c <= 'z')
+            c = char16_t(c - ('a' - 'A'));
+        const char u = (w >= 'a' && w <= 'z') ? char(w - ('a' - 'A')) : w;
+        if (c != char16_t(static_cast<unsigned char>(u)))
+            return false;
+    }
+    return word[n] == 0;
 }
 
 namespace {
@@ -15,15 +35,22 @@ bool isBlank(QChar c)
     return u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\f' || u == '\v' || u == 0xA0;
 }
 
+bool isAsciiLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); }
+
 bool isWordStart(QChar c)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || u == '_' || u == '#';
+    return c.isLetter();
 }
 
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
-        || c == QLatin1Char('@');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return isAsciiLetter(u) || (u >= '0' && u <= '9') || u == '_' || u == '#' || u == '$' || u == '@';
+    return c.isLetterOrNumber();
 }
 
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -93,20 +120,28 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
         if (c == QLatin1Char('\'') || nstr) {
             const int start = i;
             int j = nstr ? i + 2 : i + 1;
+            const int from = j;
             QString v;
+            bool doubled = false;  // v holds the value read so far ('' reduced)
             bool closed = false;
             while (j < n) {
                 if (s[j] == QLatin1Char('\'')) {
                     if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        if (!doubled)
+                            v = s.mid(from, j - from);
+                        doubled = true;
                         v += QLatin1Char('\'');
                         j += 2;
                         continue;
                     }
                     closed = true;
+                    if (!doubled)
+                        v = s.mid(from, j - from);
                     ++j;
                     break;
                 }
-                v += s[j];
+                if (doubled)
+                    v += s[j];
                 ++j;
             }
             if (!closed) {
