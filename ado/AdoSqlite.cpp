@@ -1996,6 +1996,10 @@ QVariant ToVariant(sqlite3_stmt *st, int i, int adoType, long size)
 // Steps a statement to its end, collecting rows when it has columns.
 void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Failure &f, int &rc)
 {
+    // The first step compiles the statement again when the schema changed
+    // since it was compiled (also through another connection): its columns
+    // are read after it, or they would be the old table's.
+    rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     hasColumns = n > 0;
     if (const std::vector<Column> *known = hasColumns ? stmts_.columns(st) : nullptr; known && known->size() == size_t(n)) {
@@ -2034,7 +2038,7 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
             seen.resize(size_t(n));
             break;
         }
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!hasColumns)
             continue;
         std::vector<QVariant> row(static_cast<size_t>(n));

@@ -272,6 +272,36 @@ TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
     cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
+TEST_F(AdoBatch, ResultColumnsFollowAnotherConnectionsSchemaChange)
+{
+    // The same texts before and after another connection rebuilds the table
+    // with as many columns, other names and other types: each run names and
+    // types its fields after the table it read.
+    auto other = db.Open();
+    other->Execute(QStringLiteral("CREATE TABLE T_COLS (K varchar(5) COLLATE SUITE, V varchar(5) COLLATE SUITE)"));
+    other->Execute(QStringLiteral("INSERT INTO T_COLS (K, V) VALUES ('a', 'x')"));
+    other->Execute(QStringLiteral("INSERT INTO T_COLS (K, V) VALUES ('b', 'y')"));
+    const QStringList texts{QStringLiteral("SELECT * FROM T_COLS WHERE K = 'a'"), QStringLiteral("SELECT * FROM T_COLS WHERE K = 'b'")};
+    for (const QString &sql : texts) {
+        auto rs = cnn->Execute(sql);
+        ASSERT_EQ(rs->Fields().Count(), 2);
+        EXPECT_EQ(rs->Fields()[1].Name, QStringLiteral("V"));
+        EXPECT_EQ(rs->Fields()[1].Type, ado::adVarChar);
+    }
+    other->Execute(QStringLiteral("DROP TABLE T_COLS"));
+    other->Execute(QStringLiteral("CREATE TABLE T_COLS (K varchar(5) COLLATE SUITE, W int)"));
+    other->Execute(QStringLiteral("INSERT INTO T_COLS (K, W) VALUES ('a', 7)"));
+    other->Execute(QStringLiteral("INSERT INTO T_COLS (K, W) VALUES ('b', 8)"));
+    for (int i = 0; i < texts.size(); ++i) {
+        auto rs = cnn->Execute(texts[i]);
+        ASSERT_EQ(rs->Fields().Count(), 2);
+        EXPECT_EQ(rs->Fields()[1].Name, QStringLiteral("W"));
+        EXPECT_EQ(rs->Fields()[1].Type, ado::adInteger);
+        EXPECT_EQ(rs->Fields()[1].Value.metaType().id(), QMetaType::Int);
+        EXPECT_EQ(rs->Fields()[1].Value.toInt(), 7 + i);
+    }
+}
+
 TEST_F(AdoBatch, ReadsAndWritesMixInOneBatch)
 {
     // The reading statements of a call share one read of the file; a write,
