@@ -2,14 +2,12 @@
 
 namespace tsql {
 
-bool Token::is(const char *word) const
+bool IsWord(QStringView text, const char *word)
 {
-    if (type != Tok::Word)
-        return false;
     // Every statement is classified by many of these checks: plain ASCII is
     // compared here; anything else by Qt's case folding, which also folds
     // a few non-ASCII letters onto ASCII ones.
-    const QChar *p = text.constData();
+    const QChar *p = text.data();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char w = word[i];
@@ -25,6 +23,11 @@ bool Token::is(const char *word) const
             return false;
     }
     return word[n] == 0;
+}
+
+bool Token::is(const char *word) const
+{
+    return type == Tok::Word && IsWord(text, word);
 }
 
 namespace {
@@ -62,7 +65,7 @@ QString unclosed(const QString &rest)
 
 } // namespace
 
-std::vector<Token> Tokenize(const QString &s, LexError &error)
+std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
 {
     std::vector<Token> out;
     out.reserve(size_t(s.size() / 4 + 4));
@@ -80,6 +83,8 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
         line = false;
         out.push_back(std::move(tk));
     };
+    // The text of a token that stands as written in the batch.
+    auto written = [&](int pos, int len) { return texts ? s.mid(pos, len) : QString(); };
     while (i < n) {
         const QChar c = s[i];
         if (isBlank(c)) {
@@ -206,7 +211,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
                     }
                 }
             }
-            push(Tok::Num, start, j - start, s.mid(start, j - start));
+            push(Tok::Num, start, j - start, written(start, j - start));
             i = j;
             continue;
         }
@@ -217,7 +222,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
                 ++j;
             while (j < n && isWordChar(s[j]))
                 ++j;
-            push(Tok::Var, start, j - start, s.mid(start, j - start));
+            push(Tok::Var, start, j - start, written(start, j - start));
             i = j;
             continue;
         }
@@ -226,7 +231,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
             int j = i + 1;
             while (j < n && isWordChar(s[j]))
                 ++j;
-            push(Tok::Word, start, j - start, s.mid(start, j - start));
+            push(Tok::Word, start, j - start, written(start, j - start));
             i = j;
             continue;
         }
@@ -244,7 +249,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
         if (i + 1 < n) {
             for (const char *op : two) {
                 if (s[i] == QLatin1Char(op[0]) && s[i + 1] == QLatin1Char(op[1])) {
-                    push(Tok::Op, i, 2, QString::fromLatin1(op));
+                    push(Tok::Op, i, 2, texts ? QString::fromLatin1(op) : QString());
                     i += 2;
                     done = true;
                     break;
@@ -254,7 +259,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error)
         if (done)
             continue;
         if (QStringLiteral("=<>+-*/%&|^~").contains(c)) {
-            push(Tok::Op, i, 1, QString(c));
+            push(Tok::Op, i, 1, texts ? QString(c) : QString());
             ++i;
             continue;
         }

@@ -35,9 +35,14 @@ struct LexError {
     QString description;
 };
 
+// A word equal to `word` (ASCII) without regard to case, as Token::is.
+bool IsWord(QStringView text, const char *word);
+
 // Splits a batch into tokens. Blanks, CR, LF, tabs and comments separate
 // tokens but are not tokens; tokens may abut ('FC'AND, )as, values(').
-std::vector<Token> Tokenize(const QString &batch, LexError &error);
+// With `texts` false only the values of strings and quoted names are kept
+// in `text` (the rest stand at pos/len in the batch), for quick scans.
+std::vector<Token> Tokenize(const QString &batch, LexError &error, bool texts = true);
 
 // One statement's tokens: [first, last) in the token list.
 struct Piece {

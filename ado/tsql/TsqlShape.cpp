@@ -41,55 +41,83 @@ enum WordRole : unsigned {
     Top = 32,
 };
 
-unsigned RoleOf(const Token &t)
+// Up to 9 ASCII letters packed 7 bits each, in capitals; 0 for anything else.
+constexpr quint64 Packed(const char16_t *w, qsizetype n)
 {
-    if (t.type == Tok::Var)
+    if (n < 1 || n > 9)
+        return 0;
+    quint64 v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = w[i];
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        if (c >= 0x80 || c == 0)
+            return 0;
+        v = (v << 7) | c;
+    }
+    return v;
+}
+
+constexpr quint64 Packed(const char *w)
+{
+    char16_t buf[10] = {};
+    qsizetype n = 0;
+    while (n < 10 && w[n])
+        buf[n] = char16_t(w[n]), ++n;
+    return Packed(buf, n);
+}
+
+unsigned RoleOf(Tok type, QStringView text)
+{
+    if (type == Tok::Var)
         return StopsBatch;
-    if (t.type != Tok::Word)
+    if (type != Tok::Word)
         return 0;
     struct Entry {
         const char *word;
         unsigned role;
     };
-    // In strcmp order, for the binary search.
     static const Entry kWords[] = {
-        {"ALTER", StopsBatch}, {"AND", NotCall}, {"BEGIN", EndsList}, {"BY", By}, {"COMMIT", EndsList},
-        {"CREATE", StopsBatch}, {"DECLARE", StopsBatch}, {"DELETE", EndsList}, {"DROP", StopsBatch},
-        {"EXCEPT", EndsList}, {"EXEC", StopsBatch}, {"EXECUTE", StopsBatch}, {"EXISTS", NotCall},
-        {"FOR", EndsList}, {"FROM", EndsList}, {"GO", StopsBatch}, {"GRANT", StopsBatch}, {"GROUP", OrderGroup},
-        {"HAVING", EndsList}, {"IN", NotCall}, {"INSERT", EndsList}, {"INTERSECT", EndsList}, {"LIMIT", EndsList},
-        {"NOT", NotCall}, {"ON", NotCall}, {"OPTION", EndsList}, {"OR", NotCall}, {"ORDER", EndsList | OrderGroup},
-        {"PRINT", StopsBatch}, {"REVOKE", StopsBatch}, {"ROLLBACK", EndsList}, {"SELECT", EndsList | NotCall},
-        {"TOP", Top}, {"TRUNCATE", StopsBatch}, {"UNION", EndsList}, {"UPDATE", EndsList}, {"USE", StopsBatch},
-        {"VALUES", NotCall}, {"WHERE", EndsList | NotCall},
+        {"CREATE", StopsBatch}, {"ALTER", StopsBatch}, {"DROP", StopsBatch}, {"EXEC", StopsBatch},
+        {"EXECUTE", StopsBatch}, {"DECLARE", StopsBatch}, {"PRINT", StopsBatch}, {"USE", StopsBatch},
+        {"TRUNCATE", StopsBatch}, {"GRANT", StopsBatch}, {"REVOKE", StopsBatch}, {"GO", StopsBatch},
+        {"HAVING", EndsList}, {"ORDER", EndsList | OrderGroup}, {"UNION", EndsList}, {"FOR", EndsList},
+        {"OPTION", EndsList}, {"SELECT", EndsList | NotCall}, {"INSERT", EndsList}, {"UPDATE", EndsList},
+        {"DELETE", EndsList}, {"WHERE", EndsList | NotCall}, {"FROM", EndsList}, {"BEGIN", EndsList},
+        {"COMMIT", EndsList}, {"ROLLBACK", EndsList}, {"LIMIT", EndsList}, {"EXCEPT", EndsList},
+        {"INTERSECT", EndsList}, {"IN", NotCall}, {"VALUES", NotCall}, {"AND", NotCall}, {"OR", NotCall},
+        {"NOT", NotCall}, {"ON", NotCall}, {"EXISTS", NotCall}, {"GROUP", OrderGroup}, {"BY", By}, {"TOP", Top},
     };
+    using Coded = std::pair<quint64, unsigned>;
+    static const std::vector<Coded> kCoded = [] {
+        std::vector<Coded> v;
+        for (const Entry &e : kWords)
+            v.emplace_back(Packed(e.word), e.role);
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
     // Every entry is 2 to 9 letters long: longer or shorter words have no role.
-    const qsizetype n = t.text.size();
+    const qsizetype n = text.size();
     if (n < 2 || n > 9)
         return 0;
-    char up[10];
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t.text[i].unicode();
-        if (c >= 0x80) {  // Qt's case folding decides
+    for (qsizetype i = 0; i < n; ++i)
+        if (text[i].unicode() >= 0x80) {  // Qt's case folding decides
             for (const Entry &e : kWords)
-                if (t.is(e.word))
+                if (IsWord(text, e.word))
                     return e.role;
             return 0;
         }
-        up[i] = char(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c);
-    }
-    up[n] = 0;
-    const auto it = std::lower_bound(std::begin(kWords), std::end(kWords), up,
-                                     [](const Entry &e, const char *w) { return std::strcmp(e.word, w) < 0; });
-    return it != std::end(kWords) && std::strcmp(it->word, up) == 0 ? it->role : 0;
+    const quint64 code = Packed(reinterpret_cast<const char16_t *>(text.data()), n);
+    const auto it = std::lower_bound(kCoded.begin(), kCoded.end(), Coded{code, 0});
+    return it != kCoded.end() && it->first == code ? it->second : 0;
 }
 
 // Appends a word in capitals; ASCII in place, anything else through Qt.
-void AppendUpper(std::u16string &key, const QString &word)
+void AppendUpper(std::u16string &key, QStringView word)
 {
     for (QChar c : word)
         if (c.unicode() >= 0x80) {
-            const QString up = word.toUpper();
+            const QString up = word.toString().toUpper();
             key.append(reinterpret_cast<const char16_t *>(up.constData()), size_t(up.size()));
             return;
         }
@@ -105,12 +133,17 @@ Shape ShapeOf(const QString &batch)
 {
     Shape out;
     LexError err;
-    const std::vector<Token> toks = Tokenize(batch, err);
+    const std::vector<Token> toks = Tokenize(batch, err, false);
     if (err.native != 0)
         return out;
+    // A string's or a quoted name's value; any other token as written.
+    auto textOf = [&](const Token &t) {
+        return t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Name ? QStringView(t.text)
+                                                                               : QStringView(batch).mid(t.pos, t.len);
+    };
     std::vector<unsigned> roles(toks.size());
     for (size_t i = 0; i < toks.size(); ++i)
-        if ((roles[i] = RoleOf(toks[i])) & StopsBatch)
+        if ((roles[i] = RoleOf(toks[i].type, textOf(toks[i]))) & StopsBatch)
             return out;
 
     std::u16string key;
@@ -148,10 +181,11 @@ Shape ShapeOf(const QString &batch)
             key += char16_t(u'A' + int(t.type));
             const size_t at = key.size();
             key += char16_t(0);
+            const QStringView text = textOf(t);
             if (t.type == Tok::Word)
-                AppendUpper(key, t.text);
+                AppendUpper(key, text);
             else
-                key.append(reinterpret_cast<const char16_t *>(t.text.constData()), size_t(t.text.size()));
+                key.append(reinterpret_cast<const char16_t *>(text.data()), size_t(text.size()));
             const size_t len = key.size() - at - 1;
             if (len > 0xFFFF)
                 return Shape();
@@ -160,9 +194,9 @@ Shape ShapeOf(const QString &batch)
         }
         FreeLiteral f;
         f.number = t.type == Tok::Num;
-        f.real = f.number && (t.text.contains(QLatin1Char('.')) || t.text.contains(QLatin1Char('e'), Qt::CaseInsensitive));
+        f.value = f.number ? batch.mid(t.pos, t.len) : t.text;
+        f.real = f.number && (f.value.contains(QLatin1Char('.')) || f.value.contains(QLatin1Char('e'), Qt::CaseInsensitive));
         f.national = t.type == Tok::NStr;
-        f.value = t.text;
         f.pos = t.pos;
         f.len = t.len;
         out.free.push_back(f);
