@@ -268,6 +268,8 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     // The item texts are never edited in place.
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     IniciaImagenes();
+    IniciaSimilares();
+    IniciaDiseno();
     // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
     for (auto *w : findChildren<QWidget *>())

@@ -149,15 +149,59 @@ public:
     QLabel *PicLogo = nullptr;  // the runs' preview box
     QImage imglogo;             // the picture being processed
 
+    // ---------------------------------------------------------------- similar items
+    // The items recorded as equivalent to the clicked one, up to 50, in
+    // MSFlexGrid1 under LblSimilares; TieneSimilares says whether there are.
+    void CargaArticulosSimilares(const QString &codigo);
+    void InicializaGridSimilares();
+    void MSFlexGrid1_DblClick();
+    void MSFlexGrid1_KeyPress(int keyAscii);
+    // The list's item click: detail panel, similar items and their caption.
+    void ListView1_ItemClick(QTreeWidgetItem *item);
+    vb::MSFlexGrid *MSFlexGrid1 = nullptr;
+    QLabel *LblSimilares = nullptr;
+
+    // ---------------------------------------------------------------- layout
+    // Where the regions go for a window of W x H twips, with or without the
+    // similar-items band and the catalogue frame (rectangles: left, top,
+    // width, height in twips, relative to their containers).
+    struct Diseno {
+        double tabs2Ancho = 0, tabs2Alto = 0;
+        double listaIzq = 0, listaAncho = 0, listaAlto = 0;
+        double lblSimTop = 0, gridSimTop = 0, gridSimIzq = 0, gridSimAncho = 0, gridSimAlto = 0;
+        double grid2Ancho = 0, grid2Alto = 0;
+        double detalleAncho = 0, detalleTop = 0;
+        // "&Cerrar", "&Exportar Excel", "F5 C&onsulta", "F2-Aceptar y Cerrar",
+        // "Descargar Imagenes", "Avanzado".
+        double comandoIzq[6] = {};
+        double chkIzq = 0, chkTop = 0;
+        double tabs1Alto = 0, arbolAlto = 0;
+        double stockAncho = 0, notasAncho = 0, stockIzq = 0, stockTop = 0, stockAlto = 0, fichaIzq = 0;
+        double filtrosTop = 0;
+        QRectF catalogo, imagenCat, catAgregar, catQuitar, catCantidad, catAdd;
+        double buscarIzq = 0, barraIzq = 0;
+    };
+    static Diseno CalculaDiseno(double W, double H, bool similares, bool catalogo);
+    // The layout for the window's size: the similar band, the catalogue
+    // frame, the detail panel's height and the list's column widths.
+    void Form_Resize();
+
 signals:
     void Cerrado();
+    // The quantity frame is asked for: for the grid's current similar item
+    // (Similares) or the list's selected item. The selection side opens it.
+    void CantidadPedida(bool Similares);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void IniciaImagenes();
+    void IniciaSimilares();
+    void IniciaDiseno();
+    bool enDiseno_ = false;
     void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
     std::unique_ptr<ClsCmnCptes> cmnCptes_;  // created on first use
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
