@@ -270,6 +270,7 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     IniciaImagenes();
     IniciaSimilares();
     IniciaDiseno();
+    IniciaEventosLista();
     // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
     for (auto *w : findChildren<QWidget *>())

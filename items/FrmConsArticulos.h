@@ -161,6 +161,13 @@ public:
     vb::MSFlexGrid *MSFlexGrid1 = nullptr;
     QLabel *LblSimilares = nullptr;
 
+    // ---------------------------------------------------------------- list and search boxes
+    // A header click sorts the list by that column, the order reversed at
+    // every click; a letter or digit typed in the list starts a quick search.
+    void ListView1_ColumnClick(int indice);
+    void ListView1_KeyDown(int keyCode, int shift);
+    void ListView1_KeyPress(int keyAscii);
+
     // ---------------------------------------------------------------- layout
     // Where the regions go for a window of W x H twips, with or without the
     // similar-items band and the catalogue frame (rectangles: left, top,
@@ -201,6 +208,8 @@ private:
     void IniciaImagenes();
     void IniciaSimilares();
     void IniciaDiseno();
+    void IniciaEventosLista();
+    bool FiltroEventosLista(QObject *obj, QEvent *e);
     bool enDiseno_ = false;
     void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
     std::unique_ptr<ClsCmnCptes> cmnCptes_;  // created on first use
