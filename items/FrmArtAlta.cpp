@@ -2,6 +2,7 @@
 
 #include "items/FrmArtAltaCodigos.h"
 #include "items/FrmArtAltaNuevoCodigo.h"
+#include "items/Rt_ImgThumbs.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Controles.h"
@@ -17,6 +18,7 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -429,6 +431,18 @@ void Ventana::AsignarDatos()
         [&] { ultimoPrecio_ = F().TextoAMoneda(Debe(Campo(QStringLiteral("Precio")))->text()); },
         [&] { ultimoCosto_ = F().TextoAMoneda(Debe(Campo(QStringLiteral("Costo")))->text()); },
         [&] { CalculaPrecio(QStringLiteral("Precio"), vb::CStr(ultimoPrecio_), false); },
+        [&] {
+            // The stored path is as configured, usually under the program folder.
+            const QString ruta = Debe(Campo(QStringLiteral("RutaImagen")))->text().trimmed();
+            if (ruta.isEmpty()) {
+                imglogo = QPixmap();
+                PicLogo->clear();
+                return;
+            }
+            QString fisica = ruta;
+            fisica.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            AsignarFoto(QDir::isAbsolutePath(fisica) ? fisica : Rt_ImgThumbs::RutaAbsoluta(ruta));
+        },
     });
 }
 

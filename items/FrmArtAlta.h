@@ -27,8 +27,6 @@ namespace FrmArtAlta {
 // nothing is copied.
 inline std::function<void(const QString &IdArticulo)> ReplicaArticulo;
 
-// Address of the picture of a barcode: this base, the barcode, ".png".
-inline QString ServidorImagenes = QStringLiteral("http://www.upcitemdb.com/UPC/");
 // The web search page of a description ("q" takes the words).
 inline QString BuscadorWeb = QStringLiteral("https://www.google.com/search?q=");
 

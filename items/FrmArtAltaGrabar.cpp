@@ -6,6 +6,7 @@
 
 #include "items/FrmArtAltaCodigos.h"
 #include "items/FrmArtAltaNuevoCodigo.h"
+#include "items/Rt_ImgThumbs.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
@@ -195,6 +196,10 @@ void Ventana::ActualizarDatos()
             [&] {
                 ModGlobal::GActualizarDatoScript(sentencias_, fallida, nativo, false, false, script, descripcion, true);
                 huboError_ = fallida;
+            },
+            [&] {
+                if (!fallida)
+                    GrabaImagen(Debe(Campo(QStringLiteral("IdArticulo")))->text().trimmed());
             },
             [&] {
                 if (fallida)
@@ -387,11 +392,14 @@ void Ventana::CreaArticulo()
     CodArtNuevo = codigo;
     huboError_ = false;
 
+    GrabaImagen(codigo.trimmed());
     auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));
     if (ChkFields[1]->isChecked() && codigoBarra->text().trimmed().isEmpty()) {
         codigoBarra->setText(CodigoBalanza(codigo, digitosCodigoBalanza_));
-        Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET desdetrigger = 1, codigobarra = ") + Texto(codigoBarra->text()) +
-                QStringLiteral(" WHERE IDARTICULO = ") + Entre(codigo));
+        if (Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET desdetrigger = 1, codigobarra = ") +
+                    Texto(codigoBarra->text()) + QStringLiteral(" WHERE IDARTICULO = ") + Entre(codigo)) &&
+            ReplicaArticulo)
+            ReplicaArticulo(codigo.trimmed());
     }
 
     pIdLista = ModGlobal::Cfg(QStringLiteral("Tavo_ListaPR"));
@@ -419,6 +427,38 @@ void Ventana::CreaArticulo()
     Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO") + claseVenta + QStringLiteral("=") +
             precioVenta + QStringLiteral(" WHERE IDARTICULO=") + Entre(codigo) + QStringLiteral(" AND IDLISTA=") +
             Entre(lista) + QStringLiteral(" and tipolista = 'V'"));
+}
+
+// The item's picture, when the window holds one: stored with its thumbnails
+// under the item's code (or, with no path, the code's pictures removed),
+// the row pointed at it, and the row copied to the other sites.
+void Ventana::GrabaImagen(const QString &codigo)
+{
+    if (imglogo.isNull())
+        return;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_articulos WHERE IDARTICULO = '") +
+                                    F().FormatoSQL(codigo, 25) + QStringLiteral("'"),
+                                RsArticulo, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    if (RsArticulo.State() != ado::adStateOpen || RsArticulo.EOF_()) {
+        gBaseDatos().CierraRecordset(RsArticulo);
+        return;
+    }
+    const QString carpeta = F().AgregaBarra(carpetaImagenes_);
+    const QString ruta = Debe(Campo(QStringLiteral("RutaImagen")))->text().trimmed();
+    if (!ruta.isEmpty()) {
+        QString guardada;
+        if (Rt_ImgThumbs::GeneraMiniaturas(carpeta, ruta, codigo.trimmed(), 0, guardada, true)) {
+            RsArticulo.Fields().Item(QStringLiteral("Imagen")).Value = QVariant();
+            RsArticulo.Fields().Item(QStringLiteral("desdetrigger")).Value = 1;
+            RsArticulo.Fields().Item(QStringLiteral("RutaImagen")).Value = guardada;
+        }
+    } else {
+        Rt_ImgThumbs::BorraImagenes(carpeta, codigo.trimmed(), 0);
+    }
+    RsArticulo.Update();
+    if (ReplicaArticulo)
+        ReplicaArticulo(codigo.trimmed());
+    gBaseDatos().CierraRecordset(RsArticulo);
 }
 
 void Ventana::CmdAlta_Click()

@@ -4,12 +4,14 @@
 #include "items/FrmArtAlta.h"
 
 #include "items/FrmArtAltaMaestra.h"
+#include "items/FrmConsArticulos.h"
 #include "items/Rt_ImgThumbs.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_DialogoArchivo.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
 #include "briscanet2/BriscaNet2_Sistema.h"
+#include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "vb/App.h"
@@ -28,28 +30,7 @@ namespace FrmArtAlta {
 
 void CalculaProporcion(float W, float H, float BW, float BH, float &Ancho, float &Alto)
 {
-    // Side p loses r, side q keeps the proportion.
-    auto reduce = [](float &p, float r, float &q) {
-        const float razon = p > 0 ? q * 100.0f / p : 0.0f;
-        p = p - r;
-        q = p * razon / 100.0f;
-    };
-    // Each pass brings one side within the box; rounding can leave a side a
-    // hair over, so the passes are bounded.
-    for (int pasada = 0; pasada < 16; ++pasada) {
-        if (W <= BW && H <= BH)
-            break;
-        if (W <= BW)
-            reduce(H, H - BH, W);
-        else if (H <= BH)
-            reduce(W, W - BW, H);
-        else if (W < H)
-            reduce(H, H - BH, W);
-        else
-            reduce(W, W - BW, H);
-    }
-    Ancho = W;
-    Alto = H;
+    Rt_ImgThumbs::AjustaProporcion(W, H, BW, BH, Ancho, Alto);
 }
 
 void Ventana::Escalar_Imagen(const QPixmap &imagen, QLabel *caja)
@@ -186,8 +167,12 @@ void Ventana::DescargarImagen()
         return;
     }
     barra->setText(codigo);
-    const QString direccion =
-        ServidorImagenes + QString::fromLatin1(QUrl::toPercentEncoding(codigo)) + QStringLiteral(".png");
+    // The picture server is the one the item lookup downloads from.
+    QString servidor = ModGlobal::Cfg(QLatin1String(FrmConsArticulos::kClaveServidorImagenes)).trimmed();
+    while (servidor.endsWith(QLatin1Char('/')))
+        servidor.chop(1);
+    const QString direccion = servidor + QStringLiteral("/UPC/") + QString::fromLatin1(QUrl::toPercentEncoding(codigo)) +
+                              QStringLiteral(".png");
     BriscaNet2::Funciones().RelojEspera(1);
     lblMensaje->setText(QStringLiteral("Descargando imagen..."));
     const QString destino = ArchivoTemporalImagen(false);

@@ -56,6 +56,13 @@ protected:
         db_.reset();
         PanolTest::TearDown();
     }
+    // Sets a configuration key (replacing its value).
+    void Configura(const QString &clave, const QString &valor)
+    {
+        gBaseDatos().EjecutaConsultaSQL(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = '%1'").arg(clave));
+        gBaseDatos().EjecutaConsultaSQL(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('%1', '%2')").arg(clave, valor));
+    }
     QString Caja(const char *campo) const { return frm->Campo(QString::fromLatin1(campo))->text(); }
     void Pon(const char *campo, const QString &t) { frm->Campo(QString::fromLatin1(campo))->setText(t); }
     // The first column of the first row, as text ("" without a row, "<null>").

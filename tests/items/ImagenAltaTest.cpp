@@ -57,11 +57,10 @@ protected:
     }
     void TearDown() override
     {
-        FrmArtAlta::ServidorImagenes = servidor_;
+        FrmArtAlta::ReplicaArticulo = nullptr;
         AltaArticulo::TearDown();
     }
     QString Carpeta() const { return home() + QStringLiteral("/imagenes/"); }
-    QString servidor_ = FrmArtAlta::ServidorImagenes;
 };
 
 TEST_F(AltaImagenVentana, APictureIsDrawnCentredInTheBox)
@@ -163,7 +162,7 @@ TEST_F(AltaImagenVentana, DownloadAsksForAMissingBarcodeAndSaysWhatItFound)
 
     {
         ServidorUnico s(Http("404 Not Found", "no"));
-        FrmArtAlta::ServidorImagenes = QStringLiteral("http://127.0.0.1:%1/UPC/").arg(s.Puerto());
+        Configura(QStringLiteral("ServidorImagenesUPC"), QStringLiteral("http://127.0.0.1:%1").arg(s.Puerto()));
         ops->answerInput(QStringLiteral(" 77 9 "));
         frm->DescargarImagen();
         EXPECT_EQ(s.LineaPedido(), "GET /UPC/77%209.png HTTP/1.1");
@@ -176,12 +175,56 @@ TEST_F(AltaImagenVentana, DownloadAsksForAMissingBarcodeAndSaysWhatItFound)
     b.open(QIODevice::WriteOnly);
     Imagen(500, 20, Qt::red).save(&b, "PNG");
     ServidorUnico s(Http("200 OK", png.toStdString()));
-    FrmArtAlta::ServidorImagenes = QStringLiteral("http://127.0.0.1:%1/UPC/").arg(s.Puerto());
+    Configura(QStringLiteral("ServidorImagenesUPC"), QStringLiteral("http://127.0.0.1:%1").arg(s.Puerto()));
     frm->DescargarImagen();
     EXPECT_EQ(frm->lblMensaje->text(), "Imagen descargada con exito...");
     EXPECT_EQ(frm->PicLogo->pixmap().size(), QSize(500, 20)); // as it came
     EXPECT_FALSE(QFile::exists(Carpeta() + "TMP_.jpg"));
     EXPECT_EQ(Caja("RutaImagen"), "");
+}
+
+TEST_F(AltaImagenVentana, ASavedPictureIsStoredUnderTheItemsCodeAndTheChangedRowCopiedToTheSites)
+{
+    QStringList copias;
+    FrmArtAlta::ReplicaArticulo = [&](const QString &codigo) { copias << codigo; };
+    QDir().mkpath(Carpeta());
+    const QString foto = Carpeta() + "elegida.png";
+    ASSERT_TRUE(Imagen(90, 60, Qt::red).save(foto));
+    frm->DesdeConsulta = true;
+    frm->ChkLimpiar->setChecked(false);
+    frm->Inicializa();
+    Pon("Descripcion", QStringLiteral("Lima"));
+    frm->ChkFields[1]->setChecked(true); // a scale item without barcode
+    ops->answerOpen(foto);
+    frm->CmdBuscar1->click();
+    frm->CmdAlta_Click();
+    ASSERT_FALSE(frm->HuboError());
+    const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT RutaImagen" + donde), "imagenes/12.jpg");
+    EXPECT_EQ(Valor("SELECT CodigoBarra" + donde), "00012");
+    EXPECT_TRUE(QFile::exists(Carpeta() + "12.jpg"));
+    EXPECT_TRUE(QFile::exists(Carpeta() + "thumbs4/12.bmp"));
+    // The picture's row change and the scale barcode's, each copied.
+    EXPECT_EQ(copias, (QStringList{"12", "12"}));
+
+    // Loaded again, the item shows its picture; saved with the path
+    // emptied, its pictures go and the row is copied once more.
+    ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("12")));
+    EXPECT_FALSE(frm->imglogo.isNull());
+    Pon("RutaImagen", QString());
+    frm->CmdAlta_Click();
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_FALSE(QFile::exists(Carpeta() + "12.jpg"));
+    EXPECT_FALSE(QFile::exists(Carpeta() + "thumbs4/12.bmp"));
+    EXPECT_EQ(Valor("SELECT RutaImagen" + donde), "");
+    EXPECT_EQ(copias.size(), 3);
+
+    // Without a picture nothing is copied.
+    ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("11")));
+    EXPECT_TRUE(frm->imglogo.isNull());
+    frm->CmdAlta_Click();
+    EXPECT_EQ(copias.size(), 3);
+    EXPECT_TRUE(ops->boxes.size() == 1u); // the file chooser only
 }
 
 } // namespace

@@ -73,11 +73,6 @@ protected:
         AltaArticulo::SetUp();
         ModGlobal::gSeccionIni = QStringLiteral("PC1|OPERADOR");
     }
-    void TearDown() override
-    {
-        FrmArtAlta::ServidorImagenes = servidorImagenes_;
-        AltaArticulo::TearDown();
-    }
     // Shown and active, so the focus moves as the operator sees it.
     void Muestra()
     {
@@ -101,7 +96,6 @@ protected:
                                                  QStringLiteral("PC1|OPERADORLimpiarPantallaDeArticulos"),
                                                  QStringLiteral("Valor"), QStringLiteral("<none>"));
     }
-    QString servidorImagenes_ = FrmArtAlta::ServidorImagenes;
 };
 
 TEST(AltaDigitos, ScaleBarcodeDigitsCountTheCOfTheEanPattern)
@@ -401,7 +395,7 @@ TEST_F(VentanaAlta, AFoundBarcodeDownloadsItsPictureWhenAskedAndTheBoxIsEmpty)
         img.save(&b, "PNG");
     }
     ServidorUnico s(Http("200 OK", png.toStdString()));
-    FrmArtAlta::ServidorImagenes = QStringLiteral("http://127.0.0.1:%1/UPC/").arg(s.Puerto());
+    Configura(QStringLiteral("ServidorImagenesUPC"), QStringLiteral("http://127.0.0.1:%1/").arg(s.Puerto()));
     frm->ChkBuscarImagen->setChecked(true);
     Pon("Codigo", QStringLiteral("779100"));
     frm->CampoValida(Box(8));
