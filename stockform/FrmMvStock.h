@@ -454,6 +454,30 @@ private:
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);
 
+    // What the checks of a line read again for every line of a collector
+    // file, kept for the length of one import (nothing is saved meanwhile);
+    // outside an import every call reads the database.
+    struct MemoriaImportacion;
+    MemoriaImportacion *memoriaImportacion_ = nullptr;  // set while a file is imported
+    // The stock sign of the voucher type (ObtieneSignoComprobante).
+    int16_t SignoDelTipo(const QString &TC);
+    // The article search of a typed or read code (BuscaArticuloPorCodigo,
+    // read-only, no supplier): a repeat of the last search that found its
+    // article, with the same arguments, takes its results.
+    bool BuscaArticulo(QString &Codigo, std::shared_ptr<ado::Recordset> &Rs, bool &BuscarBarraPrimero,
+                       QString &Descripcion, QString &UnidadBase, double &CantidadLeida,
+                       vb::Currency &ImporteLeido, QString &LoteLeido);
+    // The description of an article type, by IdTipo.
+    QString DescripcionTipoArticulo(const QString &IdTipo);
+    // The article's base unit (Stock::ObtieneUnidadArticulo).
+    QString UnidadDelArticulo(const QString &Articulo);
+    // False when no article with a default size has a code that begins with
+    // the code and "|", so the family statement would find nothing; true
+    // when it may (or outside an import).
+    bool PuedeTenerVariantes(const QString &Articulo);
+    // Drops what the running import knows of articles.
+    void OlvidaArticulos();
+
 public:
     // --- toolbar commands and saving ---
     //

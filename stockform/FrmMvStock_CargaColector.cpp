@@ -5,6 +5,7 @@
 #include "FrmMvStock.h"
 #include "FrmMvStock_Carga.h"
 #include "FrmMvStock_CargaColector.h"
+#include "FrmMvStock_Memoria.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -23,9 +24,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <memory>
 
@@ -90,7 +91,6 @@ struct FrmMvStock::LecturaColector {
     double suma = 0;       // their quantities as read from the file
     int numero = 0;        // number of the line in the file, for error texts
     QElapsedTimer pintado; // since the progress strip was last painted
-    QHash<QString, QString> tipos;  // article type descriptions read so far
     std::function<void(const vb::Step &)> paso;
 };
 
@@ -137,6 +137,9 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     }
 
     const Qt::CheckState modoBarras = ChkCodigoBarra->checkState();
+    MemoriaImportacion memoria;
+    memoriaImportacion_ = &memoria;
+    const auto olvida = qScopeGuard([this] { memoriaImportacion_ = nullptr; });
     LecturaColector l;
     l.tipo = tipo;
     l.separador = separador;
@@ -309,10 +312,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             QString cod = codigo;
             bool barras = l.lectorBarras;
             QString desc, unidadBase;
-            int16_t aviso = 0;
-            encontrado = ModGlobal::BuscaArticuloPorCodigo(cod, rs, true, barras, desc, QString(), unidadBase,
-                                                           QString(), cantidadLeida, importeLeido, loteLeido,
-                                                           QString(), aviso);
+            encontrado = BuscaArticulo(cod, rs, barras, desc, unidadBase, cantidadLeida, importeLeido, loteLeido);
         });
         if (!encontrado) {
             l.paso([&] {
@@ -339,14 +339,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
                 const QString presentacion = vb::Trim(carga::Campo(a, QStringLiteral("Presentacion")));
                 g.SetTextMatrix(fila, colDescripcion, desc);
                 g.SetTextMatrix(fila, LineaArticulo::Presentacion, presentacion);
-                // The types do not change during an import: each is read once.
-                const QString idTipo = carga::Campo(a, QStringLiteral("idTipo"));
-                auto t = l.tipos.find(idTipo);
-                if (t == l.tipos.end())
-                    t = l.tipos.insert(idTipo, fn.ValorCampo(gBaseDatos().DatosTabla(
-                                                   QStringLiteral("V_TA_TipoArticulo"), idTipo,
-                                                   QStringLiteral("Descripcion"), QStringLiteral("IdTipo"))));
-                const QString tipoArt = t.value();
+                const QString tipoArt = DescripcionTipoArticulo(carga::Campo(a, QStringLiteral("idTipo")));
                 g.SetTextMatrix(fila, LineaArticulo::DescripcionTipo, tipoArt);
                 if (lTipoArtEnDescripcion)
                     g.SetTextMatrix(fila, colDescripcion,

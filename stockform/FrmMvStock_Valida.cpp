@@ -57,7 +57,7 @@ void FrmMvStock::CampoValida(QLineEdit *Texto)
             if (!oCmnCptes)
                 oCmnCptes = std::make_unique<ClsCmnCptes>();
         },
-        [&] { c.Signo = oCmnCptes->ObtieneSignoComprobante(c.TC, false); },
+        [&] { c.Signo = SignoDelTipo(c.TC); },
         [&] {
             c.Valor = vb::Trim(Texto->text());
             c.Campo = vb::Trim(vb::DataField(Texto));

@@ -85,10 +85,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
         for (int vuelta = 0;; ++vuelta) {
             bool lector = ChkCodigoBarra->checkState() != Qt::Unchecked;
             QString descripcion;
-            int16_t modoUnidad = 0;
-            if (ModGlobal::BuscaArticuloPorCodigo(e->codigo, e->rs, true, lector, descripcion, QString(),
-                                                  e->unidadBase, QString(), e->cantidad, e->importe, e->lote,
-                                                  QString(), modoUnidad))
+            if (BuscaArticulo(e->codigo, e->rs, lector, descripcion, e->unidadBase, e->cantidad, e->importe,
+                              e->lote))
                 return;
             ModGlobal::LimpiaFilaGrilla(G(), G()->Row(), 1);
             if (!(ModGlobal::CfgSi(QStringLiteral("ArticulosPermitealtaAutomatica")) &&
@@ -97,6 +95,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
                 Falla(c, QStringLiteral("El Código Informado no es Correcto"));
             bool aceptado = false;
             const QString nuevo = AltaArticulo(e->codigo, aceptado);
+            // The item window may have added or changed articles.
+            OlvidaArticulos();
             if (!aceptado || vb::Trim(nuevo).isEmpty() || vuelta > 8) {
                 // Closed without creating: the line keeps only its code.
                 e->sinArticulo = true;
@@ -174,11 +174,7 @@ void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &Unida
 
     escribe(col::Descripcion, vb::Trim(Valor(rs, "Descripcion")));
     escribe(col::Presentacion, vb::Trim(Valor(rs, "Presentacion")));
-    escribe(col::Marca, gBaseDatos()
-                            .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), Valor(rs, "idTipo"),
-                                        QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8, QString(), true,
-                                        false)
-                            .toString());
+    escribe(col::Marca, DescripcionTipoArticulo(Valor(rs, "idTipo")));
     escribe(col::CodProveedor, Valor(rs, "codigoArtProveedor"));
     if (lTipoArtEnDescripcion)
         escribe(col::Descripcion, vb::Trim(vb::Trim(Valor(rs, "Descripcion")) + QStringLiteral(" (") +
@@ -257,7 +253,7 @@ void FrmMvStock::PasoEquivalencia(Caso &c)
     const int r = MSFlexGrid2->Row();
     vb::MSFlexGrid &g = *MSFlexGrid2;
     const QString articulo = vb::Trim(g.TextMatrix(r, col::Articulo));
-    QString unidadBase = Stock::ObtieneUnidadArticulo(articulo).trimmed();
+    QString unidadBase = UnidadDelArticulo(articulo).trimmed();
     if (unidadBase.isEmpty())
         Falla(c, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
     QString operador;

@@ -232,8 +232,11 @@ bool FrmMvStock::verificaTalle(const QString &Articulo)
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
     int fila = g.Row();
+    if (!PuedeTenerVariantes(Articulo))
+        return false;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("select * from v_ma_articulos where ltrim(idarticulo) like '") +
+    // Only whether the family has variants: one column is read.
+    gBaseDatos().AbrirRecordset(QStringLiteral("select idarticulo from v_ma_articulos where ltrim(idarticulo) like '") +
                                     LiteralLike(vb::Trim(Articulo)) + QStringLiteral("|%' and TalleDefault<>''"),
                                 rs);
     if (rs.State() != ado::adStateOpen || rs.EOF_())

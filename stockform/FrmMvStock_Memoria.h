@@ -1,0 +1,66 @@
+#pragma once
+// What one collector import keeps of the lookups its lines repeat. A sign,
+// article or unit is kept only once found: one that was missing is looked
+// up again (the operator may create an article during the import).
+#include "stockform/FrmMvStock.h"
+
+#include "ado/ado.h"
+#include "vb/Vb.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+struct FrmMvStock::MemoriaImportacion {
+    // The voucher type's stock sign.
+    QString tipo;
+    int16_t signo = 0;
+
+    // The last article search that found its article: what it was given and
+    // what it gave back.
+    struct Busqueda {
+        QString codigo;
+        bool barras = false;
+        double cantidad = 0;
+        vb::Currency importe;
+        QString lote;
+
+        QString codigoHallado;
+        std::shared_ptr<ado::Recordset> rs;
+        bool barrasDespues = false;
+        QString descripcion;
+        QString unidadBase;
+        double cantidadDespues = 0;
+        vb::Currency importeDespues;
+        QString loteDespues;
+    };
+    std::optional<Busqueda> ultimaBusqueda;
+
+    QHash<QString, QString> tipos;     // article type descriptions by IdTipo
+    QHash<QString, QString> unidades;  // base units by article code
+
+    // The codes of the articles with a default size (family variants), as
+    // keys of ClaveFamilia, sorted; read on first use.
+    std::optional<QStringList> variantes;
+
+    // Drops what is known of articles (kept: signs and type descriptions).
+    void OlvidaArticulos()
+    {
+        ultimaBusqueda.reset();
+        unidades.clear();
+        variantes.reset();
+    }
+};
+
+namespace mvstock {
+
+// A text folded for the family check: ASCII letters in lower case, a
+// character whose case folding is ASCII as that, every other character as
+// one mark. Two texts that the engine's LIKE takes for equal (case and
+// accent rules of the collation) have equal keys, so a code whose key starts
+// no variant's key has no variant.
+QString ClaveFamilia(const QString &texto);
+
+} // namespace mvstock
