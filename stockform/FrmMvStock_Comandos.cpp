@@ -37,6 +37,12 @@ QString FrmMvStock::IdComprobanteVentana() const
 void FrmMvStock::Toolvex1_Event9(QString &Clave)
 {
     Clave = Clave.toUpper();
+    // A load lets window events run between its lines: a command taken then
+    // would save, annul or reset a voucher that is only half in the grid.
+    if (lCargando) {
+        ui::MsgBox(QStringLiteral("PROCESANDO ESPERE...!"), ui::vbInformation, QStringLiteral("ATENCION"));
+        return;
+    }
     // Error 5 (an invalid call, such as a focus a hidden window cannot take)
     // goes on silently; any other error is the operator's to answer, and
     // leaving the command skips its common ending.

@@ -3,9 +3,11 @@
 #include "CargaDb.h"
 
 #include "items/FrmConsArticulos.h"
+#include "stockform/Toolvex.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 
 namespace {
 
@@ -69,6 +71,32 @@ TEST_F(CargaBorradorTest, BasketRowsAreTypedInWithTheirQuantitiesAndTheBasketIsE
     for (int r = 1; r < b.Rows(); ++r)
         EXPECT_EQ(b.TextMatrix(r, 0), "") << r;
     EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(CargaBorradorTest, ToolbarCommandsWaitUntilTheLoadEnds)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    Muestra(f);
+    f.CmdBorrador_Click();
+    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    b.SetRows(3);
+    b.SetTextMatrix(1, 0, QStringLiteral("CARCASA"));
+    b.SetTextMatrix(1, 8, QStringLiteral("2"));
+    b.SetTextMatrix(2, 0, QStringLiteral("MOTOR"));
+    b.SetTextMatrix(2, 8, QStringLiteral("1"));
+    // F2 and Cancelar pressed while the lines are being typed in.
+    ops->answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+    QTimer::singleShot(0, &f, [&f] {
+        f.Toolvex1->Pulsa(QStringLiteral("GRABAR"));
+        f.Toolvex1->Pulsa(QStringLiteral("CANCELAR"));
+    });
+    f.ObtieneBorrador();
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"CARCASA", "MOTOR", ""}));
+    EXPECT_EQ(ops->prompts(), QStringList({QStringLiteral("PROCESANDO ESPERE...!"),
+                                           QStringLiteral("PROCESANDO ESPERE...!")}));
+    EXPECT_FALSE(f.lGrabando);
 }
 
 TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
