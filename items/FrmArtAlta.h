@@ -171,7 +171,7 @@ private:
         QString codigo, descripcion;
     };
     // Rubro, brand/type and unit, in that order.
-    void GrabaClasificacion(Clasificacion (&c)[3], int pasadas);
+    void GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3]);
     void GrabaPrecioLista();
     void CreaArticulo();
     QString ClaseDeVenta() const;

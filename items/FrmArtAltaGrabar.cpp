@@ -73,8 +73,13 @@ QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStrin
 // Completes the codes from the descriptions and writes the code tables: a
 // missing row is inserted and the description on screen becomes the stored
 // one. Codes arrive prepared for a literal (FormatoSQL).
-void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas)
+void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3])
 {
+    // An empty description box never overwrites a stored description (a code
+    // typed, or filled in by the master base, keeps its own); only the
+    // unit's default fills one, for a unit without a code.
+    for (int i = 0; i < 3; ++i)
+        actualiza[i] = !c[i].descripcion.isEmpty() || (i == 2 && c[i].codigo.trimmed().isEmpty());
     for (int p = 0; p < pasadas; ++p)
         for (int i = 0; i < 3; ++i)
             if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty())
@@ -133,13 +138,10 @@ void Ventana::ActualizarDatos()
                         c[i].codigo =
                             F().FormatoSQL(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text().trimmed(), 4);
                 }
-                // Only the unit's defaults may fill an empty description.
-                const bool actualiza[3] = {!c[0].descripcion.isEmpty(), !c[1].descripcion.isEmpty(),
-                                           !c[2].descripcion.isEmpty() || c[2].codigo.isEmpty()};
-                GrabaClasificacion(c, 2);
+                bool actualiza[3];
+                GrabaClasificacion(c, 2, actualiza);
                 for (int i = 0; i < 3; ++i)
                     Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(F().FormatoSQL(c[i].codigo.trimmed(), 4));
-                // An empty description box never overwrites the stored description.
                 for (int i = 0; i < 3; ++i)
                     EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna),
                                          c[i].codigo, c[i].descripcion, actualiza[i]);
@@ -349,10 +351,11 @@ void Ventana::CreaArticulo()
         c[i].codigo = F().FormatoSQL(texto(kTablas[i].campo).trimmed(), 4);
         c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
     }
-    GrabaClasificacion(c, 1);
+    bool actualiza[3];
+    GrabaClasificacion(c, 1, actualiza);
     for (int i = 0; i < 3; ++i)
         EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna), c[i].codigo,
-                             c[i].descripcion, true);
+                             c[i].descripcion, actualiza[i]);
 
     const QString costo = texto("Costo").trimmed();
     const QString precio = texto("Precio").trimmed();

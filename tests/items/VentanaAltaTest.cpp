@@ -439,6 +439,17 @@ TEST_F(MaestraVentana, F7FillsTheDescriptionAndTheClassificationFromTheAnswer)
     EXPECT_EQ(Caja("IdUnidad"), "KG");
     EXPECT_EQ(frm->lblDesc[2]->text(), "Kilogramo");
     EXPECT_TRUE(ops->boxes.empty());
+
+    // Saved at once: the codes found are the item's, and their stored
+    // descriptions stay although the description boxes were never filled.
+    frm->CmdAlta_Click();
+    ASSERT_FALSE(frm->HuboError());
+    const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT IdRubro" + donde), rubro);
+    EXPECT_EQ(Valor("SELECT IdUnidad" + donde), "KG");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'KG'"), "Kilogramo");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM V_TA_RUBROS WHERE IdRubro = '%1'").arg(rubro)),
+              "Almacen seco");
 }
 
 TEST_F(MaestraVentana, ServiceOutcomesOnTheProcessLine)
