@@ -226,8 +226,11 @@ bool Ventana::eventFilter(QObject *o, QEvent *e)
 
 QString AltaDesdeStock(const QString &Codigo, bool &Aceptado)
 {
-    // No parent: the window outlives whatever happens to be active now.
+    // No parent: the window outlives whatever happens to be active now; it
+    // is only placed over it.
     Ventana w;
+    if (QWidget *dueno = QApplication::activeWindow())
+        w.move(dueno->geometry().center() - w.rect().center());
     w.DesdeConsulta = false;
     w.Campo(QStringLiteral("Codigo"))->setText(Codigo);
     ui::ShowModal(&w);
