@@ -8,6 +8,7 @@
 #include "requests/FrmQuelvo.h"
 #include "stockform/FrmMvStock.h"
 #include "sync/ModGruposEmp.h"
+#include "stockform/StuffBorrador.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "vb/App.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     // saved item's row goes on to the other sites.
     FrmMvStock::AltaArticulo = FrmArtAlta::AltaDesdeStock;
     FrmArtAlta::ReplicaArticulo = ModGruposEmp::ReplicaArticulo;
+    // F2 in the draft basket hands its rows to the stock movement window.
+    stockform::InstalaBorrador();
     FrmQuelvo w;
     // A logout or a service stop closes the window as "Salir" does: the exit
     // time is written and the connections close, undoing unfinished work.

@@ -271,6 +271,7 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     IniciaSimilares();
     IniciaDiseno();
     IniciaEventosLista();
+    CreaSeleccion();
     // Key preview: the window sees every key before the focused control.
     installEventFilter(this);
     for (auto *w : findChildren<QWidget *>())
@@ -305,6 +306,7 @@ void FrmConsArticulos::Carga()
             [&] { CargarRubros(); },
             [&] { CargarFamilias(); },
             [&] { Encolumnar(1); },
+            [&] { InicializaGrids(); },
             [&] { ModGlobal::AplicaSkin(this); },
             [&] { carpetaImagenes_ = LeeCarpetaImagenes(); },
             [&] {

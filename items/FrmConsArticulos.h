@@ -148,6 +148,95 @@ public:
     QString LeeCarpetaImagenes();
     QLabel *PicLogo = nullptr;  // the runs' preview box
     QImage imglogo;             // the picture being processed
+    // ---------------------------------------------------------- selection side
+    // The basket of chosen items on the "Borrador " tab: the selection grid
+    // (article lines of a reception) with its floating editor, adding items,
+    // field validation, F5 lookups, named drafts, the purchase request built
+    // from it and its hand-back to the stock movement window.
+
+    // Columns of the selection grid (article line layout).
+    enum ColumnaSeleccion {
+        colCodigo = 0, colDescripcion = 1, colUnidad = 5, colDeposito = 6, colCantidad = 8, colImporte = 16,
+        colTotal = 17, colExento = 18, colPideSerie = 21, colPideLote = 22, colStockDisponible = 33,
+        colCosto = 40, colImpuestos = 42, colUnidadArticulo = 43, colPerecedero = 48, colMarca = 61,
+        colPresentacion = 62, colPideTalle = 63, colInsumosPorcentaje = 70, colPuntoPedido = 73,
+        colPuntoMaximo = 74, colCopiaDeposito = 75, colCopiaCantidad = 76, colCodigoArtProveedor = 77
+    };
+
+    // Set when the last validated field was refused or the last draft save failed.
+    bool HuboError = false;
+    // The text box an F5 lookup works on: the last field or the grid editor.
+    QLineEdit *CampoActivo = nullptr;
+
+    // The stock movement window's taking of the selection (F2 with
+    // DesdeForm). Installed by the stock window's folder; empty, F2 only closes.
+    static std::function<void(FrmConsArticulos &)> &TraerBorrador();
+
+    // Grid, editor and totals.
+    void InicializaGrids();
+    void MsflexGridEdt(vb::MSFlexGrid *MsFlexGrid, QLineEdit *Edt, int KeyAscii);
+    void EditKeyCode(vb::MSFlexGrid *MsFlexGrid, QLineEdit *Edt, int KeyCode, int Shift);
+    double ObtieneImporte() const;
+    void ObtieneTotales(double &Items, double &TotCantidades) const;
+    void CmdVaciar_Click();
+    void MSFlexGrid2_Click();
+    void MSFlexGrid2_EnterCell();
+    void MSFlexGrid2_LeaveCell();
+    void MSFlexGrid2_GotFocus();
+    void MSFlexGrid2_DblClick();
+    void MSFlexGrid2_KeyPress(int KeyAscii);
+    void txtEdit2_GotFocus();
+    void txtEdit2_KeyDown(int KeyCode, int Shift);
+    // KeyAscii comes back changed (the decimal separator) or 0 (dropped).
+    void txtEdit2_KeyPress(int &KeyAscii);
+
+    // Adding items.
+    void Insertar(const QString &codigo, bool esCatalogo);
+    void MuestraCantidad(bool Similares);
+    void CmdAceptarCantidad_Click();
+    void CmdCerrarCantidad_Click();
+    void cmdCatAdd_Click();
+    void cmdCatAgregar_Click();
+    void cmdCatQuitar_Click();
+
+    // Field validation (header fields, draft name, the grid's code cell).
+    void CampoValida(QLineEdit *control);
+    void EspecialPDV(double CantidadEsp);
+    // A field confirmed with Enter: validated, then the focus moves on.
+    void txtFields_KeyDown(QLineEdit *campo, int KeyCode, int Shift);
+
+    // F5 lookups.
+    void cmdConsultar_Click();
+    void ObtieneArt(vb::MSFlexGrid *grilla, bool Obtiene);
+    void Validar();
+
+    // Named drafts.
+    void ActualizarDatos();
+    void AsignarDatos2();
+    void CmdGuardaBorrador_Click();
+
+    // Accept: hand-back to the stock window, or close.
+    void CmdAceptaCierra_Click();
+
+    // Purchase request.
+    void AsignaNroComprobanteSC(QString &Sucursal, QString &Numero, QString &Letra);
+    void CmdSolicitudCpra_Click();
+
+    QLineEdit *txtEdit2 = nullptr;
+    QPushButton *CmdGuardaBorrador = nullptr;
+    QPushButton *CmdVaciar = nullptr;
+    QPushButton *CmdSolicitudCpra = nullptr;
+    QGroupBox *FrmCantidad = nullptr;
+    QLineEdit *txtCantidad = nullptr;
+    QLineEdit *TxtSimilarTmp = nullptr;
+    QPushButton *CmdAceptarCantidad = nullptr;
+    QPushButton *CmdCerrarCantidad = nullptr;
+    QPushButton *cmdCatAgregar = nullptr;
+    QPushButton *cmdCatQuitar = nullptr;
+    QPushButton *cmdCatAdd = nullptr;
+    QLabel *LblDescLPrecios = nullptr;
+    QLabel *LblDescClasePrecio = nullptr;
+    QLabel *LblDescCondicionVenta = nullptr;
 
     // ---------------------------------------------------------------- similar items
     // The items recorded as equivalent to the clicked one, up to 50, in
@@ -211,6 +300,12 @@ private:
     void IniciaEventosLista();
     bool FiltroEventosLista(QObject *obj, QEvent *e);
     bool enDiseno_ = false;
+    // Builds the selection side's controls and connects its events.
+    void CreaSeleccion();
+    bool FiltroSeleccion(QObject *obj, QEvent *e);
+    ClsCmnCptes &Comprobantes();
+    // The selection rows remembered across a draft chosen by F5.
+    std::vector<std::pair<QString, QString>> articulosRecordados_;
     void AbreProgramaDelArticulo(const QString &programa, const QString &clave);
     std::unique_ptr<ClsCmnCptes> cmnCptes_;  // created on first use
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,

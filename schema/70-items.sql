@@ -46,3 +46,41 @@ CREATE TABLE IF NOT EXISTS b_articulos_equivalencias (
 );
 CREATE INDEX IF NOT EXISTS IX_b_articulos_equivalencias1 ON b_articulos_equivalencias (IdArticulo1);
 CREATE INDEX IF NOT EXISTS IX_b_articulos_equivalencias2 ON b_articulos_equivalencias (IdArticulo2);
+
+-- Purchase and sale conditions; the surcharge raises the prices the item
+-- lookup window shows.
+CREATE TABLE IF NOT EXISTS V_TA_CPRA_VTA (
+    IDCOND_CPRA_VTA varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
+    DESCRIPCION varchar(50) COLLATE SUITE,
+    porcrecargo money DEFAULT 0,
+    HABILITADOPARA varchar(1) COLLATE SUITE
+);
+
+-- Purchase requests made from the item lookup window's selection; followed
+-- up by the suite's purchasing programs. The key on the number keeps two
+-- workstations from writing the same request: the second one draws again.
+CREATE TABLE IF NOT EXISTS SOLICITUDCPRA (
+    NROSOLICITUD varchar(13) COLLATE SUITE NOT NULL PRIMARY KEY,
+    FECHACARGA datetime,
+    FECHACOMPROMETIDO datetime,
+    USUARIO varchar(50) COLLATE SUITE,
+    COMENTARIO varchar(50) COLLATE SUITE DEFAULT '',
+    PROVEEDORSUG varchar(20) COLLATE SUITE DEFAULT '',
+    UNEGOCIO varchar(4) COLLATE SUITE,
+    Modo varchar(20) COLLATE SUITE
+);
+
+CREATE TABLE IF NOT EXISTS SOLICITUDCPRADET (
+    NROSOLICITUD varchar(13) COLLATE SUITE NOT NULL,
+    IDARTICULO varchar(25) COLLATE SUITE NOT NULL,
+    DESCRIPCION varchar(100) COLLATE SUITE,
+    UNIMED varchar(4) COLLATE SUITE,
+    CANTIDAD float NOT NULL DEFAULT 0,
+    ESTADO integer NOT NULL DEFAULT 1,
+    USUARIO varchar(50) COLLATE SUITE,
+    SECUENCIA integer NOT NULL,
+    CLIENTE varchar(20) COLLATE SUITE DEFAULT '',
+    OT varchar(20) COLLATE SUITE DEFAULT '',
+    PRECIO money DEFAULT 0,
+    PRIMARY KEY (NROSOLICITUD, SECUENCIA)
+);

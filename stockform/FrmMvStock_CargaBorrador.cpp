@@ -3,6 +3,7 @@
 // warehouse's whole stock, written straight into the cells.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Carga.h"
+#include "StuffBorrador.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -27,6 +28,8 @@ void FrmMvStock::CmdBorrador_Click()
         borrador->setWindowFlag(Qt::Window, true);
         frmBorrador_ = borrador;
         connect(borrador, &QObject::destroyed, this, [this] { frmBorrador_ = nullptr; });
+        // Accepted or closed, the basket is dropped: the next opening loads a new one.
+        connect(borrador, &FrmConsArticulos::Cerrado, borrador, &QObject::deleteLater);
     }
     borrador->DesdeForm = true;
     borrador->EsCompras = false;
@@ -36,9 +39,16 @@ void FrmMvStock::CmdBorrador_Click()
         lista->setText(QString());  // prices come from the article master
     borrador->show();
     // The basket starts empty, laid out as the lines of a reception.
-    ClsCmnCptes cptes;
-    cptes.InicializaGrids(nullptr, borrador->MSFlexGrid2, nullptr, nullptr, nullptr, nullptr, borrador,
-                          QStringLiteral("IR"));
+    borrador->InicializaGrids();
+}
+
+void stockform::InstalaBorrador()
+{
+    // F2 in the basket types its rows into the stock window that opened it.
+    FrmConsArticulos::TraerBorrador() = [](FrmConsArticulos &borrador) {
+        if (auto *ventana = qobject_cast<FrmMvStock *>(borrador.parentWidget()))
+            ventana->ObtieneBorrador();
+    };
 }
 
 void FrmMvStock::ObtieneBorrador()

@@ -2,3 +2,9 @@
 -- images folder (kept when another demo file set it).
 INSERT OR IGNORE INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio) VALUES
     ('DATOS', 'ClaveConversionImagenes', 'zenq@', 0);
+
+-- Sale conditions: cash (the item lookup window's initial condition) and
+-- thirty days with a surcharge.
+INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, DESCRIPCION, porcrecargo, HABILITADOPARA) VALUES
+    ('1', 'Contado', 0, 'V'),
+    ('2', '30 dias', 10, NULL);

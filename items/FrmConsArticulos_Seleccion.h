@@ -1,0 +1,20 @@
+#pragma once
+// Helpers shared by the selection side of the item lookup window.
+#include "vb/VbError.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace seleccion {
+
+// A flag cell: "-1" for a true (non-zero) value, "0" for false or empty.
+QString Bandera(const QVariant &valor);
+// A quantity or amount text as a number; text that is no number gives 0.
+double Numero(const QString &texto);
+// A number's plain regional text (no thousands separator, no trailing zeros).
+QString TextoPlano(double valor);
+// Error trap of the grid routines: an invalid call goes on with the next
+// step, anything else goes to the common error reporter under `rutina`.
+vb::Reporter SigueEnInvalida(const QString &rutina);
+
+} // namespace seleccion
