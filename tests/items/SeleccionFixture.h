@@ -22,7 +22,7 @@ UPDATE V_MA_ARTICULOS SET UD_STOCK = 'CJ', Impuestos = 21, Exento = 1, UsaSerie 
 INSERT INTO V_MA_PRECIOSCAB (IdLista, Nombre) VALUES ('   2', 'Mostrador');
 INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, DESCRIPCION, porcrecargo, HABILITADOPARA) VALUES
   ('1', 'Contado', 0, 'V'), ('2', ' 30 dias ', 10, NULL);
-INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, Cantidad) VALUES ('IR', '9', 'A2', '   1', 6);
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad) VALUES ('IR', '9', 'A2', '   1', 'UN', 6);
 )SQL";
 
 class SeleccionTest : public testsupport::PanolTest {
@@ -71,6 +71,13 @@ protected:
     {
         for (QChar c : texto)
             Tecla(w, c.toUpper().unicode(), QString(c));  // printable keys are their ASCII codes
+    }
+    // The editor opened over a code cell, holding a typed text.
+    void Editor(int fila, const QString &texto)
+    {
+        G().SetRowCol(fila, FrmConsArticulos::colCodigo);
+        frm->MSFlexGrid2_DblClick();
+        frm->txtEdit2->setText(texto);
     }
     // A row of the selection written as the adding routine would leave it.
     void Fila(int fila, const QString &codigo, const QString &cantidad, const QString &unidad = QStringLiteral("UN"))
