@@ -6,6 +6,7 @@
 
 #include "support/MainDb.h"
 
+#include "lookup/Lib_FrmCons3.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QApplication>
@@ -27,11 +28,13 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Can
 
 class SeleccionTest : public testsupport::PanolTest {
 protected:
+    // Plain SQLite a test adds to the database (triggers that refuse rows).
+    virtual QString Extra() const { return QString(); }
     void SetUp() override
     {
         PanolTest::SetUp();
         db_ = std::make_unique<testsupport::EmbeddedDb>(QString::fromUtf8(articulos_test::kMaestro) +
-                                                        QString::fromUtf8(kSeleccion));
+                                                        QString::fromUtf8(kSeleccion) + Extra());
         testsupport::ConectaBaseDatos(*db_);
         frm = std::make_unique<FrmConsArticulos>();
         frm->DesdeForm = true;
@@ -71,6 +74,29 @@ protected:
     {
         for (QChar c : texto)
             Tecla(w, c.toUpper().unicode(), QString(c));  // printable keys are their ASCII codes
+    }
+    // Runs a statement on the main connection; it must leave no error.
+    void Ejecuta(const QString &sql)
+    {
+        QString texto = sql;
+        gBaseDatos().EjecutaConsultaSQL(texto);
+        ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << sql.toStdString();
+    }
+    // The next lookup window chooses the row showing `texto` (or is cancelled
+    // when it is empty).
+    void Elige(const QString &texto)
+    {
+        ops->answerModal([texto](QDialog *d) {
+            auto *w = qobject_cast<Lib_FrmCons3 *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (vb::ListItem *it : w->ListView1->Items())
+                for (int i = 0; i < w->ListView1->columnCount(); ++i)
+                    if ((i == 0 ? it->Text() : it->SubItems(i)).trimmed() == texto)
+                        w->ListView1->SetSelectedItem(it);
+            (texto.isEmpty() ? w->CmdCancelar : w->CmdAceptar)->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
     }
     // The editor opened over a code cell, holding a typed text.
     void Editor(int fila, const QString &texto)
