@@ -1,0 +1,104 @@
+// The draft basket end to end: items collected in the item lookup window,
+// saved as a named draft, loaded again and handed to the stock window with F2.
+#include "CargaDb.h"
+
+#include "items/FrmConsArticulos.h"
+#include "stockform/StuffBorrador.h"
+#include "support/MainDb.h"
+#include "vb/ui.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+class CestaBorradorTest : public CargaDbTest {
+protected:
+    void SetUp() override
+    {
+        CargaDbTest::SetUp();
+        stockform::InstalaBorrador();
+    }
+    void TearDown() override
+    {
+        FrmConsArticulos::TraerBorrador() = nullptr;
+        CargaDbTest::TearDown();
+    }
+    static FrmConsArticulos *Cesta(FrmMvStockPrueba &f) { return qobject_cast<FrmConsArticulos *>(f.Borrador()); }
+};
+
+TEST_F(CestaBorradorTest, ASavedDraftLoadsIntoTheStockWindowWithItsQuantities)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.resize(1000, 700);
+    f.show();
+    QApplication::processEvents();
+    f.CmdBorrador_Click();
+    FrmConsArticulos *c = Cesta(f);
+    ASSERT_NE(c, nullptr);
+
+    // Collected and saved under a name, then the basket is emptied.
+    c->TxtUnidad->setText(QStringLiteral("UN"));
+    c->txtCantidad->setText(QStringLiteral("2"));
+    c->Insertar(QStringLiteral("CARCASA"), false);
+    c->txtCantidad->setText(QStringLiteral("1,5"));
+    c->Insertar(QStringLiteral("MOTOR"), false);
+    c->txtCantidad->setText(QStringLiteral("0"));
+    c->Insertar(QStringLiteral("LIJA"), false);
+    QLineEdit *nombre = c->Campo(QStringLiteral("NOMBRE"));
+    nombre->setText(QStringLiteral("Semana"));
+    c->ActualizarDatos();
+    ASSERT_FALSE(c->HuboError);
+    ops->answerMsg(ui::vbYes);
+    c->CmdVaciar_Click();
+    ASSERT_EQ(c->MSFlexGrid2->Rows(), 2);
+
+    // The name confirmed with Enter loads the draft; F2 hands it over.
+    nombre->setText(QStringLiteral("Semana"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(nombre, &enter);
+    ASSERT_EQ(c->MSFlexGrid2->TextMatrix(2, FrmConsArticulos::colCodigo), "MOTOR");
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(c->ListView1, &f2);
+
+    const vb::MSFlexGrid &g = *f.MSFlexGrid2;
+    EXPECT_EQ(Codigos(g), QStringList({"CARCASA", "MOTOR", "LIJA", ""}));
+    EXPECT_EQ(g.TextMatrix(1, FrmMvStock::colCantidad), "2");
+    EXPECT_EQ(g.TextMatrix(2, FrmMvStock::colCantidad), "1,5");
+    EXPECT_EQ(g.TextMatrix(3, FrmMvStock::colCantidad), "0");
+    EXPECT_EQ(g.TextMatrix(1, FrmMvStock::colDescripcion), "Carcasa");  // from the stock window's own check
+    // The option chosen is kept under the user; the basket closes and is dropped.
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
+                                   QStringLiteral("SELECT Grupo, Valor FROM TA_CONFIGURACION WHERE Clave = '") +
+                                       gBaseDatos().gUsuario + QStringLiteral("_Contiene'")),
+              QStringList({"DATOS|SI"}));
+    EXPECT_TRUE(c->isHidden());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.Borrador(), nullptr);
+    EXPECT_EQ(ops->boxes.size(), 1u);  // only the emptying's question
+}
+
+TEST_F(CestaBorradorTest, ClosingWithoutAcceptHandsNothingBackAndTheNextBasketStartsEmpty)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.CmdBorrador_Click();
+    FrmConsArticulos *c = Cesta(f);
+    c->txtCantidad->setText(QStringLiteral("3"));
+    c->Insertar(QStringLiteral("CARCASA"), false);
+    c->CmdCancelar->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.Borrador(), nullptr);
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({""}));
+
+    f.CmdBorrador_Click();
+    ASSERT_NE(Cesta(f), nullptr);
+    EXPECT_EQ(Cesta(f)->MSFlexGrid2->Rows(), 2);
+    EXPECT_EQ(Cesta(f)->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), "");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+} // namespace
