@@ -1061,42 +1061,56 @@ private:
     mutable std::unordered_map<QString, std::optional<std::vector<tsql::ColumnInfo>>> cache_;
 };
 
-// Least-recently-used cache of prepared statements, by text.
+// Least-recently-used cache of prepared statements, by text. A statement is
+// lent out by take() and comes back by give(); while lent it is not handed
+// out again (a second one of the text is compiled) nor finalized.
 class StatementCache {
 public:
     ~StatementCache() { clear(); }
     sqlite3_stmt *take(const QString &sql)
     {
         auto it = map_.find(sql);
-        if (it == map_.end())
+        if (it == map_.end() || it->second.lent)
             return nullptr;
-        sqlite3_stmt *st = it->second->second;
-        order_.erase(it->second);
-        map_.erase(it);
-        return st;
+        it->second.lent = true;
+        return it->second.st;
     }
     void give(const QString &sql, sqlite3_stmt *st)
     {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (map_.count(sql)) {
-            finalize(st);
+        if (auto it = map_.find(sql); it != map_.end()) {
+            if (it->second.st != st) {
+                finalize(st);  // the cache keeps one of each text
+                return;
+            }
+            it->second.lent = false;
+            order_.splice(order_.begin(), order_, it->second.at);
             return;
         }
-        order_.push_front({sql, st});
-        map_[sql] = order_.begin();
-        while (order_.size() > kMax) {
-            finalize(order_.back().second);
-            map_.erase(order_.back().first);
-            order_.pop_back();
+        order_.push_front(sql);
+        map_.emplace(sql, Entry{st, order_.begin(), false});
+        for (auto at = order_.end(); map_.size() > kMax && at != order_.begin();) {
+            --at;
+            auto old = map_.find(*at);
+            if (old->second.lent)
+                continue;
+            finalize(old->second.st);
+            map_.erase(old);
+            at = order_.erase(at);
         }
     }
     void clear()
     {
-        for (auto &p : order_)
-            sqlite3_finalize(p.second);
-        order_.clear();
-        map_.clear();
+        for (auto it = map_.begin(); it != map_.end();) {
+            if (it->second.lent) {
+                ++it;  // still in use: it comes back through give()
+                continue;
+            }
+            sqlite3_finalize(it->second.st);
+            order_.erase(it->second.at);
+            it = map_.erase(it);
+        }
         columns_.clear();
     }
 
@@ -1127,8 +1141,13 @@ private:
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;
-    std::list<std::pair<QString, sqlite3_stmt *>> order_;
-    std::unordered_map<QString, std::list<std::pair<QString, sqlite3_stmt *>>::iterator> map_;
+    struct Entry {
+        sqlite3_stmt *st;
+        std::list<QString>::iterator at;  // in order_, most recently given first
+        bool lent;
+    };
+    std::list<QString> order_;
+    std::unordered_map<QString, Entry> map_;
 };
 
 // Outcome of running or compiling one statement.
@@ -1642,6 +1661,19 @@ private:
     std::unordered_map<QString, std::shared_ptr<const Shared>> shapes_;  // by shape key; null: not shared
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
     std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape);
+    // The batch's shape; read from the last shaped text when only its values changed.
+    tsql::Shape shapeOf(const QString &sql)
+    {
+        tsql::Shape shape;
+        if (tsql::ReshapeLike(sql, lastShaped_, lastShape_, shape))
+            return shape;
+        shape = tsql::ShapeOf(sql);
+        lastShaped_ = sql;
+        lastShape_ = shape;
+        return shape;
+    }
+    QString lastShaped_;
+    tsql::Shape lastShape_;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape);
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
@@ -2223,7 +2255,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     std::shared_ptr<const Shared> sharedBatch;
     if (auto bit = batches_.find(sql); bit != batches_.end()) {
         batch.assign(bit->second);
-    } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = tsql::ShapeOf(sql)).key.isEmpty()
+    } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = shapeOf(sql)).key.isEmpty()
                && (sharedBatch = shared(sql, shape))) {
         batch.assign(sharedBatch->batch);
     } else if (sql.size() <= kCachedBatchChars) {

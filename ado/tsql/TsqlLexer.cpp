@@ -38,9 +38,9 @@ bool isBlank(QChar c)
     return u == ' ' || u == '\t' || u == '\r' || u == '\n' || u == '\f' || u == '\v' || u == 0xA0;
 }
 
-bool isAsciiLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); }
+inline bool isAsciiLetter(char16_t u) { return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'); }
 
-bool isWordStart(QChar c)
+inline bool isWordStart(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)
@@ -48,7 +48,7 @@ bool isWordStart(QChar c)
     return c.isLetter();
 }
 
-bool isWordChar(QChar c)
+inline bool isWordChar(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)

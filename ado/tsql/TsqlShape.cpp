@@ -2,6 +2,8 @@
 
 #include "ado/tsql/Tsql.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -141,7 +143,7 @@ Shape ShapeOf(const QString &batch)
         return t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Name ? QStringView(t.text)
                                                                                : QStringView(batch).mid(t.pos, t.len);
     };
-    std::vector<unsigned> roles(toks.size());
+    QVarLengthArray<unsigned, 64> roles(qsizetype(toks.size()));
     for (size_t i = 0; i < toks.size(); ++i)
         if ((roles[i] = RoleOf(toks[i].type, textOf(toks[i]))) & StopsBatch)
             return out;
@@ -149,8 +151,8 @@ Shape ShapeOf(const QString &batch)
     std::u16string key;
     key.reserve(size_t(batch.size()) + toks.size() * 2);
     // Per parenthesis depth: does it belong to a call or a type, is an ORDER/GROUP BY list open.
-    std::vector<bool> callParen{false};
-    std::vector<bool> byList{false};
+    QVarLengthArray<bool, 16> callParen{false};
+    QVarLengthArray<bool, 16> byList{false};
     bool afterTop = false;
     for (size_t i = 0; i < toks.size(); ++i) {
         const Token &t = toks[i];
@@ -206,6 +208,63 @@ Shape ShapeOf(const QString &batch)
     if (!out.free.empty())
         out.key = QString(reinterpret_cast<const QChar *>(key.data()), qsizetype(key.size()));
     return out;
+}
+
+bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out)
+{
+    if (earlierShape.key.isEmpty())
+        return false;
+    const QStringView a(earlier), b(batch);
+    Shape shape;
+    shape.key = earlierShape.key;
+    shape.free.reserve(earlierShape.free.size());
+    qsizetype at = 0, bt = 0;  // where the next common stretch starts in each text
+    for (const FreeLiteral &f : earlierShape.free) {
+        if (f.number) {  // a number stays as it was, in the common text; only its place moves
+            FreeLiteral g = f;
+            g.pos = int(f.pos - at + bt);
+            shape.free.push_back(g);
+            continue;
+        }
+        // The text up to the value (its opening quote and any N included) is the same.
+        const qsizetype open = f.pos + (f.national ? 2 : 1);
+        const qsizetype common = open - at;
+        if (b.size() - bt < common || a.mid(at, common) != b.mid(bt, common))
+            return false;
+        const qsizetype valueAt = bt + common;
+        // The new value ends where the lexer would end it: at a quote not doubled.
+        QString value;
+        qsizetype j = valueAt;
+        bool doubled = false;
+        for (;; ++j) {
+            if (j >= b.size())
+                return false;  // unclosed: ShapeOf reports it
+            if (b[j] != QLatin1Char('\''))
+                continue;
+            if (j + 1 < b.size() && b[j + 1] == QLatin1Char('\'')) {
+                doubled = true;
+                ++j;
+                continue;
+            }
+            break;
+        }
+        value = b.mid(valueAt, j - valueAt).toString();
+        if (doubled)
+            value.replace(QStringLiteral("''"), QStringLiteral("'"));
+        if (PinnedText(value))
+            return false;
+        FreeLiteral g = f;
+        g.value = value;
+        g.pos = int(valueAt - (f.national ? 2 : 1));
+        g.len = int(j + 1 - g.pos);
+        shape.free.push_back(g);
+        at = f.pos + f.len - 1;  // both go on from the closing quote
+        bt = j;
+    }
+    if (a.mid(at) != b.mid(bt))
+        return false;
+    out = std::move(shape);
+    return true;
 }
 
 QString WithLiterals(const QString &batch, const Shape &shape, const std::function<QString(size_t)> &probe)

@@ -39,6 +39,14 @@ struct Shape {
 
 Shape ShapeOf(const QString &batch);
 
+// The shape of `batch` found from the shape of an earlier batch, when the
+// two texts are the same but for the values of the earlier one's free
+// string literals (what a program's repeated statement with a new value
+// looks like): the tokens are then the same, and only each new value's own
+// pinning is checked again. False when the texts differ otherwise (or a new
+// value would be pinned): ShapeOf decides then.
+bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out);
+
 // The batch with free literal k written as probe(k) (a full SQL token).
 QString WithLiterals(const QString &batch, const Shape &shape, const std::function<QString(size_t)> &probe);
 

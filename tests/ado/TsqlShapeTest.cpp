@@ -1,0 +1,81 @@
+// The shape of a batch found again from an earlier text that differs only in
+// its string values, checked against the full scan of the new text.
+#include "support/QtPrinters.h"
+#include "ado/tsql/TsqlShape.h"
+
+#include <gtest/gtest.h>
+
+using namespace tsql;
+
+namespace {
+
+void ExpectSameShape(const Shape &got, const Shape &full, const QString &sql)
+{
+    EXPECT_EQ(got.key, full.key) << sql.toStdString();
+    ASSERT_EQ(got.free.size(), full.free.size()) << sql.toStdString();
+    for (size_t k = 0; k < got.free.size(); ++k) {
+        const FreeLiteral &a = got.free[k], &b = full.free[k];
+        EXPECT_EQ(a.value, b.value) << sql.toStdString() << " literal " << k;
+        EXPECT_EQ(a.pos, b.pos) << sql.toStdString() << " literal " << k;
+        EXPECT_EQ(a.len, b.len) << sql.toStdString() << " literal " << k;
+        EXPECT_EQ(a.number, b.number) << sql.toStdString() << " literal " << k;
+        EXPECT_EQ(a.real, b.real) << sql.toStdString() << " literal " << k;
+        EXPECT_EQ(a.national, b.national) << sql.toStdString() << " literal " << k;
+    }
+}
+
+TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
+{
+    const QString quote = QStringLiteral("SELECT * FROM T WHERE K = 'a' AND J = 'b'");
+    const struct {
+        const char *earlier;
+        QString later;
+        bool found;  // found from the earlier text (else the full scan decides)
+    } cases[] = {
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B22 '"), true},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'it''s'"), true},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ''''"), true},
+        {"SELECT D FROM ART WHERE D = N'abc'", QStringLiteral("SELECT D FROM ART WHERE D = N'x''y z'"), true},
+        // two values around a free number, which moves with them
+        {"UPDATE T SET A = 'x', N = 5 WHERE K = 'k1'", QStringLiteral("UPDATE T SET A = 'a longer one', N = 5 WHERE K = 'k2'"), true},
+        // a new value holding quotes and words that look like the rest of the text
+        {"SELECT * FROM T WHERE K = 'a' AND J = 'b'", QStringLiteral("SELECT * FROM T WHERE K = 'a'' AND J = ''b' AND J = 'b'"), true},
+        {"SELECT 1 FROM T WHERE K = 'a' -- it's", QStringLiteral("SELECT 1 FROM T WHERE K = 'zz' -- it's"), true},
+        // a kept date stays as it was; only the free value changes
+        {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'bb'"), true},
+        // values whose own kind keeps them in the text: a date, a number, empty, a flag, the probes' marks
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '31/03/2023'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '123'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ''"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'true'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'x") + QChar(0xE000) + QStringLiteral("'"), false},
+        // other texts
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1' OR 1 = 1"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = "), false},
+        {"UPDATE T SET A = 'x', N = 5 WHERE K = 'k1'", QStringLiteral("UPDATE T SET A = 'x', N = 6 WHERE K = 'k1'"), false},
+        {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '01/04/2023' AND K = 'a'"), false},
+        {"SELECT * FROM T WHERE K = 'a' AND J = 'b'", QStringLiteral("SELECT * FROM T WHERE K = 'a' --' AND J = 'b'"), false},
+        // an earlier text that was not shaped finds nothing
+        {"DECLARE @x int SELECT * FROM T WHERE K = 'a'", QStringLiteral("DECLARE @x int SELECT * FROM T WHERE K = 'b'"), false},
+    };
+    for (const auto &c : cases) {
+        const QString earlier = QString::fromUtf8(c.earlier);
+        const Shape first = ShapeOf(earlier);
+        const Shape full = ShapeOf(c.later);
+        Shape got;
+        got.key = QStringLiteral("untouched");
+        const bool found = ReshapeLike(c.later, earlier, first, got);
+        EXPECT_EQ(found, c.found) << c.later.toStdString();
+        if (found)
+            ExpectSameShape(got, full, c.later);
+        else
+            EXPECT_EQ(got.key, QStringLiteral("untouched")) << c.later.toStdString();
+    }
+    // the earlier shape is the one of the earlier text, found again
+    Shape again;
+    ASSERT_TRUE(ReshapeLike(quote, quote, ShapeOf(quote), again));
+    ExpectSameShape(again, ShapeOf(quote), quote);
+}
+
+} // namespace
