@@ -59,7 +59,7 @@ const std::map<int, QString> kAtajos = {
 };
 
 // Codes per stock statement of the list, and the notice's refresh period.
-constexpr qsizetype kCodigosPorLectura = 500;
+constexpr qsizetype kCodigosPorLectura = 2000;
 constexpr qint64 kIntervaloAvisoMs = 100;
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
@@ -640,12 +640,18 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
         // one statement a row: the stock view sums every movement each time
         // it is read. Codes are quoted as stored (padding an all-digit code
         // would find no stock for it).
+        // Field positions found once: a lookup by name searches every column
+        // of the row, and a row is read a dozen times.
+        const auto posicion = [&](const QString &nombre) { return rs.Fields().IndexOf(nombre); };
+        const auto campo = [&](int i, const QString &nombre = QString()) {
+            return i >= 0 ? F().ValorCampo(rs.Value(i)) : Texto(rs, nombre);
+        };
+        const int cId = posicion(QStringLiteral("IdArticulo"));
         QHash<QString, QString> stocks;
         vb::TrySilently([&] {
             QStringList codigos;
             for (; !rs.EOF_(); rs.MoveNext())
-                codigos << QLatin1Char('\'') + dbtext::DoblaComillas(Texto(rs, QStringLiteral("IdArticulo"))) +
-                               QLatin1Char('\'');
+                codigos << QLatin1Char('\'') + dbtext::DoblaComillas(campo(cId)) + QLatin1Char('\'');
             rs.MoveFirst();
             for (qsizetype i = 0; i < codigos.size(); i += kCodigosPorLectura) {
                 gBaseDatos().AbrirRecordset(
@@ -675,10 +681,28 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
             rs.MoveFirst();
         }
         const QColor azul(0x00, 0x00, 0x80);
+        const int cDescripcion = posicion(QStringLiteral("Descripcion"));
+        const int cPresentacion = posicion(QStringLiteral("Presentacion"));
+        const int cPrecio = posicion(jPrecio);
+        const int cFecha = posicion(QStringLiteral("fhultimocosto"));
+        struct Par {
+            const char *nc, *nd;
+            int codigo, descripcion;
+        };
+        const auto parDe = [&](const char *c, const char *d) {
+            return Par{c, d, posicion(QString::fromLatin1(c)), posicion(QString::fromLatin1(d))};
+        };
+        const Par pTipo = parDe("idTipo", "DescrTipo"), pRubro = parDe("idRubro", "DescrRubros"),
+                  pFamilia = parDe("IdFamilia", "DescrFamilia"),
+                  pProveedor = pListasCompras ? parDe("Proveedor", "razon_social")
+                                              : parDe("CuentaProveedor", "NombreProveedor");
+        // Equal prices are written once.
+        QHash<double, QString> preciosFormateados;
         while (!rs.EOF_()) {
             const bool seguir = vb::RunSteps(
                 {[&] {
-                    const QString codigo = Texto(rs, QStringLiteral("IdArticulo")).trimmed();
+                    const QString id = campo(cId, QStringLiteral("IdArticulo"));
+                    const QString codigo = id.trimmed();
                     auto *it = ListView1->Add(-1, QString(), codigo);
                     const bool enBorrador = ExisteEnBorrador(codigo);
                     if (catalogo) {
@@ -687,30 +711,35 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
                                 it->setIcon(0, QIcon(p));
                     }
                     it->SetBold(enBorrador);
-                    it->SetSubItems(1, Texto(rs, QStringLiteral("Descripcion")).trimmed() + QStringLiteral(" (") +
-                                           Texto(rs, QStringLiteral("Presentacion")).trimmed() + QLatin1Char(')'));
+                    it->SetSubItems(1, campo(cDescripcion, QStringLiteral("Descripcion")).trimmed() + QStringLiteral(" (") +
+                                           campo(cPresentacion, QStringLiteral("Presentacion")).trimmed() + QLatin1Char(')'));
                     it->SetSubItems(2, QString());
-                    const QVariant vPrecio = listaEnUso ? UltimoValor(rs, jPrecio) : rs.Value(jPrecio);
+                    const QVariant vPrecio = listaEnUso ? UltimoValor(rs, jPrecio)
+                                             : cPrecio >= 0 ? rs.Value(cPrecio) : rs.Value(jPrecio);
                     double precio = vPrecio.isNull() ? 0 : F().TextoAMoneda(vPrecio).toDouble();
                     if (PorcentajeRecargo != 0)
                         precio = precio + precio * PorcentajeRecargo / 100;
-                    QString tPrecio = F().AlineaDerecha(ModGlobal::FmtMoneda(vb::CStr(precio), -1, false), 10);
+                    auto formateado = preciosFormateados.constFind(precio);
+                    if (formateado == preciosFormateados.cend())
+                        formateado = preciosFormateados.insert(
+                            precio, F().AlineaDerecha(ModGlobal::FmtMoneda(vb::CStr(precio), -1, false), 10));
+                    QString tPrecio = *formateado;
                     if (listaEnUso && F().TextoAMoneda(UltimoValor(rs, QStringLiteral("ConIVA"))).toDouble() != 0)
                         tPrecio += QStringLiteral(" c/iva");
                     it->SetSubItems(3, tPrecio);
-                    auto par = [&](const char *c, const char *d) {
-                        return Texto(rs, QString::fromLatin1(c)) + QLatin1Char('-') + Texto(rs, QString::fromLatin1(d));
+                    auto par = [&](const Par &p) {
+                        return campo(p.codigo, QString::fromLatin1(p.nc)) + QLatin1Char('-') +
+                               campo(p.descripcion, QString::fromLatin1(p.nd));
                     };
                     int ultima = 3;
                     if (nivel >= 2)
-                        it->SetSubItems(ultima = 4, par("idTipo", "DescrTipo"));
+                        it->SetSubItems(ultima = 4, par(pTipo));
                     if (nivel >= 3)
-                        it->SetSubItems(ultima = 5, par("idRubro", "DescrRubros"));
+                        it->SetSubItems(ultima = 5, par(pRubro));
                     if (nivel >= 4)
-                        it->SetSubItems(ultima = 6, par("IdFamilia", "DescrFamilia"));
+                        it->SetSubItems(ultima = 6, par(pFamilia));
                     if (nivel >= 5)
-                        it->SetSubItems(ultima = 7, pListasCompras ? par("Proveedor", "razon_social")
-                                                                   : par("CuentaProveedor", "NombreProveedor"));
+                        it->SetSubItems(ultima = 7, par(pProveedor));
                     if (enBorrador) {
                         for (int c = 1; c <= ultima; ++c) {
                             it->setForeground(c, azul);
@@ -722,8 +751,8 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
                             if (MSFlexGrid2->TextMatrix(r, 0).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
                                 it->SetSubItems(8, MSFlexGrid2->TextMatrix(r, 8));
                     }
-                    it->SetSubItems(9, Texto(rs, QStringLiteral("fhultimocosto")));
-                    if (auto st = stocks.constFind(Texto(rs, QStringLiteral("IdArticulo"))); st != stocks.cend())
+                    it->SetSubItems(9, campo(cFecha, QStringLiteral("fhultimocosto")));
+                    if (auto st = stocks.constFind(id); st != stocks.cend())
                         it->SetSubItems(10, *st);
                 },
                  [&] {
