@@ -2,6 +2,7 @@
 #include "items/ModExportarExcel.h"
 #include "items/Rt_ImgThumbs.h"
 
+#include "ado/AdoEngine.h"
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
 #include "db/DB_Dll.h"
@@ -58,7 +59,8 @@ const std::map<int, QString> kAtajos = {
     {Qt::Key_R, QStringLiteral("DescripcionRubro")},
 };
 
-// Codes per stock statement of the list, and the notice's refresh period.
+// Codes per stock statement of the list on a database server (the embedded
+// engine takes them all in one), and the notice's refresh period.
 constexpr qsizetype kCodigosPorLectura = 2000;
 constexpr qint64 kIntervaloAvisoMs = 100;
 
@@ -653,10 +655,15 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
             for (; !rs.EOF_(); rs.MoveNext())
                 codigos << QLatin1Char('\'') + dbtext::DoblaComillas(campo(cId)) + QLatin1Char('\'');
             rs.MoveFirst();
-            for (qsizetype i = 0; i < codigos.size(); i += kCodigosPorLectura) {
+            // The stock view sums every movement each time it is read: the
+            // embedded engine does so once for the whole list.
+            const qsizetype bloque =
+                ado::ConnectionInfo::Parse(gBaseDatos().gCnn().ConnectionString).isEmbedded() ? codigos.size()
+                                                                                               : kCodigosPorLectura;
+            for (qsizetype i = 0; i < codigos.size(); i += bloque) {
                 gBaseDatos().AbrirRecordset(
                     QStringLiteral("SELECT IDARTICULO, sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO IN (") +
-                        codigos.mid(i, kCodigosPorLectura).join(QLatin1Char(',')) + QStringLiteral(") group by idarticulo"),
+                        codigos.mid(i, bloque).join(QLatin1Char(',')) + QStringLiteral(") group by idarticulo"),
                     rsStock);
                 for (; rsStock.State() == ado::adStateOpen && !rsStock.EOF_(); rsStock.MoveNext())
                     stocks.insert(Texto(rsStock, QStringLiteral("IDARTICULO")),
