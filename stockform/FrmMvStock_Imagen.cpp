@@ -59,7 +59,9 @@ void FrmMvStock::DatosEmpresaPantalla()
             vb::SetLeft(LblEmpresa[2], vb::Left(nombre));
         },
         [&] {
-            vb::SetWidth(nombre, vb::Width(this) - vb::Left(nombre));
+            // Measured within the company panel, so long lines wrap there
+            // instead of running past its edge.
+            vb::SetWidth(nombre, vb::Width(nombre->parentWidget()) - vb::Left(nombre));
             vb::SetWidth(LblEmpresa[1], vb::Width(nombre));
             vb::SetWidth(LblEmpresa[2], vb::Width(nombre));
         },

@@ -142,6 +142,10 @@ void FrmMvStock::Form_Load()
         [&] { ModGlobal::ConfiguraFormulario(this); },
         [&] { QVT_RTLocator::CalculaLayout(); },
         [&] { NombreTabla = QStringLiteral("V_MV_Stock"); },
+        // The grid's columns are sized against its width: the window takes its
+        // least size and places its controls first, or a grid still at its
+        // default width cuts every column down.
+        [&] { Form_Resize(); },
         [&] {
             Comprobantes().InicializaGrids(nullptr, MSFlexGrid2, nullptr, nullptr, txtEdit2, nullptr, this,
                                            CmbLista->currentText().left(4));

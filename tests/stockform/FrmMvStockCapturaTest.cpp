@@ -42,6 +42,12 @@ protected:
         f->Mensaje(QStringLiteral("Comprobante nuevo"));
         f->lblStockInfo[0]->setText(QStringLiteral("UN x 1"));
         f->lblStockInfo[2]->setText(QStringLiteral("Saldo: 1.250"));
+        // The description is the widest column, and the company's lines stay
+        // within their panel.
+        for (int c : {0, 5, 8})
+            EXPECT_GT(g->ColWidth(1), g->ColWidth(c)) << c;
+        for (QLabel *l : f->LblEmpresa)
+            EXPECT_LE(l->geometry().right(), f->FrmEmpresa->width()) << l->text().toStdString();
         return testsupport::GuardaCaptura(f.get(), archivo);
     }
 };
