@@ -1,0 +1,70 @@
+// F5 in the item lookup window: the lookup of the field or grid cell the
+// operator is in, and the filter search that takes its place.
+#include "SeleccionFixture.h"
+
+#include "vb/ui.h"
+
+using namespace seleccion_test;
+using C = FrmConsArticulos;
+
+namespace {
+
+TEST_F(SeleccionTest, F5WithAFilterFilledSearchesTheListInsteadOfALookup)
+{
+    frm->Campo(QStringLiteral("LISTA"))->clear();
+    frm->Campo(QStringLiteral("DescripcionArticulo"))->setText(QStringLiteral("bulon"));
+    QLineEdit *familia = frm->Campo(QStringLiteral("DescripcionFamilia"));
+    frm->CampoActivo = familia;
+    frm->cmdConsultar_Click();  // a lookup window would be an unanswered box
+    QStringList codigos;
+    for (auto *it : frm->ListView1->Items())
+        codigos << it->Text();
+    codigos.sort();
+    EXPECT_EQ(codigos, QStringList({"A1", "A2"}));
+    EXPECT_EQ(familia->text(), "");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(SeleccionTest, F5WhereNoLookupExistsChangesNothing)
+{
+    G().SetTextMatrix(1, C::colCodigo, QStringLiteral("A1"));
+    for (QLineEdit *caja : {frm->txtFields[3], frm->txtFields[10], frm->txtEdit2}) {
+        G().SetRowCol(1, C::colCantidad);
+        vb::SetTag(frm->txtEdit2, QString());  // the quantity cell has no lookup
+        caja->setText(QStringLiteral("7"));
+        frm->CampoActivo = caja;
+        frm->cmdConsultar_Click();
+        EXPECT_EQ(caja->text(), "7");
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(SeleccionTest, APriceListChosenWithF5IsWrittenAndChecked)
+{
+    QLineEdit *lista = frm->Campo(QStringLiteral("LISTA"));
+    frm->CampoActivo = lista;
+    Elige(QStringLiteral("Mostrador"));
+    frm->cmdConsultar_Click();
+    EXPECT_EQ(lista->text().trimmed(), "2");
+    EXPECT_EQ(frm->LblDescLPrecios->text(), "Mostrador");
+    EXPECT_FALSE(frm->HuboError);
+    // In no mode every list is offered.
+    EXPECT_TRUE(gConsultas().SentenciaArmada().contains(QStringLiteral("FROM V_MA_PRECIOSCAB"), Qt::CaseInsensitive));
+    EXPECT_FALSE(gConsultas().SentenciaArmada().contains(QStringLiteral("TIPOLISTA"), Qt::CaseInsensitive));
+}
+
+TEST_F(SeleccionTest, AnItemChosenWithF5InTheCodeCellFillsTheLine)
+{
+    Muestra();
+    Editor(1, QString());
+    frm->CampoActivo = frm->txtEdit2;
+    Elige(QStringLiteral("A2"));
+    frm->cmdConsultar_Click();
+    EXPECT_EQ(G().TextMatrix(1, C::colCodigo), "A2");
+    EXPECT_EQ(G().TextMatrix(1, C::colDescripcion), "Bulon de carrocero");
+    EXPECT_TRUE(frm->txtEdit2->isHidden());
+    EXPECT_EQ(G().Row(), 1);
+    EXPECT_EQ(G().Col(), C::colCantidad);
+}
+
+} // namespace
