@@ -113,8 +113,21 @@ void FrmConsArticulos::ActualizarDatos()
         long nativo = 0;
         QString script, mensaje;
         ModGlobal::GActualizarDatoScript(sentencias, fallo, nativo, false, false, script, mensaje, false);
-        if (!fallo)
+        if (!fallo) {
+            // The batch ran; what is left in the error list is the commit's.
+            ado::Errors &errores = gBaseDatos().gCnn().Errors();
+            if (errores.Count() == 0)
+                return;
+            HuboError = true;
+            QString texto;
+            for (int i = 0; i < errores.Count(); ++i)
+                texto += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
+                         errores.Item(i).Description + QStringLiteral("\r\n");
+            errores.Clear();
+            if (!texto.trimmed().isEmpty())
+                ui::MsgBox(texto, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador!"));
             return;
+        }
         // Another workstation saved a new draft with the same id meanwhile:
         // the id is drawn again.
         if (!existe && nativo == 2627 && intento < kIntentosId)

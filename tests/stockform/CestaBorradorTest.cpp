@@ -80,6 +80,26 @@ TEST_F(CestaBorradorTest, ASavedDraftLoadsIntoTheStockWindowWithItsQuantities)
     EXPECT_EQ(ops->boxes.size(), 1u);  // only the emptying's question
 }
 
+TEST_F(CestaBorradorTest, AQuantityStillInTheBasketsEditorIsHandedOver)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.resize(1000, 700);
+    f.show();
+    f.CmdBorrador_Click();
+    FrmConsArticulos *c = Cesta(f);
+    c->txtCantidad->setText(QStringLiteral("1"));
+    c->Insertar(QStringLiteral("CARCASA"), false);
+    c->MSFlexGrid2->SetRowCol(1, FrmConsArticulos::colCantidad);
+    c->MSFlexGrid2_DblClick();
+    c->txtEdit2->setText(QStringLiteral("7"));
+    c->CmdAceptaCierra_Click();
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"CARCASA", ""}));
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, FrmMvStock::colCantidad), "7");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(CestaBorradorTest, ClosingWithoutAcceptHandsNothingBackAndTheNextBasketStartsEmpty)
 {
     FrmMvStockPrueba f;
