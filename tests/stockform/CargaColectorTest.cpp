@@ -5,6 +5,10 @@
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock_CargaColector.h"
+#include "stockform/FrmMvStock_Memoria.h"
+#include "traceability/FrmSexoTalleColor.h"
+#include "ado/ado.h"
+#include "db/DB_Dll.h"
 #include "vb/Win1252.h"
 
 #include <QCheckBox>
@@ -280,6 +284,96 @@ TEST_F(CargaColectorTest, BadCollectorFiles)
         if (!c.codigos.isEmpty())
             EXPECT_EQ(Codigos(*f.MSFlexGrid2), c.codigos);
     }
+}
+
+// The import asks the size-family statement only for codes that some sized
+// article may begin with; whatever the engine's LIKE takes for equal (case,
+// accents of one letter) must still reach it.
+TEST_F(CargaColectorTest, FamilyKeysKeepEveryCodeTheEnginesLikeMatches)
+{
+    struct Par {
+        const char *variante;  // a sized article's code
+        const char *codigo;    // the code read
+    };
+    const Par pares[] = {
+        {"rem|M|ROJO|U", "REM"},   {"p\u00e1n|M|X|U", "P\u00c0N"}, {"\u017fol|M|X|U", "SOL"},
+        {"a\u00f1o|M|X|U", "ANO"}, {"REMACHE|M|X|U", "REM"},        {"R\u00c9M|S|X|U", "r\u00e9m"},
+        {"x[1]|M|X|U", "X[1]"},    {"TORN|M|X|U ", "TORN"},
+    };
+    int coincidencias = 0;
+    for (const Par &p : pares) {
+        const QString variante = QString::fromUtf8(p.variante), codigo = QString::fromUtf8(p.codigo);
+        SCOPED_TRACE(variante.toStdString() + " / " + codigo.toStdString());
+        QString patron = codigo;
+        patron.replace(QStringLiteral("["), QStringLiteral("[[]"));
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT CASE WHEN '%1' LIKE '%2|%' THEN 1 ELSE 0 END AS Hay")
+                                        .arg(variante, patron),
+                                    rs);
+        ASSERT_FALSE(rs.EOF_());
+        const bool motor = rs.Value(QStringLiteral("Hay")).toInt() == 1;
+        const bool clave = mvstock::ClaveFamilia(variante).startsWith(mvstock::ClaveFamilia(codigo + QLatin1Char('|')));
+        if (motor) {
+            ++coincidencias;
+            EXPECT_TRUE(clave);
+        }
+    }
+    // Case, an accent for another of the same letter, a long s and a
+    // trailing blank are matches of the engine; "ñ" and a longer code are not.
+    EXPECT_EQ(coincidencias, 6);
+}
+
+TEST_F(CargaColectorTest, ReadsOfASizeFamilyOpenItsVariantsAlsoForAnArticleCreatedDuringTheImport)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES ('SI', 'Salida interna', 'STOCK', 'S', -1);"
+        "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ArticulosPermitealtaAutomatica', 'SI');"
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, TalleDefault, suspendido) VALUES"
+        " ('P\u00c0N', 'Pantalon', 'UN', '', 0), ('p\u00e1n|M|AZUL|U', 'Pantalon M', 'UN', 'M', 0);"));
+    // The operator creates the read code and a sized variant of it.
+    const auto antes = FrmMvStock::AltaArticulo;
+    FrmMvStock::AltaArticulo = [this](const QString &codigo, bool &aceptado) {
+        Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, TalleDefault, suspendido)"
+                               " VALUES ('%1', 'Nuevo', 'UN', '', 0), ('%1|S|X|U', 'Nuevo S', 'UN', 'S', 0)")
+                    .arg(codigo));
+        aceptado = true;
+        return codigo;
+    };
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("SI"));
+    f.InicializaGrids();
+    f.pLlamadaInterna = true;
+    QString archivo = Archivo(QStringLiteral("CARCASA\t\t1\rP\u00c0N\t\t2\rGORRO\t\t1\rGORRO\t\t1\rCARCASA\t\t1\r").toUtf8());
+    QStringList familias;
+    for (int i = 0; i < 3; ++i)
+        ops->answerModal([&familias](QDialog *d) {
+            auto *t = qobject_cast<FrmSexoTalleColor *>(d);
+            familias << (t ? t->pArticulo : QStringLiteral("otra ventana"));
+            return int(QDialog::Rejected);
+        });
+    f.ImportarDatos(archivo);
+    FrmMvStock::AltaArticulo = antes;
+    EXPECT_EQ(familias, QStringList({QString::fromUtf8("PÀN"), "GORRO", "GORRO"}));
+    // Every read was taken (a family's dialog leaves an empty row after its line).
+    const QStringList codigos = Codigos(*f.MSFlexGrid2).filter(QRegularExpression(QStringLiteral(".")));
+    EXPECT_EQ(codigos, QStringList({"CARCASA", QString::fromUtf8("PÀN"), "GORRO", "GORRO", "CARCASA"}));
+}
+
+// A voucher type that does not exist is said so at every check, as outside
+// an import: only a type found is kept.
+TEST_F(CargaColectorTest, AMissingVoucherTypeIsToldAtEveryCheck)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("ZZ"));
+    f.InicializaGrids();
+    f.pLlamadaInterna = true;
+    QString archivo = Archivo("CARCASA\t\t1\rCARCASA\t\t1\r");
+    for (int i = 0; i < 4; ++i)
+        ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+    const QStringList avisos = ops->prompts();
+    EXPECT_EQ(avisos.count(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de comprobantes")), 4)
+        << avisos.join(" / ").toStdString();
 }
 
 } // namespace
