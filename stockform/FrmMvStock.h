@@ -477,6 +477,9 @@ private:
     bool PuedeTenerVariantes(const QString &Articulo);
     // Drops what the running import knows of articles.
     void OlvidaArticulos();
+    // The path of an article's thumbnail in a folder (as set, relative to the
+    // data folder or absolute).
+    QString RutaMiniatura(const QString &Carpeta, const QString &Articulo);
 
 public:
     // --- toolbar commands and saving ---

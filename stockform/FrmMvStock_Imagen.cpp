@@ -3,6 +3,7 @@
 // proportions and centred.
 #include "stockform/FrmMvStock_Valida.h"
 #include "stockform/FrmMvStock_Comun.h"
+#include "stockform/FrmMvStock_Memoria.h"
 #include "stockform/MvStockReglas.h"
 
 #include "shell/ModGlobal_Files.h"
@@ -27,7 +28,7 @@ void FrmMvStock::MostrarImagen(const QString &Articulo)
         vb::Trim(CarpetaImagenes).isEmpty() ? QStringLiteral("Imagenes\\ImagenesWeb\\") : vb::Trim(CarpetaImagenes);
     if (!carpeta.endsWith(QLatin1Char('\\')) && !carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
-    const QString archivo = RutaLocal(carpeta + QStringLiteral("thumbs3\\") + codigo + QStringLiteral(".bmp"));
+    const QString archivo = RutaMiniatura(carpeta + QStringLiteral("thumbs3\\"), codigo);
     if (ModGlobal::ExisteArchivo(archivo)) {
         vb::ResumeNext({
             [&] {
@@ -102,4 +103,18 @@ void FrmMvStock::Escalar_Imagen(QLabel *Img1, PictureBox *Destino)
                               arriba * Destino->ScaleHeight() / MH, FW * Destino->ScaleWidth() / MW,
                               FH * Destino->ScaleHeight() / MH);
     }});
+}
+
+QString FrmMvStock::RutaMiniatura(const QString &Carpeta, const QString &Articulo)
+{
+    MemoriaImportacion *m = memoriaImportacion_;
+    if (!m)
+        return RutaLocal(Carpeta + Articulo + QStringLiteral(".bmp"));
+    // The folder is resolved once; the article's part only turns its
+    // backslashes, as the whole path would.
+    if (m->miniaturas.first != Carpeta || m->miniaturas.second.isEmpty())
+        m->miniaturas = {Carpeta, RutaLocal(Carpeta)};
+    QString archivo = Articulo + QStringLiteral(".bmp");
+    archivo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return m->miniaturas.second + archivo;
 }

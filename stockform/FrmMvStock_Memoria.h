@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct FrmMvStock::MemoriaImportacion {
     // The voucher type's stock sign.
@@ -40,6 +41,7 @@ struct FrmMvStock::MemoriaImportacion {
 
     QHash<QString, QString> tipos;     // article type descriptions by IdTipo
     QHash<QString, QString> unidades;  // base units by article code
+    std::pair<QString, QString> miniaturas;  // the thumbnails folder as set and as resolved
 
     // The codes of the articles with a default size (family variants), as
     // keys of ClaveFamilia, sorted; read on first use.

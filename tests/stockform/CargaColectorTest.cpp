@@ -12,6 +12,8 @@
 #include "vb/Win1252.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -374,6 +376,35 @@ TEST_F(CargaColectorTest, AMissingVoucherTypeIsToldAtEveryCheck)
     const QStringList avisos = ops->prompts();
     EXPECT_EQ(avisos.count(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de comprobantes")), 4)
         << avisos.join(" / ").toStdString();
+}
+
+// Each read shows its article's thumbnail, from a folder relative to the
+// data folder or absolute.
+TEST_F(CargaColectorTest, EachReadShowsItsArticlesThumbnail)
+{
+    QImage imagen(20, 10, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    const QString carpetas[] = {QStringLiteral("Imagenes\\ImagenesWeb"), home() + QStringLiteral("/absoluta/")};
+    for (const QString &carpeta : carpetas) {
+        SCOPED_TRACE(carpeta.toStdString());
+        const QString miniaturas =
+            (carpeta.startsWith(QLatin1Char('/')) ? carpeta : home() + QStringLiteral("/Imagenes/ImagenesWeb/")) +
+            QStringLiteral("/thumbs3");
+        ASSERT_TRUE(QDir().mkpath(miniaturas));
+        ASSERT_TRUE(imagen.save(miniaturas + QStringLiteral("/CARCASA.bmp")));
+        FrmMvStockPrueba f;
+        Tipo(f, QStringLiteral("AJP"));
+        f.InicializaGrids();
+        f.pLlamadaInterna = true;
+        f.CarpetaImagenes = carpeta;
+        QString archivo = Archivo("TORN-M8\t\t1\rCARCASA\t\t1\r");
+        f.ImportarDatos(archivo);
+        EXPECT_FALSE(f.imglogo->pixmap().isNull());
+        archivo = Archivo("CARCASA\t\t1\rTORN-M8\t\t1\r");
+        f.ImportarDatos(archivo);
+        EXPECT_TRUE(f.imglogo->pixmap().isNull());
+        abiertos.clear();
+    }
 }
 
 } // namespace
