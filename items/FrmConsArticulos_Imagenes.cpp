@@ -158,6 +158,8 @@ void FrmConsArticulos::cmdDescargar_Click()
             vb::TrySilently([&] {
                 const QString codigo = Texto(rs, "IdArticulo").trimmed();
                 const QString barra = Texto(rs, "codigobarra").trimmed();
+                if (!Rt_ImgThumbs::NombreDentroDeCarpeta(codigo))
+                    return;
                 gCartel().CartelMostrar(cancelado, QStringLiteral("Descargando"),
                                         QString::number(n) + QStringLiteral(" de ") + QString::number(total), barra);
                 const QString tmp = carpeta + QStringLiteral("TMP_") + codigo + QStringLiteral(".jpg");
@@ -236,7 +238,7 @@ void FrmConsArticulos::cmdAsignarImagenes_Click()
              },
              [&] {
                  origen = carpeta + codigo + QStringLiteral(".bmp");
-                 saltar = codigo.isEmpty() || !ModGlobal::ExisteArchivo(origen);
+                 saltar = !Rt_ImgThumbs::NombreDentroDeCarpeta(codigo) || !ModGlobal::ExisteArchivo(origen);
              },
              [&] {
                  if (saltar)

@@ -107,6 +107,8 @@ bool GeneraMiniaturas(const QString &Carpeta, const QString &Origen, const QStri
     vb::TrySilently([&] { fn.DescomponeRuta(Origen, dir, base, extension, archivo); });
     if (ForzarJpg)
         extension = QStringLiteral("jpg");
+    if (!NombreDentroDeCarpeta(Nombre))
+        return false;
     QString nombre = Nombre.trimmed();
     if (Indice != 0)
         nombre += QLatin1Char('_') + QString::number(Indice);
@@ -160,6 +162,8 @@ bool GeneraMiniaturas(const QString &Carpeta, const QString &Origen, const QStri
 
 void BorraImagenes(const QString &Carpeta, const QString &Nombre, int Indice)
 {
+    if (!NombreDentroDeCarpeta(Nombre))
+        return;
     const QString carpeta = CarpetaFisica(Carpeta);
     QString base = carpeta + Nombre.trimmed();
     if (Indice != 0)
@@ -171,6 +175,13 @@ void BorraImagenes(const QString &Carpeta, const QString &Nombre, int Indice)
         vb::ResumeNext({[&] {
             BorraSiSePuede(carpeta + QStringLiteral("thumbs%1/").arg(i) + Nombre.trimmed() + QStringLiteral(".bmp"));
         }});
+}
+
+bool NombreDentroDeCarpeta(const QString &Nombre)
+{
+    const QString n = Nombre.trimmed();
+    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/')) &&
+           !n.contains(QLatin1Char('\\'));
 }
 
 QString NormalizaNombreImagen(const QString &Nombre)

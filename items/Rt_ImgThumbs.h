@@ -23,12 +23,17 @@ inline constexpr Caja kCajas[5] = {{20, 24}, {60, 80}, {100, 120}, {200, 240}, {
 // `Indice` when not 0) + "." + its extension ("jpg" when `ForzarJpg`) and
 // writes its five thumbnails "thumbsN/<Nombre>.bmp". `RutaGuardada` gets the
 // stored path as configured (relative), whatever follows. False only when
-// the copy failed (a box says so); a thumbnail that cannot be made is skipped.
+// the copy failed (a box says so) or the name cannot name a file inside the
+// folder (nothing written); a thumbnail that cannot be made is skipped.
 bool GeneraMiniaturas(const QString &Carpeta, const QString &Origen, const QString &Nombre, int Indice,
                       QString &RutaGuardada, bool ForzarJpg = true);
 // Deletes the stored pictures of the name and index (jpg, jpeg, bmp, gif,
 // png) and the name's five thumbnails; missing files are no error.
 void BorraImagenes(const QString &Carpeta, const QString &Nombre, int Indice);
+// True when an item code can name files inside the images folder: no
+// folder separator and not "." or "..". Codes are typed by users, so a
+// code such as "../x" must never write or delete outside that folder.
+bool NombreDentroDeCarpeta(const QString &Nombre);
 // The file name with the dots of its base made "_" (a known lower-case
 // extension keeps its dot).
 QString NormalizaNombreImagen(const QString &Nombre);

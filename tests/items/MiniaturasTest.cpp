@@ -135,6 +135,22 @@ TEST_F(MiniaturasTest, DeletesThePicturesOfTheIndexAndTheNameThumbnails)
     EXPECT_TRUE(QFile::exists(base + "Imagenes/D10.jpg"));
 }
 
+TEST_F(MiniaturasTest, ACodeThatNamesAnotherFolderWritesAndDeletesNothing)
+{
+    const QString origen = Imagen("foto.bmp", 40, 40, "BMP");
+    Imagen("fuera.jpg", 4, 4, "JPG");
+    QString g;
+    for (const char *codigo : {"../fuera", "..\\fuera", "..", "sub/C1", " "}) {
+        EXPECT_FALSE(Rt_ImgThumbs::GeneraMiniaturas("Imagenes\\", origen, codigo, 0, g)) << codigo;
+        Rt_ImgThumbs::BorraImagenes("Imagenes\\", codigo, 0);
+    }
+    EXPECT_TRUE(QFile::exists(base + "fuera.jpg"));
+    EXPECT_FALSE(QDir(base + "Imagenes/sub").exists());
+    EXPECT_FALSE(QFile::exists(base + "Imagenes/thumbs0/fuera.bmp"));
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_TRUE(Rt_ImgThumbs::NombreDentroDeCarpeta(" A1.2 "));
+}
+
 TEST(NormalizaNombreImagen, DotsOfTheBaseBecomeUnderscores)
 {
     const std::pair<const char *, const char *> casos[] = {
