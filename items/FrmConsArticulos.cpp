@@ -883,7 +883,14 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
         } else if (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F2) {
             // Taken here: a key no control uses would otherwise climb to
             // the window and be seen once more on the way.
-            (k->key() == Qt::Key_F5 ? CmdConsultar : CmdAceptaCierra)->click();
+            // The keys work whether or not their buttons are enabled.
+            QPushButton *boton = k->key() == Qt::Key_F5 ? CmdConsultar : CmdAceptaCierra;
+            if (boton->isEnabled())
+                boton->click();
+            else if (boton == CmdConsultar)
+                cmdConsultar_Click();
+            else
+                CmdAceptaCierra_Click();
             return true;
         }
     }

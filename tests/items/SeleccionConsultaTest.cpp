@@ -44,7 +44,11 @@ TEST_F(SeleccionTest, APriceListChosenWithF5IsWrittenAndChecked)
     QLineEdit *lista = frm->Campo(QStringLiteral("LISTA"));
     frm->CampoActivo = lista;
     Elige(QStringLiteral("Mostrador"));
-    frm->cmdConsultar_Click();
+    // The key works on the last field also from the list, with the button
+    // disabled by a field without lookup.
+    frm->CmdConsultar->setEnabled(false);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(frm->ListView1, &f5);
     EXPECT_EQ(lista->text().trimmed(), "2");
     EXPECT_EQ(frm->LblDescLPrecios->text(), "Mostrador");
     EXPECT_FALSE(frm->HuboError);
