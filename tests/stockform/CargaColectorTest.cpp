@@ -253,8 +253,6 @@ TEST_F(CargaColectorTest, BadCollectorFiles)
         ops->clear();
         abiertos.clear();
         FrmMvStockPrueba f;
-    Tipo(f, QStringLiteral("AJP"));
-    f.InicializaGrids();
         Tipo(f, QStringLiteral("AJP"));
         f.InicializaGrids();
         f.pLlamadaInterna = true;  // no closing box
@@ -283,8 +281,9 @@ TEST_F(CargaColectorTest, BadCollectorFiles)
             EXPECT_EQ(informe.last(), c.leidos);
             EXPECT_EQ(informe.mid(2, informe.size() - 6), c.errores);
         }
-        if (!c.codigos.isEmpty())
+        if (!c.codigos.isEmpty()) {
             EXPECT_EQ(Codigos(*f.MSFlexGrid2), c.codigos);
+        }
     }
 }
 
