@@ -1,6 +1,7 @@
 // The item lookup window's picture runs: pictures fetched by barcode from
 // the picture server, bitmaps of the images folder converted, each stored
 // with its thumbnails; and the fitting of a picture into a box.
+#include "items/FrmArtAltaMaestra.h"
 #include "items/FrmConsArticulos.h"
 #include "items/Rt_ImgThumbs.h"
 
@@ -19,49 +20,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
-#include <curl/curl.h>
 
 namespace {
 
 constexpr long kSegundosDescarga = 30;
-
-size_t Recibe(char *datos, size_t tam, size_t n, void *destino)
-{
-    static_cast<QByteArray *>(destino)->append(datos, qsizetype(tam * n));
-    return tam * n;
-}
-
-// One GET; the file is written only when the server answered with success,
-// so a failed download leaves no file behind.
-void Descarga(const QString &direccion, const QString &destino)
-{
-    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)iniciado;
-    CURL *c = curl_easy_init();
-    if (!c)
-        return;
-    QByteArray cuerpo;
-    const QByteArray url = direccion.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kSegundosDescarga);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Recibe);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
-    const CURLcode r = curl_easy_perform(c);
-    long estado = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
-    curl_easy_cleanup(c);
-    if (r != CURLE_OK || estado < 200 || estado > 299)
-        return;
-    QFile f(destino);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(cuerpo);
-}
 
 // Read by content: a ".jpg" that holds bitmap data still loads.
 QImage LeeImagen(const QString &archivo)
@@ -163,9 +125,10 @@ void FrmConsArticulos::cmdDescargar_Click()
                 gCartel().CartelMostrar(cancelado, QStringLiteral("Descargando"),
                                         QString::number(n) + QStringLiteral(" de ") + QString::number(total), barra);
                 const QString tmp = carpeta + QStringLiteral("TMP_") + codigo + QStringLiteral(".jpg");
-                Descarga(base + QStringLiteral("/UPC/") + QString::fromLatin1(QUrl::toPercentEncoding(barra)) +
-                             QStringLiteral(".png"),
-                         tmp);
+                FrmArtAlta::DescargaArchivo(base + QStringLiteral("/UPC/") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(barra)) +
+                                                QStringLiteral(".png"),
+                                            tmp, kSegundosDescarga);
                 if (!ModGlobal::ExisteArchivo(tmp))
                     return;
                 // Only this item's own picture goes on: one that does not
