@@ -32,10 +32,12 @@ SELECT DISTINCT IdRubro AS IDRubro, IdTipo AS IdTipo, IdFamilia AS idfamilia, Pr
        razon_social, DescrRubros, DescrTipo
 FROM V_ConsDeRubroTipoProvArt;
 
--- Price list headers: the name shown beside a list code ("   1").
+-- Price list headers: the name shown beside a list code ("   1"), and
+-- whether the list is for sales ('V') or purchases ('C').
 CREATE TABLE IF NOT EXISTS V_MA_PRECIOSCAB (
     IdLista varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
-    Nombre varchar(50) COLLATE SUITE
+    Nombre varchar(50) COLLATE SUITE,
+    TipoLista varchar(1) COLLATE SUITE DEFAULT 'V'
 );
 
 -- Item equivalences: a pair links its two items both ways.

@@ -57,6 +57,33 @@ TEST_F(SeleccionTest, APriceListChosenWithF5IsWrittenAndChecked)
     EXPECT_FALSE(gConsultas().SentenciaArmada().contains(QStringLiteral("TIPOLISTA"), Qt::CaseInsensitive));
 }
 
+TEST_F(SeleccionTest, InSalesOrPurchasesF5OffersOnlyTheListsOfThatKind)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IdLista, Nombre, TipoLista) VALUES ('   7', 'Proveedores', 'C');"));
+    QLineEdit *lista = frm->Campo(QStringLiteral("LISTA"));
+    struct Caso {
+        bool ventas;
+        const char *ofrecida, *negada;
+    } const casos[] = {{true, "Mostrador", "Proveedores"}, {false, "Proveedores", "Mostrador"}};
+    for (const Caso &c : casos) {
+        frm->EsVentas = c.ventas;
+        frm->EsCompras = !c.ventas;
+        QStringList nombres;
+        ops->answerModal([&nombres](QDialog *d) {
+            if (auto *w = qobject_cast<Lib_FrmCons3 *>(d))
+                for (vb::ListItem *it : w->ListView1->Items())
+                    nombres << it->Text().trimmed();
+            return int(QDialog::Rejected);
+        });
+        frm->CampoActivo = lista;
+        frm->cmdConsultar_Click();
+        EXPECT_TRUE(nombres.contains(QString::fromLatin1(c.ofrecida))) << nombres.join(',').toStdString();
+        EXPECT_FALSE(nombres.contains(QString::fromLatin1(c.negada))) << nombres.join(',').toStdString();
+    }
+    EXPECT_EQ(ops->boxesOf(testsupport::Box::Modal).size(), 2u);
+    EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join(" / ").toStdString();
+}
+
 TEST_F(SeleccionTest, AnItemChosenWithF5InTheCodeCellFillsTheLine)
 {
     Muestra();
