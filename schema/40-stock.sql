@@ -11,7 +11,9 @@ CREATE TABLE IF NOT EXISTS V_TA_TipoArticulo (
 
 CREATE TABLE IF NOT EXISTS V_TA_RUBROS (
     IdRubro varchar(4) COLLATE SUITE NOT NULL PRIMARY KEY,
-    Descripcion varchar(50) COLLATE SUITE
+    Descripcion varchar(50) COLLATE SUITE,
+    -- Items of the rubro are weighed on the scale.
+    pesable bit NOT NULL DEFAULT 0
 );
 
 CREATE TABLE IF NOT EXISTS V_TA_UNIDAD (

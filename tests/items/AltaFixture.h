@@ -25,7 +25,7 @@ inline const char *kBase = R"SQL(
 INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('PIVA', '21'), ('TAVO_LISTAPR', '   2'),
   ('CLASEPRECIOVENTA', '  ');
 INSERT INTO V_MA_PRECIOSCAB (IdLista, Nombre) VALUES ('   2', 'Mostrador');
-INSERT INTO V_TA_RUBROS VALUES ('R1', 'Ferreteria');
+INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'Ferreteria');
 INSERT INTO V_TA_TipoArticulo VALUES ('M1', 'Acme');
 INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('KG', 'Kilogramo');
 INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion, IdRubro, IdTipo, IdUnidad, CodigoBarra, Costo, Precio1,

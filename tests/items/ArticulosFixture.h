@@ -14,7 +14,7 @@
 namespace articulos_test {
 
 inline const char *kMaestro = R"SQL(
-INSERT INTO V_TA_RUBROS VALUES ('R1', 'Ferreteria'), ('R2', 'Pintura');
+INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'Ferreteria'), ('R2', 'Pintura');
 INSERT INTO V_TA_TipoArticulo VALUES ('M1', 'Acme'), ('M2', 'Tigre');
 INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Bulones'), ('0101', 'Bulones cortos'), ('0102', 'Bulones largos'),
   ('02', 'Latas'), ('0301', 'Huerfana');

@@ -53,7 +53,7 @@ TEST_F(Codigos, NextCodeOfEachSeries)
          " ('7999', 'X7'), ('8999', 'X8'), ('9999', 'X9'), ('A009', 'Y')", "A010"},
     };
     for (const auto &c : casos) {
-        Abre(*c.filas ? QStringLiteral("INSERT INTO V_TA_RUBROS VALUES ") + QString::fromLatin1(c.filas) + u';'
+        Abre(*c.filas ? QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ") + QString::fromLatin1(c.filas) + u';'
                        : QString());
         EXPECT_EQ(Codigo("v_ta_rubros", QStringLiteral("NUEVO")), QString::fromLatin1(c.esperado)) << c.filas;
         EXPECT_EQ(Filas(QStringLiteral("SELECT IdRubro FROM V_TA_RUBROS WHERE Descripcion = 'NUEVO'")),

@@ -273,8 +273,7 @@ TEST_F(VentanaAlta, CostAndPriceRecomputeOncePerChangeAndNeverWhileSaving)
 
 TEST_F(VentanaAlta, ClassificationCodesShowTheirDescriptionOrOpenItsBox)
 {
-    Abre(QStringLiteral("ALTER TABLE V_TA_RUBROS ADD COLUMN pesable bit NOT NULL DEFAULT 0;"
-                        "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion, pesable) VALUES ('R9', 'Fiambres', 1);"));
+    Abre(QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion, pesable) VALUES ('R9', 'Fiambres', 1);"));
     Muestra();
     Confirma(3, QStringLiteral("kg"));
     EXPECT_EQ(frm->TxtDesc[2]->text(), "Kilogramo");

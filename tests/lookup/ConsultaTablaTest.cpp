@@ -15,7 +15,7 @@ protected:
     {
         ConsultasTest::SetUp();
         Abre(QStringLiteral(
-            "INSERT INTO V_TA_RUBROS VALUES ('R1', 'TORNILLERIA'), ('R2', 'PINTURERIA');"
+            "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'TORNILLERIA'), ('R2', 'PINTURERIA');"
             "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO) VALUES ('000001', 'ANDINA', 'JUAN');"
             "INSERT INTO V_TA_VENDEDORES VALUES ('V1', 'GOMEZ'), ('V2', 'PEREZ');"));
     }

@@ -32,7 +32,7 @@ protected:
             " ('A3', 'ARANDELA', 10, 3), ('A4', 'CLAVO', 10, 10), ('A5', 'REMACHE', 0, 0);"
             "CREATE TABLE CLAVES (Clave varchar(4) COLLATE SUITE, Nombre varchar(20) COLLATE SUITE);"
             "INSERT INTO CLAVES VALUES ('12', 'DOCE'), ('15', 'QUINCE'), ('1', 'UNO'), ('5', 'CINCO'), ('3', 'TRES');"
-            "INSERT INTO V_TA_RUBROS VALUES ('R1', 'TORNILLERIA'), ('R2', 'ROJOS'), ('R3', 'ROJIZOS'),"
+            "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'TORNILLERIA'), ('R2', 'ROJOS'), ('R3', 'ROJIZOS'),"
             " ('R4', 'PINTURERIA'), ('12AB', 'DOCE A'), ('12X', 'SIN'), ('O''H', 'COMILLA');"));
         Config(QStringLiteral("NOM_PCLASE3"), QStringLiteral("Mayorista"));
     }

@@ -24,7 +24,7 @@ protected:
             " FECHAHORA_GRABACION datetime);"
             "INSERT INTO T VALUES (1, 'A', 'UNO', NULL);"
             "CREATE TABLE SOLO_ID (ID integer, FECHAHORA_MODIFICACION datetime, FECHAHORA_GRABACION datetime);"
-            "INSERT INTO V_TA_RUBROS VALUES ('R1', 'TORNILLERIA'), ('R2', 'ROJOS'), ('R3', 'PINTURERIA');"
+            "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'TORNILLERIA'), ('R2', 'ROJOS'), ('R3', 'PINTURERIA');"
             "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, Dada_De_Baja) VALUES"
             " ('000001', 'ANDINA', 'JUAN', 0), ('000002', 'DEL PLATA', 'MARIA', 0), ('000003', 'BAJA', 'X', 1);"));
     }
