@@ -2,17 +2,13 @@
 // the embedded engine: every read goes through the field validation of its
 // code and quantity, the article search and the report line. The whole file
 // should import in under 2 s.
-#include "ado/Schema.h"
-#include "db/DB_Dll.h"
+#include "BenchDb.h"
 #include "shell/ModGlobal_Files.h"
 #include "stockform/FrmMvStock.h"
 #include "vb/VbControls.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -23,11 +19,8 @@ struct Base {
     QString archivo;
     Base()
     {
-        qputenv("PANOL_DATOS", datos.path().toUtf8());
-        qputenv("PANOL_HOME", datos.path().toUtf8());
-        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-        ado::CreateEmbeddedDatabase(
-            QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false,
+        bench::AbreBaseBench(
+            datos,
             QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad');"
                            "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES "
                            "('AJP', 'Ajuste positivo', 'STOCK', 'E', 1);"
@@ -35,13 +28,6 @@ struct Base {
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                            "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, CodigoBarra) "
                            "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', printf('B%08d', i) FROM n;"));
-        DB_Dll &db = gBaseDatos();
-        db.gServidor = QStringLiteral("EMBEBIDO");
-        db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
-        db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
-        db.gCnn().Open(db.gConnString);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
         // Reads of 4,000 different articles, some read twice, one in twenty unknown.
         QByteArray texto;
         for (int i = 1; i <= kLecturas; ++i) {
@@ -84,10 +70,5 @@ BENCHMARK(BM_ImportaArchivoColector)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Ejecuta(argc, argv);
 }

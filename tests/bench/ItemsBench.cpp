@@ -1,14 +1,9 @@
 // The item lookup window's list over 10,000 items on the embedded engine:
 // every item with a rubro, brand, family, prices and stock in two
 // warehouses, listed in full (row limit 10000). Target: under 300 ms.
-#include "ado/Schema.h"
-#include "db/DB_Dll.h"
+#include "BenchDb.h"
 #include "items/FrmConsArticulos.h"
 #include "shell/ModGlobal_Run.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -16,13 +11,10 @@ struct Base {
     QTemporaryDir datos;
     Base()
     {
-        qputenv("PANOL_DATOS", datos.path().toUtf8());
-        qputenv("PANOL_HOME", datos.path().toUtf8());
-        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-        ado::CreateEmbeddedDatabase(
-            QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false,
+        bench::AbreBaseBench(
+            datos,
             QStringLiteral(
-                "INSERT INTO V_TA_RUBROS VALUES ('R1', 'Ferreteria'), ('R2', 'Pintura');"
+                "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'Ferreteria'), ('R2', 'Pintura');"
                 "INSERT INTO V_TA_TipoArticulo VALUES ('M1', 'Acme'), ('M2', 'Tigre');"
                 "INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Bulones'), ('0101', 'Bulones cortos');"
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
@@ -33,13 +25,6 @@ struct Base {
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                 "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, Cantidad) "
                 "SELECT 'IR', i, printf('ART%05d', 1 + (i - 1) % 10000), 1 + i % 2, i % 7 FROM n;"));
-        DB_Dll &db = gBaseDatos();
-        db.gServidor = QStringLiteral("EMBEBIDO");
-        db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
-        db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
-        db.gCnn().Open(db.gConnString);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
         ModGlobal::gTopDefault = QStringLiteral("10000");
     }
 };
@@ -70,10 +55,5 @@ BENCHMARK(BM_ListaDe10000Articulos)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Ejecuta(argc, argv);
 }

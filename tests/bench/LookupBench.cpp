@@ -2,13 +2,8 @@
 // first load of the engine's article statement, an incremental search
 // keystroke, and a new search (F5) that narrows the statement with LIKE and
 // reloads the list. Each keystroke should answer in under 100 ms.
-#include "ado/Schema.h"
-#include "db/DB_Dll.h"
+#include "BenchDb.h"
 #include "lookup/Lib_FrmCons3.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -19,21 +14,12 @@ struct Base {
     QTemporaryDir datos;
     Base()
     {
-        qputenv("PANOL_DATOS", datos.path().toUtf8());
-        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-        ado::CreateEmbeddedDatabase(
-            QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false,
+        bench::AbreBaseBench(
+            datos,
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                            "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, suspendido) "
                            "SELECT printf('ART%06d', i), printf('ARTICULO %s NUMERO %d', "
                            "substr('TORNILLO TUERCA ARANDELA CABLE GUANTE', 1 + (i % 5) * 9, 8), i), i % 7 = 0 FROM n;"));
-        DB_Dll &db = gBaseDatos();
-        db.gServidor = QStringLiteral("EMBEBIDO");
-        db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
-        db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
-        db.gCnn().Open(db.gConnString);
-        db.gOpenFlag = true;
-        db.gEsAdmin = true;
     }
 };
 
@@ -94,10 +80,5 @@ BENCHMARK(BM_NuevaBusquedaF5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Ejecuta(argc, argv);
 }
