@@ -261,21 +261,8 @@ void FrmConsArticulos::MsflexGridEdt(vb::MSFlexGrid *MsFlexGrid, QLineEdit *Edt,
             return;
     }
     vb::ResumeNext({
-        [&] {
-            if (KeyAscii >= 0 && KeyAscii <= 32) {
-                Edt->setText(MsFlexGrid->TextMatrix(fila, col));
-                Edt->setCursorPosition(Edt->text().size());
-            } else {
-                Edt->setText(QString(QChar(KeyAscii)));
-                Edt->setCursorPosition(1);
-            }
-        },
-        [&] {
-            vb::Move(Edt, vb::Left(MsFlexGrid) + MsFlexGrid->CellLeft(), vb::Top(MsFlexGrid) + MsFlexGrid->CellTop(),
-                     MsFlexGrid->CellWidth(), MsFlexGrid->CellHeight());
-            Edt->show();
-            Edt->raise();
-        },
+        [&] { vb::TextoInicialEditor(*MsFlexGrid, Edt, fila, col, KeyAscii); },
+        [&] { vb::UbicaEditorEnCelda(*MsFlexGrid, Edt); },
         // After the text: a longer cell text is not cut by the length limit.
         [&] { Comprobantes().TextPropiedades(Edt, col); },
         [&] {
@@ -284,10 +271,7 @@ void FrmConsArticulos::MsflexGridEdt(vb::MSFlexGrid *MsFlexGrid, QLineEdit *Edt,
                                                      MsFlexGrid->TextMatrix(fila, colUnidad).trimmed());
             MsFlexGrid->SetTextMatrix(fila, colStockDisponible, seleccion::TextoPlano(stock));
         },
-        [&] {
-            if (MsFlexGrid->CellTop() + MsFlexGrid->CellHeight() > vb::Height(MsFlexGrid))
-                MsFlexGrid->SetTopRow(MsFlexGrid->TopRow() + 1);
-        },
+        [&] { vb::MuestraCeldaActual(*MsFlexGrid); },
         [&] { Edt->setFocus(); },
     });
 }
@@ -387,10 +371,7 @@ void FrmConsArticulos::EditKeyCode(vb::MSFlexGrid *MsFlexGrid, QLineEdit *Edt, i
     default:
         break;
     }
-    pasos.push_back([&] {
-        if (MsFlexGrid->CellTop() + MsFlexGrid->CellHeight() > vb::Height(MsFlexGrid))
-            MsFlexGrid->SetTopRow(MsFlexGrid->TopRow() + 1);
-    });
+    pasos.push_back([&] { vb::MuestraCeldaActual(*MsFlexGrid); });
     vb::RunSteps(pasos, seleccion::SigueEnInvalida(QStringLiteral("EditKeyCode")));
 }
 

@@ -126,21 +126,8 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
             return;
     }
     vb::ResumeNext({
-        [&] {
-            if (KeyAscii >= 0 && KeyAscii <= 32) {
-                Editor->setText(Grilla->TextMatrix(fila, col));
-                Editor->setCursorPosition(Editor->text().size());
-            } else {
-                Editor->setText(QString(QChar(KeyAscii)));
-                Editor->setCursorPosition(1);
-            }
-        },
-        [&] {
-            vb::Move(Editor, vb::Left(Grilla) + Grilla->CellLeft(), vb::Top(Grilla) + Grilla->CellTop(),
-                     Grilla->CellWidth(), Grilla->CellHeight());
-            Editor->show();
-            Editor->raise();
-        },
+        [&] { vb::TextoInicialEditor(*Grilla, Editor, fila, col, KeyAscii); },
+        [&] { vb::UbicaEditorEnCelda(*Grilla, Editor); },
         [&] { Comprobantes().TextPropiedades(Editor, col); },
         [&] {
             const double stock = Stock::ControlStock(Grilla->TextMatrix(fila, colDeposito),
@@ -149,10 +136,7 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
             Grilla->SetTextMatrix(fila, colStockDisponible, ModGlobal::FmtMoneda(QString::number(stock), -1, false));
         },
         [&] { MuestraInfoStock(); },
-        [&] {
-            if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
-                Grilla->SetTopRow(Grilla->TopRow() + 1);
-        },
+        [&] { vb::MuestraCeldaActual(*Grilla); },
         [&] { Editor->setFocus(); },
     });
 }
@@ -240,10 +224,7 @@ void FrmMvStock::EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyC
     default:
         break;
     }
-    pasos.push_back([&] {
-        if (Grilla->CellTop() + Grilla->CellHeight() > vb::Height(Grilla))
-            Grilla->SetTopRow(Grilla->TopRow() + 1);
-    });
+    pasos.push_back([&] { vb::MuestraCeldaActual(*Grilla); });
     pasos.push_back([&] { MuestraInfoStock(); });
     vb::RunSteps(pasos, Reporta(QStringLiteral("EditKeyCode")));
 }

@@ -217,8 +217,7 @@ void FrmMvStock::CmdAceptarMarca_Click()
     vb::MSFlexGrid &g = *MSFlexGrid2;
     g.SetRows(g.Rows() + 1);
     g.SetRow(g.Rows() - 1);
-    if (g.CellTop() + g.CellHeight() > vb::Height(&g))
-        g.SetTopRow(g.TopRow() + 1);
+    vb::MuestraCeldaActual(g);
     TxtMarca_Nombre->setFocus();
     for (QLineEdit *caja : {TxtMarca_Nombre, TxtMarca_CodArtProv, TxtMarca_Cantidad, TxtAux1, TxtAux2})
         caja->clear();

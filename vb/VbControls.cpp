@@ -1366,3 +1366,34 @@ VDDBGrid::VDDBGrid(QWidget *parent) : QWidget(parent), grid_(new MSFlexGrid(this
 }
 
 } // namespace vb
+
+namespace vb {
+
+void TextoInicialEditor(const MSFlexGrid &g, QWidget *editor, int fila, int col, int KeyAscii)
+{
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e)
+        return;
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        e->setText(g.TextMatrix(fila, col));
+        e->setCursorPosition(int(e->text().size()));
+    } else {
+        e->setText(QString(QChar(KeyAscii)));
+        e->setCursorPosition(1);
+    }
+}
+
+void UbicaEditorEnCelda(const MSFlexGrid &g, QWidget *editor)
+{
+    Move(editor, Left(&g) + g.CellLeft(), Top(&g) + g.CellTop(), g.CellWidth(), g.CellHeight());
+    editor->show();
+    editor->raise();
+}
+
+void MuestraCeldaActual(MSFlexGrid &g)
+{
+    if (g.CellTop() + g.CellHeight() > Height(&g))
+        g.SetTopRow(g.TopRow() + 1);
+}
+
+} // namespace vb

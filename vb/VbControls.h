@@ -278,6 +278,15 @@ private:
 
 // ---------------------------------------------------------------- ListView
 
+// The floating editor of the voucher grids. A control key (up to the blank)
+// starts it on the cell's text with the cursor at the end; a typed
+// character replaces that text.
+void TextoInicialEditor(const MSFlexGrid &g, QWidget *editor, int fila, int col, int KeyAscii);
+// Lays the editor over the grid's current cell and shows it on top.
+void UbicaEditorEnCelda(const MSFlexGrid &g, QWidget *editor);
+// One row down when the current cell runs past the grid's lower edge.
+void MuestraCeldaActual(MSFlexGrid &g);
+
 class ListView;
 
 // One row of a ListView. Sub-items are numbered from 1 (column n is sub-item

@@ -51,8 +51,9 @@ TEST_F(BusquedaTest, QuickSearchMatchesWordsInOrderOrTheDescriptionStart)
         EXPECT_EQ(Codigos(), c.codigos) << c.texto;
         EXPECT_TRUE(frm->TxtBusqueda->text().isEmpty());
         // A search lists every classification column.
-        if (!c.codigos.isEmpty())
+        if (!c.codigos.isEmpty()) {
             EXPECT_FALSE(Fila(c.codigos[0])->SubItems(6).isEmpty()) << c.texto;
+        }
     }
     EXPECT_TRUE(ops->boxes.empty());
 }

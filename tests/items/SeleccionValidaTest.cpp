@@ -52,8 +52,9 @@ TEST_F(SeleccionTest, HeaderFieldsAreCheckedAndDescribed)
         }
         ops->clear();
         // The surcharge follows the last sale condition checked.
-        if (c.campo == 8)
+        if (c.campo == 8) {
             EXPECT_EQ(frm->PorcentajeRecargo, QLatin1String(c.texto) == QLatin1String("2") ? 10 : 0);
+        }
     }
 }
 
