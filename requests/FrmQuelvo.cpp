@@ -601,11 +601,7 @@ void FrmQuelvo::Inicializa()
          [&] { DiasAnalisisOC = vb::CInt(vb::Val(ModGlobal::Cfg(QStringLiteral("STOCK_DIASANALISIS_OCPENDIENTE")))); },
          [&] {
              if (DiasAnalisisOC > 0) {
-                 std::vector<QWidget *> cajas;
-                 for (QWidget *w : vb::ControlsNamed(this, QStringLiteral("txtFields")))
-                     cajas.push_back(w);
-                 const int i = BriscaNet2::Controles().IndiceCampo(QStringLiteral("DiasAnalisisOCPendiente"), cajas);
-                 QWidget *caja = vb::Control(this, QStringLiteral("txtFields"), i);
+                 QWidget *caja = CajaDiasAnalisis();
                  if (!caja)
                      throw vb::Error(340, QStringLiteral("Control array element does not exist"));
                  vb::SetText(caja, QString::number(DiasAnalisisOC));

@@ -211,6 +211,9 @@ public:
     bool Arrastrando = false;
 
 protected:
+    // The day-window box among txtFields, found by its data field (null
+    // when no box has it).
+    QWidget *CajaDiasAnalisis() const;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -180,13 +180,16 @@ void FrmQuelvo::CmdVerCpte_Click()
         reporter);
 }
 
+QWidget *FrmQuelvo::CajaDiasAnalisis() const
+{
+    const int i = BriscaNet2::Controles().IndiceCampo(QStringLiteral("DiasAnalisisOCPendiente"),
+                                                      vb::ControlsNamed(this, QStringLiteral("txtFields")));
+    return vb::Control(this, QStringLiteral("txtFields"), i);
+}
+
 void FrmQuelvo::cmdGrabar_Click()
 {
-    std::vector<QWidget *> cajas;
-    for (QWidget *w : vb::ControlsNamed(this, QStringLiteral("txtFields")))
-        cajas.push_back(w);
-    const int i = BriscaNet2::Controles().IndiceCampo(QStringLiteral("DiasAnalisisOCPendiente"), cajas);
-    QWidget *caja = vb::Control(this, QStringLiteral("txtFields"), i);
+    QWidget *caja = CajaDiasAnalisis();
     if (!caja)
         return;
     const QString valor = vb::Trim(vb::Text(caja));

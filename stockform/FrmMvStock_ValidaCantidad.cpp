@@ -64,6 +64,23 @@ bool EsVariante(const QString &codigo, QString *base = nullptr)
     return true;
 }
 
+// The rows holding a variant of the same family as row `fila` (itself
+// included); none when that row holds no variant. Another article whose code
+// merely begins with the same characters is not of the family.
+std::vector<int> FilasDeLaFamilia(const vb::MSFlexGrid &g, int fila)
+{
+    std::vector<int> filas;
+    QString base;
+    if (!EsVariante(g.TextMatrix(fila, col::Articulo), &base))
+        return filas;
+    for (int i = 1; i < g.Rows(); ++i) {
+        QString otra;
+        if (EsVariante(g.TextMatrix(i, col::Articulo), &otra) && Igual(otra, base))
+            filas.push_back(i);
+    }
+    return filas;
+}
+
 // A text meant literally inside a LIKE pattern.
 QString LiteralLike(const QString &texto)
 {
@@ -292,16 +309,10 @@ void FrmMvStock::VerificaTalleColorLote()
     vb::MSFlexGrid &g = *MSFlexGrid2;
     const int fila = g.Row();
     const QString lote = vb::Trim(g.TextMatrix(fila, col::Lotes));
-    QString base;
-    if (!EsVariante(g.TextMatrix(fila, col::Articulo), &base))
+    const std::vector<int> familia = FilasDeLaFamilia(g, fila);
+    if (familia.empty())
         return;
-    // Only the variants of the same family: another article whose code
-    // merely begins with the same characters keeps its own lot.
-    const int filas = g.Rows();
-    for (int i = 1; i < filas; ++i) {
-        QString otra;
-        if (!EsVariante(g.TextMatrix(i, col::Articulo), &otra) || !Igual(otra, base))
-            continue;
+    for (int i : familia) {
         g.SetRowCol(i, col::Lotes);
         g.SetTextMatrix(i, col::Lotes, lote);
         g.SetTextMatrix(i, col::PideLote, QStringLiteral("-1"));
@@ -313,14 +324,10 @@ void FrmMvStock::VerificaTalleColorLoteSalida()
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
     const int fila = g.Row();
-    QString base;
-    if (!EsVariante(g.TextMatrix(fila, col::Articulo), &base))
+    const std::vector<int> familia = FilasDeLaFamilia(g, fila);
+    if (familia.empty())
         return;
-    const int filas = g.Rows();
-    for (int i = 1; i < filas; ++i) {
-        QString otra;
-        if (!EsVariante(g.TextMatrix(i, col::Articulo), &otra) || !Igual(otra, base))
-            continue;
+    for (int i : familia) {
         g.SetRowCol(i, col::Cantidad);
         if (!oCmnCptes)
             oCmnCptes = std::make_unique<ClsCmnCptes>();
