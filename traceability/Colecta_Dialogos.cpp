@@ -38,6 +38,9 @@ void AbreLotesySeries(colecta::LotesySeries &m)
         f.CmdAceptar_Click();
     m.Series = f.Series;
     m.Lotes = f.Lotes;
+    // Accept may have adopted the grid total; the exit driver makes it the
+    // line's quantity.
+    m.Cantidad = f.Cantidad;
     m.SeriesExistentes = f.SeriesExistentes;
     m.LotesExistentes = f.LotesExistentes;
 }
@@ -62,6 +65,7 @@ void AbreLoteyPosicion(colecta::LoteyPosicion &m)
     ui::ShowModal(&f);
     m.Posiciones = f.Posiciones;
     m.Lotes = f.Lotes;
+    m.Cantidad1 = f.Cantidad1;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 #include "vb/VbControls.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -483,4 +484,51 @@ TEST_F(LotesySeriesTest, InstalledDialogServesTheCollectionDrivers)
     EXPECT_EQ(m.Series, QStringLiteral("|3|0|0|"));
     colecta::setAbreLotesySeries({});
     colecta::setAbreLoteyPosicion({});
+}
+
+// The exit driver writes the dialog's quantity back as the line's: a smaller
+// total adopted with Yes must reach the line together with its lots, and a
+// cancelled dialog leaves quantity and lists as they were.
+TEST_F(LotesySeriesTest, TheTotalAdoptedInTheShownDialogBecomesTheLinesQuantity)
+{
+    traceability::InstalaDialogosColecta();
+    struct Caso {
+        const char *nombre;
+        bool acepta;
+        QString paresAnt, cantidadesAnt; // the line's previous lists
+        double cantidad;
+        QString pares, cantidades;
+    };
+    // 20 asked, 15 in stock: the proposal takes A 10 and B 5.
+    const std::vector<Caso> casos = {
+        {"short, Yes", true, QString(), QString(), 15, "|A" + P + "|B" + P + "|" + P + "|",
+         QStringLiteral("|10|5|0|")},
+        {"cancelled", false, "|Z" + P + "|", QStringLiteral("|1|"), 20, "|Z" + P + "|", QStringLiteral("|1|")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        ops->answerModal([&](QDialog *d) {
+            auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+            if (f && c.acepta)
+                f->CmdAceptar_Click();
+            return f ? f->result() : int(QDialog::Rejected);
+        });
+        if (c.acepta)
+            ops->answerMsg(ui::vbYes);
+        ClsCmnCptes cls;
+        vb::MSFlexGrid grilla;
+        grilla.SetCols(25);
+        grilla.SetRows(1);
+        double cantidad = 20;
+        QString pares = c.paresAnt, cantidades = c.cantidadesAnt, deposito = QStringLiteral("PA01");
+        cls.PideSerieLote_Salidas(grilla, QStringLiteral("FILTRO"), QStringLiteral("FILTRO DE ACEITE"), cantidad,
+                                  c.paresAnt, c.cantidadesAnt, pares, cantidades, true, false, false, deposito, true);
+        // Only the shortfall question: the dialog itself is the one modal box.
+        EXPECT_EQ(ops->prompts().size(), c.acepta ? 1 : 0);
+        EXPECT_EQ(cantidad, c.cantidad);
+        EXPECT_EQ(pares, c.pares);
+        EXPECT_EQ(cantidades, c.cantidades);
+    }
+    colecta::setAbreLotesySeries({});
 }
