@@ -114,6 +114,46 @@ TEST_F(SexoTalleColorTest, AcceptChecksTheTotalAgainstTheLinesQuantity)
     }
 }
 
+// Loaded and accepted without being shown: the caller finds the family's
+// rows and the accept flags as after a shown window.
+TEST_F(SexoTalleColorTest, LoadedAndAcceptedWithoutBeingShown)
+{
+    struct Caso {
+        const char *nombre;
+        const char *q1, *q3;
+        int respuesta; // 0: no box
+        bool cero;
+    };
+    const std::vector<Caso> casos = {
+        {"equal", "2", "3", 0, false},
+        {"3 against 5, Yes", "1", "2", ui::vbYes, false},
+        {"zero against 5", "", "", ui::vbOK, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        FrmSexoTalleColor f;
+        f.pArticulo = QStringLiteral("REM");
+        f.DepositoBuscado = QStringLiteral("PA01");
+        f.pCantOriginal = 5;
+        f.Form_Load();
+        ASSERT_FALSE(f.isVisible());
+        ASSERT_EQ(Filas(f), (QStringList{"REM|D|U|M|ROJO;U;M;ROJO;;7", "REM|H|L|AZUL;H;L;AZUL;;0",
+                                         "REM|X|S|VERDE;;S;VERDE;;0", ";;;;;"}));
+        f.MSFlexGrid1->SetTextMatrix(1, 6, QString::fromUtf8(c.q1));
+        f.MSFlexGrid1->SetTextMatrix(3, 6, QString::fromUtf8(c.q3));
+        if (c.respuesta)
+            ops->answerMsg(c.respuesta);
+        f.cmdAceptar_Click();
+        EXPECT_EQ(ops->boxes.size(), c.respuesta ? 1u : 0u);
+        EXPECT_TRUE(f.pAceptar);
+        EXPECT_EQ(f.pCantCero, c.cero);
+        EXPECT_EQ(f.result(), int(QDialog::Accepted));
+        EXPECT_EQ(f.MSFlexGrid1->TextMatrix(1, 6), QString::fromUtf8(c.q1));
+        EXPECT_EQ(f.MSFlexGrid1->TextMatrix(3, 6), QString::fromUtf8(c.q3));
+    }
+}
+
 TEST_F(SexoTalleColorTest, EscapeDoesNotCancelButTheButtonAndCloseBoxDo)
 {
     auto f = Abre(QStringLiteral("REM"), 5);

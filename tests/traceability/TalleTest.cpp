@@ -161,6 +161,34 @@ TEST_F(TalleTest, AcceptComparesTheTotalWithTheRequestedQuantity)
     EXPECT_EQ(f->Cantidades, QString());
 }
 
+// A caller may load and accept the window without ever showing it; the
+// lists and the adopted quantity come back as from the shown window.
+TEST_F(TalleTest, LoadedAndAcceptedWithoutBeingShown)
+{
+    FrmTalle f;
+    f.TalleColorSexo = QStringLiteral("|M-ROJO-H|");
+    f.Cantidades = QStringLiteral("|2|");
+    f.CantidadPedida = 5;
+    f.eIdArticulo = QStringLiteral("REMERA");
+    f.ePermiteModificarCantidades = true;
+    f.Form_Load();
+    ASSERT_FALSE(f.isVisible());
+    EXPECT_EQ(f.txtCantidad->text(), QStringLiteral("3"));
+    // The proposal goes to the article's defaults; one more of size S tops it.
+    f.txtCantidad_Enter();
+    f.dpdTalle->setCurrentText(QStringLiteral("S"));
+    f.txtCantidad->setText(QStringLiteral("1"));
+    f.txtCantidad_Enter();
+    ops->answerMsg(ui::vbYes);
+    f.CmdAceptar_Click();
+    EXPECT_EQ(ops->prompts(), QStringList{"Las Cantidades informadas superan a las pedidas en el formulario.\r\n"
+                                          "Desea modificar las cantidades del formulario?"});
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(f.TalleColorSexo, QStringLiteral("|M-ROJO-H|L-AZUL-U|S-AZUL-U|"));
+    EXPECT_EQ(f.Cantidades, QStringLiteral("|2|3|1|"));
+    EXPECT_EQ(f.CantidadPedida, 6);
+}
+
 TEST_F(TalleTest, CancelClearsTheListsAndTheCloseBoxKeepsWhatWasHandedIn)
 {
     auto f = Abre(QStringLiteral(" |M-ROJO-H| "), QStringLiteral(" |2| "), 2);
