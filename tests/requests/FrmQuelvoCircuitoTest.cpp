@@ -6,7 +6,10 @@
 
 #include "requests/FrmNroSolicitudPnl.h"
 #include "requests/FrmStatus.h"
+#include "stock/Stock_Colecta.h"
 #include "stockform/FrmMvStock.h"
+#include "traceability/Colecta_Dialogos.h"
+#include "traceability/FrmCargaLotesySeries.h"
 #include "vb/App.h"
 #include "vb/Win1252.h"
 
@@ -31,6 +34,8 @@ protected:
     {
         if (w_ && w_->Estado)
             delete w_->Estado.data();
+        colecta::setAbreLotesySeries({});
+        colecta::setAbreLoteyPosicion({});
         QuelvoTest::TearDown();
     }
     // The next stock movement window: the operator gives the stock reason,
@@ -118,6 +123,41 @@ TEST_F(Circuito, ACollectorFileConfirmsItsThreeRequests)
                                   "Solicitud 000100000009X=Finalizado", "Finalizando=Finalizado"}));
     EXPECT_EQ(Stock("TORN-M8X20"), "92,00");
     EXPECT_NE(Stock("CABLE-2X1.5"), cableAntes);
+}
+
+// A lot-tracked article leaves through the lot dialog the program installs:
+// the operator accepts its proposal, which takes the older lot first, and the
+// egress voucher's stock rows carry the lots.
+TEST_F(Circuito, ALotTrackedArticleLeavesWithTheLotsOfItsStockRows)
+{
+    traceability::InstalaDialogosColecta();
+    FrmQuelvo &w = Ventana();
+    const QString archivo = app::DataFolder() + "/colector.txt";
+    ASSERT_TRUE(win1252::WriteLines(archivo, {"MANGUERA-1/2\t3\t15", "FILTRO-HID\t7\t15"}));
+    ops->answerOpen(archivo);
+    QStringList propuesta;
+    ops->answerModal([&](QDialog *d) {
+        auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
+            propuesta << f->MSFlexGrid1->TextMatrix(r, 0) + "=" + f->MSFlexGrid1->TextMatrix(r, 3);
+        f->CmdAceptar_Click();
+        return f->result();
+    });
+    GrabaEgreso();
+    w.CmdAutorizar_Click();
+
+    EXPECT_EQ(propuesta, QStringList({"L2026-11=6", "L2026-12=1", "=0"}));
+    VerificaConfirmada("000100000015X", {"MANGUERA-1/2|-3|PA01", "FILTRO-HID|-6|PA01", "FILTRO-HID|-1|PA01"});
+    EXPECT_EQ(Consulta("SELECT IdArticulo, NroLote, NroSerie FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                       "IdComprobante = '000100000015X' ORDER BY ID"),
+              QStringList({"MANGUERA-1/2||", "FILTRO-HID|L2026-11|", "FILTRO-HID|L2026-12|"}));
+    // The lots' balances as the next exit will see them.
+    EXPECT_EQ(Consulta("SELECT NroLote, SUM(Cantidad) FROM V_MV_STOCK WHERE IdArticulo = 'FILTRO-HID' AND "
+                       "Anulado = 0 GROUP BY NroLote ORDER BY NroLote"),
+              QStringList({"L2026-11|0", "L2026-12|1"}));
 }
 
 TEST_F(Circuito, AutorizarManualConfirmsTheSelectedRequestWithItsOwnLines)
