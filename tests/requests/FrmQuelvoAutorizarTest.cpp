@@ -47,8 +47,10 @@ protected:
     void SetUp() override
     {
         QuelvoTest::SetUp();
-        Abre(QString::fromUtf8(Pedidos));
+        Abre(QString::fromUtf8(Pedidos) + Adicional());
     }
+    // Rows or schema changes a group of tests adds to the requests above.
+    virtual QString Adicional() const { return QString(); }
     void TearDown() override
     {
         if (w_ && w_->Estado)
@@ -141,6 +143,46 @@ TEST_F(Autorizar, AnEmptyFileOnlyFinishes)
     w.CmdAutorizar_Click();
     EXPECT_EQ(Pasos(), QStringList({"Finalizando=Finalizado"}));
     EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+}
+
+// Other programs of the suite may leave a header without a state. The table
+// is rebuilt with Finalizada nullable to hold one such header.
+class AutorizarSinEstado : public Autorizar {
+protected:
+    QString Adicional() const override
+    {
+        return R"(
+CREATE TABLE SOLICITUDPNL_N (
+    NroSolicitud varchar(13) COLLATE SUITE NOT NULL PRIMARY KEY, FechaCarga datetime, FechaComprometido datetime,
+    Usuario varchar(50) COLLATE SUITE, Comentario varchar(255) COLLATE SUITE, FechaOrdenCpra datetime,
+    ProveedorSug varchar(15) COLLATE SUITE, UNegocio varchar(4) COLLATE SUITE NOT NULL,
+    Impreso bit NOT NULL DEFAULT 0, Finalizada bit);
+INSERT INTO SOLICITUDPNL_N SELECT * FROM SOLICITUDPNL;
+DROP TABLE SOLICITUDPNL;
+ALTER TABLE SOLICITUDPNL_N RENAME TO SOLICITUDPNL;
+INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, Usuario, Comentario, UNegocio, Impreso, Finalizada) VALUES
+    ('000100000126X', '2026-12-11', 'JPEREZ', 'SIN ESTADO', '   1', 0, NULL);
+INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario,
+                             TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES
+    ('000100000126X', 1, 'ART1', 'GUANTES', 1, 'UN', 0, 'JPEREZ', 'OT', '000100000500X', '2026-12-11 10:00');
+)";
+    }
+};
+
+TEST_F(AutorizarSinEstado, AHeaderWithoutStateStaysRunningAndOpensNoWindow)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t1\t126", "ART1\t1\t123"}));
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    // Only the open request after it reaches the stock movement window.
+    ASSERT_EQ(egresos.size(), 1u);
+    EXPECT_EQ(egresos[0].nroSolicitud, 123);
+    EXPECT_EQ(Pasos(), QStringList({QString::fromUtf8("Solicitud 000100000126X=En Ejecución"),
+                                    "Solicitud 000100000123X=Inactivo", "Finalizando=Finalizado"}));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNL WHERE NroSolicitud = '000100000126X' "
+                       "AND Finalizada IS NULL"),
+              QStringList({"1"}));
 }
 
 TEST_F(Autorizar, TheNumbersTakeTheBranchOfTheCombo)
