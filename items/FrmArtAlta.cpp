@@ -9,6 +9,7 @@
 #include "briscanet2/BriscaNet2_Funciones.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_ManejaError.h"
@@ -18,7 +19,6 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -432,16 +432,36 @@ void Ventana::AsignarDatos()
         [&] { ultimoCosto_ = F().TextoAMoneda(Debe(Campo(QStringLiteral("Costo")))->text()); },
         [&] { CalculaPrecio(QStringLiteral("Precio"), vb::CStr(ultimoPrecio_), false); },
         [&] {
-            // The stored path is as configured, usually under the program folder.
-            const QString ruta = Debe(Campo(QStringLiteral("RutaImagen")))->text().trimmed();
-            if (ruta.isEmpty()) {
+            // The thumbnail of the code when the row names a picture, else the
+            // code's picture in the images folder, whose path then stands in
+            // the path box so the next save stores it. A code that names
+            // another folder reads no file.
+            const QString codigo = F().ValorCampo(RsArticulo.Value(QStringLiteral("IdArticulo"))).trimmed();
+            const bool dentro = Rt_ImgThumbs::NombreDentroDeCarpeta(codigo);
+            const QString carpeta = Rt_ImgThumbs::CarpetaFisica(carpetaImagenes_);
+            const auto existe = [&](const QString &archivo) { return dentro && ModGlobal::ExisteArchivo(archivo); };
+            const char *const extensiones[] = {".bmp", ".jpg"};
+            if (!F().ValorCampo(RsArticulo.Value(QStringLiteral("RutaImagen"))).trimmed().isEmpty()) {
+                for (const char *ext : extensiones) {
+                    const QString miniatura = carpeta + QStringLiteral("thumbs4/") + codigo + QLatin1String(ext);
+                    if (existe(miniatura)) {
+                        AsignarFoto(miniatura);
+                        return;
+                    }
+                }
+            } else {
                 imglogo = QPixmap();
-                PicLogo->clear();
-                return;
             }
-            QString fisica = ruta;
-            fisica.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            AsignarFoto(QDir::isAbsolutePath(fisica) ? fisica : Rt_ImgThumbs::RutaAbsoluta(ruta));
+            for (const char *ext : extensiones) {
+                const QString archivo = carpeta + codigo + QLatin1String(ext);
+                if (existe(archivo)) {
+                    AsignarFoto(archivo);
+                    Debe(Campo(QStringLiteral("RutaImagen")))->setText(archivo);
+                    return;
+                }
+            }
+            imglogo = QPixmap();
+            PicLogo->clear();
         },
     });
 }

@@ -20,14 +20,6 @@ namespace {
 
 QString Barras(QString r) { return r.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
-// The images folder as a path ending in "/": relative to the program data
-// folder, or absolute as configured.
-QString CarpetaFisica(const QString &Carpeta)
-{
-    const QString r = RutaAbsoluta(Carpeta);
-    return r.isEmpty() ? BriscaNet2::Funciones().AgregaBarra(app::DataFolder()) : BriscaNet2::Funciones().AgregaBarra(r);
-}
-
 // Decoded by content: a ".jpg" holding bitmap data still reads.
 QImage LeeImagen(const QString &archivo)
 {
@@ -64,6 +56,12 @@ QString RutaAbsoluta(const QString &Ruta)
     if (!archivo && !r.endsWith(QLatin1Char('/')))
         r += QLatin1Char('/');
     return r;
+}
+
+QString CarpetaFisica(const QString &Carpeta)
+{
+    const QString r = RutaAbsoluta(Carpeta);
+    return r.isEmpty() ? BriscaNet2::Funciones().AgregaBarra(app::DataFolder()) : BriscaNet2::Funciones().AgregaBarra(r);
 }
 
 void ReduceProporcion(float &Lado, float &OtroLado, float Reduccion)

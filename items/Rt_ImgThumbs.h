@@ -11,6 +11,9 @@ namespace Rt_ImgThumbs {
 // program data folder; a folder ends with a separator. Backslashes become
 // "/". A text under three characters, or a bare drive, gives "".
 QString RutaAbsoluta(const QString &Ruta);
+// The images folder as a path ending in "/": `RutaAbsoluta` of the
+// configured folder, the program data folder when none is configured.
+QString CarpetaFisica(const QString &Carpeta);
 
 // The thumbnail boxes, in pixels, of "thumbs0" to "thumbs4".
 struct Caja {

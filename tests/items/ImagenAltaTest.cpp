@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmapCache>
 #include <QUrl>
 
 namespace {
@@ -225,6 +226,81 @@ TEST_F(AltaImagenVentana, ASavedPictureIsStoredUnderTheItemsCodeAndTheChangedRow
     frm->CmdAlta_Click();
     EXPECT_EQ(copias.size(), 3);
     EXPECT_TRUE(ops->boxes.size() == 1u); // the file chooser only
+}
+
+// Which picture a loaded item shows: the code's thumbnail when the row names
+// a picture, else the code's picture in the images folder, whose path then
+// fills the path box so that saving stores it.
+TEST_F(AltaImagenVentana, ALoadedItemShowsItsThumbnailOrElseThePictureOfItsCodeInTheFolder)
+{
+    struct Caso {
+        const char *caso;
+        const char *ruta;             // the row's RutaImagen
+        std::vector<const char *> archivos; // in the images folder
+        const char *mostrada;         // "" = no picture
+        bool cajaLlena;               // the path box gets the shown file
+    };
+    const Caso casos[] = {
+        {"thumbnail", "imagenes/10.jpg", {"thumbs4/10.bmp", "10.jpg"}, "thumbs4/10.bmp", false},
+        {"thumbnail as jpg", "imagenes/10.jpg", {"thumbs4/10.jpg", "10.bmp"}, "thumbs4/10.jpg", false},
+        {"named but no thumbnail", "imagenes/10.jpg", {"10.jpg", "thumbs4/11.bmp"}, "10.jpg", true},
+        {"only bmp", "", {"10.bmp", "10.jpg", "thumbs4/10.bmp"}, "10.bmp", true},
+        {"only jpg", "", {"10.jpg"}, "10.jpg", true},
+        {"none", "", {"11.jpg", "thumbs4/11.bmp"}, "", false},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(Carpeta()).removeRecursively();
+        // Files rewritten within the second keep their cached pixmap.
+        QPixmapCache::clear();
+        QDir().mkpath(Carpeta() + "thumbs4");
+        for (const char *a : c.archivos)
+            ASSERT_TRUE(Imagen(20 + ++n, 10, Qt::red).save(Carpeta() + a, QString(a).endsWith("jpg") ? "JPG" : "BMP"));
+        gBaseDatos().EjecutaConsultaSQL(
+            QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = '%1' WHERE IdArticulo = '%2'").arg(c.ruta, D("10")));
+        // The item loaded before shows a picture, which must not stay.
+        frm->imglogo = QPixmap::fromImage(Imagen(5, 5, Qt::blue));
+        ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("10")));
+        if (*c.mostrada) {
+            const QString archivo = Carpeta() + c.mostrada;
+            EXPECT_EQ(frm->PicLogo->toolTip(), archivo);
+            EXPECT_EQ(frm->imglogo.size(), QImage(archivo).size());
+            EXPECT_FALSE(frm->PicLogo->pixmap().isNull());
+        } else {
+            EXPECT_TRUE(frm->imglogo.isNull());
+            EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
+        }
+        EXPECT_EQ(Caja("RutaImagen"), c.cajaLlena ? Carpeta() + c.mostrada : QString::fromLatin1(c.ruta));
+        if (!c.cajaLlena)
+            continue;
+        // Saved, the picture found becomes the item's stored picture.
+        frm->DesdeConsulta = true;
+        frm->CmdAlta_Click();
+        ASSERT_FALSE(frm->HuboError());
+        EXPECT_EQ(Valor(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("10"))),
+                  "imagenes/10.jpg");
+        EXPECT_EQ(QImage(Carpeta() + "thumbs4/10.bmp").size(), QImage(Carpeta() + c.mostrada).size());
+    }
+}
+
+TEST_F(AltaImagenVentana, ACodeThatNamesAnotherFolderShowsNoPictureFromThere)
+{
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion) VALUES ('../x', 9, 'Fuera'), ('../y', 10, 'Fuera')"));
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = 'x.jpg' WHERE IdArticulo = '../y'"));
+    QDir().mkpath(Carpeta() + "thumbs4");
+    // Files the codes would reach: beside the images folder, and the images
+    // folder itself seen from the thumbnails.
+    ASSERT_TRUE(Imagen(20, 10, Qt::red).save(home() + "/x.jpg", "JPG"));
+    ASSERT_TRUE(Imagen(20, 10, Qt::red).save(Carpeta() + "y.bmp", "BMP"));
+    for (const char *codigo : {"../x", "../y"}) {
+        SCOPED_TRACE(codigo);
+        ASSERT_TRUE(frm->CargaArticulo(QString::fromLatin1(codigo)));
+        EXPECT_TRUE(frm->imglogo.isNull());
+        EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
+    }
+    EXPECT_EQ(Caja("RutaImagen"), "x.jpg");
 }
 
 } // namespace
