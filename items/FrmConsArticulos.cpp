@@ -674,12 +674,14 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
         QElapsedTimer aviso;
         aviso.start();
         if (catalogo) {
-            const QString base = F().AgregaBarra(app::DataFolder()) + carpeta;
+            // The configured folder is in Windows form ("Imagenes\ImagenesWeb\").
+            const QString base = Rt_ImgThumbs::CarpetaFisica(carpeta);
             for (; !rs.EOF_(); rs.MoveNext()) {
                 const QString codigo = Texto(rs, QStringLiteral("IdArticulo")).trimmed();
                 const QString clave = QStringLiteral("ART_") + codigo;
                 const QString archivo = base + QStringLiteral("thumbs3/") + codigo + QStringLiteral(".bmp");
-                if (ModGlobal::ExisteArchivo(archivo) && !existeEnImage(clave)) {
+                if (Rt_ImgThumbs::NombreDentroDeCarpeta(codigo) && ModGlobal::ExisteArchivo(archivo) &&
+                    !existeEnImage(clave)) {
                     QPixmap p(archivo);
                     if (!p.isNull())
                         imageArticulos_[clave] = p;

@@ -2,7 +2,13 @@
 // selection marks.
 #include "ArticulosFixture.h"
 
+#include "shell/Dll_Display.h"
+#include "shell/Lbf_CtrlDisplay.h"
 #include "shell/ModGlobal_Run.h"
+
+#include <QDir>
+#include <QImage>
+#include <QThread>
 
 using namespace articulos_test;
 
@@ -158,4 +164,76 @@ TEST_F(ArticulosTest, ColumnWidthsFollowTheRightTabs)
     const double fracciones[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
     for (int i = 1; i <= 11; ++i)
         EXPECT_NEAR(frm->ListView1->Column(i)->Width(), ancho * fracciones[i - 1], 20) << i;
+}
+
+// Cancel in the load's notice stops the list where it is: the rows listed
+// so far stay, and the statement is kept for a refresh.
+TEST_F(ArticulosTest, CancelPartWayKeepsTheRowsListedAndTheStatement)
+{
+    frm->Campo("LISTA")->clear();
+    QStringList filas;
+    for (int i = 1; i <= 20; ++i)
+        filas << QStringLiteral("('B%1', 'Arandela', 0)").arg(i, 2, 10, QLatin1Char('0'));
+    gBaseDatos().EjecutaConsultaSQL("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, suspendido) VALUES " +
+                                    filas.join(','));
+    // Cancel is pressed while the tenth row is written, and that row takes
+    // longer than the notice's refresh, so the notice is asked right after it.
+    const auto conexion = QObject::connect(frm->ListView1->model(), &QAbstractItemModel::rowsInserted, frm.get(), [&] {
+        if (frm->ListView1->topLevelItemCount() != 10)
+            return;
+        ASSERT_NE(gCartel().Ventana(), nullptr);
+        gCartel().Ventana()->CmdDisplayCancelar->click();
+        QThread::msleep(150);
+    });
+    Lista("", "", "", "");
+    QObject::disconnect(conexion);
+    EXPECT_EQ(Codigos().size(), 10);
+    EXPECT_EQ(Codigos().mid(0, 4), (QStringList{"A1", "A2", "A3", "A4"}));
+    EXPECT_EQ(frm->UltimaConsulta(), "SELECT TOP 1000 * FROM VT_RubroTipoArtDesc  where  suspendido = 0 ");
+    EXPECT_FALSE(gCartel().Ventana() && gCartel().Ventana()->isVisible());
+
+    // The refresh runs that statement again, to its end this time.
+    QString w;
+    frm->cargarArticulos("", "", "", "", w, true, true);
+    EXPECT_EQ(Codigos().size(), 24);
+}
+
+// In catalogue mode a thumbnail is read from disk once while the window is
+// open: a later load reuses it, also for the code written in another case.
+TEST_F(ArticulosTest, CatalogueThumbnailsAreReadOncePerCodeWhateverItsCase)
+{
+    frm->Campo("LISTA")->clear();
+    gBaseDatos().EjecutaConsultaSQL(
+        "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('RutaImagenes', 'Imagenes\\ImagenesWeb\\')");
+    const QString carpeta = home() + "/Imagenes/ImagenesWeb/thumbs3/";
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const auto pinta = [&](const QString &codigo, Qt::GlobalColor color) {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.fill(color);
+        return i.save(carpeta + codigo + ".bmp", "BMP");
+    };
+    // The icon's colour; invalid without an icon.
+    const auto color = [&](const QString &codigo) {
+        auto *f = Fila(codigo);
+        if (!f || f->icon(0).isNull())
+            return QColor();
+        return f->icon(0).pixmap(8, 8).toImage().pixelColor(4, 4);
+    };
+    ASSERT_TRUE(pinta("A1", Qt::red));
+    ASSERT_TRUE(pinta("a1", Qt::green));
+    ASSERT_TRUE(pinta("A2", Qt::blue));
+    frm->chkImagenes->setChecked(true);
+    Lista("", "", "", "");
+    EXPECT_EQ(color("A1"), QColor(Qt::red));
+    EXPECT_EQ(color("A2"), QColor(Qt::blue));
+    EXPECT_FALSE(color("A3").isValid()); // no thumbnail, no picture
+
+    // The files change and the item's code is now written in lower case:
+    // the pictures already held are the ones shown.
+    ASSERT_TRUE(pinta("A2", Qt::yellow));
+    gBaseDatos().EjecutaConsultaSQL("UPDATE V_MA_ARTICULOS SET IdArticulo = 'a1' WHERE IdArticulo = 'A1'");
+    Lista("", "", "", "");
+    ASSERT_TRUE(Codigos().contains("a1"));
+    EXPECT_EQ(color("a1"), QColor(Qt::red));
+    EXPECT_EQ(color("A2"), QColor(Qt::blue));
 }
