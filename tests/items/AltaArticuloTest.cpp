@@ -3,6 +3,12 @@
 // classification and price-list rows, and creating a new one.
 #include "AltaFixture.h"
 
+#include "db/DB_Dll_Text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 using namespace alta_test;
@@ -252,6 +258,103 @@ TEST_F(AltaArticulo, AnEmptyBarcodeFindsTheItemByItsDescription)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "2");
     EXPECT_EQ(Valor(QStringLiteral("SELECT Costo FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("11"))).toDouble(),
               55);
+}
+
+// The price list is the one configured: without one, saving or creating an
+// item neither reads nor writes a list.
+TEST_F(AltaArticulo, WithoutAConfiguredListNoPriceListStatementIsSent)
+{
+    Abre();
+    auto trazas = std::make_shared<QStringList>();
+    dbtext::gTrace = [trazas](const QString &sql) { *trazas << sql; };
+    const auto nombraLista = [](const QStringList &sentencias) {
+        return std::any_of(sentencias.begin(), sentencias.end(),
+                           [](const QString &s) { return s.contains(QLatin1String("V_MA_PRECIOS"), Qt::CaseInsensitive); });
+    };
+    struct Caso {
+        const char *lista;
+        const char *precio;
+        bool conLista;
+    };
+    for (const Caso &c : {Caso{"   2", "150", true}, Caso{"", "160", false}, Caso{"  ", "170", false}}) {
+        SCOPED_TRACE(c.precio);
+        Configura(QStringLiteral("TAVO_LISTAPR"), QString::fromLatin1(c.lista));
+        ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("10")));
+        Pon("Precio", QString::fromLatin1(c.precio));
+        trazas->clear();
+        frm->AltaArticulos();
+        ASSERT_FALSE(frm->HuboError());
+        EXPECT_EQ(nombraLista(*trazas), c.conLista);
+        EXPECT_EQ(nombraLista(frm->Sentencias()), c.conLista);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT Precio1 FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("10"))).toDouble(),
+                  QByteArray(c.precio).toDouble());
+    }
+    // The list row keeps the price of the save made while the list was set.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Precio1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1'").arg(D("10"))).toDouble(), 150);
+
+    // A new item gets no list row either.
+    frm->ChkLimpiar->setChecked(false);
+    frm->Inicializa();
+    Pon("Codigo", QStringLiteral("5550001"));
+    Pon("Descripcion", QStringLiteral("Lija"));
+    Pon("Precio", QStringLiteral("12"));
+    trazas->clear();
+    frm->AltaArticulos();
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(frm->CodArtNuevo, D("12"));
+    EXPECT_FALSE(nombraLista(*trazas));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_PRECIOS"), "1");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// In retail mode the cost also goes to the supplier list's price class; when
+// that class is the sale class the column is written once, with the sale
+// price, both in the item row and in the list row.
+TEST_F(AltaArticulo, RetailModeWritesTheCostToTheSupplierClassAndASharedClassOnceWithThePrice)
+{
+    Abre();
+    Configura(QStringLiteral("RETAIL"), QStringLiteral("si"));
+    struct Caso {
+        const char *claseProv;
+        double precio2; // the supplier class column, in both rows
+    };
+    for (const Caso &c : {Caso{"1", 0}, Caso{"2", 100.5}}) {
+        SCOPED_TRACE(c.claseProv);
+        Configura(QStringLiteral("ClasePrecioListaProv"), QString::fromLatin1(c.claseProv));
+        frm->Inicializa();
+        ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("10")));
+        Pon("Costo", QStringLiteral("100,5"));
+        Pon("Precio", QStringLiteral("150"));
+        frm->AltaArticulos();
+        ASSERT_FALSE(frm->HuboError());
+        ASSERT_EQ(frm->Sentencias().size(), 2);
+        for (const QString &s : frm->Sentencias())
+            EXPECT_EQ(s.count(QRegularExpression(QStringLiteral("\\bPrecio1\\b"), QRegularExpression::CaseInsensitiveOption)), 1)
+                << s.toStdString();
+        for (const char *tabla : {"V_MA_ARTICULOS", "V_MA_PRECIOS"}) {
+            const QString donde = QStringLiteral(" FROM %1 WHERE IdArticulo = '%2'").arg(QString::fromLatin1(tabla), D("10"));
+            EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), 150) << tabla;
+            EXPECT_EQ(Valor("SELECT Precio2" + donde).toDouble(), c.precio2) << tabla;
+            EXPECT_EQ(Valor("SELECT Costo" + donde).toDouble(), 100.5) << tabla;
+        }
+    }
+
+    // A new item in retail mode with one class for both: the price once.
+    Configura(QStringLiteral("ClasePrecioListaProv"), QStringLiteral("1"));
+    frm->ChkLimpiar->setChecked(false);
+    frm->Inicializa();
+    Pon("Codigo", QStringLiteral("5550001"));
+    Pon("Descripcion", QStringLiteral("Lija"));
+    Pon("Costo", QStringLiteral("8"));
+    Pon("Precio", QStringLiteral("12"));
+    frm->AltaArticulos();
+    ASSERT_FALSE(frm->HuboError());
+    for (const char *tabla : {"V_MA_ARTICULOS", "V_MA_PRECIOS"}) {
+        const QString donde = QStringLiteral(" FROM %1 WHERE IdArticulo = '%2'").arg(QString::fromLatin1(tabla), D("12"));
+        EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), 12) << tabla;
+        EXPECT_EQ(Valor("SELECT Costo" + donde).toDouble(), 8) << tabla;
+    }
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 } // namespace
