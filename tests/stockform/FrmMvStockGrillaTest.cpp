@@ -316,6 +316,39 @@ TEST_F(Consulta, TheChosenCodeIsWrittenAndConfirmedInTheFocusedField)
     EXPECT_EQ(f->Campo("IdDeposito")->text(), "0002");
 }
 
+TEST_F(Consulta, AnArticleLookupInTheEditorReplacesTheTypedTextOrLeavesItEmpty)
+{
+    struct Caso {
+        const char *nombre, *elegido, *celda, *descripcion;
+    };
+    const Caso casos[] = {
+        {"chosen: confirmed into the line", "A2", "A2", "TUERCA"},
+        {"cancelled: the typed text is gone, the line untouched", "", "", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // Searched by code: the list needs no lookup definitions.
+        Configura(QStringLiteral("ConsultaPorCodigo"), QStringLiteral("SI"));
+        auto f = Abre("0");
+        f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
+        f->CmbLista_Click();
+        f->Campo("IdDeposito")->setText("0001");
+        f->DetalleOn(true);
+        f->MSFlexGrid2->SetRowCol(1, 0);
+        f->MSFlexGrid2_Click();
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->setText("A");
+        Elige(ops, QString::fromLatin1(c.elegido));
+        f->cmdConsultar();
+        if (!*c.elegido)
+            EXPECT_EQ(f->txtEdit2->text(), "");
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), QString::fromLatin1(c.celda));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 1), QString::fromLatin1(c.descripcion));
+        for (const auto &b : ops->boxes)
+            EXPECT_EQ(b.kind, testsupport::Box::Modal) << b.prompt.toStdString();
+    }
+}
+
 TEST_F(Consulta, EditorWithoutLookupTableOnlyHidesTheSearches)
 {
     auto f = Abre("0");
