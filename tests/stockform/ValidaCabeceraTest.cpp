@@ -37,12 +37,24 @@ TEST_F(ValidaCabeceraTest, HeaderCasesRefuseOrRewriteTheirValue)
         {"IdMotivoStock", "ZZ", "El motivo de Stock Informado es Inexistente", "ZZ"},
         {"IdDeposito", "0099", "El Deposito Informado es Inexistente", "0099"},
         {"IdDeposito", "0009", "No puede utilizar como Origen de la Transferencia una Empresa Remota!", "0009"},
+        // Data fields no header box carries: the cases serve controls of those names.
+        {"DepositoDestino", "", "Debe Informar el Deposito de Destino", ""},
+        {"CUENTA", "9.9.99", "La Cuenta Informada no Existe!!!", "9.9.99"},
+        {"CUENTA", "1.1.01", "", "1.1.01"},
     };
+    Ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1.1.01', 'CAJA')"));
+    QLineEdit suelta;
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " = " + c.texto);
         if (*c.mensaje)
             Acepta();
-        ValidaCampo(QString::fromUtf8(c.campo), QString::fromUtf8(c.texto));
+        QLineEdit *caja = f->Campo(QString::fromUtf8(c.campo));
+        if (!caja) {
+            caja = &suelta;
+            vb::SetDataField(caja, QString::fromUtf8(c.campo));
+        }
+        caja->setText(QString::fromUtf8(c.texto));
+        f->CampoValida(caja);
         const QString mensaje = QString::fromUtf8(c.mensaje);
         EXPECT_EQ(f->lHayError, !mensaje.isEmpty());
         if (mensaje.isEmpty()) {
@@ -52,7 +64,7 @@ TEST_F(ValidaCabeceraTest, HeaderCasesRefuseOrRewriteTheirValue)
             EsperaCaja(mensaje, kAviso);
             EXPECT_EQ(ops->boxes.size(), 0u);
         }
-        EXPECT_EQ(f->Campo(QString::fromUtf8(c.campo))->text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(caja->text(), QString::fromUtf8(c.queda));
     }
     // The descriptions follow the codes; an unknown code shows "...".
     EXPECT_EQ(f->lblDescMotivo->text(), "...");

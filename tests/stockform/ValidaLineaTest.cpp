@@ -146,6 +146,21 @@ TEST_F(ValidaLineaTest, UnitAndLineWarehouse)
     PonCelda(1, 5, QStringLiteral("UN"));
     ValidaCelda(1, 6, QStringLiteral("0001"));
     EXPECT_EQ(Celda(1, 33), "8");
+
+    // An article without a base unit: refused both when its code completes
+    // the line (what was written before the unit step stays) and when a unit
+    // is typed for it.
+    Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, suspendido) "
+                           "VALUES ('SINUNI', 'SIN UNIDAD', NULL, 0)"));
+    Acepta();
+    ValidaCelda(1, 0, QStringLiteral("SINUNI"));
+    EsperaCaja(QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"), kAviso);
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(Celda(1, 1), "SIN UNIDAD");
+    Acepta();
+    ValidaCelda(1, 5, QStringLiteral("CJ"));
+    EsperaCaja(QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"), kAviso);
+    EXPECT_EQ(Celda(1, 5), "CJ");
 }
 
 TEST_F(ValidaLineaTest, QuantitySignsAndTheLimitOfAReturnedPart)
