@@ -360,6 +360,60 @@ TEST_F(CargaColectorTest, ReadsOfASizeFamilyOpenItsVariantsAlsoForAnArticleCreat
     EXPECT_EQ(codigos, QStringList({"CARCASA", QString::fromUtf8("PÀN"), "GORRO", "GORRO", "CARCASA"}));
 }
 
+// A read the code check lets through (a count whose operator declined to
+// create the article) but the article search does not find: reported as
+// missing, counted and summed; its row is taken by the next read, so only
+// the last one keeps "Inexistente".
+TEST_F(CargaColectorTest, AnAcceptedCodeWithoutArticleIsReportedAndOnlyTheLastKeepsItsRow)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES ('SI', 'Inventario', 'STOCK', 'E', 1);"
+        "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ArticulosPermitealtaAutomatica', 'SI');"));
+    QStringList ofrecidos;
+    const auto antes = FrmMvStock::AltaArticulo;
+    FrmMvStock::AltaArticulo = [&ofrecidos](const QString &codigo, bool &aceptado) {
+        ofrecidos << codigo;
+        aceptado = false;
+        return QString();
+    };
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("SI"));
+    f.InicializaGrids();
+    f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("0001"));
+    const QString ruta = Archivo("NUEVO1\tNuevo uno\t2\r\n"
+                                 "CARCASA\tCarcasa\t1\r\n"
+                                 "NUEVO2\tNuevo d\xF3s\t3\r\n");
+    QString archivo = ruta;
+    ops->answerMsg(ui::vbOK);
+    f.ImportarDatos(archivo);
+    FrmMvStock::AltaArticulo = antes;
+
+    EXPECT_EQ(ofrecidos, QStringList({"NUEVO1", "NUEVO2"}));
+    ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(" / ").toStdString();
+    EXPECT_EQ(ops->boxes[0].prompt, "Proceso Completado!\r\nPuede ver un informe en el archivo de texto recien abierto");
+    const auto &g = *f.MSFlexGrid2;
+    const QStringList codigos = Codigos(g);
+    EXPECT_FALSE(codigos.contains("NUEVO1"));
+    const int fila = int(codigos.indexOf("NUEVO2")) + 1;
+    ASSERT_GT(fila, 0) << codigos.join(",").toStdString();
+    EXPECT_EQ(g.TextMatrix(fila - 1, 0), "CARCASA");
+    EXPECT_EQ(Celdas(g, fila, {1, 5}), QString::fromUtf8("Nuevo dós|Inexistente"));
+    EXPECT_EQ(g.CellBackColor(fila, 1), QColor(0, 255, 255));
+    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 6 ... ESPERE POR FAVOR...NUEVO2");
+
+    EXPECT_EQ(Informe(), QStringList({
+                             "Resultado importacion archivo: " + ruta,
+                             "Inicio: <fecha>",
+                             "Error articulo INEXISTENTE : NUEVO1 Nuevo uno // Darlo de alta en el maestro de articulos  /",
+                             QString::fromUtf8("Error articulo INEXISTENTE : NUEVO2 Nuevo dós // Darlo de alta en el "
+                                               "maestro de articulos  /"),
+                             " ",
+                             "PROCESO FINALIZADO <fecha>",
+                             "",
+                             "LEIDOS: 3 Suma Cantidad: 6",
+                         }));
+}
+
 // A voucher type that does not exist is said so at every check, as outside
 // an import: only a type found is kept.
 TEST_F(CargaColectorTest, AMissingVoucherTypeIsToldAtEveryCheck)
