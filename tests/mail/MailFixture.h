@@ -1,7 +1,7 @@
 #pragma once
 // The mail window on a real embedded database opened as the program's main
 // database, with TEMP/TMP pointing at the test's own folder.
-#include "ServidorSmtp.h"
+#include "support/ServidorSmtp.h"
 
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
@@ -17,6 +17,9 @@
 #include <memory>
 
 namespace mail_test {
+
+using testsupport::Recibido;
+using testsupport::ServidorSmtp;
 
 inline const QString kUsuarioSmtp = QStringLiteral("remitente@panol.test");
 inline const QString kClaveSmtp = QStringLiteral("clave-secreta-1");

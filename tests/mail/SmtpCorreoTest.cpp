@@ -1,5 +1,5 @@
 // The SMTP client against a real server on loopback.
-#include "ServidorSmtp.h"
+#include "support/ServidorSmtp.h"
 
 #include "mail/SmtpCorreo.h"
 #include "vb/VbError.h"
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace mail_test;
+using namespace testsupport;
 
 namespace {
 

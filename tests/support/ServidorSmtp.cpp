@@ -1,9 +1,9 @@
-#include "ServidorSmtp.h"
+#include "support/ServidorSmtp.h"
 
 #include <QDir>
 #include <QFile>
 
-namespace mail_test {
+namespace testsupport {
 
 namespace {
 
@@ -128,4 +128,4 @@ QVector<Recibido> ServidorSmtp::recibidos() const
     return r;
 }
 
-} // namespace mail_test
+} // namespace testsupport

@@ -1,7 +1,7 @@
 #pragma once
-// A real SMTP server on loopback for the mail tests (Debian's aiosmtpd, run
-// by the system's Python). It accepts one login (user and password given),
-// refuses any other with 535, offers no STARTTLS (or, with a certificate
+// A real SMTP server on loopback for the tests that send mail (Debian's
+// aiosmtpd, run by the system's Python). It accepts one login (user and
+// password given), refuses any other with 535, offers no STARTTLS (or, with a certificate
 // and key, requires it before anything else), and keeps every message
 // it receives: the envelope and the message as the standard library's mail
 // parser reads it (decoded headers, HTML text, each part with its headers
@@ -15,7 +15,7 @@
 #include <QVector>
 #include <memory>
 
-namespace mail_test {
+namespace testsupport {
 
 struct Recibido {
     QString envelopeFrom;
@@ -46,4 +46,4 @@ private:
     int puerto_ = 0;
 };
 
-} // namespace mail_test
+} // namespace testsupport

@@ -1,0 +1,126 @@
+// A voucher saved through the window reaches the mail rule of its type: the
+// mail arrives at a loopback SMTP server with the voucher's PDF.
+#include "MvStockFixture.h"
+
+#include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
+#include "support/ServidorSmtp.h"
+#include "support/TestGlobals.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "mail/FrmEnviar.h"
+#include "printing/MotorReportes.h"
+#include "shell/ModGlobal_Inicio.h"
+#include "shell/ModGlobal_Run.h"
+#include "stockform/Toolvex.h"
+#include "vb/VbControls.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class GrabaMailTest : public testsupport::PanolTest {
+protected:
+    void SetUp() override
+    {
+        PanolTest::SetUp();
+        // The mail folder lies under TMP; keep it inside the test's folder.
+        for (const char *v : {"TEMP", "TMP"}) {
+            antes_.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+            qputenv(v, QFile::encodeName(home()));
+        }
+        ModGlobal::setIniciaProcesoHook([](const QString &, const QStringList &) { return 4242L; });
+    }
+    void TearDown() override
+    {
+        UnloadFrmEnviar();
+        ModGlobal::setIniciaProcesoHook(nullptr);
+        BriscaNet2::SetReporteFactory(nullptr);
+        ResetDatabaseObjects();
+        db_.reset();
+        for (const auto &a : antes_)
+            a.habia ? void(qputenv(a.nombre, a.valor)) : void(qunsetenv(a.nombre));
+        PanolTest::TearDown();
+    }
+    // The demo database with the sender pointed at the server and a rule
+    // that mails adjustments without asking.
+    void Abre(const testsupport::ServidorSmtp &s)
+    {
+        db_ = std::make_unique<testsupport::EmbeddedDb>(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES "
+                           "('email_server','Otro'),('email_usuario','%1'),('email_password','%2'),"
+                           "('eMail_OtroServer','127.0.0.1'),('email_puerto','%3');"
+                           "INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) "
+                           "VALUES ('AJP', 0, 1, 'panol@talleresdelsur.test', 'compras@talleresdelsur.test', "
+                           "'Ajuste', '<p>Se adjunta el ajuste.</p>');")
+                .arg(kUsuario, kClave, s.puerto()),
+            true);
+        testsupport::ConectaBaseDatos(*db_);
+        ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
+        printing::RegistraMotorReportes();
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+
+    inline static const QString kUsuario = QStringLiteral("remitente@panol.test");
+    inline static const QString kClave = QStringLiteral("clave-smtp-9");
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+
+private:
+    struct Variable {
+        const char *nombre;
+        bool habia;
+        QByteArray valor;
+    };
+    std::vector<Variable> antes_;
+};
+
+TEST_F(GrabaMailTest, ANewVoucherOfATypeWithAMailRuleArrivesWithItsPdf)
+{
+    testsupport::ServidorSmtp s(kUsuario, kClave);
+    ASSERT_TRUE(s.iniciado());
+    Abre(s);
+
+    FrmMvStockPrueba f;
+    f.NombreTabla = QStringLiteral("V_MV_Stock");
+    f.CmbLista->addItem(QStringLiteral(" AJP - AJUSTE POSITIVO DE STOCK"));
+    f.CmbLista->setCurrentIndex(0);
+    f.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+    f.Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000003"));
+    f.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+    f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+    f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("PA01"));
+    f.Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("2"));
+    f.MSFlexGrid2->SetCols(117);
+    f.MSFlexGrid2->SetRows(2);
+    for (const auto &[col, texto] : {std::pair{0, "TORN-M8X20"}, {1, "TORNILLO M8 X 20"}, {5, "UN"}, {6, "PA01"},
+                                     {8, "4"}})
+        f.MSFlexGrid2->SetTextMatrix(1, col, QString::fromLatin1(texto));
+    f.lEsAlta = true;
+
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);   // save it; no load report
+    QString grabar = QStringLiteral("GRABAR");
+    f.Toolvex1_Event9(grabar);
+
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK "
+                                                                       "WHERE TC = 'AJP' AND IdComprobante = "
+                                                                       "'000100000003X'")),
+              QStringList{QStringLiteral("TORN-M8X20|4")});
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1) << ops->prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(r[0].envelopeTo, QStringList{QStringLiteral("compras@talleresdelsur.test")});
+    EXPECT_EQ(r[0].subject, QStringLiteral("Ajuste(AJP 000100000003X)"));
+    ASSERT_EQ(r[0].partes.size(), 1);
+    EXPECT_EQ(r[0].partes[0].filename, QStringLiteral("000100000003X1.PDF"));
+    EXPECT_TRUE(r[0].partes[0].contenido.startsWith("%PDF"));
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
+                                   QStringLiteral("SELECT TC || '|' || IdComprobante || '|' || Status FROM v_ma_emailmov")),
+              QStringList{QStringLiteral("AJP|000100000003X|OK")});
+}
+
+} // namespace
