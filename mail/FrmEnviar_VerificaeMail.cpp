@@ -72,7 +72,7 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
     bool sinConfirmacion = false;
     bool hayRegla = false;
     ado::Recordset regla;
-    QString carpeta, archivoHtml, adjunto, seleccion;
+    QString carpeta, archivoHtml, adjunto, seleccion, fallaAdjunto;
     QStringList orden{QString()}, formulas{QString()};
     bool terminar = false;   // preview only: nothing more to do
 
@@ -134,10 +134,14 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
             const eMailAux::FormatoAdjunto conv = eMailAux::LeeFormatoAdjunto();
             if (conv.esPdf) {
                 const QString pdf = carpeta + Cuenta + QStringLiteral("1.") + conv.palabra;
-                // The path is named whether or not the export worked: a
-                // missing file then fails the send, which logs it.
-                eMailAux::ExportarArchivo(adjunto, pdf, 31);
-                adjunto = pdf;
+                // A mail without its document is not sent: the failure is
+                // logged in its place.
+                if (eMailAux::ExportarArchivo(adjunto, pdf, 31)) {
+                    adjunto = pdf;
+                } else {
+                    fallaAdjunto = QStringLiteral("No se pudo generar el adjunto ") + pdf;
+                    adjunto.clear();
+                }
             }
         },
         [&] { terminar = PorPantalla; },
@@ -186,7 +190,10 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
         },
         [&] {
             FrmEnviar &w = gFrmEnviar();
-            if (sinConfirmacion) {
+            if (!fallaAdjunto.isEmpty()) {
+                w.RegistrarEnvio(true, fallaAdjunto, QString());
+                UnloadFrmEnviar();
+            } else if (sinConfirmacion) {
                 w.MostrarAntes = false;
                 w.cmdSend_Click();
                 UnloadFrmEnviar();

@@ -282,3 +282,60 @@ TEST_F(ExportarArchivoTest, MissingOrUnreadableReportIsTold)
     EXPECT_EQ(ops->boxes[1].style, ui::vbQuestion | ui::vbAbortRetryIgnore);
     EXPECT_FALSE(QFile::exists(tmp_ + QStringLiteral("/malo.PDF")));
 }
+
+namespace {
+
+// A report printer whose runs leave the given bytes in the file (none: no file).
+class CorridaFallida : public BriscaNet2::ClsReporte {
+public:
+    explicit CorridaFallida(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    void ImprimeReporte(const QString &, const QStringList &, const QString &, const QString &,
+                        const std::array<std::optional<QString>, 5> &, const std::array<QString, 3> &) override
+    {
+        if (bytes_.isNull())
+            return;
+        QFile archivo(Propiedad(QStringLiteral("PrintFileName")).toString());
+        if (archivo.open(QIODevice::WriteOnly))
+            archivo.write(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+} // namespace
+
+TEST_F(VerificaeMailTest, AFailedPdfExportSendsNothingAndLogsTheFailure)
+{
+    struct Caso {
+        QByteArray guardado;   // what the report run left as the saved report
+        int respuesta;         // the operator's answer to the export's message
+        const char *aviso;     // start of that message
+    };
+    for (const Caso &c : {Caso{QByteArray(), ui::vbOK, "No se encontró el Reporte: "},
+                          Caso{QByteArray("no es un reporte"), vb::RespAbortar,
+                               "Ha ocurrido el siguiente error al intentar exportar el Archivo 13 "}}) {
+        SCOPED_TRACE(c.aviso);
+        ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+        ASSERT_TRUE(s.iniciado());
+        AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")));
+        auto falla = std::make_shared<CorridaFallida>(c.guardado);
+        BriscaNet2::SetReporteFactory([falla] { return falla; });
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+        ops->boxes.clear();
+        ops->answerMsg(c.respuesta);
+        Mail(QStringLiteral("P0042"));
+
+        EXPECT_TRUE(s.recibidos().isEmpty());
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QString::fromUtf8(c.aviso))) << ops->boxes[0].prompt.toStdString();
+        const QStringList log = Log(QStringLiteral("TC || '|' || Cuenta || '|' || Para || '|' || COALESCE(Adjunto, '') || '|' || Status"));
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(QStringLiteral("AJP|P0042|compras@panol.test||No se pudo generar el adjunto ")))
+            << log[0].toStdString();
+        EXPECT_TRUE(log[0].endsWith(QStringLiteral("/P00421.PDF"))) << log[0].toStdString();
+        EXPECT_FALSE(FrmEnviarExiste());
+        EXPECT_TRUE(Archivos().filter(QStringLiteral(".PDF")).isEmpty());
+    }
+}
