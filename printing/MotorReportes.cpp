@@ -9,6 +9,7 @@
 #include "shell/ModGlobal_Configuracion.h"
 #include "vb/App.h"
 #include "vb/Regional.h"
+#include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 #include "vb/ui.h"
@@ -24,6 +25,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -122,9 +124,87 @@ Empresa DatosDeLaEmpresa(const DocumentoReporte &doc)
     return e;
 }
 
+} // namespace
+
+TextosReporte TextosDe(const DocumentoReporte &doc)
+{
+    const Plantilla &p = *doc.plantilla;
+    TextosReporte t;
+    const Empresa e = DatosDeLaEmpresa(doc);
+    t.empresa = e.nombre;
+    t.domicilio = e.domicilio;
+    t.cuit = e.cuit;
+    t.titulo = p.titulo;
+    const auto primera = doc.filas.isEmpty() ? QMap<QString, QVariant>() : doc.filas.first();
+    t.numero = doc.filas.isEmpty() ? QString() : Formatea(Valor(primera, p.numero), p.formatoNumero);
+    t.copia = doc.formulas.value(QStringLiteral("ENCABEZADO")).trimmed();
+    for (const auto &c : p.encabezado) {
+        const QString v = c.formula.isEmpty() ? Formatea(Valor(primera, c.campo), c.formato)
+                                              : doc.formulas.value(c.formula.toUpper()).trimmed();
+        if (!v.isEmpty())
+            t.campos.append({c.etiqueta, v});
+    }
+    const auto esNumero = [](const ColumnaPlantilla &c) {
+        return c.formato == QLatin1String("numero") || c.formato == QLatin1String("importe");
+    };
+    if (p.numeraLineas) {
+        t.titulos << QStringLiteral("N°");
+        t.derecha << true;
+        t.importe << false;
+    }
+    for (const auto &c : p.columnas) {
+        t.titulos << c.titulo;
+        t.derecha << c.derecha;
+        t.importe << (c.formato == QLatin1String("importe"));
+    }
+    for (int f = 0; f < doc.filas.size(); ++f) {
+        const auto &fila = doc.filas[f];
+        QStringList linea;
+        QList<QVariant> cifras;
+        if (p.numeraLineas) {
+            linea << QString::number(f + 1);
+            cifras << f + 1;
+        }
+        for (const auto &c : p.columnas) {
+            const bool muestra = Muestra(c, fila);
+            const QVariant v = Valor(fila, c.campo);
+            linea << (muestra ? Formatea(v, c.formato) : QString());
+            cifras << (muestra && esNumero(c) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
+        }
+        t.lineas << linea;
+        t.cifras << cifras;
+    }
+    if (std::any_of(p.columnas.begin(), p.columnas.end(), [](const auto &c) { return c.total; })) {
+        if (p.numeraLineas) {
+            t.totales << QString();
+            t.cifrasTotales << QVariant();
+        }
+        for (const auto &c : p.columnas) {
+            double suma = 0;
+            if (c.total)
+                for (const auto &fila : doc.filas)
+                    if (Muestra(c, fila))
+                        suma += Valor(fila, c.campo).toDouble();
+            t.totales << (c.total ? FormateaNumero(suma, c.formato == QLatin1String("importe")) : QString());
+            t.cifrasTotales << (c.total ? QVariant(suma) : QVariant());
+        }
+        // The label in the first column that holds no sum.
+        const auto libre = std::find(t.totales.begin(), t.totales.end(), QString());
+        if (libre != t.totales.end())
+            *libre = p.etiquetaTotal;
+    }
+    t.pie = p.pie.isEmpty() ? QString() : doc.formulas.value(p.pie.toUpper()).trimmed();
+    return t;
+}
+
+namespace {
+
 class Maquetador {
 public:
-    Maquetador(const DocumentoReporte &doc, QPagedPaintDevice *dev) : doc_(doc), p_(*doc.plantilla), dev_(dev) {}
+    Maquetador(const DocumentoReporte &doc, QPagedPaintDevice *dev)
+        : doc_(doc), p_(*doc.plantilla), dev_(dev), t_(TextosDe(doc))
+    {
+    }
 
     void Pinta()
     {
@@ -136,7 +216,6 @@ public:
         mm_ = dev_->logicalDpiX() / 25.4;
         ancho_ = dev_->width();
         alto_ = dev_->height();
-        empresa_ = DatosDeLaEmpresa(doc_);
         const auto paginas = Pagina();
         for (int i = 0; i < paginas.size(); ++i) {
             if (i > 0)
@@ -164,7 +243,7 @@ private:
     double AltoLinea() const { return AltoDe(Letra(8.5)) * 1.45; }
     double AltoEncabezado() const
     {
-        const int filas = (CamposVisibles().size() + 1) / 2;
+        const int filas = (t_.campos.size() + 1) / 2;
         return AltoDe(Letra(14, true)) + 2 * AltoDe(Letra(9)) + 4 * mm_ + filas * AltoDe(Letra(9)) * 1.3 + 4 * mm_
                + (Imagen().isNull() ? 0.0 : kLadoImagen * mm_ + 2 * mm_);
     }
@@ -181,27 +260,12 @@ private:
     double AltoTotales() const
     {
         double h = 0;
-        if (std::any_of(p_.columnas.begin(), p_.columnas.end(), [](const auto &c) { return c.total; }))
+        if (!t_.totales.isEmpty())
             h += AltoLinea() + 2 * mm_;
-        if (!Pie().isEmpty())
+        if (!t_.pie.isEmpty())
             h += AltoDe(Letra(9)) * 2;
         return h;
     }
-    QString Pie() const { return p_.pie.isEmpty() ? QString() : doc_.formulas.value(p_.pie.toUpper()).trimmed(); }
-
-    QList<QPair<QString, QString>> CamposVisibles() const
-    {
-        QList<QPair<QString, QString>> out;
-        const auto primera = doc_.filas.isEmpty() ? QMap<QString, QVariant>() : doc_.filas.first();
-        for (const auto &c : p_.encabezado) {
-            const QString v = c.formula.isEmpty() ? Formatea(Valor(primera, c.campo), c.formato)
-                                                  : doc_.formulas.value(c.formula.toUpper()).trimmed();
-            if (!v.isEmpty())
-                out.append({c.etiqueta, v});
-        }
-        return out;
-    }
-
     // Pages as ranges of lines; the totals stay with the last lines.
     QList<QPair<int, int>> Pagina() const
     {
@@ -226,22 +290,21 @@ private:
         g.setPen(Qt::black);
         g.setFont(Letra(14, true));
         const double alto14 = AltoDe(Letra(14, true));
-        g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, empresa_.nombre);
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, t_.empresa);
         g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, p_.titulo);
         y += alto14;
         g.setFont(Letra(9));
         const double alto9 = AltoDe(Letra(9));
-        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, empresa_.domicilio);
-        const QString numero = doc_.filas.isEmpty() ? QString()
-                                                    : Formatea(Valor(doc_.filas.first(), p_.numero), p_.formatoNumero);
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.domicilio);
+        const QString &numero = t_.numero;
         if (!numero.isEmpty()) {
             g.setFont(Letra(10, true));
             g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
         }
         y += alto9;
         g.setFont(Letra(9));
-        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, empresa_.cuit);
-        const QString copia = doc_.formulas.value(QStringLiteral("ENCABEZADO")).trimmed();
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.cuit);
+        const QString &copia = t_.copia;
         if (!copia.isEmpty()) {
             g.setFont(Letra(9, true));
             g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
@@ -251,7 +314,7 @@ private:
         g.drawLine(QPointF(0, y), QPointF(ancho_, y));
         y += 2 * mm_;
         g.setPen(Qt::black);
-        const auto campos = CamposVisibles();
+        const auto &campos = t_.campos;
         const double altoCampo = alto9 * 1.3;
         for (int i = 0; i < campos.size(); ++i) {
             const double x = (i % 2) * ancho_ / 2;
@@ -309,11 +372,8 @@ private:
         const double alto = AltoLinea();
         g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
         const auto celdas = Celdas(y, alto);
-        int i = 0;
-        if (p_.numeraLineas)
-            Celda(celdas[i++], QStringLiteral("N°"), true, Letra(8.5, true));
-        for (const auto &c : p_.columnas)
-            Celda(celdas[i++], c.titulo, c.derecha, Letra(8.5, true));
+        for (int i = 0; i < celdas.size(); ++i)
+            Celda(celdas[i], t_.titulos[i], t_.derecha[i], Letra(8.5, true));
         g_->setPen(QPen(Qt::black, 0.2 * mm_));
         g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
         return y + alto;
@@ -324,48 +384,37 @@ private:
         const double alto = AltoLinea();
         if (f % 2 == 1)
             g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
-        const auto &fila = doc_.filas[f];
         const auto celdas = Celdas(y, alto);
-        int i = 0;
         g_->setPen(Qt::black);
-        if (p_.numeraLineas)
-            Celda(celdas[i++], QString::number(f + 1), true, Letra(8.5));
-        for (const auto &c : p_.columnas)
-            Celda(celdas[i++], Muestra(c, fila) ? Formatea(Valor(fila, c.campo), c.formato) : QString(), c.derecha,
-                  Letra(8.5));
+        for (int i = 0; i < celdas.size(); ++i)
+            Celda(celdas[i], t_.lineas[f][i], t_.derecha[i], Letra(8.5));
         return y + alto;
     }
 
     void Totales(double y)
     {
         const double alto = AltoLinea();
-        const bool hay = std::any_of(p_.columnas.begin(), p_.columnas.end(), [](const auto &c) { return c.total; });
-        if (hay) {
+        if (!t_.totales.isEmpty()) {
             y += 1 * mm_;
             g_->setPen(QPen(Qt::black, 0.3 * mm_));
             g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
             const auto celdas = Celdas(y, alto);
-            int i = p_.numeraLineas ? 1 : 0;
+            const int primera = p_.numeraLineas ? 1 : 0;
             bool etiquetaPuesta = false;
-            for (const auto &c : p_.columnas) {
-                const QRectF r = celdas[i++];
-                if (c.total) {
-                    double suma = 0;
-                    for (const auto &fila : doc_.filas)
-                        if (Muestra(c, fila))
-                            suma += Valor(fila, c.campo).toDouble();
-                    Celda(r, FormateaNumero(suma, c.formato == QLatin1String("importe")), true, Letra(8.5, true));
-                } else if (!etiquetaPuesta && i > 1) {
+            for (int i = primera; i < celdas.size(); ++i) {
+                const QRectF r = celdas[i];
+                if (p_.columnas[i - primera].total) {
+                    Celda(r, t_.totales[i], true, Letra(8.5, true));
+                } else if (!etiquetaPuesta && i > 0) {
                     Celda(QRectF(0, y, r.right(), alto), p_.etiquetaTotal, false, Letra(8.5, true));
                     etiquetaPuesta = true;
                 }
             }
             y += alto + 1 * mm_;
         }
-        const QString pie = Pie();
-        if (!pie.isEmpty()) {
+        if (!t_.pie.isEmpty()) {
             g_->setFont(Letra(9));
-            g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, pie);
+            g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, t_.pie);
         }
     }
 
@@ -387,7 +436,7 @@ private:
     QPagedPaintDevice *dev_;
     QPainter *g_ = nullptr;
     double mm_ = 1, ancho_ = 0, alto_ = 0;
-    Empresa empresa_;
+    TextosReporte t_;
 };
 
 void PreparaPagina(QPagedPaintDevice *dev)
@@ -524,7 +573,19 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
         if (ruta.isEmpty())
             throw vb::Error(vb::ErrInvalidCall, QStringLiteral("Falta el archivo de destino del reporte"),
                             QStringLiteral("ClsReporte"));
-        EscribePdf(doc, ruta);
+        switch (Propiedad(QStringLiteral("PrintFileType")).toString().trimmed().toInt()) {
+        case 22:
+            EscribeHtml(doc, ruta);
+            break;
+        case 15:
+            EscribeRtf(doc, ruta);
+            break;
+        case 25:
+            EscribeHoja(doc, ruta);
+            break;
+        default:
+            EscribePdf(doc, ruta);
+        }
         AsignaPropiedad(QStringLiteral("ArchivoGenerado"), ruta);
         return;
     }
@@ -538,17 +599,7 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
         return;
     }
     if (destino == DestinoImpresora()) {
-        // The station's printer when this machine knows it; else the default one.
-        QPrinterInfo info = QPrinterInfo::printerInfo(ImpresoraNombre().trimmed());
-        if (info.isNull())
-            info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            throw vb::Error(482, QStringLiteral("No hay ninguna impresora instalada para imprimir ") + doc.archivo,
-                            QStringLiteral("ClsReporte"));
-        QPrinter impresora(info, QPrinter::HighResolution);
-        impresora.setDocName(doc.plantilla->titulo);
-        PreparaPagina(&impresora);
-        PintaDocumento(doc, &impresora);
+        ImprimeEnCola(doc, EligeCola(doc));
         return;
     }
     // The screen, and 0 (no destination chosen): a preview.
@@ -560,6 +611,48 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
     QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
                      [&doc](QPrinter *p) { vb::TrySilently([&] { PintaDocumento(doc, p); }); });
     ui::ShowModal(&vista);
+}
+
+QStringList MotorReportes::Colas() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString MotorReportes::ColaPredeterminada() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+void MotorReportes::ImprimeEnCola(const DocumentoReporte &doc, const QString &cola)
+{
+    QPrinter impresora(QPrinterInfo::printerInfo(cola), QPrinter::HighResolution);
+    impresora.setDocName(doc.plantilla->titulo);
+    PreparaPagina(&impresora);
+    PintaDocumento(doc, &impresora);
+}
+
+QString MotorReportes::EligeCola(const DocumentoReporte &doc)
+{
+    const QString nombre = ImpresoraNombre().trimmed();
+    if (!nombre.isEmpty()) {
+        // Station settings carry Windows printer names, which ignore case.
+        for (const QString &c : Colas())
+            if (vb::Igual(c, nombre))
+                return c;
+    }
+    const QString predeterminada = ColaPredeterminada();
+    if (predeterminada.isEmpty())
+        throw vb::Error(482, QStringLiteral("No hay ninguna impresora instalada para imprimir ") + doc.archivo,
+                        QStringLiteral("ClsReporte"));
+    // Once per name: every copy and voucher after it goes the same way.
+    if (!nombre.isEmpty() && !avisadas_.contains(nombre, Qt::CaseInsensitive)) {
+        avisadas_ << nombre;
+        ui::MsgBox(QStringLiteral("La impresora ") + nombre + QStringLiteral(" no está instalada en este equipo.\r\n") +
+                       QStringLiteral("El reporte se imprime en la impresora predeterminada ") + predeterminada +
+                       QStringLiteral("."),
+                   ui::vbExclamation, QStringLiteral("Aviso al Operador"));
+    }
+    return predeterminada;
 }
 
 void RegistraMotorReportes()

@@ -6,8 +6,9 @@
 // destination: screen preview, printer, PDF file or a PDF for mail.
 //
 // Destinations: the printer; the screen (also 0, what callers pass when no
-// destination could be chosen); a file (the property "PrintFileName", always
-// written as PDF); mail (a PDF in the temporary "E-MAILS" folder whose path
+// destination could be chosen); a file (the property "PrintFileName", in the
+// type of "PrintFileType": 22 HTML, 15 RTF, 25 spreadsheet, any other PDF,
+// which is also the report saved with its data, 7); mail (a PDF in the temporary "E-MAILS" folder whose path
 // is left in the property "ArchivoGenerado"). The logon text is not used:
 // rows come from the program's own connection.
 #include "briscanet2/BriscaNet2_Reporte.h"
@@ -30,6 +31,27 @@ struct DocumentoReporte {
     QMap<QString, QString> formulas;        // formula names upper-cased
 };
 
+// The texts a document shows, as every output lays them out: the company
+// lines, the title, number and copy word, the header fields that have a
+// value, the lines (one text per column, the line number first when the
+// form numbers them) and the totals row.
+struct TextosReporte {
+    QString empresa, domicilio, cuit;
+    QString titulo, numero, copia;
+    QList<QPair<QString, QString>> campos;   // label, value
+    QStringList titulos;                     // column titles
+    QList<bool> derecha;                     // right-aligned columns
+    QList<QStringList> lineas;
+    QStringList totales;   // empty when the form sums nothing; else the label, then the sums under their columns
+    // Number columns: the value behind each shown cell and each sum (null
+    // elsewhere), and "importe" columns (two decimals).
+    QList<QList<QVariant>> cifras;
+    QList<QVariant> cifrasTotales;
+    QList<bool> importe;
+    QString pie;           // formula printed under the totals
+};
+TextosReporte TextosDe(const DocumentoReporte &doc);
+
 class MotorReportes : public BriscaNet2::ClsReporte {
 public:
     // Also writes the shipped forms that are missing into the folder.
@@ -45,13 +67,31 @@ public:
     // Reads the form and its rows (no output).
     DocumentoReporte Prepara(const QString &reporte, const QStringList &camposOrden, const QString &seleccion,
                              const std::array<std::optional<QString>, 5> &formulas) const;
+
+protected:
+    // The print queues this machine knows, its default queue ("" when there
+    // is none), and the printing of a document on one queue.
+    virtual QStringList Colas() const;
+    virtual QString ColaPredeterminada() const;
+    virtual void ImprimeEnCola(const DocumentoReporte &doc, const QString &cola);
+
+private:
+    // The queue a print goes to: the station's printer when this machine
+    // knows it, else the default one (the operator told once per name).
+    QString EligeCola(const DocumentoReporte &doc);
+    QStringList avisadas_;
 };
 
 // Lays a prepared document out on a printer, a PDF writer or a preview.
 void PintaDocumento(const DocumentoReporte &doc, QPagedPaintDevice *dispositivo);
-// Writes the document as a PDF file; raises run-time error 75 when the file
-// cannot be written.
+// Write the document as a file of one type; raise run-time error 75 when
+// the file cannot be written. PDF is the printed pages; HTML, RTF and the
+// spreadsheet (.xlsx content whatever the name's extension) hold the same
+// texts in the same order, the lines as a table.
 void EscribePdf(const DocumentoReporte &doc, const QString &ruta);
+void EscribeHtml(const DocumentoReporte &doc, const QString &ruta);
+void EscribeRtf(const DocumentoReporte &doc, const QString &ruta);
+void EscribeHoja(const DocumentoReporte &doc, const QString &ruta);
 
 // A formula text "NAME = 'value'": the name (before the first "=", trimmed)
 // and the value (between the first and the last quote, taken literally).

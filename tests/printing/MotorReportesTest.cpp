@@ -7,10 +7,14 @@
 #include "printing/PlantillasReporte.h"
 #include "printing/SeleccionReporte.h"
 #include "vb/VbError.h"
+#include "vb/Win1252.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QTextDocument>
+#include <QXmlStreamReader>
 
 using namespace impresion_test;
 
@@ -218,6 +222,224 @@ TEST_F(MotorReportesTest, PurchaseOrderAndAccountingEntryForms)
     EXPECT_TRUE(asiento.contains(QRegularExpression(QStringLiteral("Totales\\s+1\\.234,50\\s+1\\.234,50"))))
         << asiento.toStdString();
     EXPECT_FALSE(Paginas(home() + QStringLiteral("/salida/Asientos.pdf"), QStringLiteral("Reporte_Asientos")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The engine on a machine whose print queues the test chooses; each print
+// is recorded as "queue|rows" instead of reaching a print server.
+class MotorConColas : public printing::MotorReportes {
+public:
+    QStringList colas;
+    QString predeterminada;
+    QStringList impresas;
+
+protected:
+    QStringList Colas() const override { return colas; }
+    QString ColaPredeterminada() const override { return predeterminada; }
+    void ImprimeEnCola(const printing::DocumentoReporte &doc, const QString &cola) override
+    {
+        impresas << cola + QLatin1Char('|') + QString::number(doc.filas.size());
+    }
+};
+
+TEST_F(MotorReportesTest, AnUnknownPrinterGoesToTheDefaultOneAndTheOperatorIsToldOncePerName)
+{
+    Abre();
+    auto motor = std::make_shared<MotorConColas>();
+    motor->colas = {QStringLiteral("Oficina"), QStringLiteral("Deposito_HP")};
+    motor->predeterminada = QStringLiteral("Oficina");
+    BriscaNet2::SetReporteFactory([motor] { return motor; });
+    BriscaNet2::Release(QStringLiteral("gReportes"));
+    auto &r = BriscaNet2::Reportes();
+    r.ConfiguraInicio(home());
+    r.DestinoLet(r.DestinoImpresora());
+    const auto imprime = [&](const QString &impresora) {
+        r.ImpresoraNombre(impresora);
+        r.ImprimeReporte(QStringLiteral("SOLICITUDPNL"), {QString()},
+                         QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000001X'"), ModGlobal::gCadenaDSN);
+    };
+    const QString filas = QString::number(
+        Suma(QStringLiteral("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X'")));
+
+    // A known queue, named in another letter case; no name at all: the default one.
+    imprime(QStringLiteral("deposito_hp"));
+    imprime(QString());
+    EXPECT_TRUE(ops->boxes.empty());
+
+    // An unknown name: told once, and every copy after it goes to the default queue.
+    ops->answerMsg(ui::vbOK);
+    imprime(QStringLiteral("EPSON FX-890"));
+    imprime(QStringLiteral("EPSON FX-890"));
+    EXPECT_EQ(motor->impresas, (QStringList{QStringLiteral("Deposito_HP|") + filas, QStringLiteral("Oficina|") + filas,
+                                            QStringLiteral("Oficina|") + filas, QStringLiteral("Oficina|") + filas}));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("La impresora EPSON FX-890 no está instalada en este equipo.\r\n"
+                                                   "El reporte se imprime en la impresora predeterminada Oficina."));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbExclamation);
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador"));
+
+    // Another unknown name is told too.
+    ops->answerMsg(ui::vbOK);
+    imprime(QStringLiteral("Caja 2"));
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[1].prompt.startsWith(QStringLiteral("La impresora Caja 2 no está instalada")));
+
+    // No queue at all: nothing is printed and the print fails.
+    motor->colas.clear();
+    motor->predeterminada.clear();
+    try {
+        imprime(QStringLiteral("Oficina"));
+        FAIL() << "no printer";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 482);
+    }
+    EXPECT_EQ(motor->impresas.size(), 5);
+    EXPECT_EQ(ops->boxes.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+QByteArray Salida(const QString &programa, const QStringList &args)
+{
+    QProcess p;
+    p.start(programa, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << programa.toStdString();
+    return p.readAllStandardOutput();
+}
+
+// The first sheet of a workbook as rows of cell texts (shared strings
+// resolved, numbers as written), read with unzip.
+QList<QStringList> Hoja(const QString &xlsx)
+{
+    QStringList compartidas;
+    QXmlStreamReader ss(Salida(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/sharedStrings.xml")}));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            compartidas << ss.readElementText();
+    QList<QStringList> filas;
+    QXmlStreamReader x(
+        Salida(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+        } else if (x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            const int fila = ref.mid(1).toInt() - 1;
+            const int col = ref[0].unicode() - 'A';
+            while (filas.size() <= fila)
+                filas << QStringList();
+            while (filas[fila].size() <= col)
+                filas[fila] << QString();
+            filas[fila][col] = tipo == QLatin1String("s") ? compartidas.value(v.toInt()) : v;
+        }
+    }
+    return filas;
+}
+
+double Cifra(QString texto)
+{
+    return texto.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrderAndTheTotals)
+{
+    Abre();
+    auto &r = BriscaNet2::Reportes();
+    const auto escribe = [&](const char *tipo, const QString &nombre) {
+        const QString ruta = home() + QStringLiteral("/salida/") + nombre;
+        r.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+        r.AsignaPropiedad(QStringLiteral("PrintFileType"), QString::fromLatin1(tipo));
+        r.DestinoLet(r.DestinoArchivo());
+        r.ImprimeReporte(QStringLiteral("SOLICITUDPNL"), {QString()},
+                         QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000001X'"), ModGlobal::gCadenaDSN,
+                         {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Encabezado = 'DUPLICADO'"), std::nullopt});
+        EXPECT_EQ(r.Propiedad(QStringLiteral("ArchivoGenerado")).toString(), ruta);
+        return ruta;
+    };
+    QStringList articulos;
+    {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT IdArticulo FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X' ORDER BY Secuencia"), rs);
+        for (; !rs.EOF_(); rs.MoveNext())
+            articulos << rs.Value(0).toString().trimmed();
+    }
+    ASSERT_GE(articulos.size(), 2);
+    const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X'"));
+
+    // Header, lines (each article after the one before it) and total of a text.
+    const auto revisa = [&](const QString &t) {
+        for (const char *c : {"TALLERES DEL SUR S.A.", "SOLICITUD DE PAÑOL", "N° 0001-00000001-X", "DUPLICADO",
+                              "Comentario", "REPARACION BOMBA 3", "TORNILLO M8 X 20", "0001-00000123-X"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(c))) << c << "\n" << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("CAMBIO ACEITE PRENSA")));
+        qsizetype desde = 0;
+        for (const QString &a : articulos) {
+            const qsizetype en = t.indexOf(a, desde);
+            EXPECT_GE(en, desde) << a.toStdString() << " out of order";
+            desde = en + 1;
+        }
+        const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
+        ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+        EXPECT_DOUBLE_EQ(Cifra(m.captured(1)), total);
+    };
+
+    // HTML: a page a browser reads, the lines as table rows.
+    const QString html = escribe("22", QStringLiteral("solicitud.htm"));
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QString fuente = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(fuente.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    EXPECT_TRUE(fuente.contains(QStringLiteral("<td>") + articulos.first() + QStringLiteral("</td>")));
+    QTextDocument documento;
+    documento.setHtml(fuente);
+    revisa(documento.toPlainText());
+
+    // RTF, as unrtf reads it (its text comes out in the code page).
+    const QString rtf = escribe("15", QStringLiteral("solicitud.rtf"));
+    revisa(win1252::Decode(Salida(QStringLiteral("unrtf"), {QStringLiteral("--text"), rtf})));
+
+    // Spreadsheet: xlsx content under the .XLS name; numbers as numbers.
+    const QString xls = escribe("25", QStringLiteral("SOLICITUD.XLS"));
+    QFile x(xls);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(x.read(2) == "PK");
+    const auto filas = Hoja(xls);
+    QString todo;
+    for (const auto &f : filas)
+        todo += f.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("TALLERES DEL SUR S.A."))) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("N° 0001-00000001-X")));
+    EXPECT_TRUE(todo.contains(QStringLiteral("Comentario REPARACION BOMBA 3")));
+    const auto cabecera = std::find_if(filas.begin(), filas.end(),
+                                       [](const QStringList &f) { return f.value(1) == QStringLiteral("Artículo"); });
+    ASSERT_NE(cabecera, filas.end()) << todo.toStdString();
+    const int c = cabecera->indexOf(QStringLiteral("Cantidad"));
+    ASSERT_GT(c, 0);
+    const int primera = int(cabecera - filas.begin()) + 1;
+    double suma = 0;
+    for (int i = 0; i < articulos.size(); ++i) {
+        EXPECT_EQ(filas.value(primera + i).value(0), QString::number(i + 1));
+        EXPECT_EQ(filas.value(primera + i).value(1), articulos[i]);
+        suma += filas.value(primera + i).value(c).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(suma, total);
+    const QStringList totales = filas.value(primera + articulos.size());
+    EXPECT_EQ(totales.value(0), QStringLiteral("Total de unidades"));
+    EXPECT_DOUBLE_EQ(totales.value(c).toDouble(), total);
+
+    // Any other type is the printed pages.
+    EXPECT_TRUE(Texto(escribe("7", QStringLiteral("solicitud.rpt"))).contains(QStringLiteral("SOLICITUD DE PAÑOL")));
 }
 
 } // namespace
