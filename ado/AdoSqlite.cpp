@@ -1,6 +1,6 @@
 // The embedded engine: the suite's SQL Server dialect on SQLite.
 //
-// The dialect is translated by tsql::Translate (platform/tsql) against a
+// The dialect is translated by tsql::Translate (ado/tsql) against a
 // catalog of the live schema; this file runs the translated statements with
 // SQL Server's batch semantics:
 // - a parse error anywhere in the batch runs nothing;

@@ -55,6 +55,16 @@ void Run(sqlite3 *db, const QString &sql, const QString &where)
     }
 }
 
+bool HasTable(sqlite3 *db, const char *name)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
 SchemaCipher &Cipher()
 {
     static SchemaCipher cipher;
@@ -131,6 +141,10 @@ void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo,
         }
         if (!extraSql.trimmed().isEmpty())
             Run(h, extraSql, QStringLiteral("extra SQL"));
+        // Stock balances start from the movements as loaded, whatever a script
+        // wrote past the triggers that keep them.
+        if (HasTable(h, "STK_RECALCULO_SALDOS"))
+            Run(h, QStringLiteral("INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (datetime('now', 'localtime'))"), file);
         sqlite::InstallColumnChecks(h);
         Run(h, QStringLiteral("COMMIT"), file);
     } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 // Control services of the maker's library (ClsControles) over Qt widgets.
 // Controls carry their identity as the control vocabulary declares it
-// (vb::DataField, vb::Index in platform/VbControls.h).
+// (vb::DataField, vb::Index in vb/VbControls.h).
 #include <QString>
 #include <QWidget>
 #include <vector>

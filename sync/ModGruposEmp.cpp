@@ -76,7 +76,8 @@ bool TomaTabla(const ado::Recordset &tpv, const QString &tabla)
         return !Flag(tpv, QStringLiteral("OL_ExceptoCuentas"));
     if (EnLista(tabla, TablasCodigos()))
         return !Flag(tpv, QStringLiteral("OL_ExceptoTablas"));
-    return false;
+    // Settings reach every point of sale, whatever it leaves out.
+    return EnLista(tabla, {QStringLiteral("TA_CONFIGURACION")});
 }
 
 // The pending-data mark of a point of sale that missed a change, by the

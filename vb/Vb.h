@@ -2,7 +2,7 @@
 // The run-time conversions of the original language that the program's
 // texts, files and SQL rely on: Val, CStr/Str$, Format, IsDate/CDate, Trim,
 // InStr, banker's rounding and the Currency type. Numbers and dates are read
-// and written with the regional settings service (platform/Regional.h),
+// and written with the regional settings service (vb/Regional.h),
 // never with the Linux locale.
 #include <QDateTime>
 #include <QMetaType>

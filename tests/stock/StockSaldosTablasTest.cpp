@@ -229,4 +229,22 @@ TEST_F(SaldosTablas, BalancesFollowAnnulmentRollbackAndComeBackToNoRowAtZero)
     EXPECT_TRUE(std::isnan(figura(QStringLiteral("SELECT CantidadUd FROM STK_STOCK_UDKG WHERE IDARTICULO = 'TORN'"))));
 }
 
+TEST_F(SaldosTablas, ANewDatabaseRecomputesBalancesFromTheMovementsItWasLoadedWith)
+{
+    // A load that wrote a movement past the triggers and a balance by hand.
+    testsupport::EmbeddedDb cargada(QString::fromUtf8(Equivalencias) + QStringLiteral(
+        "DROP TRIGGER STK_MV_STOCK_AI;"
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad, IdUnidadBase) "
+        "VALUES ('AJP', '000100000001X', 'TORN', 'PA01', 'UN', 7, 'UN');"
+        "INSERT INTO STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO, CantidadUd) VALUES ('CABLE', 'PA01', 999);"));
+    auto cnn = cargada.Open();
+    auto rs = cnn->Execute(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CantidadUd FROM STK_STOCK_UDKG"));
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields()[0].Value.toString(), "TORN");
+    EXPECT_EQ(rs->Fields()[1].Value.toString(), "PA01");
+    EXPECT_DOUBLE_EQ(rs->Fields()[2].Value.toDouble(), 7);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+}
+
 } // namespace

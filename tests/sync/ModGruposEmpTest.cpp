@@ -176,6 +176,25 @@ TEST_F(Replicacion, ItemChangeReachesEveryReachablePointOfSaleAndTheGroupCompany
                                      "4|false|false|false", "5|true|false|false"}));
 }
 
+TEST_F(Replicacion, ASettingReachesEveryPointOfSaleWhateverItLeavesOut)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "UPDATE V_TA_TPV SET OL_ExceptoPrecios = 1, OL_ExceptoCuentas = 1, OL_ExceptoTablas = 1 WHERE CODIGO = '3';"
+        "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'LEYENDA_PIE', 'Taller D''Angelo')"));
+    ops->answerMsg(ui::vbOK);
+    QString tabla = QStringLiteral("TA_CONFIGURACION");
+    ActualizaGEmpresas(tabla, 1, QStringLiteral("'LEYENDA_PIE'"));
+
+    const QString leyenda = QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'LEYENDA_PIE'");
+    for (const char *pos : {"POS1", "POS3", "POS5"})
+        EXPECT_EQ(En(QString::fromLatin1(pos), QString::fromLatin1(pos), leyenda), QStringList{"Taller D'Angelo"}) << pos;
+    // Not served directly, and a group company that does not list the table.
+    EXPECT_EQ(En(QStringLiteral("POS4"), QStringLiteral("POS4"), leyenda), QStringList{});
+    EXPECT_EQ(En(QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), leyenda), QStringList{});
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, "No se pudo conectar al Punto de ventas Local Dos");
+}
+
 TEST_F(Replicacion, PermissionsDecideWhatTheGroupCompanyReceives)
 {
     // "101": a changed row present at the group company is not updated ...
