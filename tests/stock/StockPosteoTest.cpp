@@ -3,6 +3,7 @@
 #include "StockDb.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -75,14 +76,14 @@ INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA) VALUES ('OC', '00010000
     struct Llamada {
         QString TC = L("VS"), id = L("000100000001X"), fecha = L("13/12/2026"), deposito = L("1"), destino,
                 motivo = L("1"), tcOrigen, cpteOrigen, cuenta = L("PorDefault"), loteFijo, aduana, loteOrigen,
-                complemento = L("0");
+                complemento = L("0"), sqlTemp;
         bool transferencia = false, texto = true;
         int16_t signoRemota = 0;
     };
     // Posts the grid and returns the statements; hayError receives the flag.
     QString Postea(Llamada c, bool &hayError)
     {
-        QString sql;
+        QString sql = c.sqlTemp;
         cls_->ActualizaStock(*grid_, c.TC, c.id, c.complemento, c.fecha, c.deposito, c.destino, c.motivo, c.tcOrigen,
                              c.cpteOrigen, c.transferencia, c.cuenta, c.texto, sql, hayError, L("Null"), c.loteFijo,
                              c.aduana, c.loteOrigen, c.signoRemota, false, QString(), 0, L("   1"),
@@ -218,9 +219,12 @@ TEST_F(PosteoTest, NoBusinessUnitRefusesThePosting)
     ModGlobal::gUnidadNegocio = L("   ");
     ops->answerMsg(ui::vbOK);
     bool hayError = false;
-    const QString sql = Postea(Llamada{}, hayError);
+    // The caller's batch so far is left as it was, not emptied.
+    Llamada c;
+    c.sqlTemp = L("\rINSERT INTO V_MV_STOCK (TC) VALUES ('VS')");
+    const QString sql = Postea(c, hayError);
     EXPECT_TRUE(hayError);
-    EXPECT_EQ(sql, QString());
+    EXPECT_EQ(sql, c.sqlTemp);
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].title, L("Atencion!"));
     EXPECT_EQ(ops->boxes[0].prompt, L("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\nVerifique si el usuario tiene "
@@ -393,6 +397,55 @@ TEST_F(PosteoTest, ValuationColumnsOfTheRow)
     EXPECT_EQ(grid_->TextMatrix(1, 9), L("1"));
 }
 
+// The supplier account of a row: the article's under "PorDefault", none at
+// all for an article without one, and any other text as it stands.
+TEST_F(PosteoTest, SupplierAccountOfTheRow)
+{
+    struct Caso {
+        const char *cuenta, *articulo, *esperado;
+        bool columna;
+    };
+    const Caso casos[] = {
+        {"PorDefault", "TORN", "PROV1", true},
+        {"pordefault", "MOTOR", "<null>", false},  // the article has no account
+        {"", "TORN", "", true},
+        {" null ", "TORN", "<null>", false},
+        {"PROV9", "MOTOR", "PROV9", true},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string("[") + caso.cuenta + "] " + caso.articulo);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Grilla({{{0, L(caso.articulo)}, {5, L("UN")}, {8, L("1")}}});
+        Llamada c;
+        c.cuenta = L(caso.cuenta);
+        bool hayError = true;
+        const QString sql = Postea(c, hayError);
+        EXPECT_EQ(sql.contains(L("CuentaProveedor")), caso.columna);
+        Corre(Lote(sql, QString()) + L("COMMIT TRANSACTION"));
+        EXPECT_EQ(Filas(L("SELECT CuentaProveedor FROM V_MV_STOCK")), QStringList({L(caso.esperado)}));
+    }
+}
+
+// The reference-unit quantities are whole numbers, halves going to the even
+// neighbour, in the three columns alike.
+TEST_F(PosteoTest, ReferenceQuantitiesRoundHalvesToEven)
+{
+    const char *casos[][2] = {{"0,5", "0"}, {"1,5", "2"}, {"2,5", "2"}, {"3,5", "4"}, {"-2,5", "-2"}, {"2,6", "3"}};
+    std::vector<Linea> lineas;
+    QStringList esperado;
+    for (const auto &caso : casos) {
+        lineas.push_back({{0, L("TORN")}, {5, L("UN")}, {8, L("1")}, {64, L(caso[0])}, {65, L(caso[0])},
+                          {66, L(caso[0])}});
+        esperado << QStringList(3, L(caso[1])).join(L("|"));
+    }
+    Grilla(lineas);
+    Llamada c;
+    c.TC = L("AJP");
+    bool hayError = true;
+    Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
+    EXPECT_EQ(Filas(L("SELECT CANT_BL, CANT_KG, CANT_M3 FROM V_MV_STOCK ORDER BY ID")), esperado);
+}
+
 TEST_F(PosteoTest, AccountingEntry)
 {
     // Two lines of one account make one line; an article without account is
@@ -431,6 +484,52 @@ TEST_F(PosteoTest, AccountingEntry)
     Corre(cls_->GeneraAsientoStock(*grid_, motivo, tc, suc, nro, letra, L("13/12/2026"), debito, 5, 0, secuencia));
     EXPECT_EQ(Filas(L("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS WHERE NUMERO = '00000003' ORDER BY ID")),
               QStringList({L("2.1.01.01|H|24"), L("1.1.06.01|D|24")}));
+}
+
+// An account whose amount is 0 writes no line but keeps its sequence number;
+// the dates read back as the voucher's date and the moment of the save.
+TEST_F(PosteoTest, AccountWithoutAmountKeepsItsSequenceNumber)
+{
+    Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, cuentacontableC) VALUES "
+              "('TUERCA', 'TUERCA', 'UN', 5, '1.1.06.03')"));
+    Grilla({{{0, L("TORN")}, {8, L("2")}, {40, L("10")}},
+            {{0, L("MOTOR")}, {8, L("1")}, {40, L("0")}},
+            {{0, L("TUERCA")}, {8, L("1")}, {40, L("5")}}});
+    QString motivo = L("1"), tc = L("AJP"), suc = L("0001"), nro = L("00000001"), letra = L("X");
+    bool debito = true;
+    int16_t secuencia = 1;
+    Corre(cls_->GeneraAsientoStock(*grid_, motivo, tc, suc, nro, letra, L("13/12/2026"), debito, 0, 0, secuencia));
+    EXPECT_EQ(secuencia, 5);
+    EXPECT_EQ(Filas(L("SELECT Secuencia, Cuenta, [DEBE-HABER], Importe, date(Fecha), date(FechaSubDiario), "
+                      "datetime(FechaHora_Grabacion) FROM MV_ASIENTOS ORDER BY ID")),
+              QStringList({L("1|5.2.01.01|H|25|2026-12-13|2026-12-13|2026-12-13T10:30:00.000"),
+                           L("2|1.1.06.01|D|20|2026-12-13|2026-12-13|2026-12-13T10:30:00.000"),
+                           L("4|1.1.06.03|D|5|2026-12-13|2026-12-13|2026-12-13T10:30:00.000")}));
+}
+
+// With accounting by stock off the entry is empty and the database is not
+// asked: the connection is closed, so any query would raise the error box.
+TEST_F(PosteoTest, NoEntryWithoutAccountingByStock)
+{
+    Ejecuta(L("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'ASIENTOSXSTOCK'"));
+    ClsCmnCptes sinAsientos;
+    Grilla({{{0, L("TORN")}, {8, L("2")}, {40, L("10")}}});
+    QStringList trazas;
+    dbtext::gTrace = [&](const QString &s) { trazas << s; };
+    gBaseDatos().gCnn().Close();
+    // Kind 1 would take the configured motive, and any call drops the quotes.
+    QString motivo = L("'1'"), tc = L("RM"), suc = L("0001"), nro = L("00000001"), letra = L("X");
+    bool debito = false;
+    int16_t secuencia = 1;
+    EXPECT_EQ(sinAsientos.GeneraAsientoStock(*grid_, motivo, tc, suc, nro, letra, L("13/12/2026"), debito, 1, 0,
+                                             secuencia),
+              QString());
+    dbtext::gTrace = nullptr;
+    EXPECT_TRUE(trazas.isEmpty()) << trazas.join(L(" / ")).toStdString();
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(motivo, L("'1'"));
+    EXPECT_FALSE(debito);
+    EXPECT_EQ(secuencia, 1);
 }
 
 // The kind of the entry follows the voucher: delivery notes by loan and
