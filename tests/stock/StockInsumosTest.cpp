@@ -4,12 +4,14 @@
 #include "StockDb.h"
 
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -206,8 +208,24 @@ TEST_F(InsumosTest, FreeTextLotsUnknownInputsAndUnits)
     Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad) VALUES ('BANCO', 'BANCO', 'UN')"));
     Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, Cantidad, NroLote) VALUES "
               "('AJP', '000100000009X', '   1', 'FILTRO', 3, 'L1'), ('AJP', '000100000009X', '   1', 'FILTRO', 5, 'L2')"));
+    // Stock of an article "*" in a lot: a free text looked up as an article
+    // would be split over that lot.
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, Cantidad, NroLote) VALUES "
+              "('AJP', '000100000009X', '   1', '*', 9, 'LX')"));
     Grilla({{{0, L("BANCO")}, {5, L("UN")}, {8, L("2")}}});
-    ASSERT_TRUE(Graba(Postea(L("VS"))));
+    QStringList trazas;
+    dbtext::gTrace = [&](const QString &s) { trazas << s; };
+    const QString sql = Postea(L("VS"));
+    dbtext::gTrace = nullptr;
+    // The article search runs for the coded inputs, never for the free text.
+    QStringList busquedas;
+    for (const QString &t : trazas)
+        if (t.contains(L("AS UDBASE")))
+            busquedas << t;
+    EXPECT_TRUE(busquedas.filter(L("FILTRO")).size() > 0) << trazas.join(L("\n")).toStdString();
+    EXPECT_TRUE(busquedas.filter(L("COLA")).isEmpty()) << busquedas.join(L("\n")).toStdString();
+    EXPECT_TRUE(busquedas.filter(QRegularExpression(L("'\\s*\\*\\s*'"))).isEmpty()) << busquedas.join(L("\n")).toStdString();
+    ASSERT_TRUE(Graba(sql));
     EXPECT_EQ(Filas(L("SELECT Secuencia, IdArticulo, Descripcion, NroLote, IdUnidad, Cantidad, CantidadUd, "
                       "equiv_udbase, Costo FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY ID")),
               QStringList({L("1|*|COLA VINILICA|<null>|<null>|-2|-2|0|0"),
@@ -226,10 +244,12 @@ TEST_F(InsumosTest, NothingIsConsumedWhereTheInputsDoNotMove)
         const char *tc, *articulo, *descarga;
     };
     const Caso casos[] = {
-        {"AJP", "MESA", ""},
-        {"VS", "MESA", "si"},
-        {"VS", "PROPIA", ""},
+        {"AJP", "MESA", ""}, {"AJN", "MESA", ""}, {"SPL", "MESA", ""}, {"OP", "MESA", ""},
+        {"VS", "MESA", "si"}, {"VS", "PROPIA", ""},
     };
+    Ejecuta(L("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES) VALUES "
+              "('AJN', 0, 'AJUSTE NEGATIVO', 'STOCK', 'S'), ('SPL', 0, 'SALIDA A PLANTA', 'STOCK', 'S'), "
+              "('OP', 0, 'ORDEN DE PRODUCCION', 'STOCK', 'S')"));
     for (const Caso &c : casos) {
         Ejecuta(L("DELETE FROM TA_CONFIGURACION WHERE Clave = 'DescargaInsumosProduccion'"));
         if (*c.descarga)
@@ -237,6 +257,7 @@ TEST_F(InsumosTest, NothingIsConsumedWhereTheInputsDoNotMove)
                       "'DescargaInsumosProduccion', '") + L(c.descarga) + L("')"));
         Grilla({{{0, L(c.articulo)}, {5, L("UN")}, {8, L("3")}}});
         const QString sql = Postea(L(c.tc));
+        EXPECT_TRUE(sql.contains(L("INSERT INTO V_MV_STOCK"))) << c.tc << c.articulo;
         EXPECT_FALSE(sql.contains(L("'PE'"))) << c.tc << c.articulo;
         EXPECT_FALSE(sql.contains(L("V_TA_CPTE"))) << c.tc << c.articulo;
     }
