@@ -14,14 +14,14 @@
 
 namespace FrmArtAlta {
 
+using dbtext::DoblaComillas;
+
 namespace {
 
 bool Es(const QString &tabla, const char *tipo)
 {
     return tabla.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0;
 }
-
-QString Q(const QString &texto) { return dbtext::DoblaComillas(texto); }
 
 // The first field of the first row, or nullopt when there is no row.
 std::optional<QVariant> Maximo(const QString &sql)
@@ -82,7 +82,7 @@ QString CodigoSiguiente(const QString &tabla, const QString &columna)
     auto serie = [&] {
         const auto m = Maximo(QStringLiteral("SELECT MAX(") + columna + QStringLiteral(") AS Maximo From ") + tabla
                               + QStringLiteral(" WHERE (SUBSTRING(") + columna + QStringLiteral(", 1, 1) = '")
-                              + Q(QString(s)) + QStringLiteral("') "));
+                              + DoblaComillas(QString(s)) + QStringLiteral("') "));
         c.clear();
         if (!m)
             return;
@@ -149,8 +149,8 @@ QString Clasificacion(const QString &tabla, const QString &valor, const QString 
     if (formatea)
         codigo = BriscaNet2::Funciones().FormatoSQL(codigo, 4);
     Inserta(QStringLiteral("insert into ") + tabla + QStringLiteral("(") + columna.toLower()
-            + QStringLiteral(",descripcion) values('") + Q(codigo) + QStringLiteral("','") + Q(valor)
-            + QStringLiteral("')"));
+            + QStringLiteral(",descripcion) values('") + DoblaComillas(codigo) + QStringLiteral("','")
+            + DoblaComillas(valor) + QStringLiteral("')"));
     return codigo;
 }
 
@@ -166,7 +166,7 @@ QString Familia(const QString &tabla, QString &valor)
         const int n = 2 * (i + 1);
         ado::Recordset rs;
         if (gBaseDatos().ExisteEnTablaST(tabla, parte, QStringLiteral("descripcion"), &rs, 8,
-                                         QStringLiteral(" where Descripcion = '") + Q(parte)
+                                         QStringLiteral(" where Descripcion = '") + DoblaComillas(parte)
                                              + QStringLiteral("' and len(ltrim(rtrim(idfamilia))) = ")
                                              + QString::number(n),
                                          false)) {
@@ -185,7 +185,7 @@ QString Familia(const QString &tabla, QString &valor)
                               + (padre.isEmpty() ? QString()
                                                  : QStringLiteral("substring(idfamilia,1,")
                                                        + QString::number(padre.size()) + QStringLiteral(") = '")
-                                                       + Q(padre) + QStringLiteral("' and "))
+                                                       + DoblaComillas(padre) + QStringLiteral("' and "))
                               + largo);
         if (m) {
             if (m->isNull())
@@ -197,8 +197,8 @@ QString Familia(const QString &tabla, QString &valor)
         }
         c = c.trimmed();
         padre = c;
-        Inserta(QStringLiteral("insert into ") + tabla + QStringLiteral("(idfamilia,descripcion) values('") + Q(c)
-                + QStringLiteral("','") + Q(parte) + QStringLiteral("')"));
+        Inserta(QStringLiteral("insert into ") + tabla + QStringLiteral("(idfamilia,descripcion) values('")
+                + DoblaComillas(c) + QStringLiteral("','") + DoblaComillas(parte) + QStringLiteral("')"));
     }
     return c;
 }
@@ -209,19 +209,20 @@ QString ColorOTalle(const QString &tabla, const QString &valor, bool esColor)
     if (recortado.isEmpty())
         return QString();
     const QString prefijo = esColor ? QStringLiteral("COLOR_ART_") : QStringLiteral("TALLE_ART_");
-    if (const auto r = Maximo(QStringLiteral("SELECT Descripcion FROM TA_CONFIGURACION WHERE VALOR = '") + Q(recortado)
-                              + QStringLiteral("' AND CLAVE LIKE '") + prefijo + QStringLiteral("%'")))
+    if (const auto r = Maximo(QStringLiteral("SELECT Descripcion FROM TA_CONFIGURACION WHERE VALOR = '")
+                              + DoblaComillas(recortado) + QStringLiteral("' AND CLAVE LIKE '") + prefijo
+                              + QStringLiteral("%'")))
         return r->toString();
     const auto &f = BriscaNet2::Funciones();
     const auto m = Maximo(QStringLiteral("SELECT MAX(DESCRIPCION) AS Maximo From TA_CONFIGURACION WHERE CLAVE LIKE '")
-                          + Q(tabla) + QStringLiteral("_ART_%' "));
+                          + DoblaComillas(tabla) + QStringLiteral("_ART_%' "));
     QString c = (!m || m->isNull()) ? f.FormatoSQL(QStringLiteral("1"), 25)
                                     : f.FormatoSQL(QString::number(Numero(m->toString().mid(1)) + 1), 25);
     c = f.FormatoSQL(c, 25);
     Inserta(QStringLiteral("insert into TA_CONFIGURACION") + (esColor ? QString() : QStringLiteral(" "))
-            + QStringLiteral("(Grupo,Clave,Valor,Descripcion) values('DATOS','") + prefijo + Q(recortado)
-            + QStringLiteral("','") + Q(esColor ? valor : recortado) + QStringLiteral("','") + Q(c)
-            + QStringLiteral("')"));
+            + QStringLiteral("(Grupo,Clave,Valor,Descripcion) values('DATOS','") + prefijo + DoblaComillas(recortado)
+            + QStringLiteral("','") + DoblaComillas(esColor ? valor : recortado) + QStringLiteral("','")
+            + DoblaComillas(c) + QStringLiteral("')"));
     return c;
 }
 

@@ -27,19 +27,16 @@
 #include <QRadioButton>
 #include <memory>
 
-namespace {
+using dbtext::DoblaComillas;
 
-QString Literal(const QString &texto)
-{
-    return dbtext::DoblaComillas(texto);
-}
+namespace {
 
 // The lines of a request with its header's state.
 QString ConsultaSolicitud(const QString &NroSolicitud, const QString &fin)
 {
     return QStringLiteral("select a.*, b.finalizada from SolicitudPnldet a inner join solicitudpnl b on "
                           "a.NroSolicitud = b.NroSolicitud where a.NroSolicitud = '") +
-           Literal(NroSolicitud) + QStringLiteral("'") + fin;
+           DoblaComillas(NroSolicitud) + QStringLiteral("'") + fin;
 }
 
 void Abre(const QString &sql, ado::Recordset &rs)
@@ -260,7 +257,7 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
 bool FrmQuelvo::SolicitudCerrada(const QString &NroSolicitud) const
 {
     ado::Recordset rs;
-    Abre(QStringLiteral("select finalizada from solicitudpnl where NroSolicitud = '") + Literal(NroSolicitud) +
+    Abre(QStringLiteral("select finalizada from solicitudpnl where NroSolicitud = '") + DoblaComillas(NroSolicitud) +
              QStringLiteral("'"),
          rs);
     const bool cerrada = !SinFilas(rs) && vb::CDbl(rs.Fields().Item(QStringLiteral("finalizada")).Value) != 0;
@@ -276,9 +273,9 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
         return true;
     if (!vb::Trim(CpteOrigen).isEmpty()) {
         ado::Recordset rs;
-        Abre(QStringLiteral("Select * from SolicitudPnlDet where NroSolicitud = '") + Literal(NroSolicitud) +
-                 QStringLiteral("' and tcorigen = '") + Literal(fn.AlineaIzquierda(TcOrigen, 4)) +
-                 QStringLiteral("' and cpteorigen = '") + Literal(CpteOrigen) + QStringLiteral("'"),
+        Abre(QStringLiteral("Select * from SolicitudPnlDet where NroSolicitud = '") + DoblaComillas(NroSolicitud) +
+                 QStringLiteral("' and tcorigen = '") + DoblaComillas(fn.AlineaIzquierda(TcOrigen, 4)) +
+                 QStringLiteral("' and cpteorigen = '") + DoblaComillas(CpteOrigen) + QStringLiteral("'"),
              rs);
         const bool vacia = SinFilas(rs);
         gBaseDatos().CierraRecordset(rs);

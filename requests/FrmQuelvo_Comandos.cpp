@@ -21,12 +21,9 @@
 
 using vb::ListItem;
 
-namespace {
+using dbtext::DoblaComillas;
 
-QString Literal(const QString &texto)
-{
-    return dbtext::DoblaComillas(texto);
-}
+namespace {
 
 // Runs a statement straight on the main connection; the provider's first
 // message, when it left any, is shown with an OK button alone.
@@ -61,10 +58,10 @@ void FrmQuelvo::CmdAnular_Click()
             // The shown values double their quotes (a user or origin with an
             // apostrophe broke the statement, and the annul looked done).
             EjecutaDirecto(QStringLiteral("UPDATE SOLICITUDPNLDET SET ESTADO = 2 WHERE USUARIO = '") +
-                           Literal(fila->SubItems(1)) + QStringLiteral("' AND NROSOLICITUD = '") +
-                           Literal(fila->SubItems(6)) + QStringLiteral("' AND TCORIGEN = '") +
-                           Literal(fila->SubItems(9)) + QStringLiteral("'  AND CPTEORIGEN = '") +
-                           Literal(fila->SubItems(10)) + QStringLiteral("' AND ESTADO = 1 "));
+                           DoblaComillas(fila->SubItems(1)) + QStringLiteral("' AND NROSOLICITUD = '") +
+                           DoblaComillas(fila->SubItems(6)) + QStringLiteral("' AND TCORIGEN = '") +
+                           DoblaComillas(fila->SubItems(9)) + QStringLiteral("'  AND CPTEORIGEN = '") +
+                           DoblaComillas(fila->SubItems(10)) + QStringLiteral("' AND ESTADO = 1 "));
         }
     }
     Inicializa();
@@ -95,7 +92,7 @@ void FrmQuelvo::cmdImprimir_Click()
         [&] {
             if (impreso)
                 gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE SOLICITUDPNL SET IMPRESO=1 WHERE NroSolicitud='") +
-                                                Literal(numero) + QStringLiteral("'"));
+                                                DoblaComillas(numero) + QStringLiteral("'"));
         },
     });
 }
@@ -107,7 +104,7 @@ bool FrmQuelvo::ImprimirSolicitud(const QString &NroSolicitud)
     return vb::TrySilently([&] {
         BriscaNet2::Reportes().ImprimeReporte(
             QStringLiteral("SOLICITUDPNL"), QStringList{QString()},
-            QStringLiteral("{SOLICITUDPNL.NroSolicitud}='") + Literal(NroSolicitud) + QStringLiteral("'"),
+            QStringLiteral("{SOLICITUDPNL.NroSolicitud}='") + DoblaComillas(NroSolicitud) + QStringLiteral("'"),
             ModGlobal::gCadenaDSN, {QString(), QString(), QString(), QString(), std::nullopt},
             {QString(), QString(), QString()});
     });
@@ -208,7 +205,7 @@ void FrmQuelvo::cmdGrabar_Click()
     gBaseDatos().EjecutaConsultaSQL(
         QStringLiteral("DELETE ta_configuracion where clave='STOCK_DIASANALISIS_OCPENDIENTE' ") +
         QStringLiteral("INSERT into ta_configuracion (grupo,clave,valor) values(") +
-        QStringLiteral("'DATOS','STOCK_DIASANALISIS_OCPENDIENTE','") + Literal(valor) + QStringLiteral("')"));
+        QStringLiteral("'DATOS','STOCK_DIASANALISIS_OCPENDIENTE','") + DoblaComillas(valor) + QStringLiteral("')"));
 }
 
 bool FrmQuelvo::HayItemsMarcados() const
