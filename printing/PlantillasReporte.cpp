@@ -170,6 +170,8 @@ QString Con(const char *texto, const QString &titulo)
 
 } // namespace
 
+QMap<QString, QString> PlantillasDePagosYProduccion();  // PlantillasReporte_Recibos.cpp
+
 Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
 {
     if (texto.size() > 1024 * 1024)
@@ -242,7 +244,8 @@ const QMap<QString, QString> &PlantillasIncluidas()
         {QStringLiteral("RM.RPT"), Con(kStaging, QStringLiteral("REMITO"))},
         {QStringLiteral("AsientoCCosto.rpt"), Con(kAsientos, QStringLiteral("ASIENTO CONTABLE CON CENTRO DE COSTO"))},
     };
-    return plantillas;
+    static const QMap<QString, QString> todas = [] { auto m = plantillas; m.insert(PlantillasDePagosYProduccion()); return m; }();
+    return todas;
 }
 
 void InstalaPlantillas(const QString &carpeta)
