@@ -124,6 +124,46 @@ Empresa DatosDeLaEmpresa(const DocumentoReporte &doc)
     return e;
 }
 
+bool EsNumero(const ColumnaPlantilla &c)
+{
+    return c.formato == QLatin1String("numero") || c.formato == QLatin1String("importe");
+}
+
+// The column titles and one line of texts per row (the line number first
+// when numbered), with the number behind each number cell.
+void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QVariant>> &filas, bool numera,
+           QStringList &titulos, QList<bool> &derecha, QList<bool> &importe, QList<QStringList> &lineas,
+           QList<QList<QVariant>> &cifras)
+{
+    if (numera) {
+        titulos << QStringLiteral("N°");
+        derecha << true;
+        importe << false;
+    }
+    for (const auto &c : columnas) {
+        titulos << c.titulo;
+        derecha << c.derecha;
+        importe << (c.formato == QLatin1String("importe"));
+    }
+    for (int f = 0; f < filas.size(); ++f) {
+        const auto &fila = filas[f];
+        QStringList linea;
+        QList<QVariant> numeros;
+        if (numera) {
+            linea << QString::number(f + 1);
+            numeros << f + 1;
+        }
+        for (const auto &c : columnas) {
+            const bool muestra = Muestra(c, fila);
+            const QVariant v = Valor(fila, c.campo);
+            linea << (muestra ? Formatea(v, c.formato) : QString());
+            numeros << (muestra && EsNumero(c) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
+        }
+        lineas << linea;
+        cifras << numeros;
+    }
+}
+
 } // namespace
 
 TextosReporte TextosDe(const DocumentoReporte &doc)
@@ -144,36 +184,7 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
         if (!v.isEmpty())
             t.campos.append({c.etiqueta, v});
     }
-    const auto esNumero = [](const ColumnaPlantilla &c) {
-        return c.formato == QLatin1String("numero") || c.formato == QLatin1String("importe");
-    };
-    if (p.numeraLineas) {
-        t.titulos << QStringLiteral("N°");
-        t.derecha << true;
-        t.importe << false;
-    }
-    for (const auto &c : p.columnas) {
-        t.titulos << c.titulo;
-        t.derecha << c.derecha;
-        t.importe << (c.formato == QLatin1String("importe"));
-    }
-    for (int f = 0; f < doc.filas.size(); ++f) {
-        const auto &fila = doc.filas[f];
-        QStringList linea;
-        QList<QVariant> cifras;
-        if (p.numeraLineas) {
-            linea << QString::number(f + 1);
-            cifras << f + 1;
-        }
-        for (const auto &c : p.columnas) {
-            const bool muestra = Muestra(c, fila);
-            const QVariant v = Valor(fila, c.campo);
-            linea << (muestra ? Formatea(v, c.formato) : QString());
-            cifras << (muestra && esNumero(c) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
-        }
-        t.lineas << linea;
-        t.cifras << cifras;
-    }
+    Tabla(p.columnas, doc.filas, p.numeraLineas, t.titulos, t.derecha, t.importe, t.lineas, t.cifras);
     if (std::any_of(p.columnas.begin(), p.columnas.end(), [](const auto &c) { return c.total; })) {
         if (p.numeraLineas) {
             t.totales << QString();
@@ -194,6 +205,13 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
             *libre = p.etiquetaTotal;
     }
     t.pie = p.pie.isEmpty() ? QString() : doc.formulas.value(p.pie.toUpper()).trimmed();
+    for (const auto &seccion : doc.secciones) {
+        const SubReportePlantilla &sub = p.subreportes[seccion.indice];
+        TextosReporte::Seccion ts;
+        ts.titulo = sub.titulo;
+        Tabla(sub.columnas, seccion.filas, false, ts.titulos, ts.derecha, ts.importe, ts.lineas, ts.cifras);
+        t.secciones << ts;
+    }
     return t;
 }
 
@@ -221,11 +239,31 @@ public:
             if (i > 0)
                 dev_->newPage();
             double y = Encabezado();
-            y = CabeceraDeTabla(y);
-            for (int f = paginas[i].first; f < paginas[i].second; ++f)
-                y = Linea(y, f);
-            if (i == paginas.size() - 1)
-                Totales(y);
+            if (paginas[i].cabecera)
+                y = Cabecera(y, Celdas(y, p_.columnas, p_.numeraLineas), t_.titulos, t_.derecha);
+            for (const Pieza &pz : paginas[i].piezas) {
+                switch (pz.tipo) {
+                case Pieza::Linea:
+                    y = Fila(y, Celdas(y, p_.columnas, p_.numeraLineas), t_.lineas[pz.fila], t_.derecha, pz.fila);
+                    break;
+                case Pieza::Totales:
+                    y = Totales(y);
+                    break;
+                case Pieza::Titulo:
+                    y = TituloSeccion(y, t_.secciones[pz.seccion].titulo);
+                    break;
+                case Pieza::CabeceraSub: {
+                    const auto &ts = t_.secciones[pz.seccion];
+                    y = Cabecera(y, CeldasSeccion(y, pz.seccion), ts.titulos, ts.derecha);
+                    break;
+                }
+                case Pieza::LineaSub: {
+                    const auto &ts = t_.secciones[pz.seccion];
+                    y = Fila(y, CeldasSeccion(y, pz.seccion), ts.lineas[pz.fila], ts.derecha, pz.fila);
+                    break;
+                }
+                }
+            }
             Pie(i + 1, paginas.size());
         }
         painter.end();
@@ -266,20 +304,71 @@ private:
             h += AltoDe(Letra(9)) * 2;
         return h;
     }
-    // Pages as ranges of lines; the totals stay with the last lines.
-    QList<QPair<int, int>> Pagina() const
+    // What a page holds after the company header: the main lines, the
+    // totals, then each sub-report's title, column titles and lines.
+    struct Pieza {
+        enum Tipo { Linea, Totales, Titulo, CabeceraSub, LineaSub } tipo;
+        int seccion = -1, fila = -1;
+    };
+    struct PaginaReporte {
+        bool cabecera = false;   // the main column titles on top
+        QList<Pieza> piezas;
+    };
+    double Alto(const Pieza &pz) const
     {
-        const double util = alto_ - AltoEncabezado() - AltoLinea() - AltoPie();
-        const int porPagina = std::max(1, int(util / AltoLinea()));
-        QList<QPair<int, int>> paginas;
-        const int n = doc_.filas.size();
-        for (int i = 0; i < n; i += porPagina)
-            paginas.append({i, std::min(n, i + porPagina)});
-        if (paginas.isEmpty())
-            paginas.append({0, 0});
-        const int enUltima = paginas.last().second - paginas.last().first;
-        if (enUltima * AltoLinea() + AltoTotales() > util && enUltima > 0)
-            paginas.append({n, n});
+        switch (pz.tipo) {
+        case Pieza::Totales:
+            return AltoTotales();
+        case Pieza::Titulo:
+            return AltoTitulo();
+        default:
+            return AltoLinea();
+        }
+    }
+    double AltoTitulo() const { return AltoDe(Letra(10, true)) + 3 * mm_; }
+
+    // The pieces filled into pages in order. The main column titles head
+    // the first page and every page that goes on with the main lines; a
+    // sub-report's title and column titles never end a page without its
+    // first line, and a page that goes on with its lines repeats its titles.
+    QList<PaginaReporte> Pagina() const
+    {
+        QList<Pieza> piezas;
+        for (int f = 0; f < t_.lineas.size(); ++f)
+            piezas.append(Pieza{Pieza::Linea, -1, f});
+        if (AltoTotales() > 0)
+            piezas.append(Pieza{Pieza::Totales});
+        for (int s = 0; s < t_.secciones.size(); ++s) {
+            if (!t_.secciones[s].titulo.isEmpty())
+                piezas.append(Pieza{Pieza::Titulo, s});
+            piezas.append(Pieza{Pieza::CabeceraSub, s});
+            for (int f = 0; f < t_.secciones[s].lineas.size(); ++f)
+                piezas.append(Pieza{Pieza::LineaSub, s, f});
+        }
+        const double util = alto_ - AltoEncabezado() - AltoPie();
+        QList<PaginaReporte> paginas{PaginaReporte{true, {}}};
+        double usado = AltoLinea();
+        for (int i = 0; i < piezas.size(); ++i) {
+            double necesita = Alto(piezas[i]);
+            for (int j = i; j + 1 < piezas.size()
+                            && (piezas[j].tipo == Pieza::Titulo || piezas[j].tipo == Pieza::CabeceraSub);
+                 ++j)
+                necesita += Alto(piezas[j + 1]);
+            if (usado + necesita > util && !paginas.last().piezas.isEmpty()) {
+                PaginaReporte nueva;
+                usado = 0;
+                if (piezas[i].tipo == Pieza::Linea || piezas[i].tipo == Pieza::Totales) {
+                    nueva.cabecera = true;
+                    usado = AltoLinea();
+                } else if (piezas[i].tipo == Pieza::LineaSub) {
+                    nueva.piezas.append(Pieza{Pieza::CabeceraSub, piezas[i].seccion});
+                    usado = AltoLinea();
+                }
+                paginas.append(nueva);
+            }
+            paginas.last().piezas.append(piezas[i]);
+            usado += Alto(piezas[i]);
+        }
         return paginas;
     }
 
@@ -339,24 +428,29 @@ private:
         return AltoEncabezado() - 0.0;
     }
 
-    QList<QRectF> Celdas(double y, double alto) const
+    QList<QRectF> Celdas(double y, const QList<ColumnaPlantilla> &columnas, bool numera) const
     {
+        const double alto = AltoLinea();
         QList<QRectF> out;
         double x = 0;
-        const double anchoNumero = p_.numeraLineas ? 9 * mm_ : 0;
-        if (p_.numeraLineas) {
+        const double anchoNumero = numera ? 9 * mm_ : 0;
+        if (numera) {
             out.append(QRectF(x, y, anchoNumero, alto));
             x += anchoNumero;
         }
         double suma = 0;
-        for (const auto &c : p_.columnas)
+        for (const auto &c : columnas)
             suma += c.ancho;
-        for (const auto &c : p_.columnas) {
+        for (const auto &c : columnas) {
             const double w = (ancho_ - anchoNumero) * c.ancho / suma;
             out.append(QRectF(x, y, w, alto));
             x += w;
         }
         return out;
+    }
+    QList<QRectF> CeldasSeccion(double y, int seccion) const
+    {
+        return Celdas(y, p_.subreportes[doc_.secciones[seccion].indice].columnas, false);
     }
 
     void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f)
@@ -367,38 +461,45 @@ private:
                      QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width()));
     }
 
-    double CabeceraDeTabla(double y)
+    double Cabecera(double y, const QList<QRectF> &celdas, const QStringList &titulos, const QList<bool> &derecha)
     {
         const double alto = AltoLinea();
         g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
-        const auto celdas = Celdas(y, alto);
         for (int i = 0; i < celdas.size(); ++i)
-            Celda(celdas[i], t_.titulos[i], t_.derecha[i], Letra(8.5, true));
+            Celda(celdas[i], titulos[i], derecha[i], Letra(8.5, true));
         g_->setPen(QPen(Qt::black, 0.2 * mm_));
         g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
         return y + alto;
     }
 
-    double Linea(double y, int f)
+    double Fila(double y, const QList<QRectF> &celdas, const QStringList &textos, const QList<bool> &derecha, int f)
     {
         const double alto = AltoLinea();
         if (f % 2 == 1)
             g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
-        const auto celdas = Celdas(y, alto);
         g_->setPen(Qt::black);
         for (int i = 0; i < celdas.size(); ++i)
-            Celda(celdas[i], t_.lineas[f][i], t_.derecha[i], Letra(8.5));
+            Celda(celdas[i], textos[i], derecha[i], Letra(8.5));
         return y + alto;
     }
 
-    void Totales(double y)
+    double TituloSeccion(double y, const QString &titulo)
     {
+        g_->setPen(Qt::black);
+        g_->setFont(Letra(10, true));
+        g_->drawText(QRectF(0, y + 2 * mm_, ancho_, AltoDe(Letra(10, true))), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+        return y + AltoTitulo();
+    }
+
+    double Totales(double y)
+    {
+        const double inicio = y;
         const double alto = AltoLinea();
         if (!t_.totales.isEmpty()) {
             y += 1 * mm_;
             g_->setPen(QPen(Qt::black, 0.3 * mm_));
             g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
-            const auto celdas = Celdas(y, alto);
+            const auto celdas = Celdas(y, p_.columnas, p_.numeraLineas);
             const int primera = p_.numeraLineas ? 1 : 0;
             bool etiquetaPuesta = false;
             for (int i = primera; i < celdas.size(); ++i) {
@@ -416,6 +517,7 @@ private:
             g_->setFont(Letra(9));
             g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, t_.pie);
         }
+        return inicio + AltoTotales();
     }
 
     void Pie(int pagina, int paginas)
@@ -504,9 +606,49 @@ QString MotorReportes::ResuelveArchivo(const QString &reporte) const
     return ruta;
 }
 
+namespace {
+
+QList<QMap<QString, QVariant>> LeeFilas(const QString &sql, const QString &archivo)
+{
+    QList<QMap<QString, QVariant>> filas;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    if (rs.State() != ado::adStateOpen)
+        throw vb::Error(vb::ErrObjectClosed, QStringLiteral("No se pudieron leer los datos del reporte ") + archivo,
+                        QStringLiteral("ClsReporte"));
+    while (!rs.isEOF()) {
+        QMap<QString, QVariant> fila;
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            fila[rs.Fields().Item(i).Name.toUpper()] = rs.Fields().Item(i).Value;
+        filas.append(fila);
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return filas;
+}
+
+// A value of the main rows as an SQL literal: numbers as they are, any
+// other value quoted.
+QString Literal(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QLatin1Char('\'') + dbtext::DoblaComillas(v.toString()) + QLatin1Char('\'');
+    }
+}
+
+} // namespace
+
 DocumentoReporte MotorReportes::Prepara(const QString &reporte, const QStringList &camposOrden,
                                         const QString &seleccion,
-                                        const std::array<std::optional<QString>, 5> &formulas) const
+                                        const std::array<std::optional<QString>, 5> &formulas,
+                                        const std::array<QString, 3> &subReportes) const
 {
     DocumentoReporte doc;
     doc.archivo = ResuelveArchivo(reporte);
@@ -546,27 +688,44 @@ DocumentoReporte MotorReportes::Prepara(const QString &reporte, const QStringLis
     if (!orden.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + orden;
 
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(sql, rs);
-    if (rs.State() != ado::adStateOpen)
-        throw vb::Error(vb::ErrObjectClosed, QStringLiteral("No se pudieron leer los datos del reporte ") + doc.archivo,
-                        QStringLiteral("ClsReporte"));
-    while (!rs.isEOF()) {
-        QMap<QString, QVariant> fila;
-        for (int i = 0; i < rs.Fields().Count(); ++i)
-            fila[rs.Fields().Item(i).Name.toUpper()] = rs.Fields().Item(i).Value;
-        doc.filas.append(fila);
-        rs.MoveNext();
+    doc.filas = LeeFilas(sql, doc.archivo);
+
+    // The sub-reports the print names; names the form does not declare are
+    // ignored.
+    for (int i = 0; i < plantilla->subreportes.size(); ++i) {
+        const SubReportePlantilla &sub = plantilla->subreportes[i];
+        if (std::none_of(subReportes.begin(), subReportes.end(),
+                         [&](const QString &n) { return vb::Igual(n.trimmed(), sub.nombre); }))
+            continue;
+        QString condicion = donde;
+        if (!sub.campoEnlace.isEmpty()) {
+            QStringList valores;
+            for (const auto &fila : doc.filas) {
+                const QVariant v = Valor(fila, sub.campoEnlace);
+                if (!v.isNull() && !valores.contains(Literal(v)))
+                    valores << Literal(v);
+            }
+            if (valores.isEmpty())
+                continue;
+            condicion = sub.columnaEnlace + QStringLiteral(" IN (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        QString sqlSub = sub.consulta;
+        if (!condicion.isEmpty())
+            sqlSub += QStringLiteral(" WHERE ") + condicion;
+        if (!sub.orden.isEmpty())
+            sqlSub += QStringLiteral(" ORDER BY ") + sub.orden;
+        DocumentoReporte::Seccion seccion{i, LeeFilas(sqlSub, doc.archivo)};
+        if (!seccion.filas.isEmpty())
+            doc.secciones << seccion;
     }
-    gBaseDatos().CierraRecordset(rs);
     return doc;
 }
 
 void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &camposOrden, const QString &seleccion,
                                    const QString &, const std::array<std::optional<QString>, 5> &formulas,
-                                   const std::array<QString, 3> &)
+                                   const std::array<QString, 3> &subReportes)
 {
-    const DocumentoReporte doc = Prepara(reporte, camposOrden, seleccion, formulas);
+    const DocumentoReporte doc = Prepara(reporte, camposOrden, seleccion, formulas, subReportes);
     const int destino = Destino();
     if (destino == DestinoArchivo()) {
         const QString ruta = Propiedad(QStringLiteral("PrintFileName")).toString().trimmed();

@@ -29,6 +29,13 @@ struct DocumentoReporte {
     std::shared_ptr<const Plantilla> plantilla;
     QList<QMap<QString, QVariant>> filas;   // column names upper-cased
     QMap<QString, QString> formulas;        // formula names upper-cased
+    // The sub-reports the print named that have rows, in the form's order:
+    // the index of each in the form's list, and its rows.
+    struct Seccion {
+        int indice = 0;
+        QList<QMap<QString, QVariant>> filas;
+    };
+    QList<Seccion> secciones;
 };
 
 // The texts a document shows, as every output lays them out: the company
@@ -49,6 +56,15 @@ struct TextosReporte {
     QList<QVariant> cifrasTotales;
     QList<bool> importe;
     QString pie;           // formula printed under the totals
+    // The sub-reports printed after them: title, column titles and lines.
+    struct Seccion {
+        QString titulo;
+        QStringList titulos;
+        QList<bool> derecha, importe;
+        QList<QStringList> lineas;
+        QList<QList<QVariant>> cifras;
+    };
+    QList<Seccion> secciones;
 };
 TextosReporte TextosDe(const DocumentoReporte &doc);
 
@@ -64,9 +80,11 @@ public:
     // folder, ".rpt" added when the name has no extension, the file found
     // without regard to case. Missing: run-time error 53.
     QString ResuelveArchivo(const QString &reporte) const;
-    // Reads the form and its rows (no output).
+    // Reads the form and its rows, and the rows of the form's sub-reports
+    // named in `subReportes` (any letter case; other names are ignored).
     DocumentoReporte Prepara(const QString &reporte, const QStringList &camposOrden, const QString &seleccion,
-                             const std::array<std::optional<QString>, 5> &formulas) const;
+                             const std::array<std::optional<QString>, 5> &formulas,
+                             const std::array<QString, 3> &subReportes = {}) const;
 
 protected:
     // The print queues this machine knows, its default queue ("" when there

@@ -93,17 +93,21 @@ void EscribeHtml(const DocumentoReporte &doc, const QString &ruta)
                  QStringLiteral("</tr>\n");
         h += QStringLiteral("</table>\n");
     }
-    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>");
-    for (int i = 0; i < t.titulos.size(); ++i)
-        h += celda("th", t.titulos[i], t.derecha[i]);
-    h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (const QStringList &linea : t.lineas) {
-        h += QStringLiteral("<tr>");
-        for (int i = 0; i < linea.size(); ++i)
-            h += celda("td", linea[i], t.derecha[i]);
-        h += QStringLiteral("</tr>\n");
-    }
-    h += QStringLiteral("</tbody>\n");
+    // A table's column titles and lines; its closing tag left to the caller.
+    const auto tabla = [&](const QStringList &titulos, const QList<bool> &derecha, const QList<QStringList> &lineas) {
+        h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>");
+        for (int i = 0; i < titulos.size(); ++i)
+            h += celda("th", titulos[i], derecha[i]);
+        h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+        for (const QStringList &linea : lineas) {
+            h += QStringLiteral("<tr>");
+            for (int i = 0; i < linea.size(); ++i)
+                h += celda("td", linea[i], derecha[i]);
+            h += QStringLiteral("</tr>\n");
+        }
+        h += QStringLiteral("</tbody>\n");
+    };
+    tabla(t.titulos, t.derecha, t.lineas);
     if (!t.totales.isEmpty()) {
         h += QStringLiteral("<tfoot>\n<tr>");
         for (int i = 0; i < t.totales.size(); ++i)
@@ -113,6 +117,12 @@ void EscribeHtml(const DocumentoReporte &doc, const QString &ruta)
     h += QStringLiteral("</table>\n");
     if (!t.pie.isEmpty())
         h += QStringLiteral("<p>") + e(t.pie) + QStringLiteral("</p>\n");
+    for (const auto &s : t.secciones) {
+        if (!s.titulo.isEmpty())
+            h += QStringLiteral("<h3>") + e(s.titulo) + QStringLiteral("</h3>\n");
+        tabla(s.titulos, s.derecha, s.lineas);
+        h += QStringLiteral("</table>\n");
+    }
     h += QStringLiteral("</body>\n</html>\n");
     Guarda(ruta, h.toUtf8());
 }
@@ -135,21 +145,25 @@ void EscribeRtf(const DocumentoReporte &doc, const QString &ruta)
     r += QStringLiteral("\\par\n");
 
     // Column edges in twips over the page's width, in the form's shares.
-    const double util = 11906 - 2 * 680;
-    QList<double> partes;
-    if (p.numeraLineas)
-        partes << 0.6;
-    for (const auto &c : p.columnas)
-        partes << c.ancho;
-    double suma = 0;
-    for (double v : partes)
-        suma += v;
-    QString fila = QStringLiteral("\\trowd\\trgaph60");
-    double borde = 0;
-    for (double v : partes) {
-        borde += util * v / suma;
-        fila += QStringLiteral("\\clbrdrb\\brdrs\\brdrw10\\cellx%1").arg(qRound(borde));
-    }
+    const auto definicion = [](const QList<ColumnaPlantilla> &columnas, bool numera) {
+        const double util = 11906 - 2 * 680;
+        QList<double> partes;
+        if (numera)
+            partes << 0.6;
+        for (const auto &c : columnas)
+            partes << c.ancho;
+        double suma = 0;
+        for (double v : partes)
+            suma += v;
+        QString fila = QStringLiteral("\\trowd\\trgaph60");
+        double borde = 0;
+        for (double v : partes) {
+            borde += util * v / suma;
+            fila += QStringLiteral("\\clbrdrb\\brdrs\\brdrw10\\cellx%1").arg(qRound(borde));
+        }
+        return fila;
+    };
+    QString fila = definicion(p.columnas, p.numeraLineas);
     const auto renglon = [&](const QStringList &celdas, bool negrita, const QList<bool> &derecha) {
         QString out = fila + QLatin1Char('\n');
         for (int i = 0; i < celdas.size(); ++i)
@@ -169,6 +183,16 @@ void EscribeRtf(const DocumentoReporte &doc, const QString &ruta)
     r += QStringLiteral("\\pard\\par\n");
     if (!t.pie.isEmpty())
         r += Rtf(t.pie) + QStringLiteral("\\par\n");
+    for (int n = 0; n < t.secciones.size(); ++n) {
+        const auto &s = t.secciones[n];
+        if (!s.titulo.isEmpty())
+            r += QStringLiteral("\\par\n{\\b\\fs22 ") + Rtf(s.titulo) + QStringLiteral("}\\par\n");
+        fila = definicion(p.subreportes[doc.secciones[n].indice].columnas, false);
+        r += renglon(s.titulos, true, s.derecha);
+        for (const QStringList &linea : s.lineas)
+            r += renglon(linea, false, s.derecha);
+        r += QStringLiteral("\\pard\\par\n");
+    }
     r += QStringLiteral("}\n");
     Guarda(ruta, r.toLatin1());
 }
@@ -222,15 +246,19 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
     for (int i = 0; i < t.titulos.size(); ++i)
         texto(f, i, t.titulos[i], cabecera);
     ++f;
-    for (int l = 0; l < t.lineas.size(); ++l, ++f) {
-        for (int i = 0; i < t.lineas[l].size(); ++i) {
-            const QVariant &n = t.cifras[l][i];
-            if (n.isValid())
-                worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), t.importe[i] ? importe : nullptr);
-            else
-                texto(f, i, t.lineas[l][i], nullptr);
+    const auto lineas = [&](const QList<QStringList> &textos, const QList<QList<QVariant>> &cifras,
+                            const QList<bool> &deImporte) {
+        for (int l = 0; l < textos.size(); ++l, ++f) {
+            for (int i = 0; i < textos[l].size(); ++i) {
+                const QVariant &n = cifras[l][i];
+                if (n.isValid())
+                    worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), deImporte[i] ? importe : nullptr);
+                else
+                    texto(f, i, textos[l][i], nullptr);
+            }
         }
-    }
+    };
+    lineas(t.lineas, t.cifras, t.importe);
     for (int i = 0; i < t.totales.size(); ++i) {
         const QVariant &n = t.cifrasTotales[i];
         if (n.isValid())
@@ -242,6 +270,15 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
         ++f;
     if (!t.pie.isEmpty())
         texto(++f, 0, t.pie, nullptr);
+    for (const auto &s : t.secciones) {
+        f += 2;
+        if (!s.titulo.isEmpty())
+            texto(f++, 0, s.titulo, negrita);
+        for (int i = 0; i < s.titulos.size(); ++i)
+            texto(f, i, s.titulos[i], cabecera);
+        ++f;
+        lineas(s.lineas, s.cifras, s.importe);
+    }
     for (int i = 0; i < t.titulos.size(); ++i)
         worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), i == 0 && doc.plantilla->numeraLineas ? 6 : 16, nullptr);
     if (workbook_close(libro) != LXW_NO_ERROR) {

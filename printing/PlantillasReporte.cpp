@@ -28,6 +28,46 @@ CampoPlantilla LeeCampo(const QJsonObject &o)
             o.value(QLatin1String("formato")).toString(), o.value(QLatin1String("formula")).toString()};
 }
 
+// A form reads rows: one SELECT, nothing else.
+QString Consulta(const QJsonObject &o, const QString &nombre)
+{
+    const QString consulta = o.value(QLatin1String("consulta")).toString().trimmed();
+    static const QRegularExpression soloSelect(QStringLiteral("^SELECT\\s[^;]*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!soloSelect.match(consulta).hasMatch())
+        NoEsFormulario(nombre, QStringLiteral("la consulta debe ser un único SELECT"));
+    return consulta;
+}
+
+QString SinPuntoYComa(const QJsonObject &o, const char *clave, const QString &nombre)
+{
+    const QString texto = o.value(QLatin1String(clave)).toString();
+    if (texto.contains(QLatin1Char(';')))
+        NoEsFormulario(nombre, QLatin1String(clave));
+    return texto;
+}
+
+QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
+{
+    QList<ColumnaPlantilla> columnas;
+    for (const auto &v : o.value(QLatin1String("columnas")).toArray()) {
+        const QJsonObject c = v.toObject();
+        ColumnaPlantilla col;
+        col.titulo = c.value(QLatin1String("titulo")).toString();
+        col.campo = c.value(QLatin1String("campo")).toString();
+        col.formato = c.value(QLatin1String("formato")).toString();
+        col.ancho = c.value(QLatin1String("ancho")).toDouble(1);
+        col.derecha = c.value(QLatin1String("derecha")).toBool();
+        col.total = c.value(QLatin1String("total")).toBool();
+        col.siCampo = c.value(QLatin1String("siCampo")).toString();
+        col.siValor = c.value(QLatin1String("siValor")).toString();
+        if (col.ancho <= 0)
+            col.ancho = 1;
+        columnas << col;
+    }
+    return columnas;
+}
+
 // Stock vouchers: the lines of V_MV_STOCK with their lots and serials.
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
@@ -184,43 +224,36 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
     Plantilla p;
     p.nombre = nombre;
     p.titulo = o.value(QLatin1String("titulo")).toString();
-    p.consulta = o.value(QLatin1String("consulta")).toString().trimmed();
-    // A form reads rows: one SELECT, nothing else.
-    static const QRegularExpression soloSelect(QStringLiteral("^SELECT\\s[^;]*$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (!soloSelect.match(p.consulta).hasMatch())
-        NoEsFormulario(nombre, QStringLiteral("la consulta debe ser un único SELECT"));
+    p.consulta = Consulta(o, nombre);
     const QJsonObject tablas = o.value(QLatin1String("tablas")).toObject();
     for (auto it = tablas.begin(); it != tablas.end(); ++it)
         p.tablas.insert(it.key().toUpper(), it.value().toString());
-    p.orden = o.value(QLatin1String("orden")).toString();
-    if (p.orden.contains(QLatin1Char(';')))
-        NoEsFormulario(nombre, QStringLiteral("orden"));
+    p.orden = SinPuntoYComa(o, "orden", nombre);
     p.numero = o.value(QLatin1String("numero")).toString();
     p.formatoNumero = o.value(QLatin1String("formatoNumero")).toString();
     for (const auto &v : o.value(QLatin1String("encabezado")).toArray())
         p.encabezado << LeeCampo(v.toObject());
-    for (const auto &v : o.value(QLatin1String("columnas")).toArray()) {
-        const QJsonObject c = v.toObject();
-        ColumnaPlantilla col;
-        col.titulo = c.value(QLatin1String("titulo")).toString();
-        col.campo = c.value(QLatin1String("campo")).toString();
-        col.formato = c.value(QLatin1String("formato")).toString();
-        col.ancho = c.value(QLatin1String("ancho")).toDouble(1);
-        col.derecha = c.value(QLatin1String("derecha")).toBool();
-        col.total = c.value(QLatin1String("total")).toBool();
-        col.siCampo = c.value(QLatin1String("siCampo")).toString();
-        col.siValor = c.value(QLatin1String("siValor")).toString();
-        if (col.ancho <= 0)
-            col.ancho = 1;
-        p.columnas << col;
-    }
+    p.columnas = LeeColumnas(o);
     if (p.columnas.isEmpty())
         NoEsFormulario(nombre, QStringLiteral("sin columnas"));
     p.etiquetaTotal = o.value(QLatin1String("etiquetaTotal")).toString();
     p.pie = o.value(QLatin1String("pie")).toString();
     p.imagen = o.value(QLatin1String("imagen")).toString();
     p.numeraLineas = o.value(QLatin1String("numeraLineas")).toBool(true);
+    for (const auto &v : o.value(QLatin1String("subreportes")).toArray()) {
+        const QJsonObject so = v.toObject();
+        SubReportePlantilla sub;
+        sub.nombre = so.value(QLatin1String("nombre")).toString().trimmed();
+        sub.titulo = so.value(QLatin1String("titulo")).toString();
+        sub.consulta = Consulta(so, nombre);
+        sub.orden = SinPuntoYComa(so, "orden", nombre);
+        sub.campoEnlace = so.value(QLatin1String("campoEnlace")).toString();
+        sub.columnaEnlace = SinPuntoYComa(so, "columnaEnlace", nombre);
+        sub.columnas = LeeColumnas(so);
+        if (sub.nombre.isEmpty() || sub.columnas.isEmpty() || sub.campoEnlace.isEmpty() != sub.columnaEnlace.isEmpty())
+            NoEsFormulario(nombre, QStringLiteral("subreporte ") + sub.nombre);
+        p.subreportes << sub;
+    }
     return p;
 }
 

@@ -3,8 +3,8 @@
 // text (JSON) kept in a report file of the program folder under the name the
 // catalogue and the callers already use (STK5.RPT, SOLICITUDPNL.rpt, ...):
 // which rows it reads, which tables a selection may name, the header fields,
-// the columns of the lines and the totals. It holds no code: a form can only
-// choose columns of the tables it names.
+// the columns of the lines, the totals and the sub-reports a print may name.
+// It holds no code: a form can only choose columns of the tables it names.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -29,6 +29,20 @@ struct ColumnaPlantilla {
     QString siCampo, siValor;  // shown (and summed) only when that column holds that value
 };
 
+// A section printed after the main lines only when the print names it:
+// its own query over the tables the form names, and its own columns.
+struct SubReportePlantilla {
+    QString nombre;
+    QString titulo;
+    QString consulta;   // SELECT ... FROM ... (no WHERE, no ORDER BY)
+    QString orden;
+    // Linked by a key: the rows whose column `columnaEnlace` (as the query
+    // names it) holds a value of the main rows' column `campoEnlace`. With
+    // no key the print's selection picks its rows as it picks the main ones.
+    QString campoEnlace, columnaEnlace;
+    QList<ColumnaPlantilla> columnas;
+};
+
 struct Plantilla {
     QString nombre;
     QString titulo;
@@ -43,6 +57,7 @@ struct Plantilla {
     QString pie;                    // formula printed under the totals
     QString imagen;                 // column of the first row with a picture (PNG, JPEG) for the header
     bool numeraLineas = true;
+    QList<SubReportePlantilla> subreportes;
 };
 
 // Reads a form; raises vb::Error 5 when the text is no form of this program.
