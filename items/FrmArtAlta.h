@@ -170,8 +170,10 @@ private:
     struct Clasificacion {
         QString codigo, descripcion;
     };
-    // Rubro, brand/type and unit, in that order.
-    void GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3]);
+    // Rubro, brand/type and unit, in that order. `busca` gives the code of a
+    // description (ElCodigo writes a missing row at once).
+    void GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3],
+                            QString (*busca)(const QString &Tabla, QString &Valor));
     void GrabaPrecioLista();
     void CreaArticulo();
     QString ClaseDeVenta() const;

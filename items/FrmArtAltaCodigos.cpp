@@ -136,7 +136,8 @@ QString CodigoSiguiente(const QString &tabla, const QString &columna)
     return c;
 }
 
-QString Clasificacion(const QString &tabla, const QString &valor, const QString &columna, bool formatea)
+QString Clasificacion(const QString &tabla, const QString &valor, const QString &columna, bool formatea,
+                      bool inserta = true)
 {
     ado::Recordset rs;
     if (gBaseDatos().ExisteEnTablaST(tabla, valor, QStringLiteral("descripcion"), &rs, 8, QString(), false)) {
@@ -148,6 +149,8 @@ QString Clasificacion(const QString &tabla, const QString &valor, const QString 
     QString codigo = CodigoSiguiente(tabla, columna);
     if (formatea)
         codigo = BriscaNet2::Funciones().FormatoSQL(codigo, 4);
+    if (!inserta)
+        return codigo;
     Inserta(QStringLiteral("insert into ") + tabla + QStringLiteral("(") + columna.toLower()
             + QStringLiteral(",descripcion) values('") + DoblaComillas(codigo) + QStringLiteral("','")
             + DoblaComillas(valor) + QStringLiteral("')"));
@@ -239,26 +242,51 @@ QString Sexo(const QString &valor)
     return QStringLiteral("U");
 }
 
+// The code column of a rubro, brand/type or unit table and whether its codes
+// are right-aligned in 4 characters; null for any other kind.
+const char *ColumnaClasificacion(const QString &tabla, bool &formatea)
+{
+    formatea = !Es(tabla, "v_ta_tipoarticulo");
+    if (Es(tabla, "v_ta_tipoarticulo"))
+        return "IdTipo";
+    if (Es(tabla, "v_ta_rubros"))
+        return "IdRubro";
+    if (Es(tabla, "v_ta_Unidad"))
+        return "IdUnidad";
+    return nullptr;
+}
+
+void QuitaSeparadores(QString &valor)
+{
+    valor = BriscaNet2::Funciones().QuitaCaracteres(valor, QStringLiteral("'"), QStringLiteral("\""),
+                                                    QStringLiteral(","));
+}
+
 } // namespace
 
 QString ElCodigo(const QString &Tabla, QString &Valor)
 {
-    Valor = BriscaNet2::Funciones().QuitaCaracteres(Valor, QStringLiteral("'"), QStringLiteral("\""),
-                                                    QStringLiteral(","));
-    if (Es(Tabla, "v_ta_tipoarticulo"))
-        return Clasificacion(Tabla, Valor, QStringLiteral("IdTipo"), false);
-    if (Es(Tabla, "v_ta_rubros"))
-        return Clasificacion(Tabla, Valor, QStringLiteral("IdRubro"), true);
+    QuitaSeparadores(Valor);
+    bool formatea = false;
+    if (const char *columna = ColumnaClasificacion(Tabla, formatea))
+        return Clasificacion(Tabla, Valor, QString::fromLatin1(columna), formatea);
     if (Es(Tabla, "v_ta_familias"))
         return Familia(Tabla, Valor);
-    if (Es(Tabla, "v_ta_Unidad"))
-        return Clasificacion(Tabla, Valor, QStringLiteral("IdUnidad"), true);
     if (Es(Tabla, "Color"))
         return ColorOTalle(Tabla, Valor, true);
     if (Es(Tabla, "Talle"))
         return ColorOTalle(Tabla, Valor, false);
     if (Es(Tabla, "Sexo"))
         return Sexo(Valor);
+    return QString();
+}
+
+QString CodigoClasificacion(const QString &Tabla, QString &Valor)
+{
+    QuitaSeparadores(Valor);
+    bool formatea = false;
+    if (const char *columna = ColumnaClasificacion(Tabla, formatea))
+        return Clasificacion(Tabla, Valor, QString::fromLatin1(columna), formatea, false);
     return QString();
 }
 

@@ -12,4 +12,10 @@ namespace FrmArtAlta {
 // commas (for families: the last part of the path, trimmed).
 QString ElCodigo(const QString &Tabla, QString &Valor);
 
+// The code ElCodigo gives a rubro, brand/type or unit description, without
+// writing the row: a missing row gets the next free code and is left for the
+// caller to insert within its own transaction. Any other kind gives an empty
+// code.
+QString CodigoClasificacion(const QString &Tabla, QString &Valor);
+
 } // namespace FrmArtAlta

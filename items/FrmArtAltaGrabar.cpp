@@ -1,7 +1,7 @@
 // The item window's saves: an existing item written from the screen in one
 // transaction with its price-list row, and a new item with the next
-// automatic code. Both first bring the classification code tables in line
-// with the descriptions on screen.
+// automatic code, stored whole in one transaction. Both first bring the
+// classification code tables in line with the descriptions on screen.
 #include "items/FrmArtAlta.h"
 
 #include "items/FrmArtAltaCodigos.h"
@@ -73,7 +73,8 @@ QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStrin
 // Completes the codes from the descriptions and writes the code tables: a
 // missing row is inserted and the description on screen becomes the stored
 // one. Codes arrive prepared for a literal (FormatoSQL).
-void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3])
+void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3],
+                                 QString (*busca)(const QString &Tabla, QString &Valor))
 {
     // An empty description box never overwrites a stored description (a code
     // typed, or filled in by the master base, keeps its own); only the
@@ -83,7 +84,7 @@ void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actu
     for (int p = 0; p < pasadas; ++p)
         for (int i = 0; i < 3; ++i)
             if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty())
-                c[i].codigo = ElCodigo(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+                c[i].codigo = busca(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
     if (c[2].codigo.isEmpty())
         c[2].codigo = QStringLiteral("UD");
     if (c[2].descripcion.isEmpty())
@@ -91,16 +92,19 @@ void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actu
 }
 
 namespace {
-void EscribeClasificacion(const QString &tabla, const QString &columna, const QString &codigo,
-                          const QString &descripcion, bool actualiza)
+// The code table's statements of one classification: the row inserted when
+// missing, and its description made the one on screen when asked.
+QStringList SentenciasClasificacion(const QString &tabla, const QString &columna, const QString &codigo,
+                                    const QString &descripcion, bool actualiza)
 {
     const QString existe = QStringLiteral("exists(select %1 from %2 where %1 = '%3') \r\n").arg(columna, tabla, codigo);
-    Ejecuta(QStringLiteral("if not ") + existe + QStringLiteral(" insert into %1 (%2, descripcion) values (")
-                .arg(tabla, columna) +
-            Entre(codigo) + QStringLiteral(",") + Texto(descripcion) + QStringLiteral(")"));
+    QStringList r{QStringLiteral("if not ") + existe + QStringLiteral(" insert into %1 (%2, descripcion) values (")
+                      .arg(tabla, columna) +
+                  Entre(codigo) + QStringLiteral(",") + Texto(descripcion) + QStringLiteral(")")};
     if (actualiza)
-        Ejecuta(QStringLiteral("if ") + existe + QStringLiteral(" update %1 set descripcion = ").arg(tabla) +
-                Texto(descripcion) + QStringLiteral(" where %1 = '%2'").arg(columna, codigo));
+        r << QStringLiteral("if ") + existe + QStringLiteral(" update %1 set descripcion = ").arg(tabla) +
+                 Texto(descripcion) + QStringLiteral(" where %1 = '%2'").arg(columna, codigo);
+    return r;
 }
 } // namespace
 
@@ -139,12 +143,15 @@ void Ventana::ActualizarDatos()
                             F().FormatoSQL(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text().trimmed(), 4);
                 }
                 bool actualiza[3];
-                GrabaClasificacion(c, 2, actualiza);
+                GrabaClasificacion(c, 2, actualiza, ElCodigo);
                 for (int i = 0; i < 3; ++i)
                     Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(F().FormatoSQL(c[i].codigo.trimmed(), 4));
                 for (int i = 0; i < 3; ++i)
-                    EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna),
-                                         c[i].codigo, c[i].descripcion, actualiza[i]);
+                    for (const QString &sql :
+                         SentenciasClasificacion(QString::fromLatin1(kTablas[i].tabla),
+                                                 QString::fromLatin1(kTablas[i].columna), c[i].codigo,
+                                                 c[i].descripcion, actualiza[i]))
+                        Ejecuta(sql);
             },
             [&] {
                 auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));
@@ -328,8 +335,9 @@ void Ventana::AltaArticulos()
 }
 
 // A new item: next automatic code, classification rows, the item row, a
-// scale barcode, and its row of the configured list. A creation that stored
-// no item leaves the screen as it is and writes no price row.
+// scale barcode, and its row of the configured list, all in one transaction
+// so that a refused statement leaves nothing of the item behind. Only after
+// the commit are the picture stored and the row copied to the other sites.
 void Ventana::CreaArticulo()
 {
     huboError_ = true;
@@ -345,17 +353,21 @@ void Ventana::CreaArticulo()
     auto texto = [&](const char *campo) { return Debe(Campo(QString::fromLatin1(campo)))->text(); };
     const QString barra = texto("Codigo").trimmed();
     const QString descripcion = texto("Descripcion").trimmed();
+    sentencias_.clear();
 
+    // Missing classification rows are written by the batch, not by the
+    // code finder, so a failed creation leaves none.
     Clasificacion c[3];
     for (int i = 0; i < 3; ++i) {
         c[i].codigo = F().FormatoSQL(texto(kTablas[i].campo).trimmed(), 4);
         c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
     }
     bool actualiza[3];
-    GrabaClasificacion(c, 1, actualiza);
+    GrabaClasificacion(c, 1, actualiza, CodigoClasificacion);
     for (int i = 0; i < 3; ++i)
-        EscribeClasificacion(QString::fromLatin1(kTablas[i].tabla), QString::fromLatin1(kTablas[i].columna), c[i].codigo,
-                             c[i].descripcion, actualiza[i]);
+        sentencias_ << SentenciasClasificacion(QString::fromLatin1(kTablas[i].tabla),
+                                               QString::fromLatin1(kTablas[i].columna), c[i].codigo, c[i].descripcion,
+                                               actualiza[i]);
 
     const QString costo = texto("Costo").trimmed();
     const QString precio = texto("Precio").trimmed();
@@ -389,47 +401,57 @@ void Ventana::CreaArticulo()
         v << Numero(costo);
     v << Texto(texto("CuentaProveedor").trimmed()) << Entre(F().FormatoSQL(texto("CodigoArtProveedor").trimmed(), 25))
       << Texto(texto("RutaImagen").trimmed());
-    sql += v.join(QLatin1Char(',')) + QStringLiteral(")");
-    if (!Ejecuta(sql))
+    sentencias_ << sql + v.join(QLatin1Char(',')) + QStringLiteral(")");
+
+    // A scale item without a barcode takes its code; the box shows it once
+    // the item is stored.
+    QString barraBalanza;
+    if (ChkFields[1]->isChecked() && barra.isEmpty()) {
+        barraBalanza = CodigoBalanza(codigo, digitosCodigoBalanza_);
+        sentencias_ << QStringLiteral("UPDATE v_ma_articulos SET desdetrigger = 1, codigobarra = ") + Texto(barraBalanza) +
+                           QStringLiteral(" WHERE IDARTICULO = ") + Entre(codigo);
+    }
+
+    pIdLista = ModGlobal::Cfg(QStringLiteral("Tavo_ListaPR"));
+    if (!pIdLista.trimmed().isEmpty()) {
+        const QString lista = F().FormatoSQL(pIdLista, 4);
+        const QString nombre = gBaseDatos()
+                                   .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
+                                               QStringLiteral("IdLista"), 8, QString(), true, false)
+                                   .toString();
+        const QString precioVenta = F().TextoAMoneda(texto("Precio")).toPlainString();
+        // Outside retail mode the cost also goes to the plain "Precio" column.
+        const QString columnaCosto = claseProv == claseVenta ? QString() : QStringLiteral(", Precio") + claseProv;
+        QString ins = QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,DESDETRIGGER,descripcionarticulo,IdArticulo,"
+                                     "ConIVA,TipoLista, Nombre, Costo, Utilidad") +
+                      columnaCosto + QStringLiteral(", PRECIO") + claseVenta + QStringLiteral(") VALUES (") +
+                      Entre(lista) + QStringLiteral(",0,") + Texto(descripcion) + QStringLiteral(",") + Entre(codigo) +
+                      QStringLiteral(",1,'V',") + Texto(nombre) + QStringLiteral(",") + Numero(costo) +
+                      QStringLiteral(",") + Numero(texto("Utl_P1").trimmed());
+        if (!columnaCosto.isEmpty())
+            ins += QStringLiteral(",") + Numero(costo);
+        ins += QStringLiteral(",") + Numero(precio) + QStringLiteral(")");
+        sentencias_ << ins;
+        sentencias_ << QStringLiteral("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO") + claseVenta +
+                           QStringLiteral("=") + precioVenta + QStringLiteral(" WHERE IDARTICULO=") + Entre(codigo) +
+                           QStringLiteral(" AND IDLISTA=") + Entre(lista) + QStringLiteral(" and tipolista = 'V'");
+    }
+
+    bool fallida = false;
+    long nativo = 0;
+    QString script, mensaje;
+    ModGlobal::GActualizarDatoScript(sentencias_, fallida, nativo, false, false, script, mensaje, true);
+    if (fallida)
         return;
     CodArtNuevo = codigo;
     huboError_ = false;
 
     GrabaImagen(codigo.trimmed());
-    auto *codigoBarra = Debe(Campo(QStringLiteral("Codigo")));
-    if (ChkFields[1]->isChecked() && codigoBarra->text().trimmed().isEmpty()) {
-        codigoBarra->setText(CodigoBalanza(codigo, digitosCodigoBalanza_));
-        if (Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET desdetrigger = 1, codigobarra = ") +
-                    Texto(codigoBarra->text()) + QStringLiteral(" WHERE IDARTICULO = ") + Entre(codigo)) &&
-            ReplicaArticulo)
+    if (!barraBalanza.isEmpty()) {
+        Debe(Campo(QStringLiteral("Codigo")))->setText(barraBalanza);
+        if (ReplicaArticulo)
             ReplicaArticulo(codigo.trimmed());
     }
-
-    pIdLista = ModGlobal::Cfg(QStringLiteral("Tavo_ListaPR"));
-    if (pIdLista.trimmed().isEmpty())
-        return;
-    const QString lista = F().FormatoSQL(pIdLista, 4);
-    const QString nombre = gBaseDatos()
-                               .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
-                                           QStringLiteral("IdLista"), 8, QString(), true, false)
-                               .toString();
-    const QString precioVenta = F().TextoAMoneda(texto("Precio")).toPlainString();
-    // Outside retail mode the cost also goes to the plain "Precio" column.
-    const QString columnaCosto = claseProv == claseVenta ? QString() : QStringLiteral(", Precio") + claseProv;
-    QString ins = QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,DESDETRIGGER,descripcionarticulo,IdArticulo,ConIVA,"
-                                 "TipoLista, Nombre, Costo, Utilidad") +
-                  columnaCosto + QStringLiteral(", PRECIO") + claseVenta + QStringLiteral(") VALUES (") + Entre(lista) +
-                  QStringLiteral(",0,") + Texto(descripcion) + QStringLiteral(",") + Entre(codigo) +
-                  QStringLiteral(",1,'V',") + Texto(nombre) + QStringLiteral(",") + Numero(costo) + QStringLiteral(",") +
-                  Numero(texto("Utl_P1").trimmed());
-    if (!columnaCosto.isEmpty())
-        ins += QStringLiteral(",") + Numero(costo);
-    ins += QStringLiteral(",") + Numero(precio) + QStringLiteral(")");
-    if (!Ejecuta(ins))
-        return;
-    Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO") + claseVenta + QStringLiteral("=") +
-            precioVenta + QStringLiteral(" WHERE IDARTICULO=") + Entre(codigo) + QStringLiteral(" AND IDLISTA=") +
-            Entre(lista) + QStringLiteral(" and tipolista = 'V'"));
 }
 
 // The item's picture, when the window holds one: stored with its thumbnails

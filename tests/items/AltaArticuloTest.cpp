@@ -248,6 +248,64 @@ TEST_F(AltaArticulo, ANewBarcodeMakesANewItemAndAFailedCreationWritesNoListRow)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "3");
 }
 
+// A creation is stored whole or not at all: a refused price-list row leaves
+// no item, no classification row or description of this save, no scale
+// barcode, and the operator is told; the same screen then saves fine.
+TEST_F(AltaArticulo, ACreationWhoseListRowIsRefusedStoresNothingAndSaysSo)
+{
+    Abre(QStringLiteral("CREATE TRIGGER RechazaPrecio BEFORE INSERT ON V_MA_PRECIOS"
+                        " WHEN NEW.DescripcionArticulo = 'SIN LISTA' BEGIN SELECT RAISE(ABORT, 'lista rechazada'); END;"));
+    frm->DesdeConsulta = true;
+    frm->ChkLimpiar->setChecked(false);
+    frm->Inicializa();
+    Pon("Descripcion", QStringLiteral("SIN LISTA"));
+    Pon("Costo", QStringLiteral("40"));
+    Pon("Precio", QStringLiteral("60"));
+    frm->TxtDesc[0]->setText(QStringLiteral("Jardineria"));   // a rubro no row has
+    Pon("IdTipo", QStringLiteral("M1"));
+    frm->TxtDesc[1]->setText(QStringLiteral("Acme Plus"));    // a stored brand renamed
+    frm->ChkFields[1]->setChecked(true);                      // scale item, no barcode
+    const auto nadaDelArticulo = [&] {
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "2");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_PRECIOS"), "1");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_RUBROS"), "1");
+        EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = 'M1'"), "Acme");
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_TA_UNIDAD"), "1"); // no default unit row
+    };
+    ops->answerMsg(ui::vbOK);
+    frm->CmdAlta_Click();
+    EXPECT_TRUE(frm->HuboError());
+    EXPECT_EQ(frm->CodArtNuevo, "");
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, "Aviso al Operador!");
+    EXPECT_EQ(ops->boxes[0].style, ui::vbCritical | ui::vbOKOnly);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains("lista rechazada")) << ops->boxes[0].prompt.toStdString();
+    nadaDelArticulo();
+    // The screen stays for another try, without a success line.
+    EXPECT_EQ(Caja("Descripcion"), "SIN LISTA");
+    EXPECT_EQ(Caja("Codigo"), "");
+    EXPECT_FALSE(frm->LblProceso->text().startsWith("Se ha grabado"));
+
+    // The same item saved again: everything stored, under the code the
+    // failed try did not use up.
+    Pon("Descripcion", QStringLiteral("Rastrillo"));
+    frm->CmdAlta_Click();
+    ASSERT_FALSE(frm->HuboError());
+    EXPECT_EQ(frm->CodArtNuevo, D("12"));
+    const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Rastrillo");
+    EXPECT_EQ(Valor("SELECT CodigoBarra" + donde), "00012");
+    const QString rubro = Valor("SELECT IdRubro" + donde);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT Descripcion FROM V_TA_RUBROS WHERE IdRubro = '%1'").arg(rubro)), "Jardineria");
+    EXPECT_EQ(Valor("SELECT IdTipo" + donde), "M1");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = 'M1'"), "Acme Plus");
+    EXPECT_EQ(Valor("SELECT Descripcion FROM V_TA_UNIDAD WHERE IdUnidad = 'UD'"), "UNIDAD");
+    const QString lista = QStringLiteral(" FROM V_MA_PRECIOS WHERE IdArticulo = '%1' AND IdLista = '   2'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT Precio1" + lista).toDouble(), 60);
+    EXPECT_EQ(Valor("SELECT DescripcionArticulo" + lista), "Rastrillo");
+    EXPECT_EQ(ops->boxes.size(), 1u);
+}
+
 TEST_F(AltaArticulo, AnEmptyBarcodeFindsTheItemByItsDescription)
 {
     Abre();
