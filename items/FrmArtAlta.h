@@ -191,6 +191,9 @@ private:
     bool esNuevo_ = false;
     bool huboError_ = false;
     bool grabando_ = false;
+    // The last master base lookup was left by an error (the request failed,
+    // the answer could not be read): F7 then reports no success.
+    bool maestraFallida_ = false;
     bool preciosConIva_ = false;
     bool modoRetail_ = false;
     int digitosCodigoBalanza_ = 5;

@@ -120,7 +120,7 @@ QString Ventana::ObtenerDescMaestra(const QString &Codigo, bool &pError, QString
             paso([&] { Proceso(LblProceso, QStringLiteral("Encontrado..."), kVerde); }),
         },
         ModGlobal::ReporterManejaError(QStringLiteral("ObtenerDescMaestra")));
-    (void)completo;
+    maestraFallida_ = !completo;
     return resultado;
 }
 
@@ -133,9 +133,13 @@ void Ventana::CmdMaestro_Click()
     vb::ResumeNext({
         paso([&] { descripcion = ObtenerDescMaestra(Campo(QStringLiteral("Codigo"))->text(), error, mensaje); }),
         paso([&] {
-            if (!error)
+            if (!error && !maestraFallida_)
                 return;
             fin = true;
+            // A lookup left by an error found nothing: the line says the
+            // service failed instead of reporting success.
+            if (maestraFallida_)
+                Proceso(LblProceso, QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"), kAmarillo);
             desc->clear();
             desc->setFocus();
         }),

@@ -509,6 +509,63 @@ TEST_F(MaestraVentana, ServiceOutcomesOnTheProcessLine)
     EXPECT_EQ(ops->boxes.size(), 2u);
 }
 
+// F7 reports success only when the lookup did not fail: a request that
+// cannot reach the service, or an answer that cannot be read, leaves the
+// failure on the line and the description to be typed.
+TEST_F(MaestraVentana, F7AfterAFailedLookupShowsTheFailureInsteadOfSuccess)
+{
+    int sinServidor = 0;
+    {
+        ServidorUnico s(Http("200 OK", "{}"));
+        sinServidor = s.Puerto();
+    }
+    struct Caso {
+        const char *nombre;
+        std::string respuesta; // empty: nobody listens
+        int respuestaError;
+        const char *linea;
+    };
+    const Caso casos[] = {
+        {"unreachable, abort", "", ui::vbAbort, "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+        {"not JSON, abort", Http("200 OK", "<html>Error</html>"), ui::vbAbort,
+         "NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"},
+        // Going on after the failed request reads an empty answer: not found.
+        {"unreachable, ignore", "", ui::vbIgnore, "Actualmente el codigo informado no existe en la base maestra"},
+    };
+    Abre(QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('WSArticulos', 'x');"));
+    Muestra();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::unique_ptr<ServidorUnico> s;
+        if (!c.respuesta.empty())
+            s = std::make_unique<ServidorUnico>(c.respuesta);
+        const QString base = s ? s->Base() : QStringLiteral("http://127.0.0.1:%1/").arg(sinServidor);
+        gBaseDatos().EjecutaConsultaSQL(
+            QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'WSArticulos'").arg(base));
+        // On the price box before the barcode is typed: leaving the barcode
+        // box would ask the service by itself.
+        Box(2)->setFocus();
+        QApplication::processEvents();
+        Pon("Codigo", QStringLiteral("77"));
+        Pon("Descripcion", QStringLiteral("vieja"));
+        ops->boxes.clear();
+        ops->answerMsg(c.respuestaError);
+        frm->CmdMaestro->click();
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_TRUE(ops->boxes[0].title.contains("ObtenerDescMaestra")) << ops->boxes[0].title.toStdString();
+        EXPECT_EQ(frm->LblProceso->text(), c.linea);
+        EXPECT_EQ(Caja("Descripcion"), "");
+        EXPECT_EQ(Foco(), Box(1));
+    }
+    // A lookup switched off asks nothing and fails nothing: the line says
+    // "Correcto." as the command always has.
+    frm->ChkBaseMaestra->setChecked(false);
+    ops->boxes.clear();
+    frm->CmdMaestro->click();
+    EXPECT_EQ(frm->LblProceso->text(), "Correcto.");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(MaestraVentana, SwitchedOffNotConfiguredOrWithoutBarcodeNothingIsAsked)
 {
     ServidorUnico nadie{std::string()};
