@@ -155,7 +155,9 @@ void ObtieneDatosRemotos()
             ftpServer = salida("@FTPServer");
             ftpClave = salida("@FTPClave");
             idCliente = salida("@IdCliente");
-            seguir = true;
+            // Only an answer that names the installation's customer replaces
+            // the stored values; an unknown installation code answers nothing.
+            seguir = !idCliente.isEmpty();
         }),
         paso([&] {
             if (ModGlobal::CfgSi(QStringLiteral("SERVERFTP_LOCAL")))

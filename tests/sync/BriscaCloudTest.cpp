@@ -91,6 +91,31 @@ TEST_F(Nube, ProvisioningThatCannotAskKeepsTheStoredValues)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+TEST_F(Nube, AnAnswerNamingNoCustomerKeepsTheStoredValues)
+{
+    // The procedure runs but names no customer: an unknown installation
+    // code, or one whose customer is blank. A central row keyed by an empty
+    // customer must not be taken either.
+    EjecutaEn(QStringLiteral("CENTRAL"), QStringLiteral("CENTRALDB"), QStringLiteral(
+        "INSERT INTO TA_INSTALACIONES VALUES ('INST2', 'ftp.nuevo', 'otro', 'nueva', '   ');"
+        "INSERT INTO V_TA_TPV VALUES ('7', '', 'VACIO', 'TPV0000', 'EMBEBIDO.CENTRAL', 'Sin cliente');"));
+    gBaseDatos().gCnn().Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'SERVERFTP_LOCAL', 'SI')"));
+    ConectaBaseEstadistica();
+    for (const char *codigo : {"DESCONOCIDA", "INST2"}) {
+        SCOPED_TRACE(codigo);
+        gBaseEstadistica().gCnn().Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '") +
+                                          QString::fromLatin1(codigo) +
+                                          QStringLiteral("' WHERE Clave = 'CODIGO_INSTALACION'"));
+        BriscaCloud::ObtieneDatosRemotos();
+        EXPECT_EQ(gBaseRemota().gServidor, "EMBEBIDO.CENTRAL");  // the central server was asked
+        EXPECT_EQ(testsync::SyncTest::Filas(gBaseEstadistica().gCnn(),
+                                            QStringLiteral("SELECT Clave, Valor FROM TA_CONFIGURACION "
+                                                           "WHERE Grupo = 'VPS' ORDER BY Clave")),
+                  (QStringList{"COD_CLIENTE_TPV|previo", "FTP_PASS|anterior"}));
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(Nube, OriginVoucherIsCopiedWithEveryComplementAndItsLines)
 {
     int vistas = 0;
