@@ -11,6 +11,7 @@
 #include "printing/ModGlobal_Staging.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
+#include "shell/ModGlobal_Script.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
@@ -202,10 +203,16 @@ void FrmQuelvo::cmdGrabar_Click()
                    QStringLiteral("Aviso al Operador"));
         return;
     }
-    gBaseDatos().EjecutaConsultaSQL(
-        QStringLiteral("DELETE ta_configuracion where clave='STOCK_DIASANALISIS_OCPENDIENTE' ") +
-        QStringLiteral("INSERT into ta_configuracion (grupo,clave,valor) values(") +
-        QStringLiteral("'DATOS','STOCK_DIASANALISIS_OCPENDIENTE','") + DoblaComillas(valor) + QStringLiteral("')"));
+    // One transaction: an INSERT the database refuses must not leave the
+    // setting deleted. A failure stays silent, as the plain statement was.
+    bool fallo = false;
+    long nativo = 0;
+    QString script, descripcion;
+    ModGlobal::GActualizarDatoScript(
+        {QStringLiteral("DELETE ta_configuracion where clave='STOCK_DIASANALISIS_OCPENDIENTE' ") +
+         QStringLiteral("INSERT into ta_configuracion (grupo,clave,valor) values(") +
+         QStringLiteral("'DATOS','STOCK_DIASANALISIS_OCPENDIENTE','") + DoblaComillas(valor) + QStringLiteral("')")},
+        fallo, nativo, false, false, script, descripcion, false);
 }
 
 bool FrmQuelvo::HayItemsMarcados() const

@@ -55,10 +55,11 @@ public:
 
 class Comandos : public QuelvoTest {
 protected:
+    virtual QString Extra() const { return QString(); }
     void SetUp() override
     {
         QuelvoTest::SetUp();
-        Abre(QString::fromUtf8(Pedidos));
+        Abre(QString::fromUtf8(Pedidos) + Extra());
         reportes = std::make_shared<ReporteGrabado>();
         BriscaNet2::Release(QStringLiteral("gReportes"));
         BriscaNet2::SetReporteFactory([r = reportes] { return r; });
@@ -290,6 +291,39 @@ TEST_F(Comandos, TheDayWindowIsStoredAsAWholeNumberOnly)
     w.txtFields_9->setText("");
     w.cmdGrabar_Click();
     EXPECT_EQ(Consulta(leer), QStringList({"DATOS="}));
+}
+
+// The database refuses the day window 13.
+class DiaRechazado : public Comandos {
+protected:
+    QString Extra() const override
+    {
+        return "CREATE TRIGGER No13 BEFORE INSERT ON TA_CONFIGURACION"
+               " WHEN NEW.Clave = 'STOCK_DIASANALISIS_OCPENDIENTE' AND NEW.Valor = '13'"
+               " BEGIN SELECT RAISE(ABORT, 'Dia rechazado'); END;";
+    }
+};
+
+TEST_F(DiaRechazado, ARefusedDayWindowLeavesTheStoredOne)
+{
+    FrmQuelvo &w = Ventana();
+    const QString leer = "SELECT Grupo || '=' || Valor FROM TA_CONFIGURACION WHERE Clave = 'STOCK_DIASANALISIS_OCPENDIENTE'";
+    w.txtFields_9->setText("45");
+    w.cmdGrabar_Click();
+    ASSERT_EQ(Consulta(leer), QStringList({"DATOS=45"}));
+
+    // The INSERT fails after the DELETE: the old row is back, silently.
+    w.txtFields_9->setText("13");
+    w.cmdGrabar_Click();
+    EXPECT_EQ(Consulta(leer), QStringList({"DATOS=45"}));
+    EXPECT_TRUE(ops->boxes.empty());
+
+    // Nothing is left pending on the connection: the next value is stored.
+    w.txtFields_9->setText("20");
+    w.cmdGrabar_Click();
+    EXPECT_EQ(Consulta(leer), QStringList({"DATOS=20"}));
+    w.Inicializa();
+    EXPECT_EQ(w.DiasAnalisisOC, 20);
 }
 
 } // namespace
