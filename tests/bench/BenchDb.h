@@ -11,21 +11,36 @@
 
 namespace bench {
 
-// Data and home folders in `datos`, then the database with `filas` run
+// Connects the main database object to embedded database `nombre` as an
+// administrator, closing the one it had open.
+inline void ConectaBaseBench(const QString &nombre)
+{
+    DB_Dll &db = gBaseDatos();
+    if (db.gOpenFlag)
+        db.gCnn().Close();
+    db.gServidor = QStringLiteral("EMBEBIDO");
+    db.gDBName = db.gUsuario = db.gUserPassWord = nombre;
+    db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=%1;UId=%1;Pwd=%1;").arg(nombre);
+    db.gCnn().Open(db.gConnString);
+    db.gOpenFlag = true;
+    db.gEsAdmin = true;
+}
+
+// Data and home folders in `datos`, then database `nombre` with `filas` run
 // after the schema.
-inline void AbreBaseBench(const QTemporaryDir &datos, const QString &filas)
+inline void CreaBaseBench(const QTemporaryDir &datos, const QString &nombre, const QString &filas)
 {
     qputenv("PANOL_DATOS", datos.path().toUtf8());
     qputenv("PANOL_HOME", datos.path().toUtf8());
     qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"), false, filas);
-    DB_Dll &db = gBaseDatos();
-    db.gServidor = QStringLiteral("EMBEBIDO");
-    db.gDBName = db.gUsuario = db.gUserPassWord = QStringLiteral("BENCH");
-    db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=BENCH;UId=BENCH;Pwd=BENCH;");
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, false, filas);
+}
+
+// The usual case: one database "BENCH", connected.
+inline void AbreBaseBench(const QTemporaryDir &datos, const QString &filas)
+{
+    CreaBaseBench(datos, QStringLiteral("BENCH"), filas);
+    ConectaBaseBench(QStringLiteral("BENCH"));
 }
 
 inline int Ejecuta(int argc, char **argv)

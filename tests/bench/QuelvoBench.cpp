@@ -5,9 +5,8 @@
 // - start-up to the filled, idle window with 5,000 requests, against a bare
 //   Qt window that runs the same statement through the same layer and fills
 //   one list once.
-#include "ado/Schema.h"
+#include "BenchDb.h"
 #include "ado/ado.h"
-#include "db/DB_Dll.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
@@ -64,20 +63,10 @@ void Abre(int articulos, int solicitudes)
     static std::map<QString, bool> creadas;
     const QString nombre = QStringLiteral("Q%1_%2").arg(articulos).arg(solicitudes);
     if (!creadas[nombre]) {
-        qputenv("PANOL_DATOS", Datos().path().toUtf8());
-        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, false, Datos(articulos, solicitudes));
+        bench::CreaBaseBench(Datos(), nombre, Datos(articulos, solicitudes));
         creadas[nombre] = true;
     }
-    DB_Dll &db = gBaseDatos();
-    if (db.gOpenFlag)
-        db.gCnn().Close();
-    db.gServidor = QStringLiteral("EMBEBIDO");
-    db.gDBName = db.gUsuario = db.gUserPassWord = nombre;
-    db.gConnString = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=%1;UId=%1;Pwd=%1;").arg(nombre);
-    db.gCnn().Open(db.gConnString);
-    db.gOpenFlag = true;
-    db.gEsAdmin = true;
+    bench::ConectaBaseBench(nombre);
     ModGlobal::gUnidadNegocio = QStringLiteral("   1");
     ModGlobal::gCantidadDecimales = QStringLiteral("2");
 }
@@ -170,10 +159,5 @@ BENCHMARK(BM_ArranqueQtSolo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Ejecuta(argc, argv);
 }
