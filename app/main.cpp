@@ -6,17 +6,17 @@
 #include "printing/MotorReportes.h"
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
+#include "shell/Aplicacion.h"
 #include "stockform/FrmMvStock.h"
 #include "sync/ModGruposEmp.h"
 #include "stockform/StuffBorrador.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "vb/App.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication a(argc, argv);
+    // An error escaping any window's handler is reported and the program goes on.
+    Aplicacion a(argc, argv);
     a.setApplicationName(QStringLiteral("panol"));
     // The report printer prints through the program's own report engine.
     printing::RegistraMotorReportes();
