@@ -66,7 +66,8 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                   },
                   [&] {
                       if (!termina)
-                          CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes);
+                          CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes,
+                                              Grilla.Row());
                   },
                   [&] {
                       if (termina)
@@ -88,14 +89,14 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                                      QString &CantidadesEnGrid)
+                                      QString &CantidadesEnGrid, int FilaExcluida)
 {
     LotesEnGrid.clear();
     CantidadesEnGrid.clear();
     // Each later list drops its leading "|", so the lists join into one.
     auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
     for (int fila = 1; fila <= Grilla.Rows() - 1; ++fila) {
-        if (Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
+        if (fila == FilaExcluida || Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
             continue;
         junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
         junta(CantidadesEnGrid, Grilla.TextMatrix(fila, 24));

@@ -271,7 +271,10 @@ bool FrmMvStock::verificaTalle(const QString &Articulo)
         vb::MSFlexGrid &d = *dialogo->MSFlexGrid1;
         for (int j = 1; j < d.Rows(); ++j) {
             const QString cantidad = d.TextMatrix(j, 6);
-            if (F().TextoAMoneda(cantidad) <= vb::Currency())
+            // Read without raising: a cell that is no number is no variant taken.
+            double q = 0;
+            vb::TrySilently([&] { q = LeeCantidad(cantidad); });
+            if (q <= 0)
                 continue;
             if (escritas) {
                 // The next variant takes a row of its own: a line the operator

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -29,16 +31,40 @@ void AbreEditor(QWidget *form, vb::MSFlexGrid *grilla, QLineEdit *editor, int fi
     editor->setFocus();
 }
 
+int AnchoTexto(vb::MSFlexGrid *grilla, const QString &texto)
+{
+    // The grid's own font, plus the cell's margins on both sides and the
+    // grid line, so a header is never elided ("L...").
+    const int margen = 2 * (grilla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grilla) + 1) + 6;
+    return vb::PixelsToTwipsX(QFontMetrics(grilla->font()).horizontalAdvance(texto) + margen);
+}
+
 void AjustaAnchoColumnas(QWidget *form, vb::MSFlexGrid *grilla)
 {
     const QFontMetrics fm(form->font());
     for (int c = 0; c < grilla->Cols(); ++c) {
-        int n = 0;
-        for (int r = 0; r < grilla->Rows(); ++r)
-            n = std::max(n, int(grilla->TextMatrix(r, c).size()));
+        int n = 0, ancho = 0;
+        for (int r = 0; r < grilla->Rows(); ++r) {
+            const QString texto = grilla->TextMatrix(r, c);
+            n = std::max(n, int(texto.size()));
+            if (!texto.isEmpty())
+                ancho = std::max(ancho, AnchoTexto(grilla, texto));
+        }
         if (n > 0 && grilla->ColWidth(c) > 0)
-            grilla->SetColWidth(c, vb::PixelsToTwipsX(fm.horizontalAdvance(QString(n, QLatin1Char('X')))));
+            grilla->SetColWidth(c, std::max(ancho, vb::PixelsToTwipsX(fm.horizontalAdvance(QString(n, QLatin1Char('X'))))));
     }
+}
+
+void BotonesComoComandos(QToolBar *barra)
+{
+    // Text-only actions of a toolbar draw flat, like labels: each gets the
+    // raised face of a command button.
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    barra->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(dark); border-radius: 3px; background: palette(button);"
+        " padding: 1px 8px; margin: 2px; }"
+        "QToolButton:hover { background: palette(light); }"
+        "QToolButton:pressed { background: palette(mid); }"));
 }
 
 QLabel *EtiquetaArticulo(QWidget *form, int top)

@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolBar;
 class QWidget;
 
 namespace vb {
@@ -24,8 +25,13 @@ void AbreEditor(QWidget *form, vb::MSFlexGrid *grilla, QLineEdit *editor, int fi
 
 // Sizes each visible column holding text to the width of as many "X" as its
 // longest text has characters, in the form's font; empty and hidden
-// columns keep their width.
+// columns keep their width. A column is never narrower than its widest
+// text drawn in the grid's font with the cell's margins.
 void AjustaAnchoColumnas(QWidget *form, vb::MSFlexGrid *grilla);
+// The width in twips a cell needs to show `texto` whole in the grid's font.
+int AnchoTexto(vb::MSFlexGrid *grilla, const QString &texto);
+// Gives a toolbar's text-only actions the look of command buttons.
+void BotonesComoComandos(QToolBar *barra);
 
 // The pale green article label across a quantity dialog, at `top` twips.
 QLabel *EtiquetaArticulo(QWidget *form, int top);

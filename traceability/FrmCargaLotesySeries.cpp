@@ -54,6 +54,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent) : QDialog(parent)
     BotonLlenar->setToolTip(QStringLiteral("Llenar las demas celdas con el valor de las seleccionadas"));
     BotonBlanquear = Toolbar1->addAction(QStringLiteral("Blanquear"));
     BotonBlanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
+    trazabilidad::BotonesComoComandos(Toolbar1);
     connect(BotonLlenar, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
     connect(BotonBlanquear, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(2); });
 
@@ -349,6 +350,9 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
             return;
         ConfirmaEditor();
     }
+    // Every row passes the cell's checks, whatever way its value got there.
+    if (!FilasValidas())
+        return;
     if (!EsConsultaDeSerieLote) {
         CompletaTodoIgual();
         if (EsSerie && asterisco_) {
@@ -439,13 +443,25 @@ void FrmCargaLotesySeries::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt,
     trazabilidad::AbreEditor(this, grilla, Edt, filaEditor_, colEditor_, KeyAscii);
 }
 
-void FrmCargaLotesySeries::ConfirmaEditor()
+bool FrmCargaLotesySeries::ConfirmaEditor()
 {
     if (!TxtEdit->isVisibleTo(this) || filaEditor_ < 0)
-        return;
+        return true;
+    // Hidden first, so the refusal's box cannot commit it a second time.
     TxtEdit->hide();
+    // A quantity is checked however its cell is left (Enter, the mouse, the
+    // accept); a refused one is shown and the cell keeps what it held.
+    if (Igual(TxtEdit->property("DataField").toString().trimmed(), QStringLiteral("Cantidad")) &&
+        EsConsultaDeSerieLote && filaEditor_ < MSFlexGrid1->Rows()) {
+        const QString motivo = MotivoCantidad(filaEditor_, TxtEdit->text().trimmed());
+        if (!motivo.isEmpty()) {
+            Rechaza(motivo);
+            return false;
+        }
+    }
     if (filaEditor_ < MSFlexGrid1->Rows() && colEditor_ < MSFlexGrid1->Cols())
         MSFlexGrid1->SetTextMatrix(filaEditor_, colEditor_, TxtEdit->text());
+    return true;
 }
 
 void FrmCargaLotesySeries::TxtEdit_KeyDown(int KeyCode)
@@ -511,6 +527,50 @@ void FrmCargaLotesySeries::Rechaza(const QString &texto)
     rechazo_ = true;
 }
 
+QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
+{
+    if (!texto.isEmpty() && !trazabilidad::EsNumero(texto))
+        return QStringLiteral("La cantidad debe ser un número");
+    const double valor = Numero(texto);
+    if (valor < 0)
+        return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    // Whole numbers only; large quantities are not limited to 16 bits.
+    if (valor - std::nearbyint(valor) != 0)
+        return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
+    if (!Deposito.isEmpty())
+        IdDeposito = Deposito;
+    else if (IdDeposito.trimmed().isEmpty())
+        IdDeposito = QStringLiteral("Ignorar");
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    QString lote = g.TextMatrix(fila, 0).trimmed();
+    QString serie = g.TextMatrix(fila, 1).trimmed();
+    if (!EsSerieYLote) {
+        if (EsLote)
+            serie = QStringLiteral("Ignorar");
+        if (EsSerie)
+            lote = QStringLiteral("Ignorar");
+    }
+    const vb::Currency stock = vb::Currency::FromDouble(Numero(g.TextMatrix(fila, 2)));
+    if (vb::Currency::FromDouble(valor) > stock && !lote.isEmpty() && Igual(serie, QStringLiteral("ignorar")))
+        return QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
+    return QString();
+}
+
+bool FrmCargaLotesySeries::FilasValidas()
+{
+    if (!EsConsultaDeSerieLote)
+        return true;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const QString motivo = MotivoCantidad(r, MSFlexGrid1->TextMatrix(r, 3).trimmed());
+        if (motivo.isEmpty())
+            continue;
+        Rechaza(motivo);
+        MSFlexGrid1->SetRowCol(r, 3);
+        return false;
+    }
+    return true;
+}
+
 void FrmCargaLotesySeries::CampoValida(QLineEdit *Texto)
 {
     rechazo_ = false;
@@ -520,32 +580,9 @@ void FrmCargaLotesySeries::CampoValida(QLineEdit *Texto)
     if (Igual(campo, QStringLiteral("Cantidad"))) {
         if (!EsConsultaDeSerieLote)
             return;
-        const double valor = Numero(texto);
-        if (valor < 0) {
-            Rechaza(QStringLiteral("La Cantidad no puede ser Menor a Cero"));
-            return;
-        }
-        // Whole numbers only; large quantities are not limited to 16 bits.
-        if (valor - std::nearbyint(valor) != 0) {
-            Rechaza(QStringLiteral("No Puede Informase Cantidades que no Sean Enteras"));
-            return;
-        }
-        if (!Deposito.isEmpty())
-            IdDeposito = Deposito;
-        else if (IdDeposito.trimmed().isEmpty())
-            IdDeposito = QStringLiteral("Ignorar");
-        const int fila = filaEditor_ >= 0 ? filaEditor_ : g.Row();
-        QString lote = g.TextMatrix(fila, 0).trimmed();
-        QString serie = g.TextMatrix(fila, 1).trimmed();
-        if (!EsSerieYLote) {
-            if (EsLote)
-                serie = QStringLiteral("Ignorar");
-            if (EsSerie)
-                lote = QStringLiteral("Ignorar");
-        }
-        const vb::Currency stock = BriscaNet2::Funciones().TextoAMoneda(g.TextMatrix(fila, 2));
-        if (vb::Currency::FromDouble(valor) > stock && !lote.isEmpty() && Igual(serie, QStringLiteral("ignorar")))
-            Rechaza(QStringLiteral("La Cantidad supera a la cantidad disponible en Stock"));
+        const QString motivo = MotivoCantidad(filaEditor_ >= 0 ? filaEditor_ : g.Row(), texto);
+        if (!motivo.isEmpty())
+            Rechaza(motivo);
         return;
     }
     if (g.Row() == 1 && g.Cols() > 1) {

@@ -84,8 +84,10 @@ public:
     void Toolbar1_ButtonClick(int indice);
     // The editor's confirming key (as its key-down event).
     void TxtEdit_KeyDown(int KeyCode);
-    // Writes the editor's text into the cell it was over and hides it.
-    void ConfirmaEditor();
+    // Writes the editor's text into the cell it was over and hides it; an
+    // exit quantity is checked first, and a refused one is shown and not
+    // written (false).
+    bool ConfirmaEditor();
     bool Rechazado() const { return rechazo_; }
 
 protected:
@@ -100,6 +102,13 @@ private:
     void DistribuyeCantidad();
     void AjustaAnchoColumnas();
     void Rechaza(const QString &texto);
+    // The refusal of an exit quantity for a row ("" when it is taken): a
+    // number, not below zero, whole, and on a lot row no more than the
+    // row's stock.
+    QString MotivoCantidad(int fila, const QString &texto);
+    // Every row's quantity checked as a typed one; the first refused row is
+    // shown and made current.
+    bool FilasValidas();
     ClsCmnCptes &Cpte();
 
     bool rechazo_ = false;

@@ -38,6 +38,7 @@ FrmLoteyPosicion::FrmLoteyPosicion(QWidget *parent) : QDialog(parent)
     BotonBlanquear->setToolTip(QStringLiteral("Blanquear las Celdas a partir de la celda seleccionada"));
     BotonProponer = Toolbar1->addAction(QStringLiteral("Proponer"));
     BotonProponer->setToolTip(QStringLiteral("Proponer Automaticamente"));
+    trazabilidad::BotonesComoComandos(Toolbar1);
     connect(BotonLlenar, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
     connect(BotonBlanquear, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(2); });
     connect(BotonProponer, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(3); });
@@ -273,6 +274,9 @@ void FrmLoteyPosicion::CmdAceptar_Click()
             return;
         ConfirmaEditor();
     }
+    // Every row passes the cell's checks, whatever way its value got there.
+    if (!FilasValidas())
+        return;
     if (!ValidaCantidadCantidadPedida()) {
         double total = 0;
         SumaFilas(-1, total);
@@ -364,13 +368,49 @@ void FrmLoteyPosicion::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int
     trazabilidad::AbreEditor(this, grilla, Edt, filaEditor_, 4, KeyAscii);
 }
 
-void FrmLoteyPosicion::ConfirmaEditor()
+bool FrmLoteyPosicion::ConfirmaEditor()
 {
     if (!TxtEdit->isVisibleTo(this) || filaEditor_ < 0)
-        return;
+        return true;
+    // Hidden first, so the refusal's box cannot commit it a second time.
     TxtEdit->hide();
-    if (filaEditor_ < MSFlexGrid1->Rows())
+    // Checked however the cell is left (Enter, the mouse, the accept); a
+    // refused quantity is shown and the cell keeps what it held.
+    if (filaEditor_ < MSFlexGrid1->Rows()) {
+        const QString motivo = MotivoCantidad(filaEditor_, TxtEdit->text().trimmed());
+        if (!motivo.isEmpty()) {
+            ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+            rechazo_ = true;
+            return false;
+        }
         MSFlexGrid1->SetTextMatrix(filaEditor_, 4, TxtEdit->text());
+    }
+    return true;
+}
+
+QString FrmLoteyPosicion::MotivoCantidad(int fila, const QString &texto) const
+{
+    if (!texto.isEmpty() && !trazabilidad::EsNumero(texto))
+        return QStringLiteral("La cantidad debe ser un número");
+    if (LeeNumero(texto) < 0)
+        return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    if (LeeNumero(texto) > LeeNumero(MSFlexGrid1->TextMatrix(fila, 3)))
+        return QStringLiteral("No hay disponible para esa posicion");
+    return QString();
+}
+
+bool FrmLoteyPosicion::FilasValidas()
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const QString motivo = MotivoCantidad(r, MSFlexGrid1->TextMatrix(r, 4).trimmed());
+        if (motivo.isEmpty())
+            continue;
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+        rechazo_ = true;
+        MSFlexGrid1->SetRowCol(r, 4);
+        return false;
+    }
+    return true;
 }
 
 void FrmLoteyPosicion::CampoValida(QLineEdit *Texto)
@@ -384,12 +424,7 @@ void FrmLoteyPosicion::CampoValida(QLineEdit *Texto)
         }
         return;
     }
-    const int fila = filaEditor_ >= 0 ? filaEditor_ : MSFlexGrid1->Row();
-    QString motivo;
-    if (LeeNumero(texto) < 0)
-        motivo = QStringLiteral("La Cantidad no puede ser Menor a Cero");
-    else if (LeeNumero(texto) > LeeNumero(MSFlexGrid1->TextMatrix(fila, 3)))
-        motivo = QStringLiteral("No hay disponible para esa posicion");
+    const QString motivo = MotivoCantidad(filaEditor_ >= 0 ? filaEditor_ : MSFlexGrid1->Row(), texto);
     if (motivo.isEmpty())
         return;
     ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));

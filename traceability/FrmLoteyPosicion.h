@@ -80,7 +80,15 @@ private:
                                QStringList &ArrCantidades, QStringList &ArrLote);
     void CargaSaldos(bool conLotes);
     void CargaFilaDeposito();
-    void ConfirmaEditor();
+    // Writes the editor's checked quantity into its cell and hides it; a
+    // refused one is shown and not written (false).
+    bool ConfirmaEditor();
+    // The refusal of a row's quantity ("" when it is taken): a number, not
+    // below zero, no more than the row's available stock.
+    QString MotivoCantidad(int fila, const QString &texto) const;
+    // Every row checked as a typed quantity; the first refused row is shown
+    // and made current.
+    bool FilasValidas();
     ClsCmnCptes &Cpte();
 
     bool rechazo_ = false;

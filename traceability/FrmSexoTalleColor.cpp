@@ -7,6 +7,7 @@
 #include "shell/Dll_Display.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "traceability/EditorCelda.h"
+#include "traceability/NumerosGrilla.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -269,14 +270,42 @@ QString FrmSexoTalleColor::obtenerColor(const QString &codigo)
     return NombreDeCatalogo(QStringLiteral("COLOR_ART_"), ParteDeCodigo(codigo, false));
 }
 
+QString FrmSexoTalleColor::MotivoRechazo(const QString &texto) const
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (!trazabilidad::EsNumero(t))
+        return QStringLiteral("La cantidad debe ser un número");
+    if (trazabilidad::LeeNumero(t) < 0)
+        return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    return QString();
+}
+
+bool FrmSexoTalleColor::FilasValidas()
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const QString motivo = MotivoRechazo(MSFlexGrid1->TextMatrix(r, 6));
+        if (motivo.isEmpty())
+            continue;
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+        MSFlexGrid1->SetRowCol(r, 6);
+        return false;
+    }
+    return true;
+}
+
 void FrmSexoTalleColor::cmdAceptar_Click()
 {
-    // A quantity still in the editor counts.
-    ConfirmaEditor();
+    // A quantity still in the editor counts, once checked.
+    if (!ConfirmaEditor())
+        return;
+    if (!FilasValidas())
+        return;
     pCantCero = false;
     double total = 0;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        total += BriscaNet2::Funciones().TextoAMoneda(MSFlexGrid1->TextMatrix(r, 6)).toDouble();
+        total += trazabilidad::LeeNumero(MSFlexGrid1->TextMatrix(r, 6));
     if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(pCantOriginal)) {
         if (total != 0) {
             if (ui::MsgBox(QStringLiteral("La cantidad informada es distinta a la cantidad original. ¿Continuar?\r\n"
@@ -314,17 +343,34 @@ void FrmSexoTalleColor::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, in
     TextPropiedades(Edt, grilla->Col());
     if (grilla->Col() != 6 || grilla->Row() < 1)
         return;
+    // Only a number is typed here: a letter does not open the editor, and
+    // either separator starts the number with the regional one.
+    if (KeyAscii > 32) {
+        const QChar c(KeyAscii);
+        if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+            KeyAscii = BriscaNet2::Controles().SeparadorDecimal().at(0).unicode();
+        else if (!c.isDigit())
+            return;
+    }
     filaEditor_ = grilla->Row();
     trazabilidad::AbreEditor(this, grilla, Edt, filaEditor_, 6, KeyAscii);
 }
 
-void FrmSexoTalleColor::ConfirmaEditor()
+bool FrmSexoTalleColor::ConfirmaEditor()
 {
     if (!txtEdit->isVisibleTo(this) || filaEditor_ < 0)
-        return;
+        return true;
+    // Hidden first, so the refusal's box cannot commit it a second time.
     txtEdit->hide();
+    const QString motivo = MotivoRechazo(txtEdit->text());
+    if (!motivo.isEmpty()) {
+        // Refused however the cell is left: the cell keeps what it held.
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
     if (filaEditor_ < MSFlexGrid1->Rows())
         MSFlexGrid1->SetTextMatrix(filaEditor_, 6, txtEdit->text());
+    return true;
 }
 
 void FrmSexoTalleColor::MuestraDetalle()
@@ -337,12 +383,19 @@ void FrmSexoTalleColor::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, int 
     if (trazabilidad::MueveEditor(grilla, Edt, KeyCode, [this] { ConfirmaEditor(); }))
         return;
     switch (KeyCode) {
-    case 13:
+    case 13: {
+        // A refused value keeps the editor open with its text.
+        const QString motivo = MotivoRechazo(Edt->text());
+        if (!motivo.isEmpty()) {
+            ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al Operador"));
+            return;
+        }
         ConfirmaEditor();
         grilla->setFocus();
         if (grilla->Col() == 6 && grilla->Row() < grilla->Rows() - 1)
             grilla->SetRow(grilla->Row() + 1);
         break;
+    }
     default:
         break;
     }
@@ -373,6 +426,9 @@ bool FrmSexoTalleColor::eventFilter(QObject *obj, QEvent *event)
                     txtEdit->insert(sep);
                 return true;
             }
+            // Letters, signs and other printable characters are not taken.
+            if (!k->text().isEmpty() && k->text().at(0).unicode() > 32 && !k->text().at(0).isDigit())
+                return true;
         }
         if (k->key() == Qt::Key_Escape)
             return true; // Escape does not cancel this dialog

@@ -57,7 +57,15 @@ protected:
     void reject() override;
 
 private:
-    void ConfirmaEditor();
+    // Writes the editor's checked value into its cell and hides it; a
+    // refused value is shown and not written (false).
+    bool ConfirmaEditor();
+    // The refusal of a quantity cell's text ("" when it is taken): a number,
+    // not below zero; empty counts 0.
+    QString MotivoRechazo(const QString &texto) const;
+    // Every row checked as a typed cell is; the first refused row is shown
+    // and made current.
+    bool FilasValidas();
     void MuestraDetalle();
     QString ParteDeCodigo(const QString &codigo, bool talle) const;
     QString NombreDeCatalogo(const QString &prefijo, const QString &parte);

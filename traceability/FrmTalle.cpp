@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 using trazabilidad::EscribeNumero;
 using trazabilidad::LeeNumero;
 
@@ -115,7 +117,9 @@ void FrmTalle::PreparaGrilla()
     g.SetTextMatrix(0, 1, QStringLiteral("Cantidad"));
     const QFontMetrics fm(font());
     g.SetColWidth(0, vb::PixelsToTwipsX(fm.horizontalAdvance(QStringLiteral("XXXXXXXXXXXXX"))));
-    g.SetColWidth(1, vb::PixelsToTwipsX(fm.horizontalAdvance(QStringLiteral("CantidadX"))));
+    // The quantity header shows whole in the grid's font.
+    g.SetColWidth(1, std::max(vb::PixelsToTwipsX(fm.horizontalAdvance(QStringLiteral("CantidadX"))),
+                              trazabilidad::AnchoTexto(&g, QStringLiteral("Cantidad"))));
     g.SetRowCol(1, 1);
 }
 
@@ -291,6 +295,9 @@ void FrmTalle::CmdAceptar_Click()
             return;
         EditKeyCode(MSFlexGrid1, txtEdit, 13, 0);
     }
+    // Every line passes the cell's checks, whatever way its value got there.
+    if (!FilasValidas())
+        return;
     const double total = CantidadEnGrilla();
     if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(CantidadPedida)) {
         const QString primera =
@@ -365,24 +372,55 @@ void FrmTalle::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAsci
     trazabilidad::AbreEditor(this, grilla, Edt, fila, 1, KeyAscii);
 }
 
-void FrmTalle::ConfirmaEditor()
+bool FrmTalle::ConfirmaEditor()
 {
     if (!txtEdit->isVisibleTo(this) || filaEditor_ < 0)
-        return;
+        return true;
+    // Hidden first, so the refusal's box cannot commit it a second time.
     txtEdit->hide();
+    // Checked however the cell is left (Enter, the mouse, the accept): a
+    // refused quantity is shown and the cell keeps what it held, so the
+    // line's quantity and its breakdown agree.
+    const QString motivo = MotivoCantidad(txtEdit->text());
+    if (!motivo.isEmpty()) {
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        return false;
+    }
     if (filaEditor_ < MSFlexGrid1->Rows())
         MSFlexGrid1->SetTextMatrix(filaEditor_, 1, txtEdit->text());
+    ActualizaCantidadRestante();
+    return true;
+}
+
+QString FrmTalle::MotivoCantidad(const QString &texto) const
+{
+    const QString t = texto.trimmed();
+    if (!trazabilidad::EsNumero(t))
+        return QStringLiteral("La cantidad debe ser un número");
+    if (LeeNumero(t) < 0) // a negative line would be left out of the lists yet counted in the total
+        return QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    return QString();
+}
+
+bool FrmTalle::FilasValidas()
+{
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        if (MSFlexGrid1->TextMatrix(r, 0).trimmed().isEmpty())
+            continue;
+        const QString motivo = MotivoCantidad(MSFlexGrid1->TextMatrix(r, 1));
+        if (motivo.isEmpty())
+            continue;
+        ui::MsgBox(motivo, ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        MSFlexGrid1->SetRowCol(r, 1);
+        return false;
+    }
+    return true;
 }
 
 void FrmTalle::CampoValida(QLineEdit *Texto, bool &Rechazado)
 {
     Rechazado = false;
-    const QString texto = Texto->text().trimmed();
-    QString motivo;
-    if (!trazabilidad::EsNumero(texto))
-        motivo = QStringLiteral("La cantidad debe ser un número");
-    else if (LeeNumero(texto) < 0) // a negative line would be left out of the lists yet counted in the total
-        motivo = QStringLiteral("La Cantidad no puede ser Menor a Cero");
+    const QString motivo = MotivoCantidad(Texto->text());
     if (motivo.isEmpty())
         return;
     Texto->clear();

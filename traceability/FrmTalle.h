@@ -75,7 +75,15 @@ private:
     void ActualizaCantidadRestante();
     void PreparaGrilla();
     void AgregaLinea(const QString &talle, const QString &color, const QString &sexo, const QString &cantidad);
-    void ConfirmaEditor();
+    // Writes the editor's checked quantity into its cell and hides it; a
+    // refused one is shown and not written (false).
+    bool ConfirmaEditor();
+    // The refusal of a quantity text ("" when it is taken): a number, not
+    // below zero.
+    QString MotivoCantidad(const QString &texto) const;
+    // Every line's quantity checked as a typed one; the first refused line
+    // is shown and made current.
+    bool FilasValidas();
     QStringList Habilitados(const QString &clave, bool &hayFila);
 
     bool cargado_ = false;

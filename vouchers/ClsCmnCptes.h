@@ -241,9 +241,11 @@ public:
                                QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
                                QString &Deposito, bool MostrarForm = true);
     // The lot lists (column 23) and quantity lists (column 24) of every grid
-    // line of the article (any letter case), joined into one list each.
+    // line of the article (any letter case), joined into one list each; the
+    // row `FilaExcluida` (the line being edited) is left out, so a line's own
+    // quantities never count against it.
     void CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                             QString &CantidadesEnGrid);
+                             QString &CantidadesEnGrid, int FilaExcluida = -1);
     // Storage positions and lots: the position dialog; the new lists come
     // back trimmed. Quantity 0 gives empty lists without a dialog.
     void PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double Cantidad, const QString &Deposito,

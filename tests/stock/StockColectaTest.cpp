@@ -155,8 +155,9 @@ TEST_F(ColectaTest, OutgoingLotsFromStock)
     EXPECT_EQ(visto.Deposito, L("   1"));
     EXPECT_EQ(visto.Lotes, L("|P~|"));
     EXPECT_EQ(visto.Series, L("|1|"));
-    EXPECT_EQ(visto.LotesExistentes, L("|L1~|L2~|").replace(L("~"), Y));
-    EXPECT_EQ(visto.SeriesExistentes, L("|2|1|"));
+    // The line being edited (the grid's current row, 1) does not count against itself.
+    EXPECT_EQ(visto.LotesExistentes, L("|L2~|").replace(L("~"), Y));
+    EXPECT_EQ(visto.SeriesExistentes, L("|1|"));
     EXPECT_EQ(visto.Titulo, L("FILTRO - FILTRO AIRE"));
     EXPECT_EQ(pares, L("|L2~| ").replace(L("~"), Y));
     EXPECT_EQ(cantidades, L("|4| "));

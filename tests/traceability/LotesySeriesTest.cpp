@@ -252,7 +252,7 @@ TEST_F(LotesySeriesTest, QuantityCellRefusesNegativeBrokenAndAboveStockValues)
     }
 }
 
-TEST_F(LotesySeriesTest, StockColumnIsNotEditedAndClickingAwayKeepsTheTypedText)
+TEST_F(LotesySeriesTest, StockColumnIsNotEdited)
 {
     auto f = Salida(QStringLiteral("FILTRO"), 1, true, false);
     f->show();
@@ -260,16 +260,96 @@ TEST_F(LotesySeriesTest, StockColumnIsNotEditedAndClickingAwayKeepsTheTypedText)
     Escribe(f->MSFlexGrid1, QStringLiteral("9"));
     EXPECT_FALSE(f->TxtEdit->isVisible());
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("10"));
+}
 
-    // A refused value left with the mouse is written unvalidated.
-    f->MSFlexGrid1->SetRowCol(2, 3);
-    Escribe(f->MSFlexGrid1, QStringLiteral("7"));
-    ops->answerMsg(ui::vbOK);
-    Tecla(f->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
-    ASSERT_EQ(ops->prompts().size(), 1);
+// However the operator leaves a quantity cell (Enter, a click on another
+// cell, Aceptar at once) the same checks apply; a refused value never
+// reaches the cell, and Aceptar never accepts a refused one.
+TEST_F(LotesySeriesTest, EveryWayOfLeavingAQuantityChecksIt)
+{
+    enum Como { PorEnter, PorClic, PorAceptar };
+    struct Caso {
+        const char *valor;
+        int fila; // 7 asked: A (stock 10) holds 7, B (stock 5) 0, the closing row 0
+        Como como;
+        const char *rechazo; // "" when taken
+    };
+    const char *supera = "La Cantidad supera a la cantidad disponible en Stock";
+    const char *negativa = "La Cantidad no puede ser Menor a Cero";
+    const std::vector<Caso> casos = {
+        {"9", 2, PorEnter, supera},
+        {"9", 2, PorClic, supera},
+        {"9", 2, PorAceptar, supera},
+        {"-2", 1, PorClic, negativa},
+        {"-2", 1, PorAceptar, negativa},
+        {"abc", 1, PorEnter, "La cantidad debe ser un número"},
+        {"abc", 1, PorClic, "La cantidad debe ser un número"},
+        {"2,5", 2, PorClic, "No Puede Informase Cantidades que no Sean Enteras"},
+        {"5", 2, PorClic, ""},
+        {"7", 1, PorAceptar, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " row " + std::to_string(c.fila) + " way " + std::to_string(c.como));
+        ops->clear();
+        auto f = Salida(QStringLiteral("FILTRO"), 7, true, false);
+        f->show();
+        const QString antes = f->MSFlexGrid1->TextMatrix(c.fila, 3);
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->MSFlexGrid1->SetRowCol(c.fila, 3);
+        Escribe(f->MSFlexGrid1, QString::fromUtf8(c.valor).left(1));
+        Escribe(f->TxtEdit, QString::fromUtf8(c.valor).mid(1));
+        ASSERT_TRUE(f->TxtEdit->isVisible());
+        if (c.como == PorEnter)
+            Tecla(f->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c.como == PorClic)
+            Clic(f->MSFlexGrid1, 3, 3);
+        else
+            f->CmdAceptar->click();
+        if (*c.rechazo) {
+            ASSERT_EQ(ops->prompts(), QStringList{QString::fromUtf8(c.rechazo)});
+            EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador"));
+            EXPECT_NE(f->result(), int(QDialog::Accepted));
+            if (c.como == PorClic)
+                EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 3), antes);
+            // Accepting afterwards still refuses nothing it should not.
+            continue;
+        }
+        EXPECT_TRUE(ops->boxes.empty());
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 3), QString::fromUtf8(c.valor));
+        if (c.como == PorAceptar) {
+            EXPECT_EQ(f->result(), int(QDialog::Accepted));
+            EXPECT_EQ(f->Series, QStringLiteral("|7|0|0|"));
+        }
+    }
+}
+
+// A value that reached a row without the cell check (the toolbar's fill)
+// is refused on Aceptar like a typed one, and its row is made current.
+TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
+{
+    auto f = Salida(QStringLiteral("FILTRO"), 7, true, false);
+    f->show();
+    // A's 7 copied down: B (stock 5) would give 7.
     f->MSFlexGrid1->SetRowCol(1, 3);
-    EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 3), QStringLiteral("7"));
-    EXPECT_FALSE(f->TxtEdit->isVisible());
+    f->Toolbar1_ButtonClick(1);
+    ASSERT_EQ(Filas(*f), (QStringList{"A;;10;7", "B;;5;7", ";;;7"}));
+    ops->answerMsg(ui::vbOK);
+    f->CmdAceptar->click();
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
+    EXPECT_NE(f->result(), int(QDialog::Accepted));
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
+
+    // Not shown, the accept refuses the same rows: the caller keeps its lists.
+    ops->clear();
+    auto g = Salida(QStringLiteral("FILTRO"), 6, true, false, "|A" + P + "|B" + P + "|", QStringLiteral("|9|-3|"));
+    g->MostrarForm = false;
+    ops->answerMsg(ui::vbOK);
+    g->CmdAceptar_Click();
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero")});
+    EXPECT_EQ(g->Lotes, "|A" + P + "|B" + P + "|");
+    EXPECT_EQ(g->Series, QStringLiteral("|9|-3|"));
 }
 
 TEST_F(LotesySeriesTest, EnterMovesAsEachUseExpects)
@@ -438,9 +518,11 @@ TEST_F(LotesySeriesTest, ScreenshotsOfBothUses)
     salida->lblArticulo->setText(QStringLiteral("FILTRO - Filtro De Aceite"));
     salida->show();
     EXPECT_FALSE(testsupport::GuardaCaptura(salida.get(), QStringLiteral("FrmCargaLotesySeries_salida.png")).isNull());
+    EncabezadosCompletos(salida->MSFlexGrid1);
     auto entrada = Entrada(3, false, true);
     entrada->show();
     EXPECT_FALSE(testsupport::GuardaCaptura(entrada.get(), QStringLiteral("FrmCargaLotesySeries_entrada.png")).isNull());
+    EncabezadosCompletos(entrada->MSFlexGrid1);
 }
 
 } // namespace
@@ -529,6 +611,78 @@ TEST_F(LotesySeriesTest, TheTotalAdoptedInTheShownDialogBecomesTheLinesQuantity)
         EXPECT_EQ(cantidad, c.cantidad);
         EXPECT_EQ(pares, c.pares);
         EXPECT_EQ(cantidades, c.cantidades);
+    }
+    colecta::setAbreLotesySeries({});
+}
+
+// A line reopened for a new quantity: its own lots do not count against it,
+// while the voucher's other lines of the article still do.
+TEST_F(LotesySeriesTest, AReopenedLineDoesNotCountItsOwnLots)
+{
+    traceability::InstalaDialogosColecta();
+    struct Caso {
+        const char *nombre;
+        const char *otraLinea; // quantity of A on a second line ("" none)
+        const char *tecleado;
+        const char *rechazo;
+    };
+    const std::vector<Caso> casos = {
+        {"8 of 10 raised to 9", "", "9", ""},
+        {"8 of 10 raised to 10", "", "10", ""},
+        {"another line holds 1 of A: 9 fits", "1", "9", ""},
+        {"another line holds 1 of A: 10 does not", "1", "10",
+         "La Cantidad supera a la cantidad disponible en Stock"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        ClsCmnCptes cls;
+        vb::MSFlexGrid grilla;
+        grilla.SetCols(25);
+        grilla.SetRows(*c.otraLinea ? 3 : 2);
+        grilla.SetTextMatrix(1, 0, QStringLiteral("FILTRO"));
+        grilla.SetTextMatrix(1, 23, "|A" + P + "|");
+        grilla.SetTextMatrix(1, 24, QStringLiteral("|8|"));
+        if (*c.otraLinea) {
+            grilla.SetTextMatrix(2, 0, QStringLiteral("FILTRO"));
+            grilla.SetTextMatrix(2, 23, "|A" + P + "|");
+            grilla.SetTextMatrix(2, 24, "|" + QString::fromUtf8(c.otraLinea) + "|");
+        }
+        grilla.SetRowCol(1, 1); // the line being edited
+        const double pedido = QString::fromUtf8(c.tecleado).toDouble();
+        QString stockA;
+        ops->answerModal([&](QDialog *d) {
+            auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            stockA = f->MSFlexGrid1->TextMatrix(1, 2);
+            f->MSFlexGrid1->SetRowCol(1, 3);
+            Escribe(f->MSFlexGrid1, QString::fromUtf8(c.tecleado).left(1));
+            Escribe(f->TxtEdit, QString::fromUtf8(c.tecleado).mid(1));
+            Tecla(f->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+            if (f->TxtEdit->isVisible())
+                f->CmdCancelar->click();
+            else
+                f->CmdAceptar->click();
+            return f->result();
+        });
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        double cantidad = pedido;
+        QString pares, cantidades, deposito = QStringLiteral("PA01");
+        cls.PideSerieLote_Salidas(grilla, QStringLiteral("FILTRO"), QStringLiteral("FILTRO DE ACEITE"), cantidad,
+                                  "|A" + P + "|", QStringLiteral("|8|"), pares, cantidades, true, false, false,
+                                  deposito, true);
+        EXPECT_EQ(stockA, *c.otraLinea ? QStringLiteral("9") : QStringLiteral("10"));
+        if (*c.rechazo) {
+            EXPECT_EQ(ops->prompts(), QStringList{QString::fromUtf8(c.rechazo)});
+            EXPECT_EQ(cantidades, QStringLiteral("|8|"));
+        } else {
+            EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join(" / ").toStdString();
+            EXPECT_TRUE(cantidades.startsWith("|" + QString::fromUtf8(c.tecleado) + "|"))
+                << cantidades.toStdString();
+            EXPECT_EQ(cantidad, pedido);
+        }
     }
     colecta::setAbreLotesySeries({});
 }

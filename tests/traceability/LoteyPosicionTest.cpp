@@ -142,6 +142,78 @@ TEST_F(LoteyPosicionTest, AcceptChecksTheTotalAndTheCellItsRowsRoom)
     EXPECT_EQ(g->MSFlexGrid1->TextMatrix(2, 4), QStringLiteral("1"));
     EXPECT_EQ(g->MSFlexGrid1->Row(), 3);
     EXPECT_FALSE(testsupport::GuardaCaptura(g.get(), QStringLiteral("FrmLoteyPosicion.png")).isNull());
+    EncabezadosCompletos(g->MSFlexGrid1);
+}
+
+// However the operator leaves a quantity cell (Enter, a click on another
+// cell, Aceptar at once) the same checks apply; a refused value never
+// reaches the cell and Aceptar does not accept it.
+TEST_F(LoteyPosicionTest, EveryWayOfLeavingAQuantityChecksIt)
+{
+    enum Como { PorEnter, PorClic, PorAceptar };
+    struct Caso {
+        const char *valor;
+        int fila; // 1 asked: P2/L1 (room 4) holds 1, P1/L1 (room 5) 0
+        Como como;
+        const char *rechazo; // "" when taken
+    };
+    const char *sinLugar = "No hay disponible para esa posicion";
+    const char *negativa = "La Cantidad no puede ser Menor a Cero";
+    const std::vector<Caso> casos = {
+        {"6", 2, PorEnter, sinLugar},
+        {"6", 2, PorClic, sinLugar},
+        {"6", 2, PorAceptar, sinLugar},
+        {"-1", 2, PorClic, negativa},
+        {"-1", 2, PorAceptar, negativa},
+        {"x", 2, PorClic, "La cantidad debe ser un número"},
+        {"5", 2, PorClic, ""},
+        {"1", 1, PorAceptar, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " row " + std::to_string(c.fila) + " way " + std::to_string(c.como));
+        ops->clear();
+        auto f = Abre(QStringLiteral("FILTRO"), QStringLiteral("UN"), 1, true);
+        f->show();
+        const QString antes = f->MSFlexGrid1->TextMatrix(c.fila, 4);
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->MSFlexGrid1->SetRowCol(c.fila, 4);
+        Escribe(f->MSFlexGrid1, QString::fromUtf8(c.valor).left(1));
+        Escribe(f->TxtEdit, QString::fromUtf8(c.valor).mid(1));
+        ASSERT_TRUE(f->TxtEdit->isVisible());
+        if (c.como == PorEnter)
+            Tecla(f->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c.como == PorClic)
+            Clic(f->MSFlexGrid1, 3, 4);
+        else
+            f->CmdAceptar->click();
+        if (*c.rechazo) {
+            ASSERT_EQ(ops->prompts(), QStringList{QString::fromUtf8(c.rechazo)});
+            EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador"));
+            EXPECT_NE(f->result(), int(QDialog::Accepted));
+            if (c.como == PorClic)
+                EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 4), antes);
+            continue;
+        }
+        EXPECT_TRUE(ops->boxes.empty());
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 4), QString::fromUtf8(c.valor));
+        if (c.como == PorAceptar) {
+            EXPECT_EQ(f->result(), int(QDialog::Accepted));
+            EXPECT_EQ(f->Posiciones, QStringLiteral("|P2*1|"));
+        }
+    }
+
+    // A value put in by the toolbar's fill is refused on Aceptar too.
+    ops->clear();
+    auto f = Abre(QStringLiteral("FILTRO"), QStringLiteral("UN"), 9, true);
+    f->MSFlexGrid1->SetTextMatrix(1, 4, QStringLiteral("4"));
+    f->MSFlexGrid1->SetRowCol(1, 4);
+    f->BotonLlenar->trigger();
+    ops->answerMsg(ui::vbOK);
+    f->CmdAceptar_Click();
+    EXPECT_EQ(ops->prompts(), QStringList{QString::fromUtf8(sinLugar)});
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
+    EXPECT_EQ(f->Posiciones, QString());
 }
 
 TEST_F(LoteyPosicionTest, ToolbarFillsBlanksAndProposesAgain)

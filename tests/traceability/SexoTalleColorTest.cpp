@@ -201,6 +201,76 @@ TEST_F(SexoTalleColorTest, EditorTakesOneDecimalSeparatorAndEnterMovesDown)
     EXPECT_FALSE(testsupport::GuardaCaptura(f.get(), QStringLiteral("FrmSexoTalleColor.png")).isNull());
 }
 
+// A word where a quantity goes used to end the program on Aceptar. Letters
+// and signs are not taken where they are typed; a text that got into the
+// editor or a cell anyway is refused however the cell is left, and Aceptar
+// never accepts it.
+TEST_F(SexoTalleColorTest, OnlyNumbersAreTakenHoweverTheCellIsLeft)
+{
+    enum Como { PorEnter, PorClic, PorAceptar };
+    struct Caso {
+        const char *tecleado; // typed key by key
+        const char *pegado;   // then put into the editor whole ("" none)
+        Como como;
+        const char *celda;   // what row 1 holds afterwards
+        const char *rechazo; // "" when taken
+    };
+    const char *numero = "La cantidad debe ser un número";
+    const std::vector<Caso> casos = {
+        {"5", "", PorEnter, "5", ""},
+        {"5", "", PorClic, "5", ""},
+        {"5", "", PorAceptar, "5", ""},
+        {"2a-b3", "", PorEnter, "23", ""},
+        {"1", "abc", PorEnter, "", numero},
+        {"1", "abc", PorClic, "", numero},
+        {"1", "abc", PorAceptar, "", numero},
+        {"1", "-2", PorClic, "", "La Cantidad no puede ser Menor a Cero"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + "/" + c.pegado + " way " + std::to_string(c.como));
+        ops->clear();
+        auto f = Abre(QStringLiteral("REM"), 5);
+        f->MSFlexGrid1->SetRowCol(1, 6);
+        Escribe(f->MSFlexGrid1, QString::fromUtf8(c.tecleado).left(1));
+        Escribe(f->txtEdit, QString::fromUtf8(c.tecleado).mid(1));
+        if (*c.pegado)
+            f->txtEdit->setText(QString::fromUtf8(c.pegado));
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        if (c.como == PorEnter)
+            Tecla(f->txtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c.como == PorClic)
+            Clic(f->MSFlexGrid1, 3, 6);
+        else
+            f->cmdAceptar->click();
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 6), QString::fromUtf8(c.celda));
+        if (*c.rechazo) {
+            ASSERT_FALSE(ops->prompts().isEmpty());
+            EXPECT_EQ(ops->prompts()[0], QString::fromUtf8(c.rechazo));
+            EXPECT_FALSE(f->pAceptar);
+        } else {
+            EXPECT_TRUE(ops->boxes.empty());
+            EXPECT_EQ(f->pAceptar, c.como == PorAceptar);
+        }
+    }
+
+    // A letter typed on the grid opens no editor.
+    auto f = Abre(QStringLiteral("REM"), 5);
+    f->MSFlexGrid1->SetRowCol(1, 6);
+    Escribe(f->MSFlexGrid1, QStringLiteral("x"));
+    EXPECT_FALSE(f->txtEdit->isVisible());
+
+    // A cell holding a word is refused on Aceptar and made current.
+    ops->clear();
+    f->MSFlexGrid1->SetTextMatrix(3, 6, QStringLiteral("diez"));
+    ops->answerMsg(ui::vbOK);
+    f->cmdAceptar->click();
+    EXPECT_EQ(ops->prompts(), QStringList{QString::fromUtf8(numero)});
+    EXPECT_FALSE(f->pAceptar);
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(SexoTalleColorTest, SizeAndColourNamesFromTheCatalogue)
 {
     FrmSexoTalleColor f;

@@ -232,6 +232,62 @@ TEST_F(TalleTest, CellEditorChangesRemovesAndRefusesQuantities)
     EXPECT_EQ(Lineas(*f), QStringList{"="});
 }
 
+// However the operator leaves a quantity cell (Enter, a click on another
+// cell, Aceptar at once) the same checks apply: a refused value never
+// reaches the line, so the line's quantity and its breakdown agree.
+TEST_F(TalleTest, EveryWayOfLeavingAQuantityChecksIt)
+{
+    enum Como { PorEnter, PorClic, PorAceptar };
+    struct Caso {
+        const char *valor;
+        Como como;
+        const char *rechazo; // "" when taken
+    };
+    const char *negativa = "La Cantidad no puede ser Menor a Cero";
+    const std::vector<Caso> casos = {
+        {"-3", PorEnter, negativa}, {"-3", PorClic, negativa}, {"-3", PorAceptar, negativa},
+        {"x", PorClic, "La cantidad debe ser un número"}, {"4", PorClic, ""}, {"3", PorAceptar, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " way " + std::to_string(c.como));
+        ops->clear();
+        // 5 asked: M-ROJO-H 2 and L-AZUL-U 3; the second line is edited.
+        auto f = Abre(QStringLiteral("|M-ROJO-H|L-AZUL-U|"), QStringLiteral("|2|3|"), 5);
+        if (*c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->MSFlexGrid1->SetRowCol(2, 1);
+        Escribe(f->MSFlexGrid1, QString::fromUtf8(c.valor).left(1));
+        Escribe(f->txtEdit, QString::fromUtf8(c.valor).mid(1));
+        ASSERT_TRUE(f->txtEdit->isVisible());
+        if (c.como == PorEnter)
+            Tecla(f->txtEdit, Qt::Key_Return, QStringLiteral("\r"));
+        else if (c.como == PorClic)
+            Clic(f->MSFlexGrid1, 1, 1);
+        else
+            f->CmdAceptar->click();
+        if (*c.rechazo) {
+            ASSERT_EQ(ops->prompts(), QStringList{QString::fromUtf8(c.rechazo)});
+            EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al operador..."));
+            EXPECT_NE(f->result(), int(QDialog::Accepted));
+            if (c.como == PorClic) {
+                // The line keeps its 3: accepting gives what the lists hold.
+                EXPECT_EQ(Lineas(*f), (QStringList{"M-ROJO-H=2", "L-AZUL-U=3"}));
+                f->CmdAceptar->click();
+                EXPECT_EQ(f->result(), int(QDialog::Accepted));
+                EXPECT_EQ(f->CantidadPedida, 5);
+                EXPECT_EQ(f->Cantidades, QStringLiteral("|2|3|"));
+            }
+            continue;
+        }
+        EXPECT_TRUE(ops->boxes.empty() || c.como == PorClic);
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(2, 1), QString::fromUtf8(c.valor));
+        if (c.como == PorAceptar) {
+            EXPECT_EQ(f->result(), int(QDialog::Accepted));
+            EXPECT_EQ(f->Cantidades, QStringLiteral("|2|3|"));
+        }
+    }
+}
+
 TEST_F(TalleTest, AcceptTakesTheQuantityStillInTheEditor)
 {
     auto f = Abre(QStringLiteral("|M-ROJO-H|"), QStringLiteral("|2|"), 5);
@@ -246,6 +302,7 @@ TEST_F(TalleTest, Screenshot)
 {
     auto f = Abre(QStringLiteral("|M-ROJO-H|L-AZUL-U|"), QStringLiteral("|2|3|"), 8);
     EXPECT_FALSE(testsupport::GuardaCaptura(f.get(), QStringLiteral("FrmTalle.png")).isNull());
+    EncabezadosCompletos(f->MSFlexGrid1);
 }
 
 } // namespace
