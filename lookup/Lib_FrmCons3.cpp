@@ -638,7 +638,13 @@ bool Lib_FrmCons3::Form_KeyDown(int KeyCode, int Shift)
                       BriscaNet2::Funciones().FormatoSQL(codigo, 25) + QStringLiteral("','") +
                       dbtext::DoblaComillas(vb::Trim(descripcion)) + QStringLiteral("','") +
                       dbtext::DoblaComillas(gBaseDatos().gUsuario) + QStringLiteral("')");
+        // The statement shows no box of its own: a refused row is shown here,
+        // so the operator does not take the shortage as recorded.
+        auto &errores = gBaseDatos().gCnn().Errors();
+        errores.Clear();
         gBaseDatos().EjecutaConsultaSQL(sql);
+        if (errores.Count() > 0)
+            ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
     }
     return true;
 }

@@ -266,6 +266,20 @@ TEST_F(Lista, F12ReportsTheSelectedArticleAsAStockShortageWhenConfirmed)
     EXPECT_EQ(ops->boxes.size(), 2u);
 }
 
+TEST_F(Lista, F12ShowsAShortageTheDatabaseRefuses)
+{
+    auto w = Ventana(QStringLiteral("select IdArticulo, Descripcion from PRUEBA_ARTICULOS order by IdArticulo"));
+    w->ListView1->SetSelectedItem(w->ListView1->Item(3));
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("DROP TABLE V_MV_FALTANTES"));
+    ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    EXPECT_TRUE(w->Form_KeyDown(123, 0));
+    ASSERT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(ops->boxes[1].prompt.contains(QStringLiteral("V_MV_FALTANTES"), Qt::CaseInsensitive))
+        << ops->boxes[1].prompt.toStdString();
+    EXPECT_EQ(ops->boxes[1].style, ui::vbOKOnly);
+}
+
 TEST_F(Lista, AChosenValueHoldingAQuoteComesBackAsStored)
 {
     auto w = Ventana(QStringLiteral("select Descripcion, IdRubro from V_TA_RUBROS order by Descripcion"));
