@@ -14,6 +14,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_CargaColector.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <memory>
 
 using dbtext::DoblaComillas;
@@ -147,14 +149,15 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
 {
     const auto &fn = BriscaNet2::Funciones();
     SolicitudesLeidas = QStringList{QString()};
-    QStringList lineas;
-    if (!vb::RunSteps({[&] {
-                          if (!win1252::ReadLines(Archivo, &lineas))
-                              throw vb::Error(vb::ErrFileNotFound, QStringLiteral("File not found"));
-                      }},
+    // Read line by line, as the import reads the same file; the numbers seen
+    // are kept in a set so that a file of many requests reads in linear time.
+    colector::Lector lector;
+    if (!vb::RunSteps({[&] { colector::AbreArchivo(lector, Archivo, QStringLiteral("LeeColector")); }},
                       [&fn](const vb::Error &e) { return fn.ManejaError(e); }))
         return false;
-    for (const QString &linea : lineas) {
+    QSet<QString> vistas;
+    QString linea;
+    while (lector.Siguiente(linea)) {
         const bool completo = vb::RunSteps(
             {[&] {
                 // Without a separator every line is one field.
@@ -163,8 +166,10 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
                     throw vb::Error(9, QStringLiteral("Subscript out of range"));
                 const vb::Currency n = fn.TextoAMoneda(fn.LimpiaTexto(campos[2]));
                 const QString numero = QString::number(n.toDouble(), 'g', 17);
-                if (!ExisteEnArray(numero))
+                if (!vistas.contains(numero)) {
+                    vistas.insert(numero);
                     SolicitudesLeidas << numero;
+                }
             }},
             [&fn](const vb::Error &e) { return fn.ManejaError(e); });
         if (!completo)

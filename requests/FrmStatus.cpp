@@ -47,6 +47,7 @@ void FrmStatus::Form_Load()
 {
     Lvw1->ClearColumns();
     Lvw1->ClearItems();
+    filas_.clear();
     Lvw1->AddColumn(QString(), 500);
     Lvw1->AddColumn(QStringLiteral("Paso"), 2500);
     Lvw1->AddColumn(QStringLiteral("Estado"), 2000);
@@ -55,7 +56,13 @@ void FrmStatus::Form_Load()
 void FrmStatus::AgregarPaso(const QString &Paso)
 {
     auto agrega = [&] {
-        vb::ListItem *it = Lvw1->Add(-1, Paso, QString());
+        if (FilaDe(Paso) >= 0)
+            throw vb::Error(35602, QStringLiteral("Key is not unique in collection"));
+        // The step's text is its key; the list's own key search would scan
+        // every row for each new step.
+        vb::ListItem *it = Lvw1->Add(-1, QString(), QString());
+        it->setData(0, vb::ListItem::KeyRole, Paso);
+        filas_.insert(Paso, Lvw1->topLevelItemCount() - 1);
         it->setIcon(0, ImageList1[0]);
         it->setData(0, kIconoRole, 1);
         it->SetSubItems(1, Paso);
@@ -74,17 +81,11 @@ void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
 {
     if (pCanPasos == 0)
         pCanPasos = 1;
-    vb::ListItem *fila = nullptr;
-    qint16 posicion = 0;
-    for (vb::ListItem *it : Lvw1->Items()) {
-        ++posicion;
-        if (it->SubItems(1) == Paso) {
-            fila = it;
-            break;
-        }
-    }
-    if (!fila)
+    const int indice = FilaDe(Paso);
+    if (indice < 0)
         return;
+    vb::ListItem *fila = static_cast<vb::ListItem *>(Lvw1->topLevelItem(indice));
+    const int posicion = indice + 1;
     if (Status >= 1 && Status <= 5)
         fila->setIcon(0, ImageList1[size_t(Status - 1)]);
     fila->setData(0, kIconoRole, Status);
@@ -107,10 +108,26 @@ void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
 
 qint16 FrmStatus::IconoPaso(const QString &Paso) const
 {
-    for (vb::ListItem *it : Lvw1->Items())
-        if (it->SubItems(1) == Paso)
-            return qint16(it->data(0, kIconoRole).toInt());
-    return 0;
+    const int indice = FilaDe(Paso);
+    return indice < 0 ? 0 : qint16(Lvw1->topLevelItem(indice)->data(0, kIconoRole).toInt());
+}
+
+int FrmStatus::FilaDe(const QString &Paso) const
+{
+    const auto es = [&](int i) {
+        return i >= 0 && i < Lvw1->topLevelItemCount() &&
+               static_cast<vb::ListItem *>(Lvw1->topLevelItem(i))->SubItems(1) == Paso;
+    };
+    const auto hallada = filas_.constFind(Paso);
+    if (hallada != filas_.constEnd() && es(*hallada))
+        return *hallada;
+    if (hallada == filas_.constEnd() && filas_.size() == Lvw1->topLevelItemCount())
+        return -1;
+    // The list was changed from outside: look the step up row by row.
+    for (int i = 0; i < Lvw1->topLevelItemCount(); ++i)
+        if (es(i))
+            return i;
+    return -1;
 }
 
 void FrmStatus::CmdCerrar_Click()

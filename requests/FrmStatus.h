@@ -4,6 +4,7 @@
 // the caller adds steps and moves them through their states while it works,
 // and the window stays until the operator closes it.
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <array>
@@ -46,5 +47,9 @@ public:
     double Progreso() const { return progreso_; }
 
 private:
+    // The row of a listed step, so that a file of many requests adds and
+    // finds its steps in constant time; checked against the list on use.
+    int FilaDe(const QString &Paso) const;
+    QHash<QString, int> filas_;
     double progreso_ = 0;
 };

@@ -167,6 +167,7 @@ protected:
     std::unique_ptr<ado::Recordset> rsMovimiento; // the window's recordset on NombreTabla
     QString NombreTabla;               // "V_MV_Stock", set at load
     bool lHayError = false;            // the last field validation or save failed
+    QString MensajeValidacion;         // the message of the last refused field (kept also when not shown)
     bool lGrabando = false;            // from the save confirmation to the end of saving
     QLineEdit *ctlActivo = nullptr;    // the text box the lookup acts on
     qint16 IndiceCampoActivo = 0;      // header field that has the focus

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -78,6 +79,184 @@ QStringList Campos(const QString &linea, const QString &separador)
     if (separador.isEmpty())
         return {linea};
     return linea.split(separador);
+}
+
+bool TieneBytesNulos(const QString &linea)
+{
+    for (QChar c : linea)
+        if (c.unicode() == 0 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Strict UTF-8, fed a byte at a time: overlong forms, surrogates and code
+// points past U+10FFFF are errors, as for QStringDecoder.
+class ValidadorUtf8 {
+public:
+    void Byte(unsigned char b)
+    {
+        if (error_)
+            return;
+        if (faltan_ == 0) {
+            if (b < 0x80)
+                return;
+            ascii_ = false;
+            if (b >= 0xC2 && b <= 0xDF) {
+                faltan_ = 1;
+                min_ = 0x80, max_ = 0xBF;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                faltan_ = 2;
+                min_ = b == 0xE0 ? 0xA0 : 0x80;
+                max_ = b == 0xED ? 0x9F : 0xBF;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                faltan_ = 3;
+                min_ = b == 0xF0 ? 0x90 : 0x80;
+                max_ = b == 0xF4 ? 0x8F : 0xBF;
+            } else {
+                error_ = true;
+            }
+            return;
+        }
+        if (b < min_ || b > max_) {
+            error_ = true;
+            return;
+        }
+        min_ = 0x80, max_ = 0xBF;
+        --faltan_;
+    }
+    bool Ascii() const { return ascii_; }
+    // Valid once the whole text was fed (a cut sequence at the end is not).
+    bool Valido() const { return !error_ && faltan_ == 0; }
+
+private:
+    int faltan_ = 0;
+    unsigned char min_ = 0x80, max_ = 0xBF;
+    bool ascii_ = true;
+    bool error_ = false;
+};
+
+constexpr qint64 kBloque = 1 << 16;
+const QByteArray kMarcaUtf8("\xEF\xBB\xBF");
+
+} // namespace
+
+bool Lector::Abre(const QString &ruta)
+{
+    const QString camino = win1252::FindPath(ruta);
+    // Only a plain file: a device or a pipe may never end.
+    if (!QFileInfo(camino).isFile())
+        return false;
+    f_.close();
+    f_.setFileName(camino);
+    if (!f_.open(QIODevice::ReadOnly))
+        return false;
+    lineas_ = largoMaximo_ = lineaLarga_ = 0;
+    const QByteArray inicio = f_.peek(kMarcaUtf8.size());
+    const bool marca = inicio == kMarcaUtf8;
+    if (marca)
+        f_.skip(kMarcaUtf8.size());
+
+    // One look over the file; it stops once the file is sure to be refused.
+    ValidadorUtf8 utf8;
+    qint64 largo = 0;
+    bool cr = false;
+    QByteArray bloque;
+    while (lineas_ <= kMaxLineas && lineaLarga_ == 0) {
+        bloque = f_.read(kBloque);
+        if (bloque.isEmpty())
+            break;
+        for (char ch : std::as_const(bloque)) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b == '\n' && cr) {
+                cr = false;
+                continue;
+            }
+            cr = b == '\r';
+            if (b == '\r' || b == '\n') {
+                ++lineas_;
+                largo = 0;
+                continue;
+            }
+            utf8.Byte(b);
+            if (++largo > largoMaximo_)
+                largoMaximo_ = largo;
+            if (largo > kMaxLargoLinea && lineaLarga_ == 0)
+                lineaLarga_ = lineas_ + 1;
+        }
+    }
+    if (largo > 0)
+        ++lineas_;
+    utf8_ = marca || (!utf8.Ascii() && utf8.Valido());
+    buf_.clear();
+    pos_ = 0;
+    saltaLF_ = false;
+    return f_.seek(marca ? kMarcaUtf8.size() : 0);
+}
+
+void AbreArchivo(Lector &lector, const QString &archivo, const QString &rutina)
+{
+    if (!lector.Abre(archivo))
+        throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encontró el archivo ") + archivo, rutina);
+    if (lector.CantidadLineas() > kMaxLineas)
+        throw vb::Error(vb::ErrOverflow,
+                        QStringLiteral("Desbordamiento: el archivo %1 tiene más de %2 líneas, más de las que toma "
+                                       "una importación")
+                            .arg(archivo)
+                            .arg(kMaxLineas),
+                        rutina);
+    if (lector.LineaLarga() > 0)
+        throw vb::Error(vb::ErrOverflow,
+                        QStringLiteral("Desbordamiento: la línea %1 del archivo tiene más de %2 caracteres")
+                            .arg(lector.LineaLarga())
+                            .arg(kMaxLargoLinea),
+                        rutina);
+}
+
+bool Lector::Llena()
+{
+    if (pos_ > 0) {
+        buf_.remove(0, pos_);
+        pos_ = 0;
+    }
+    const QByteArray mas = f_.read(kBloque);
+    buf_ += mas;
+    return !mas.isEmpty();
+}
+
+bool Lector::Siguiente(QString &linea)
+{
+    qsizetype desde = pos_;
+    for (;;) {
+        if (saltaLF_ && pos_ < buf_.size()) {
+            if (buf_.at(pos_) == '\n')
+                ++pos_;
+            saltaLF_ = false;
+            desde = pos_;
+        }
+        qsizetype i = desde;
+        const qsizetype n = buf_.size();
+        while (i < n && buf_.at(i) != '\r' && buf_.at(i) != '\n')
+            ++i;
+        if (i < n) {
+            const QByteArrayView crudo(buf_.constData() + pos_, i - pos_);
+            linea = utf8_ ? QString::fromUtf8(crudo) : win1252::Decode(crudo.toByteArray());
+            saltaLF_ = buf_.at(i) == '\r';
+            pos_ = i + 1;
+            return true;
+        }
+        const qsizetype leidos = n - pos_;
+        if (!Llena()) {
+            if (saltaLF_ || pos_ >= buf_.size())
+                return false;
+            const QByteArrayView crudo(buf_.constData() + pos_, buf_.size() - pos_);
+            linea = utf8_ ? QString::fromUtf8(crudo) : win1252::Decode(crudo.toByteArray());
+            pos_ = buf_.size();
+            return true;
+        }
+        desde = pos_ + leidos;
+    }
 }
 
 } // namespace colector
@@ -156,21 +335,20 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
                 MSFlexGrid2->SetRows(3);
         });
         fn.RelojEspera(1);
-        QStringList lineas;
-        l.paso([&] {
-            QFile f(win1252::FindPath(Archivo));
-            if (!f.open(QIODevice::ReadOnly))
-                throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encontró el archivo ") + Archivo,
-                                QStringLiteral("ImportarDatos"));
-            lineas = colector::Lineas(colector::Decodifica(f.readAll()));
-        });
+        colector::Lector lector;
+        l.paso([&] { colector::AbreArchivo(lector, Archivo, QStringLiteral("ImportarDatos")); });
         l.paso([&] {
             QString extension = QStringLiteral(".txt");
             QString informe;
             ModGlobal::GenTmp(1, QStringLiteral("Resultado importacion archivo: ") + Archivo, extension, informe);
             Informe(QStringLiteral("Inicio: ") + vb::CStr(ModGlobal::FechaServidor()));
         });
-        for (const QString &linea : lineas) {
+        QString linea;
+        for (;;) {
+            bool hay = false;
+            l.paso([&] { hay = lector.Siguiente(linea); });
+            if (!hay)
+                break;
             ++l.numero;
             ImportaLineaColector(l, linea);
         }
@@ -216,8 +394,18 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         mantieneALaVista();
         return;
     }
+    // A line the collector cannot have written: the error names it.
+    if (colector::TieneBytesNulos(Linea))
+        l.paso([&] {
+            throw vb::Error(vb::ErrTypeMismatch,
+                            QStringLiteral("No coinciden los tipos: la línea %1 del archivo tiene caracteres NUL o DEL")
+                                .arg(l.numero),
+                            QStringLiteral("ImportarDatos"));
+        });
     QString codigo, descripcion;
-    float cantidad = 0;
+    // The file's quantity as read, unchanged: a Single would turn 1234567,89
+    // into 1234568 without a word.
+    vb::Currency cantidad;
     qint32 solicitud = 0;
     l.paso([&] {
         // The error names the line, so the operator can find it in the file.
@@ -246,15 +434,15 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         solicitud = 0;
         if (lModoSolicitud) {
             codigo = campo(0);
-            cantidad = static_cast<float>(numero(1).toDouble());
+            cantidad = numero(1);
             solicitud = vb::CLng(numero(2).toDouble());
         } else if (l.tipo == QLatin1String("CDC")) {
             codigo = campo(0);
             descripcion = campo(1);
-            cantidad = static_cast<float>(numero(2).toDouble());
+            cantidad = numero(2);
         } else {
             codigo = campo(0);
-            cantidad = static_cast<float>(numero(1).toDouble());
+            cantidad = numero(1);
         }
     });
     if (solicitud != pNroSolicitud) {
@@ -292,14 +480,26 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
     } else {
         l.paso([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
         l.leidos += 1;
+        bool cantidadRechazada = false;
+        const QString q = vb::CStr(cantidad);
         l.paso([&] {
-            const QString q = carga::Cantidad(cantidad);
             txtEdit2->setText(q);
             vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
             g.SetTextMatrix(fila, colCantidad, q);
+            MensajeValidacion.clear();
             CampoValida(txtEdit2);
+            cantidadRechazada = lHayError;
         });
-        l.suma += cantidad;
+        // A quantity the check refuses stays on its line, marked as a missing
+        // article is, for the operator to correct: the save refuses it as it is.
+        if (cantidadRechazada)
+            l.paso([&] {
+                g.SetCellBackColor(fila, colDescripcion, kCian);
+                g.SetCellBackColor(fila, colCantidad, kCian);
+                Informe(QStringLiteral("Error cantidad: ") + codigo + QStringLiteral(" ") + descripcion +
+                        QStringLiteral(" ") + q + QStringLiteral(" // ") + MensajeValidacion + QStringLiteral(" /"));
+            });
+        l.suma += cantidad.toDouble();
         double cantidadLeida = 0;
         vb::Currency importeLeido;
         QString loteLeido;
@@ -326,7 +526,11 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             const ado::Recordset &a = *rs;
             l.paso([&] { g.SetTextMatrix(fila, colArticulo, vb::Trim(carga::Campo(a, QStringLiteral("IdArticulo")))); });
             if (cantidadLeida != 0)
-                l.paso([&] { EspecialPDV(cantidadLeida); });
+                l.paso([&] {
+                    EspecialPDV(cantidadLeida);
+                    // The base-unit quantity follows, as after a typed code.
+                    MuestraMarca();
+                });
             if (importeLeido != vb::Currency())
                 l.paso([&] { g.SetTextMatrix(fila, colImporte, ModGlobal::FmtMoneda(vb::CStr(importeLeido), -1, false)); });
             if (!vb::Trim(loteLeido).isEmpty())

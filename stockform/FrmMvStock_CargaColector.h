@@ -2,10 +2,17 @@
 // Reading a handheld collector's export file: its text, its lines and the
 // fields of a line.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 namespace colector {
+
+// The most lines one import takes (far above what a collector holds), and
+// the longest line it reads; a file beyond either is refused before any
+// line is read.
+constexpr qint64 kMaxLineas = 200000;
+constexpr qint64 kMaxLargoLinea = 4096;
 
 // The file's text. The collector writes Windows-1252; a file that is valid
 // UTF-8 and holds characters beyond ASCII (or starts with the UTF-8 mark,
@@ -20,5 +27,41 @@ QStringList Lineas(const QString &texto);
 // The parts of a line cut at every separator; an empty separator leaves the
 // whole line as one part.
 QStringList Campos(const QString &linea, const QString &separador);
+
+// True when the line holds a NUL or DEL character, which no collector
+// writes: the line is damaged, not a read.
+bool TieneBytesNulos(const QString &linea);
+
+// A collector file read line by line, as Decodifica and Lineas read it
+// whole, holding one buffer of the file at a time. Abre looks the file over
+// once (its encoding, how many lines, the longest one) without keeping it.
+class Lector {
+public:
+    // False when the file cannot be opened (the name is found without regard
+    // to case).
+    bool Abre(const QString &ruta);
+    qint64 CantidadLineas() const { return lineas_; }
+    qint64 LargoMaximo() const { return largoMaximo_; }
+    // The first line longer than kMaxLargoLinea bytes (from 1), 0 when none.
+    qint64 LineaLarga() const { return lineaLarga_; }
+    // The next line, decoded; false at the end of the file.
+    bool Siguiente(QString &linea);
+
+private:
+    bool Llena();
+    QFile f_;
+    bool utf8_ = false;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool saltaLF_ = false;  // the last line ended at a CR: a LF right after belongs to it
+    qint64 lineas_ = 0;
+    qint64 largoMaximo_ = 0;
+    qint64 lineaLarga_ = 0;
+};
+
+// Opens the file in the reader, or raises the run-time error that says why
+// not: a file not found (or not a plain file), more lines than kMaxLineas,
+// a line longer than kMaxLargoLinea.
+void AbreArchivo(Lector &lector, const QString &archivo, const QString &rutina);
 
 } // namespace colector

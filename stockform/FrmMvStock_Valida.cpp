@@ -31,6 +31,7 @@ void FrmMvStock::Falla(Caso &c, const QString &Mensaje)
 {
     lHayError = true;
     c.Mensaje = Mensaje;
+    MensajeValidacion = Mensaje;
     throw FinCaso{};
 }
 

@@ -68,6 +68,14 @@ namespace mvstock {
 // run-time error 13.
 double LeeCantidad(const QString &texto);
 
+// The largest quantity the stored quantity columns hold to the fourth
+// decimal exactly (2^53 ten-thousandths); a larger one would be saved as
+// another number.
+constexpr double kCantidadMaxima = 900719925474.0991;
+
+// The message refusing a quantity beyond kCantidadMaxima; empty when it fits.
+QString CantidadFueraDeRango(double cantidad);
+
 // A flag value of the database (bit, number or text) as a Boolean; Null is false.
 bool Verdadero(const QVariant &valor);
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPalette>
+#include <cmath>
 
 using namespace mvstock;
 
@@ -38,6 +39,13 @@ double LeeCantidad(const QString &texto)
     if (!ok)
         throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("Type mismatch"));
     return valor;
+}
+
+QString CantidadFueraDeRango(double cantidad)
+{
+    if (std::fabs(cantidad) <= kCantidadMaxima)
+        return QString();
+    return QStringLiteral("La cantidad supera la máxima que se puede registrar");
 }
 
 bool Verdadero(const QVariant &valor)
@@ -120,6 +128,9 @@ void FrmMvStock::CasoCantidad(Caso &c)
         t.replace(QLatin1Char(','), QLatin1Char('.'));
         if (vb::Val(t) < 0 && !Igual(c.TC, QStringLiteral("SI")) && !Igual(c.TC, QStringLiteral("AJP")))
             Falla(c, QStringLiteral("La cantidad debe ser mayor a cero"));
+        const QString fuera = CantidadFueraDeRango(vb::Val(t));
+        if (!fuera.isEmpty())
+            Falla(c, fuera);
     });
     c.Pasos.push_back([&, e, celda] {
         const QString pideLote = vb::Trim(celda(col::PideLote));

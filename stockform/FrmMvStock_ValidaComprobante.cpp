@@ -8,8 +8,64 @@
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QComboBox>
+#include <algorithm>
+#include <cmath>
 
 using namespace mvstock;
+
+namespace {
+
+bool Iguales(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// Why the quantity of a line cannot be saved as it stands, or empty: the
+// posting writes column 8 as the movement's quantity and moves the balances
+// by column 76, the same quantity in the article's base unit, so both must
+// be numbers of the same sign and size (column 76 may also be column 8
+// converted by the unit's coefficient); and the quantity must pass the
+// quantity field's own checks, which an imported line may have failed.
+QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo)
+{
+    const auto celda = [&](int columna) { return vb::Trim(g.TextMatrix(fila, columna)); };
+    double q = 0;
+    try {
+        q = LeeCantidad(celda(col::Cantidad));
+    } catch (const vb::Error &) {
+        return QStringLiteral("La cantidad no es un número");
+    }
+    if (q < 0 && !Igual(tipo, QStringLiteral("SI")) && !Igual(tipo, QStringLiteral("AJP")))
+        return QStringLiteral("La cantidad debe ser mayor a cero");
+    const QString fuera = CantidadFueraDeRango(q);
+    if (!fuera.isEmpty())
+        return fuera;
+    if (celda(col::CantidadBase).isEmpty())
+        return QString();
+    double b = 0;
+    try {
+        b = LeeCantidad(celda(col::CantidadBase));
+    } catch (const vb::Error &) {
+        b = std::nan("");
+    }
+    const QString desacuerdo = QStringLiteral("La cantidad no coincide con la cantidad en la unidad base");
+    if (std::isnan(b) || (q < 0) != (b < 0) || (q == 0) != (b == 0))
+        return desacuerdo;
+    if (Iguales(q, b))
+        return QString();
+    const QString base = celda(col::UnidadBase);
+    double coeficiente = 0;
+    try {
+        coeficiente = LeeCantidad(celda(col::Coeficiente));
+    } catch (const vb::Error &) {
+    }
+    if (!base.isEmpty() && !Igual(base, celda(col::Unidad)) && coeficiente > 0 &&
+        (Iguales(q * coeficiente, b) || Iguales(q / coeficiente, b)))
+        return QString();
+    return desacuerdo;
+}
+
+} // namespace
 
 bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
 {
@@ -25,6 +81,11 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
                                         &rs) ||
             Verdadero(rs.Value(QStringLiteral("suspendido")))) {
             Mensaje = QStringLiteral("El Artículo no existe o esta suspendido, Articulo:");
+            return true;
+        }
+        const QString cantidad = CantidadRechazada(g, Fila, TipoElegido());
+        if (!cantidad.isEmpty()) {
+            Mensaje = cantidad + QStringLiteral(", Articulo:");
             return true;
         }
     }

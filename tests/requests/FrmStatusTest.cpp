@@ -90,6 +90,33 @@ TEST_F(Pasos, AStepAddedTwiceStartsTheListAfresh)
     ASSERT_EQ(w->Lvw1->ColumnCount(), 3);
 }
 
+// A collector file of many requests: every step keeps its own row, its key
+// is its text, and the bar of a late row is full.
+TEST_F(Pasos, ManyStepsAreFoundByTheirTextAndAStepAddedAgainStillRestarts)
+{
+    constexpr int kPasos = 3000;
+    w->pCanPasos = kPasos;
+    for (int i = 1; i <= kPasos; ++i)
+        w->AgregarPaso(QStringLiteral("Solicitud %1").arg(i));
+    w->StatusPaso("Solicitud 2", FrmStatus::Finalizado);
+    EXPECT_DOUBLE_EQ(w->Progreso(), 200.0 / kPasos);
+    w->StatusPaso("Solicitud 2999", FrmStatus::ConError);
+    w->StatusPaso("Solicitud 400", FrmStatus::Finalizado);
+    EXPECT_DOUBLE_EQ(w->Progreso(), 100.0);  // past row 327
+    EXPECT_EQ(w->IconoPaso("Solicitud 2999"), 5);
+    EXPECT_EQ(w->IconoPaso("Solicitud 1"), 1);
+    EXPECT_EQ(w->IconoPaso("Solicitud 3001"), 0);
+    EXPECT_EQ(w->Lvw1->Item(2999)->Key(), "Solicitud 2999");
+    EXPECT_EQ(w->Lvw1->Item(2999)->SubItems(2), "Error");
+    // A row taken away from outside the window is not found by its old place.
+    w->Lvw1->Remove(1);
+    w->StatusPaso("Solicitud 3", FrmStatus::ConError);
+    EXPECT_EQ(w->Lvw1->Item(2)->SubItems(1), "Solicitud 3");
+    EXPECT_EQ(w->Lvw1->Item(2)->SubItems(2), "Error");
+    w->AgregarPaso("Solicitud 1500");
+    EXPECT_EQ(Filas(), QStringList({"Solicitud 1500=En Espera"}));
+}
+
 TEST_F(Pasos, CerrarClosesAndReleasesTheWindow)
 {
     w->show();

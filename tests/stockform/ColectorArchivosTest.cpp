@@ -1,0 +1,196 @@
+// Collector files of every content through the import and the save: each is
+// refused with its message, or its lines are marked and the save refuses
+// them, or the voucher is saved with each line's quantity and base-unit
+// quantity in agreement and the balances moved by the voucher's own
+// quantities.
+#include "GrabacionFixture.h"
+
+#include "shell/ModGlobal_Files.h"
+#include "stockform/FrmMvStock_CargaColector.h"
+#include "vb/Win1252.h"
+
+#include <QFile>
+
+namespace {
+
+class ColectorArchivosTest : public GrabacionTest {
+protected:
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        ModGlobal::setAbreArchivoHook([this](const QString &ruta, bool) { informes << ruta; });
+    }
+    void TearDown() override
+    {
+        ModGlobal::setAbreArchivoHook(nullptr);
+        GrabacionTest::TearDown();
+    }
+    QString Archivo(const QByteArray &bytes)
+    {
+        const QString ruta = home() + QStringLiteral("/lecturas.txt");
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return ruta;
+    }
+    QString Informe()
+    {
+        if (informes.isEmpty())
+            return QString();
+        QFile f(informes.last());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return win1252::Decode(f.readAll());
+    }
+    QStringList informes;
+};
+
+QByteArray Repetida(const QByteArray &linea, int veces)
+{
+    QByteArray out;
+    out.reserve(linea.size() * veces);
+    for (int i = 0; i < veces; ++i)
+        out += linea;
+    return out;
+}
+
+TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
+{
+    enum Desenlace { Rechazado, Marcado, Grabado };
+    struct Caso {
+        const char *nombre;
+        const char *tipo;
+        QByteArray bytes;
+        Desenlace desenlace;
+        const char *mensaje;  // fragment of the box, of the report line and of the save's refusal
+        QStringList cantidades;  // Grabado: the saved rows' Cantidad|CantidadUD
+    };
+    QByteArray binario;
+    for (int i = 0; i < 4000; ++i)
+        binario += char((i * 131 + 7) % 256);
+    const QByteArray utf16 = QByteArray::fromRawData(reinterpret_cast<const char *>(u"TORN\tTornillo\t1\r\n"), 34);
+    const Caso casos[] = {
+        {"menos delante", "VS", "TORN\tTornillo\t-5\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
+        {"menos detras", "VS", "TORN\tTornillo\t5-\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
+        {"parentesis", "VS", "TORN\tTornillo\t(5)\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
+        {"negativo tras uno bueno", "VS", "TUERCA\tTuerca\t2\r\nTORN\tTornillo\t-5\r\n", Marcado,
+         "La cantidad debe ser mayor a cero", {}},
+        {"enorme", "VS", "TORN\tTornillo\t922337203685477\r\n", Marcado, "supera la máxima", {}},
+        {"fuera de toda moneda", "VS", "TORN\tTornillo\t99999999999999999999\r\n", Rechazado, "no es un número", {}},
+        {"NUL", "VS", QByteArray("TO\0RN\tTornillo\t1\r\n", 17), Rechazado, "NUL o DEL", {}},
+        {"DEL", "VS", "TORN\tTorni\x7Flo\t1\r\n", Rechazado, "NUL o DEL", {}},
+        {"binario", "VS", binario, Rechazado, "línea", {}},
+        {"UTF-16", "VS", utf16, Rechazado, "NUL o DEL", {}},
+        {"linea sin fin", "VS", QByteArray(5000, 'A'), Rechazado, "más de 4096 caracteres", {}},
+        {"1.000.000 de lineas", "VS", Repetida("TORN\t\t1\r\n", 1000000), Rechazado, "más de 200000 líneas", {}},
+        // Allowed by the quantity check on an adjustment: saved as it is.
+        {"negativo en un ajuste", "AJP", "TORN\tTornillo\t-5\r\n", Grabado, "", {"-5|-5"}},
+        // A line of quantity 0 moves nothing: the posting writes no row for it.
+        {"cero", "VS", "TORN\tTornillo\t0\r\n", Grabado, "", {}},
+        {"decimales y Windows-1252", "VS", "TORN\tTornillo \xF1\t1,5\r\nTUERCA\tTuerca\t2\r\n", Grabado, "",
+         {"-1.5|-1.5", "-2|-2"}},
+        {"100.000 lineas", "VS", "TORN\t\t3\r\n" + Repetida("sin separador\r\n", 99998) + "TUERCA\t\t4", Grabado, "",
+         {"-3|-3", "-4|-4"}},
+    };
+    int numero = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        informes.clear();
+        const QString mensaje = QString::fromUtf8(c.mensaje);
+        const QString nro = QStringLiteral("%1").arg(++numero, 8, 10, QLatin1Char('0'));
+        Comprobante(QString::fromLatin1(c.tipo), nro, {});
+        f->InicializaGrids();
+        f->pLlamadaInterna = true;  // no closing box
+        QString archivo = Archivo(c.bytes);
+        if (c.desenlace == Rechazado)
+            ops->answerMsg(ui::vbAbort);
+        f->ImportarDatos(archivo);
+        EXPECT_FALSE(f->lImportando);
+
+        if (c.desenlace == Rechazado) {
+            ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(" / ").toStdString();
+            EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("Especial")));
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(mensaje)) << ops->boxes[0].prompt.toStdString();
+            EXPECT_TRUE(informes.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+        ops->clear();
+        if (c.desenlace == Marcado) {
+            const QString informe = Informe();
+            EXPECT_TRUE(informe.contains(QStringLiteral("Error cantidad: TORN Tornillo ")) &&
+                        informe.contains(mensaje))
+                << informe.toStdString();
+            int fila = 1;
+            while (fila < f->MSFlexGrid2->Rows() && f->MSFlexGrid2->TextMatrix(fila, 0) != QStringLiteral("TORN"))
+                ++fila;
+            ASSERT_LT(fila, f->MSFlexGrid2->Rows());
+            EXPECT_EQ(f->MSFlexGrid2->CellBackColor(fila, 8), QColor(0, 255, 255));
+            ops->answerMsg(ui::vbOK);
+            EXPECT_FALSE(f->Datosvalidos());
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->boxes[0].prompt.startsWith(mensaje) ||
+                        ops->boxes[0].prompt.contains(QStringLiteral("La cantidad ") + mensaje))
+                << ops->boxes[0].prompt.toStdString();
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral(", Articulo:TORN TORNILLO")));
+            continue;
+        }
+        ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
+        const QString antes = Uno(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM V_MV_STOCK"));
+        f->lEsAlta = true;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Cantidad, CantidadUD FROM V_MV_STOCK WHERE ID > %1 ORDER BY ID").arg(antes)),
+                  c.cantidades);
+        // Every balance moved by the saved quantities: what it holds is the
+        // plain sum of every quantity saved so far.
+        for (const QString &articulo : {QStringLiteral("TORN"), QStringLiteral("TUERCA")}) {
+            const double suma = Uno(QStringLiteral("SELECT TOTAL(Cantidad) FROM V_MV_STOCK WHERE IdArticulo = '%1'")
+                                        .arg(articulo))
+                                    .toDouble();
+            const double saldo = Uno(QStringLiteral("SELECT TOTAL(STOCK) FROM STK_SALDOS WHERE IDARTICULO = '%1'")
+                                         .arg(articulo))
+                                     .toDouble();
+            EXPECT_DOUBLE_EQ(saldo, suma) << articulo.toStdString();
+        }
+    }
+}
+
+// The save's last gate: a line whose base-unit quantity disagrees with its
+// quantity in sign or size is refused, whoever wrote it; a unit with a
+// coefficient may carry the converted quantity.
+TEST_F(ColectorArchivosTest, TheSaveRefusesAQuantityAndABaseQuantityThatDisagree)
+{
+    struct Caso {
+        const char *cantidad, *base, *unidadBase, *coeficiente;
+        bool rechazada;
+    };
+    const Caso casos[] = {
+        {"5", "5", "", "", false},        {"5", "", "", "", false},       {"2,5", "2.5", "", "", false},
+        {"5", "-1", "", "", true},        {"-5", "1", "", "", true},      {"5", "0", "", "", true},
+        {"5", "4", "", "", true},         {"5", "60", "CJ", "12", false}, {"60", "5", "CJ", "12", false},
+        {"5", "61", "CJ", "12", true},    {"5", "-60", "CJ", "12", true}, {"5", "x", "", "", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cantidad) + " / " + c.base + " / " + c.unidadBase);
+        ops->clear();
+        Linea l = Art("TORN", c.cantidad);
+        l[76] = QString::fromLatin1(c.base);
+        l[43] = QString::fromLatin1(c.unidadBase);
+        l[9] = QString::fromLatin1(c.coeficiente);
+        l[32] = QStringLiteral("*");
+        Comprobante(QStringLiteral("AJP"), QStringLiteral("00000002"), {l});
+        if (c.rechazada)
+            ops->answerMsg(ui::vbOK);
+        EXPECT_EQ(f->Datosvalidos(), !c.rechazada);
+        if (c.rechazada) {
+            ASSERT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("La cantidad ")));
+            EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al operador"));
+        } else {
+            EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+        }
+    }
+}
+
+} // namespace
