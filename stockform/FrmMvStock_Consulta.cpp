@@ -1,6 +1,7 @@
 // The lookup of the focused field: the lookup that belongs to the active
 // text box's tag, its answer put back into the box and confirmed as if typed.
 #include "FrmMvStock.h"
+#include "FrmMvStock_Valida.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -10,7 +11,10 @@
 #include "lookup/Def_QConsulta_Tabla.h"
 #include "shell/BusquedaCodigo.h"
 #include "stock/Stock_CodigoArticulo.h"
+#include "traceability/FrmPosicionConsulta.h"
 #include "vb/VbControls.h"
+#include "vb/VbError.h"
+#include "vb/ui.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -87,6 +91,20 @@ void FrmMvStock::cmdConsultar()
                         QStringLiteral("' OR DEPOSITO = '' OR DEPOSITO IS NULL) ");
         ModGlobal::SubConsultaLike(tabla, texto, respuesta, 0, lConsultaPorCodigo, condicion, d1, d2, d3);
         control->clear();
+    } else if (EsTag(tag, "MA_POSICIONES")) {
+        // The line's position: the picker offers the article's put-away
+        // positions with their capacity and room in the line's unit.
+        vb::MSFlexGrid &g = *MSFlexGrid2;
+        const int fila = g.Row();
+        FrmPosicionConsulta picker(this);
+        vb::TrySilently([&] { picker.Cantidad1 = mvstock::LeeCantidad(g.TextMatrix(fila, col::Cantidad)); });
+        picker.IUNIDAD = fn.FormatoSQL(g.TextMatrix(fila, col::Unidad), 4);
+        picker.Articulo = fn.FormatoSQL(g.TextMatrix(fila, col::Articulo), 25);
+        picker.ArticuloDescripcion = g.TextMatrix(fila, col::Descripcion);
+        picker.Deposito = txtFields[fIdDeposito]->text();
+        picker.CargaDatos();
+        ui::ShowModal(&picker);
+        respuesta = picker.iPosicionDevuelta;
     } else {
         // Direct: without the lookup definitions file the table's own list
         // is shown, and the code column's name never comes back as a code.

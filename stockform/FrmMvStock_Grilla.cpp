@@ -39,6 +39,15 @@ QString ClaveAnchos()
     return QStringLiteral("CFG_GridArt_STK_") + ModGlobal::gUsuarioSistema;
 }
 
+// The grid editor's properties for a column. In a stock voucher column 4 is
+// the line's storage position, whose lookup is the position picker.
+void PropiedadesEditor(ClsCmnCptes &c, QLineEdit *editor, int col)
+{
+    c.TextPropiedades(editor, col);
+    if (col == 4)
+        vb::SetTag(editor, QStringLiteral("MA_POSICIONES"));
+}
+
 // Columns the editor never opens on: description, discount, amount, total,
 // lot list and taxes.
 bool ColumnaRechazada(int col)
@@ -128,7 +137,7 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
     vb::ResumeNext({
         [&] { vb::TextoInicialEditor(*Grilla, Editor, fila, col, KeyAscii); },
         [&] { vb::UbicaEditorEnCelda(*Grilla, Editor); },
-        [&] { Comprobantes().TextPropiedades(Editor, col); },
+        [&] { PropiedadesEditor(Comprobantes(), Editor, col); },
         [&] {
             const double stock = Stock::ControlStock(Grilla->TextMatrix(fila, colDeposito),
                                                      Grilla->TextMatrix(fila, colArticulo),
@@ -263,7 +272,7 @@ void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
 void FrmMvStock::EditorEnColumnaActual()
 {
     ctlActivo = txtEdit2;
-    Comprobantes().TextPropiedades(txtEdit2, MSFlexGrid2->Col());
+    PropiedadesEditor(Comprobantes(), txtEdit2, MSFlexGrid2->Col());
 }
 
 void FrmMvStock::MuestraMarcaDeFila()
@@ -312,7 +321,7 @@ void FrmMvStock::MSFlexGrid2_EnterCell()
             if (txtEdit2->isHidden())
                 txtEdit2->clear();
         },
-        [&] { Comprobantes().TextPropiedades(txtEdit2, MSFlexGrid2->Col()); },
+        [&] { PropiedadesEditor(Comprobantes(), txtEdit2, MSFlexGrid2->Col()); },
         [&] { MostrarImagen(MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colArticulo).trimmed()); },
         [&] { MuestraMarcaDeFila(); },
     });

@@ -5,6 +5,7 @@
 #include "lookup/Lib_FrmCons3.h"
 #include "shell/BusquedaCodigo.h"
 #include "stockform/Toolvex.h"
+#include "traceability/FrmPosicionConsulta.h"
 #include "vb/VbControls.h"
 
 #include <QApplication>
@@ -347,6 +348,66 @@ TEST_F(Consulta, AnArticleLookupInTheEditorReplacesTheTypedTextOrLeavesItEmpty)
         for (const auto &b : ops->boxes)
             EXPECT_EQ(b.kind, testsupport::Box::Modal) << b.prompt.toStdString();
     }
+}
+
+// The lookup on a line's storage position (column 4 of a stock voucher)
+// opens the position picker with the line's article, unit, quantity and the
+// header's warehouse; a position without room for the line is refused there,
+// and the chosen one is confirmed into the line.
+TEST_F(Consulta, ThePositionLookupOpensThePickerAndItsChoiceReachesTheLine)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO, idunidad,"
+        " capacidad) VALUES ('E-1', 'ESTANTE UNO', '0001', 'A1', 1, 0, 'UN', 10),"
+        " ('E-2', 'ESTANTE DOS', '0001', 'A1', 2, 0, 'UN', 3)"));
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD,"
+        " IdUnidadBase, IdPosicion) VALUES ('AJP', '000100000001X', '0001', 'A1', 'UN', 2, 2, 'UN', 'E-1'),"
+        " ('AJP', '000100000001X', '0001', 'A1', 'UN', 1, 1, 'UN', 'E-2')"));
+    auto f = Abre("0");
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
+    f->CmbLista_Click();
+    f->Campo("IdDeposito")->setText("0001");
+    f->DetalleOn(true);
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetTextMatrix(1, 0, "A1");
+    g->SetTextMatrix(1, 1, "TORNILLO");
+    g->SetTextMatrix(1, 5, "UN");
+    g->SetTextMatrix(1, 8, "5");
+    g->SetRowCol(1, 4);
+    f->MSFlexGrid2_Click();
+    f->MSFlexGrid2_DblClick();
+    ASSERT_EQ(f->ctlActivo, f->txtEdit2);
+
+    QStringList filas;
+    QString articulo, unidad, deposito;
+    double cantidad = 0;
+    ops->answerModal([&](QDialog *d) {
+        auto *p = qobject_cast<FrmPosicionConsulta *>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        articulo = p->Articulo;
+        unidad = p->IUNIDAD;
+        deposito = p->Deposito;
+        cantidad = p->Cantidad1;
+        for (int r = 1; r < p->MSFlexGrid1->Rows(); ++r)
+            filas << p->MSFlexGrid1->TextMatrix(r, 0) + QLatin1Char('=') + p->MSFlexGrid1->TextMatrix(r, 5);
+        // E-2 has room for 2 only: refused; E-1 takes the line.
+        p->MSFlexGrid1->SetRowCol(2, 0);
+        p->CmdAceptar->click();
+        p->MSFlexGrid1->SetRowCol(1, 0);
+        p->CmdAceptar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);
+    f->cmdConsultar();
+    EXPECT_EQ(filas, (QStringList{"E-1=8", "E-2=2"}));
+    EXPECT_EQ(articulo.trimmed(), "A1");
+    EXPECT_EQ(unidad.trimmed(), "UN");
+    EXPECT_EQ(deposito, "0001");
+    EXPECT_EQ(cantidad, 5);
+    EXPECT_EQ(ops->prompts(), QStringList{"No puede asignarle a esa posicion\r\nAhi puede asignar solamente 2 UN"});
+    EXPECT_EQ(g->TextMatrix(1, 4), "E-1");
 }
 
 TEST_F(Consulta, EditorWithoutLookupTableOnlyHidesTheSearches)
