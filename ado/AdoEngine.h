@@ -111,6 +111,10 @@ public:
     // adSchemaTables / adSchemaColumns.
     virtual Rows openSchema(int schema, const QVariantList &criteria, ado::Errors &errors) = 0;
 
+    // Whether `sql` is one statement that only reads, as compiled by the
+    // engine (see Connection::IsReadOnly); nothing when it cannot tell.
+    virtual std::optional<bool> readOnly(const QString &) { return std::nullopt; }
+
     // Runs a stored procedure; output parameters written back.
     virtual std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name,
                                                      std::vector<Parameter> &params, ado::Errors &errors) = 0;

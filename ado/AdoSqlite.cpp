@@ -1365,6 +1365,8 @@ public:
         return (*p)(cnn, params);
     }
 
+    std::optional<bool> readOnly(const QString &sql) override;
+
     sqlite3 *handle() const { return db_; }
 
 private:
@@ -1858,6 +1860,38 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, Failure &f, bool *missin
         return nullptr;
     }
     return st;
+}
+
+std::optional<bool> SqliteEngine::readOnly(const QString &sql)
+{
+    if (!db_ || !catalog_)
+        return std::nullopt;
+    const tsql::Batch batch = tsql::Translate(sql, *catalog_);
+    if (batch.error)
+        return std::nullopt;
+    QString text;
+    int statements = 0;
+    for (const tsql::Statement &st : batch.statements) {
+        if (st.kind == tsql::Kind::Noop)
+            continue;
+        if (st.kind != tsql::Kind::Query)
+            return false;
+        ++statements;
+        text = st.sqlite;
+    }
+    if (statements != 1)
+        return false;
+    // Compiled apart from the statement cache: nothing of it runs.
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    const bool readsOnly = sqlite3_stmt_readonly(st) != 0 && (!tail || QByteArray(tail).trimmed().isEmpty());
+    sqlite3_finalize(st);
+    return readsOnly;
 }
 
 QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missing)

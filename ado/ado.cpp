@@ -13,6 +13,7 @@
 //   code under an error trap sees the raise and code that reads Errors after
 //   the call sees every entry.
 #include "ado/AdoEngine.h"
+#include "ado/ReadOnly.h"
 
 #include <algorithm>
 #include <QFile>
@@ -533,6 +534,13 @@ void Connection::RollbackTrans()
         errors_ = local;
         throw;
     }
+}
+
+std::optional<bool> IsReadOnly(Connection &cnn, const QString &sql)
+{
+    if (!cnn.engine())
+        return std::nullopt;
+    return cnn.engine()->readOnly(sql);
 }
 
 std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const QVariantList &criteria)

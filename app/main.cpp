@@ -3,6 +3,7 @@
 // unload shuts it down and ends the process.
 #include "items/FrmArtAlta.h"
 #include "lookup/Consultas_Stock.h"
+#include "mail/FrmEnviar.h"
 #include "printing/MotorReportes.h"
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     a.setApplicationName(QStringLiteral("panol"));
     // The report printer prints through the program's own report engine.
     printing::RegistraMotorReportes();
+    // Its mail destination opens the mail window with the report attached.
+    FrmEnviar::InstalaEnReportes();
     // The voucher class collects lots, serials and positions in the real dialogs.
     traceability::InstalaDialogosColecta();
     // The equivalence dialog looks units up in the lookup window.

@@ -51,10 +51,9 @@ void ArmaFormulasRecibo(const TotalesRecibo &t, const QString &Tc, QStringList &
     agrega(QStringLiteral("Prm_RetIBrtos"), Monto(t.totRetIB));
     agrega(QStringLiteral("Prm_RetSUSS"), Monto(t.totRetSUSS));
     agrega(QStringLiteral("Prm_DescuentosOtorgados"), Monto(t.totDescuentos));
-    // A quote typed in the concept is doubled so it cannot end the
-    // formula's quoted value and rewrite the report.
-    agrega(QStringLiteral("Prm_Concepto"),
-           BriscaNet2::Funciones().LimpiaTexto(t.sConcepto).replace(QLatin1Char('\''), QStringLiteral("''")));
+    // The report engine takes a formula's value between its first and last
+    // quote as it stands, so a quote typed in the concept prints as typed.
+    agrega(QStringLiteral("Prm_Concepto"), BriscaNet2::Funciones().LimpiaTexto(t.sConcepto));
 
     const vb::Currency anticipo = t.totMediosPago + t.totDescuentos + t.totRetGan + t.totRetIB + t.totRetIVA +
                                   t.totRetIVA2 + t.totRetSUSS - t.totAplicado;

@@ -279,10 +279,11 @@ void CopiasPorCategoria(const Trabajo &t, const QString &archivo, const QString 
         if (articulos.isEmpty())
             continue;
         PreparaImpresora(valor, true);
-        // Any of the items found: one condition per item, joined with OR.
+        // Any of the items found: one condition per item, joined with OR,
+        // on the column where the staging writes a line's item code.
         QStringList condiciones;
         for (const QString &a : articulos)
-            condiciones << QStringLiteral(" {AUX_MV_CPTE.IDARTICULO}='") + L(a) + QStringLiteral("' ");
+            condiciones << QStringLiteral(" {AUX_MV_CPTE.Columna1}='") + L(a) + QStringLiteral("' ");
         const QString seleccion = t.Seleccion->trimmed().isEmpty()
                                       ? QStringLiteral("(") + condiciones.join(QStringLiteral(" or ")) + QLatin1Char(')')
                                       : QStringLiteral("(") + *t.Seleccion + QStringLiteral(") and (")

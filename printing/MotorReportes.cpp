@@ -3,6 +3,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "printing/ConsultaFormulario.h"
 #include "printing/PlantillasReporte.h"
 #include "printing/SeleccionReporte.h"
 #include "shell/ModGlobal_Cfg.h"
@@ -25,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
@@ -186,23 +188,40 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
     }
     Tabla(p.columnas, doc.filas, p.numeraLineas, t.titulos, t.derecha, t.importe, t.lineas, t.cifras);
     if (std::any_of(p.columnas.begin(), p.columnas.end(), [](const auto &c) { return c.total; })) {
-        if (p.numeraLineas) {
-            t.totales << QString();
-            t.cifrasTotales << QVariant();
+        // Quantities of different units are never added up: one row per
+        // value of the grouping column, in the order the lines show them.
+        QStringList grupos;
+        if (!p.totalPor.isEmpty())
+            for (const auto &fila : doc.filas) {
+                const QString g = Formatea(Valor(fila, p.totalPor), QString());
+                if (!grupos.contains(g))
+                    grupos << g;
+            }
+        if (grupos.isEmpty())
+            grupos << QString();
+        for (const QString &grupo : grupos) {
+            QStringList textos;
+            QList<QVariant> cifras;
+            if (p.numeraLineas) {
+                textos << QString();
+                cifras << QVariant();
+            }
+            for (const auto &c : p.columnas) {
+                double suma = 0;
+                if (c.total)
+                    for (const auto &fila : doc.filas)
+                        if (Muestra(c, fila) && (p.totalPor.isEmpty() || Formatea(Valor(fila, p.totalPor), QString()) == grupo))
+                            suma += Valor(fila, c.campo).toDouble();
+                textos << (c.total ? FormateaNumero(suma, c.formato == QLatin1String("importe")) : QString());
+                cifras << (c.total ? QVariant(suma) : QVariant());
+            }
+            // The label in the first column that holds no sum.
+            const auto libre = std::find(textos.begin(), textos.end(), QString());
+            if (libre != textos.end())
+                *libre = grupo.isEmpty() ? p.etiquetaTotal : p.etiquetaTotal + QLatin1Char(' ') + grupo;
+            t.totales << textos;
+            t.cifrasTotales << cifras;
         }
-        for (const auto &c : p.columnas) {
-            double suma = 0;
-            if (c.total)
-                for (const auto &fila : doc.filas)
-                    if (Muestra(c, fila))
-                        suma += Valor(fila, c.campo).toDouble();
-            t.totales << (c.total ? FormateaNumero(suma, c.formato == QLatin1String("importe")) : QString());
-            t.cifrasTotales << (c.total ? QVariant(suma) : QVariant());
-        }
-        // The label in the first column that holds no sum.
-        const auto libre = std::find(t.totales.begin(), t.totales.end(), QString());
-        if (libre != t.totales.end())
-            *libre = p.etiquetaTotal;
     }
     t.pie = p.pie.isEmpty() ? QString() : doc.formulas.value(p.pie.toUpper()).trimmed();
     for (const auto &seccion : doc.secciones) {
@@ -234,17 +253,21 @@ public:
         mm_ = dev_->logicalDpiX() / 25.4;
         ancho_ = dev_->width();
         alto_ = dev_->height();
+        principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales);
+        for (const auto &s : t_.secciones)
+            secciones_ << Mide(s.titulos, s.lineas, s.derecha, s.importe, {});
         const auto paginas = Pagina();
         for (int i = 0; i < paginas.size(); ++i) {
             if (i > 0)
                 dev_->newPage();
             double y = Encabezado();
             if (paginas[i].cabecera)
-                y = Cabecera(y, Celdas(y, p_.columnas, p_.numeraLineas), t_.titulos, t_.derecha);
+                y = Renglon(y, principal_, principal_.altoTitulos, t_.titulos, t_.derecha, Estilo::Titulos);
             for (const Pieza &pz : paginas[i].piezas) {
                 switch (pz.tipo) {
                 case Pieza::Linea:
-                    y = Fila(y, Celdas(y, p_.columnas, p_.numeraLineas), t_.lineas[pz.fila], t_.derecha, pz.fila);
+                    y = Renglon(y, principal_, principal_.altos[pz.fila], t_.lineas[pz.fila], t_.derecha,
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
                     break;
                 case Pieza::Totales:
                     y = Totales(y);
@@ -254,12 +277,15 @@ public:
                     break;
                 case Pieza::CabeceraSub: {
                     const auto &ts = t_.secciones[pz.seccion];
-                    y = Cabecera(y, CeldasSeccion(y, pz.seccion), ts.titulos, ts.derecha);
+                    const Medidas &m = secciones_[pz.seccion];
+                    y = Renglon(y, m, m.altoTitulos, ts.titulos, ts.derecha, Estilo::Titulos);
                     break;
                 }
                 case Pieza::LineaSub: {
                     const auto &ts = t_.secciones[pz.seccion];
-                    y = Fila(y, CeldasSeccion(y, pz.seccion), ts.lineas[pz.fila], ts.derecha, pz.fila);
+                    const Medidas &m = secciones_[pz.seccion];
+                    y = Renglon(y, m, m.altos[pz.fila], ts.lineas[pz.fila], ts.derecha,
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
                     break;
                 }
                 }
@@ -279,6 +305,127 @@ private:
     }
     double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
     double AltoLinea() const { return AltoDe(Letra(8.5)) * 1.45; }
+    // A row of n text lines.
+    double AltoRenglon(int lineas) const { return AltoDe(Letra(8.5)) * (std::max(lineas, 1) + 0.45); }
+    double Margen() const { return 0.8 * mm_; }
+    // Half a point: a column sized to a text always takes it whole, whatever
+    // the rounding of its edges.
+    double Holgura() const { return dev_->logicalDpiX() / 144.0; }
+
+    // A cell's text in the lines that fit its width: broken between words,
+    // and inside a word only when the word alone is wider than the cell.
+    QStringList Parte(const QString &texto, const QFont &f, double ancho) const
+    {
+        const QFontMetricsF fm(f, dev_);
+        if (ancho <= 0 || fm.horizontalAdvance(texto) <= ancho + Holgura())
+            return {texto};
+        QStringList lineas;
+        QString linea;
+        const auto cabe = [&](const QString &s) { return fm.horizontalAdvance(s) <= ancho + Holgura(); };
+        for (const QString &palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString junto = linea.isEmpty() ? palabra : linea + QLatin1Char(' ') + palabra;
+            if (cabe(junto)) {
+                linea = junto;
+                continue;
+            }
+            if (!linea.isEmpty())
+                lineas << linea;
+            linea = palabra;
+            while (!cabe(linea) && linea.size() > 1) {
+                int n = linea.size() - 1;
+                while (n > 1 && !cabe(linea.left(n)))
+                    --n;
+                lineas << linea.left(n);
+                linea = linea.mid(n);
+            }
+        }
+        if (!linea.isEmpty() || lineas.isEmpty())
+            lineas << linea;
+        return lineas;
+    }
+
+    // The widths of a table's columns and the height of each of its rows.
+    struct Medidas {
+        QList<double> anchos;
+        QList<bool> parte;       // a text column: its long texts go on over lines
+        QList<double> altos;     // one per line
+        double altoTitulos = 0;
+    };
+
+    // Columns sized to their content, as tables are laid out in documents:
+    // each column may take the width of its widest text (title, cells,
+    // sums) and needs at least that of its widest word. When the widest
+    // texts fit the page, each column takes its own and the room to spare
+    // goes to the columns in the measure of their content; otherwise each
+    // column gets its widest word and the rest of the page is shared in the
+    // measure of what each still lacks, its texts broken over lines. Number
+    // columns always keep their width.
+    Medidas Mide(const QStringList &titulos, const QList<QStringList> &lineas, const QList<bool> &derecha,
+                 const QList<bool> &importe, const QList<QStringList> &totales) const
+    {
+        Medidas m;
+        const int n = titulos.size();
+        const QFontMetricsF normal(Letra(8.5), dev_), negrita(Letra(8.5, true), dev_);
+        const auto palabra = [](const QFontMetricsF &fm, const QString &texto) {
+            double w = 0;
+            for (const QString &p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w = std::max(w, fm.horizontalAdvance(p));
+            return w;
+        };
+        QList<double> maximo, minimo;
+        for (int i = 0; i < n; ++i) {
+            m.parte << !(derecha[i] || importe[i]);
+            double mayor = negrita.horizontalAdvance(titulos[i]);
+            double menor = palabra(negrita, titulos[i]);
+            for (const QStringList &l : lineas)
+                if (i < l.size()) {
+                    mayor = std::max(mayor, normal.horizontalAdvance(l[i]));
+                    menor = std::max(menor, palabra(normal, l[i]));
+                }
+            for (const QStringList &l : totales)
+                if (i < l.size() && !m.parte[i])
+                    mayor = std::max(mayor, negrita.horizontalAdvance(l[i]));
+            mayor = std::max(mayor + 2 * Margen(), 6 * mm_);
+            maximo << mayor;
+            minimo << (m.parte[i] ? std::min(mayor, std::max(menor + 2 * Margen(), 6 * mm_)) : mayor);
+        }
+        double sumaMax = 0, sumaMin = 0;
+        for (int i = 0; i < n; ++i) {
+            sumaMax += maximo[i];
+            sumaMin += minimo[i];
+        }
+        m.anchos = maximo;
+        if (sumaMax <= ancho_) {
+            for (int i = 0; i < n && sumaMax > 0; ++i)
+                m.anchos[i] += (ancho_ - sumaMax) * maximo[i] / sumaMax;
+        } else if (sumaMin <= ancho_) {
+            for (int i = 0; i < n; ++i)
+                m.anchos[i] = minimo[i] + (maximo[i] - minimo[i]) * (ancho_ - sumaMin) / (sumaMax - sumaMin);
+        } else {
+            // Not even the widest words fit: the text columns share what the
+            // number columns leave, and their words are broken too.
+            double fijas = 0, texto = 0;
+            for (int i = 0; i < n; ++i)
+                (m.parte[i] ? texto : fijas) += minimo[i];
+            const double resto = ancho_ - fijas;
+            for (int i = 0; i < n; ++i)
+                m.anchos[i] = !m.parte[i] ? minimo[i]
+                              : resto > 0 && texto > 0 ? minimo[i] * resto / texto
+                                                       : minimo[i] * ancho_ / sumaMin;
+        }
+        const auto alto = [&](const QStringList &textos, bool enNegrita) {
+            int mas = 1;
+            for (int i = 0; i < n && i < textos.size(); ++i)
+                if (m.parte[i])
+                    mas = std::max(mas, int(Parte(textos[i], Letra(8.5, enNegrita), m.anchos[i] - 2 * Margen()).size()));
+            return AltoRenglon(mas);
+        };
+        m.altoTitulos = alto(titulos, true);
+        for (const QStringList &l : lineas)
+            m.altos << alto(l, false);
+        return m;
+    }
+
     double AltoEncabezado() const
     {
         const int filas = (t_.campos.size() + 1) / 2;
@@ -299,7 +446,7 @@ private:
     {
         double h = 0;
         if (!t_.totales.isEmpty())
-            h += AltoLinea() + 2 * mm_;
+            h += t_.totales.size() * AltoLinea() + 2 * mm_;
         if (!t_.pie.isEmpty())
             h += AltoDe(Letra(9)) * 2;
         return h;
@@ -321,9 +468,14 @@ private:
             return AltoTotales();
         case Pieza::Titulo:
             return AltoTitulo();
-        default:
-            return AltoLinea();
+        case Pieza::Linea:
+            return principal_.altos[pz.fila];
+        case Pieza::CabeceraSub:
+            return secciones_[pz.seccion].altoTitulos;
+        case Pieza::LineaSub:
+            return secciones_[pz.seccion].altos[pz.fila];
         }
+        return AltoLinea();
     }
     double AltoTitulo() const { return AltoDe(Letra(10, true)) + 3 * mm_; }
 
@@ -347,7 +499,7 @@ private:
         }
         const double util = alto_ - AltoEncabezado() - AltoPie();
         QList<PaginaReporte> paginas{PaginaReporte{true, {}}};
-        double usado = AltoLinea();
+        double usado = principal_.altoTitulos;
         for (int i = 0; i < piezas.size(); ++i) {
             double necesita = Alto(piezas[i]);
             for (int j = i; j + 1 < piezas.size()
@@ -359,10 +511,10 @@ private:
                 usado = 0;
                 if (piezas[i].tipo == Pieza::Linea || piezas[i].tipo == Pieza::Totales) {
                     nueva.cabecera = true;
-                    usado = AltoLinea();
+                    usado = principal_.altoTitulos;
                 } else if (piezas[i].tipo == Pieza::LineaSub) {
                     nueva.piezas.append(Pieza{Pieza::CabeceraSub, piezas[i].seccion});
-                    usado = AltoLinea();
+                    usado = secciones_[piezas[i].seccion].altoTitulos;
                 }
                 paginas.append(nueva);
             }
@@ -428,59 +580,46 @@ private:
         return AltoEncabezado() - 0.0;
     }
 
-    QList<QRectF> Celdas(double y, const QList<ColumnaPlantilla> &columnas, bool numera) const
-    {
-        const double alto = AltoLinea();
-        QList<QRectF> out;
-        double x = 0;
-        const double anchoNumero = numera ? 9 * mm_ : 0;
-        if (numera) {
-            out.append(QRectF(x, y, anchoNumero, alto));
-            x += anchoNumero;
-        }
-        double suma = 0;
-        for (const auto &c : columnas)
-            suma += c.ancho;
-        for (const auto &c : columnas) {
-            const double w = (ancho_ - anchoNumero) * c.ancho / suma;
-            out.append(QRectF(x, y, w, alto));
-            x += w;
-        }
-        return out;
-    }
-    QList<QRectF> CeldasSeccion(double y, int seccion) const
-    {
-        return Celdas(y, p_.subreportes[doc_.secciones[seccion].indice].columnas, false);
-    }
 
-    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f)
-    {
-        const QRectF dentro = r.adjusted(1 * mm_, 0, -1 * mm_, 0);
-        g_->setFont(f);
-        g_->drawText(dentro, (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                     QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width()));
-    }
+    enum class Estilo { Titulos, Normal, Sombreada };
 
-    double Cabecera(double y, const QList<QRectF> &celdas, const QStringList &titulos, const QList<bool> &derecha)
+    // One row of a table: titles on grey, a line (every second one shaded),
+    // each cell's text from the top, broken over lines in a text column.
+    double Renglon(double y, const Medidas &m, double alto, const QStringList &textos, const QList<bool> &derecha,
+                   Estilo tipo)
     {
-        const double alto = AltoLinea();
-        g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
-        for (int i = 0; i < celdas.size(); ++i)
-            Celda(celdas[i], titulos[i], derecha[i], Letra(8.5, true));
-        g_->setPen(QPen(Qt::black, 0.2 * mm_));
-        g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
-        return y + alto;
-    }
-
-    double Fila(double y, const QList<QRectF> &celdas, const QStringList &textos, const QList<bool> &derecha, int f)
-    {
-        const double alto = AltoLinea();
-        if (f % 2 == 1)
+        if (tipo == Estilo::Titulos)
+            g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
+        else if (tipo == Estilo::Sombreada)
             g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
         g_->setPen(Qt::black);
-        for (int i = 0; i < celdas.size(); ++i)
-            Celda(celdas[i], textos[i], derecha[i], Letra(8.5));
+        const QFont f = Letra(8.5, tipo == Estilo::Titulos);
+        double x = 0;
+        for (int i = 0; i < m.anchos.size() && i < textos.size(); ++i) {
+            Celda(QRectF(x, y, m.anchos[i], alto), textos[i], derecha[i], f, m.parte[i]);
+            x += m.anchos[i];
+        }
+        if (tipo == Estilo::Titulos) {
+            g_->setPen(QPen(Qt::black, 0.2 * mm_));
+            g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
+        }
         return y + alto;
+    }
+
+    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f, bool parte)
+    {
+        const double linea = AltoDe(Letra(8.5));
+        const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
+        g_->setFont(f);
+        const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        if (!parte) {
+            g_->drawText(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
+                         QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width() + Holgura()));
+            return;
+        }
+        const QStringList lineas = Parte(texto, f, dentro.width());
+        for (int k = 0; k < lineas.size(); ++k)
+            g_->drawText(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
     }
 
     double TituloSeccion(double y, const QString &titulo)
@@ -491,6 +630,8 @@ private:
         return y + AltoTitulo();
     }
 
+    // The totals rows (one per group of the form's "totalPor", else one):
+    // each sum under its column, the label on the left of the first sum.
     double Totales(double y)
     {
         const double inicio = y;
@@ -499,19 +640,27 @@ private:
             y += 1 * mm_;
             g_->setPen(QPen(Qt::black, 0.3 * mm_));
             g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
-            const auto celdas = Celdas(y, p_.columnas, p_.numeraLineas);
-            const int primera = p_.numeraLineas ? 1 : 0;
-            bool etiquetaPuesta = false;
-            for (int i = primera; i < celdas.size(); ++i) {
-                const QRectF r = celdas[i];
-                if (p_.columnas[i - primera].total) {
-                    Celda(r, t_.totales[i], true, Letra(8.5, true));
-                } else if (!etiquetaPuesta && i > 0) {
-                    Celda(QRectF(0, y, r.right(), alto), p_.etiquetaTotal, false, Letra(8.5, true));
-                    etiquetaPuesta = true;
+            const QFont f = Letra(8.5, true);
+            for (int r = 0; r < t_.totales.size(); ++r) {
+                const QStringList &fila = t_.totales[r];
+                const QList<QVariant> &cifras = t_.cifrasTotales[r];
+                double x = 0;
+                double primeraSuma = -1;
+                for (int i = 0; i < principal_.anchos.size() && i < fila.size(); ++i) {
+                    if (cifras[i].isValid()) {
+                        if (primeraSuma < 0)
+                            primeraSuma = x;
+                        Celda(QRectF(x, y, principal_.anchos[i], alto), fila[i], true, f, false);
+                    }
+                    x += principal_.anchos[i];
                 }
+                const int etiqueta = int(std::find_if(fila.begin(), fila.end(), [](const QString &s) { return !s.isEmpty(); })
+                                         - fila.begin());
+                if (etiqueta < fila.size() && !cifras[etiqueta].isValid())
+                    Celda(QRectF(0, y, primeraSuma > 0 ? primeraSuma : ancho_, alto), fila[etiqueta], false, f, false);
+                y += alto;
             }
-            y += alto + 1 * mm_;
+            y += 1 * mm_;
         }
         if (!t_.pie.isEmpty()) {
             g_->setFont(Letra(9));
@@ -539,7 +688,10 @@ private:
     QPainter *g_ = nullptr;
     double mm_ = 1, ancho_ = 0, alto_ = 0;
     TextosReporte t_;
+    Medidas principal_;
+    QList<Medidas> secciones_;
 };
+
 
 void PreparaPagina(QPagedPaintDevice *dev)
 {
@@ -611,6 +763,9 @@ namespace {
 QList<QMap<QString, QVariant>> LeeFilas(const QString &sql, const QString &archivo)
 {
     QList<QMap<QString, QVariant>> filas;
+    // What the form, the selection and the sort made of the statement is
+    // checked as a whole before anything of it runs.
+    VerificaSentencia(sql, QFileInfo(archivo).fileName());
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs);
     if (rs.State() != ado::adStateOpen)
@@ -721,6 +876,17 @@ DocumentoReporte MotorReportes::Prepara(const QString &reporte, const QStringLis
     return doc;
 }
 
+namespace {
+
+// The mail module's composer of a mail with a report attached.
+ComponeCorreo &Compositor()
+{
+    static ComponeCorreo compone;
+    return compone;
+}
+
+} // namespace
+
 void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &camposOrden, const QString &seleccion,
                                    const QString &, const std::array<std::optional<QString>, 5> &formulas,
                                    const std::array<QString, 3> &subReportes)
@@ -749,12 +915,28 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
         return;
     }
     if (destino == DestinoCorreo()) {
-        const QString ruta = QDir(app::TempFolder()).filePath(
-            QStringLiteral("E-MAILS/%1-%2.pdf")
-                .arg(QFileInfo(doc.archivo).completeBaseName(),
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))));
+        const ComponeCorreo compone = Compositor();
+        if (!compone) {
+            ui::MsgBox(QStringLiteral("El destino E-M@ail no está disponible: el reporte ") + doc.plantilla->titulo +
+                           QStringLiteral(" no se envió."),
+                       ui::vbExclamation, QStringLiteral("Aviso al Operador"));
+            return;
+        }
+        // A name of its own in the owner-only folder; gone once the mail is done.
+        const QString carpeta = QDir(app::TempFolder()).filePath(QStringLiteral("E-MAILS"));
+        QDir().mkpath(carpeta);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString ruta = QDir(carpeta).filePath(
+            QStringLiteral("%1-%2.pdf")
+                .arg(QFileInfo(doc.archivo).completeBaseName(), QUuid::createUuid().toString(QUuid::Id128).left(12)));
         EscribePdf(doc, ruta);
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         AsignaPropiedad(QStringLiteral("ArchivoGenerado"), ruta);
+        struct Borra {
+            QString ruta;
+            ~Borra() { QFile::remove(ruta); }
+        } borra{ruta};
+        compone(ruta, doc.plantilla->titulo);
         return;
     }
     if (destino == DestinoImpresora()) {
@@ -812,6 +994,11 @@ QString MotorReportes::EligeCola(const DocumentoReporte &doc)
                    ui::vbExclamation, QStringLiteral("Aviso al Operador"));
     }
     return predeterminada;
+}
+
+void RegistraCorreoReportes(ComponeCorreo compone)
+{
+    Compositor() = std::move(compone);
 }
 
 void RegistraMotorReportes()

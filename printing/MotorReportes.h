@@ -8,12 +8,15 @@
 // Destinations: the printer; the screen (also 0, what callers pass when no
 // destination could be chosen); a file (the property "PrintFileName", in the
 // type of "PrintFileType": 22 HTML, 15 RTF, 25 spreadsheet, any other PDF,
-// which is also the report saved with its data, 7); mail (a PDF in the temporary "E-MAILS" folder whose path
-// is left in the property "ArchivoGenerado"). The logon text is not used:
-// rows come from the program's own connection.
+// which is also the report saved with its data, 7); mail (a PDF in the
+// user's private temporary folder, "E-MAILS", handed to the mail composer of
+// RegistraCorreoReportes and removed afterwards; its path is left in the
+// property "ArchivoGenerado"). The logon text is not used: rows come from
+// the program's own connection.
 #include "briscanet2/BriscaNet2_Reporte.h"
 
 #include <QList>
+#include <functional>
 #include <QMap>
 #include <QVariant>
 
@@ -49,11 +52,14 @@ struct TextosReporte {
     QStringList titulos;                     // column titles
     QList<bool> derecha;                     // right-aligned columns
     QList<QStringList> lineas;
-    QStringList totales;   // empty when the form sums nothing; else the label, then the sums under their columns
+    // The totals rows: none when the form sums nothing, else one (one per
+    // value of the form's "totalPor" column): the label, then the sums
+    // under their columns.
+    QList<QStringList> totales;
     // Number columns: the value behind each shown cell and each sum (null
     // elsewhere), and "importe" columns (two decimals).
     QList<QList<QVariant>> cifras;
-    QList<QVariant> cifrasTotales;
+    QList<QList<QVariant>> cifrasTotales;
     QList<bool> importe;
     QString pie;           // formula printed under the totals
     // The sub-reports printed after them: title, column titles and lines.
@@ -117,5 +123,12 @@ bool LeeFormula(const QString &texto, QString &nombre, QString &valor);
 
 // Makes the report printer gReportes this engine (start-up calls it).
 void RegistraMotorReportes();
+
+// What the mail destination does with the PDF it writes: the mail module
+// composes a mail with it attached (start-up registers it). The PDF is
+// removed when this returns. With none registered the operator is told the
+// destination is not available and nothing is written.
+using ComponeCorreo = std::function<void(const QString &pdf, const QString &titulo)>;
+void RegistraCorreoReportes(ComponeCorreo compone);
 
 } // namespace printing

@@ -109,10 +109,14 @@ void EscribeHtml(const DocumentoReporte &doc, const QString &ruta)
     };
     tabla(t.titulos, t.derecha, t.lineas);
     if (!t.totales.isEmpty()) {
-        h += QStringLiteral("<tfoot>\n<tr>");
-        for (int i = 0; i < t.totales.size(); ++i)
-            h += celda("th", t.totales[i], t.cifrasTotales[i].isValid());
-        h += QStringLiteral("</tr>\n</tfoot>\n");
+        h += QStringLiteral("<tfoot>\n");
+        for (int r = 0; r < t.totales.size(); ++r) {
+            h += QStringLiteral("<tr>");
+            for (int i = 0; i < t.totales[r].size(); ++i)
+                h += celda("th", t.totales[r][i], t.cifrasTotales[r][i].isValid());
+            h += QStringLiteral("</tr>\n");
+        }
+        h += QStringLiteral("</tfoot>\n");
     }
     h += QStringLiteral("</table>\n");
     if (!t.pie.isEmpty())
@@ -174,11 +178,11 @@ void EscribeRtf(const DocumentoReporte &doc, const QString &ruta)
     r += renglon(t.titulos, true, t.derecha);
     for (const QStringList &linea : t.lineas)
         r += renglon(linea, false, t.derecha);
-    if (!t.totales.isEmpty()) {
+    for (int n = 0; n < t.totales.size(); ++n) {
         QList<bool> sumas;
-        for (const QVariant &v : t.cifrasTotales)
+        for (const QVariant &v : t.cifrasTotales[n])
             sumas << v.isValid();
-        r += renglon(t.totales, true, sumas);
+        r += renglon(t.totales[n], true, sumas);
     }
     r += QStringLiteral("\\pard\\par\n");
     if (!t.pie.isEmpty())
@@ -259,15 +263,15 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
         }
     };
     lineas(t.lineas, t.cifras, t.importe);
-    for (int i = 0; i < t.totales.size(); ++i) {
-        const QVariant &n = t.cifrasTotales[i];
-        if (n.isValid())
-            worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), t.importe[i] ? importeTotal : total);
-        else
-            texto(f, i, t.totales[i], total);
+    for (int r = 0; r < t.totales.size(); ++r, ++f) {
+        for (int i = 0; i < t.totales[r].size(); ++i) {
+            const QVariant &n = t.cifrasTotales[r][i];
+            if (n.isValid())
+                worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), t.importe[i] ? importeTotal : total);
+            else
+                texto(f, i, t.totales[r][i], total);
+        }
     }
-    if (!t.totales.isEmpty())
-        ++f;
     if (!t.pie.isEmpty())
         texto(++f, 0, t.pie, nullptr);
     for (const auto &s : t.secciones) {

@@ -1,5 +1,7 @@
 #include "printing/PlantillasReporte.h"
 
+#include "printing/ConsultaFormulario.h"
+
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace printing {
 
@@ -17,9 +18,7 @@ namespace {
 
 [[noreturn]] void NoEsFormulario(const QString &nombre, const QString &detalle)
 {
-    throw vb::Error(vb::ErrInvalidCall,
-                    QStringLiteral("El formulario %1 no es un formulario de reportes válido: %2").arg(nombre, detalle),
-                    QStringLiteral("ClsReporte"));
+    FormularioNoValido(nombre, detalle);
 }
 
 CampoPlantilla LeeCampo(const QJsonObject &o)
@@ -28,22 +27,19 @@ CampoPlantilla LeeCampo(const QJsonObject &o)
             o.value(QLatin1String("formato")).toString(), o.value(QLatin1String("formula")).toString()};
 }
 
-// A form reads rows: one SELECT, nothing else.
+// A form reads rows: one SELECT, nothing else; its sort texts and link
+// columns are plain column lists.
 QString Consulta(const QJsonObject &o, const QString &nombre)
 {
     const QString consulta = o.value(QLatin1String("consulta")).toString().trimmed();
-    static const QRegularExpression soloSelect(QStringLiteral("^SELECT\\s[^;]*$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (!soloSelect.match(consulta).hasMatch())
-        NoEsFormulario(nombre, QStringLiteral("la consulta debe ser un único SELECT"));
+    VerificaConsulta(consulta, nombre, QStringLiteral("la consulta"));
     return consulta;
 }
 
-QString SinPuntoYComa(const QJsonObject &o, const char *clave, const QString &nombre)
+QString Orden(const QJsonObject &o, const QString &nombre)
 {
-    const QString texto = o.value(QLatin1String(clave)).toString();
-    if (texto.contains(QLatin1Char(';')))
-        NoEsFormulario(nombre, QLatin1String(clave));
+    const QString texto = o.value(QLatin1String("orden")).toString();
+    VerificaOrden(texto, nombre, QStringLiteral("el orden"));
     return texto;
 }
 
@@ -68,7 +64,9 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
     return columnas;
 }
 
-// Stock vouchers: the lines of V_MV_STOCK with their lots and serials.
+// Stock vouchers: the lines of V_MV_STOCK with their lots and serials. The
+// lines may come from several warehouses, so the warehouse is shown on each
+// line; quantities are added up per unit.
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO FROM V_MV_STOCK",
@@ -78,22 +76,47 @@ const char *const kStock = R"json({
   "encabezado": [
     {"etiqueta": "Tipo", "campo": "TC"},
     {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
-    {"etiqueta": "Depósito", "campo": "IdDeposito"},
     {"etiqueta": "Depósito destino", "campo": "IDDEPOSITO_DESTINO"},
     {"etiqueta": "Origen", "campo": "Tc_Origen"},
     {"etiqueta": "Comprobante origen", "campo": "IdComprobante_Origen", "formato": "comprobante"},
     {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
   ],
   "columnas": [
-    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3.3},
-    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 5.6},
-    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.9},
-    {"titulo": "Lote", "campo": "NroLote", "ancho": 2.3},
-    {"titulo": "Serie", "campo": "NroSerie", "ancho": 2.3},
-    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.6},
-    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
+    {"titulo": "Artículo", "campo": "IdArticulo"},
+    {"titulo": "Descripción", "campo": "Descripcion"},
+    {"titulo": "Depósito", "campo": "IdDeposito"},
+    {"titulo": "Lote", "campo": "NroLote"},
+    {"titulo": "Serie", "campo": "NroSerie"},
+    {"titulo": "Unidad", "campo": "IdUnidad"},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "derecha": true, "total": true}
   ],
-  "etiquetaTotal": "Total de unidades"
+  "etiquetaTotal": "Total", "totalPor": "IdUnidad"
+})json";
+
+// Receptions of purchase orders: the stock lines of the reception with the
+// order each one receives and the supplier's name from the order.
+const char *const kRecepcion = R"json({
+  "titulo": "INFORME DE RECEPCIÓN",
+  "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, COALESCE(NULLIF(V_MV_STOCK.NroLote, ''), V_MV_STOCK.NroSerie) AS LoteSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.CuentaProveedor, V_MV_STOCK.UNEGOCIO, C_MV_CPTE.NOMBRE FROM V_MV_STOCK LEFT JOIN C_MV_CPTE ON C_MV_CPTE.TC = V_MV_STOCK.Tc_Origen AND C_MV_CPTE.IDCOMPROBANTE = V_MV_STOCK.IdComprobante_Origen AND C_MV_CPTE.CUENTA = V_MV_STOCK.CuentaProveedor",
+  "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
+  "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
+  "numero": "IdComprobante", "formatoNumero": "comprobante",
+  "encabezado": [
+    {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
+    {"etiqueta": "Proveedor", "campo": "CuentaProveedor"},
+    {"etiqueta": "Razón social", "campo": "NOMBRE"},
+    {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
+  ],
+  "columnas": [
+    {"titulo": "Artículo", "campo": "IdArticulo"},
+    {"titulo": "Descripción", "campo": "Descripcion"},
+    {"titulo": "Orden de compra", "campo": "IdComprobante_Origen", "formato": "comprobante"},
+    {"titulo": "Depósito", "campo": "IdDeposito"},
+    {"titulo": "Lote / Serie", "campo": "LoteSerie"},
+    {"titulo": "Unidad", "campo": "IdUnidad"},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "derecha": true, "total": true}
+  ],
+  "etiquetaTotal": "Total", "totalPor": "IdUnidad"
 })json";
 
 const char *const kSolicitud = R"json({
@@ -119,7 +142,7 @@ const char *const kSolicitud = R"json({
     {"titulo": "Unidad", "campo": "UniMed", "ancho": 1.6},
     {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
   ],
-  "etiquetaTotal": "Total de unidades"
+  "etiquetaTotal": "Total", "totalPor": "UniMed"
 })json";
 
 // Accounting entries: the lines of MV_ASIENTOS with their accounts.
@@ -171,7 +194,7 @@ const char *const kCompras = R"json({
     {"titulo": "Cantidad", "campo": "CANTIDAD", "formato": "numero", "ancho": 2, "derecha": true, "total": true},
     {"titulo": "Recibido", "campo": "RECEPCIONADOUD", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
   ],
-  "etiquetaTotal": "Totales"
+  "etiquetaTotal": "Total", "totalPor": "IdUnidad"
 })json";
 
 // Vouchers printed from their staging rows: one printed line per row, in the
@@ -226,9 +249,11 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
     p.titulo = o.value(QLatin1String("titulo")).toString();
     p.consulta = Consulta(o, nombre);
     const QJsonObject tablas = o.value(QLatin1String("tablas")).toObject();
-    for (auto it = tablas.begin(); it != tablas.end(); ++it)
+    for (auto it = tablas.begin(); it != tablas.end(); ++it) {
+        VerificaNombre(it.value().toString(), nombre, QStringLiteral("la tabla ") + it.key());
         p.tablas.insert(it.key().toUpper(), it.value().toString());
-    p.orden = SinPuntoYComa(o, "orden", nombre);
+    }
+    p.orden = Orden(o, nombre);
     p.numero = o.value(QLatin1String("numero")).toString();
     p.formatoNumero = o.value(QLatin1String("formatoNumero")).toString();
     for (const auto &v : o.value(QLatin1String("encabezado")).toArray())
@@ -237,6 +262,7 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
     if (p.columnas.isEmpty())
         NoEsFormulario(nombre, QStringLiteral("sin columnas"));
     p.etiquetaTotal = o.value(QLatin1String("etiquetaTotal")).toString();
+    p.totalPor = o.value(QLatin1String("totalPor")).toString();
     p.pie = o.value(QLatin1String("pie")).toString();
     p.imagen = o.value(QLatin1String("imagen")).toString();
     p.numeraLineas = o.value(QLatin1String("numeraLineas")).toBool(true);
@@ -246,9 +272,11 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
         sub.nombre = so.value(QLatin1String("nombre")).toString().trimmed();
         sub.titulo = so.value(QLatin1String("titulo")).toString();
         sub.consulta = Consulta(so, nombre);
-        sub.orden = SinPuntoYComa(so, "orden", nombre);
+        sub.orden = Orden(so, nombre);
         sub.campoEnlace = so.value(QLatin1String("campoEnlace")).toString();
-        sub.columnaEnlace = SinPuntoYComa(so, "columnaEnlace", nombre);
+        sub.columnaEnlace = so.value(QLatin1String("columnaEnlace")).toString();
+        if (!sub.columnaEnlace.isEmpty())
+            VerificaNombre(sub.columnaEnlace, nombre, QStringLiteral("la columna de enlace"));
         sub.columnas = LeeColumnas(so);
         if (sub.nombre.isEmpty() || sub.columnas.isEmpty() || sub.campoEnlace.isEmpty() != sub.columnaEnlace.isEmpty())
             NoEsFormulario(nombre, QStringLiteral("subreporte ") + sub.nombre);
@@ -262,6 +290,10 @@ const QMap<QString, QString> &PlantillasIncluidas()
     static const QMap<QString, QString> plantillas = {
         {QStringLiteral("STK5.RPT"), Con(kStock, QStringLiteral("COMPROBANTE DE STOCK"))},
         {QStringLiteral("STK7.RPT"), Con(kStock, QStringLiteral("TRANSFERENCIA DE STOCK"))},
+        // The reception (IR) and the consumption voucher (PE) ask for forms
+        // of their own; both print their stock lines.
+        {QStringLiteral("IR-OC.rpt"), QString::fromUtf8(kRecepcion)},
+        {QStringLiteral("ParteConsumoPE.rpt"), Con(kStock, QStringLiteral("PARTE DE CONSUMO"))},
         {QStringLiteral("SOLICITUDPNL.rpt"), QString::fromUtf8(kSolicitud)},
         {QStringLiteral("SCOT-X.rpt"), Con(kCompras, QStringLiteral("SOLICITUD DE COTIZACIÓN"))},
         {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},

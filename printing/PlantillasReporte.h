@@ -54,6 +54,7 @@ struct Plantilla {
     QList<CampoPlantilla> encabezado;
     QList<ColumnaPlantilla> columnas;
     QString etiquetaTotal;
+    QString totalPor;               // column whose values each get their own totals row (units)
     QString pie;                    // formula printed under the totals
     QString imagen;                 // column of the first row with a picture (PNG, JPEG) for the header
     bool numeraLineas = true;

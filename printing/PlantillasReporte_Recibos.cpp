@@ -75,7 +75,7 @@ const char *const kProduccion = R"json({
     {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.6},
     {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
   ],
-  "etiquetaTotal": "Total de unidades"
+  "etiquetaTotal": "Total", "totalPor": "IdUnidad"
 })json";
 
 QString Con(const char *texto, const QString &titulo)

@@ -147,7 +147,7 @@ TEST_F(FormulariosPagoTest, ProductionOrderPrintsItsHeaderItsLinesInOrderAndThei
                                                    "\\s*2\\s+ELECTRODO-2.5\\s+ELECTRODO 6013 DE 2,5 MM\\s+1\\s+KG\\s+2,5\\s*\\n"));
     EXPECT_TRUE(lineas.match(t).hasMatch()) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("MECHA-8MM")));  // another order's line
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total de unidades\\s+14,5")).match(t).hasMatch());
+    EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("UN"), 12}, {QStringLiteral("KG"), 2.5}}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/TestGlobals.h"
 
 #include "printing/IMP_Recibos.h"
+#include "printing/MotorReportes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,12 @@ TEST_F(FormulasReciboTest, TwelveFormulasInTheirOrder)
                               "Prm_RetIBrtos = '1,00'",
                               "Prm_RetSUSS = '0,75'",
                               "Prm_DescuentosOtorgados = '66,00'",
-                              "Prm_Concepto = 'Pago de O''Brien'",
+                              "Prm_Concepto = 'Pago de O'Brien'",
                               "TOTAL =  '151,00'"}));
+    // The report engine reads the concept back as it was typed.
+    QString nombre, valor;
+    ASSERT_TRUE(printing::LeeFormula(f[11], nombre, valor));
+    EXPECT_EQ(valor, QStringLiteral("Pago de O'Brien"));
 }
 
 TEST_F(FormulasReciboTest, CollectionTotalWhateverItsSignAdvanceOnlyWhenPositive)

@@ -10,11 +10,14 @@
 #include "support/TestGlobals.h"
 
 #include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
 #include "printing/MotorReportes.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -52,6 +55,28 @@ protected:
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The totals rows of a printed text, "Total <unit>  <sum>": unit -> sum.
+    static QMap<QString, double> TotalesPorUnidad(const QString &texto)
+    {
+        QMap<QString, double> out;
+        static const QRegularExpression total(QStringLiteral("\\bTotal (\\S+)\\s+(-?[\\d.,]+)"));
+        for (auto it = total.globalMatch(texto); it.hasNext();) {
+            const auto m = it.next();
+            out[m.captured(1)] = QString(m.captured(2)).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        }
+        return out;
+    }
+    // The plain sums of a query's rows "unit, quantity": unit -> sum.
+    static QMap<QString, double> SumasPorUnidad(const QString &sql)
+    {
+        QMap<QString, double> out;
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs);
+        for (; rs.State() && !rs.EOF_(); rs.MoveNext())
+            out[rs.Value(0).toString().trimmed()] += rs.Value(1).toDouble();
+        return out;
     }
 
     // Renders every page of a PDF to screenshots/<nombre>-N.png; returns the pictures made.

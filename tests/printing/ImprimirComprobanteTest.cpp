@@ -357,9 +357,9 @@ TEST_F(ImprimirComprobanteTest, OrderCopiesForCategoryPrinters)
         EXPECT_EQ(orden.seleccion, l.seleccion);
         EXPECT_EQ(cocina.impresora, QStringLiteral("Cocina"));
         EXPECT_EQ(cocina.puerto, QStringLiteral("COM1"));
-        EXPECT_EQ(cocina.seleccion, QStringLiteral("(") + l.seleccion + QStringLiteral(") and ( {AUX_MV_CPTE.IDARTICULO}='TORN-M8X20' )"));
+        EXPECT_EQ(cocina.seleccion, QStringLiteral("(") + l.seleccion + QStringLiteral(") and ( {AUX_MV_CPTE.Columna1}='TORN-M8X20' )"));
         EXPECT_EQ(barra.impresora, QStringLiteral("Barra"));
-        EXPECT_TRUE(barra.seleccion.contains(QStringLiteral("{AUX_MV_CPTE.IDARTICULO}='TORN-M8X20'  or  {AUX_MV_CPTE.IDARTICULO}='GUANTE-NIT9'")))
+        EXPECT_TRUE(barra.seleccion.contains(QStringLiteral("{AUX_MV_CPTE.Columna1}='TORN-M8X20'  or  {AUX_MV_CPTE.Columna1}='GUANTE-NIT9'")))
             << barra.seleccion.toStdString();
         for (const auto *i : {&orden, &cocina, &barra})
             EXPECT_EQ(Encabezado(*i), QStringLiteral("Encabezado = '%1'").arg(palabra));

@@ -42,10 +42,10 @@ TEST_F(MotorReportesTest, StoreroomRequestPrintsItsHeaderLinesAndTotalToPdf)
     EXPECT_TRUE(t.contains(QStringLiteral("TORNILLO M8 X 20")));
     EXPECT_TRUE(t.contains(QStringLiteral("0001-00000123-X")));
     EXPECT_FALSE(t.contains(QStringLiteral("CAMBIO ACEITE PRENSA")));  // another request
-    const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X'"));
-    const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
-    ASSERT_TRUE(m.hasMatch()) << t.toStdString();
-    EXPECT_DOUBLE_EQ(m.captured(1).remove('.').replace(',', '.').toDouble(), total);
+    // One total per unit, never one over different units.
+    EXPECT_EQ(TotalesPorUnidad(t), SumasPorUnidad(QStringLiteral("SELECT UniMed, Cantidad FROM SOLICITUDPNLDET WHERE "
+                                                                 "NroSolicitud = '000100000001X'")))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de 1")));
     EXPECT_FALSE(Paginas(pdf, QStringLiteral("Reporte_SOLICITUDPNL")).isEmpty());
 }
@@ -67,10 +67,10 @@ TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
     const long lineas = long(Suma(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000001X'")));
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b%1\\s+\\S+").arg(lineas))));
     EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("^\\s*%1\\s+\\S+").arg(lineas + 1), QRegularExpression::MultilineOption)));
-    const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000001X'"));
-    const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
-    ASSERT_TRUE(m.hasMatch()) << t.toStdString();
-    EXPECT_DOUBLE_EQ(m.captured(1).remove('.').replace(',', '.').toDouble(), total);
+    const auto sumas = SumasPorUnidad(QStringLiteral("SELECT IdUnidad, Cantidad FROM V_MV_STOCK WHERE TC = 'AJP' AND "
+                                                     "IdComprobante = '000100000001X'"));
+    EXPECT_GE(sumas.size(), 3);
+    EXPECT_EQ(TotalesPorUnidad(t), sumas) << t.toStdString();
     const QStringList paginas = Paginas(pdf, QStringLiteral("Reporte_STK5"));
     ASSERT_FALSE(paginas.isEmpty());
     EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de %1").arg(paginas.size())));
@@ -153,13 +153,25 @@ TEST_F(MotorReportesTest, DestinationsScreenMailAndAMissingForm)
                      ModGlobal::gCadenaDSN);
     EXPECT_EQ(vista, QStringLiteral("VistaPreviaReporte"));
 
-    // Mail: a PDF in the temporary folder, named in a property.
+    // Mail: a private PDF handed to the mail composer, gone once the mail is done.
     r.DestinoLet(r.DestinoCorreo());
+    QString adjunto, asunto, texto;
+    printing::RegistraCorreoReportes([&](const QString &pdf, const QString &titulo) {
+        adjunto = pdf;
+        asunto = titulo;
+        texto = Texto(pdf);
+        EXPECT_EQ(QFileInfo(pdf).permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                   | QFileDevice::WriteUser),
+                  QFileDevice::Permissions());
+    });
     r.ImprimeReporte(QStringLiteral("solicitudpnl"), {QString()}, QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000002X'"),
                      ModGlobal::gCadenaDSN);
-    const QString adjunto = r.Propiedad(QStringLiteral("ArchivoGenerado")).toString();
+    printing::RegistraCorreoReportes({});
     EXPECT_TRUE(adjunto.contains(QStringLiteral("E-MAILS/SOLICITUDPNL-"))) << adjunto.toStdString();
-    EXPECT_TRUE(Texto(adjunto).contains(QStringLiteral("CAMBIO ACEITE PRENSA")));
+    EXPECT_EQ(r.Propiedad(QStringLiteral("ArchivoGenerado")).toString(), adjunto);
+    EXPECT_EQ(asunto, QStringLiteral("SOLICITUD DE PAÑOL"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CAMBIO ACEITE PRENSA")));
+    EXPECT_FALSE(QFileInfo::exists(adjunto));
 
     // A report name without a form.
     try {
@@ -208,7 +220,18 @@ TEST_F(MotorReportesTest, PurchaseOrderAndAccountingEntryForms)
     EXPECT_TRUE(oc.contains(QStringLiteral("ORDEN DE COMPRA")));
     EXPECT_TRUE(oc.contains(QStringLiteral("FERRETERIA INDUSTRIAL SUR")));
     EXPECT_TRUE(oc.contains(QRegularExpression(QStringLiteral("4\\s+HOJA-SIERRA"))));
-    EXPECT_TRUE(oc.contains(QRegularExpression(QStringLiteral("Totales\\s+78\\s+16"))));
+    // Ordered and received quantities, per unit.
+    const auto pedidas = SumasPorUnidad(QStringLiteral("SELECT IdUnidad, CANTIDAD FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' AND "
+                                                       "IdComprobante = '000100000051X'"));
+    const auto recibidas = SumasPorUnidad(QStringLiteral("SELECT IdUnidad, RECEPCIONADOUD FROM C_MV_CPTEINSUMOS WHERE TC = 'OC' "
+                                                         "AND IdComprobante = '000100000051X'"));
+    ASSERT_FALSE(pedidas.isEmpty());
+    for (auto it = pedidas.begin(); it != pedidas.end(); ++it) {
+        const auto m = QRegularExpression(QStringLiteral("Total %1\\s+([\\d.,]+)\\s+([\\d.,]+)").arg(it.key())).match(oc);
+        ASSERT_TRUE(m.hasMatch()) << it.key().toStdString() << "\n" << oc.toStdString();
+        EXPECT_DOUBLE_EQ(m.captured(1).remove('.').replace(',', '.').toDouble(), it.value());
+        EXPECT_DOUBLE_EQ(m.captured(2).remove('.').replace(',', '.').toDouble(), recibidas.value(it.key()));
+    }
 
     const QString asiento = Texto(APdf(
         QStringLiteral("Asientos"),
@@ -346,11 +369,6 @@ QList<QStringList> Hoja(const QString &xlsx)
     return filas;
 }
 
-double Cifra(QString texto)
-{
-    return texto.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
 TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrderAndTheTotals)
 {
     Abre();
@@ -376,6 +394,8 @@ TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrder
     }
     ASSERT_GE(articulos.size(), 2);
     const double total = Suma(QStringLiteral("SELECT SUM(Cantidad) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X'"));
+    const auto sumas = SumasPorUnidad(QStringLiteral("SELECT UniMed, Cantidad FROM SOLICITUDPNLDET WHERE NroSolicitud = "
+                                                     "'000100000001X' ORDER BY Secuencia"));
 
     // Header, lines (each article after the one before it) and total of a text.
     const auto revisa = [&](const QString &t) {
@@ -389,9 +409,7 @@ TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrder
             EXPECT_GE(en, desde) << a.toStdString() << " out of order";
             desde = en + 1;
         }
-        const auto m = QRegularExpression(QStringLiteral("Total de unidades\\s+([\\d.,]+)")).match(t);
-        ASSERT_TRUE(m.hasMatch()) << t.toStdString();
-        EXPECT_DOUBLE_EQ(Cifra(m.captured(1)), total);
+        EXPECT_EQ(TotalesPorUnidad(t), sumas) << t.toStdString();
     };
 
     // HTML: a page a browser reads, the lines as table rows.
@@ -434,9 +452,13 @@ TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrder
         suma += filas.value(primera + i).value(c).toDouble();
     }
     EXPECT_DOUBLE_EQ(suma, total);
-    const QStringList totales = filas.value(primera + articulos.size());
-    EXPECT_EQ(totales.value(0), QStringLiteral("Total de unidades"));
-    EXPECT_DOUBLE_EQ(totales.value(c).toDouble(), total);
+    // One totals row per unit, its sum a number.
+    for (int i = 0; i < sumas.size(); ++i) {
+        const QStringList totales = filas.value(primera + articulos.size() + i);
+        const QString unidad = totales.value(0).section(QLatin1Char(' '), 1);
+        EXPECT_TRUE(sumas.contains(unidad)) << totales.join('|').toStdString();
+        EXPECT_DOUBLE_EQ(totales.value(c).toDouble(), sumas.value(unidad));
+    }
 
     // Any other type is the printed pages.
     EXPECT_TRUE(Texto(escribe("7", QStringLiteral("solicitud.rpt"))).contains(QStringLiteral("SOLICITUD DE PAÑOL")));
