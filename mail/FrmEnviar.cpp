@@ -489,8 +489,10 @@ void FrmEnviar::GeneraArchivoPie(QString &ruta)
             },
         },
         [](const vb::Error &e) { return ModGlobal::ManejaError(e); });
-    if (completo)
+    if (completo) {
+        eMailAux::Privado(camino);
         ruta = camino;
+    }
 }
 
 // ---- sending ----------------------------------------------------------------------
@@ -604,6 +606,10 @@ bool FrmEnviar::EnviaUno(const QString &mensajeOriginal)
             m.clave = claveMail_;
             // A relay with a certificate of its own names its authority here.
             m.certificados = ModGlobal::Cfg(QStringLiteral("email_certificados")).trimmed();
+            // A relay on this machine without TLS takes the login only when
+            // the installation says so.
+            m.relayLocalSinTls = ModGlobal::Cfg(QStringLiteral("email_RelayLocalSinTLS")).trimmed()
+                                     .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
         },
         [&] {
             m.para = Campo(QStringLiteral("Para"));
@@ -662,8 +668,13 @@ bool FrmEnviar::EnviaUno(const QString &mensajeOriginal)
     };
     const bool completo = vb::RunSteps(pasos, [&](const vb::Error &e) {
         ultimaFalla = e;
-        MuestraFallaEnvio(e);
         QApplication::restoreOverrideCursor();
+        // Nobody waits at an unattended send: its failure is only logged.
+        if (desatendido_) {
+            abandonado = true;
+            return int(vb::RespAbortar);
+        }
+        MuestraFallaEnvio(e);
         const int r = ModGlobal::ManejaError(e);
         if (r != vb::RespReintentar && r != vb::RespIgnorar)
             abandonado = true;

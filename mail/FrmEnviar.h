@@ -55,6 +55,13 @@ public:
     static void VerificaeMail(QString &Cuenta, QString &TC, QString &IdComprobante, bool &PorPantalla,
                               bool &ForzarEnvio);
 
+    // A report printed to the mail destination: the window, on its default
+    // instance, with the report's PDF attached and its title as subject,
+    // shown for the operator to address and send; unloaded when closed.
+    static void ComponeConReporte(const QString &pdf, const QString &titulo);
+    // Makes ComponeConReporte the report engine's mail destination.
+    static void InstalaEnReportes();
+
     // Staging of the voucher's print rows before its report runs (print
     // staging: TC, branch, number, letter; receipt staging: the same plus the
     // account and the formula list). Both default to the printing module's
@@ -136,6 +143,9 @@ private:
     QString DocumentoMostrado() const;
 
     bool cargado_ = false;
+    // A send nobody waits for (the automatic mail of a rule without
+    // confirmation): a failure shows no box, it is only logged.
+    bool desatendido_ = false;
     QString tipoServidor_, usuarioMail_, claveMail_, nombreRemitente_, servidorOtro_, puertoMail_;
     QString Comentario;
     QString PosicionComentario;

@@ -7,6 +7,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "printing/IMP_Recibos.h"
+#include "printing/MotorReportes.h"
 #include "printing/ModGlobal_Impresion.h"
 #include "printing/ModGlobal_Reportes.h"
 #include "printing/ModGlobal_Staging.h"
@@ -131,12 +132,15 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
             rep.AsignaPropiedad(QStringLiteral("PrintFileName"), adjunto);
             rep.AsignaPropiedad(QStringLiteral("PrintFileType"), fmt.codigo);
             corre();
+            eMailAux::Privado(archivoHtml);
+            eMailAux::Privado(adjunto);
             const eMailAux::FormatoAdjunto conv = eMailAux::LeeFormatoAdjunto();
             if (conv.esPdf) {
                 const QString pdf = carpeta + Cuenta + QStringLiteral("1.") + conv.palabra;
                 // A mail without its document is not sent: the failure is
                 // logged in its place.
                 if (eMailAux::ExportarArchivo(adjunto, pdf, 31)) {
+                    eMailAux::Privado(pdf);
                     adjunto = pdf;
                 } else {
                     fallaAdjunto = QStringLiteral("No se pudo generar el adjunto ") + pdf;
@@ -195,7 +199,9 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
                 UnloadFrmEnviar();
             } else if (sinConfirmacion) {
                 w.MostrarAntes = false;
+                w.desatendido_ = true;
                 w.cmdSend_Click();
+                w.desatendido_ = false;
                 UnloadFrmEnviar();
             } else {
                 w.MostrarAntes = true;
@@ -237,4 +243,23 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
     });
     vb::RunSteps(pasos, ModGlobal::ReporterManejaError(QStringLiteral("VerificaeMail")));
     gBaseDatos().CierraRecordset(regla);
+}
+
+void FrmEnviar::ComponeConReporte(const QString &pdf, const QString &titulo)
+{
+    FrmEnviar &w = gFrmEnviar();
+    QString pie;
+    w.GeneraArchivoPie(pie);
+    w.ArchivoWeb = pie;
+    w.MostrarAntes = true;
+    FrmEnviar &cargada = FrmEnviarCargado();
+    cargada.setCampo(QStringLiteral("Asunto"), titulo);
+    cargada.txtAttach->setText(pdf);
+    ui::ShowModal(&cargada);
+    UnloadFrmEnviar();
+}
+
+void FrmEnviar::InstalaEnReportes()
+{
+    printing::RegistraCorreoReportes(&FrmEnviar::ComponeConReporte);
 }

@@ -59,12 +59,39 @@ QString UrlSmtp(const QString &servidor, const QString &puerto, bool seguro)
     return esquema + servidor.trimmed() + QStringLiteral(":") + puerto.trimmed();
 }
 
+QStringList Direcciones(const QString &lista)
+{
+    QStringList r;
+    QString actual;
+    bool comillas = false;
+    int angulo = 0;
+    const auto cierra = [&] {
+        if (!actual.trimmed().isEmpty())
+            r << actual.trimmed();
+        actual.clear();
+    };
+    for (const QChar c : lista) {
+        if (c == QLatin1Char('"'))
+            comillas = !comillas;
+        else if (!comillas && c == QLatin1Char('<'))
+            ++angulo;
+        else if (!comillas && c == QLatin1Char('>') && angulo > 0)
+            --angulo;
+        if (!comillas && angulo == 0 && (c == QLatin1Char(';') || c == QLatin1Char(','))) {
+            cierra();
+            continue;
+        }
+        actual += c;
+    }
+    cierra();
+    return r;
+}
+
 QStringList Destinatarios(const QString &para)
 {
     QStringList r;
-    for (const QString &p : para.split(QRegularExpression(QStringLiteral("[;,]"))))
-        if (!p.trimmed().isEmpty())
-            r << SoloDireccion(p);
+    for (const QString &p : Direcciones(para))
+        r << SoloDireccion(p);
     return r;
 }
 
@@ -78,9 +105,36 @@ QString CodificaEncabezado(const QString &texto)
 QString CodificaDireccion(const QString &texto)
 {
     const int a = texto.lastIndexOf(QLatin1Char('<'));
-    if (a <= 0 || EsAscii(texto))
-        return texto;
-    return CodificaEncabezado(texto.left(a)) + texto.mid(a);
+    if (a < 0)
+        return texto.trimmed();
+    QString nombre = texto.left(a).trimmed();
+    if (nombre.size() >= 2 && nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"')))
+        nombre = nombre.mid(1, nombre.size() - 2);
+    const QString direccion = QLatin1Char('<') + SoloDireccion(texto) + QLatin1Char('>');
+    if (nombre.isEmpty())
+        return direccion;
+    if (!EsAscii(nombre))
+        return CodificaEncabezado(nombre) + QLatin1Char(' ') + direccion;
+    static const QRegularExpression especiales(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
+    if (nombre.contains(especiales)) {
+        nombre.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + nombre + QStringLiteral("\" ") + direccion;
+    }
+    return nombre + QLatin1Char(' ') + direccion;
+}
+
+QString ListaDeDirecciones(const QString &lista)
+{
+    QStringList r;
+    for (const QString &d : Direcciones(lista))
+        r << CodificaDireccion(d);
+    return r.join(QStringLiteral(", "));
+}
+
+bool EsServidorLocal(const QString &servidor)
+{
+    const QString s = servidor.trimmed().toLower();
+    return s == QLatin1String("localhost") || s.startsWith(QLatin1String("127."));
 }
 
 void Envia(const MensajeSmtp &m)
@@ -89,7 +143,8 @@ void Envia(const MensajeSmtp &m)
     std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     const QString remitente = !m.usuario.trimmed().isEmpty() ? m.usuario.trimmed() : SoloDireccion(m.de);
-    const QStringList rcpt = Destinatarios(m.para);
+    QStringList rcpt = Destinatarios(m.para);
+    rcpt << Destinatarios(m.cc) << Destinatarios(m.bcc);
     if (m.servidor.trimmed().isEmpty() || remitente.isEmpty() || rcpt.isEmpty())
         Falla(kErrFaltanDatos, QStringLiteral("Faltan el servidor, el remitente o el destinatario"));
     bool ok = false;
@@ -113,7 +168,11 @@ void Envia(const MensajeSmtp &m)
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_USE_SSL, m.seguro ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+    // A login goes over TLS only, but to a relay of this machine that the
+    // installation allows without it.
+    const bool conLogin = !usuario.isEmpty();
+    const bool soloTls = m.seguro || (conLogin && !(m.relayLocalSinTls && EsServidorLocal(m.servidor)));
+    curl_easy_setopt(h, CURLOPT_USE_SSL, soloTls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray certificados = QFile::encodeName(m.certificados.trimmed());
@@ -137,7 +196,9 @@ void Envia(const MensajeSmtp &m)
     Lista encabezados;
     encabezados.agrega(QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date));
     encabezados.agrega(QStringLiteral("From: ") + CodificaDireccion(m.de));
-    encabezados.agrega(QStringLiteral("To: ") + CodificaDireccion(m.para.trimmed()));
+    encabezados.agrega(QStringLiteral("To: ") + ListaDeDirecciones(m.para));
+    if (!Destinatarios(m.cc).isEmpty())
+        encabezados.agrega(QStringLiteral("Cc: ") + ListaDeDirecciones(m.cc));
     encabezados.agrega(QStringLiteral("Subject: ") + CodificaEncabezado(m.asunto));
     encabezados.agrega(QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                        QStringLiteral("@") + dominio + QStringLiteral(">"));

@@ -3,6 +3,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "vb/App.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
@@ -18,12 +19,19 @@ namespace eMailAux {
 
 QString CarpetaBase()
 {
-    QString base;
-    if (!qEnvironmentVariable("TEMP").isEmpty())
-        base = qEnvironmentVariable("TMP").trimmed();
-    if (base.isEmpty())
-        base = BriscaNet2::Sistema().CarpetaTrabajo();
-    return BriscaNet2::Funciones().AgregaBarra(base);
+    // The mail files hold vouchers: they live in the user's own temporary
+    // folder (owner-only rights), never in a folder others can read or
+    // whose names they can foresee.
+    return BriscaNet2::Funciones().AgregaBarra(app::TempFolder());
+}
+
+void Privado(const QString &ruta)
+{
+    const QFileInfo i(ruta);
+    if (i.isDir())
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    else if (i.isFile())
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString TextoAHtml(QString &texto)
@@ -186,6 +194,9 @@ QString CarpetaEnvio(const QDateTime &momento)
                             momento.toString(QStringLiteral("HH.mm.ss")) + QStringLiteral("/");
     if (!QDir().mkpath(carpeta))
         throw vb::Error(76, QStringLiteral("No se encontró la ruta de acceso: ") + carpeta);
+    for (QString nivel = QDir::cleanPath(carpeta); nivel.size() > QDir::cleanPath(CarpetaBase()).size();
+         nivel = QFileInfo(nivel).path())
+        Privado(nivel);
     return carpeta;
 }
 

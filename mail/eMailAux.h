@@ -7,9 +7,13 @@
 
 namespace eMailAux {
 
-// TMP when TEMP is set and TMP is not blank, else the working folder; always
-// ending in a path separator. The footer page and the mail folders live here.
+// The user's own temporary folder (owner-only rights), ending in a path
+// separator. The footer page and the mail folders live here.
 QString CarpetaBase();
+
+// Leaves a file readable and writable by its owner only (a folder: usable
+// by its owner only).
+void Privado(const QString &ruta);
 
 // "<HTML><BODY>" + the text with every CR turned into "<BR>" + "</BODY></HTML>".
 // The caller's text is changed as well; line feeds stay where they are.
@@ -38,7 +42,8 @@ FormatoAdjunto FormatoDePalabra(const QString &palabra);
 // Ignore. Returns true when the destination was written.
 bool ExportarArchivo(const QString &origen, const QString &destino, int formato);
 
-// The mail folder of a run: base/E-MAILS/ENVIOS/<date>/<time>/, created.
+// The mail folder of a run: base/E-MAILS/ENVIOS/<date>/<time>/, created
+// with each level for its owner only.
 QString CarpetaEnvio(const QDateTime &momento);
 
 } // namespace eMailAux

@@ -60,7 +60,7 @@ TEST_F(HtmlPiezasDb, FooterPageHoldsTheCompanyNameAsWritten)
     FrmEnviar w;
     QString ruta = QStringLiteral("antes");
     w.GeneraArchivoPie(ruta);
-    EXPECT_EQ(ruta, tmp_ + QStringLiteral("/PiePag.htm"));
+    EXPECT_EQ(ruta, base() + QStringLiteral("/PiePag.htm"));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
@@ -71,7 +71,8 @@ TEST_F(HtmlPiezasDb, FooterPageHoldsTheCompanyNameAsWritten)
 TEST_F(HtmlPiezasDb, FooterPageThatCannotBeWrittenIsReportedAndKeepsThePath)
 {
     Abre();
-    qputenv("TMP", QFile::encodeName(home() + QStringLiteral("/no/existe")));
+    // A folder stands where the page goes.
+    QDir().mkpath(base() + QStringLiteral("/PiePag.htm"));
     ops->answerMsg(vb::RespAbortar);
     FrmEnviar w;
     QString ruta = QStringLiteral("antes");

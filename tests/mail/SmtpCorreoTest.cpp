@@ -33,6 +33,8 @@ mail::MensajeSmtp Mensaje(const ServidorSmtp &s)
     m.html = QStringLiteral("<p>Hola</p>");
     m.segundosConexion = 5;
     m.segundosTotal = 20;
+    // The test's relay is on this machine and offers no TLS.
+    m.relayLocalSinTls = true;
     return m;
 }
 
@@ -149,8 +151,61 @@ TEST(SmtpCorreo, AddressesAndHeaders)
     EXPECT_EQ(mail::UrlSmtp(QStringLiteral("smtp.x"), QStringLiteral("587"), true), QStringLiteral("smtp://smtp.x:587"));
     EXPECT_EQ(mail::Destinatarios(QStringLiteral("a@x; Juan<b@y>,, c@z;")),
               (QStringList{QStringLiteral("a@x"), QStringLiteral("b@y"), QStringLiteral("c@z")}));
-    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Envio Automatico<a@x>")), QStringLiteral("Envio Automatico<a@x>"));
-    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Pañol<a@x>")), QStringLiteral("=?UTF-8?B?UGHDsW9s?=<a@x>"));
+    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Envio Automatico<a@x>")), QStringLiteral("Envio Automatico <a@x>"));
+    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Pañol<a@x>")), QStringLiteral("=?UTF-8?B?UGHDsW9s?= <a@x>"));
+    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("Perez, Juan <a@x>")), QStringLiteral("\"Perez, Juan\" <a@x>"));
+    EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("\"Perez, Juan\" <a@x>")), QStringLiteral("\"Perez, Juan\" <a@x>"));
+    EXPECT_EQ(mail::ListaDeDirecciones(QStringLiteral(" a@x;Pañol<b@y> , \"Perez, Juan\"<c@z>; ")),
+              QStringLiteral("a@x, =?UTF-8?B?UGHDsW9s?= <b@y>, \"Perez, Juan\" <c@z>"));
+    EXPECT_TRUE(mail::EsServidorLocal(QStringLiteral(" LocalHost ")));
+    EXPECT_TRUE(mail::EsServidorLocal(QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(mail::EsServidorLocal(QStringLiteral("smtp.panol.test")));
+}
+
+TEST(SmtpCorreo, SeveralRecipientsAreAStandardAddressListAndBccStaysInTheEnvelope)
+{
+    ServidorSmtp s(kUsuario, kClave);
+    ASSERT_TRUE(s.iniciado());
+    mail::MensajeSmtp m = Mensaje(s);
+    m.para = QStringLiteral("uno@panol.test;Pérez Juan<dos@panol.test>;");
+    m.cc = QStringLiteral("tres@panol.test, \"Acosta, Ana\" <cuatro@panol.test>");
+    m.bcc = QStringLiteral("oculto@panol.test");
+    mail::Envia(m);
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].toDirecciones, (QStringList{QStringLiteral("uno@panol.test"), QStringLiteral("dos@panol.test")}));
+    EXPECT_EQ(r[0].ccDirecciones, (QStringList{QStringLiteral("tres@panol.test"), QStringLiteral("cuatro@panol.test")}));
+    EXPECT_TRUE(r[0].to.contains(QStringLiteral("Pérez Juan <dos@panol.test>"))) << r[0].to.toStdString();
+    EXPECT_TRUE(r[0].bcc.isEmpty());
+    EXPECT_EQ(r[0].envelopeTo, (QStringList{QStringLiteral("uno@panol.test"), QStringLiteral("dos@panol.test"),
+                                            QStringLiteral("tres@panol.test"), QStringLiteral("cuatro@panol.test"),
+                                            QStringLiteral("oculto@panol.test")}));
+}
+
+TEST(SmtpCorreo, ARelayWithoutTlsNeverSeesThePassword)
+{
+    ServidorSmtp s(kUsuario, kClave);
+    ASSERT_TRUE(s.iniciado());
+    // Not allowed by the installation: the login needs TLS, which this relay lacks.
+    mail::MensajeSmtp m = Mensaje(s);
+    m.relayLocalSinTls = false;
+    QString descripcion;
+    EXPECT_EQ(NumeroDeFalla(m, &descripcion), mail::kErrOtro);
+    EXPECT_FALSE(descripcion.contains(kClave));
+    EXPECT_EQ(s.intentosDeLogin(), 0);
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    // A mail without a login may still go out in the clear.
+    m = Mensaje(s);
+    m.relayLocalSinTls = false;
+    m.usuario.clear();
+    m.clave.clear();
+    mail::Envia(m);
+    EXPECT_EQ(s.recibidos().size(), 1);
+    EXPECT_EQ(s.intentosDeLogin(), 0);
+    // Allowed for a relay on this machine: the login goes through.
+    mail::Envia(Mensaje(s));
+    EXPECT_EQ(s.intentosDeLogin(), 1);
+    EXPECT_EQ(s.recibidos().size(), 2);
 }
 
 TEST(SmtpCorreo, StartTlsIsUsedWhenSecureAndWheneverTheServerOffersIt)

@@ -4,6 +4,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "mail/eMailAux.h"
+#include "printing/ModGlobal_Impresion.h"
 #include "printing/MotorReportes.h"
 #include "shell/ModGlobal_Run.h"
 #include "db/DB_Dll.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <array>
 #include <optional>
 
@@ -31,7 +33,7 @@ protected:
     QStringList Archivos() const
     {
         QStringList r;
-        QDirIterator it(tmp_ + QStringLiteral("/E-MAILS"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(base() + QStringLiteral("/E-MAILS"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             r << QFileInfo(it.next()).fileName();
         r.sort();
@@ -71,7 +73,26 @@ TEST_F(VerificaeMailTest, VoucherWithARuleArrivesWithItsPdf)
     // The saved report stays beside the PDF; the HTML run is deleted; the
     // footer page is in the base folder.
     EXPECT_EQ(Archivos(), (QStringList{"000100000001X1.PDF", "000100000001X1.RPT"}));
-    EXPECT_TRUE(QFile::exists(tmp_ + QStringLiteral("/PiePag.htm")));
+    EXPECT_TRUE(QFile::exists(base() + QStringLiteral("/PiePag.htm")));
+    // What stays on disk is the user's alone: every file and folder of the
+    // mail, and the private folder they are in.
+    const auto privado = [](const QString &ruta) {
+        const auto otros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        return (QFileInfo(ruta).permissions() & otros) == 0;
+    };
+    EXPECT_TRUE(privado(base()));
+    EXPECT_TRUE(privado(base() + QStringLiteral("/PiePag.htm")));
+    QDirIterator todo(base() + QStringLiteral("/E-MAILS"), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    int vistos = 0;
+    while (todo.hasNext()) {
+        const QString ruta = todo.next();
+        ++vistos;
+        EXPECT_TRUE(privado(ruta)) << ruta.toStdString();
+    }
+    EXPECT_EQ(vistos, 3 + 2);   // ENVIOS, date, time; the PDF and the saved report
+    EXPECT_FALSE(QDir(tmp_ + QStringLiteral("/E-MAILS")).exists());
     EXPECT_EQ(Log(QStringLiteral("TC || '|' || IdComprobante || '|' || Cuenta || '|' || Status")),
               QStringList{QStringLiteral("AJP|000100000001X|000100000001X|OK")});
     EXPECT_FALSE(FrmEnviarExiste());
@@ -125,11 +146,10 @@ TEST_F(VerificaeMailTest, FailureIsReportedUnderItsNameAndAbortLeavesAtOnce)
     ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
     ASSERT_TRUE(s.iniciado());
     AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")));
-    // The mail folder cannot be made: its base is a file.
-    QFile base(home() + QStringLiteral("/archivo"));
-    ASSERT_TRUE(base.open(QIODevice::WriteOnly));
-    base.close();
-    qputenv("TMP", QFile::encodeName(base.fileName()));
+    // The mail folder cannot be made: a file stands where its first level goes.
+    QFile estorbo(base() + QStringLiteral("/E-MAILS"));
+    ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
     ops->answerMsg(vb::RespAbortar);
     Mail(QString());
     ASSERT_EQ(ops->boxes.size(), 1u);
@@ -338,4 +358,95 @@ TEST_F(VerificaeMailTest, AFailedPdfExportSendsNothingAndLogsTheFailure)
         EXPECT_FALSE(FrmEnviarExiste());
         EXPECT_TRUE(Archivos().filter(QStringLiteral(".PDF")).isEmpty());
     }
+}
+
+TEST_F(VerificaeMailTest, AReceptionMailsItsOwnFormToEveryRecipientOfTheRule)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, QStringLiteral(
+                    "INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) VALUES "
+                    "('IR', 0, 1, 'deposito@panol.test', 'compras@panol.test;Jefe de Compras<jefe@panol.test>', "
+                    "'Recepcion', '<p>Recibido.</p>');"
+                    "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, "
+                    "IdUnidad, Cantidad, CuentaProveedor, Tc_Origen, IdComprobante_Origen) VALUES "
+                    "('IR', '000100000009X', 1, '2026-12-12', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'CJ', 2, "
+                    "'P0042', 'OC', '000100000077X');"));
+    Mail(QStringLiteral("P0042"), QStringLiteral("IR"), QStringLiteral("000100000009X"));
+
+    // No box: the form is there and the mail went out.
+    EXPECT_TRUE(ops->boxes.empty());
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].toDirecciones, (QStringList{QStringLiteral("compras@panol.test"), QStringLiteral("jefe@panol.test")}));
+    EXPECT_EQ(r[0].envelopeTo, r[0].toDirecciones);
+    ASSERT_EQ(r[0].partes.size(), 1);
+    const QString pdf = home() + QStringLiteral("/recibido.pdf");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(r[0].partes[0].contenido);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(t.contains(QStringLiteral("INFORME DE RECEPCIÓN"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("TORN-M8X20")));
+    EXPECT_TRUE(t.contains(QStringLiteral("0001-00000077-X")));
+}
+
+TEST_F(VerificaeMailTest, AnUnattendedSendThatFailsShowsNothingAndIsLogged)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    // The installation does not allow this relay without TLS: the send fails.
+    AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")) +
+                    QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'email_RelayLocalSinTLS';"));
+    Mail(QString());
+    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    EXPECT_EQ(s.intentosDeLogin(), 0);
+    const QStringList log = Log(QStringLiteral("TC || '|' || Status"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("AJP|"))) << log[0].toStdString();
+    EXPECT_NE(log[0], QStringLiteral("AJP|OK"));
+    EXPECT_FALSE(FrmEnviarExiste());
+}
+
+TEST_F(VerificaeMailTest, TheMailDestinationOpensTheMailWindowWithTheReportAttached)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, "
+                               "DestinoDefault) VALUES ('AJP', 'X', NULL, '', '1', '0', 'E-M@ail');"));
+    FrmEnviar::InstalaEnReportes();
+    QString adjunto, asunto;
+    ops->answerModal([&](QDialog *d) {
+        auto *w = static_cast<FrmEnviar *>(d);
+        adjunto = w->txtAttach->text();
+        asunto = w->Campo(QStringLiteral("Asunto"));
+        EXPECT_TRUE(QFileInfo(adjunto).isFile());
+        w->setCampo(QStringLiteral("Para"), QStringLiteral("compras@panol.test"));
+        w->cmdSend_Click();
+        return int(QDialog::Accepted);
+    });
+    ops->answerMsg(ui::vbOK);   // "Mensaje enviado correctamente"
+    QStringList orden{QString()};
+    QString seleccion;
+    qint16 destino = -1;
+    bool contable = false;
+    QString tc = QStringLiteral("AJP");
+    ModGlobal::ImprimirComprobante(tc, QStringLiteral("000100000001X"), QStringLiteral("0"), tc, orden, seleccion,
+                                   QStringList{QString()}, destino, false, QString(), QString(), contable, false);
+    printing::RegistraCorreoReportes({});
+
+    EXPECT_EQ(asunto, QStringLiteral("COMPROBANTE DE STOCK"));
+    const auto r = s.recibidos();
+    ASSERT_EQ(r.size(), 1);
+    ASSERT_EQ(r[0].partes.size(), 1);
+    EXPECT_TRUE(r[0].partes[0].contenido.startsWith("%PDF"));
+    EXPECT_EQ(r[0].partes[0].filename, QFileInfo(adjunto).fileName());
+    // The report's file does not outlive its mail.
+    EXPECT_FALSE(QFileInfo::exists(adjunto));
+    EXPECT_FALSE(FrmEnviarExiste());
 }

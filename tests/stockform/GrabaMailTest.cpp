@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         PanolTest::SetUp();
-        // The mail folder lies under TMP; keep it inside the test's folder.
-        for (const char *v : {"TEMP", "TMP"}) {
+        // The mail folder lies in the user's temporary folder; keep it inside the test's folder.
+        for (const char *v : {"TEMP", "TMP", "TMPDIR"}) {
             antes_.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
             qputenv(v, QFile::encodeName(home()));
         }
@@ -54,7 +54,9 @@ protected:
         db_ = std::make_unique<testsupport::EmbeddedDb>(
             QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES "
                            "('email_server','Otro'),('email_usuario','%1'),('email_password','%2'),"
-                           "('eMail_OtroServer','127.0.0.1'),('email_puerto','%3');"
+                           "('eMail_OtroServer','127.0.0.1'),('email_puerto','%3'),"
+                           // The test's relay offers no TLS; the installation allows it on this machine.
+                           "('email_RelayLocalSinTLS','SI');"
                            "INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) "
                            "VALUES ('AJP', 0, 1, 'panol@talleresdelsur.test', 'compras@talleresdelsur.test', "
                            "'Ajuste', '<p>Se adjunta el ajuste.</p>');")

@@ -36,8 +36,12 @@ class Manejador:
                            'data': base64.b64encode(p.get_payload(decode=True) or b'').decode()})
         raw = BytesParser(policy=policy.compat32).parsebytes(envelope.original_content)
         login = session.auth_data.decode() if isinstance(session.auth_data, bytes) else str(session.auth_data or '')
+        def direcciones(h):
+            return [a.addr_spec for a in msg[h].addresses] if msg[h] is not None else []
         datos = {'envelope_from': envelope.mail_from, 'envelope_to': envelope.rcpt_tos, 'login': login,
                  'from': str(msg['From']), 'to': str(msg['To']), 'subject': str(msg['Subject']),
+                 'to_addresses': direcciones('To'), 'cc_addresses': direcciones('Cc'),
+                 'bcc': str(msg['Bcc'] or ''),
                  'subject_raw': str(raw['Subject']), 'html': html, 'parts': partes}
         tmp = os.path.join(carpeta, 'm%04d.tmp' % n)
         with open(tmp, 'w') as f:
@@ -46,6 +50,9 @@ class Manejador:
         return '250 OK'
 
 def autentica(server, session, envelope, mechanism, auth_data):
+    with lock:
+        with open(os.path.join(carpeta, 'intentos.log'), 'a') as f:
+            f.write(mechanism + '\n')
     if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == usuario \
             and auth_data.password.decode() == clave:
         return AuthResult(success=True, auth_data=auth_data.login)
@@ -116,6 +123,11 @@ QVector<Recibido> ServidorSmtp::recibidos() const
         m.to = o[QStringLiteral("to")].toString();
         m.subject = o[QStringLiteral("subject")].toString();
         m.subjectRaw = o[QStringLiteral("subject_raw")].toString();
+        for (const auto &v : o[QStringLiteral("to_addresses")].toArray())
+            m.toDirecciones << v.toString();
+        for (const auto &v : o[QStringLiteral("cc_addresses")].toArray())
+            m.ccDirecciones << v.toString();
+        m.bcc = o[QStringLiteral("bcc")].toString();
         m.html = o[QStringLiteral("html")].toString();
         for (const auto &v : o[QStringLiteral("parts")].toArray()) {
             const QJsonObject p = v.toObject();
@@ -126,6 +138,14 @@ QVector<Recibido> ServidorSmtp::recibidos() const
         r.append(m);
     }
     return r;
+}
+
+int ServidorSmtp::intentosDeLogin() const
+{
+    QFile f(dir_.filePath(QStringLiteral("recibidos/intentos.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return int(f.readAll().count('\n'));
 }
 
 } // namespace testsupport

@@ -22,6 +22,8 @@ struct Recibido {
     QStringList envelopeTo;
     QString login;
     QString from, to, subject, subjectRaw;
+    QStringList toDirecciones, ccDirecciones;   // the To and Cc headers as the standard parser reads them
+    QString bcc;                                // a Bcc header, if one was sent
     QString html;
     struct Parte {
         QString contentType, filename, contentId, contentLocation;
@@ -39,6 +41,8 @@ public:
     QString puerto() const { return QString::number(puerto_); }
     // Messages received so far, in order.
     QVector<Recibido> recibidos() const;
+    // Logins the server was offered (whatever their outcome).
+    int intentosDeLogin() const;
 
 private:
     QTemporaryDir dir_;
