@@ -253,9 +253,9 @@ public:
         mm_ = dev_->logicalDpiX() / 25.4;
         ancho_ = dev_->width();
         alto_ = dev_->height();
-        principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales);
+        principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales, t_.cifrasTotales);
         for (const auto &s : t_.secciones)
-            secciones_ << Mide(s.titulos, s.lineas, s.derecha, s.importe, {});
+            secciones_ << Mide(s.titulos, s.lineas, s.derecha, s.importe, {}, {});
         const auto paginas = Pagina();
         for (int i = 0; i < paginas.size(); ++i) {
             if (i > 0)
@@ -356,12 +356,13 @@ private:
     // each column may take the width of its widest text (title, cells,
     // sums) and needs at least that of its widest word. When the widest
     // texts fit the page, each column takes its own and the room to spare
-    // goes to the columns in the measure of their content; otherwise each
+    // goes to the text columns in the measure of their content; otherwise each
     // column gets its widest word and the rest of the page is shared in the
     // measure of what each still lacks, its texts broken over lines. Number
     // columns always keep their width.
     Medidas Mide(const QStringList &titulos, const QList<QStringList> &lineas, const QList<bool> &derecha,
-                 const QList<bool> &importe, const QList<QStringList> &totales) const
+                 const QList<bool> &importe, const QList<QStringList> &totales,
+                 const QList<QList<QVariant>> &sumas) const
     {
         Medidas m;
         const int n = titulos.size();
@@ -382,9 +383,10 @@ private:
                     mayor = std::max(mayor, normal.horizontalAdvance(l[i]));
                     menor = std::max(menor, palabra(normal, l[i]));
                 }
-            for (const QStringList &l : totales)
-                if (i < l.size() && !m.parte[i])
-                    mayor = std::max(mayor, negrita.horizontalAdvance(l[i]));
+            // The sums, not the totals' label, which spreads over the columns on its left.
+            for (int r = 0; r < totales.size(); ++r)
+                if (i < totales[r].size() && sumas[r].value(i).isValid())
+                    mayor = std::max(mayor, negrita.horizontalAdvance(totales[r][i]));
             mayor = std::max(mayor + 2 * Margen(), 6 * mm_);
             maximo << mayor;
             minimo << (m.parte[i] ? std::min(mayor, std::max(menor + 2 * Margen(), 6 * mm_)) : mayor);
@@ -396,8 +398,14 @@ private:
         }
         m.anchos = maximo;
         if (sumaMax <= ancho_) {
-            for (int i = 0; i < n && sumaMax > 0; ++i)
-                m.anchos[i] += (ancho_ - sumaMax) * maximo[i] / sumaMax;
+            double textos = 0;
+            for (int i = 0; i < n; ++i)
+                if (m.parte[i])
+                    textos += maximo[i];
+            const double base = textos > 0 ? textos : sumaMax;
+            for (int i = 0; i < n && base > 0; ++i)
+                if (m.parte[i] || textos <= 0)
+                    m.anchos[i] += (ancho_ - sumaMax) * maximo[i] / base;
         } else if (sumaMin <= ancho_) {
             for (int i = 0; i < n; ++i)
                 m.anchos[i] = minimo[i] + (maximo[i] - minimo[i]) * (ancho_ - sumaMin) / (sumaMax - sumaMin);
