@@ -304,6 +304,33 @@ TEST_F(VariantesTest, VariantsTakeNewRowsAndNeverOverwriteTheOperatorsLines)
     EXPECT_EQ(Celda(3, 8), "7");
 }
 
+// The window reads the variant grid's quantities without raising: a cell
+// that holds no number is no variant taken, never an error that ends the
+// program.
+TEST_F(VariantesTest, AVariantCellThatIsNoNumberIsNotTaken)
+{
+    f->MSFlexGrid2->SetRows(2);
+    PonCelda(1, 0, QStringLiteral("REM"));
+    ops->answerModal([](QDialog *d) {
+        auto *t = static_cast<FrmSexoTalleColor *>(d);
+        t->pAceptar = true;
+        t->MSFlexGrid1->SetRows(4);
+        t->MSFlexGrid1->SetCols(8);
+        const char *const codigos[] = {"REM|M|ROJO|U", "REM|L|ROJO|U", "REM|S|AZUL|U"};
+        const char *const cantidades[] = {"diez", "3", "-"};
+        for (int j = 0; j < 3; ++j) {
+            t->MSFlexGrid1->SetTextMatrix(j + 1, 1, QString::fromLatin1(codigos[j]));
+            t->MSFlexGrid1->SetTextMatrix(j + 1, 6, QString::fromLatin1(cantidades[j]));
+        }
+        return int(QDialog::Accepted);
+    });
+    ValidaCelda(1, 8, QStringLiteral("3"));
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_EQ(Celda(1, 0), "REM|L|ROJO|U");
+    EXPECT_EQ(Celda(1, 8), "3");
+    EXPECT_EQ(Celda(2, 0), "");
+}
+
 TEST_F(VariantesTest, AnIncomingLotReachesOnlyTheSameFamily)
 {
     f->MSFlexGrid2->SetRows(5);
