@@ -5,12 +5,15 @@
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
 
 namespace printing {
 
@@ -313,17 +316,53 @@ const QMap<QString, QString> &PlantillasIncluidas()
     return todas;
 }
 
+namespace {
+
+// A form this program shipped before, as it wrote it (SHA-256 of the file):
+// a file that still holds one is the program's, not the site's, and takes
+// the current form.
+bool EsFormularioAnterior(const QByteArray &contenido)
+{
+    static const QSet<QByteArray> anteriores = {
+        "133a6a6950aace3db0f5a833e2e8c2d28145d1fdc16a046a4a1f19fc062ca58f",
+        "205c030e77010b3bd091aba03f63368c91aee74502fe1fafbd9a5e26c1806707",
+        "3a7b3d3f77298e10079b9b43bb75e2ea40333a6024c6795c84b73df492daa04a",
+        "4445dc86b85601fb154b5d597175f1a6bdd00eec47134e3aed89b84fe0e5cc72",
+        "73840b9f9225b7d70fae9046c20422202846ee9b00b75820f19ef5982d7f12cf",
+        "7db8400a346dfaf54ab360e0d3358113eebac4bd2ba5b8911ddc97fe13602ac3",
+        "8820eea552c0578be8da8f207b4d368446397ef82b9e515ee043eab9a828b1f9",
+        "9714f09e0106ad38ab1752606e4a547728cf835bfd497d01da602f78714502e5",
+        "a6b7feca2eb7bd1af6b7ea5a6406cf5f497be850fc1903a08f33416aec2595f1",
+        "a923c0b9a2c38356db49349c00537b439ba4d85d3bc746d5aaa9cc97c39e40d7",
+        "c128889a4e6c1133467e0a1b51e702d6e2a9152c1a423961d1db2d0d31bd99f9",
+        "c589ce4a932cfa63ef79c6b148c38da1dbc3ac8528e21c655cf7a22b6805134e",
+        "c85a7daa31f4cb061b53577caef5a43e1c60ce6551c012b9f9bf2626eb773692",
+        "c9ea98fa8dc7c2007f962ef375b01a73d9b75309273a37467a81783f7d05837a",
+        "d07a86a18c0d670256962ac901f0d0c7094eed1fbb967dbb6750bcfb587ce9e6",
+        "d1bd7b07a41f13bf44a754eca8409a9839be7398697cee4ff936fee46ddeb306"
+    };
+    return anteriores.contains(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
 void InstalaPlantillas(const QString &carpeta)
 {
     if (carpeta.trimmed().isEmpty())
         return;
     QDir().mkpath(carpeta);
     for (auto it = PlantillasIncluidas().begin(); it != PlantillasIncluidas().end(); ++it) {
-        if (QFileInfo::exists(win1252::FindFile(carpeta, it.key())))
-            continue;
-        QFile f(QDir(carpeta).filePath(it.key()));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(it.value().toUtf8());
+        const QString existente = win1252::FindFile(carpeta, it.key());
+        QString destino = QDir(carpeta).filePath(it.key());
+        if (QFileInfo::exists(existente)) {
+            QFile f(existente);
+            if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024 || !EsFormularioAnterior(f.readAll()))
+                continue;
+            destino = existente;
+        }
+        QSaveFile f(destino);
+        if (f.open(QIODevice::WriteOnly) && f.write(it.value().toUtf8()) >= 0)
+            f.commit();
     }
 }
 

@@ -68,7 +68,9 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre);
 const QMap<QString, QString> &PlantillasIncluidas();
 
 // Writes each shipped form into the folder unless a file of that name (in
-// any letter case) is there already, so forms adapted on site stay.
+// any letter case) is there already, so forms adapted on site stay; a file
+// that holds a form this program shipped before, unchanged, takes the
+// current one.
 void InstalaPlantillas(const QString &carpeta);
 
 } // namespace printing

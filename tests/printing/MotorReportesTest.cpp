@@ -201,6 +201,50 @@ TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
     BriscaNet2::Reportes().ConfiguraInicio(home());
     const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
     EXPECT_EQ(doc.plantilla->titulo, QStringLiteral("FORMULARIO DEL SITIO"));
+
+    // The stock voucher form as an earlier release wrote it takes the current
+    // one; the same form changed on site stays.
+    const QByteArray anterior = R"json({
+  "titulo": "COMPROBANTE DE STOCK",
+  "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO FROM V_MV_STOCK",
+  "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
+  "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
+  "numero": "IdComprobante", "formatoNumero": "comprobante",
+  "encabezado": [
+    {"etiqueta": "Tipo", "campo": "TC"},
+    {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
+    {"etiqueta": "Depósito", "campo": "IdDeposito"},
+    {"etiqueta": "Depósito destino", "campo": "IDDEPOSITO_DESTINO"},
+    {"etiqueta": "Origen", "campo": "Tc_Origen"},
+    {"etiqueta": "Comprobante origen", "campo": "IdComprobante_Origen", "formato": "comprobante"},
+    {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
+  ],
+  "columnas": [
+    {"titulo": "Artículo", "campo": "IdArticulo", "ancho": 3.3},
+    {"titulo": "Descripción", "campo": "Descripcion", "ancho": 5.6},
+    {"titulo": "Depósito", "campo": "IdDeposito", "ancho": 1.9},
+    {"titulo": "Lote", "campo": "NroLote", "ancho": 2.3},
+    {"titulo": "Serie", "campo": "NroSerie", "ancho": 2.3},
+    {"titulo": "Unidad", "campo": "IdUnidad", "ancho": 1.6},
+    {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "ancho": 2, "derecha": true, "total": true}
+  ],
+  "etiquetaTotal": "Total de unidades"
+})json";
+    const auto escribe = [&](const QString &nombre, const QByteArray &texto) {
+        QFile f(home() + QLatin1Char('/') + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    };
+    const auto lee = [&](const QString &nombre) {
+        QFile f(home() + QLatin1Char('/') + nombre);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    escribe(QStringLiteral("STK5.RPT"), anterior);
+    escribe(QStringLiteral("STK7.RPT"), anterior + "\n");
+    BriscaNet2::Reportes().ConfiguraInicio(home());
+    EXPECT_EQ(lee(QStringLiteral("STK5.RPT")), printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT")).toUtf8());
+    EXPECT_EQ(lee(QStringLiteral("STK7.RPT")), anterior + "\n");
 }
 
 } // namespace
