@@ -46,7 +46,7 @@ struct Abandonada {};
 // texts that are no number count 0, as the lists hold them beside numbers.
 double DobleOCero(const QString &texto)
 {
-    return stocktexto::MonedaOCero(vb::Trim(texto)).toDouble();
+    return stocktexto::CantidadOCero(texto);
 }
 
 // A stock code fitted to its width and ready to stand between quotes.
@@ -70,7 +70,7 @@ QString Corta25(const QString &ajustado)
 // (6) when it does not fit.
 QString CantidadReferencia(const QString &celda, int signo)
 {
-    const int64_t valor = int64_t(vb::CLng(BriscaNet2::Funciones().TextoADoble(celda))) * signo;
+    const int64_t valor = int64_t(vb::CLng(stocktexto::LeeCantidad(celda))) * signo;
     if (valor > std::numeric_limits<int32_t>::max() || valor < std::numeric_limits<int32_t>::min())
         throw vb::Error(vb::ErrOverflow, QStringLiteral("Desbordamiento"));
     return QString::number(valor);
@@ -127,7 +127,9 @@ public:
     QString C(int col) const { return g_.TextMatrix(fila, col); }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
-    double CantidadLinea() const { return BriscaNet2::Funciones().TextoAMoneda(C(8)).toDouble(); }
+    // Every quantity cell is read as the window reads it.
+    double Q(int col) const { return stocktexto::LeeCantidad(C(col)); }
+    double CantidadLinea() const { return Q(8); }
 
     // Runs one step under the posting's error treatment: 4 repeats it, 5
     // goes on, any other answer abandons the posting.
@@ -302,10 +304,9 @@ void Posteo::Pasadas(bool &HayError)
 // One grid line; false when a direct write failed and the posting ends.
 bool Posteo::Linea(bool &HayError)
 {
-    auto &fn = BriscaNet2::Funciones();
     bool salta = false;
     Paso([&] {
-        salta = !((fn.TextoAMoneda(C(8)) != vb::Currency() || fn.TextoAMoneda(C(65)) != vb::Currency()) &&
+        salta = !((Q(8) != 0 || Q(65) != 0) &&
                   !C(0).isEmpty());
     });
     if (salta)
@@ -360,11 +361,10 @@ bool Posteo::Linea(bool &HayError)
 // Settles the lot, serial number and quantity of the current entry.
 void Posteo::Entrada(bool &sigue, bool &descartada)
 {
-    auto &fn = BriscaNet2::Funciones();
     sigue = true;
     Paso([&] {
         descartada = false;
-        cantidadEntrada = fn.TextoADoble(C(8));
+        cantidadEntrada = Q(8);
         app::DoEvents();
         auto extrae = [&](int col) { return cls_.ExtraeSerieLote(C(col), int16_t(entrada)); };
         auto parte = [&](const QString &item, QString &l, QString &s) {
@@ -616,7 +616,7 @@ void Posteo::Columnas()
     pon("Cantidad", Numero(cantidad));
 
     // CantidadUD and IdUnidadBase.
-    auto moneda = [&](int col) { return fn.TextoAMoneda(C(col)).toDouble(); };
+    auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(78);
     if (pesable) {
         if (!vb::Trim(C(43)).isEmpty()) {
@@ -801,15 +801,15 @@ bool Posteo::DescargaInsumos(bool &HayError)
     for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
         bool toma = false;
         Paso([&] {
-            toma = fn.TextoAMoneda(C(8)) != vb::Currency() && !C(0).isEmpty();
+            toma = Q(8) != 0 && !C(0).isEmpty();
             if (!toma)
                 return;
             c.codigoLinea = vb::Trim(C(0));
-            c.cantidadLinea = fn.TextoAMoneda(C(8)).toDouble();
+            c.cantidadLinea = Q(8);
             c.unidadLinea = vb::Trim(C(5));
             c.porcentaje = !C(70).isEmpty() && Flag(70);
-            if (c.porcentaje && fn.TextoAMoneda(C(76)) > vb::Currency())
-                c.cantidadLinea = fn.TextoAMoneda(C(76)).toDouble();
+            if (c.porcentaje && Q(76) > 0)
+                c.cantidadLinea = Q(76);
         });
         if (!toma)
             continue;

@@ -11,6 +11,22 @@ namespace stocktexto {
 // beside quantities and must not stop a count.
 vb::Currency MonedaOCero(const QString &texto);
 
+// A quantity as a grid cell or a box holds it, the one reading of every
+// quantity of a stock voucher (the window's checks and totals, the save's
+// checks and the posting): typed in the regional form ("1,5", "1.234,5") or
+// with a point ("1.5", as an operator may type it or a loader writes it).
+// With one kind of separator that separator is the decimal one; with both,
+// "." groups thousands. Blank is 0; any other text that is no number raises
+// run-time error 13.
+double LeeCantidad(const QString &texto);
+
+// The same reading where a text that is no number counts 0: list entries
+// such as "-" (an empty dialog cell) stand beside quantities.
+double CantidadOCero(const QString &texto);
+
+// Whether a text reads as a quantity (blank does).
+bool EsCantidad(const QString &texto);
+
 // Codes, units and list entries compare without regard to case.
 using vb::Igual;
 

@@ -170,25 +170,31 @@ vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador,
 
 void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
 {
-    auto &fn = BriscaNet2::Funciones();
     const int r = Grilla.Row();
     const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
     const auto convierte = [&](const QString &destino) {
-        const double cantidad = fn.TextoAMoneda(celda(8)).toDouble();
+        const double cantidad = stocktexto::LeeCantidad(celda(8));
         return vb::CStr(ConvierteCantidadUnidad(celda(0), vb::Trim(celda(5)), cantidad, destino));
+    };
+    // The equivalent quantity (column 11) only where the line has an
+    // equivalent unit of its own: without one (blank, which also "equals" a
+    // reference unit left unset) column 11 holds the quantity as it was when
+    // the article was entered, and the line's own quantity counts.
+    const auto equivalente = [&] {
+        return Igual(celda(5), celda(10)) || vb::Trim(celda(10)).isEmpty() ? celda(8) : celda(11);
     };
     // Volume and weight: the line's own quantity when it is already in that
     // unit, its equivalent quantity when that one is, else a conversion.
     const auto referencia = [&](int columna, const QString &unidadReferencia) {
         if (Igual(celda(10), unidadReferencia))
-            Grilla.SetTextMatrix(r, columna, Igual(celda(5), celda(10)) ? celda(8) : celda(11));
+            Grilla.SetTextMatrix(r, columna, equivalente());
         else
             Grilla.SetTextMatrix(r, columna, convierte(unidadReferencia));
     };
 
     if (celda(96) != QLatin1String("-1")) {
         if (Igual(celda(10), ModGlobal::gUnidadBL))
-            Grilla.SetTextMatrix(r, 65, celda(11));
+            Grilla.SetTextMatrix(r, 65, equivalente());
         else
             Grilla.SetTextMatrix(r, 65, convierte(ModGlobal::gUnidadBL));
     }

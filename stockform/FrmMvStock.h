@@ -27,6 +27,7 @@
 #include "vouchers/LineasCpte.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -274,6 +275,9 @@ public:
     void txtEdit2_LostFocus();
     void txtEdit2_KeyDown(int KeyCode, int Shift);
     void txtEdit2_KeyPress(int &KeyAscii);
+    // The decimal separator of a quantity box: "." and "," both type the
+    // regional separator, once.
+    static void FiltraSeparadorDecimal(const QLineEdit *Caja, int &KeyAscii);
     void txtEdit2_KeyUp(int KeyCode, int Shift);
     void txtEdit2_Validate(bool &Cancel);
 
@@ -313,6 +317,10 @@ protected:
     // Focus moves made by the window's own sequences run no focus handler.
     void FocoEnGrilla(bool Escribe);
     bool focoPorCodigo_ = false;
+    // The key press the preview last took and where: a key a control leaves
+    // unhandled climbs through its containers, each under the same filter.
+    const QEvent *teclaPrevista_ = nullptr;
+    QPointer<QWidget> receptorPrevisto_;
     void SiguienteFila(vb::MSFlexGrid *Grilla);
     void EditorEnColumnaActual();
     void MuestraMarcaDeFila();

@@ -34,6 +34,39 @@ QString Numero(double v)
     return vb::CStr(v);
 }
 
+// The lot list (column 23), the serial list (column 24) and the serial and
+// lot flags (21, 22) of a line that stands for one stored stock row.
+struct Listas {
+    QString lotes, series, pideSerie, pideLote;
+};
+
+// An exit (and a transfer, whose entry is posted from its exit line) reads
+// each lot with its serial number from column 23 and the entry's quantity
+// from column 24; a receipt reads the lot from column 23, the serial number
+// from column 24 and the line's own quantity. A line with sizes keeps its
+// quantity in column 24, as the size entry wrote it.
+Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &cantidad, bool talle, bool salida)
+{
+    const QString barra = QStringLiteral("|");
+    Listas l;
+    l.pideSerie = serie.isEmpty() || talle ? QStringLiteral("0") : QStringLiteral("-1");
+    l.pideLote = lote.isEmpty() ? QStringLiteral("0") : QStringLiteral("-1");
+    if (talle) {
+        l.lotes = barra + lote + barra;
+        l.series = barra + cantidad + barra;
+    } else if (salida) {
+        l.lotes = barra + lote + (serie.isEmpty() ? QString() : QString(QChar(0xFF)) + serie) + barra;
+        l.series = barra + cantidad + barra;
+    } else {
+        // The receipt posts the line's quantity: no serial flag, which would
+        // post one unit per serial number.
+        l.pideSerie = QStringLiteral("0");
+        l.lotes = barra + lote + barra;
+        l.series = barra + serie + barra;
+    }
+    return l;
+}
+
 } // namespace
 
 void FrmMvStock::AsignarDatos()
@@ -44,6 +77,9 @@ void FrmMvStock::AsignarDatos()
     QString tc, id;
     bool fin = false;
     bool primera = true;
+    // How the save will post the lines: as exits (also a transfer's), or as
+    // receipts.
+    bool salida = true;
     if (!rsMovimiento)
         rsMovimiento = std::make_unique<ado::Recordset>();
     ado::Recordset &rs = *rsMovimiento;
@@ -104,18 +140,39 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxRestoPorAplicar,
                                                MSFlexGrid2->TextMatrix(f, colCantidad));
                 },
-                [&] { MSFlexGrid2->SetTextMatrix(f, colNroLote, QStringLiteral("|") + lote + QStringLiteral("|")); },
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::PideTalle,
                                                Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
                                                        "USATALLE"));
                 },
+                // The lists in the form the posting reads back into this very
+                // row, so a voucher saved again unchanged writes the same rows.
                 [&] {
-                    const bool porCantidad =
-                        MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1") || !lote.isEmpty();
-                    MSFlexGrid2->SetTextMatrix(f, colNroSerie,
-                                               QStringLiteral("|") + (porCantidad ? Numero(cantidad) : valor("NroSerie")) +
-                                                   QStringLiteral("|"));
+                    const Listas l = ListasDeLaFila(
+                        lote, valor("NroSerie"), Numero(std::abs(cantidad)),
+                        MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1"), salida);
+                    MSFlexGrid2->SetTextMatrix(f, colNroLote, l.lotes);
+                    MSFlexGrid2->SetTextMatrix(f, colNroSerie, l.series);
+                    MSFlexGrid2->SetTextMatrix(f, colPideSerie, l.pideSerie);
+                    MSFlexGrid2->SetTextMatrix(f, colPideLote, l.pideLote);
+                },
+                // The package, weight and volume counts and, for a row kept
+                // in another unit, its base unit, equivalence and base
+                // quantity: the posting writes them from these columns.
+                [&] {
+                    const auto absoluto = [&](const char *columna) {
+                        const QVariant v = rs.Fields().Item(QString::fromLatin1(columna)).Value;
+                        return v.isNull() ? QString() : Numero(std::abs(vb::CDbl(v)));
+                    };
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantBL, absoluto("CANT_BL"));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantKG, absoluto("CANT_KG"));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantM3, absoluto("CANT_M3"));
+                    const QString base = valor("IdUnidadBase");
+                    if (base.isEmpty() || base.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)
+                        return;
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadBase, base);
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, absoluto("CantidadUD"));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
                 },
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxIdCpteOrigen,
@@ -139,6 +196,8 @@ void FrmMvStock::AsignarDatos()
                     return;
                 rs.MoveFirst();
                 tc = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("TC"))));
+                salida = pEsTransferencia || tc.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0 ||
+                         SignoDelTipo(TipoSeleccionado()) != 1;
                 id = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdComprobante"))));
             },
             [&] {

@@ -51,6 +51,10 @@ bool HayFila(const QString &sql)
 
 void FrmMvStock::CmdCargarOrigen_Click()
 {
+    // The save checks every header box again, the origin key among them:
+    // the lines being saved are the operator's, never reloaded meanwhile.
+    if (lGrabando)
+        return;
     carga::EnCurso enCurso(lCargando);
     if (!enCurso.libre())
         return;

@@ -52,6 +52,7 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         return BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("Toolvex1_click"));
     };
     bool sinFinal = false;  // the command ends at once, without the common ending
+    bool tomoLaBarra = false;  // this command made the toolbar busy
     std::vector<vb::Step> pasos;
 
     auto ocupado = [&]() -> bool {
@@ -89,6 +90,7 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                 if (!sigue)
                     return;
                 Toolvex1->SetDisponible(false);
+                tomoLaBarra = true;
                 lGrabando = true;
             },
             [&] {
@@ -105,6 +107,14 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             [&] {
                 if (sigue)
                     ActualizarDatos();
+            },
+            // Refused by the database: the voucher is still the one being
+            // modified, and the next save must not annul it.
+            [&] {
+                if (sigue && lHayError) {
+                    lEsBaja = false;
+                    lEsModificacion = true;
+                }
             },
             [&] {
                 if (sigue && !lHayError)
@@ -123,8 +133,10 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         pasos = {
             [&] { sigue = !ocupado(); },
             [&] {
-                if (sigue)
+                if (sigue) {
                     Toolvex1->SetDisponible(false);
+                    tomoLaBarra = true;
+                }
             },
             [&] {
                 if (sigue)
@@ -178,11 +190,14 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     }
                     if (!lNumeroDuplicado)
                         return;
+                    const QString pedido = IdComprobanteVentana();
                     AsignarNumeroComprobante();
                     lHayError = false;
                     lNumeroDuplicado = false;
-                    NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
-                                     TextoCampo("LETRA");
+                    // The operator hears of the number only when it changed.
+                    if (IdComprobanteVentana() != pedido)
+                        NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
+                                         TextoCampo("LETRA");
                 }
             },
             [&] {
@@ -266,7 +281,20 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         };
     }
 
-    if (!vb::RunSteps(pasos, reporte) || sinFinal)
+    const bool completo = vb::RunSteps(pasos, reporte);
+    // A command that ends by any path frees the toolbar it took; one refused
+    // because another command runs leaves that one's state alone.
+    if (!completo && tomoLaBarra) {
+        lGrabando = false;
+        if (lEsBaja) {
+            lEsBaja = false;
+            lEsModificacion = true;
+        }
+        Mensaje(QString());
+        Toolvex1->SetDisponible(true);
+        return;
+    }
+    if (sinFinal)
         return;
     Mensaje(QString());
     Toolvex1->SetDisponible(true);

@@ -45,7 +45,13 @@ bool FrmMvStock::eventFilter(QObject *obj, QEvent *e)
         auto *k = static_cast<QKeyEvent *>(e);
         const int code = vb::VbKeyCode(k);
         const int shift = vb::VbShift(k);
-        Form_KeyDown(code, shift);
+        // The preview (and so the toolbar) takes each key press once, at the
+        // control that got it, not again at each container it climbs to.
+        const bool subida = e == teclaPrevista_ && receptorPrevisto_ && w->isAncestorOf(receptorPrevisto_);
+        teclaPrevista_ = e;
+        receptorPrevisto_ = w;
+        if (!subida)
+            Form_KeyDown(code, shift);
         int ascii = k->text().isEmpty() ? 0 : k->text().at(0).unicode();
         if (campo >= 0) {
             txtFields_KeyDown(campo, code, shift);

@@ -15,6 +15,7 @@
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 #include "vb/App.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
@@ -24,6 +25,7 @@
 #include "vouchers/ast_Numeracion.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -99,6 +101,25 @@ void FrmMvStock::ActualizarDatos()
             hacer(fila);
         }
     };
+
+    // An inventory count moves each counted quantity aside while it posts
+    // the difference; every way out short of a commit puts them back, or
+    // the next save would post the difference of the difference.
+    bool grabado = false;
+    QMap<int, QString> apartados;  // grid row -> what its position column held
+    struct Contados {
+        std::function<void()> restituye;
+        ~Contados() { restituye(); }
+    } contados{[&] {
+        if (grabado)
+            return;
+        for (auto it = apartados.cbegin(); it != apartados.cend(); ++it) {
+            const QString contado = MSFlexGrid2->TextMatrix(it.key(), colPosicion);
+            MSFlexGrid2->SetTextMatrix(it.key(), colCantidad, contado);
+            MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, contado);
+            MSFlexGrid2->SetTextMatrix(it.key(), colPosicion, it.value());
+        }
+    }};
 
     const bool completo = vb::RunSteps(
         {
@@ -191,7 +212,10 @@ void FrmMvStock::ActualizarDatos()
                 filasConCodigo([&](int fila) {
                     const QString codigo = MSFlexGrid2->TextMatrix(fila, colArticulo);
                     const vb::Currency stock = vb::Currency::FromDouble(obtnerStock(codigo, TextoCampo("idDeposito")));
-                    const vb::Currency contado = fn.TextoAMoneda(MSFlexGrid2->TextMatrix(fila, colCantidad));
+                    const vb::Currency contado =
+                        vb::Currency::FromDouble(stocktexto::LeeCantidad(MSFlexGrid2->TextMatrix(fila, colCantidad)));
+                    if (!apartados.contains(fila))
+                        apartados.insert(fila, MSFlexGrid2->TextMatrix(fila, colPosicion));
                     MSFlexGrid2->SetTextMatrix(fila, colPosicion, MSFlexGrid2->TextMatrix(fila, colCantidad));
                     const QString diferencia = vb::CStr(contado - stock);
                     MSFlexGrid2->SetTextMatrix(fila, colCantidad, diferencia);
@@ -238,10 +262,18 @@ void FrmMvStock::ActualizarDatos()
             [&] {
                 if (termina)
                     return;
+                // A row that carries a customs office keeps it: the header's
+                // controller goes only where the posting wrote none.
+                bool conAduana = !vb::Trim(AduanaDespacho).isEmpty();
+                filasConCodigo([&](int fila) {
+                    conAduana = conAduana || !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::Lote_Aduana)).isEmpty() ||
+                                !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::ControladoPor)).isEmpty();
+                });
                 sentencias << QStringLiteral("UPDATE V_MV_STOCK SET CONTROLADOPOR = '") +
                                   Lit(TextoCampo("CONTROLADOPOR")) + QStringLiteral("' WHERE TC = '") + g.TC +
                                   QStringLiteral("' AND IDCOMPROBANTE = '") + Lit(g.IdComprobante) +
-                                  QStringLiteral("'");
+                                  QStringLiteral("'") +
+                                  (conAduana ? QStringLiteral(" AND ISNULL(CONTROLADOPOR, '') = ''") : QString());
             },
             // The request being confirmed is closed by its own number, also
             // when the voucher took another number.
@@ -348,12 +380,8 @@ void FrmMvStock::ActualizarDatos()
     if (restituye) {
         if (!vb::Trim(g.TextoError).isEmpty())
             ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
-        // The counted quantities of an inventory count back on screen.
-        if (vb::IgualSinBlancos(g.TC, "SI"))
-            filasConCodigo([&](int fila) {
-                MSFlexGrid2->SetTextMatrix(fila, colCantidad, MSFlexGrid2->TextMatrix(fila, colPosicion));
-                MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, MSFlexGrid2->TextMatrix(fila, colPosicion));
-            });
+    } else {
+        grabado = true;
     }
 }
 

@@ -372,10 +372,17 @@ void FrmMvStock::txtEdit2_KeyPress(int &KeyAscii)
         KeyAscii = 0;
         return;
     }
-    if (MSFlexGrid2->Col() == colArticulo || (KeyAscii != ',' && KeyAscii != '.'))
+    if (MSFlexGrid2->Col() == colArticulo)
+        return;
+    FiltraSeparadorDecimal(txtEdit2, KeyAscii);
+}
+
+void FrmMvStock::FiltraSeparadorDecimal(const QLineEdit *Caja, int &KeyAscii)
+{
+    if (KeyAscii != ',' && KeyAscii != '.')
         return;
     const QString separador = BriscaNet2::ClsControles().SeparadorDecimal();
-    if (txtEdit2->text().trimmed().contains(separador))
+    if (Caja->text().trimmed().contains(separador))
         KeyAscii = 0;
     else
         KeyAscii = separador.isEmpty() ? KeyAscii : separador.at(0).unicode();

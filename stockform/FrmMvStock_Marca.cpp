@@ -48,7 +48,18 @@ public:
             }
             if (obj == f_->TxtMarca_Cantidad) {
                 f_->TxtMarca_Cantidad_KeyDown(tecla, shift);
-                return BriscaNet2::Controles().EsTeclaEnter(tecla);
+                if (BriscaNet2::Controles().EsTeclaEnter(tecla))
+                    return true;
+                // The same separator rule as the grid editor's quantity.
+                int ascii = k->text().isEmpty() ? 0 : k->text().at(0).unicode();
+                const int antes = ascii;
+                FrmMvStock::FiltraSeparadorDecimal(f_->TxtMarca_Cantidad, ascii);
+                if (ascii != antes) {
+                    if (ascii)
+                        f_->TxtMarca_Cantidad->insert(QString(QChar(ascii)));
+                    return true;
+                }
+                return false;
             }
             if (obj == f_->ListBuscaTextual && BriscaNet2::Controles().EsTeclaEnter(tecla)) {
                 f_->ListBuscaTextual_KeyDown(tecla, shift);
@@ -208,6 +219,13 @@ void FrmMvStock::CmdAceptarMarca_Click()
         return;
     }
     ValidaMarca_CodArtProv();
+    // No article for the pair: the quantity belongs to no line, and must not
+    // replace that of whatever line is current.
+    if (vb::Trim(TxtAux1->text()).isEmpty()) {
+        ui::MsgBox(QStringLiteral("No existe el articulo, verifique los datos ingresados"), ui::vbInformation,
+                   QStringLiteral("Atencion"));
+        return;
+    }
     MSFlexGrid2->SetCol(col::Cantidad);
     ctlActivo = TxtMarca_Cantidad;
     vb::SetDataField(TxtMarca_Cantidad, QStringLiteral("Cantidad"));

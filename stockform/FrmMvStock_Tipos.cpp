@@ -74,6 +74,13 @@ void FrmMvStock::Inicializa()
                 Toolvex1->SetDisponible(true);
                 lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
             },
+            // The dispatch chosen for a voucher's lines belongs to that
+            // voucher: the next one starts without it.
+            [&] {
+                DespachoGeneral.clear();
+                OrigenDespacho.clear();
+                AduanaDespacho.clear();
+            },
             [&] { AbrirRecordset(NombreTabla); },
             [&] {
                 CmbLista->clear();

@@ -62,10 +62,9 @@ enum : int {
 
 namespace mvstock {
 
-// A quantity as the grid holds it: typed in the regional form ("1,5") or
-// written by a loader in the invariant form (" 1.5"); no thousands
-// grouping either way. Blank is 0; any other text that is no number raises
-// run-time error 13.
+// A quantity as the grid holds it, read as the posting reads it
+// (stocktexto::LeeCantidad): "1,5" and " 1.5" alike. Blank is 0; any other
+// text that is no number raises run-time error 13.
 double LeeCantidad(const QString &texto);
 
 // The largest quantity the stored quantity columns hold to the fourth

@@ -12,6 +12,7 @@
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "traceability/FrmSexoTalleColor.h"
 #include "traceability/FrmTalle.h"
@@ -30,15 +31,7 @@ namespace mvstock {
 
 double LeeCantidad(const QString &texto)
 {
-    QString t = vb::Trim(texto);
-    if (t.isEmpty())
-        return 0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double valor = t.toDouble(&ok);
-    if (!ok)
-        throw vb::Error(vb::ErrTypeMismatch, QStringLiteral("Type mismatch"));
-    return valor;
+    return stocktexto::LeeCantidad(texto);
 }
 
 QString CantidadFueraDeRango(double cantidad)
@@ -122,6 +115,12 @@ void FrmMvStock::CasoCantidad(Caso &c)
     const auto celda = [&g](int columna) { return g.TextMatrix(g.Row(), columna); };
     const auto escribe = [&g](int columna, const QString &t) { g.SetTextMatrix(g.Row(), columna, t); };
 
+    // A quantity that is no number is refused where it is typed: left in
+    // the line, it would stop the totals and the save.
+    c.Pasos.push_back([&] {
+        if (!stocktexto::EsCantidad(c.Valor))
+            Falla(c, QStringLiteral("La cantidad debe ser un dato numerico"));
+    });
     c.Pasos.push_back([&] {
         // The typed decimal separator is read as such, so "-0,5" is negative.
         QString t = c.Valor;
@@ -202,8 +201,10 @@ void FrmMvStock::CasoCantidad(Caso &c)
                 FrmDespacho dialogo(this);
                 ui::ShowModal(&dialogo);
                 e->textoLote = dialogo.Despacho;
-                OrigenDespacho = dialogo.Origen;
-                AduanaDespacho = dialogo.Aduana;
+                // This line's origin and customs office: its own columns,
+                // which the posting reads for this line only.
+                escribe(LineaArticulo::Lote_Origen, dialogo.Origen);
+                escribe(LineaArticulo::Lote_Aduana, dialogo.Aduana);
                 escribe(col::Lotes, e->textoLote);
                 VerificaTalleColorLote();
             }
@@ -212,7 +213,7 @@ void FrmMvStock::CasoCantidad(Caso &c)
             FrmTalle dialogo(this);
             dialogo.TalleColorSexo = celda(col::Lotes);
             dialogo.Cantidades = celda(col::Series);
-            dialogo.CantidadPedida = F().TextoAMoneda(c.Valor).toDouble();
+            dialogo.CantidadPedida = LeeCantidad(c.Valor);
             dialogo.eIdArticulo = celda(col::Articulo);
             dialogo.ePermiteModificarCantidades = true;
             ui::ShowModal(&dialogo);
@@ -227,7 +228,7 @@ void FrmMvStock::CasoCantidad(Caso &c)
             e->textoLote.clear();
         escribe(col::Lotes, e->textoLote);
     });
-    c.Pasos.push_back([&, e, celda] { e->qOrigen = F().TextoAMoneda(celda(col::RestoPorAplicar)).toDouble(); });
+    c.Pasos.push_back([&, e, celda] { e->qOrigen = LeeCantidad(celda(col::RestoPorAplicar)); });
     c.Pasos.push_back([&, celda, escribe] {
         if (c.Signo != -1)
             return;

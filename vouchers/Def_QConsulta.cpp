@@ -162,14 +162,25 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
         };
         break;
     case Control::Liberar:
-        // Every other type: release the reservation row of exactly the
-        // proposed key, nothing more.
+        // Every other type: a reservation row is a number some save took
+        // (the saved voucher's, or another workstation's in flight); this
+        // program holds none of its own outside a save's batch, which takes
+        // it back on a rollback. So no row is released: the proposal moves
+        // past reserved numbers to the next free one.
         pasos = {
             [&] {
-                db.EjecutaConsultaSQL(QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + tc +
-                                      QStringLiteral("' AND SUCURSAL = '") + dbtext::DoblaComillas(Sucursal) +
-                                      QStringLiteral("' AND NUMERO = '") + dbtext::DoblaComillas(Numero) +
-                                      QStringLiteral("' AND LETRA = '") + dbtext::DoblaComillas(Letra) + QStringLiteral("'"));
+                for (int vuelta = 0; vuelta < 10000; ++vuelta) {
+                    const QString numero = Fmt(TextoAMoneda(Numero), 8);
+                    db.AbrirRecordset(QStringLiteral("SELECT NUMERO FROM V_MV_CTROL_CPTE  with(nolock)  WHERE TC = '") +
+                                          tc + QStringLiteral("' AND SUCURSAL = '") + dbtext::DoblaComillas(Sucursal) +
+                                          QStringLiteral("' AND NUMERO = '") + dbtext::DoblaComillas(numero) +
+                                          QStringLiteral("' AND LETRA = '") + dbtext::DoblaComillas(Letra) +
+                                          QStringLiteral("'"),
+                                      rs);
+                    if (rs.State() != ado::adStateOpen || rs.EOF_())
+                        return;
+                    Numero = Fmt(TextoAMoneda(numero) + 1, 8);
+                }
             },
         };
         break;

@@ -42,15 +42,18 @@ TEST_F(CargaGuardadoTest, EachStockRowBecomesALineWithItsListsAndFlags)
     EXPECT_EQ(Caja("IdMotivoStock"), L("   1"));  // copied by data field
     EXPECT_TRUE(Caja("FECHA").startsWith(L("10/12/2026"))) << Caja("FECHA").toStdString();
     ASSERT_EQ(f->MSFlexGrid2->Rows(), 6);  // no trailing empty line
+    // An exit: each lot with its serial number in column 23 (joined by
+    // Chr(255)), the row's quantity in column 24, and the flags that make the
+    // posting read them back into the same row.
     struct Esperado {
-        const char *codigo, *cantidad, *precio, *total, *lote, *serie, *talle, *deposito;
+        const char *codigo, *cantidad, *precio, *total, *lote, *serie, *pideSerie, *pideLote, *talle, *deposito;
     };
     const Esperado lineas[] = {
-        {"TORN", "5", "2", "10", "||", "||", "0", "1"},
-        {"TORN", "5", "0", "0", "|L1|", "|5|", "0", "1"},
-        {"TUERCA", "1", "0", "0", "||", "|S9|", "0", "1"},
-        {"TUERCA", "1", "0", "0", "|L2|", "|1|", "0", "1"},   // lot and serial: the serial does not come back
-        {"REMERA", "4", "0", "0", "||", "|4|", "-1", "2"},    // an article with sizes: the quantity
+        {"TORN", "5", "2", "10", "||", "|5|", "0", "0", "0", "1"},
+        {"TORN", "5", "0", "0", "|L1|", "|5|", "0", "-1", "0", "1"},
+        {"TUERCA", "1", "0", "0", "|\xFFS9|", "|1|", "-1", "0", "0", "1"},
+        {"TUERCA", "1", "0", "0", "|L2\xFFS8|", "|1|", "-1", "-1", "0", "1"},  // lot and serial both kept
+        {"REMERA", "4", "0", "0", "||", "|4|", "0", "0", "-1", "2"},          // an article with sizes: the quantity
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -61,7 +64,9 @@ TEST_F(CargaGuardadoTest, EachStockRowBecomesALineWithItsListsAndFlags)
         EXPECT_EQ(Celda(i + 1, 8), L(e.cantidad));
         EXPECT_EQ(Celda(i + 1, 16), L(e.precio));
         EXPECT_EQ(Celda(i + 1, 17), L(e.total));
-        EXPECT_EQ(Celda(i + 1, 23), L(e.lote));
+        EXPECT_EQ(Celda(i + 1, 21), L(e.pideSerie));
+        EXPECT_EQ(Celda(i + 1, 22), L(e.pideLote));
+        EXPECT_EQ(Celda(i + 1, 23), QString::fromLatin1(e.lote));
         EXPECT_EQ(Celda(i + 1, 24), L(e.serie));
         EXPECT_EQ(Celda(i + 1, 63), L(e.talle));
         EXPECT_EQ(Celda(i + 1, 70), L("0"));

@@ -17,6 +17,7 @@ namespace {
 const char *const kCarpeta = "PANOL_PRUEBA_ESTACION";  // where the stations meet
 const char *const kModo = "PANOL_PRUEBA_MODO";         // "grabar" or "morir"
 const char *const kNombre = "PANOL_PRUEBA_NOMBRE";
+const char *const kTipo = "PANOL_PRUEBA_TIPO";          // the voucher type saved; "IR" unless told
 
 bool Espera(const QString &archivo, int ms)
 {
@@ -57,8 +58,18 @@ public:
 
 class EstacionesTest : public GrabacionTest {
 protected:
+    // A receipt type outside the proposal's own checks: its number is
+    // checked against the reservation register only.
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras,
+                       X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES
+    ('EX', 0, 'ENTRADA EXTERNA', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1);
+)");
+    }
     // Starts a station of this program on the test's database.
-    std::unique_ptr<QProcess> Estacion(const QString &nombre, const char *modo)
+    std::unique_ptr<QProcess> Estacion(const QString &nombre, const char *modo, const char *tipo = "IR")
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -66,6 +77,7 @@ protected:
         env.insert(QString::fromLatin1(kCarpeta), cita_.path());
         env.insert(QString::fromLatin1(kModo), QString::fromLatin1(modo));
         env.insert(QString::fromLatin1(kNombre), nombre);
+        env.insert(QString::fromLatin1(kTipo), QString::fromLatin1(tipo));
         env.insert(QStringLiteral("PANOL_ESPERA_BLOQUEO_MS"), QStringLiteral("20000"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
@@ -104,6 +116,33 @@ TEST_F(EstacionesTest, TwoStationsSavingTheSameNumberBothSucceedUnderDifferentNu
     const QString vistos = QString::fromUtf8(va.readAll() + vb.readAll());
     EXPECT_EQ(vistos.count(L("El numero asignado es: 0001 00000002X")), 1) << vistos.toStdString();
     EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), QStringList{L("2627")});
+}
+
+TEST_F(EstacionesTest, ANumberClashKeepsEveryReservationAndGivesTwoNumbers)
+{
+    // A third station holds number 2 of the type while it saves.
+    Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('EX', '0001', '00000002', 'X')"));
+    auto a = Estacion(L("A"), "grabar", "EX");
+    auto b = Estacion(L("B"), "grabar", "EX");
+    ASSERT_TRUE(Espera(En(L("listo-A")), 30000)) << a->readAll().toStdString();
+    ASSERT_TRUE(Espera(En(L("listo-B")), 30000)) << b->readAll().toStdString();
+    Marca(En(L("ya")));
+    ASSERT_TRUE(a->waitForFinished(60000));
+    ASSERT_TRUE(b->waitForFinished(60000));
+    EXPECT_EQ(a->exitCode(), 0) << a->readAll().toStdString();
+    EXPECT_EQ(b->exitCode(), 0) << b->readAll().toStdString();
+
+    // Two vouchers, two numbers, and the third station's reservation kept.
+    EXPECT_EQ(Filas(L("SELECT IdComprobante, COUNT(*) FROM V_MV_STOCK WHERE TC = 'EX' GROUP BY IdComprobante "
+                      "ORDER BY IdComprobante")),
+              (QStringList{L("000100000001X|2"), L("000100000003X|2")}));
+    EXPECT_EQ(Filas(L("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'EX' ORDER BY NUMERO")),
+              (QStringList{L("00000001"), L("00000002"), L("00000003")}));
+    QFile va(En(L("vistos-A"))), vb(En(L("vistos-B")));
+    ASSERT_TRUE(va.open(QIODevice::ReadOnly) && vb.open(QIODevice::ReadOnly));
+    const QString vistos = QString::fromUtf8(va.readAll() + vb.readAll());
+    EXPECT_EQ(vistos.count(L("El numero asignado es: 0001 00000003X")), 1) << vistos.toStdString();
+    EXPECT_EQ(vistos.count(L("El numero asignado es")), 1) << vistos.toStdString();
 }
 
 TEST_F(EstacionesTest, StationKilledBeforeItsCommitLeavesNoPartOfTheVoucher)
@@ -160,7 +199,8 @@ TEST(Estacion, DISABLED_GrabaUnIngreso)
     {
         VentanaGrabacion f;
         f.NombreTabla = QStringLiteral("V_MV_Stock");
-        f.CmbLista->addItem(QStringLiteral("  IR - INFORME DE RECEPCION"));
+        const QString tipo = qEnvironmentVariable(kTipo, QStringLiteral("IR"));
+        f.CmbLista->addItem(QStringLiteral("%1 - COMPROBANTE").arg(tipo, 4));
         f.CmbLista->setCurrentIndex(0);
         f.AsignarNumeroComprobante();
         f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));

@@ -1,9 +1,12 @@
 #include "ValidaFixture.h"
 
 #include "shell/PictureBox.h"
+#include "stockform/FrmMvStock_Valida.h"
 #include "stockform/MvStockReglas.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
@@ -184,6 +187,38 @@ TEST_F(StockInfoTest, ALineAddedByBrandAndSupplierCode)
     f->chkMarca->setChecked(false);
     f->chkMarca_Click();
     EXPECT_TRUE(f->FrmMarca->isHidden());
+}
+
+TEST_F(StockInfoTest, ABrandPairWithoutArticleLeavesTheCurrentLineAndTheQuantityBoxTypesTheDecimalSeparator)
+{
+    f->chkMarca->setChecked(true);
+    f->chkMarca_Click();
+    PonCelda(1, 0, QStringLiteral("CAJA"));
+    PonCelda(1, 8, QStringLiteral("5"));
+    f->MSFlexGrid2->SetRowCol(1, 0);
+
+    f->TxtMarca_Nombre->setText(QStringLiteral("FIXA"));
+    f->TxtMarca_CodArtProv->setText(QStringLiteral("NO-EXISTE"));
+    f->TxtMarca_Cantidad->setText(QStringLiteral("9"));
+    Acepta();
+    f->CmdAceptarMarca_Click();
+
+    EsperaCaja(QStringLiteral("No existe el articulo, verifique los datos ingresados"), QStringLiteral("Atencion"));
+    EXPECT_EQ(Celda(1, 8), "5");
+    EXPECT_EQ(f->MSFlexGrid2->Rows(), 2);
+
+    // "1.5" typed key by key: the point types the regional separator, once.
+    f->TxtMarca_Cantidad->clear();
+    for (const char *t : {"1", ".", "5", "."}) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(t));
+        QApplication::sendEvent(f->TxtMarca_Cantidad, &k);
+    }
+    EXPECT_EQ(f->TxtMarca_Cantidad->text(), "1,5");
+    f->TxtMarca_CodArtProv->setText(QStringLiteral("X-1"));
+    f->CmdAceptarMarca_Click();
+    EXPECT_FALSE(f->lHayError);
+    EXPECT_EQ(Celda(2, 0), "TORN");
+    EXPECT_EQ(mvstock::LeeCantidad(Celda(2, 8)), 1.5);
 }
 
 TEST_F(StockInfoTest, TheBrandListOffersBrandsContainingTheTypedText)

@@ -252,8 +252,11 @@ TEST_F(ValidaLineaTest, AnIncomingLotLineTakesItsDispatch)
     ValidaCelda(1, 8, QStringLiteral("2"));
     EXPECT_FALSE(f->lHayError);
     EXPECT_EQ(Celda(1, 23), "D-100");
-    EXPECT_EQ(f->OrigenDespacho, "CN");
-    EXPECT_EQ(f->AduanaDespacho, "BUENOS AIRES");
+    // The origin and customs office are this line's, not the window's.
+    EXPECT_EQ(Celda(1, 38), "CN");
+    EXPECT_EQ(Celda(1, 39), "BUENOS AIRES");
+    EXPECT_EQ(f->OrigenDespacho, "");
+    EXPECT_EQ(f->AduanaDespacho, "");
 
     // Automatic lots: no dialog and no lot.
     ModGlobal::gAsignaLoteIng = true;

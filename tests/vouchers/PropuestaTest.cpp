@@ -113,18 +113,22 @@ TEST_F(Propuesta, CBFPConAsientosMiraTambienLosComprobantes)
     EXPECT_EQ(Propone(QStringLiteral("CBFP")).numero, QStringLiteral("00000041"));
 }
 
-TEST_F(Propuesta, OtrosTiposLiberanSoloLaReservaPropuesta)
+TEST_F(Propuesta, OtrosTiposNoLiberanReservasYSaltanLasTomadas)
 {
+    // Reservation rows belong to saved vouchers or to other workstations'
+    // saves: the proposal keeps every one and moves past the taken numbers.
     LibroDe(QStringLiteral("SPNL"), 9);
     Ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES "
-                           "('SPNL','0001','00000009','X'),('SPNL','0001','00000008','X'),"
-                           "('SPNL','0002','00000009','X'),('SPNL','0001','00000009','A'),('RM','0001','00000009','X')"));
+                           "('SPNL','0001','00000009','X'),('SPNL','0001','00000010','X'),"
+                           "('SPNL','0001','00000008','X'),('SPNL','0002','00000011','X'),"
+                           "('SPNL','0001','00000011','A'),('RM','0001','00000011','X')"));
     Resultado r = Propone(QStringLiteral("SPNL"));
-    EXPECT_EQ(r.numero, QStringLiteral("00000009"));
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), 4);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC='SPNL' AND SUCURSAL='0001' AND "
-                                    "NUMERO='00000009' AND LETRA='X'")),
-              0);
+    EXPECT_EQ(r.numero, QStringLiteral("00000011"));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), 6);
+
+    // A free proposed number stands as the book gives it.
+    Ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+    EXPECT_EQ(Propone(QStringLiteral("SPNL")).numero, QStringLiteral("00000009"));
 }
 
 TEST_F(Propuesta, TiposDeVentasNoSeControlan)
