@@ -119,6 +119,7 @@ TEST_F(PosicionConsultaTest, CancelEscapeAndCloseReturnNothingAndCapacityIsNotTy
     EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("7"));
     EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
     EXPECT_FALSE(testsupport::GuardaCaptura(f.get(), QStringLiteral("FrmPosicionConsulta.png")).isNull());
+    EncabezadosCompletos(f->MSFlexGrid1);
 
     f->CmdCancelar->click();
     EXPECT_EQ(f->iPosicionDevuelta, QString());
