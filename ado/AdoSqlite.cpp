@@ -864,6 +864,58 @@ bool Column0(sqlite3 *h, const char *sql, QStringList &out, QString *why, bool *
     return rc == SQLITE_DONE || rc == SQLITE_OK;
 }
 
+// A file's version: where it lives on the disk, its size and its last change.
+QString FileVersion(const QString &file)
+{
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file).constData(), &sb) != 0)
+        return QString();
+    return QStringLiteral("%1|%2|%3|%4.%5")
+        .arg(quint64(sb.st_dev))
+        .arg(quint64(sb.st_ino))
+        .arg(qint64(sb.st_size))
+        .arg(qint64(sb.st_mtim.tv_sec))
+        .arg(qint64(sb.st_mtim.tv_nsec));
+}
+
+std::mutex &CheckedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+QSet<QString> &CheckedVersions()
+{
+    static QSet<QString> checked;
+    return checked;
+}
+
+// The version of the file last found sound or left by the program, kept
+// beside it so the next start need not read every page again.
+QString VouchFile(const QString &file)
+{
+    return file + QStringLiteral("-verificado");
+}
+
+QString ReadVouch(const QString &file)
+{
+    QFile f(VouchFile(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.read(256)).trimmed();
+}
+
+void WriteVouch(const QString &file, const QString &version)
+{
+    if (version.isEmpty())
+        return;
+    QFile f(VouchFile(file));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write(version.toUtf8());
+    }
+}
+
 } // namespace
 
 std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db)
@@ -900,9 +952,23 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
         return Damaged(file, db, QStringLiteral("it is shorter than its header says (%1 of %2 bytes)").arg(qint64(sb.st_size)).arg(quint64(pages) * pageSize));
 
     // Once per file and version of it: the quick check reads every page.
-    static std::mutex mutex;
-    static QSet<QString> checked;
-    const QString version = QStringLiteral("%1|%2|%3|%4").arg(fi.absoluteFilePath()).arg(qint64(sb.st_size)).arg(qint64(sb.st_mtim.tv_sec)).arg(qint64(sb.st_mtim.tv_nsec));
+    // A version this process or an earlier one found sound, or left behind
+    // when it closed the file, is not checked again; the engine's own
+    // connection then reads the schema when it opens, so no other
+    // connection parses it.
+    const QString version = FileVersion(file);
+    bool deep = false;
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        deep = !CheckedVersions().contains(version);
+    }
+    if (deep && ReadVouch(file) == version) {
+        deep = false;
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
+    }
+    if (!deep)
+        return std::nullopt;
     QString why;
     sqlite3 *h = OpenReadOnly(file, &why);
     if (!h)
@@ -913,12 +979,7 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
     QStringList rows;
     bool locked = false;
     bool sound = Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked);
-    bool deep = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        deep = !checked.contains(version);
-    }
-    if (sound && deep) {
+    if (sound) {
         rows.clear();
         sound = Column0(h, "PRAGMA quick_check", rows, &why, &locked);
         if (sound && rows != QStringList{QStringLiteral("ok")}) {
@@ -931,11 +992,35 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
         return std::nullopt;
     if (!sound)
         return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
-    if (deep) {
-        std::lock_guard<std::mutex> lock(mutex);
-        checked.insert(version);
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
     }
+    WriteVouch(file, version);
     return std::nullopt;
+}
+
+std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db)
+{
+    QStringList rows;
+    QString why;
+    bool locked = false;
+    if (Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked) || locked)
+        return std::nullopt;
+    return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+}
+
+void NoteFileLeftSound(const QString &file)
+{
+    const QString before = ReadVouch(file);
+    const QString version = FileVersion(file);
+    if (version.isEmpty() || version == before)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
+    }
+    WriteVouch(file, version);
 }
 
 QStringList IntegrityCheck(const QString &file)
@@ -956,10 +1041,16 @@ QStringList IntegrityCheck(const QString &file)
 }
 
 std::atomic<long> gSharedRuns{0};
+std::atomic<long> gCompiles{0};
 
 long SharedTranslationRuns()
 {
     return gSharedRuns.load(std::memory_order_relaxed);
+}
+
+long CompiledStatements()
+{
+    return gCompiles.load(std::memory_order_relaxed);
 }
 
 } // namespace ado::sqlite
@@ -1067,6 +1158,7 @@ private:
 class StatementCache {
 public:
     ~StatementCache() { clear(); }
+    bool contains(const QString &sql) const { return map_.find(sql) != map_.end(); }
     sqlite3_stmt *take(const QString &sql)
     {
         auto it = map_.find(sql);
@@ -1207,27 +1299,55 @@ Verb VerbOf(const QString &sql)
     return Verb::Other;
 }
 
-// The statements of one call. A short batch shares its translation with the
-// cache; a long one is translated a part at a time into one buffer of UTF-8
-// texts, so the call holds about the batch's own size: never its tokens,
-// never an object per statement.
+// Statements that differ only in their free literals share one translation
+// whose literals are numbered parameters (?1, ?2, ...), bound at each run.
+struct Bind {
+    size_t literal;  // which free literal of the statement's shape
+    enum Form { Text, Number, NumberText } form;  // NumberText: a number stored into a text column
+};
+struct Shared {
+    std::shared_ptr<const tsql::Batch> batch;  // the statements with parameters
+    std::vector<std::vector<Bind>> binds;      // per statement, by parameter number - 1
+    std::vector<std::pair<size_t, QString>> fixed;  // free literals kept in the text, with their values
+    bool fits(const tsql::Shape &shape) const
+    {
+        for (const auto &[k, value] : fixed)
+            if (k >= shape.free.size() || shape.free[k].value != value)
+                return false;
+        return true;
+    }
+};
+
+// The statements of one call. A batch found again by its text shares its
+// translation with the cache. Otherwise each statement of the batch takes
+// the translation shared by every statement of its shape, or is translated
+// alone into one buffer of UTF-8 texts, so a long batch holds about its own
+// size: never its tokens, never an object per statement beyond one entry.
 class StatementList {
 public:
     void assign(std::shared_ptr<const tsql::Batch> whole) { whole_ = std::move(whole); }
     void add(const tsql::Statement &s)
     {
         const QByteArray text = s.sqlite.toUtf8();
-        quint32 table = 0;
-        if (!s.table.isEmpty()) {
-            auto it = tableIndex_.constFind(s.table);
-            if (it == tableIndex_.constEnd()) {
-                tables_ << s.table;
-                it = tableIndex_.insert(s.table, quint32(tables_.size()));
-            }
-            table = it.value();
-        }
-        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), table});
+        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), tableOf(s.table), 0, 0, 0, 0});
         texts_ += text;
+    }
+    // The statements of `shared`, for the statement of the batch at [pos, pos + len).
+    void addShared(const std::shared_ptr<const Shared> &shared, qsizetype pos, qsizetype len)
+    {
+        if (shared_.empty() || shared_.back() != shared)
+            shared_.push_back(shared);
+        const quint32 which = quint32(shared_.size());
+        for (size_t k = 0; k < shared->batch->statements.size(); ++k) {
+            const tsql::Statement &s = shared->batch->statements[k];
+            items_.push_back({s.kind, 0, 0, tableOf(s.table), which, quint32(k), pos, len});
+        }
+    }
+    void clear()
+    {
+        items_.clear();
+        texts_.clear();
+        shared_.clear();
     }
     const std::optional<tsql::ParseError> &error() const
     {
@@ -1240,7 +1360,10 @@ public:
     {
         if (whole_)
             return whole_->statements[k].sqlite;
-        return QString::fromUtf8(texts_.constData() + items_[k].offset, qsizetype(items_[k].length));
+        const Item &i = items_[k];
+        if (i.shared)
+            return shared_[i.shared - 1]->batch->statements[i.statement].sqlite;
+        return QString::fromUtf8(texts_.constData() + i.offset, qsizetype(i.length));
     }
     QString table(size_t k) const
     {
@@ -1248,19 +1371,46 @@ public:
             return whole_->statements[k].table;
         return items_[k].table ? tables_[qsizetype(items_[k].table) - 1] : QString();
     }
+    // For a statement of a shared translation: its parameters and where its
+    // statement stands in the batch (whose literals they take). Null otherwise.
+    const std::vector<Bind> *binds(size_t k, qsizetype *pos, qsizetype *len) const
+    {
+        if (whole_ || !items_[k].shared)
+            return nullptr;
+        const Item &i = items_[k];
+        *pos = i.piecePos;
+        *len = i.pieceLen;
+        return &shared_[i.shared - 1]->binds[i.statement];
+    }
 
 private:
+    quint32 tableOf(const QString &table)
+    {
+        if (table.isEmpty())
+            return 0;
+        auto it = tableIndex_.constFind(table);
+        if (it == tableIndex_.constEnd()) {
+            tables_ << table;
+            it = tableIndex_.insert(table, quint32(tables_.size()));
+        }
+        return it.value();
+    }
     struct Item {
         tsql::Kind kind;
         quint32 offset;
         quint32 length;
-        quint32 table;  // 1-based index into tables_, 0 for none
+        quint32 table;      // 1-based index into tables_, 0 for none
+        quint32 shared;     // 1-based index into shared_, 0 for a statement translated alone
+        quint32 statement;  // which statement of the shared translation
+        qsizetype piecePos; // the batch's statement it runs for
+        qsizetype pieceLen;
     };
     std::shared_ptr<const tsql::Batch> whole_;
     std::vector<Item> items_;
     QByteArray texts_;
     QStringList tables_;
     QHash<QString, quint32> tableIndex_;
+    std::vector<std::shared_ptr<const Shared>> shared_;
 };
 
 class SqliteEngine : public Engine {
@@ -1294,7 +1444,13 @@ public:
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
+            // What this connection wrote is the program's own: the version it
+            // leaves needs no new check at the next open.
+            if (!sawDamage_)
+                NoteFileLeftSound(file_);
         }
+        file_.clear();
+        sawDamage_ = false;
         tranCount_ = 0;
     }
 
@@ -1391,13 +1547,18 @@ private:
             throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)").arg(db, msg),
                                               QStringLiteral("42000")));
         }
+        sqlite3_extended_result_codes(h, 1);
+        RegisterExtensions(h);
+        if (auto problem = SchemaProblem(h, file, db)) {
+            sqlite3_close_v2(h);
+            throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+        }
         db_ = h;
+        file_ = file;
         database_ = db;
-        sqlite3_extended_result_codes(db_, 1);
         busyMs_ = BusyMs();
         sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
         startCall();
-        RegisterExtensions(db_);
         Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
         Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
         Exec(db_, QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -1638,6 +1799,8 @@ private:
     int busyMs_ = 5000;
 
     sqlite3 *db_ = nullptr;
+    QString file_;
+    mutable bool sawDamage_ = false;  // the file was found damaged while open
     QString server_;
     QString database_;
     int tranCount_ = 0;
@@ -1650,17 +1813,29 @@ private:
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
-    // Batches that differ only in their free literals share one translation
-    // whose literals are numbered parameters (?1, ?2, ...), bound at each run.
-    struct Bind {
-        size_t literal;  // which free literal of the batch's shape
-        enum Form { Text, Number, NumberText } form;  // NumberText: a number stored into a text column
+    using Bind = ado::Bind;
+    using Shared = ado::Shared;
+    // The shared translations of a shape, each for the values of the literals it keeps.
+    struct Variants {
+        std::vector<std::shared_ptr<const Shared>> list;
+        bool refused = false;  // the shape cannot be shared
     };
-    struct Shared {
-        std::shared_ptr<const tsql::Batch> batch;  // the statements with parameters
-        std::vector<std::vector<Bind>> binds;      // per statement, by parameter number - 1
-    };
-    std::unordered_map<QString, std::shared_ptr<const Shared>> shapes_;  // by shape key; null: not shared
+    std::unordered_map<QString, Variants> shapes_;  // by shape key
+    // Fills `batch` statement by statement, each from the translation its
+    // shape shares or translated alone. False when the batch must be
+    // translated whole (a variable, DDL or another word that rules shaping
+    // out, or a lexical error); `error` set when a statement cannot be translated.
+    bool shareStatements(const QString &sql, StatementList &batch, std::optional<tsql::ParseError> &error);
+    std::shared_ptr<const Shared> knownShared(const tsql::Shape &shape) const
+    {
+        auto it = shapes_.find(shape.key);
+        if (it == shapes_.end())
+            return nullptr;
+        for (const auto &v : it->second.list)
+            if (v->fits(shape))
+                return v;
+        return nullptr;
+    }
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
     std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape);
     // The batch's shape; read from the last shaped text when only its values changed.
@@ -1677,6 +1852,8 @@ private:
     QString lastShaped_;
     tsql::Shape lastShape_;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
+    std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
+                                            std::vector<bool> &unused);
     static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape);
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
@@ -1811,6 +1988,7 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
+        sawDamage_ = true;
         return {824, QStringLiteral("The file of database '%1' is damaged: %2.").arg(database_, msg), QStringLiteral("HY000"), false};
     case SQLITE_IOERR:
         return {823, QStringLiteral("The operating system returned an error reading or writing the file of database '%1': %2.").arg(database_, msg),
@@ -1840,6 +2018,7 @@ sqlite3_stmt *SqliteEngine::prepare(const QString &sql, Failure &f, bool *missin
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
+    gCompiles.fetch_add(1, std::memory_order_relaxed);
     const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -2285,20 +2464,28 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     auto refuse = [&](const tsql::ParseError &e) {
         return Raise(errors, ProviderError(e.native, e.description, QStringLiteral("42000")));
     };
-    tsql::Shape shape;
-    std::shared_ptr<const Shared> sharedBatch;
+    std::optional<tsql::ParseError> pieceError;
+    tsql::Shape shape;  // the whole batch's, when it is one statement whose shared translation is known
+    bool wholeShaped = false;
     if (auto bit = batches_.find(sql); bit != batches_.end()) {
         batch.assign(bit->second);
     } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = shapeOf(sql)).key.isEmpty()
-               && (sharedBatch = shared(sql, shape))) {
-        batch.assign(sharedBatch->batch);
+               && knownShared(shape)) {
+        batch.addShared(knownShared(shape), 0, sql.size());
+        wholeShaped = true;
+    } else if (shareShapes_ && !shape.stopped && (sql.size() > kCachedBatchChars || !shape.key.isEmpty())
+               && shareStatements(sql, batch, pieceError)) {
+        if (pieceError)
+            throw refuse(*pieceError);
     } else if (sql.size() <= kCachedBatchChars) {
+        batch.clear();
         auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_));
         if (batches_.size() > 512)
             batches_.clear();
         batches_.emplace(sql, whole);
         batch.assign(whole);  // kept alive here: DDL in the batch clears the cache
     } else {
+        batch.clear();
         for (qsizetype from = 0; from < sql.size();) {
             qsizetype next = sql.size();
             const tsql::Batch part = tsql::TranslatePart(sql, from, *catalog_, &next);
@@ -2312,10 +2499,12 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     if (batch.error())
         throw refuse(*batch.error());
 
-    // Compile everything first: a compile error runs nothing. Each compiled
-    // statement goes back to the bounded statement cache at once and is taken
-    // (or compiled again) when its turn comes, so a long batch never holds
-    // all its statements compiled.
+    // Compile everything first: a compile error runs nothing. Each text is
+    // compiled once: a statement stays compiled for its turn while the
+    // statements kept so take little memory; beyond that it goes back to the
+    // bounded statement cache at once and is taken (or compiled again) when
+    // its turn comes, so a long batch never holds all its statements
+    // compiled. A text met again in the batch is not compiled again.
     struct Prepared {
         QString text;  // kept only while compiled or when it differs from the statement's own
         sqlite3_stmt *st = nullptr;
@@ -2330,7 +2519,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             }
     };
     bool afterSchemaChange = false;  // statements after DDL are compiled when their turn comes
-    bool keptOne = false;
+    QSet<QString> known;             // texts compiled in this call
+    qint64 heldBytes = 0;
+    constexpr qint64 kHeldBytes = 8 * 1024 * 1024;
     for (size_t k = 0; k < batch.size(); ++k) {
         const tsql::Kind kind = batch.kind(k);
         if (kind != tsql::Kind::Query && kind != tsql::Kind::Modify)
@@ -2350,6 +2541,12 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         QString text = own;
         if (auto r = rewritten_.find(text); r != rewritten_.end())
             text = r->second;
+        if (known.contains(text)) {
+            prepared[k].deferred = true;
+            if (text != own)
+                prepared[k].text = text;
+            continue;
+        }
         prepared[k].text = text;
         Failure f;
         bool missing = false;
@@ -2384,8 +2581,11 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             releaseAll(0);
             throw Raise(errors, toError(f));
         }
-        if (!keptOne) {
-            keptOne = true;  // the first to run stays compiled: a one-statement call compiles (or takes) once
+        if (batch.size() > 1)
+            known.insert(prepared[k].text);
+        const qint64 bytes = sqlite3_stmt_status(prepared[k].st, SQLITE_STMTSTATUS_MEMUSED, 0);
+        if (heldBytes == 0 || heldBytes + bytes <= kHeldBytes) {
+            heldBytes += bytes;  // stays compiled for its turn
             continue;
         }
         release(prepared[k].text, prepared[k].st);
@@ -2398,6 +2598,13 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     std::optional<Rows> last;
     long total = 0;
     const int errorsBefore = errors.Count();
+    // The literals of the batch's statement whose shared translation runs.
+    tsql::Shape pieceShape;
+    qsizetype shapedAt = -1;
+    if (wholeShaped) {
+        pieceShape = std::move(shape);
+        shapedAt = 0;
+    }
     auto addFailure = [&](const Failure &f) {
         errors.Add(toError(f));
         if (f.terminatesStatement)
@@ -2499,9 +2706,16 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         const Verb verb = VerbOf(p.text);
         if (!sqlite3_stmt_readonly(p.st) || verb != Verb::Select)
             endSchemaHold();
-        if (sharedBatch) {
-            bindShared(p.st, sharedBatch->binds[k], shape);
-            gSharedRuns.fetch_add(1, std::memory_order_relaxed);
+        {
+            qsizetype pos = 0, len = 0;
+            if (const std::vector<Bind> *binds = batch.binds(k, &pos, &len)) {
+                if (pos != shapedAt) {
+                    pieceShape = shapeOf(sql.mid(pos, len));
+                    shapedAt = pos;
+                }
+                bindShared(p.st, *binds, pieceShape);
+                gSharedRuns.fetch_add(1, std::memory_order_relaxed);
+            }
         }
         Rows rows;
         bool hasColumns = false;
@@ -2545,14 +2759,65 @@ done:
 // ---------------------------------------------------------------- shared translations
 
 
+bool SqliteEngine::shareStatements(const QString &sql, StatementList &batch, std::optional<tsql::ParseError> &error)
+{
+    // A statement found again by its text (one without free literals, or
+    // whose shape cannot be shared) keeps its own translation, as a short
+    // batch does.
+    std::vector<tsql::Span> spans;
+    for (qsizetype from = 0; from < sql.size();) {
+        spans.clear();
+        qsizetype next = sql.size();
+        if (!tsql::SplitPart(sql, from, spans, &next))
+            return false;
+        for (const tsql::Span &span : spans) {
+            const QString text = sql.mid(span.pos, span.len);
+            const tsql::Shape shape = shapeOf(text);
+            if (shape.stopped)
+                return false;
+            if (!shape.key.isEmpty()) {
+                if (auto sh = shared(text, shape)) {
+                    batch.addShared(sh, span.pos, span.len);
+                    continue;
+                }
+            }
+            std::shared_ptr<const tsql::Batch> own;
+            if (auto bit = batches_.find(text); bit != batches_.end()) {
+                own = bit->second;
+            } else {
+                own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_));
+                if (text.size() <= kCachedBatchChars / 4) {
+                    if (batches_.size() > 512)
+                        batches_.clear();
+                    batches_.emplace(text, own);
+                }
+            }
+            if (own->error) {
+                error = own->error;
+                return true;
+            }
+            for (const tsql::Statement &st : own->statements)
+                batch.add(st);
+        }
+        from = next;
+    }
+    return true;
+}
+
 std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &sql, const tsql::Shape &shape)
 {
-    if (auto it = shapes_.find(shape.key); it != shapes_.end())
-        return it->second;
+    if (auto known = knownShared(shape))
+        return known;
     if (shapes_.size() > 1024)
         shapes_.clear();
+    Variants &v = shapes_[shape.key];
+    if (v.refused || v.list.size() >= 8)
+        return nullptr;
     auto proven = proveShape(sql, shape);
-    shapes_.emplace(shape.key, proven);
+    if (!proven)
+        v.refused = true;
+    else
+        v.list.push_back(proven);
     return proven;
 }
 
@@ -2583,6 +2848,28 @@ bool IdentChar(QChar c)
 
 std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QString &sql, const tsql::Shape &shape)
 {
+    // A literal the translation reads into something else (a number stored
+    // into a flag column becomes 0 or 1) keeps its value in the text: the
+    // translation is then shared by the statements with that same value.
+    std::vector<bool> pinned(shape.free.size(), false);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<bool> unused;
+        if (auto proven = proveWith(sql, shape, pinned, unused))
+            return proven;
+        bool more = false;
+        for (size_t k = 0; k < unused.size(); ++k)
+            if (unused[k] && !pinned[k])
+                pinned[k] = more = true;
+        if (!more)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QString &sql, const tsql::Shape &shape,
+                                                                     const std::vector<bool> &pinned,
+                                                                     std::vector<bool> &unused)
+{
     const tsql::Batch own = tsql::Translate(sql, *catalog_);
     if (own.error)
         return nullptr;
@@ -2590,9 +2877,12 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QStri
     tsql::Batch rounds[2];
     for (int round = 0; round < 2; ++round) {
         for (size_t k = 0; k < shape.free.size(); ++k)
-            probes[size_t(round)].insert(ProbeValue(shape.free[k], k, round), k);
+            if (!pinned[k])
+                probes[size_t(round)].insert(ProbeValue(shape.free[k], k, round), k);
         const QString probed = tsql::WithLiterals(sql, shape, [&](size_t k) {
             const tsql::FreeLiteral &f = shape.free[k];
+            if (pinned[k])
+                return sql.mid(f.pos, f.len);
             const QString v = ProbeValue(f, k, round);
             return f.number ? v : (f.national ? QStringLiteral("N") : QString()) + SqlQuote(v);
         });
@@ -2604,6 +2894,7 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QStri
     auto shared = std::make_shared<Shared>();
     auto templ = std::make_shared<tsql::Batch>(own);
     std::vector<bool> used(shape.free.size(), false);
+    std::vector<QString> templates;
     for (size_t s = 0; s < own.statements.size(); ++s) {
         QString texts[2];
         std::vector<Bind> binds[2];
@@ -2673,15 +2964,27 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QStri
                 return nullptr;
             used[binds[0][b].literal] = true;
         }
+        templates.push_back(texts[0]);
+        shared->binds.push_back(binds[0]);
+    }
+    unused.assign(shape.free.size(), false);
+    bool allUsed = true;
+    for (size_t k = 0; k < used.size(); ++k)
+        if (!used[k] && !pinned[k])
+            unused[k] = true, allUsed = false;
+    if (!allUsed)
+        return nullptr;
+    for (size_t s = 0; s < own.statements.size(); ++s) {
+        const std::vector<Bind> &binds0 = shared->binds[s];
         // The statement's own translation must be the template with its own literals.
         QString rendered;
-        const QString &t = texts[0];
+        const QString &t = templates[s];
         for (int i = 0; i < t.size();) {
             if (t[i] == QLatin1Char('?')) {
                 int j = i + 1;
                 while (j < t.size() && t[j].isDigit())
                     ++j;
-                const Bind &b = binds[0][size_t(t.mid(i + 1, j - i - 1).toInt() - 1)];
+                const Bind &b = binds0[size_t(t.mid(i + 1, j - i - 1).toInt() - 1)];
                 const tsql::FreeLiteral &f = shape.free[b.literal];
                 rendered += b.form == Bind::Number ? f.value : SqlQuote(f.value);
                 i = j;
@@ -2700,30 +3003,43 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QStri
         if (rendered != own.statements[s].sqlite)
             return nullptr;
         // Both compile, to the same result columns (an unnamed expression
-        // column is named after its text).
+        // column is named after its text). The template's compiled statement
+        // goes to the statement cache, where its first run takes it; a
+        // statement without result columns is not compiled with its own
+        // literals (only result columns could differ).
         if (!t.trimmed().isEmpty()) {
             sqlite3_stmt *a = nullptr, *b = nullptr;
-            const QByteArray ta = own.statements[s].sqlite.toUtf8(), tb = t.toUtf8();
-            const bool ok = sqlite3_prepare_v2(db_, ta.constData(), int(ta.size()), &a, nullptr) == SQLITE_OK && a
-                            && sqlite3_prepare_v2(db_, tb.constData(), int(tb.size()), &b, nullptr) == SQLITE_OK && b
-                            && sqlite3_column_count(a) == sqlite3_column_count(b);
-            bool same = ok;
-            for (int c = 0; same && c < sqlite3_column_count(a); ++c) {
-                const char *na = sqlite3_column_name(a, c), *nb = sqlite3_column_name(b, c);
-                const char *da = sqlite3_column_decltype(a, c), *db = sqlite3_column_decltype(b, c);
-                same = na && nb && std::strcmp(na, nb) == 0 && ((!da && !db) || (da && db && std::strcmp(da, db) == 0));
+            const QByteArray tb = t.toUtf8();
+            gCompiles.fetch_add(1, std::memory_order_relaxed);
+            bool same = sqlite3_prepare_v3(db_, tb.constData(), int(tb.size()), SQLITE_PREPARE_PERSISTENT, &b, nullptr)
+                            == SQLITE_OK
+                        && b;
+            if (same && sqlite3_column_count(b) > 0) {
+                const QByteArray ta = own.statements[s].sqlite.toUtf8();
+                gCompiles.fetch_add(1, std::memory_order_relaxed);
+                same = sqlite3_prepare_v2(db_, ta.constData(), int(ta.size()), &a, nullptr) == SQLITE_OK && a
+                       && sqlite3_column_count(a) == sqlite3_column_count(b);
+                for (int c = 0; same && c < sqlite3_column_count(a); ++c) {
+                    const char *na = sqlite3_column_name(a, c), *nb = sqlite3_column_name(b, c);
+                    const char *da = sqlite3_column_decltype(a, c), *db = sqlite3_column_decltype(b, c);
+                    same = na && nb && std::strcmp(na, nb) == 0 && ((!da && !db) || (da && db && std::strcmp(da, db) == 0));
+                }
+                sqlite3_finalize(a);
             }
-            sqlite3_finalize(a);
-            sqlite3_finalize(b);
-            if (!same)
+            if (!same) {
+                sqlite3_finalize(b);
                 return nullptr;
+            }
+            if (stmts_.contains(t))
+                sqlite3_finalize(b);
+            else
+                release(t, b);
         }
         templ->statements[s].sqlite = t;
-        shared->binds.push_back(binds[0]);
     }
-    for (bool u : used)
-        if (!u)
-            return nullptr;
+    for (size_t k = 0; k < pinned.size(); ++k)
+        if (pinned[k])
+            shared->fixed.push_back({k, shape.free[k].value});
     shared->batch = templ;
     return shared;
 }

@@ -34,6 +34,8 @@ void RegisterExtensions(sqlite3 *db);
 // sharing out when a result is in doubt).
 // How many statements ran through a shared translation in this process.
 long SharedTranslationRuns();
+// How many statements the engine's connections compiled in this process.
+long CompiledStatements();
 
 // (Re)creates the checks every table gets: declared text widths (8152), and
 // date / bit columns brought to their canonical form after a write. `table`
@@ -54,6 +56,14 @@ struct FileProblem {
 // integrity check. `db` is the database's name for the words. Nothing when
 // the file looks sound.
 std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db);
+
+// Whether the engine can read the schema of the file open on `h`: the
+// problem when it cannot (a file another program holds locked is none).
+std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db);
+
+// After the program closed `file`: its version as left is known sound, so
+// the next open (in this process or the next) does not check it again.
+void NoteFileLeftSound(const QString &file);
 
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.

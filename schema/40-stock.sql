@@ -91,6 +91,9 @@ CREATE TABLE IF NOT EXISTS V_MA_ARTICULOS (
     PROCEDENCIA varchar(50) COLLATE SUITE
 );
 CREATE INDEX IF NOT EXISTS IX_V_MA_ARTICULOS_CODIGOBARRA ON V_MA_ARTICULOS (CodigoBarra);
+-- Articles are looked up by their trimmed code (LTRIM(RTRIM(IdArticulo)) = '...'),
+-- which the key cannot serve: without this index every lookup reads them all.
+CREATE INDEX IF NOT EXISTS IX_V_MA_ARTICULOS_CODIGO_RECORTADO ON V_MA_ARTICULOS (ltrim(rtrim(IdArticulo)) COLLATE SUITE);
 
 -- Warehouses. Rows written for another company carry only code and
 -- description, so every other column is nullable or defaulted.

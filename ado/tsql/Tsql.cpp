@@ -1469,13 +1469,19 @@ Batch Translate(const QString &batch, const Catalog &catalog)
     return b;
 }
 
-Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window)
+namespace {
+
+// The text of batch[from, end) for a part that starts at `from` and reads
+// about `window` characters: it ends at a line break, where statements of
+// the program's batches end. Its tokens and statements are filled; the
+// last statement of a part that is not the batch's end may go on beyond
+// it, so it is left for the next part. False on a lexical error of the
+// batch's last part (`le` filled).
+bool ReadPart(const QString &batch, qsizetype from, qsizetype window, QString &text, std::vector<Token> &toks,
+              std::vector<Piece> &pieces, qsizetype *next, LexError &le)
 {
     const qsizetype n = batch.size();
     for (;;) {
-        // A part ends at a line break, where statements of the program's
-        // batches end; the last statement of a part that is not the batch's
-        // end may go on beyond it, so it is left for the next part.
         const bool whole = from + window >= n;
         qsizetype end = n;
         if (!whole) {
@@ -1486,20 +1492,18 @@ Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog
             if (br > from)
                 end = br;
         }
-        const QString text = batch.mid(from, end - from);
-        LexError le;
-        const std::vector<Token> toks = Tokenize(text, le);
-        Batch b;
+        text = batch.mid(from, end - from);
+        le = LexError();
+        toks = Tokenize(text, le);
         if (le.native) {
             if (!whole) {  // perhaps a literal or comment the cut opened: read more
                 window *= 2;
                 continue;
             }
-            b.error = ParseError{le.native, le.description};
             *next = n;
-            return b;
+            return false;
         }
-        std::vector<Piece> pieces = Split(toks);
+        pieces = Split(toks);
         if (!whole) {
             if (pieces.size() < 2) {
                 window *= 2;
@@ -1510,9 +1514,41 @@ Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog
         } else {
             *next = n;
         }
-        TranslatePieces(text, from, toks, pieces, catalog, b);
+        return true;
+    }
+}
+
+} // namespace
+
+bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsizetype *next, qsizetype window)
+{
+    QString text;
+    std::vector<Token> toks;
+    std::vector<Piece> pieces;
+    LexError le;
+    if (!ReadPart(batch, from, window, text, toks, pieces, next, le))
+        return false;
+    for (const Piece &p : pieces) {
+        const Token &first = toks[size_t(p.first)];
+        const Token &last = toks[size_t(p.last - 1)];
+        out.push_back({from + first.pos, qsizetype(last.pos + last.len - first.pos)});
+    }
+    return true;
+}
+
+Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window)
+{
+    QString text;
+    std::vector<Token> toks;
+    std::vector<Piece> pieces;
+    LexError le;
+    Batch b;
+    if (!ReadPart(batch, from, window, text, toks, pieces, next, le)) {
+        b.error = ParseError{le.native, le.description};
         return b;
     }
+    TranslatePieces(text, from, toks, pieces, catalog, b);
+    return b;
 }
 
 } // namespace tsql

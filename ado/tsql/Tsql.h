@@ -93,6 +93,17 @@ Batch Translate(const QString &batch, const Catalog &catalog);
 Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next,
                     qsizetype window = 64 * 1024);
 
+// Where the statements of `batch` stand, from offset `from` on, read about
+// `window` characters at a time as TranslatePart reads them: each statement's
+// first token to its last (offsets are the batch's). `*next` receives where
+// the next part starts. False on a lexical error (Translate reports it).
+struct Span {
+    qsizetype pos = 0;
+    qsizetype len = 0;
+};
+bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsizetype *next,
+               qsizetype window = 64 * 1024);
+
 // A date literal in one of the forms the program writes ('dd/mm/yyyy',
 // 'dd/mm/yy hh:mm', 'dd/mm/yyyy hh:mm:ss', 'yyyymmdd', ISO; '' is 1900-01-01)
 // in the stored form 'yyyy-mm-dd hh:mm:ss'. On failure returns nothing and sets

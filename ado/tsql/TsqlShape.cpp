@@ -136,8 +136,10 @@ Shape ShapeOf(const QString &batch)
     Shape out;
     LexError err;
     const std::vector<Token> toks = Tokenize(batch, err, false);
-    if (err.native != 0)
+    if (err.native != 0) {
+        out.stopped = true;
         return out;
+    }
     // A string's or a quoted name's value; any other token as written.
     auto textOf = [&](const Token &t) {
         return t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Name ? QStringView(t.text)
@@ -145,8 +147,10 @@ Shape ShapeOf(const QString &batch)
     };
     QVarLengthArray<unsigned, 64> roles(qsizetype(toks.size()));
     for (size_t i = 0; i < toks.size(); ++i)
-        if ((roles[i] = RoleOf(toks[i].type, textOf(toks[i]))) & StopsBatch)
+        if ((roles[i] = RoleOf(toks[i].type, textOf(toks[i]))) & StopsBatch) {
+            out.stopped = true;
             return out;
+        }
 
     std::u16string key;
     key.reserve(size_t(batch.size()) + toks.size() * 2);

@@ -35,6 +35,7 @@ struct FreeLiteral {
 struct Shape {
     QString key;                    // empty: the batch has no free literal (or cannot be shaped)
     std::vector<FreeLiteral> free;  // in text order
+    bool stopped = false;           // a word or variable rules shaping out for the whole batch
 };
 
 Shape ShapeOf(const QString &batch);

@@ -135,6 +135,45 @@ TEST_F(AdoFile, ADamagedOrUnreadableFileFailsTheOpenOnceAndStaysAsItWas)
     EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
 }
 
+// The full check reads every page: it runs once per version of the file,
+// and the version the program leaves when it closes the file is known sound
+// at the next start. A file changed behind the program's back is checked
+// again when it is opened.
+TEST_F(AdoFile, TheFileIsCheckedOncePerVersionAndAgainAfterAChangeBehindTheProgramsBack)
+{
+    const QString marca = db.FilePath() + QStringLiteral("-verificado");
+    {
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'nuevo')"));
+        cnn.Close();
+    }
+    ASSERT_TRUE(QFileInfo::exists(marca));
+    const QByteArray dejada = Read(marca);
+    EXPECT_FALSE(dejada.isEmpty());
+    {
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 401);
+    }
+
+    // A page overwritten while the program was not running.
+    const int root = RootPage(db.FilePath(), "T_DATO");
+    {
+        QFile f(db.FilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+    }
+    ado::Connection cnn;
+    try {
+        cnn.Open(db.ConnectionString());
+        ADD_FAILURE() << "opened a damaged file";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 926);
+    }
+}
+
 TEST_F(AdoFile, DamageFoundAfterTheOpenIsReportedAsDamageNotAsSyntax)
 {
     auto cnn = db.Open();

@@ -178,4 +178,91 @@ TEST_F(Parametros, ASharedStatementReadsEachCallsOwnLiteral)
     EXPECT_EQ(rs->Fields().Item(QStringLiteral("EXTRA")).Value.toString(), QStringLiteral("e"));
 }
 
+// A save batch far longer than a short text: statements of one shape with
+// every kind of literal (flag values read as 0 or 1, numbers into text,
+// quotes, dates, a duplicate key, a value too wide), then the table. The
+// statements share their translation and compile once, and every row and
+// error is the one each text gives on its own.
+QString LoteLargo(int filas, const QString &cola)
+{
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r");
+    const char *flags[] = {"0", "1", "5", "-1", "0"};
+    for (int i = 1; i <= filas; ++i) {
+        QString codigo = QStringLiteral("L%1").arg(i);
+        if (i == filas / 2)
+            codigo = QStringLiteral("A1");  // taken: undone alone, the batch goes on
+        if (i == filas / 3)
+            codigo = QStringLiteral("DEMASIADOLARGO");  // refused as too wide
+        lote += QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, ACTIVO, SUC, N) "
+                               "VALUES ('%1', 'it''s %2', %3.5, '%4/05/2023', %5, %6, %7)\r")
+                    .arg(codigo)
+                    .arg(i)
+                    .arg(i % 7)
+                    .arg(1 + i % 2)
+                    .arg(QLatin1String(flags[i % 5]))
+                    .arg(i % 3)
+                    .arg(i);
+    }
+    return lote + cola + QStringLiteral("COMMIT TRANSACTION");
+}
+
+TEST_F(Parametros, ALongBatchSharesItsStatementsAndGivesWhatEachTextGives)
+{
+    qputenv("PANOL_SIN_PARAMETROS", "1");
+    auto sola = std::make_unique<ado::Connection>();
+    sola->Open(testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), QStringLiteral("SOLA")));
+    qunsetenv("PANOL_SIN_PARAMETROS");
+    auto compartida = db_->Open();
+
+    const QString lote = LoteLargo(300, QStringLiteral("UPDATE ART SET N = N + 1 WHERE CODIGO = 'L7'\r"));
+    ASSERT_GT(lote.size(), 32 * 1024);
+    const QString todo = QStringLiteral("SELECT * FROM ART ORDER BY ID");
+    const QString propia = Transcripcion(*sola, lote) + Transcripcion(*sola, todo);
+    const long compartidasAntes = ado::sqlite::SharedTranslationRuns();
+    const long compiladasAntes = ado::sqlite::CompiledStatements();
+    const QString esperada = Transcripcion(*compartida, lote) + Transcripcion(*compartida, todo);
+    EXPECT_EQ(esperada.toStdString(), propia.toStdString());
+    EXPECT_TRUE(propia.contains(QStringLiteral("2627"))) << propia.left(2000).toStdString();
+    EXPECT_TRUE(propia.contains(QStringLiteral("8152"))) << propia.left(2000).toStdString();
+    // Every INSERT ran bound; the flag values make a few variants of the one
+    // shape, each compiled once (and once more to prove it).
+    EXPECT_GE(ado::sqlite::SharedTranslationRuns() - compartidasAntes, 295);
+    EXPECT_LE(ado::sqlite::CompiledStatements() - compiladasAntes, 20);
+
+    // A second batch of the same shapes compiles nothing new.
+    const QString otro = LoteLargo(300, QString()).replace(QStringLiteral("'L"), QStringLiteral("'M"));
+    const QString otraPropia = Transcripcion(*sola, otro);
+    const long compiladas = ado::sqlite::CompiledStatements();
+    EXPECT_EQ(Transcripcion(*compartida, otro).toStdString(), otraPropia.toStdString());
+    EXPECT_LE(ado::sqlite::CompiledStatements() - compiladas, 2);
+}
+
+TEST_F(Parametros, AShortSaveBatchCompilesItsStatementsOnce)
+{
+    auto cnn = db_->Open();
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r");
+    for (int i = 1; i <= 5; ++i)
+        lote += QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, N) VALUES ('S%1', 'X', %1)\r").arg(i);
+    lote += QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD - 5 WHERE CODIGO = 'A1'\r");
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const long antes = ado::sqlite::CompiledStatements();
+        long afectadas = 0;
+        cnn->Execute(lote, &afectadas);
+        cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        EXPECT_EQ(afectadas, 6);
+        if (vuelta > 0)
+            EXPECT_EQ(ado::sqlite::CompiledStatements() - antes, 0) << "call " << vuelta;
+    }
+}
+
+// A compile error anywhere in a long batch runs nothing of it.
+TEST_F(Parametros, ALongBatchWithAnUnknownColumnRunsNothing)
+{
+    auto cnn = db_->Open();
+    const QString lote = LoteLargo(200, QStringLiteral("UPDATE ART SET NOEXISTE = 1 WHERE CODIGO = 'L7'\r"));
+    EXPECT_THROW(cnn->Execute(lote), vb::Error);
+    EXPECT_EQ(cnn->Errors()[0].NativeError, 207);
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM ART"))->Fields()[0].Value.toInt(), 3);
+}
+
 } // namespace
