@@ -106,8 +106,11 @@ private:
     QStringList avisadas_;
 };
 
-// Lays a prepared document out on a printer, a PDF writer or a preview.
+// Lays a prepared document out on a printer, a PDF writer or a preview
+// (MotorReportes_Paginas.cpp).
 void PintaDocumento(const DocumentoReporte &doc, QPagedPaintDevice *dispositivo);
+// The page every output lays out: A4 portrait, margins of 12 mm.
+void PreparaPagina(QPagedPaintDevice *dev);
 // Write the document as a file of one type; raise run-time error 75 when
 // the file cannot be written. PDF is the printed pages; HTML, RTF and the
 // spreadsheet (.xlsx content whatever the name's extension) hold the same

@@ -1,0 +1,519 @@
+// The printed pages of a report: the company header, the column titles, the
+// lines (columns sized to their content, long texts over lines), the totals
+// rows, the sub-reports and the page footers, laid out on any paged device.
+#include "printing/MotorReportes.h"
+
+#include "printing/PlantillasReporte.h"
+#include "vb/VbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
+namespace printing {
+
+namespace {
+
+const QString kFuente = QStringLiteral("DejaVu Sans");
+
+class Maquetador {
+public:
+    Maquetador(const DocumentoReporte &doc, QPagedPaintDevice *dev)
+        : doc_(doc), p_(*doc.plantilla), dev_(dev), t_(TextosDe(doc))
+    {
+    }
+
+    void Pinta()
+    {
+        QPainter painter(dev_);
+        if (!painter.isActive())
+            throw vb::Error(482, QStringLiteral("No se puede imprimir el reporte ") + doc_.archivo,
+                            QStringLiteral("ClsReporte"));
+        g_ = &painter;
+        mm_ = dev_->logicalDpiX() / 25.4;
+        ancho_ = dev_->width();
+        alto_ = dev_->height();
+        principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales, t_.cifrasTotales);
+        for (const auto &s : t_.secciones)
+            secciones_ << Mide(s.titulos, s.lineas, s.derecha, s.importe, {}, {});
+        const auto paginas = Pagina();
+        for (int i = 0; i < paginas.size(); ++i) {
+            if (i > 0)
+                dev_->newPage();
+            double y = Encabezado();
+            if (paginas[i].cabecera)
+                y = Renglon(y, principal_, principal_.altoTitulos, t_.titulos, t_.derecha, Estilo::Titulos);
+            for (const Pieza &pz : paginas[i].piezas) {
+                switch (pz.tipo) {
+                case Pieza::Linea:
+                    y = Renglon(y, principal_, principal_.altos[pz.fila], t_.lineas[pz.fila], t_.derecha,
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
+                    break;
+                case Pieza::Totales:
+                    y = Totales(y);
+                    break;
+                case Pieza::Titulo:
+                    y = TituloSeccion(y, t_.secciones[pz.seccion].titulo);
+                    break;
+                case Pieza::CabeceraSub: {
+                    const auto &ts = t_.secciones[pz.seccion];
+                    const Medidas &m = secciones_[pz.seccion];
+                    y = Renglon(y, m, m.altoTitulos, ts.titulos, ts.derecha, Estilo::Titulos);
+                    break;
+                }
+                case Pieza::LineaSub: {
+                    const auto &ts = t_.secciones[pz.seccion];
+                    const Medidas &m = secciones_[pz.seccion];
+                    y = Renglon(y, m, m.altos[pz.fila], ts.lineas[pz.fila], ts.derecha,
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
+                    break;
+                }
+                }
+            }
+            Pie(i + 1, paginas.size());
+        }
+        painter.end();
+    }
+
+private:
+    QFont Letra(double puntos, bool negrita = false) const
+    {
+        QFont f(kFuente);
+        f.setPointSizeF(puntos);
+        f.setBold(negrita);
+        return f;
+    }
+    double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
+    double AltoLinea() const { return AltoDe(Letra(8.5)) * 1.45; }
+    // A row of n text lines.
+    double AltoRenglon(int lineas) const { return AltoDe(Letra(8.5)) * (std::max(lineas, 1) + 0.45); }
+    double Margen() const { return 0.8 * mm_; }
+    // Half a point: a column sized to a text always takes it whole, whatever
+    // the rounding of its edges.
+    double Holgura() const { return dev_->logicalDpiX() / 144.0; }
+
+    // A cell's text in the lines that fit its width: broken between words,
+    // and inside a word only when the word alone is wider than the cell.
+    QStringList Parte(const QString &texto, const QFont &f, double ancho) const
+    {
+        const QFontMetricsF fm(f, dev_);
+        if (ancho <= 0 || fm.horizontalAdvance(texto) <= ancho + Holgura())
+            return {texto};
+        QStringList lineas;
+        QString linea;
+        const auto cabe = [&](const QString &s) { return fm.horizontalAdvance(s) <= ancho + Holgura(); };
+        for (const QString &palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString junto = linea.isEmpty() ? palabra : linea + QLatin1Char(' ') + palabra;
+            if (cabe(junto)) {
+                linea = junto;
+                continue;
+            }
+            if (!linea.isEmpty())
+                lineas << linea;
+            linea = palabra;
+            while (!cabe(linea) && linea.size() > 1) {
+                int n = linea.size() - 1;
+                while (n > 1 && !cabe(linea.left(n)))
+                    --n;
+                lineas << linea.left(n);
+                linea = linea.mid(n);
+            }
+        }
+        if (!linea.isEmpty() || lineas.isEmpty())
+            lineas << linea;
+        return lineas;
+    }
+
+    // The widths of a table's columns and the height of each of its rows.
+    struct Medidas {
+        QList<double> anchos;
+        QList<bool> parte;       // a text column: its long texts go on over lines
+        QList<double> altos;     // one per line
+        double altoTitulos = 0;
+    };
+
+    // Columns sized to their content, as tables are laid out in documents:
+    // each column may take the width of its widest text (title, cells,
+    // sums) and needs at least that of its widest word. When the widest
+    // texts fit the page, each column takes its own and the room to spare
+    // goes to the text columns in the measure of their content; otherwise each
+    // column gets its widest word and the rest of the page is shared in the
+    // measure of what each still lacks, its texts broken over lines. Number
+    // columns always keep their width.
+    Medidas Mide(const QStringList &titulos, const QList<QStringList> &lineas, const QList<bool> &derecha,
+                 const QList<bool> &importe, const QList<QStringList> &totales,
+                 const QList<QList<QVariant>> &sumas) const
+    {
+        Medidas m;
+        const int n = titulos.size();
+        const QFontMetricsF normal(Letra(8.5), dev_), negrita(Letra(8.5, true), dev_);
+        const auto palabra = [](const QFontMetricsF &fm, const QString &texto) {
+            double w = 0;
+            for (const QString &p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w = std::max(w, fm.horizontalAdvance(p));
+            return w;
+        };
+        QList<double> maximo, minimo;
+        for (int i = 0; i < n; ++i) {
+            m.parte << !(derecha[i] || importe[i]);
+            double mayor = negrita.horizontalAdvance(titulos[i]);
+            double menor = palabra(negrita, titulos[i]);
+            for (const QStringList &l : lineas)
+                if (i < l.size()) {
+                    mayor = std::max(mayor, normal.horizontalAdvance(l[i]));
+                    menor = std::max(menor, palabra(normal, l[i]));
+                }
+            // The sums, not the totals' label, which spreads over the columns on its left.
+            for (int r = 0; r < totales.size(); ++r)
+                if (i < totales[r].size() && sumas[r].value(i).isValid())
+                    mayor = std::max(mayor, negrita.horizontalAdvance(totales[r][i]));
+            mayor = std::max(mayor + 2 * Margen(), 6 * mm_);
+            maximo << mayor;
+            minimo << (m.parte[i] ? std::min(mayor, std::max(menor + 2 * Margen(), 6 * mm_)) : mayor);
+        }
+        double sumaMax = 0, sumaMin = 0;
+        for (int i = 0; i < n; ++i) {
+            sumaMax += maximo[i];
+            sumaMin += minimo[i];
+        }
+        m.anchos = maximo;
+        if (sumaMax <= ancho_) {
+            double textos = 0;
+            for (int i = 0; i < n; ++i)
+                if (m.parte[i])
+                    textos += maximo[i];
+            const double base = textos > 0 ? textos : sumaMax;
+            for (int i = 0; i < n && base > 0; ++i)
+                if (m.parte[i] || textos <= 0)
+                    m.anchos[i] += (ancho_ - sumaMax) * maximo[i] / base;
+        } else if (sumaMin <= ancho_) {
+            for (int i = 0; i < n; ++i)
+                m.anchos[i] = minimo[i] + (maximo[i] - minimo[i]) * (ancho_ - sumaMin) / (sumaMax - sumaMin);
+        } else {
+            // Not even the widest words fit: the text columns share what the
+            // number columns leave, and their words are broken too.
+            double fijas = 0, texto = 0;
+            for (int i = 0; i < n; ++i)
+                (m.parte[i] ? texto : fijas) += minimo[i];
+            const double resto = ancho_ - fijas;
+            for (int i = 0; i < n; ++i)
+                m.anchos[i] = !m.parte[i] ? minimo[i]
+                              : resto > 0 && texto > 0 ? minimo[i] * resto / texto
+                                                       : minimo[i] * ancho_ / sumaMin;
+        }
+        const auto alto = [&](const QStringList &textos, bool enNegrita) {
+            int mas = 1;
+            for (int i = 0; i < n && i < textos.size(); ++i)
+                if (m.parte[i])
+                    mas = std::max(mas, int(Parte(textos[i], Letra(8.5, enNegrita), m.anchos[i] - 2 * Margen()).size()));
+            return AltoRenglon(mas);
+        };
+        m.altoTitulos = alto(titulos, true);
+        for (const QStringList &l : lineas)
+            m.altos << alto(l, false);
+        return m;
+    }
+
+    double AltoEncabezado() const
+    {
+        const int filas = (t_.campos.size() + 1) / 2;
+        return AltoDe(Letra(14, true)) + 2 * AltoDe(Letra(9)) + 4 * mm_ + filas * AltoDe(Letra(9)) * 1.3 + 4 * mm_
+               + (Imagen().isNull() ? 0.0 : kLadoImagen * mm_ + 2 * mm_);
+    }
+    // The header picture of the first row; null when there is none.
+    QImage Imagen() const
+    {
+        if (p_.imagen.isEmpty() || doc_.filas.isEmpty())
+            return QImage();
+        const QVariant v = doc_.filas.first().value(p_.imagen.toUpper());
+        return v.isNull() ? QImage() : QImage::fromData(v.toByteArray());
+    }
+    static constexpr double kLadoImagen = 35;  // mm
+    double AltoPie() const { return AltoDe(Letra(8)) + 3 * mm_; }
+    double AltoTotales() const
+    {
+        double h = 0;
+        if (!t_.totales.isEmpty())
+            h += t_.totales.size() * AltoLinea() + 2 * mm_;
+        if (!t_.pie.isEmpty())
+            h += AltoDe(Letra(9)) * 2;
+        return h;
+    }
+    // What a page holds after the company header: the main lines, the
+    // totals, then each sub-report's title, column titles and lines.
+    struct Pieza {
+        enum Tipo { Linea, Totales, Titulo, CabeceraSub, LineaSub } tipo;
+        int seccion = -1, fila = -1;
+    };
+    struct PaginaReporte {
+        bool cabecera = false;   // the main column titles on top
+        QList<Pieza> piezas;
+    };
+    double Alto(const Pieza &pz) const
+    {
+        switch (pz.tipo) {
+        case Pieza::Totales:
+            return AltoTotales();
+        case Pieza::Titulo:
+            return AltoTitulo();
+        case Pieza::Linea:
+            return principal_.altos[pz.fila];
+        case Pieza::CabeceraSub:
+            return secciones_[pz.seccion].altoTitulos;
+        case Pieza::LineaSub:
+            return secciones_[pz.seccion].altos[pz.fila];
+        }
+        return AltoLinea();
+    }
+    double AltoTitulo() const { return AltoDe(Letra(10, true)) + 3 * mm_; }
+
+    // The pieces filled into pages in order. The main column titles head
+    // the first page and every page that goes on with the main lines; a
+    // sub-report's title and column titles never end a page without its
+    // first line, and a page that goes on with its lines repeats its titles.
+    QList<PaginaReporte> Pagina() const
+    {
+        QList<Pieza> piezas;
+        for (int f = 0; f < t_.lineas.size(); ++f)
+            piezas.append(Pieza{Pieza::Linea, -1, f});
+        if (AltoTotales() > 0)
+            piezas.append(Pieza{Pieza::Totales});
+        for (int s = 0; s < t_.secciones.size(); ++s) {
+            if (!t_.secciones[s].titulo.isEmpty())
+                piezas.append(Pieza{Pieza::Titulo, s});
+            piezas.append(Pieza{Pieza::CabeceraSub, s});
+            for (int f = 0; f < t_.secciones[s].lineas.size(); ++f)
+                piezas.append(Pieza{Pieza::LineaSub, s, f});
+        }
+        const double util = alto_ - AltoEncabezado() - AltoPie();
+        QList<PaginaReporte> paginas{PaginaReporte{true, {}}};
+        double usado = principal_.altoTitulos;
+        for (int i = 0; i < piezas.size(); ++i) {
+            double necesita = Alto(piezas[i]);
+            for (int j = i; j + 1 < piezas.size()
+                            && (piezas[j].tipo == Pieza::Titulo || piezas[j].tipo == Pieza::CabeceraSub);
+                 ++j)
+                necesita += Alto(piezas[j + 1]);
+            if (usado + necesita > util && !paginas.last().piezas.isEmpty()) {
+                PaginaReporte nueva;
+                usado = 0;
+                if (piezas[i].tipo == Pieza::Linea || piezas[i].tipo == Pieza::Totales) {
+                    nueva.cabecera = true;
+                    usado = principal_.altoTitulos;
+                } else if (piezas[i].tipo == Pieza::LineaSub) {
+                    nueva.piezas.append(Pieza{Pieza::CabeceraSub, piezas[i].seccion});
+                    usado = secciones_[piezas[i].seccion].altoTitulos;
+                }
+                paginas.append(nueva);
+            }
+            paginas.last().piezas.append(piezas[i]);
+            usado += Alto(piezas[i]);
+        }
+        return paginas;
+    }
+
+    double Encabezado()
+    {
+        QPainter &g = *g_;
+        double y = 0;
+        g.setPen(Qt::black);
+        g.setFont(Letra(14, true));
+        const double alto14 = AltoDe(Letra(14, true));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, t_.empresa);
+        g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, p_.titulo);
+        y += alto14;
+        g.setFont(Letra(9));
+        const double alto9 = AltoDe(Letra(9));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.domicilio);
+        const QString &numero = t_.numero;
+        if (!numero.isEmpty()) {
+            g.setFont(Letra(10, true));
+            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
+        }
+        y += alto9;
+        g.setFont(Letra(9));
+        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.cuit);
+        const QString &copia = t_.copia;
+        if (!copia.isEmpty()) {
+            g.setFont(Letra(9, true));
+            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
+        }
+        y += alto9 + 2 * mm_;
+        g.setPen(QPen(Qt::black, 0.4 * mm_));
+        g.drawLine(QPointF(0, y), QPointF(ancho_, y));
+        y += 2 * mm_;
+        g.setPen(Qt::black);
+        const auto &campos = t_.campos;
+        const double altoCampo = alto9 * 1.3;
+        for (int i = 0; i < campos.size(); ++i) {
+            const double x = (i % 2) * ancho_ / 2;
+            const double yy = y + (i / 2) * altoCampo;
+            g.setFont(Letra(9, true));
+            const QString etiqueta = campos[i].first + QStringLiteral(": ");
+            const double we = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(etiqueta);
+            g.drawText(QRectF(x, yy, we, altoCampo), Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
+            g.setFont(Letra(9));
+            const double resto = ancho_ / 2 - we - 2 * mm_;
+            g.drawText(QRectF(x + we, yy, resto, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(Letra(9), dev_).elidedText(campos[i].second, Qt::ElideRight, resto));
+        }
+        const QImage imagen = Imagen();
+        if (!imagen.isNull()) {
+            // Kept square and unsmoothed, so a code stays readable.
+            const double lado = kLadoImagen * mm_;
+            const double yy = y + ((campos.size() + 1) / 2) * altoCampo + 1 * mm_;
+            g.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            g.drawImage(QRectF(ancho_ - lado, yy, lado, lado), imagen);
+        }
+        return AltoEncabezado() - 0.0;
+    }
+
+
+    enum class Estilo { Titulos, Normal, Sombreada };
+
+    // One row of a table: titles on grey, a line (every second one shaded),
+    // each cell's text from the top, broken over lines in a text column.
+    double Renglon(double y, const Medidas &m, double alto, const QStringList &textos, const QList<bool> &derecha,
+                   Estilo tipo)
+    {
+        if (tipo == Estilo::Titulos)
+            g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
+        else if (tipo == Estilo::Sombreada)
+            g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
+        g_->setPen(Qt::black);
+        const QFont f = Letra(8.5, tipo == Estilo::Titulos);
+        double x = 0;
+        for (int i = 0; i < m.anchos.size() && i < textos.size(); ++i) {
+            Celda(QRectF(x, y, m.anchos[i], alto), textos[i], derecha[i], f, m.parte[i]);
+            x += m.anchos[i];
+        }
+        if (tipo == Estilo::Titulos) {
+            g_->setPen(QPen(Qt::black, 0.2 * mm_));
+            g_->drawLine(QPointF(0, y + alto), QPointF(ancho_, y + alto));
+        }
+        return y + alto;
+    }
+
+    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f, bool parte)
+    {
+        const double linea = AltoDe(Letra(8.5));
+        const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
+        g_->setFont(f);
+        const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        if (!parte) {
+            g_->drawText(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
+                         QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width() + Holgura()));
+            return;
+        }
+        const QStringList lineas = Parte(texto, f, dentro.width());
+        for (int k = 0; k < lineas.size(); ++k)
+            g_->drawText(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
+    }
+
+    double TituloSeccion(double y, const QString &titulo)
+    {
+        g_->setPen(Qt::black);
+        g_->setFont(Letra(10, true));
+        g_->drawText(QRectF(0, y + 2 * mm_, ancho_, AltoDe(Letra(10, true))), Qt::AlignLeft | Qt::AlignVCenter, titulo);
+        return y + AltoTitulo();
+    }
+
+    // The totals rows (one per group of the form's "totalPor", else one):
+    // each sum under its column, the label on the left of the first sum.
+    double Totales(double y)
+    {
+        const double inicio = y;
+        const double alto = AltoLinea();
+        if (!t_.totales.isEmpty()) {
+            y += 1 * mm_;
+            g_->setPen(QPen(Qt::black, 0.3 * mm_));
+            g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
+            const QFont f = Letra(8.5, true);
+            for (int r = 0; r < t_.totales.size(); ++r) {
+                const QStringList &fila = t_.totales[r];
+                const QList<QVariant> &cifras = t_.cifrasTotales[r];
+                double x = 0;
+                double primeraSuma = -1;
+                for (int i = 0; i < principal_.anchos.size() && i < fila.size(); ++i) {
+                    if (cifras[i].isValid()) {
+                        if (primeraSuma < 0)
+                            primeraSuma = x;
+                        Celda(QRectF(x, y, principal_.anchos[i], alto), fila[i], true, f, false);
+                    }
+                    x += principal_.anchos[i];
+                }
+                const int etiqueta = int(std::find_if(fila.begin(), fila.end(), [](const QString &s) { return !s.isEmpty(); })
+                                         - fila.begin());
+                if (etiqueta < fila.size() && !cifras[etiqueta].isValid())
+                    Celda(QRectF(0, y, primeraSuma > 0 ? primeraSuma : ancho_, alto), fila[etiqueta], false, f, false);
+                y += alto;
+            }
+            y += 1 * mm_;
+        }
+        if (!t_.pie.isEmpty()) {
+            g_->setFont(Letra(9));
+            g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, t_.pie);
+        }
+        return inicio + AltoTotales();
+    }
+
+    void Pie(int pagina, int paginas)
+    {
+        const double alto = AltoDe(Letra(8));
+        const double y = alto_ - alto;
+        g_->setPen(QPen(Qt::black, 0.2 * mm_));
+        g_->drawLine(QPointF(0, y - 1 * mm_), QPointF(ancho_, y - 1 * mm_));
+        g_->setFont(Letra(8));
+        g_->drawText(QRectF(0, y, ancho_ / 2, alto), Qt::AlignLeft,
+                     QStringLiteral("Impreso el ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        g_->drawText(QRectF(ancho_ / 2, y, ancho_ / 2, alto), Qt::AlignRight,
+                     QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
+    }
+
+    const DocumentoReporte &doc_;
+    const Plantilla &p_;
+    QPagedPaintDevice *dev_;
+    QPainter *g_ = nullptr;
+    double mm_ = 1, ancho_ = 0, alto_ = 0;
+    TextosReporte t_;
+    Medidas principal_;
+    QList<Medidas> secciones_;
+};
+
+
+
+} // namespace
+
+void PreparaPagina(QPagedPaintDevice *dev)
+{
+    dev->setPageSize(QPageSize(QPageSize::A4));
+    dev->setPageOrientation(QPageLayout::Portrait);
+    dev->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+void PintaDocumento(const DocumentoReporte &doc, QPagedPaintDevice *dispositivo)
+{
+    Maquetador(doc, dispositivo).Pinta();
+}
+
+void EscribePdf(const DocumentoReporte &doc, const QString &ruta)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    {
+        QPdfWriter pdf(ruta);
+        pdf.setResolution(300);
+        pdf.setTitle(doc.plantilla->titulo);
+        pdf.setCreator(QStringLiteral("Pañol"));
+        PreparaPagina(&pdf);
+        PintaDocumento(doc, &pdf);
+    }
+    if (!QFileInfo(ruta).isFile() || QFileInfo(ruta).size() == 0)
+        throw vb::Error(75, QStringLiteral("No se puede escribir el archivo ") + ruta, QStringLiteral("ClsReporte"));
+}
+
+} // namespace printing
