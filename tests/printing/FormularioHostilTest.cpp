@@ -6,6 +6,7 @@
 
 #include "ado/ReadOnly.h"
 #include "db/DB_Dll.h"
+#include "printing/ModGlobal_Impresion.h"
 #include "printing/PlantillasReporte.h"
 #include "vb/VbError.h"
 
@@ -188,6 +189,39 @@ TEST_F(FormularioHostilTest, EveryShippedFormPassesTheChecksAndReadsItsRows)
             subs[size_t(i)] = p.subreportes[i].nombre;
         EXPECT_NO_THROW(Motor().Prepara(it.key(), {QString()}, QString(), {}, subs)) << it.key().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormularioHostilTest, ThroughTheDispatcherARefusedFormIsOneErrorThatNamesIt)
+{
+    Abre(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdDeposito, IdArticulo, IdUnidad, Cantidad) "
+                        "VALUES ('IR', '000100000009X', 1, 'PA01', 'TORN-M8X20', 'CJ', 2);"));
+    QJsonObject f = FormularioBase();
+    f[QStringLiteral("consulta")] = QStringLiteral("SELECT V_MV_STOCK.IdArticulo FROM V_MV_STOCK DELETE FROM TA_CONDIVA");
+    QFile archivo(home() + QStringLiteral("/IR-OC.rpt"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archivo.write(QJsonDocument(f).toJson());
+    archivo.close();
+    const auto antes = Tablas();
+
+    auto &r = BriscaNet2::Reportes();
+    r.AsignaPropiedad(QStringLiteral("PrintFileName"), home() + QStringLiteral("/salida/ir.pdf"));
+    QStringList orden{QString()};
+    QString seleccion;
+    qint16 destino = qint16(r.DestinoArchivo());
+    bool contable = false;
+    ops->answerMsg(vb::RespAbortar);
+    ModGlobal::ImprimirComprobante(QStringLiteral("IR"), QStringLiteral("000100000009X"), QStringLiteral("0"),
+                                   QStringLiteral("IR"), orden, seleccion, QStringList{QString()}, destino, false,
+                                   QString(), QStringLiteral("Todos"), contable, true);
+    ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join('\n').toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("El formulario IR-OC.rpt no es un formulario de reportes válido")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/salida/ir.pdf")));
+    EXPECT_EQ(Tablas(), antes);
 }
 
 } // namespace
