@@ -213,6 +213,11 @@ void FrmMvStock::AsignarDatos()
             [&] {
                 if (fin)
                     return;
+                // A transfer's destination: its column is named apart from
+                // the box, so the copy by data field misses it.
+                QLineEdit *destino = Campo(QStringLiteral("IdDepositoDestino"));
+                if (destino && vb::Trim(destino->text()).isEmpty())
+                    destino->setText(valor("IDDEPOSITO_DESTINO"));
                 campo("SUCURSAL", vb::Mid(id, 1, 4));
                 campo("NUMERO", vb::Mid(id, 5, 8));
                 campo("LETRA", vb::Mid(id, 13, 1));

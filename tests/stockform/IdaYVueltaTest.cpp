@@ -86,7 +86,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);  // confirm; no load report
         QString clave = L("GRABAR");
         f->Toolvex1_Event9(clave);
-        ASSERT_FALSE(f->lHayError);
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         EXPECT_TRUE(f->Toolvex1->Disponible());
     }
 };
@@ -147,6 +147,37 @@ TEST_F(IdaYVueltaTest, ReceiptCalledUpAndSavedAgainKeepsEachSerialAndLot)
 
     ops->clear();
     LlamaPorNumero(L("AJP"), L("00000002"));
+    Graba();
+
+    EXPECT_EQ(Foto(), primera);
+}
+
+TEST_F(IdaYVueltaTest, TransferCalledUpAndSavedAgainMovesTheSameSerialsAndLots)
+{
+    Existencias();
+    f->pEsTransferencia = true;
+    Comprobante(L("TR"), L("00000002"),
+                {{{0, L("SERIE")}, {1, L("TALADRO")}, {5, L("UN")}, {6, L("1")}, {8, L("1")}, {21, L("-1")},
+                  {22, L("0")}, {23, L("|") + FF + L("S2|")}, {24, L("|1|")}},
+                 {{0, L("LOTSER")}, {1, L("MOTOR")}, {5, L("UN")}, {6, L("1")}, {8, L("1")}, {21, L("-1")},
+                  {22, L("-1")}, {23, L("|L1") + FF + L("M1|")}, {24, L("|1|")}},
+                 {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L("2")}, {21, L("0")},
+                  {22, L("-1")}, {23, L("|L2|")}, {24, L("|2|")}}});
+    Texto("IdDepositoDestino", L("2"));
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+
+    Graba();
+    const QStringList primera = Foto();
+    EXPECT_TRUE(primera.contains(L("SERIE|   2|<null>|S2|1"))) << primera.join(L("\n")).toStdString();
+    EXPECT_TRUE(primera.contains(L("LOTSER|   2|L1|M1|1")));
+
+    ops->clear();
+    // A saved transfer is changed only where its book allows it.
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    f->lNumeroManual = true;
+    LlamaPorNumero(L("TR"), L("00000002"));
+    ASSERT_EQ(f->MSFlexGrid2->Rows(), 4);
     Graba();
 
     EXPECT_EQ(Foto(), primera);
