@@ -1825,7 +1825,8 @@ private:
     // shape shares or translated alone. False when the batch must be
     // translated whole (a variable, DDL or another word that rules shaping
     // out, or a lexical error); `error` set when a statement cannot be translated.
-    bool shareStatements(const QString &sql, StatementList &batch, std::optional<tsql::ParseError> &error);
+    bool shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
+                         std::optional<tsql::ParseError> &error);
     std::shared_ptr<const Shared> knownShared(const tsql::Shape &shape) const
     {
         auto it = shapes_.find(shape.key);
@@ -2474,7 +2475,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         batch.addShared(knownShared(shape), 0, sql.size());
         wholeShaped = true;
     } else if (shareShapes_ && !shape.stopped && (sql.size() > kCachedBatchChars || !shape.key.isEmpty())
-               && shareStatements(sql, batch, pieceError)) {
+               && shareStatements(sql, shape, batch, pieceError)) {
         if (pieceError)
             throw refuse(*pieceError);
     } else if (sql.size() <= kCachedBatchChars) {
@@ -2759,11 +2760,18 @@ done:
 // ---------------------------------------------------------------- shared translations
 
 
-bool SqliteEngine::shareStatements(const QString &sql, StatementList &batch, std::optional<tsql::ParseError> &error)
+bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
+                                   std::optional<tsql::ParseError> &error)
 {
     // A statement found again by its text (one without free literals, or
     // whose shape cannot be shared) keeps its own translation, as a short
-    // batch does.
+    // batch does. A short batch whose statements all share or hold no free
+    // literal is kept whole as well, under the batch's own shape, so the
+    // same batch with other values is found at once the next time.
+    auto composite = std::make_shared<Shared>();
+    auto compositeBatch = std::make_shared<tsql::Batch>();
+    bool composable = !whole.key.isEmpty();
+    size_t literalsBefore = 0;  // the whole batch's free literals before the statement
     std::vector<tsql::Span> spans;
     for (qsizetype from = 0; from < sql.size();) {
         spans.clear();
@@ -2775,11 +2783,30 @@ bool SqliteEngine::shareStatements(const QString &sql, StatementList &batch, std
             const tsql::Shape shape = shapeOf(text);
             if (shape.stopped)
                 return false;
+            if (composable) {
+                // The statement's literals are the whole batch's, at the same places.
+                for (size_t k = 0; composable && k < shape.free.size(); ++k)
+                    composable = literalsBefore + k < whole.free.size()
+                                 && whole.free[literalsBefore + k].pos == span.pos + shape.free[k].pos;
+            }
             if (!shape.key.isEmpty()) {
                 if (auto sh = shared(text, shape)) {
                     batch.addShared(sh, span.pos, span.len);
+                    if (composable) {
+                        for (size_t s = 0; s < sh->batch->statements.size(); ++s) {
+                            compositeBatch->statements.push_back(sh->batch->statements[s]);
+                            std::vector<Bind> binds = sh->binds[s];
+                            for (Bind &b : binds)
+                                b.literal += literalsBefore;
+                            composite->binds.push_back(std::move(binds));
+                        }
+                        for (const auto &[k, value] : sh->fixed)
+                            composite->fixed.push_back({k + literalsBefore, value});
+                    }
+                    literalsBefore += shape.free.size();
                     continue;
                 }
+                composable = false;  // its own translation holds its values
             }
             std::shared_ptr<const tsql::Batch> own;
             if (auto bit = batches_.find(text); bit != batches_.end()) {
@@ -2796,10 +2823,21 @@ bool SqliteEngine::shareStatements(const QString &sql, StatementList &batch, std
                 error = own->error;
                 return true;
             }
-            for (const tsql::Statement &st : own->statements)
+            for (const tsql::Statement &st : own->statements) {
                 batch.add(st);
+                if (composable) {
+                    compositeBatch->statements.push_back(st);
+                    composite->binds.emplace_back();
+                }
+            }
         }
         from = next;
+    }
+    if (composable && literalsBefore == whole.free.size()) {
+        composite->batch = compositeBatch;
+        Variants &v = shapes_[whole.key];
+        if (v.list.size() < 8)
+            v.list.push_back(composite);
     }
     return true;
 }

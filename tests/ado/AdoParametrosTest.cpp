@@ -240,18 +240,33 @@ TEST_F(Parametros, ALongBatchSharesItsStatementsAndGivesWhatEachTextGives)
 TEST_F(Parametros, AShortSaveBatchCompilesItsStatementsOnce)
 {
     auto cnn = db_->Open();
-    QString lote = QStringLiteral("BEGIN TRANSACTION\r");
-    for (int i = 1; i <= 5; ++i)
-        lote += QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, N) VALUES ('S%1', 'X', %1)\r").arg(i);
-    lote += QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD - 5 WHERE CODIGO = 'A1'\r");
+    // Each call with its own values: the rows it writes hold them.
     for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        QString lote = QStringLiteral("BEGIN TRANSACTION\r");
+        QStringList esperadas;
+        for (int i = 1; i <= 5; ++i) {
+            lote += QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, N) VALUES ('S%1%2', 'X%1', %3)\r")
+                        .arg(vuelta)
+                        .arg(i)
+                        .arg(vuelta * 10 + i);
+            esperadas << QStringLiteral("S%1%2|X%1|%3").arg(vuelta).arg(i).arg(vuelta * 10 + i);
+        }
+        lote += QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD - %1 WHERE CODIGO = 'A1'\r").arg(vuelta + 1);
         const long antes = ado::sqlite::CompiledStatements();
         long afectadas = 0;
         cnn->Execute(lote, &afectadas);
-        cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        EXPECT_EQ(afectadas, 6);
         if (vuelta > 0)
             EXPECT_EQ(ado::sqlite::CompiledStatements() - antes, 0) << "call " << vuelta;
+        EXPECT_EQ(afectadas, 6);
+        QStringList filas;
+        for (auto rs = cnn->Execute(QStringLiteral("SELECT CODIGO, DESCRIPCION, N FROM ART WHERE ID > 3 ORDER BY ID"));
+             !rs->EOF_(); rs->MoveNext())
+            filas << QStringLiteral("%1|%2|%3").arg(rs->Fields()[0].Value.toString(), rs->Fields()[1].Value.toString(),
+                                                    rs->Fields()[2].Value.toString());
+        EXPECT_EQ(filas, esperadas);
+        EXPECT_DOUBLE_EQ(cnn->Execute(QStringLiteral("SELECT CANTIDAD FROM ART WHERE CODIGO = 'A1'"))->Fields()[0].Value.toDouble(),
+                         1.5 - (vuelta + 1));
+        cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
     }
 }
 
