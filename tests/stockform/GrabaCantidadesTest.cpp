@@ -5,6 +5,7 @@
 #include "GrabacionFixture.h"
 
 #include "queries/FrmDespacho.h"
+#include "vb/Vb.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -84,6 +85,28 @@ TEST_F(GrabaCantidadesTest, LinesLoweredByHandPostTheirQuantityAndALineAtZeroPos
     ASSERT_FALSE(f->lHayError);
     EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, CANT_BL FROM V_MV_STOCK ORDER BY ID")),
               (QStringList{L("TORN|-2|-2"), L("REMERA|-4|-4")}));
+}
+
+TEST_F(GrabaCantidadesTest, AQuantityPastedWithAPointIsPostedAsTheWindowShowsIt)
+{
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "5"), Art("TUERCA", "1.000,5")});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    f->MSFlexGrid2->SetRowCol(1, 8);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText(L("1.5"));  // pasted: no key filter on the way
+    Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+    ASSERT_FALSE(f->lHayError);
+    long items = 0;
+    vb::Currency total;
+    f->ObtieneTotales(items, total);
+    EXPECT_EQ(total, vb::Currency::FromDouble(1002));
+
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK ORDER BY ID")),
+              (QStringList{L("TORN|-1.5"), L("TUERCA|-1000.5")}));
 }
 
 TEST_F(GrabaCantidadesTest, ALinesDispatchStaysWithItsLineAndTheWindowsDispatchEndsWithTheVoucher)
