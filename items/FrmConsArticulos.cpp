@@ -663,7 +663,10 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
             for (qsizetype i = 0; i < codigos.size(); i += bloque) {
                 gBaseDatos().AbrirRecordset(
                     QStringLiteral("SELECT IDARTICULO, sum(STOCK) as stock FROM STK_MA_ARTICULOS WHERE IDARTICULO IN (") +
-                        codigos.mid(i, bloque).join(QLatin1Char(',')) + QStringLiteral(") group by idarticulo"),
+                        codigos.mid(i, bloque).join(QLatin1Char(',')) +
+                        // An item the view lists without any warehouse has no
+                        // stock rows: its column stays empty, not 0.
+                        QStringLiteral(") AND Deposito IS NOT NULL group by idarticulo"),
                     rsStock);
                 for (; rsStock.State() == ado::adStateOpen && !rsStock.EOF_(); rsStock.MoveNext())
                     stocks.insert(Texto(rsStock, QStringLiteral("IDARTICULO")),
@@ -850,9 +853,8 @@ void FrmConsArticulos::TxtBarCode_Enter()
     const QString texto = TxtBarCode->text().trimmed();
     if (texto.isEmpty())
         return;
-    // Quoted as plain text: the code padding of FormatoSQL would turn an
-    // all-digit barcode into one that no stored barcode equals.
-    QString w = QStringLiteral("   codigobarra = '") + dbtext::DoblaComillas(texto) + QLatin1Char('\'');
+    // Barcodes are stored in the padded form of item codes.
+    QString w = QStringLiteral("   codigobarra = '") + F().FormatoSQL(texto, 25) + QLatin1Char('\'');
     cargarArticulos(QString(), QString(), QString(), QString(), w, true, false);
 }
 
@@ -979,10 +981,8 @@ void FrmConsArticulos::MuestraDatosArticulo(const QString &codigo)
             TxtOculto->clear();
         },
         [&] {
-            // The code as stored: padding it as a fixed-width code would make
-            // all-digit codes never match.
             gBaseDatos().AbrirRecordset(QStringLiteral("select * from v_ma_articulos where idarticulo = '") +
-                                            dbtext::DoblaComillas(codigo) + QLatin1Char('\''),
+                                            F().FormatoSQL(codigo, 25) + QLatin1Char('\''),
                                         rs);
             hallado = rs.State() == ado::adStateOpen && !rs.EOF_();
             if (!hallado) {
@@ -1067,6 +1067,7 @@ void FrmConsArticulos::MuestraDatosArticulo(const QString &codigo)
                                   QStringLiteral("Compartido....: ") + compartido + crlf +
                                   QStringLiteral("Ubicacion...: ") + campo("ubicacion_habitual").trimmed());
         },
+        // The stock reader pads the code itself (and doubles its quotes once).
         [&] { CargarDepositosGrid(codigo); },
     });
 }

@@ -66,9 +66,7 @@ void FrmConsArticulos::CargaArticulosSimilares(const QString &codigo)
             if (jPrecio.isEmpty())
                 jPrecio = QStringLiteral("Precio1");
             P = jPrecio;
-            // The code as the list holds it: padding it as a fixed-width code
-            // would make all-digit codes never match.
-            C = dbtext::DoblaComillas(codigo);
+            C = F().FormatoSQL(codigo, 25);
         },
         [&] {
             // The stock table holds a row per warehouse: summed per item, so

@@ -8,3 +8,8 @@ INSERT OR IGNORE INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio) VA
 INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, DESCRIPCION, porcrecargo, HABILITADOPARA) VALUES
     ('1', 'Contado', 0, 'V'),
     ('2', '30 dias', 10, NULL);
+
+-- Barcodes are stored as item codes are: an all-digit one right-aligned with
+-- blanks in 25 characters, the form the windows write and look up.
+UPDATE V_MA_ARTICULOS SET CodigoBarra = substr('                         ' || trim(CodigoBarra), -25)
+WHERE trim(CodigoBarra) <> '' AND trim(CodigoBarra) NOT GLOB '*[^0-9]*';

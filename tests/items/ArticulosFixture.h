@@ -21,8 +21,8 @@ INSERT INTO V_TA_FAMILIAS VALUES ('01', 'Bulones'), ('0101', 'Bulones cortos'), 
 INSERT INTO VT_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('P1', 'Proveedor Uno');
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Presentacion, IdRubro, IdTipo, IdFamilia, CuentaProveedor,
   codigoArtProveedor, CodigoBarra, Costo, Precio1, Precio8, fhultimocosto, suspendido, SUSPENDIDOV, suspendidoc) VALUES
-  ('A1', 'Bulon hexagonal 10mm', 'caja', 'R1', 'M1', '0101', 'P1', 'PX-1', '779001', 50, 100, 800, '2026-03-01', 0, 0, 0),
-  ('A2', 'Bulon de carrocero', 'unidad', 'R1', 'M2', '0102', NULL, NULL, '779002', 5, 10, 80, NULL, 0, 0, 1),
+  ('A1', 'Bulon hexagonal 10mm', 'caja', 'R1', 'M1', '0101', 'P1', 'PX-1', '                   779001', 50, 100, 800, '2026-03-01', 0, 0, 0),
+  ('A2', 'Bulon de carrocero', 'unidad', 'R1', 'M2', '0102', NULL, NULL, '                   779002', 5, 10, 80, NULL, 0, 0, 1),
   ('A3', 'Pintura latex blanca', 'lata', 'R2', 'M1', '02', 'P1', NULL, NULL, 7, NULL, 0, NULL, 0, 1, 0),
   ('A4', 'Tornillo sin rubro', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, 2, 0, NULL, 0, 0, 0),
   ('A5', 'Bulon dado de baja', NULL, 'R1', 'M1', '0101', NULL, NULL, NULL, 1, 1, 0, NULL, 1, 0, 0);

@@ -109,10 +109,11 @@ TEST_F(BusquedaTest, AdvancedFilterChecksThePriceClass)
 
 TEST_F(BusquedaTest, BarcodeEnterFindsTheItemAndItsStock)
 {
-    // All-digit codes are matched as stored, not padded.
-    QString sql = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra) VALUES ('1001', '123');"
+    // All-digit barcodes are stored and looked up right-aligned in 25.
+    QString sql = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra) VALUES "
+                                 "('                     1001', '                      123');"
                                  "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, Cantidad) "
-                                 "VALUES ('IR', '9', '1001', '1', 6)");
+                                 "VALUES ('IR', '9', '                     1001', '1', 6)");
     gBaseDatos().EjecutaConsultaSQL(sql);
     frm->TxtBarCode->setText("123");
     Tecla(frm->TxtBarCode, Qt::Key_Return);
@@ -122,7 +123,13 @@ TEST_F(BusquedaTest, BarcodeEnterFindsTheItemAndItsStock)
     frm->TxtBarCode->setText(" 779002 ");
     Tecla(frm->TxtBarCode, Qt::Key_Return);
     EXPECT_EQ(Codigos(), QStringList{"A2"});
-    EXPECT_TRUE(frm->SentenciaActual().contains("   codigobarra = '779002'"));
+    EXPECT_TRUE(frm->SentenciaActual().contains("   codigobarra = '                   779002'"));
+
+    // A barcode with letters is looked up as typed, its quote kept inside the literal.
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = 'AB''7' WHERE IdArticulo = 'A3'"));
+    frm->TxtBarCode->setText("AB'7");
+    Tecla(frm->TxtBarCode, Qt::Key_Return);
+    EXPECT_EQ(Codigos(), QStringList{"A3"});
 }
 
 TEST_F(BusquedaTest, TreeClicksListTheirNodes)

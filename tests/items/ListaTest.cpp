@@ -31,11 +31,11 @@ TEST_F(ArticulosTest, RootListsEveryActiveItemWithEveryColumn)
     EXPECT_EQ(a1->SubItems(6), "0101-Bulones cortos");
     EXPECT_EQ(a1->SubItems(7), "P1-Proveedor Uno");
     EXPECT_TRUE(a1->SubItems(9).startsWith("01/03/2026")) << a1->SubItems(9).toStdString();
-    // Stock is the sum over every warehouse; the stock view gives an item
-    // without movements one row of 0.
+    // Stock is the sum over every warehouse; an item without stock rows
+    // shows nothing there, not 0.
     EXPECT_EQ(a1->SubItems(10), "7,5");
     EXPECT_EQ(Fila("A2")->SubItems(10), "-2");
-    EXPECT_EQ(Fila("A4")->SubItems(10), "0");
+    EXPECT_EQ(Fila("A4")->SubItems(10), "");
     EXPECT_EQ(frm->jPrecio, "Precio1");
 }
 
