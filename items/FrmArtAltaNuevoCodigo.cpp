@@ -31,19 +31,46 @@ std::optional<QString> Maximo(const QString &condicion)
     return r;
 }
 
-// One more than a whole number held in decimal digits, kept in digits so
-// codes longer than a double's precision still grow by exactly one. A text
-// that is no whole number counts as 0.
-QString MasUno(const QString &digitos)
+bool SonDigitos(const QString &t)
 {
-    QString d;
-    for (const QChar c : digitos)
-        if (c >= u'0' && c <= u'9')
-            d += c;
-        else
-            return QStringLiteral("1");
-    if (d.isEmpty())
-        return QStringLiteral("1");
+    if (t.isEmpty())
+        return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// The highest whole number of the series under the condition. A series code
+// that holds letters or inner blanks is no number and cannot be climbed
+// from: the highest code made of digits only is taken then.
+std::optional<QString> MaximoNumerico(const QString &condicion)
+{
+    auto m = Maximo(condicion);
+    if (m && !SonDigitos(*m))
+        m = Maximo(condicion + QStringLiteral(" AND LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%'"
+                                              " AND LTRIM(RTRIM(IDARTICULO)) <> ''"));
+    if (m && !SonDigitos(*m))
+        m.reset();
+    return m;
+}
+
+// Compares two whole numbers held in decimal digits, of any length.
+int ComparaNumeros(QString a, QString b)
+{
+    while (a.size() > 1 && a[0] == u'0')
+        a.remove(0, 1);
+    while (b.size() > 1 && b[0] == u'0')
+        b.remove(0, 1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// One more than a whole number held in decimal digits, kept in digits so
+// codes longer than a double's precision still grow by exactly one.
+QString MasUno(QString d)
+{
     int i = int(d.size()) - 1;
     while (i >= 0 && d[i] == u'9')
         d[i--] = u'0';
@@ -56,30 +83,58 @@ QString MasUno(const QString &digitos)
     return d;
 }
 
-// The successor of a series maximum, with the maximum's leading zeros.
+// The successor of a series maximum (digits), with the maximum's leading
+// zeros, unpadded.
 QString Siguiente(const QString &maximo)
 {
     QString c = MasUno(maximo);
     if (maximo.size() > c.size())
         c = QString(maximo.size() - c.size(), u'0') + c;
-    return BriscaNet2::Funciones().FormatoSQL(c, 25);
+    return c;
+}
+
+QString Formato(const QString &digitos) { return BriscaNet2::Funciones().FormatoSQL(digitos, 25); }
+
+void Rechaza(const QString &candidato)
+{
+    ui::MsgBox(QStringLiteral("No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo ") + candidato,
+               ui::vbCritical, QStringLiteral("Atención"));
 }
 
 } // namespace
 
 std::optional<QString> ObtieneNuevoCodigo(const std::function<void(const QString &)> &Progreso)
 {
-    const auto primero = Maximo(Serie);
-    QString candidato = primero ? Siguiente(*primero) : BriscaNet2::Funciones().FormatoSQL(QStringLiteral("1"), 25);
+    // Candidates are carried as digits and only padded for the database, so
+    // each pass can be checked to move strictly up: every occupied candidate
+    // is a different stored code, and the climb ends after at most as many
+    // passes as there are items.
+    const auto primero = MaximoNumerico(Serie);
+    QString numero = primero ? Siguiente(*primero) : QStringLiteral("1");
+    QString candidato = Formato(numero);
+    // An item code holds 25 characters: a series that has grown past them
+    // gives no automatic code.
+    if (candidato.size() > 25) {
+        Rechaza(candidato);
+        return std::nullopt;
+    }
     while (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), candidato, QStringLiteral("IdArticulo"),
                                       nullptr, 8, QString(), true)) {
-        const auto mayor = Maximo(QStringLiteral(" IDARTICULO > '") + dbtext::DoblaComillas(candidato)
-                                  + QStringLiteral("' and") + Serie);
-        // With no series code above the occupied candidate, the climb goes
-        // on from the candidate itself, so it always moves up and ends.
-        candidato = Siguiente(mayor ? *mayor : candidato.trimmed());
+        const auto mayor = MaximoNumerico(QStringLiteral(" IDARTICULO > '") + dbtext::DoblaComillas(candidato)
+                                          + QStringLiteral("' and") + Serie);
+        // With no series number above the occupied candidate, or none
+        // beyond it, the climb goes on from the candidate itself.
+        QString siguiente = mayor ? Siguiente(*mayor) : QString();
+        if (siguiente.isEmpty() || ComparaNumeros(siguiente, numero) <= 0)
+            siguiente = Siguiente(numero);
+        numero = siguiente;
+        candidato = Formato(numero);
         if (Progreso)
             Progreso(QStringLiteral("Buscando Codigo ") + candidato);
+        if (candidato.size() > 25) {
+            Rechaza(candidato);
+            return std::nullopt;
+        }
     }
     QString buscado = BriscaNet2::Funciones().FormatoSQL(candidato, 25);
     std::shared_ptr<ado::Recordset> rs;
@@ -93,9 +148,7 @@ std::optional<QString> ObtieneNuevoCodigo(const std::function<void(const QString
     if (rs)
         gBaseDatos().CierraRecordset(rs);
     if (existe) {
-        ui::MsgBox(QStringLiteral("No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo ")
-                       + candidato,
-                   ui::vbCritical, QStringLiteral("Atención"));
+        Rechaza(candidato);
         return std::nullopt;
     }
     return candidato;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 using FrmArtAlta::ObtieneNuevoCodigo;
 
@@ -59,6 +60,50 @@ TEST_F(NuevoCodigo, NextNumberOfTheSeries)
     for (const auto &c : casos) {
         Abre(c.codigos);
         EXPECT_EQ(ObtieneNuevoCodigo(), std::optional(Derecha(c.esperado))) << c.codigos.join(u'|').toStdString();
+        Cierra();
+    }
+}
+
+// Whatever the stored codes, the search ends: with a free code, or refused
+// when the series has outgrown the 25 characters of a code.
+TEST_F(NuevoCodigo, EveryMixOfStoredCodesEnds)
+{
+    const QString nueves24(24, QLatin1Char('9'));
+    const QString diez24 = QStringLiteral("1") + QString(24, QLatin1Char('0'));
+    struct Caso {
+        const char *nombre;
+        QStringList codigos;
+        std::optional<QString> esperado;
+    };
+    const Caso casos[] = {
+        {"a blank-led code with letters", {QStringLiteral(" X1")}, Derecha(QStringLiteral("1"))},
+        {"letters above a taken number", {QStringLiteral(" X1"), Derecha(QStringLiteral("01"))},
+         Derecha(QStringLiteral("02"))},
+        {"letters, blanks and a number", {Derecha(QStringLiteral("5")), QStringLiteral(" 7A"), QStringLiteral(" X9"),
+                                          QStringLiteral("   "), QStringLiteral(" 1 2")},
+         Derecha(QStringLiteral("6"))},
+        {"numbers taken unaligned", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+         Derecha(QStringLiteral("4"))},
+        {"a short blank-led number above the padded ones", {QStringLiteral(" 5"), Derecha(QStringLiteral("12"))},
+         Derecha(QStringLiteral("6"))},
+        {"the widest series number", {QStringLiteral(" ") + nueves24}, diez24},
+        {"the widest number taken", {QStringLiteral(" ") + nueves24, diez24},
+         QStringLiteral("1") + QString(23, QLatin1Char('0')) + QStringLiteral("1")},
+        {"a series past the width of a code", {QStringLiteral(" 9") + nueves24}, std::nullopt},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Abre(c.codigos);
+        int pasadas = 0;
+        ops->answerMsg(ui::vbOK);
+        const auto codigo = ObtieneNuevoCodigo([&](const QString &) {
+            // A search that does not end is stopped here and fails the row.
+            if (++pasadas > 50)
+                throw std::runtime_error("the code search does not end");
+        });
+        EXPECT_EQ(codigo, c.esperado);
+        EXPECT_EQ(ops->boxes.size(), c.esperado ? 0u : 1u);
+        ops->clear();
         Cierra();
     }
 }
