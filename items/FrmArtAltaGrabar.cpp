@@ -219,6 +219,9 @@ void Ventana::ActualizarDatos()
                 const QString clave = F().FormatoSQL(codigo, 25);
                 const QVariant id = gBaseDatos().DatosTabla(QStringLiteral("v_ma_articulos"), clave, QStringLiteral("id"),
                                                             QStringLiteral("IdArticulo"));
+                // A row without its id has no barcode to give: the stored one stays.
+                if (F().ValorCampo(id).trimmed().isEmpty())
+                    return;
                 Ejecuta(QStringLiteral("UPDATE v_ma_articulos SET codigobarra = ") +
                         Entre(F().FormatoSQL(F().ValorCampo(id), 25)) + QStringLiteral(" WHERE IdArticulo = ") +
                         Entre(clave));

@@ -86,3 +86,10 @@ CREATE TABLE IF NOT EXISTS SOLICITUDCPRADET (
     PRECIO money DEFAULT 0,
     PRIMARY KEY (NROSOLICITUD, SECUENCIA)
 );
+
+-- Items take their number in `id` when they are inserted, as the server's
+-- identity column gives it; the automatic barcode is made from it.
+CREATE TRIGGER IF NOT EXISTS V_MA_ARTICULOS_ID AFTER INSERT ON V_MA_ARTICULOS WHEN NEW.id IS NULL
+BEGIN
+    UPDATE V_MA_ARTICULOS SET id = (SELECT COALESCE(MAX(id), 0) + 1 FROM V_MA_ARTICULOS) WHERE rowid = NEW.rowid;
+END;

@@ -248,6 +248,40 @@ TEST_F(AltaArticulo, ANewBarcodeMakesANewItemAndAFailedCreationWritesNoListRow)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "3");
 }
 
+// With automatic barcodes every save of an item makes its barcode its id:
+// an item this window created has its id as the server's identity gives it,
+// and a row without an id keeps the barcode it has.
+TEST_F(AltaArticulo, AutomaticBarcodesComeFromTheIdAndNeverBlankAStoredOne)
+{
+    Abre();
+    Configura(QStringLiteral("CodigoBarraAutomatico"), QStringLiteral("si"));
+    frm->DesdeConsulta = true;
+    Pon("Codigo", QStringLiteral("5550001"));
+    Pon("Descripcion", QStringLiteral("Lija"));
+    frm->CmdAlta_Click();
+    ASSERT_EQ(frm->CodArtNuevo, D("12"));
+    const QString nuevo = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("12"));
+    EXPECT_EQ(Valor("SELECT id" + nuevo), "9");  // after the highest id, 8
+
+    Pon("Codigo", QStringLiteral("5550001"));
+    Pon("Descripcion", QStringLiteral("Lija fina"));
+    frm->CmdAlta_Click();
+    EXPECT_FALSE(frm->HuboError());
+    EXPECT_EQ(Valor("SELECT Descripcion" + nuevo), "Lija fina");
+    EXPECT_EQ(Valor("SELECT CodigoBarra" + nuevo), D("9"));
+
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE V_MA_ARTICULOS SET id = NULL WHERE IdArticulo = '%1'").arg(D("11")));
+    ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("11")));
+    Pon("Descripcion", QStringLiteral("Pinza larga"));
+    frm->CmdAlta_Click();
+    EXPECT_FALSE(frm->HuboError());
+    const QString pinza = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("11"));
+    EXPECT_EQ(Valor("SELECT Descripcion" + pinza), "Pinza larga");
+    EXPECT_EQ(Valor("SELECT CodigoBarra" + pinza), D("779111"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 // A creation is stored whole or not at all: a refused price-list row leaves
 // no item, no classification row or description of this save, no scale
 // barcode, and the operator is told; the same screen then saves fine.
