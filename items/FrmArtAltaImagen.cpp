@@ -74,7 +74,10 @@ void Ventana::AsignarFoto(const QString &Imagen)
     try {
         if (ModGlobal::ExisteArchivo(Imagen)) {
             QPixmap p;
-            p.load(QString(Imagen).remove(QLatin1Char('"')));
+            // A file that holds no picture is a failure of the load, told to
+            // the operator; the previous item's picture must not stay.
+            if (!p.load(QString(Imagen).remove(QLatin1Char('"'))))
+                throw vb::Error(481, QStringLiteral("Invalid picture"), QStringLiteral("AsignarFoto"));
             imglogo = p;
             Escalar_Imagen(imglogo, PicLogo);
             PicLogo->setToolTip(Imagen);
@@ -84,8 +87,9 @@ void Ventana::AsignarFoto(const QString &Imagen)
             PicLogo->clear();
         }
     } catch (const vb::Error &e) {
-        ui::MsgBox(e.Description, ui::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+        ui::MsgBox(e.Description, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
         imglogo = QPixmap();
+        PicLogo->clear();
     }
 }
 

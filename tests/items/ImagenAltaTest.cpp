@@ -140,6 +140,30 @@ TEST_F(AltaImagenVentana, ChosenFileIsShownAndItsPathKept)
     EXPECT_EQ(frm->PicLogo->toolTip(), "No existe el archivo...");
 }
 
+TEST_F(AltaImagenVentana, AFileThatHoldsNoPictureIsToldAndLeavesNoPicture)
+{
+    QDir().mkpath(Carpeta());
+    const QString foto = Carpeta() + "foto.png";
+    ASSERT_TRUE(Imagen(10, 10, Qt::red).save(foto));
+    frm->AsignarFoto(foto);
+    ASSERT_FALSE(frm->PicLogo->pixmap().isNull());
+
+    const QString texto = Carpeta() + "notas.jpg";
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("esto no es una imagen");
+    f.close();
+    ops->answerMsg(ui::vbOK);
+    frm->AsignarFoto(texto);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, "Aviso al operador!!!");
+    EXPECT_EQ(ops->boxes[0].style & 0xF0, ui::vbCritical);
+    EXPECT_FALSE(ops->boxes[0].prompt.isEmpty());
+    // The previous item's picture is gone from both.
+    EXPECT_TRUE(frm->imglogo.isNull());
+    EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
+}
+
 TEST_F(AltaImagenVentana, WebSearchOpensTheWordsOfTheDescriptionAsTheQuery)
 {
     Navegador n;
