@@ -53,8 +53,9 @@ void FrmConsArticulos::ActualizarDatos()
     };
     if (!vb::RunSteps({[&] {
                           ado::Recordset rs;
-                          existe = gBaseDatos().ExisteEnTabla(QStringLiteral("v_cpteS_modelo_cab"), nombre->text(),
-                                                              QStringLiteral("Nombre"), &rs);
+                          existe = gBaseDatos().ExisteEnTabla(QStringLiteral("v_cpteS_modelo_cab"),
+                                                              seleccion::NombreBorrador(nombre->text()), QStringLiteral("Nombre"),
+                                                              &rs);
                           if (existe)
                               id = std::lround(F().TextoADoble(rs.Value(QStringLiteral("IdCpteModelo"))));
                       }},
@@ -153,8 +154,8 @@ void FrmConsArticulos::AsignarDatos2()
     if (!vb::RunSteps(
             {
                 [&] {
-                    existe = gBaseDatos().ExisteEnTabla(QStringLiteral("v_cpteS_modelo_cab"), nombre->text(),
-                                                        QStringLiteral("Nombre"), &cab);
+                    existe = gBaseDatos().ExisteEnTabla(QStringLiteral("v_cpteS_modelo_cab"),
+                                                        seleccion::NombreBorrador(nombre->text()), QStringLiteral("Nombre"), &cab);
                 },
                 [&] {
                     if (!existe)

@@ -67,6 +67,8 @@ double Numero(const QString &texto)
 
 QString TextoPlano(double valor) { return vb::CStr(valor); }
 
+QString NombreBorrador(const QString &nombre) { return QString(nombre).remove(QLatin1Char('\'')); }
+
 vb::Reporter SigueEnInvalida(const QString &rutina)
 {
     return [rutina](const vb::Error &e) {

@@ -16,5 +16,8 @@ QString TextoPlano(double valor);
 // Error trap of the grid routines: an invalid call goes on with the next
 // step, anything else goes to the common error reporter under `rutina`.
 vb::Reporter SigueEnInvalida(const QString &rutina);
+// A draft's name as it is stored: the save removes every single quote from
+// its values, so a lookup by the typed name removes them too.
+QString NombreBorrador(const QString &nombre);
 
 } // namespace seleccion

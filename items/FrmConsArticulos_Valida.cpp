@@ -43,7 +43,8 @@ void FrmConsArticulos::CampoValida(QLineEdit *control)
     const QString kListaInexistente = QStringLiteral("Codigo de Lista inexistente!!!");
 
     if (Es(campo, "NOMBRE")) {
-        if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_CPTES_MODELO_CAB"), texto, QStringLiteral("nombre"))) {
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_CPTES_MODELO_CAB"), seleccion::NombreBorrador(texto),
+                                       QStringLiteral("nombre"))) {
             control->setText(texto);
             AsignarDatos2();
         }

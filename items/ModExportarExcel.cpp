@@ -3,6 +3,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
 #include "shell/Dll_Display.h"
+#include "vb/App.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -62,7 +63,9 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
         }
     }
 
-    const QString archivo = QDir(QDir::tempPath())
+    // The user's private temporary folder: the sheet may hold prices and
+    // costs that other users of the machine must not read.
+    const QString archivo = QDir(app::TempFolder())
                                 .filePath(QStringLiteral("Exportacion-%1.xlsx")
                                               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     const QByteArray ruta = QFile::encodeName(archivo);

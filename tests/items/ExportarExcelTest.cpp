@@ -4,10 +4,12 @@
 #include "shell/Dll_Display.h"
 #include "shell/Lbf_CtrlDisplay.h"
 #include "support/TestGlobals.h"
+#include "vb/App.h"
 #include "vb/VbControls.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -154,6 +156,12 @@ TEST_F(ExportarExcelTest, HiddenColumnLeavesEmptyHeaderAndCellsFormatsByContent)
     const QString archivo = ModExportarExcel::ExportarListView(lista, true, false, -1, -1, -1);
     ASSERT_FALSE(archivo.isEmpty());
     ASSERT_EQ(abiertos, QStringList{archivo});
+    // Written in the user's private temporary folder, which no one else enters.
+    EXPECT_EQ(QFileInfo(archivo).absolutePath(), QFileInfo(app::TempFolder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(QFileInfo(archivo).absolutePath()).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                   QFile::ExeOther),
+              QFile::Permissions());
     EXPECT_TRUE(vistaPrevia);
     Hoja h(archivo);
     EXPECT_TRUE(h.apaisada);

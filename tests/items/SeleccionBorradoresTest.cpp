@@ -143,6 +143,26 @@ TEST_F(BorradoresTest, LoadingByNameReplacesTheSelectionWithTheDraft)
     EXPECT_EQ(G().TextMatrix(1, C::colDescripcion), "Bulon de carrocero");
 }
 
+// The save removes quotes from the name; typing the name with its quote
+// finds the draft all the same, to load it or to save over it.
+TEST_F(BorradoresTest, ANameTypedWithAQuoteFindsTheDraftSavedUnderIt)
+{
+    Fila(1, QStringLiteral("A2"), QStringLiteral("3"), QStringLiteral("CJ"));
+    G().SetRows(3);
+    Nombre()->setText(QStringLiteral("Pedido d'Angelo"));
+    frm->ActualizarDatos();
+    frm->ActualizarDatos();
+    EXPECT_EQ(Cabeceras(), QStringList({"1|Pedido dAngelo||@@@@||||false"}));
+
+    frm->InicializaGrids();
+    Nombre()->setText(QStringLiteral("Pedido d'Angelo"));
+    frm->CampoValida(Nombre());
+    EXPECT_EQ(Nombre()->text(), "Pedido dAngelo");
+    EXPECT_EQ(Columna(C::colCodigo), QStringList({"A2"}));
+    EXPECT_EQ(Columna(C::colUnidad), QStringList({"CJ"}));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(BorradoresTest, ADraftChosenWithF5IsFollowedByTheRowsTheSelectionHeld)
 {
     Ejecuta(QStringLiteral("INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre) VALUES (3, 'Base');"
