@@ -83,6 +83,19 @@ bool EjecutaLote(const QString &lote)
     return false;
 }
 
+// Whether the main database already holds the voucher. Read inside the
+// copy's transaction with the locks that keep a second workstation fetching
+// the same voucher from inserting it too until this one commits.
+bool YaEsta(const QString &filtro)
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 TC FROM V_MV_CPTE WITH (UPDLOCK, HOLDLOCK) ") + filtro, rs,
+                                nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    const bool esta = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    return esta;
+}
+
 } // namespace
 
 QString ClaveInstalacion() { return Env("PANOL_CLAVE_INSTALACION", QStringLiteral("CODIGO_INSTALACION")); }
@@ -222,7 +235,8 @@ bool TransmiteComprobante(const QString &TC, const QString &IdComprobante)
     cnn.BeginTrans();
     bool ok = false;
     try {
-        ok = EjecutaLote(loteCabecera) && EjecutaLote(loteLineas);
+        // Fetched meanwhile by another workstation: it is there, once.
+        ok = YaEsta(filtroLineas) || (EjecutaLote(loteCabecera) && EjecutaLote(loteLineas));
     } catch (const vb::Error &) {
         vb::TrySilently([&] { cnn.RollbackTrans(); });
         throw;

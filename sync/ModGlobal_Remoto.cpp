@@ -54,6 +54,13 @@ QString FechaLiteral(const QDateTime &f)
 
 } // namespace
 
+void MarcaDesconectado(const QString &CodigoTPV)
+{
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = '") +
+                                    FechaLiteral(FechaServidor()) + QStringLiteral("' WHERE CODIGO = '") +
+                                    BriscaNet2::Funciones().FormatoSQL(CodigoTPV) + QStringLiteral("'"));
+}
+
 DefaultsCentral ValoresCentralPorDefecto()
 {
     const QString suite = QStringLiteral("KORVADELMINE");
@@ -151,9 +158,7 @@ bool ConectaServidorRemoto(const QString &Servidor, const QString &Base, const Q
         return true;
     }
     if (!CodigoTPV.isEmpty())
-        gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = '") +
-                                        FechaLiteral(FechaServidor()) + QStringLiteral("' WHERE CODIGO = '") + codigo +
-                                        QStringLiteral("'"));
+        MarcaDesconectado(CodigoTPV);
     // This program is none of the suite's master-data maintenance programs,
     // so it writes no pending-data flag here (the replication marks its own).
     return false;

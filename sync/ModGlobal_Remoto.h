@@ -27,6 +27,11 @@ inline QString gClaveCentral;
 bool ConectaServidorRemoto(const QString &Servidor, const QString &Base, const QString &Usuario,
                            const QString &Clave, const QString &CodigoTPV, const QString &Puerto);
 
+// Records in the main database's V_TA_TPV that the point of sale CodigoTPV
+// did not take what was sent to it: not connected, with the server's time of
+// the failure.
+void MarcaDesconectado(const QString &CodigoTPV);
+
 // Defaults of the central-server keys. The suite's central logins use the
 // database name as user and password ("KORVADELMINE"); an installation may
 // name its own with PANOL_CENTRAL_DB / _USER / _PASSWORD. The hosts have no

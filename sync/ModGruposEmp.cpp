@@ -167,10 +167,11 @@ struct Cambio {
 };
 
 // Writes the change into one target. Returns false when the operator ended
-// the operation; `servido` tells whether the target was reached.
-bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QString base, bool &servido)
+// the operation; `recibido` tells whether the target opened and took every
+// statement sent to it.
+bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QString base, bool &recibido)
 {
-    servido = false;
+    recibido = false;
     const vb::Reporter reporter = ModGlobal::ReporterManejaError(QStringLiteral("ActualizaGEmpresas"));
     const QString &tabla = cambio.tabla;
     const auto permite = [&](int i) { return permisos.size() > i && permisos.at(i) == QLatin1Char('1'); };
@@ -193,7 +194,7 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
                        [&] { condicion = Condicion(cambio.condicion, claves, cambio.valores, valida); }},
                       reporter))
         return false;
-    servido = true;
+    recibido = true;
     if (!valida)
         return true;
 
@@ -235,8 +236,10 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
                      gBaseDatos().CierraRecordset(origen);
                      for (const QString &sql : inserciones) {
                          EjecutaEnDestino(sql);
-                         if (FalloDestino(sql, false))
+                         if (FalloDestino(sql, false)) {
+                             recibido = false;
                              break;
+                         }
                      }
                  }},
                 reporter);
@@ -282,7 +285,8 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
                      const QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones +
                                          condicion;
                      EjecutaEnDestino(sql);
-                     FalloDestino(sql, true);
+                     if (FalloDestino(sql, true))
+                         recibido = false;
                  }},
                 reporter);
         }
@@ -293,7 +297,8 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
         return vb::RunSteps({[&] {
                                 const QString sql = QStringLiteral("DELETE ") + tabla + condicion;
                                 EjecutaEnDestino(sql);
-                                FalloDestino(sql, true);
+                                if (FalloDestino(sql, true))
+                                    recibido = false;
                             }},
                             reporter);
     }
@@ -376,11 +381,16 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
                               }},
                               reporter))
                 return;
-            bool servido = false;
-            if (!Replica(cambio, QStringLiteral("111"), ModGlobal::ServidorDeCadena(servidor.trimmed()), base, servido))
+            bool recibido = false;
+            if (!Replica(cambio, QStringLiteral("111"), ModGlobal::ServidorDeCadena(servidor.trimmed()), base, recibido))
                 return;
-            if (!servido)
+            // A point of sale that answered but did not take the change (it
+            // did not open, refused a statement or timed out) is marked as an
+            // unreachable one is, so the change is sent again.
+            if (!recibido) {
+                ModGlobal::MarcaDesconectado(codigo);
                 MarcaPendiente(codigo, Tabla);
+            }
         }
         tpv.MoveNext();
     }
@@ -391,8 +401,8 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
     const QString permisos = ModGlobal::Cfg(QStringLiteral("GRP_Tipos"));
     const QString servidor = ModGlobal::Cfg(QStringLiteral("GRP_Server"));
     const QString base = ModGlobal::Cfg(QStringLiteral("GRP_Base"));
-    bool servido = false;
-    Replica(cambio, permisos, servidor, base, servido);
+    bool recibido = false;
+    Replica(cambio, permisos, servidor, base, recibido);
 }
 
 void ReplicaArticulo(const QString &IdArticulo)

@@ -18,9 +18,10 @@ namespace ModGruposEmp {
 // table's key values as SQL literals (empty: not part of the condition);
 // Condicion an extra condition ("WHERE ..." starts it). The "@ADMIN_" marker
 // is removed from Tabla. A change that would address no key and no
-// condition writes nothing. A point of sale that does not answer is told
-// to the operator, marked not connected and marked pending for the table's
-// group of data in V_TA_TPV. The last two arguments have no effect.
+// condition writes nothing. A point of sale that does not answer, or that
+// answers but does not take a statement (refused, timed out), is told to the
+// operator, marked not connected and marked pending for the table's group of
+// data in V_TA_TPV. The last two arguments have no effect.
 void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1 = QString(),
                         const QString &Valor2 = QString(), const QString &Valor3 = QString(),
                         const QString &Valor4 = QString(), const QString &Valor5 = QString(),

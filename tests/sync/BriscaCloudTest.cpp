@@ -140,6 +140,18 @@ TEST_F(Nube, OriginVoucherIsCopiedWithEveryComplementAndItsLines)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+// Two workstations fetching the same delivery note: the one that copies
+// second finds it in place and inserts nothing more.
+TEST_F(Nube, AVoucherAlreadyCopiedIsNotCopiedAgain)
+{
+    const QString rm = QStringLiteral("0001000001230");
+    EXPECT_TRUE(BriscaCloud::TransmiteComprobante(QStringLiteral("RM"), rm));
+    EXPECT_TRUE(BriscaCloud::TransmiteComprobante(QStringLiteral("RM"), rm));
+    EXPECT_EQ(Principal(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), QStringList{"2"});
+    EXPECT_EQ(Principal(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS")), QStringList{"3"});
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(Nube, VoucherOfAnotherCustomerOrWithoutCustomerCodeIsNotCopied)
 {
     EXPECT_FALSE(BriscaCloud::TransmiteComprobante(QStringLiteral("RM"), QStringLiteral("0001000009990")));

@@ -268,6 +268,82 @@ TEST_F(Replicacion, ACallersConditionSelectingSeveralRowsInsertsEachOfThem)
               (QStringList{"A1|Llave D'Angelo|10.5|true|<null>", "A2|Pinza|3|false|<null>"}));
 }
 
+// A point of sale that does not take the change, whatever the way it fails,
+// is marked not connected and pending, as one that does not answer is; a
+// later run sends the change once the point of sale takes it again.
+TEST_F(Replicacion, EveryFailedTargetIsMarkedPendingAndALaterRunSendsTheChange)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "UPDATE V_TA_TPV SET BAJA = 1;"
+        "UPDATE TA_CONFIGURACION SET Valor = '1' WHERE Clave = 'GRP_DESHABILITADO'"));
+    // Statements refused while FALLA holds a row.
+    const QString falla = QStringLiteral("CREATE TABLE FALLA (X int); INSERT INTO FALLA VALUES (1);");
+    const auto rechaza = [](const char *momento) {
+        return QStringLiteral("CREATE TRIGGER Rechaza BEFORE %1 ON V_MA_ARTICULOS WHEN EXISTS (SELECT 1 FROM FALLA)"
+                              " BEGIN SELECT RAISE(ABORT, 'rechazado'); END;").arg(QLatin1String(momento));
+    };
+    const QString conA1 = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion) VALUES ('A1', 'Vieja');");
+    const QString a1 = QStringLiteral("SELECT Descripcion FROM V_MA_ARTICULOS WHERE IdArticulo = 'A1'");
+    struct Caso {
+        const char *nombre;
+        QString base;          // the point of sale's database; empty: none yet
+        long accion;
+        QStringList esperado;  // A1 at the point of sale once the change is sent
+    };
+    const Caso casos[] = {
+        {"unreachable", QString(), 2, {"Llave D'Angelo"}},
+        {"refusing the INSERT", falla + rechaza("INSERT"), 2, {"Llave D'Angelo"}},
+        {"refusing the UPDATE", falla + conA1 + rechaza("UPDATE"), 2, {"Llave D'Angelo"}},
+        {"refusing the DELETE", falla + conA1 + rechaza("DELETE"), 3, {}},
+        {"timing out", falla, 2, {"Llave D'Angelo"}},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString codigo = QString::number(10 + n);
+        const QString pos = QStringLiteral("PF%1").arg(++n);
+        gBaseDatos().gCnn().Execute(
+            QStringLiteral("UPDATE V_TA_TPV SET BAJA = 1;"
+                           "INSERT INTO V_TA_TPV (CODIGO, Descripcion, Server, Dbname, INTERNET, BAJA, CONECTADO) "
+                           "VALUES ('%1', 'Local %2', 'EMBEBIDO.%2', '%2', 0, 0, 1)").arg(codigo, pos));
+        if (!c.base.isEmpty())
+            CreaBase(pos, pos, c.base);
+        std::unique_ptr<testsync::EnvVar> espera;
+        ado::Connection bloqueo;
+        if (QLatin1String(c.nombre) == QLatin1String("timing out")) {
+            // Another workstation holds the point of sale's database for writing.
+            espera = std::make_unique<testsync::EnvVar>("PANOL_ESPERA_BLOQUEO_MS", QStringLiteral("200"));
+            bloqueo.Open(testsupport::EmbeddedDb::ConnectionStringFor(QStringLiteral("EMBEBIDO.") + pos, pos));
+            bloqueo.BeginTrans();
+            bloqueo.Execute(QStringLiteral("INSERT INTO FALLA VALUES (2)"));
+        }
+        for (int i = 0; i < 4; ++i)
+            ops->answerMsg(ui::vbOK);
+        QString tabla = QStringLiteral("V_MA_ARTICULOS");
+        ActualizaGEmpresas(tabla, c.accion, QStringLiteral("'A1'"));
+        EXPECT_FALSE(ops->boxes.empty());  // the operator is told
+        const QStringList estado = Principal(
+            QStringLiteral("SELECT CONECTADO, PEND_ARTICULOS, PEND_PRECIOS, ULTIMA_DETECCION IS NOT NULL FROM V_TA_TPV "
+                           "WHERE CODIGO = '%1'").arg(codigo));
+        EXPECT_EQ(estado, QStringList{"false|true|true|1"});
+
+        // Taken again: the next run sends the change.
+        if (c.base.isEmpty())
+            CreaBase(pos, pos, QStringLiteral("CREATE TABLE FALLA (X int);"));
+        if (bloqueo.State() == ado::adStateOpen) {
+            bloqueo.RollbackTrans();
+            bloqueo.Close();
+        }
+        espera.reset();
+        EjecutaEn(pos, pos, QStringLiteral("DELETE FROM FALLA"));
+        ops->clear();
+        ActualizaGEmpresas(tabla, c.accion, QStringLiteral("'A1'"));
+        EXPECT_TRUE(ops->boxes.empty());
+        EXPECT_EQ(En(pos, pos, a1), c.esperado);
+        ops->clear();
+    }
+}
+
 TEST_F(Replicacion, AFailedUpdateIsRecordedAndTheOtherTargetsAreStillServed)
 {
     // POS1's description column is narrower than the new description.
