@@ -1839,19 +1839,27 @@ private:
     }
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
     std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape);
-    // The batch's shape; read from the last shaped text when only its values changed.
+    // The batch's shape; read from one of the last texts shaped when only its
+    // values changed (a list's rows run a few statements in turn).
     tsql::Shape shapeOf(const QString &sql)
     {
         tsql::Shape shape;
-        if (tsql::ReshapeLike(sql, lastShaped_, lastShape_, shape))
-            return shape;
+        for (const Shaped &last : lastShaped_)
+            if (tsql::ReshapeLike(sql, last.text, last.shape, shape))
+                return shape;
         shape = tsql::ShapeOf(sql);
-        lastShaped_ = sql;
-        lastShape_ = shape;
+        Shaped &slot = lastShaped_[nextShaped_];
+        nextShaped_ = (nextShaped_ + 1) % lastShaped_.size();
+        slot.text = sql;
+        slot.shape = shape;
         return shape;
     }
-    QString lastShaped_;
-    tsql::Shape lastShape_;
+    struct Shaped {
+        QString text;
+        tsql::Shape shape;
+    };
+    std::array<Shaped, 4> lastShaped_;
+    size_t nextShaped_ = 0;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
                                             std::vector<bool> &unused);

@@ -947,6 +947,8 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
 
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+    // The figures repeat from row to row: each value is formatted once per fill.
+    QHash<double, QString> formateadas;
     if (Abierto(rs)) {
         while (!rs.EOF_()) {
             // Each figure query fits the code to 25 itself: fitting it here as well
@@ -959,7 +961,12 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
             const double reserva = Stock::ControStockPnlReseva(codigo);
             const double pendiente = PedidoEnOtrasOC(codigo);
             const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
-            auto cifra = [](double v) { return ModGlobal::FmtMoneda(vb::CStr(v), -1, false); };
+            auto cifra = [&formateadas](double v) {
+                auto it = formateadas.constFind(v);
+                if (it == formateadas.constEnd())
+                    it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
+                return it.value();
+            };
 
             const QStringList valores = {vb::Trim(ValorCampo(rs, QStringLiteral("IdArticulo"))),
                                          ValorCampo(rs, QStringLiteral("Descripcion")),
