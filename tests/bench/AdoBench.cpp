@@ -193,6 +193,33 @@ void BM_RawRead10kTyped(benchmark::State &state)
 }
 BENCHMARK(BM_RawRead10kTyped)->Unit(benchmark::kMillisecond);
 
+// The engine's own floor: the same typed values read row by row as the
+// statement steps, nothing kept.
+void BM_RawRead10kStreaming(benchmark::State &state)
+{
+    Db();
+    sqlite3 *db = AbreCrudo();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM T_BENCH", -1, &st, nullptr);
+    for (auto _ : state) {
+        double sum = 0;
+        long n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QVariant v[6];
+            Fila(st, v);
+            sum += v[3].toDouble();
+            n += v[1].toString().size() + v[2].toString().size() + (v[5].toBool() ? 1 : 0);
+            benchmark::DoNotOptimize(v[4]);
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(n);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_RawRead10kStreaming)->Unit(benchmark::kMillisecond);
+
 // One row by key, as the lookups and settings readers do many times. The
 // layer's side reads the row's typed values; so does the raw side.
 QString Codigo(int i)

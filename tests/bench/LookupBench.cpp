@@ -1,7 +1,8 @@
 // The list lookup over 100,000 articles on the embedded engine: the window's
 // first load of the engine's article statement, an incremental search
 // keystroke, and a new search (F5) that narrows the statement with LIKE and
-// reloads the list. Each keystroke should answer in under 100 ms.
+// reloads the list. Each keystroke should answer in under 100 ms, over the
+// 1,000 rows the window loads and over all 100,000 articles loaded.
 #include "BenchDb.h"
 #include "lookup/Lib_FrmCons3.h"
 
@@ -41,12 +42,18 @@ void BM_CargaDeLaLista(benchmark::State &state)
 }
 BENCHMARK(BM_CargaDeLaLista)->Unit(benchmark::kMillisecond);
 
+// The keystroke searches the rows the list loaded: the usual 1,000, and
+// every one of the 100,000 articles.
 void BM_TeclaBusquedaIncremental(benchmark::State &state)
 {
     Db();
     Lib_FrmCons3 w;
-    w.Sql = kSentencia;
+    w.Sql = state.range(0) == 1000 ? kSentencia
+                                   : QStringLiteral("SELECT TOP %1 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS  with(nolock)  "
+                                                    "ORDER BY DESCRIPCION")
+                                         .arg(state.range(0));
     w.Form_Load();
+    state.counters["filas"] = w.ListView1->Count();
     const QString texto = QStringLiteral("ARTICULO TUERCA NUMERO 99");
     int i = 0;
     for (auto _ : state) {
@@ -54,7 +61,7 @@ void BM_TeclaBusquedaIncremental(benchmark::State &state)
         benchmark::DoNotOptimize(w.ListView1->SelectedItem());
     }
 }
-BENCHMARK(BM_TeclaBusquedaIncremental)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeclaBusquedaIncremental)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_NuevaBusquedaF5(benchmark::State &state)
 {
