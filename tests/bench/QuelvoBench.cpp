@@ -6,6 +6,7 @@
 //   Qt window that runs the same statement through the same layer and fills
 //   one list once.
 #include "BenchDb.h"
+#include "ado/AdoSqlite.h"
 #include "ado/ado.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/ModGlobal_Run.h"
@@ -19,7 +20,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <QFile>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -96,6 +99,86 @@ void BM_ListaPorArticulo(benchmark::State &state)
     state.counters["filas"] = w.LvwCab->Count();
 }
 BENCHMARK(BM_ListaPorArticulo)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The floor of the list by article: raw SQLite on the same file runs the
+// same article statement and, per row, the same three figure statements
+// (prepared once, the code bound), formats the four figures and fills a
+// tree list of the window's columns.
+void BM_ListaPorArticuloCruda(benchmark::State &state)
+{
+    const int articulos = int(state.range(0));
+    Abre(articulos, 10);
+    const QString archivo =
+        ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("Q%1_%2").arg(articulos).arg(10));
+    gBaseDatos().gCnn().Close();
+    gBaseDatos().gOpenFlag = false;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::RegisterExtensions(db);
+    auto prepara = [&](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+        return st;
+    };
+    sqlite3_stmt *lista = prepara(
+        "SELECT d.IdArticulo, d.Observaciones, d.Descripcion, SUM(d.Cantidad) AS CANTIDAD, d.UniMed, a.CodigoBarra, "
+        "a.IdTipo, a.Presentacion, t.Descripcion AS Marca, d.TcOrigen, d.CpteOrigen "
+        "FROM SolicitudPnl p INNER JOIN SolicitudPnlDet d ON p.NroSolicitud = d.NroSolicitud "
+        "LEFT JOIN V_MA_ARTICULOS a ON d.IdArticulo = a.IdArticulo LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo "
+        "WHERE d.Estado = 0 AND p.UNegocio = '   1' AND p.Finalizada = 0 "
+        "GROUP BY d.IdArticulo, d.Descripcion, d.UniMed, a.CodigoBarra, a.IdTipo, a.Presentacion, t.Descripcion, "
+        "d.TcOrigen, d.CpteOrigen, d.Observaciones");
+    sqlite3_stmt *stock = prepara(
+        "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = ?2 AND IDDEPOSITO = 'PA01'");
+    sqlite3_stmt *reserva = prepara(
+        "SELECT sum(d.Cantidad) FROM SolicitudPnlDet d INNER JOIN SolicitudPnl p ON d.NroSolicitud = p.NroSolicitud "
+        "WHERE d.IdArticulo = ?1 AND d.Estado = 0 AND p.Finalizada = 0");
+    sqlite3_stmt *pendiente = prepara(
+        "SELECT SUM(i.CANTIDADUD) - SUM(CASE WHEN ifnull(i.RECEPCIONADOUD, 0) < i.CANTIDADUD THEN ifnull(i.RECEPCIONADOUD, 0) "
+        "ELSE i.CANTIDADUD END) FROM C_MV_CpteInsumos i INNER JOIN C_MV_Cpte c ON i.TC = c.TC AND "
+        "i.IdComprobante = c.IdComprobante AND i.CUENTA = c.CUENTA WHERE i.IdArticulo = ?1 AND i.TC = 'OC' "
+        "AND c.Anulada = 0 AND c.Finalizado = 0 AND c.Cerrada = 0");
+    auto cifra = [](sqlite3_stmt *st, const QByteArray &codigo, const QByteArray *unidad) {
+        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
+        if (unidad)
+            sqlite3_bind_text(st, 2, unidad->constData(), int(unidad->size()), SQLITE_STATIC);
+        const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
+        sqlite3_reset(st);
+        return v;
+    };
+    QTreeWidget arbol;
+    arbol.setColumnCount(14);
+    int filas = 0;
+    for (auto _ : state) {
+        arbol.clear();
+        QList<QTreeWidgetItem *> items;
+        while (sqlite3_step(lista) == SQLITE_ROW) {
+            auto texto = [&](int c) {
+                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(lista, c)), sqlite3_column_bytes(lista, c));
+            };
+            const QByteArray codigo(reinterpret_cast<const char *>(sqlite3_column_text(lista, 0)), sqlite3_column_bytes(lista, 0));
+            const QByteArray unidad(reinterpret_cast<const char *>(sqlite3_column_text(lista, 4)), sqlite3_column_bytes(lista, 4));
+            const double s = cifra(stock, codigo, &unidad), r = cifra(reserva, codigo, nullptr),
+                         p = cifra(pendiente, codigo, nullptr);
+            const double cantidad = sqlite3_column_double(lista, 3);
+            items << new QTreeWidgetItem(QStringList{QString(), texto(0).trimmed(), texto(2), texto(8), texto(7), texto(3),
+                                                     QString::number(s, 'f', 2), QString::number(r, 'f', 2),
+                                                     QString::number(p, 'f', 2), QString::number(s - r + p - cantidad, 'f', 2),
+                                                     texto(4), texto(9), texto(10), texto(1)});
+        }
+        sqlite3_reset(lista);
+        arbol.addTopLevelItems(items);
+        filas = arbol.topLevelItemCount();
+    }
+    if (filas != articulos)
+        state.SkipWithError("the raw list does not hold one row per article");
+    state.counters["filas"] = filas;
+    for (sqlite3_stmt *st : {lista, stock, reserva, pendiente})
+        sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_ListaPorArticuloCruda)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_ArranqueVentana(benchmark::State &state)
 {
