@@ -23,7 +23,7 @@ void AbreEditor(QWidget *form, vb::MSFlexGrid *grilla, QLineEdit *editor, int fi
         editor->setText(grilla->TextMatrix(fila, col));
         editor->setCursorPosition(int(editor->text().size()));
     }
-    grilla->scrollToItem(grilla->item(fila, col));
+    grilla->scrollTo(grilla->model()->index(fila, col));
     const QRect celda = grilla->visualRect(grilla->model()->index(fila, col));
     editor->setGeometry(QRect(grilla->viewport()->mapTo(form, celda.topLeft()), celda.size()));
     editor->show();

@@ -22,7 +22,7 @@
 #include <QStatusBar>
 #include <QString>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVariant>
 #include <QWidget>
@@ -143,7 +143,7 @@ int VbShift(const QKeyEvent *e);
 // cell of TextMatrix; fixed rows and columns are drawn as headers. Moving the
 // current cell, by the operator or by code (Row/Col), fires LeaveCell,
 // EnterCell and RowColChange as the original control does.
-class MSFlexGrid : public QTableWidget {
+class MSFlexGrid : public QTableView {
     Q_OBJECT
     // Colours of the fixed rows and columns (a skin sets them with
     // "vb--MSFlexGrid { qproperty-BackColorFixed: ... }").
@@ -151,6 +151,14 @@ class MSFlexGrid : public QTableWidget {
     Q_PROPERTY(QColor ForeColorFixed READ ForeColorFixed WRITE SetForeColorFixed)
 public:
     explicit MSFlexGrid(QWidget *parent = nullptr);
+    ~MSFlexGrid() override;
+
+    // The row and column counts and the view's current cell, by the names of
+    // Qt's table widget.
+    int rowCount() const;
+    int columnCount() const;
+    int currentRow() const;
+    int currentColumn() const;
 
     int Rows() const { return rowCount(); }
     void SetRows(int n);
@@ -254,10 +262,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
-    QTableWidgetItem *cell(int r, int c);
-    const QTableWidgetItem *cellConst(int r, int c) const;
-    void paintFixed();
-    void styleCell(QTableWidgetItem *it, int r, int c);
+    // The cells' texts and styles (MSFlexGrid.cpp).
+    class Celdas;
+    Celdas *celdas_;
+    // Raises "Subscript out of range" for a cell outside the grid.
+    void checkCell(int r, int c) const;
     void moveTo(int r, int c);
     template <class F>
     void forFilled(F f);

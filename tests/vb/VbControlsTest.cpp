@@ -385,7 +385,7 @@ TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
     g.SetCellAlignment(7);
     g.SetFillStyle(0);
     g.SetCellBackColor(OleColor(65535));
-    EXPECT_EQ(g.item(2, 3)->textAlignment(), int(Qt::AlignVCenter | Qt::AlignRight));
+    EXPECT_EQ(g.model()->index(2, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignVCenter | Qt::AlignRight));
     EXPECT_EQ(g.CellBackColor(1, 1), QColor(255, 255, 0));
     EXPECT_NE(g.CellBackColor(2, 3), QColor(255, 255, 0));
     EXPECT_EQ(OleColorValue(g.CellBackColor(1, 1)), 65535);
@@ -395,7 +395,7 @@ TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
     EXPECT_EQ(g.TextMatrix(0, 2), "");
     EXPECT_EQ(g.TextMatrix(1, 1), "");
     EXPECT_NE(g.CellBackColor(1, 1), QColor(255, 255, 0));
-    EXPECT_EQ(g.item(2, 3)->textAlignment(), int(Qt::AlignVCenter | Qt::AlignLeft));
+    EXPECT_EQ(g.model()->index(2, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignVCenter | Qt::AlignLeft));
     EXPECT_EQ(g.ColWidth(1), 757);
     EXPECT_EQ(g.Rows(), 3);
 }

@@ -1,0 +1,623 @@
+// The MSFlexGrid control over a Qt table view. Its cells live in a compact
+// store of its own: every row keeps its texts one after another in a single
+// string with the end of each cell, and only the cells given a colour, a
+// font or an alignment of their own keep a style; fixed cells and column
+// alignments are computed when shown. A row of a voucher grid (over a
+// hundred columns, most of them empty) thus costs about what its texts cost.
+#include "vb/VbControls.h"
+
+#include "vb/VbError.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vb {
+
+namespace {
+
+[[noreturn]] void SubscriptOutOfRange()
+{
+    throw Error(381, QStringLiteral("Subscript out of range"));
+}
+
+} // namespace
+
+class MSFlexGrid::Celdas : public QAbstractTableModel {
+public:
+    // What a cell was given of its own.
+    struct Estilo {
+        QColor fondo, texto;
+        bool conFondo = false, conTexto = false;
+        int negrita = -1;     // -1 the grid's font, 0 normal, 1 bold
+        int alineacion = -1;  // -1 its column's
+        bool vacio() const { return !conFondo && !conTexto && negrita < 0 && alineacion < 0; }
+    };
+
+    explicit Celdas(MSFlexGrid *grilla) : QAbstractTableModel(grilla), g_(grilla) {}
+
+    int rowCount(const QModelIndex &padre = QModelIndex()) const override
+    {
+        return padre.isValid() ? 0 : int(filas_.size());
+    }
+    int columnCount(const QModelIndex &padre = QModelIndex()) const override { return padre.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex &i, int rol) const override
+    {
+        if (!i.isValid())
+            return QVariant();
+        const int r = i.row(), c = i.column();
+        const bool fijo = r < g_->fixedRows_ || c < g_->fixedCols_;
+        const Estilo *e = EstiloDe(r, c);
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const QString t = Texto(r, c);
+            return t.isEmpty() ? QVariant() : QVariant(t);
+        }
+        case Qt::BackgroundRole:
+            if (e && e->conFondo)
+                return QBrush(e->fondo);
+            return fijo ? QVariant(QBrush(g_->backFixed_)) : QVariant();
+        case Qt::ForegroundRole:
+            if (e && e->conTexto)
+                return QBrush(e->texto);
+            return fijo ? QVariant(QBrush(g_->foreFixed_)) : QVariant();
+        case Qt::FontRole:
+            if (e && e->negrita >= 0) {
+                QFont f = g_->font();
+                f.setBold(e->negrita == 1);
+                return f;
+            }
+            return QVariant();
+        case Qt::TextAlignmentRole:
+            return int(Alineacion(r, c));
+        default:
+            return QVariant();
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        if (!i.isValid())
+            return Qt::NoItemFlags;
+        const bool fijo = i.row() < g_->fixedRows_ || i.column() < g_->fixedCols_;
+        return fijo ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+
+    Qt::Alignment Alineacion(int r, int c) const
+    {
+        const bool fijo = r < g_->fixedRows_ || c < g_->fixedCols_;
+        const Estilo *e = EstiloDe(r, c);
+        const int a = e && e->alineacion >= 0 ? e->alineacion
+                      : size_t(c) < g_->colAlign_.size() ? g_->colAlign_[size_t(c)]
+                                                         : 9;
+        if (fijo && a == 9)
+            return Qt::AlignCenter;
+        if (a == 3 || a == 4 || a == 5)
+            return Qt::AlignCenter;
+        if (a == 6 || a == 7 || a == 8)
+            return Qt::AlignVCenter | Qt::AlignRight;
+        return Qt::AlignVCenter | Qt::AlignLeft;
+    }
+
+    QString Texto(int r, int c) const
+    {
+        const Fila &f = filas_[size_t(r)];
+        if (size_t(c) >= f.fin.size())
+            return QString();
+        const quint32 desde = c == 0 ? 0 : f.fin[size_t(c) - 1];
+        const quint32 hasta = f.fin[size_t(c)];
+        return hasta == desde ? QString() : f.texto.mid(qsizetype(desde), qsizetype(hasta - desde));
+    }
+
+    void PonTexto(int r, int c, const QString &t)
+    {
+        Fila &f = filas_[size_t(r)];
+        if (size_t(c) >= f.fin.size()) {
+            if (t.isEmpty())
+                return;
+            f.fin.resize(size_t(c) + 1, quint32(f.texto.size()));
+        }
+        const quint32 desde = c == 0 ? 0 : f.fin[size_t(c) - 1];
+        const quint32 hasta = f.fin[size_t(c)];
+        const qsizetype largo = qsizetype(hasta - desde);
+        if (largo == t.size() && QStringView(f.texto).mid(qsizetype(desde), largo) == t)
+            return;
+        f.texto.replace(qsizetype(desde), largo, t);
+        const qint64 delta = qint64(t.size()) - qint64(largo);
+        for (size_t k = size_t(c); k < f.fin.size(); ++k)
+            f.fin[k] = quint32(qint64(f.fin[k]) + delta);
+        // The empty cells at the end keep nothing.
+        while (!f.fin.empty() && (f.fin.size() == 1 ? f.fin.back() == 0 : f.fin.back() == f.fin[f.fin.size() - 2]))
+            f.fin.pop_back();
+        if (f.fin.empty())
+            f.texto = QString();
+        if (f.fin.capacity() > f.fin.size() + 16)
+            f.fin.shrink_to_fit();
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+
+    const Estilo *EstiloDe(int r, int c) const
+    {
+        const Fila &f = filas_[size_t(r)];
+        if (!f.estilos)
+            return nullptr;
+        const auto it = f.estilos->find(c);
+        return it == f.estilos->end() ? nullptr : &it->second;
+    }
+    // The cell's own style, made when missing; Cambia tells the view.
+    Estilo &EstiloPropio(int r, int c)
+    {
+        Fila &f = filas_[size_t(r)];
+        if (!f.estilos)
+            f.estilos = std::make_unique<std::map<int, Estilo>>();
+        return (*f.estilos)[c];
+    }
+    void Cambia(int r, int c)
+    {
+        const QModelIndex i = index(r, c);
+        emit dataChanged(i, i);
+    }
+
+    void PonFilas(int n)
+    {
+        const int antes = int(filas_.size());
+        if (n > antes) {
+            beginInsertRows(QModelIndex(), antes, n - 1);
+            filas_.resize(size_t(n));
+            endInsertRows();
+        } else if (n < antes) {
+            beginRemoveRows(QModelIndex(), n, antes - 1);
+            filas_.resize(size_t(n));
+            endRemoveRows();
+        }
+    }
+    void PonColumnas(int n)
+    {
+        if (n > cols_) {
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+            cols_ = n;
+            endInsertColumns();
+        } else if (n < cols_) {
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+            cols_ = n;
+            for (Fila &f : filas_) {
+                if (f.fin.size() > size_t(n)) {
+                    f.texto.truncate(n == 0 ? 0 : qsizetype(f.fin[size_t(n) - 1]));
+                    f.fin.resize(size_t(n));
+                }
+                if (f.estilos)
+                    f.estilos->erase(f.estilos->lower_bound(n), f.estilos->end());
+            }
+            endRemoveColumns();
+        }
+    }
+    void InsertaFila(int r)
+    {
+        beginInsertRows(QModelIndex(), r, r);
+        filas_.insert(filas_.begin() + r, Fila());
+        endInsertRows();
+    }
+    void QuitaFila(int r)
+    {
+        beginRemoveRows(QModelIndex(), r, r);
+        filas_.erase(filas_.begin() + r);
+        endRemoveRows();
+    }
+    // Every text and every cell's own style dropped (rows, columns and
+    // their sizes stay: a model reset would drop the sizes).
+    void Vacia()
+    {
+        for (Fila &f : filas_)
+            f = Fila();
+        Repinta();
+    }
+    // The fixed cells or the column alignments changed: everything is shown again.
+    void Repinta()
+    {
+        if (!filas_.empty() && cols_ > 0)
+            emit dataChanged(index(0, 0), index(int(filas_.size()) - 1, cols_ - 1));
+    }
+
+private:
+    struct Fila {
+        QString texto;               // the row's cell texts, one after another
+        std::vector<quint32> fin;    // where the text of cell c ends; cells past the last are empty
+        std::unique_ptr<std::map<int, Estilo>> estilos;  // cells with a style of their own
+    };
+    MSFlexGrid *g_;
+    std::vector<Fila> filas_;
+    int cols_ = 0;
+};
+
+MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableView(parent), celdas_(new Celdas(this))
+{
+    colAlign_.assign(2, 9);
+    colTwips_.assign(2, -1);
+    rowData_.assign(2, 0);
+    celdas_->PonColumnas(2);
+    celdas_->PonFilas(2);
+    setModel(celdas_);
+    backFixed_ = palette().color(QPalette::Button);
+    foreFixed_ = palette().color(QPalette::ButtonText);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(TwipsToPixelsY(240));
+    horizontalHeader()->setDefaultSectionSize(TwipsToPixelsX(960));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    syncing_ = true;
+    setCurrentIndex(celdas_->index(row_, col_));
+    syncing_ = false;
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &actual, const QModelIndex &) {
+                const int r = actual.row(), c = actual.column();
+                if (syncing_ || r < 0 || c < 0 || (r == row_ && c == col_))
+                    return;
+                if (r < fixedRows_ || c < fixedCols_) {
+                    // The operator cannot make a fixed cell the current one.
+                    syncing_ = true;
+                    setCurrentIndex(celdas_->index(row_, col_));
+                    syncing_ = false;
+                    return;
+                }
+                emit LeaveCell();
+                row_ = rowSel_ = r;
+                col_ = colSel_ = c;
+                emit EnterCell();
+                emit RowColChange();
+            });
+}
+
+MSFlexGrid::~MSFlexGrid() = default;
+
+int MSFlexGrid::rowCount() const { return celdas_->rowCount(); }
+int MSFlexGrid::columnCount() const { return celdas_->columnCount(); }
+int MSFlexGrid::currentRow() const { return currentIndex().row(); }
+int MSFlexGrid::currentColumn() const { return currentIndex().column(); }
+
+void MSFlexGrid::SetRows(int n)
+{
+    if (n < 0 || n < fixedRows_)
+        throw Error(30015, QStringLiteral("Can not remove fixed rows"));
+    celdas_->PonFilas(n);
+    rowData_.resize(size_t(n), 0);
+    if (row_ >= n)
+        row_ = rowSel_ = std::max(0, n - 1);
+}
+
+void MSFlexGrid::SetCols(int n)
+{
+    if (n < 0 || n < fixedCols_)
+        throw Error(30016, QStringLiteral("Can not remove fixed columns"));
+    celdas_->PonColumnas(n);
+    colAlign_.resize(size_t(n), 9);
+    colTwips_.resize(size_t(n), -1);
+    if (col_ >= n)
+        col_ = colSel_ = std::max(0, n - 1);
+}
+
+void MSFlexGrid::SetFixedRows(int n)
+{
+    if (n < 0 || n > rowCount())
+        throw Error(30009, QStringLiteral("Invalid Row value"));
+    fixedRows_ = n;
+    celdas_->Repinta();
+}
+
+void MSFlexGrid::SetFixedCols(int n)
+{
+    if (n < 0 || n > columnCount())
+        throw Error(30010, QStringLiteral("Invalid Col value"));
+    fixedCols_ = n;
+    celdas_->Repinta();
+}
+
+void MSFlexGrid::moveTo(int r, int c)
+{
+    if (r < 0 || r >= rowCount())
+        throw Error(30009, QStringLiteral("Invalid Row value"));
+    if (c < 0 || c >= columnCount())
+        throw Error(30010, QStringLiteral("Invalid Col value"));
+    if (r == row_ && c == col_)
+        return;
+    emit LeaveCell();
+    row_ = rowSel_ = r;
+    col_ = colSel_ = c;
+    syncing_ = true;
+    setCurrentIndex(celdas_->index(r, c));
+    syncing_ = false;
+    emit EnterCell();
+    emit RowColChange();
+}
+
+void MSFlexGrid::SetRow(int r) { moveTo(r, col_); }
+void MSFlexGrid::SetCol(int c) { moveTo(row_, c); }
+void MSFlexGrid::SetRowCol(int r, int c) { moveTo(r, c); }
+
+int MSFlexGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? fixedRows_ : std::max(r, fixedRows_);
+}
+
+void MSFlexGrid::SetTopRow(int r)
+{
+    if (r < 0 || r >= rowCount())
+        throw Error(30009, QStringLiteral("Invalid Row value"));
+    scrollTo(celdas_->index(r, 0), QAbstractItemView::PositionAtTop);
+}
+
+void MSFlexGrid::checkCell(int r, int c) const
+{
+    if (r < 0 || r >= rowCount() || c < 0 || c >= columnCount())
+        SubscriptOutOfRange();
+}
+
+template <class F>
+void MSFlexGrid::forFilled(F f)
+{
+    if (fillStyle_ == 0)
+        return f(row_, col_);
+    const int r0 = std::min(row_, rowSel_), r1 = std::min(std::max(row_, rowSel_), rowCount() - 1);
+    const int c0 = std::min(col_, colSel_), c1 = std::min(std::max(col_, colSel_), columnCount() - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            f(r, c);
+}
+
+int MSFlexGrid::CellAlignment() const
+{
+    checkCell(row_, col_);
+    const Celdas::Estilo *e = celdas_->EstiloDe(row_, col_);
+    return e && e->alineacion >= 0 ? e->alineacion : colAlign_[size_t(col_)];
+}
+
+void MSFlexGrid::SetCellAlignment(int alignment)
+{
+    if (alignment < 0 || alignment > 9)
+        throw Error(380, QStringLiteral("Invalid property value"));
+    forFilled([&](int r, int c) {
+        checkCell(r, c);
+        celdas_->EstiloPropio(r, c).alineacion = alignment;
+        celdas_->Cambia(r, c);
+    });
+}
+
+void MSFlexGrid::SetFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+QString MSFlexGrid::TextArray(int index) const
+{
+    if (index < 0 || columnCount() == 0)
+        SubscriptOutOfRange();
+    return TextMatrix(index / columnCount(), index % columnCount());
+}
+
+void MSFlexGrid::SetTextArray(int index, const QString &text)
+{
+    if (index < 0 || columnCount() == 0)
+        SubscriptOutOfRange();
+    SetTextMatrix(index / columnCount(), index % columnCount(), text);
+}
+
+void MSFlexGrid::SetBackColorFixed(const QColor &c)
+{
+    backFixed_ = c;
+    celdas_->Repinta();
+}
+
+void MSFlexGrid::SetForeColorFixed(const QColor &c)
+{
+    foreFixed_ = c;
+    celdas_->Repinta();
+}
+
+QString MSFlexGrid::TextMatrix(int r, int c) const
+{
+    checkCell(r, c);
+    return celdas_->Texto(r, c);
+}
+
+void MSFlexGrid::SetTextMatrix(int r, int c, const QString &text)
+{
+    checkCell(r, c);
+    celdas_->PonTexto(r, c, text);
+}
+
+int MSFlexGrid::ColWidth(int c) const
+{
+    if (c < 0 || c >= columnCount())
+        SubscriptOutOfRange();
+    if (isColumnHidden(c))
+        return 0;
+    const int set = colTwips_[size_t(c)];
+    if (set > 0 && TwipsToPixelsX(set) == columnWidth(c))
+        return set;
+    return PixelsToTwipsX(columnWidth(c));
+}
+
+void MSFlexGrid::SetColWidth(int c, int twips)
+{
+    if (c < 0 || c >= columnCount())
+        SubscriptOutOfRange();
+    if (twips < 0) {  // -1: the default width
+        colTwips_[size_t(c)] = -1;
+        setColumnHidden(c, false);
+        setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+        return;
+    }
+    colTwips_[size_t(c)] = twips;
+    setColumnHidden(c, twips == 0);
+    if (twips > 0)
+        setColumnWidth(c, TwipsToPixelsX(twips));
+}
+
+int MSFlexGrid::RowHeight(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        SubscriptOutOfRange();
+    return isRowHidden(r) ? 0 : PixelsToTwipsY(rowHeight(r));
+}
+
+void MSFlexGrid::SetRowHeight(int r, int twips)
+{
+    if (r < 0 || r >= rowCount())
+        SubscriptOutOfRange();
+    setRowHidden(r, twips == 0);
+    if (twips > 0)
+        setRowHeight(r, TwipsToPixelsY(twips));
+}
+
+int MSFlexGrid::CellLeft() const
+{
+    const QRect rc = visualRect(celdas_->index(row_, col_));
+    return PixelsToTwipsX(rc.left() + viewport()->x());
+}
+
+int MSFlexGrid::CellTop() const
+{
+    const QRect rc = visualRect(celdas_->index(row_, col_));
+    return PixelsToTwipsY(rc.top() + viewport()->y());
+}
+
+int MSFlexGrid::CellWidth() const { return PixelsToTwipsX(visualRect(celdas_->index(row_, col_)).width()); }
+int MSFlexGrid::CellHeight() const { return PixelsToTwipsY(visualRect(celdas_->index(row_, col_)).height()); }
+
+void MSFlexGrid::SetColAlignment(int c, int alignment)
+{
+    if (c < 0 || c >= columnCount())
+        SubscriptOutOfRange();
+    colAlign_[size_t(c)] = alignment;
+    if (rowCount() > 0)
+        emit celdas_->dataChanged(celdas_->index(0, c), celdas_->index(rowCount() - 1, c));
+}
+
+int MSFlexGrid::ColAlignment(int c) const
+{
+    if (c < 0 || c >= columnCount())
+        SubscriptOutOfRange();
+    return colAlign_[size_t(c)];
+}
+
+void MSFlexGrid::SetCellBackColor(int r, int c, const QColor &color)
+{
+    checkCell(r, c);
+    auto &e = celdas_->EstiloPropio(r, c);
+    e.fondo = color;
+    e.conFondo = true;
+    celdas_->Cambia(r, c);
+}
+
+QColor MSFlexGrid::CellBackColor(int r, int c) const
+{
+    checkCell(r, c);
+    const Celdas::Estilo *e = celdas_->EstiloDe(r, c);
+    if (e && e->conFondo)
+        return e->fondo;
+    if (r < fixedRows_ || c < fixedCols_)
+        return backFixed_;
+    return palette().color(QPalette::Base);
+}
+
+void MSFlexGrid::SetCellForeColor(int r, int c, const QColor &color)
+{
+    checkCell(r, c);
+    auto &e = celdas_->EstiloPropio(r, c);
+    e.texto = color;
+    e.conTexto = true;
+    celdas_->Cambia(r, c);
+}
+
+QColor MSFlexGrid::CellForeColor() const
+{
+    checkCell(row_, col_);
+    const Celdas::Estilo *e = celdas_->EstiloDe(row_, col_);
+    if (e && e->conTexto)
+        return e->texto;
+    if (row_ < fixedRows_ || col_ < fixedCols_)
+        return foreFixed_;
+    return palette().color(QPalette::Text);
+}
+
+void MSFlexGrid::SetCellFontBold(int r, int c, bool bold)
+{
+    checkCell(r, c);
+    celdas_->EstiloPropio(r, c).negrita = bold ? 1 : 0;
+    celdas_->Cambia(r, c);
+}
+
+long MSFlexGrid::RowData(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        SubscriptOutOfRange();
+    return rowData_[size_t(r)];
+}
+
+void MSFlexGrid::SetRowData(int r, long v)
+{
+    if (r < 0 || r >= rowCount())
+        SubscriptOutOfRange();
+    rowData_[size_t(r)] = v;
+}
+
+void MSFlexGrid::AddItem(const QString &tabbedText, int index)
+{
+    const int r = index < 0 ? rowCount() : index;
+    if (r > rowCount())
+        throw Error(30009, QStringLiteral("Invalid Row value"));
+    celdas_->InsertaFila(r);
+    rowData_.insert(rowData_.begin() + r, 0);
+    const QStringList parts = tabbedText.split(QLatin1Char('\t'));
+    for (int c = 0; c < columnCount() && c < parts.size(); ++c)
+        celdas_->PonTexto(r, c, parts.at(c));
+}
+
+void MSFlexGrid::RemoveItem(int index)
+{
+    if (index < 0 || index >= rowCount())
+        throw Error(30009, QStringLiteral("Invalid Row value"));
+    if (rowCount() - 1 < fixedRows_ || rowCount() == 1)
+        throw Error(30015, QStringLiteral("Cannot remove last non-fixed row"));
+    celdas_->QuitaFila(index);
+    rowData_.erase(rowData_.begin() + index);
+    if (row_ >= rowCount())
+        row_ = rowSel_ = rowCount() - 1;
+}
+
+void MSFlexGrid::Clear() { celdas_->Vacia(); }
+
+void MSFlexGrid::keyPressEvent(QKeyEvent *e)
+{
+    emit KeyDown(VbKeyCode(e), VbShift(e));
+    if (!e->text().isEmpty())
+        emit KeyPress(e->text().at(0).unicode());
+    QTableView::keyPressEvent(e);
+}
+
+void MSFlexGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTableView::mouseReleaseEvent(e);
+    emit Click();
+}
+
+void MSFlexGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+} // namespace vb
