@@ -98,15 +98,23 @@ void Franja(QLabel *l, const QColor &fondo, const QColor &letra, double puntos)
                          .arg(fondo.name(), letra.name()));
 }
 
+// A control on a coloured strip. Its caption is black in every state, so
+// that no skin's text colour (an accent, a greyed disabled colour) lands on
+// the strip's own colour.
 void Fondo(QWidget *w, const QColor &fondo)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, fondo);
     p.setColor(QPalette::Button, fondo);
+    for (auto grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(grupo, QPalette::WindowText, Qt::black);
+        p.setColor(grupo, QPalette::ButtonText, Qt::black);
+    }
     w->setPalette(p);
-    w->setStyleSheet(QStringLiteral("%1 { background-color: %2; }")
-                         .arg(QString::fromLatin1(w->metaObject()->className()), fondo.name()));
+    const QString clase = QString::fromLatin1(w->metaObject()->className());
+    w->setStyleSheet(QStringLiteral("%1 { background-color: %2; color: black; } %1:disabled { color: #3c3c3c; }")
+                         .arg(clase, fondo.name()));
 }
 
 // A column's width: the layout's width, widened when the list's font needs

@@ -4,11 +4,34 @@
 #include "requests/FrmQuelvo.h"
 
 #include "stockform/FrmMvStock.h"
+#include "vb/VbControls.h"
 #include "vb/ui.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The stock window's own minimum (9450 twips wide) cuts its header: it comes
+// up as wide as its header's controls and the company panel beside them
+// need (855 pixels at the suite's 15 twips a pixel).
+void TamanoConEncabezado(FrmMvStock &v)
+{
+    v.Form_Resize();
+    int derecha = 0;
+    for (QWidget *w : v.FrmEnc0->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            derecha = std::max(derecha, w->geometry().right());
+    const int margen = vb::TwipsToPixelsX(60);
+    v.resize(std::max(v.width(), derecha + margen + (v.width() - v.FrmEnc0->width())),
+             std::max(v.height(), vb::TwipsToPixelsY(9000)));
+}
+
+} // namespace
 
 void FrmQuelvo::AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, const QString &Archivo)
 {
@@ -36,6 +59,7 @@ void FrmQuelvo::AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, con
         QString archivo = Archivo;
         Ventana.ImportarDatos(archivo);
     }
+    TamanoConEncabezado(Ventana);
     ui::ShowModal(&Ventana);
     Ventana.Form_Unload();
 }

@@ -6,11 +6,16 @@
 
 #include "requests/FrmNroSolicitudPnl.h"
 #include "requests/FrmStatus.h"
+#include "support/Screenshot.h"
 #include "stockform/FrmMvStock.h"
 #include "vb/App.h"
 #include "vb/Win1252.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +139,44 @@ TEST_F(Autorizar, MissingAndConfirmedRequestsAreListedAsErrorsAndSkipped)
                                     "Solicitud 000100000123X=Inactivo", "Finalizando=Finalizado"}));
     EXPECT_EQ(w.Estado->pCanPasos, 4);
     EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+}
+
+// The stock window opened from the collector comes up wide enough for its
+// header: every control of the header inside it, every text whole.
+TEST_F(Autorizar, TheStockWindowFromTheCollectorShowsItsWholeHeader)
+{
+    testsupport::InstalaEstilos(home());
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo({"ART1\t3\t123"}));
+    QImage captura;
+    ops->answerModal([&captura](QDialog *d) {
+        auto *v = qobject_cast<FrmMvStock *>(d);
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QRect dentro = v->FrmEnc0->contentsRect();
+        for (QWidget *c : v->FrmEnc0->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (c->isHidden())
+                continue;
+            const std::string nombre = c->objectName().toStdString();
+            EXPECT_LE(c->geometry().right(), dentro.right()) << nombre;
+            const QFontMetrics fm(c->font());
+            if (auto *e = qobject_cast<QLineEdit *>(c))
+                EXPECT_LE(fm.horizontalAdvance(e->text()) + 6, e->width()) << nombre;
+            else if (auto *b = qobject_cast<QPushButton *>(c))
+                EXPECT_LE(fm.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8, b->width()) << nombre;
+            else if (auto *cb = qobject_cast<QComboBox *>(c))  // the type's caption; its code waits past the blanks
+                EXPECT_LE(fm.horizontalAdvance(cb->currentText().section(QStringLiteral("  "), 0, 0)) + 24, cb->width())
+                    << nombre;
+        }
+        EXPECT_TRUE(v->CmbLista->currentText().contains(QStringLiteral("SPNL")));
+        captura = testsupport::GuardaCaptura(v, "FrmMvStock_desde_colector.png");
+        return int(QDialog::Rejected);
+    });
+    w.CmdAutorizar_Click();
+    EXPECT_FALSE(captura.isNull());
 }
 
 TEST_F(Autorizar, AnEmptyFileOnlyFinishes)

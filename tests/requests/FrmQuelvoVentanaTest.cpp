@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace quelvo_test;
 
 namespace {
@@ -296,6 +298,30 @@ TEST_F(Ventana, ScreenshotOfTheDemoStoreroom)
     EXPECT_GT(tintaMasOscura(w.CmdAnular), 120);
     for (QWidget *o : {static_cast<QWidget *>(w.optArticulos), static_cast<QWidget *>(w.optUsuarios)})
         EXPECT_GE(o->width(), o->sizeHint().width()) << o->objectName().toStdString();
+    // The captions on the orange strip read on the skin, also when the
+    // options are not available: the ink stands out from the strip.
+    auto contraste = [](QWidget *o) {
+        const QImage img = o->grab().toImage();
+        const auto luz = [](QColor c) {
+            const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+        };
+        const double fondo = luz(QColor(img.pixel(img.width() - 2, 1)));
+        double mayor = 1;
+        // The caption's part: right of the indicator.
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 24; x < img.width(); ++x) {
+                const double l = luz(QColor(img.pixel(x, y)));
+                mayor = std::max(mayor, (std::max(l, fondo) + 0.05) / (std::min(l, fondo) + 0.05));
+            }
+        return mayor;
+    };
+    for (QWidget *o : {static_cast<QWidget *>(w.optArticulos), static_cast<QWidget *>(w.optUsuarios)}) {
+        EXPECT_GE(contraste(o), 4.5) << o->objectName().toStdString();
+        o->setEnabled(false);
+        EXPECT_GE(contraste(o), 3.0) << o->objectName().toStdString() << " disabled";
+        o->setEnabled(true);
+    }
     EXPECT_GE(w.Label1_1->height(), w.Label1_1->sizeHint().height());
 
     const QImage pedidos = testsupport::GuardaCaptura(&w, "FrmQuelvo.png");
