@@ -1838,7 +1838,8 @@ private:
         return nullptr;
     }
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
-    std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape);
+    std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape, bool eager = true);
+    QSet<size_t> seenOnce_;  // shapes a long batch met once, by hash
     // The batch's shape; read from one of the last texts shaped when only its
     // values changed (a list's rows run a few statements in turn).
     tsql::Shape shapeOf(const QString &sql)
@@ -2590,8 +2591,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             releaseAll(0);
             throw Raise(errors, toError(f));
         }
-        if (batch.size() > 1)
-            known.insert(prepared[k].text);
+        qsizetype at = 0, length = 0;
+        if (batch.size() > 1 && (batch.size() <= 1024 || batch.binds(k, &at, &length)))
+            known.insert(prepared[k].text);  // a long batch's own texts seldom come again
         const qint64 bytes = sqlite3_stmt_status(prepared[k].st, SQLITE_STMTSTATUS_MEMUSED, 0);
         if (heldBytes == 0 || heldBytes + bytes <= kHeldBytes) {
             heldBytes += bytes;  // stays compiled for its turn
@@ -2798,7 +2800,7 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
                                  && whole.free[literalsBefore + k].pos == span.pos + shape.free[k].pos;
             }
             if (!shape.key.isEmpty()) {
-                if (auto sh = shared(text, shape)) {
+                if (auto sh = shared(text, shape, sql.size() <= kCachedBatchChars)) {
                     batch.addShared(sh, span.pos, span.len);
                     if (composable) {
                         for (size_t s = 0; s < sh->batch->statements.size(); ++s) {
@@ -2850,10 +2852,22 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
     return true;
 }
 
-std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &sql, const tsql::Shape &shape)
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &sql, const tsql::Shape &shape, bool eager)
 {
     if (auto known = knownShared(shape))
         return known;
+    if (!eager && shapes_.find(shape.key) == shapes_.end()) {
+        // A long batch proves a shape when it meets it again: a bulk load of
+        // statements that never repeat their shape (a numeric code in each)
+        // is translated statement by statement, as before the sharing.
+        const size_t h = qHash(shape.key);
+        if (!seenOnce_.contains(h)) {
+            if (seenOnce_.size() > 8192)
+                seenOnce_.clear();
+            seenOnce_.insert(h);
+            return nullptr;
+        }
+    }
     if (shapes_.size() > 1024)
         shapes_.clear();
     Variants &v = shapes_[shape.key];
