@@ -1562,6 +1562,7 @@ private:
         Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
         Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
         Exec(db_, QStringLiteral("PRAGMA synchronous = NORMAL"));
+        UpgradeStockBalances(db_);
         catalog_ = std::make_unique<SqliteCatalog>(db_);
         catalog_->setCurrentDatabase(database_);
         catalog_->setAttacher([this](const QString &name) { return attach(name); });

@@ -42,6 +42,14 @@ long CompiledStatements();
 // empty: every table of the main database.
 void InstallColumnChecks(sqlite3 *db, const QString &table = QString());
 
+// Brings the stock balance triggers and views of an embedded database file
+// made before their last change up to the schema folder's
+// "43-stock-saldos.sql" and recomputes every balance from the movements, once:
+// a file whose objects are current, or that has none, is left alone. Runs in
+// a transaction of its own; when the file is busy, read-only or the schema
+// file is missing it changes nothing and the next opening tries again.
+void UpgradeStockBalances(sqlite3 *db);
+
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged) and words that
 // name the file.

@@ -98,6 +98,70 @@ void CifraSql(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+namespace sqlite {
+
+namespace {
+
+QString StoredSql(sqlite3 *db, const char *type, const char *name)
+{
+    sqlite3_stmt *st = nullptr;
+    QString sql;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = ?1 AND name = ?2", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return sql;
+}
+
+// 0: current, 1: made before the last change, -1: no stock balances here.
+int StockBalancesState(sqlite3 *db)
+{
+    const QString trigger = StoredSql(db, "trigger", "STK_MV_STOCK_AI");
+    if (trigger.isEmpty())
+        return -1;
+    // The balances are kept under the unit as stored (trailing blanks off)
+    // and the unit view gives one summed row per unit.
+    const bool current = trigger.contains(QLatin1String("RTRIM(NEW.IdUnidadBase)"), Qt::CaseInsensitive) &&
+                         StoredSql(db, "view", "STK_SALDOS_UNIDADES").contains(QLatin1String("SUM(t.STOCK"), Qt::CaseInsensitive);
+    return current ? 0 : 1;
+}
+
+} // namespace
+
+void UpgradeStockBalances(sqlite3 *db)
+{
+    if (StockBalancesState(db) != 1)
+        return;
+    QFile in(QDir(SchemaFolder()).filePath(QStringLiteral("43-stock-saldos.sql")));
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QString file = in.fileName();
+    const QString sql = QString::fromUtf8(in.readAll());
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        // Another connection may have done it meanwhile.
+        if (StockBalancesState(db) == 1) {
+            Run(db,
+                QStringLiteral("DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
+                               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
+                               "DROP TRIGGER IF EXISTS STK_RECALCULO_SALDOS_AI; DROP VIEW IF EXISTS STK_SALDOS_UNIDADES;"),
+                file);
+            Run(db, sql, file);
+            Run(db, QStringLiteral("INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (datetime('now', 'localtime'))"), file);
+        }
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace sqlite
+
 void SetSchemaCipher(SchemaCipher cipher)
 {
     Cipher() = std::move(cipher);

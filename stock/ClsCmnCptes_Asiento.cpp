@@ -187,7 +187,7 @@ QString ClsCmnCptes::GeneraAsientoStock(vb::MSFlexGrid &Grid, QString &eMotivoSt
              }
          },
          [&] {
-             if (termina || SoloRegistro != 0)
+             if (termina || SoloRegistro != 0 || ReemplazaAsiento)
                  return;
              QString existente;
              if (Def_QConsulta::ObtieneNroAsiento(TC, Suc, Nro, Letra, existente, QString(), true))

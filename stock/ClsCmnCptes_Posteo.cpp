@@ -116,6 +116,7 @@ public:
         std::vector<Stock::InsumoArticulo> insumos;
         Stock::InsumoArticulo insumo;           // the bill entry being written
         QString codigoLinea, unidadLinea;
+        QString unidadBaseInsumo;               // the unit the input row's CantidadUd is in
         double cantidadLinea = 0;
         bool porcentaje = false, producido = false;
         QString codigoInsumo, textoLibre;
@@ -125,6 +126,19 @@ public:
     } consumo;
 
     QString C(int col) const { return g_.TextMatrix(fila, col); }
+    // A quantity in the line's unit taken to the article's base unit by the
+    // line's coefficient and operator, as the line's column 76 is reckoned:
+    // a lot or serial entry of 2 boxes of 10 is 20 units. The line in its
+    // base unit, or without coefficient, keeps the quantity.
+    double EnUnidadBase(double cantidad) const
+    {
+        if (vb::Trim(C(43)).isEmpty() || Igual(vb::Trim(C(5)), vb::Trim(C(43))))
+            return cantidad;
+        const double coeficiente = vb::Trim(C(9)).isEmpty() ? 1 : BriscaNet2::Funciones().TextoADoble(C(9));
+        if (coeficiente == 0)
+            return cantidad;
+        return vb::Trim(C(32)) == QLatin1String("/") ? cantidad / coeficiente : cantidad * coeficiente;
+    }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
     // Every quantity cell is read as the window reads it.
@@ -233,8 +247,20 @@ bool Posteo::Prepara(bool &HayError)
             signo = -1;
     });
     Paso([&] {
-        if (((ordenProduccion && asignaLoteIngOP) || asignaLoteIng) && signo == 1)
-            *LoteFijo = cls_.ObtieneLoteAutomatico();
+        if (!(((ordenProduccion && asignaLoteIngOP) || asignaLoteIng) && signo == 1))
+            return;
+        *LoteFijo = cls_.ObtieneLoteAutomatico();
+        // The number is read before the caller's batch runs, so two receipts
+        // at once may take the same one: the batch reserves it in the number
+        // register, where a second reservation fails as a duplicate key and
+        // the save renumbers and posts again, reading the next free lot. (A
+        // sign imposed by the caller is the copy of a transfer for another
+        // company's database, whose lots this database does not number.)
+        const QString lote = vb::Trim(*LoteFijo);
+        if (GeneraSentenciaSQL && SignoRemota == 0 && !lote.isEmpty() && lote.size() <= 8)
+            *SqlTemp += QStringLiteral("\r INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('LOTE','0000','") +
+                        dbtext::DoblaComillas(vb::Right(QStringLiteral("00000000") + lote, 8)) +
+                        QStringLiteral("','L')");
     });
     app::DoEvents();
     Paso([&] {
@@ -629,7 +655,7 @@ void Posteo::Columnas()
     } else if (!vb::Trim(C(43)).isEmpty()) {
         double ud = 0;
         if (conLoteOSerie)
-            ud = cantidad;
+            ud = EnUnidadBase(cantidad);
         else if (signo == -1)
             ud = signo * moneda(76);
         else
@@ -827,6 +853,14 @@ bool Posteo::DescargaInsumos(bool &HayError)
                 c.numero = Stock::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"),
                                                            QStringLiteral("X"));
         });
+        // A consumption that cannot be numbered (the numbering has told the
+        // operator why) fails the posting: its rows never go without a voucher.
+        if (vb::Trim(c.numero).isEmpty()) {
+            if (MuestraCartel)
+                gCartel().CartelCerrar();
+            HayError = true;
+            return false;
+        }
         if (c.porcentaje) {
             c.producido = true;
             const bool escrita = ArmaMovimientoInsumo(HayError, nullptr);
@@ -930,13 +964,27 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         } else {
             cantidad = (lote ? lote->Cantidad : c.cantidadInsumo) * signo;
             cantidadUd = cantidad;
+            // The input's stock is kept in its own base unit: the bill's
+            // quantity is converted to it (the produced line's unit only
+            // stands in for an input without one).
+            c.unidadBaseInsumo = c.unidadLinea;
+            if (!libre) {
+                const QString base = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
+                    QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(vb::Trim(c.codigoInsumo), 25),
+                    QStringLiteral("IdUnidad"), QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
+                if (!base.isEmpty())
+                    c.unidadBaseInsumo = base;
+            }
             const QString unidadInsumo = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
-            if (!unidadInsumo.isEmpty()) {
+            if (!unidadInsumo.isEmpty() && Igual(unidadInsumo, c.unidadBaseInsumo)) {
+                c.coeficiente = 1;
+            } else if (!unidadInsumo.isEmpty()) {
                 QString unidad = unidadInsumo;
                 bool sinUnidad = false;
                 double coeficiente = 0;
-                const bool hay = Stock::IdArticuloTieneEquivalencias(CodigoPlano(c.codigoInsumo, 25), c.unidadLinea,
-                                                                     c.operador, unidad, coeficiente, sinUnidad);
+                const bool hay = Stock::IdArticuloTieneEquivalencias(CodigoPlano(c.codigoInsumo, 25),
+                                                                     c.unidadBaseInsumo, c.operador, unidad,
+                                                                     coeficiente, sinUnidad);
                 c.coeficiente = coeficiente;
                 if (hay && c.operador == QLatin1String("*")) {
                     if (c.coeficiente == 0)
@@ -998,7 +1046,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
             pon("IdUnidad", unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
             pon("CantidadUd", Numero(cantidadUd));
-            pon("IdUnidadBase", Codigo(c.unidadLinea, 4));
+            pon("IdUnidadBase", Codigo(c.unidadBaseInsumo, 4));
         }
         pon("equiv_udbase", Numero(c.coeficiente));
         pon("Cantidad", Numero(cantidad));

@@ -319,6 +319,10 @@ public:
                                int32_t SoloRegistro = 0);
     // The last entry number this instance gave out (0 before the first).
     double UltimoNroAsiento = 0;
+    // Set by a save whose batch deletes the voucher's accounting entry before
+    // the new one is written (a modified voucher): the whole-grid entry is
+    // then built although the old lines are still stored while it is prepared.
+    bool ReemplazaAsiento = false;
 
     // The audit row (V_MV_CPTEACCIONES) of a voucher action: 'A' creation,
     // else 'M' change, else 'B' removal. GeneraSentencia returns the INSERT in

@@ -275,4 +275,25 @@ TEST_F(InsumosTest, TransferConsumesBothWaysUnderOneReservedNumber)
     EXPECT_EQ(Filas(L("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")), QStringList({L("1")}));
 }
 
+
+// The consumption voucher cannot be numbered (its book's numbers are used up
+// to the last): the posting fails, as the save must, instead of writing the
+// input rows without a voucher.
+TEST_F(InsumosTest, AConsumptionThatCannotBeNumberedFailsThePosting)
+{
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad) VALUES "
+              "('PE', '000100000005X', 'CLAVO', 0), ('PE', '000199999999X', 'CLAVO', 0)"));
+    ops->answerMsg(ui::vbAbort);
+    Grilla({{{0, L("MESA")}, {5, L("UN")}, {8, L("3")}}});
+    QString sql, deposito = L("1"), destino, motivo, tcOrigen, cpte, loteFijo;
+    bool hayError = false;
+    cls_->ActualizaStock(*grid_, L("VS"), L("000100000001X"), L("0"), L("13/12/2026"), deposito, destino, motivo,
+                         tcOrigen, cpte, false, L("PorDefault"), true, sql, hayError, L("Null"), loteFijo, QString(),
+                         QString(), 0, false, QString(), 0, L("   1"), vb::Currency::FromRaw(10000));
+    EXPECT_TRUE(hayError);
+    EXPECT_FALSE(sql.contains(L("'PE'")));
+    ASSERT_EQ(ops->boxes.size(), 1u);  // the numbering's own error
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(L("no quedan números"))) << ops->boxes[0].prompt.toStdString();
+}
+
 } // namespace

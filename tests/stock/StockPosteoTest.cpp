@@ -245,6 +245,35 @@ TEST_F(PosteoTest, AbandonedPostingReportsFailure)
     EXPECT_FALSE(sql.contains(L("MV_ASIENTOS")));
 }
 
+// Two receipts that read the same automatic lot number before either was
+// saved: the second batch fails as a duplicate (the save then renumbers and
+// posts again), and posting again takes the next lot.
+TEST_F(PosteoTest, TwoReceiptsNeverShareAnAutomaticLot)
+{
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ASIGNACIONAUTOMATICADELOTEING', 'SI')"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, NroLote) VALUES "
+              "('IR', '000100000009X', 'FILTRO', 1, '                        6')"));
+    Grilla({{{0, L("FILTRO")}, {5, L("UN")}, {8, L("2")}}});
+    Llamada primera, segunda;
+    primera.TC = segunda.TC = L("IR");
+    segunda.id = L("000100000002X");
+    bool hayError = true;
+    const QString a = Postea(primera, hayError), b = Postea(segunda, hayError);
+    Corre(Lote(a, QString()) + L("COMMIT TRANSACTION"));
+    auto &errores = gBaseDatos().gCnn().Errors();
+    errores.Clear();
+    QString lote = Lote(b, QString());
+    gBaseDatos().EjecutaConsultaSQL(lote);
+    ASSERT_GT(errores.Count(), 0);
+    EXPECT_EQ(errores.Item(0).NativeError, 2627);
+    errores.Clear();
+    QString deshace = L("ROLLBACK TRANSACTION");
+    gBaseDatos().EjecutaConsultaSQL(deshace);
+    Corre(Lote(Postea(segunda, hayError), QString()) + L("COMMIT TRANSACTION"));
+    EXPECT_EQ(Filas(L("SELECT IdComprobante, NroLote FROM V_MV_STOCK WHERE IdComprobante <> '000100000009X' ORDER BY ID")),
+              (QStringList{L("000100000001X|                        7"), L("000100000002X|                        8")}));
+}
+
 TEST_F(PosteoTest, OutgoingAndIncomingEntries)
 {
     // Outgoing pairs: an entry of quantity 0 is dropped and gives its sequence back.

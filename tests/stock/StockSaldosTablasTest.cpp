@@ -46,8 +46,7 @@ protected:
         cnn_->Execute(sql);
         ASSERT_EQ(cnn_->Errors().Count(), 0) << sql.toStdString();
     }
-    // `unica`: a table holds one row per key (a view over equivalences may
-    // give one unit twice, as the server's view does).
+    // Every table and view holds one row per key.
     Saldos Lee(const QString &tabla, const QStringList &claves, const QString &cifra, bool unica = true)
     {
         QStringList partes;
@@ -70,7 +69,7 @@ protected:
     {
         return {Lee(QStringLiteral("STK_SALDOS_UNIDADES"), {QStringLiteral("IDARTICULO"), QStringLiteral("IDDEPOSITO"),
                                                             QStringLiteral("EQUIVALENCIA")},
-                    QStringLiteral("STOCK"), false),
+                    QStringLiteral("STOCK")),
                 Lee(QStringLiteral("STK_STOCK_UDKG"), {QStringLiteral("IDARTICULO"), QStringLiteral("IDDEPOSITO")},
                     QStringLiteral("CantidadUd")),
                 Lee(QStringLiteral("STK_SERIES_Y_LOTES"),
@@ -99,8 +98,9 @@ TEST_F(SaldosTablas, ARandomMixOfMovementChangesLeavesEveryBalanceEqualToItsMove
     // Quoted literals or NULL; spellings that the collation takes as one key.
     const QStringList articulos = {"'TORN'", "'torn '", "'CABLE'", "'FILTRO'", "'Filtro'", "NULL"};
     const QStringList depositos = {"'PA01'", "'pa01'", "'PA02'", "'PA03'", "NULL"};
-    const QStringList unidades = {"'UN'", "'KG'", "'CJ'", "NULL"};
-    const QStringList bases = {"'UN'", "'KG '", "''", "NULL"};
+    // Numeric codes are stored right-aligned and keep their leading blanks.
+    const QStringList unidades = {"'UN'", "'KG'", "'CJ'", "'  13'", "NULL"};
+    const QStringList bases = {"'UN'", "'KG '", "'  13'", "'13'", "''", "NULL"};
     const QStringList lotes = {"NULL", "NULL", "'L1'", "'l1'", "'L2'", "''"};
     const QStringList series = {"NULL", "NULL", "'S-1'", "'S-2'"};
     const QStringList posiciones = {"''", "''", "'A1'", "'B2 '"};
