@@ -528,6 +528,12 @@ private:
     // the flagging of that copy (annulling). True when that database was
     // concerned (a copy was due), false when nothing was done.
     bool ActualizarDatosRemoto(Grabacion &g);
+    // Flags the copy's rows in the other company's database as annulled, on
+    // the connection ActualizarDatosRemoto opened.
+    void AnulaCopiaRemota(Grabacion &g);
+    // A copy committed there whose local save then failed to commit: the
+    // copy is annulled there and the operator told which voucher stands where.
+    void DeshaceCopiaRemota(Grabacion &g);
     // The destination warehouse belongs to another company's database.
     bool CopiaAOtraEmpresa() const;
     // After a save: the load report, the storage positions, the labels.

@@ -53,6 +53,19 @@ void Cierra(const char *sentencia)
     vb::TrySilently([&] { gBaseDatos().EjecutaConsultaSQL(texto); });
 }
 
+// The first field of a one-row query on the main connection (0 when none).
+QVariant Uno(DB_Dll &db, const QString &sql)
+{
+    QVariant v(0);
+    vb::TrySilently([&] {
+        auto rs = db.gCnn().Execute(sql);
+        if (rs && !rs->EOF_())
+            v = rs->Fields()[0].Value;
+    });
+    db.gCnn().Errors().Clear();
+    return v;
+}
+
 // Rolls the transaction back when the routine is left between the batch and
 // its commit by a run-time error: an unverified batch is never committed by
 // whoever closes the pending transactions later.
@@ -246,6 +259,13 @@ void FrmMvStock::ActualizarDatos()
                 QString loteFijo = DespachoGeneral;
                 QString sqlTemp;
                 ClsCmnCptes &cmn = Comprobantes();
+                // A modified voucher's old entry is deleted by this batch, so
+                // the posting writes the new one all the same.
+                cmn.ReemplazaAsiento = lEsModificacion;
+                struct Restituye {
+                    ClsCmnCptes &c;
+                    ~Restituye() { c.ReemplazaAsiento = false; }
+                } restituye{cmn};
                 cmn.ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
                                    motivo, tcOrigen, cpteOrigen, otraEmpresa ? false : pEsTransferencia, g.Cuenta,
                                    true, sqlTemp, lHayError, QStringLiteral("Null"), loteFijo, AduanaDespacho,
@@ -374,6 +394,13 @@ void FrmMvStock::ActualizarDatos()
                 g.Nativo = delCommit.Nativo;
                 g.TextoError = delCommit.Texto;
                 errores.Clear();
+                // A transaction the engine kept open after refusing its
+                // commit is undone: the batch never stays pending.
+                if (Uno(db, QStringLiteral("SELECT @@TRANCOUNT")).toInt() > 0) {
+                    Cierra("ROLLBACK TRANSACTION");
+                    errores.Clear();
+                }
+                DeshaceCopiaRemota(g);
             }
         }
     }

@@ -80,22 +80,7 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
                                      QString());
 
     if (lEsBaja) {
-        // The copy's rows are flagged; nothing else of the other company is touched.
-        ado::Recordset rs;
-        remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla +
-                                  QStringLiteral("  with(nolock) where TC = '") + g.TC +
-                                  QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(g.IdComprobante) +
-                                  QStringLiteral("'"),
-                              rs, &remota.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
-        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-            rs.MoveFirst();
-            while (!rs.EOF_()) {
-                rs.Fields().Item(QStringLiteral("Anulado")).Value = true;
-                rs.Update();
-                rs.MoveNext();
-            }
-        }
-        remota.CierraRecordset(rs);
+        AnulaCopiaRemota(g);
         return true;
     }
 
@@ -103,11 +88,21 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     QString deposito = g.DepositoDestino, destino = g.Deposito, motivo = g.Motivo;
     QString tcOrigen = g.TcOrigenRemoto, cpteOrigen = g.CpteOrigenRemoto;
     QString loteFijo = DespachoGeneral, sentencias;
-    bool sinUso = false;
+    bool sinPreparar = false;
     Comprobantes().ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
                               motivo, tcOrigen, cpteOrigen, false, QStringLiteral("PorDefault"), true, sentencias,
-                              sinUso, QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false,
+                              sinPreparar, QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false,
                               QString(), 0, QStringLiteral("   1"), vb::Currency::FromDouble(1));
+    // A posting abandoned or failed half-way (the operator has been told)
+    // holds part of a voucher: nothing of it goes to the other company, and
+    // the local save is rolled back.
+    if (sinPreparar) {
+        lHayError = true;
+        g.Nativo = 0;
+        g.TextoError.clear();
+        vb::TrySilently([&] { remota.gCnn().Close(); });
+        return true;
+    }
     if (!vb::Trim(g.Deposito).isEmpty())
         sentencias = SentenciaDeposito(g.Deposito) + CRLF + sentencias;
     if (!vb::Trim(g.DepositoDestino).isEmpty())
@@ -146,7 +141,55 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         ui::MsgBox(c.Texto, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
     }
     cnn.Errors().Clear();
+    g.CopiaConfirmada = !lHayError;
     if (CopiaAOtraEmpresa())
         vb::TrySilently([&] { cnn.Close(); });
     return true;
+}
+
+void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
+{
+    // The copy's rows are flagged; nothing else of the other company is touched.
+    DB_Dll &remota = gBaseRegistrada();
+    ado::Recordset rs;
+    remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla + QStringLiteral("  with(nolock) where TC = '") +
+                              g.TC + QStringLiteral("' AND IDCOMPROBANTE = '") +
+                              dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("'"),
+                          rs, &remota.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        rs.MoveFirst();
+        while (!rs.EOF_()) {
+            rs.Fields().Item(QStringLiteral("Anulado")).Value = true;
+            rs.Update();
+            rs.MoveNext();
+        }
+    }
+    remota.CierraRecordset(rs);
+}
+
+void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)
+{
+    if (!g.CopiaConfirmada)
+        return;
+    // Two databases share no transaction: the copy was committed there
+    // before this database refused its own commit.
+    bool anulada = false;
+    vb::TrySilently([&] {
+        LBM_Common::ConectaBaseRemota();
+        DB_Dll &remota = gBaseRegistrada();
+        if (remota.gCnn().State() != ado::adStateOpen || !remota.gOpenFlag)
+            return;
+        remota.gCnn().Errors().Clear();
+        AnulaCopiaRemota(g);
+        anulada = remota.gCnn().Errors().Count() == 0;
+        vb::TrySilently([&] { remota.gCnn().Close(); });
+    });
+    const QString cpte = g.TC + g.IdComprobante;
+    g.TextoError += anulada ? QStringLiteral("EL COMPROBANTE ") + cpte +
+                                  QStringLiteral(" NO SE GRABO EN ESTA BASE DE DATOS: SU COPIA EN ") + EmpresaRemota +
+                                  QStringLiteral(" FUE ANULADA") + CRLF
+                            : QStringLiteral("EL COMPROBANTE ") + cpte +
+                                  QStringLiteral(" NO SE GRABO EN ESTA BASE DE DATOS PERO QUEDO GRABADO EN ") +
+                                  EmpresaRemota + QStringLiteral(": ANULELO ALLI") + CRLF;
+    g.CopiaConfirmada = false;
 }

@@ -26,6 +26,8 @@ struct FrmMvStock::Grabacion {
 
     // The audit statement of the save; the copy writes the same row.
     QString Auditoria;
+    // The copy into the other company's database was committed there.
+    bool CopiaConfirmada = false;
 
     // What the last failed call left: the first native error and the text.
     long Nativo = 0;

@@ -130,4 +130,68 @@ TEST_F(GrabaRemotoDuplicadoTest, DuplicateThereRollsBothBackWithOneMessageAndNoR
     EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), QStringList{L("2627")});
 }
 
+
+// Receipts take an automatic lot number, and the highest one stored leaves
+// no room for the next: the entry's posting for the other company fails with
+// an overflow, which the operator abandons.
+class GrabaRemotoAbandonoTest : public GrabaRemotoTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaRemotoTest::Datos() +
+               L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
+                 "('DATOS', 'ASIGNACIONAUTOMATICADELOTEING', 'SI');"
+                 "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, NroLote, Anulado) VALUES "
+                 "('AJP', '000100000099X', 'VIEJO', 0, ' 922337203685477', 1);");
+    }
+};
+
+TEST_F(GrabaRemotoAbandonoTest, AnAbandonedPostingSendsNothingAndLeavesBothDatabasesAsBefore)
+{
+    ops->answerMsg(ui::vbAbort);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    ASSERT_EQ(ops->boxes.size(), 1u);  // the posting's error box, nothing more
+    EXPECT_EQ(Filas(L("SELECT IdArticulo FROM V_MV_STOCK")), QStringList{L("VIEJO")});
+    EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_CPTEACCIONES")).isEmpty());
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    EXPECT_TRUE(Remotas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_TRUE(Remotas(L("SELECT IdDeposito FROM V_TA_DEPOSITO")).isEmpty());
+    EXPECT_TRUE(Remotas(L("SELECT ID FROM V_MV_CPTEACCIONES")).isEmpty());
+}
+
+// This database refuses its own commit (a deferred check that fails only
+// then) after the other company's copy was committed there.
+class GrabaRemotoSinCommitTest : public GrabaRemotoTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaRemotoTest::Datos() +
+               L("CREATE TABLE PADRES (ID varchar(10) PRIMARY KEY);"
+                 "CREATE TABLE HIJOS (PADRE varchar(10) REFERENCES PADRES (ID) DEFERRABLE INITIALLY DEFERRED);"
+                 "CREATE TRIGGER Huerfano AFTER INSERT ON V_MV_CPTEACCIONES BEGIN "
+                 "INSERT INTO HIJOS (PADRE) VALUES ('NADIE'); END;");
+    }
+};
+
+TEST_F(GrabaRemotoSinCommitTest, ARefusedLocalCommitAnnulsTheCopyAndSaysSo)
+{
+    ops->answerMsg(ui::vbOK);
+
+    f->ActualizarDatos();
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    EXPECT_EQ(Remotas(L("SELECT IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY ID")),
+              (QStringList{L("TORN|3|true"), L("TUERCA|2|true")}));
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(L("EL COMPROBANTE TR000100000002X NO SE GRABO EN ESTA BASE DE DATOS: "
+                                                "SU COPIA EN EMPRESA2 FUE ANULADA")))
+        << ops->boxes[0].prompt.toStdString();
+}
+
 } // namespace

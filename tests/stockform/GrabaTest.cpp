@@ -160,16 +160,47 @@ TEST_F(GrabaFallaTest, AnyOtherFailureRollsBackRecordsTheBatchAndShowsTheFirstEr
     EXPECT_TRUE(aux[0].startsWith(ops->boxes[0].prompt.section(L(" : "), 0, 0) + L("|")));
 }
 
-TEST_F(GrabaTest, ModificationRewritesTheVoucherInsideTheTransaction)
+// Accounting by stock on: every voucher gets its entry in its own batch.
+class GrabaAsientoTest : public GrabaTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaTest::Datos() + L(R"(
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ASIENTOSXSTOCK', 'SI');
+INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('ST', 'STOCK');
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, Subdiario) VALUES ('VS', 'ST');
+UPDATE V_TA_MOTIVOSTOCK SET CuentaContable = '5.2.01.01';
+UPDATE V_MA_ARTICULOS SET cuentacontableC = '1.1.06.01';
+)");
+    }
+    void SetUp() override
+    {
+        GrabaTest::SetUp();
+        ModGlobal::gPeriodo = 2026;
+    }
+};
+
+// Save, modify and save again: the batch deletes the old stock rows and the
+// old entry before the new ones, and the voucher keeps exactly one entry,
+// the new one, balanced.
+TEST_F(GrabaAsientoTest, ModificationRewritesTheVoucherAndItsEntryInsideTheTransaction)
 {
     Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 5 WHERE CODIGO = 'VS'"));
-    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
-              "('VS', '000100000001X', 'TORN', -9, '   1')"));
-    Ejecuta(L("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, Cuenta, Importe) VALUES "
-              "('VS', '0001', '00000001', 'X', '1.1', 90)"));
-    Comprobante(L("VS"), L("00000001"), {Art("TUERCA", "4")});
-    f->lEsModificacion = true;
+    auto conCosto = [](Linea l, const char *costo) {
+        l[40] = L(costo);
+        return l;
+    };
+    Comprobante(L("VS"), L("00000001"), {conCosto(Art("TORN", "9"), "10")});
+    f->lEsAlta = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    const QString asiento = L("SELECT Cuenta, [DEBE-HABER], Importe FROM MV_ASIENTOS ORDER BY ID");
+    ASSERT_EQ(Filas(asiento), (QStringList{L("5.2.01.01|D|90"), L("1.1.06.01|H|90")}));
 
+    Comprobante(L("VS"), L("00000001"), {conCosto(Art("TUERCA", "4"), "5")});
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
+    trazas.clear();
     f->ActualizarDatos();
 
     ASSERT_FALSE(f->lHayError);
@@ -180,8 +211,9 @@ TEST_F(GrabaTest, ModificationRewritesTheVoucherInsideTheTransaction)
           "and LETRA='X'\r")));
     EXPECT_FALSE(Lotes()[0].contains(L("V_MV_CTROL_CPTE")));
     EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK")), QStringList{L("TUERCA|-4")});
-    EXPECT_TRUE(Filas(L("SELECT ID FROM MV_ASIENTOS")).isEmpty());
-    EXPECT_EQ(Filas(L("SELECT Tipo_accion FROM V_MV_CPTEACCIONES")), QStringList{L("M")});
+    EXPECT_EQ(Filas(asiento), (QStringList{L("5.2.01.01|D|20"), L("1.1.06.01|H|20")}));
+    EXPECT_EQ(Filas(L("SELECT DISTINCT TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO] FROM MV_ASIENTOS")).size(), 1);
+    EXPECT_EQ(Filas(L("SELECT Tipo_accion FROM V_MV_CPTEACCIONES ORDER BY ID")), (QStringList{L("A"), L("M")}));
     // The book is not moved back by a voucher below its last number.
     EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'VS'")), L("5"));
 }
