@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 using namespace quelvo_test;
 
@@ -163,8 +165,16 @@ TEST_F(Autorizar, TheStockWindowFromTheCollectorShowsItsWholeHeader)
             const std::string nombre = c->objectName().toStdString();
             EXPECT_LE(c->geometry().right(), dentro.right()) << nombre;
             const QFontMetrics fm(c->font());
-            if (auto *e = qobject_cast<QLineEdit *>(c))
-                EXPECT_LE(fm.horizontalAdvance(e->text()) + 6, e->width()) << nombre;
+            if (auto *e = qobject_cast<QLineEdit *>(c)) {
+                // The text's room: inside the skin's border and padding, less
+                // the box's own margin of 2 pixels a side.
+                QStyleOptionFrame o;
+                o.initFrom(e);
+                o.rect = e->rect();
+                o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+                const QRect sitio = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+                EXPECT_LE(fm.horizontalAdvance(e->text()) + 4, sitio.width()) << nombre << " " << e->text().toStdString();
+            }
             else if (auto *b = qobject_cast<QPushButton *>(c))
                 EXPECT_LE(fm.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8, b->width()) << nombre;
             else if (auto *cb = qobject_cast<QComboBox *>(c))  // the type's caption; its code waits past the blanks
