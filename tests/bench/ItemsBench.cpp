@@ -1,9 +1,15 @@
 // The item lookup window's list over 10,000 items on the embedded engine:
 // every item with a rubro, brand, family, prices and stock in two
-// warehouses, listed in full (row limit 10000). Target: under 300 ms.
+// warehouses, listed in full (row limit 10000). Target: under 300 ms. Its
+// floor: raw SQLite reading the same rows into a tree list.
 #include "BenchDb.h"
 #include "items/FrmConsArticulos.h"
+#include "ado/AdoSqlite.h"
 #include "shell/ModGlobal_Run.h"
+
+#include <QFile>
+#include <QTreeWidget>
+#include <sqlite3.h>
 
 namespace {
 
@@ -50,6 +56,53 @@ void BM_ListaDe10000Articulos(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListaDe10000Articulos)->Unit(benchmark::kMillisecond);
+
+// The floor: raw SQLite on the same file reads every column of the 10,000
+// items with their rubro, brand and family and the stock of the whole list
+// in one statement, and fills a tree list with a row per item.
+void BM_ListaDe10000ArticulosCruda(benchmark::State &state)
+{
+    Base &b = Db();
+    gBaseDatos().gCnn().Close();
+    gBaseDatos().gOpenFlag = false;
+    const QString archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::RegisterExtensions(db);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT a.*, r.Descripcion, t.Descripcion, f.Descripcion, "
+                           "(SELECT SUM(s.STOCK) FROM STK_SALDOS s WHERE s.IDARTICULO = a.IdArticulo) "
+                           "FROM V_MA_ARTICULOS a LEFT JOIN V_TA_RUBROS r ON r.IdRubro = a.IdRubro "
+                           "LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo "
+                           "LEFT JOIN V_TA_FAMILIAS f ON f.IdFamilia = a.IdFamilia "
+                           "WHERE a.suspendido = 0 ORDER BY a.Descripcion LIMIT 10000",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    QTreeWidget arbol;
+    arbol.setColumnCount(12);
+    for (auto _ : state) {
+        arbol.clear();
+        QList<QTreeWidgetItem *> items;
+        const int columnas = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList celdas;
+            for (int c = 0; c < columnas; ++c)
+                celdas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            items << new QTreeWidgetItem(celdas.mid(0, 12));
+        }
+        sqlite3_reset(st);
+        arbol.addTopLevelItems(items);
+        if (arbol.topLevelItemCount() != 10000)
+            state.SkipWithError("the raw list does not hold every item");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    bench::ConectaBaseBench(QStringLiteral("BENCH"));
+    benchmark::DoNotOptimize(b.datos.path());
+}
+BENCHMARK(BM_ListaDe10000ArticulosCruda)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
