@@ -50,6 +50,32 @@ private:
     int first_;
     int end_;
 
+    // How deep the tree may nest (parentheses, CASE, NOT, signs, operator
+    // chains, subqueries, joins). A deeper text is refused with the engine's
+    // own report of an over-deep text, before the parser's recursion, the
+    // generator's or the tree's release can exhaust the stack.
+    static constexpr int kMaxDepth = 1000;
+    int depth_ = 0;
+    void deeper()
+    {
+        if (++depth_ > kMaxDepth)
+            throw Fail{102, QStringLiteral("Incorrect syntax: parser stack overflow")};
+    }
+    // One level deeper for its lifetime (none with `step` false); the levels
+    // an operator chain adds with deeper() inside its scope are given back too.
+    struct Level {
+        Parser &p;
+        int saved;
+        explicit Level(Parser &parser, bool step = true) : p(parser), saved(parser.depth_)
+        {
+            if (step)
+                p.deeper();
+        }
+        ~Level() { p.depth_ = saved; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+    };
+
     [[noreturn]] void fail(int at) const
     {
         if (at >= end_)
@@ -132,7 +158,11 @@ private:
     SourceP tablePrimary();
     bool joinAhead() const;
     QString joinType();
-    ExprP expr() { return orExpr(); }
+    ExprP expr()
+    {
+        Level level(*this);
+        return orExpr();
+    }
     ExprP orExpr();
     ExprP andExpr();
     ExprP notExpr();
@@ -239,8 +269,10 @@ QString Parser::joinType()
 // A LEFT JOIN B RIGHT JOIN C ON x ON y is A LEFT JOIN (B RIGHT JOIN C ON x) ON y.
 SourceP Parser::tableExpr(bool right)
 {
+    Level level(*this);  // a parenthesised source nests through here
     SourceP left = tablePrimary();
     while (joinAhead()) {
+        deeper();
         auto j = std::make_unique<Source>();
         j->k = Source::Join;
         j->joinType = joinType();
@@ -286,6 +318,7 @@ SourceP Parser::tablePrimary()
 
 SelectP Parser::select()
 {
+    Level level(*this);
     auto s = std::make_unique<Select>();
     expectWord("SELECT");
     if (acceptWord("DISTINCT"))
@@ -355,8 +388,10 @@ SelectP Parser::select()
 
 ExprP Parser::orExpr()
 {
+    Level chain(*this, false);
     ExprP l = andExpr();
     while (isWord("OR")) {
+        deeper();
         auto e = make(Expr::Or, i_++);
         e->a.push_back(std::move(l));
         e->a.push_back(andExpr());
@@ -367,8 +402,10 @@ ExprP Parser::orExpr()
 
 ExprP Parser::andExpr()
 {
+    Level chain(*this, false);
     ExprP l = notExpr();
     while (isWord("AND")) {
+        deeper();
         auto e = make(Expr::And, i_++);
         e->a.push_back(std::move(l));
         e->a.push_back(notExpr());
@@ -379,6 +416,7 @@ ExprP Parser::andExpr()
 
 ExprP Parser::notExpr()
 {
+    Level level(*this, isWord("NOT"));
     if (isWord("NOT")) {
         auto e = make(Expr::Not, i_++);
         e->a.push_back(notExpr());
@@ -460,8 +498,10 @@ ExprP Parser::predicate()
 
 ExprP Parser::additive()
 {
+    Level chain(*this, false);
     ExprP l = multiplicative();
     while (isOp("+") || isOp("-") || isOp("&") || isOp("|") || isOp("^") || isOp("||")) {
+        deeper();
         auto e = make(Expr::Bin, i_);
         e->text = t_[size_t(i_++)].text;
         e->a.push_back(std::move(l));
@@ -473,8 +513,10 @@ ExprP Parser::additive()
 
 ExprP Parser::multiplicative()
 {
+    Level chain(*this, false);
     ExprP l = unary();
     while (isOp("*") || isOp("/") || isOp("%")) {
+        deeper();
         auto e = make(Expr::Bin, i_);
         e->text = t_[size_t(i_++)].text;
         e->a.push_back(std::move(l));
@@ -486,7 +528,9 @@ ExprP Parser::multiplicative()
 
 ExprP Parser::unary()
 {
-    if (isOp("-") || isOp("+") || isOp("~")) {
+    const bool sign = isOp("-") || isOp("+") || isOp("~");
+    Level level(*this, sign);
+    if (sign) {
         auto e = make(Expr::Unary, i_);
         e->text = t_[size_t(i_++)].text;
         e->a.push_back(unary());
@@ -497,8 +541,10 @@ ExprP Parser::unary()
 
 ExprP Parser::postfix()
 {
+    Level chain(*this, false);
     ExprP e = primary();
     while (isWord("COLLATE")) {
+        deeper();
         auto c = make(Expr::Collate, i_++);
         if (!isType(Tok::Word))
             fail(i_);
@@ -857,6 +903,7 @@ std::unique_ptr<Stmt> Parser::alter()
 
 std::unique_ptr<Stmt> Parser::statement(bool nested)
 {
+    Level level(*this);
     const Token *k = peek();
     if (!k)
         fail(i_);
