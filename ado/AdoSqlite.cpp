@@ -69,10 +69,18 @@ QString ServerFolder(const QString &server)
 
 bool IsPlainDatabaseName(const QString &server, const QString &db)
 {
+    // Characters no connection string can name (";" ends its value) and no
+    // file name should hold.
+    const auto unnameable = [](const QString &s) {
+        for (const QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char(';') || c == QLatin1Char('*'))
+                return true;
+        return false;
+    };
     const QString name = db.trimmed();
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
            && !name.startsWith(QLatin1Char('.')) && !server.contains(QLatin1Char('/')) && !server.contains(QLatin1Char('\\'))
-           && !server.contains(QLatin1String(".."));
+           && !server.contains(QLatin1String("..")) && !unnameable(name) && !unnameable(server);
 }
 
 QString DatabaseFile(const QString &server, const QString &db)
@@ -1559,9 +1567,14 @@ private:
         busyMs_ = BusyMs();
         sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
         startCall();
+        // The full-text engine's tokenizer function hands out (and takes) the
+        // process's addresses; nothing of the program uses it.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
         Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
         Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
-        Exec(db_, QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // A commit is on the disk when it returns: a voucher the operator saw
+        // saved survives a power cut (NORMAL could lose the last commits).
+        Exec(db_, QStringLiteral("PRAGMA synchronous = FULL"));
         UpgradeStockBalances(db_);
         catalog_ = std::make_unique<SqliteCatalog>(db_);
         catalog_->setCurrentDatabase(database_);

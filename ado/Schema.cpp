@@ -1,12 +1,17 @@
 #include "ado/Schema.h"
 
 #include "ado/AdoSqlite.h"
+#include "vb/App.h"
 #include "vb/VbError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #ifndef PANOL_SCHEMA_DIR
 #define PANOL_SCHEMA_DIR "schema"
@@ -181,12 +186,19 @@ void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo,
     const QString schema = SchemaFolder();
     if (!QFileInfo(schema).isDir())
         Fail(QStringLiteral("The schema folder %1 does not exist.").arg(schema));
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    // Owner-only: the file holds the suite's mail passwords in clear; the
+    // engine gives its journal files the rights of the database file.
+    app::MakePrivateFolder(QFileInfo(file).absolutePath());
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Fail(QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
 
     sqlite3 *h = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
         sqlite3_close_v2(h);
+        QFile::remove(file);
         Fail(QStringLiteral("Cannot create %1: %2").arg(file, msg));
     }
     try {

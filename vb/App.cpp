@@ -74,7 +74,7 @@ QString DataFolder()
 {
     const QString home = qEnvironmentVariable("PANOL_HOME");
     if (!home.isEmpty()) {
-        QDir().mkpath(home);
+        MakePrivateFolder(home);
         return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
     }
     const QString exeDir =
@@ -85,8 +85,22 @@ QString DataFolder()
     if (xdg.isEmpty())
         xdg = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = QDir::cleanPath(xdg + QStringLiteral("/panol"));
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder);
     return folder;
+}
+
+bool MakePrivateFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (QFileInfo(p).path() == p)
+            break;
+    }
+    for (const QString &p : missing)
+        ::mkdir(QFile::encodeName(p).constData(), 0700);
+    return QFileInfo(clean).isDir();
 }
 
 QString TempFolder()

@@ -9,6 +9,10 @@ namespace app {
 // Ends the program at once. Tests install a hook that throws app::Ended so
 // the test can observe the end instead of losing the process.
 [[noreturn]] void End(int code = 0);
+// The exit status of an end caused by a failure (a log-in refused, a database
+// that does not open, a start-up error, a lost connection given up), so a
+// launcher or a service manager can tell it from "Salir" and an end signal (0).
+inline constexpr int kExitFailure = 1;
 struct Ended {
     int code;
 };
@@ -37,5 +41,10 @@ void setProgramFolder(const QString &folder);
 
 // Per-user temporary folder with owner-only rights.
 QString TempFolder();
+
+// Creates the folder and its missing parents with owner-only rights (the
+// program's data: databases holding the suite's clear-text mail passwords);
+// folders that exist keep theirs. False when it does not exist afterwards.
+bool MakePrivateFolder(const QString &path);
 
 } // namespace app

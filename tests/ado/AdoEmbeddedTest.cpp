@@ -4,7 +4,10 @@
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
+#include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,6 +78,138 @@ TEST(AdoEmbedded, ReadsTypedFields)
     } catch (const vb::Error &e) {
         EXPECT_EQ(e.Number, 3265);
     }
+}
+
+TEST(AdoEmbedded, TextsNestedBeyondTheParsersDepthAreRefusedWithoutACrash)
+{
+    testsupport::EmbeddedDb db(kTables);
+    ado::Connection cnn;
+    db.Open(cnn);
+    const auto repeat = [](const char *piece, int n) { return QString::fromLatin1(piece).repeated(n); };
+    struct Case {
+        const char *name;
+        QString sql;
+    };
+    const std::vector<Case> deep{
+        {"5,000 nested parentheses", QStringLiteral("SELECT ") + repeat("(", 5000) + QStringLiteral("1") + repeat(")", 5000)},
+        {"10,000 nested CASE", QStringLiteral("SELECT ") + repeat("CASE WHEN 1 = 1 THEN ", 10000) + QStringLiteral("1") +
+                                   repeat(" END", 10000)},
+        {"100,000 NOT", QStringLiteral("SELECT 1 WHERE ") + repeat("NOT ", 100000) + QStringLiteral("1 = 1")},
+        {"100,000 signs", QStringLiteral("SELECT ") + repeat("- ", 100000) + QStringLiteral("1")},
+        {"a chain of 100,000 additions", QStringLiteral("SELECT 1") + repeat(" + 1", 100000)},
+        {"a chain of 100,000 OR", QStringLiteral("SELECT 1 WHERE 1 = 0") + repeat(" OR 1 = 0", 100000)},
+        {"5,000 nested subqueries", QStringLiteral("SELECT ") + repeat("(SELECT ", 5000) + QStringLiteral("1") + repeat(")", 5000)},
+        {"5,000 nested sources", QStringLiteral("SELECT * FROM ") + repeat("(", 5000) + QStringLiteral("T_KEY") + repeat(")", 5000)},
+        // Deep enough for the engine's own parser, not for the translator's:
+        // the same report.
+        {"200 nested parentheses", QStringLiteral("SELECT ") + repeat("(", 200) + QStringLiteral("1") + repeat(")", 200)},
+    };
+    for (const Case &c : deep) {
+        cnn.Errors().Clear();
+        EXPECT_THROW(cnn.Execute(c.sql), vb::Error) << c.name;
+        ASSERT_GE(cnn.Errors().Count(), 1) << c.name;
+        EXPECT_TRUE(cnn.Errors()[0].Description.contains(QLatin1String("parser stack overflow")))
+            << c.name << ": " << cnn.Errors()[0].Description.toStdString();
+    }
+    // The connection goes on, and ordinary nesting runs.
+    EXPECT_EQ(Count(cnn, QStringLiteral("SELECT ") + repeat("(", 20) + QStringLiteral("3") + repeat(")", 20)), 3);
+    EXPECT_EQ(Count(cnn, QStringLiteral("SELECT 1") + repeat(" + 1", 500)), 501);
+}
+
+// A file system layer over the engine's own that counts the syncs of the
+// write-ahead log: a commit that returns before its log is synced can be lost
+// by a power cut.
+struct SyncCounter {
+    static inline sqlite3_vfs *real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline std::atomic<int> walSyncs{0};
+    struct File {
+        sqlite3_file base;
+        sqlite3_file *real;
+        bool wal;
+    };
+    static sqlite3_file *R(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+    static int Close(sqlite3_file *f)
+    {
+        const int rc = R(f)->pMethods ? R(f)->pMethods->xClose(R(f)) : SQLITE_OK;
+        sqlite3_free(R(f));
+        return rc;
+    }
+    static int Read(sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); }
+    static int Write(sqlite3_file *f, const void *b, int n, sqlite3_int64 o) { return R(f)->pMethods->xWrite(R(f), b, n, o); }
+    static int Truncate(sqlite3_file *f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); }
+    static int Sync(sqlite3_file *f, int flags)
+    {
+        if (reinterpret_cast<File *>(f)->wal)
+            ++walSyncs;
+        return R(f)->pMethods->xSync(R(f), flags);
+    }
+    static int FileSize(sqlite3_file *f, sqlite3_int64 *n) { return R(f)->pMethods->xFileSize(R(f), n); }
+    static int Lock(sqlite3_file *f, int l) { return R(f)->pMethods->xLock(R(f), l); }
+    static int Unlock(sqlite3_file *f, int l) { return R(f)->pMethods->xUnlock(R(f), l); }
+    static int CheckReservedLock(sqlite3_file *f, int *r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); }
+    static int FileControl(sqlite3_file *f, int op, void *a) { return R(f)->pMethods->xFileControl(R(f), op, a); }
+    static int SectorSize(sqlite3_file *f) { return R(f)->pMethods->xSectorSize(R(f)); }
+    static int DeviceCharacteristics(sqlite3_file *f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); }
+    static int ShmMap(sqlite3_file *f, int i, int sz, int e, void volatile **p) { return R(f)->pMethods->xShmMap(R(f), i, sz, e, p); }
+    static int ShmLock(sqlite3_file *f, int o, int n, int fl) { return R(f)->pMethods->xShmLock(R(f), o, n, fl); }
+    static void ShmBarrier(sqlite3_file *f) { R(f)->pMethods->xShmBarrier(R(f)); }
+    static int ShmUnmap(sqlite3_file *f, int d) { return R(f)->pMethods->xShmUnmap(R(f), d); }
+    static int Fetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return R(f)->pMethods->xFetch(R(f), o, n, p); }
+    static int Unfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return R(f)->pMethods->xUnfetch(R(f), o, p); }
+    static inline const sqlite3_io_methods methods{3, Close, Read, Write, Truncate, Sync, FileSize, Lock, Unlock,
+                                                   CheckReservedLock, FileControl, SectorSize, DeviceCharacteristics,
+                                                   ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch};
+    static int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *out)
+    {
+        auto *file = reinterpret_cast<File *>(f);
+        file->base.pMethods = nullptr;
+        file->real = static_cast<sqlite3_file *>(sqlite3_malloc(real->szOsFile));
+        std::memset(file->real, 0, size_t(real->szOsFile));
+        file->wal = (flags & SQLITE_OPEN_WAL) != 0;
+        const int rc = real->xOpen(real, name, file->real, flags, out);
+        if (rc != SQLITE_OK) {
+            sqlite3_free(file->real);
+            return rc;
+        }
+        file->base.pMethods = &methods;
+        return SQLITE_OK;
+    }
+    static void Install()
+    {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "contador";
+        vfs.szOsFile = int(sizeof(File));
+        vfs.xOpen = Open;
+        vfs.pNext = nullptr;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    static void Remove()
+    {
+        sqlite3_vfs_unregister(&vfs);
+        sqlite3_vfs_register(real, 1);
+    }
+};
+
+TEST(AdoEmbedded, ACommitIsOnTheDiskWhenItReturns)
+{
+    testsupport::EmbeddedDb db(kTables);
+    SyncCounter::Install();
+    {
+        ado::Connection cnn;
+        db.Open(cnn);
+        cnn.Execute(QStringLiteral("INSERT INTO T_KEY (ID) VALUES ('antes')"));
+        const int antes = SyncCounter::walSyncs;
+        cnn.BeginTrans();
+        cnn.Execute(QStringLiteral("INSERT INTO T_KEY (ID, NOMBRE) VALUES ('V1', 'vale')"));
+        cnn.CommitTrans();
+        EXPECT_GT(SyncCounter::walSyncs, antes) << "the commit returned before its log reached the disk";
+        const int despues = SyncCounter::walSyncs;
+        cnn.Execute(QStringLiteral("UPDATE T_KEY SET NOMBRE = 'otro' WHERE ID = 'V1'"));  // a statement's own commit too
+        EXPECT_GT(SyncCounter::walSyncs, despues);
+    }
+    SyncCounter::Remove();
 }
 
 } // namespace
