@@ -8,23 +8,76 @@
 //   panol-sql --help                        prints the usage
 // Output: per result set a line of column names, then one line per row, values
 // separated by TAB (NULL, dates yyyy-mm-dd hh:mm:ss, "." as decimal point);
-// then "error NATIVE: DESCRIPTION" per provider error. Exit status 1 when there
-// were errors.
+// then "error NATIVE: DESCRIPTION" per provider error.
+// Exit status: 0 when the batch ran without errors (an empty result included),
+// 1 when it reported errors, 2 when it could not run: a wrong command line, a
+// batch file that cannot be read (not a regular file, larger than the cap), a
+// connection that does not open, or a database file gone while the batch ran.
+// A batch file is UTF-8, or Windows-1252 as the suite's own files are.
+#include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/Schema.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/VbError.h"
+#include "vb/Win1252.h"
 #include "ado/ado.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr int kOk = 0;
+constexpr int kErrors = 1;
+constexpr int kCannotRun = 2;
+
+// The largest batch taken: far above any script of the program or the suite
+// (100,000 INSERTs are about 20 MB), far below what would exhaust memory.
+constexpr qint64 kMaxBatch = 256LL * 1024 * 1024;
+
+// Reads the whole batch from an open device, at most kMaxBatch bytes.
+std::optional<QByteArray> ReadBatch(QFile &f)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = f.read(buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        if (bytes.size() + n > kMaxBatch)
+            return std::nullopt;
+        bytes.append(buffer, n);
+    }
+}
+
+// The identity of a database file, to tell when it was removed or replaced.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const QString &file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// The embedded database file a connection string names, when it names one.
+QString EmbeddedFile(const QString &connection)
+{
+    const auto info = ado::ConnectionInfo::Parse(connection);
+    if (!info.isEmbedded() || !ado::sqlite::IsPlainDatabaseName(info.server, info.database))
+        return QString();
+    return ado::EmbeddedDatabasePath(info.server, info.database);
+}
 
 QString Number(double d)
 {
@@ -69,7 +122,7 @@ const char kUsage[] =
 int Usage()
 {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kCannotRun;
 }
 
 } // namespace
@@ -119,20 +172,40 @@ int main(int argc, char **argv)
     // An unknown option is no connection string: never wait on standard input for it.
     if (args.size() > 2 || args[0].startsWith(QLatin1String("--")))
         return Usage();
-    QString sql;
+    std::optional<QByteArray> batch;
     if (args.size() == 2) {
+        // Only a file that ends: never a device (/dev/zero), a pipe or a folder.
+        const QFileInfo info(args[1]);
+        if (!info.isFile()) {
+            err << "cannot read " << args[1] << ": not a regular file" << Qt::endl;
+            return kCannotRun;
+        }
+        if (info.size() > kMaxBatch) {
+            err << "cannot read " << args[1] << ": a batch is at most " << kMaxBatch / (1024 * 1024) << " MB" << Qt::endl;
+            return kCannotRun;
+        }
         QFile f(args[1]);
         if (!f.open(QIODevice::ReadOnly)) {
             err << "cannot read " << args[1] << Qt::endl;
-            return 2;
+            return kCannotRun;
         }
-        sql = QString::fromUtf8(f.readAll());
+        batch = ReadBatch(f);
+        if (!batch) {
+            err << "cannot read " << args[1] << ": a batch is at most " << kMaxBatch / (1024 * 1024) << " MB" << Qt::endl;
+            return kCannotRun;
+        }
     } else {
         QFile f;
         if (!f.open(stdin, QIODevice::ReadOnly))
-            return 2;
-        sql = QString::fromUtf8(f.readAll());
+            return kCannotRun;
+        batch = ReadBatch(f);
+        if (!batch) {
+            err << "cannot read the standard input: a batch is at most " << kMaxBatch / (1024 * 1024) << " MB" << Qt::endl;
+            return kCannotRun;
+        }
     }
+    const QString sql = win1252::DecodeText(*batch);
+    batch.reset();
 
     ado::Connection cnn;
     cnn.CursorLocation = ado::adUseClient;
@@ -140,24 +213,45 @@ int main(int argc, char **argv)
         cnn.Open(args[0]);
     } catch (const vb::Error &) {
     }
-    if (cnn.State() == ado::adStateOpen) {
+    const bool opened = cnn.State() == ado::adStateOpen;
+    const QString file = opened ? EmbeddedFile(args[0]) : QString();
+    const auto identity = file.isEmpty() ? std::nullopt : FileIdentity(file);
+    bool gone = false;
+    if (opened) {
         cnn.Errors().Clear();
-        const auto sets = cnn.ExecuteAll(sql);
-        for (const auto &rs : sets) {
-            QStringList names;
-            for (const auto &f : rs->Fields().list())
-                names << f.Name;
-            out << names.join(QLatin1Char('\t')) << '\n';
-            for (; !rs->EOF_(); rs->MoveNext()) {
-                QStringList values;
+        try {
+            const auto sets = cnn.ExecuteAll(sql);
+            for (const auto &rs : sets) {
+                QStringList names;
                 for (const auto &f : rs->Fields().list())
-                    values << Text(f.Value);
-                out << values.join(QLatin1Char('\t')) << '\n';
+                    names << f.Name;
+                out << names.join(QLatin1Char('\t')) << '\n';
+                for (; !rs->EOF_(); rs->MoveNext()) {
+                    QStringList values;
+                    for (const auto &f : rs->Fields().list())
+                        values << Text(f.Value);
+                    out << values.join(QLatin1Char('\t')) << '\n';
+                }
             }
+        } catch (const vb::Error &e) {
+            // The provider's errors are in the collection already; anything else is added.
+            if (cnn.Errors().Count() == 0)
+                cnn.Errors().Add(ado::ProviderError(e.Number, e.Description));
+        } catch (const std::bad_alloc &) {
+            cnn.Errors().Add(ado::ProviderError(701, QStringLiteral("There is insufficient system memory to run this query.")));
         }
+    }
+    // What the engine wrote to a file removed (or replaced) meanwhile is lost
+    // with it: the batch did not run on the database, whatever it reported.
+    if (identity && FileIdentity(file) != identity) {
+        gone = true;
+        cnn.Errors().Add(ado::ProviderError(
+            5120, QStringLiteral("The file of the database was removed while the batch ran: %1").arg(file)));
     }
     for (const auto &e : cnn.Errors())
         out << "error " << e.NativeError << ": " << e.Description << '\n';
     out.flush();
-    return cnn.Errors().Count() ? 1 : 0;
+    if (!opened || gone)
+        return kCannotRun;
+    return cnn.Errors().Count() ? kErrors : kOk;
 }

@@ -13,6 +13,10 @@ namespace win1252 {
 QByteArray Encode(const QString &text);
 // Windows-1252 bytes to text (the five unused codes map to themselves).
 QString Decode(const QByteArray &bytes);
+// A text file of unknown origin, as the collector's files are read: UTF-8
+// with a byte-order mark or when it is valid UTF-8 holding non-ASCII bytes,
+// else Windows-1252 (the suite's own files).
+QString DecodeText(const QByteArray &bytes);
 // The code of one character, or -1.
 int CodeOf(QChar c);
 QChar CharOf(unsigned char code);
