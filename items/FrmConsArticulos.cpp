@@ -997,7 +997,7 @@ void FrmConsArticulos::MuestraDatosArticulo(const QString &codigo)
         [&] {
             if (!hallado)
                 return;
-            if (campo("RutaImagen").isEmpty()) {
+            if (campo("RutaImagen").isEmpty() || !ModGlobal::NombreDentroDeCarpeta(codigo)) {
                 PctImagen->clear();
                 PctImagenCat->clear();
                 return;

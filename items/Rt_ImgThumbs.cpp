@@ -177,9 +177,7 @@ void BorraImagenes(const QString &Carpeta, const QString &Nombre, int Indice)
 
 bool NombreDentroDeCarpeta(const QString &Nombre)
 {
-    const QString n = Nombre.trimmed();
-    return !n.isEmpty() && n != QLatin1String(".") && n != QLatin1String("..") && !n.contains(QLatin1Char('/')) &&
-           !n.contains(QLatin1Char('\\'));
+    return ModGlobal::NombreDentroDeCarpeta(Nombre);
 }
 
 QString NormalizaNombreImagen(const QString &Nombre)

@@ -33,9 +33,9 @@ bool GeneraMiniaturas(const QString &Carpeta, const QString &Origen, const QStri
 // Deletes the stored pictures of the name and index (jpg, jpeg, bmp, gif,
 // png) and the name's five thumbnails; missing files are no error.
 void BorraImagenes(const QString &Carpeta, const QString &Nombre, int Indice);
-// True when an item code can name files inside the images folder: no
-// folder separator and not "." or "..". Codes are typed by users, so a
-// code such as "../x" must never write or delete outside that folder.
+// True when an item code can name files inside the images folder: the
+// program's one rule for codes turned into file names
+// (ModGlobal::NombreDentroDeCarpeta).
 bool NombreDentroDeCarpeta(const QString &Nombre);
 // The file name with the dots of its base made "_" (a known lower-case
 // extension keeps its dot).

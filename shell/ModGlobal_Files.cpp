@@ -101,6 +101,17 @@ bool PuedeAbrirArchivo(const QString &Ruta)
     return AbrePara(Ruta);
 }
 
+bool NombreDentroDeCarpeta(const QString &Nombre)
+{
+    const QString n = Nombre.trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        return false;
+    for (const QChar c : n)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
 QString RutaCompleta(const QString &Nombre)
 {
     if (Nombre.size() < 3)

@@ -11,6 +11,11 @@ namespace ModGlobal {
 bool ExisteArchivo(const QString &Ruta);
 // The same test on the path as given.
 bool PuedeAbrirArchivo(const QString &Ruta);
+// True when a code (an item code, a name typed by a user) can name a file
+// inside a folder: not blank, not "." or "..", no folder separator and no
+// control character. The one rule for every code turned into a file name, so
+// a code such as "../x" never reads, writes or deletes outside the folder.
+bool NombreDentroDeCarpeta(const QString &Nombre);
 // A file or folder name completed relative to the program data folder
 // (folders end in "/"); "" for a name shorter than 3 characters.
 QString RutaCompleta(const QString &Nombre);

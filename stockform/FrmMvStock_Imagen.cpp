@@ -29,7 +29,8 @@ void FrmMvStock::MostrarImagen(const QString &Articulo)
     if (!carpeta.endsWith(QLatin1Char('\\')) && !carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
     const QString archivo = RutaMiniatura(carpeta + QStringLiteral("thumbs3\\"), codigo);
-    if (ModGlobal::ExisteArchivo(archivo)) {
+    // A code that cannot name a file inside the thumbnails folder ("../x") has no picture.
+    if (ModGlobal::NombreDentroDeCarpeta(codigo) && ModGlobal::ExisteArchivo(archivo)) {
         vb::ResumeNext({
             [&] {
                 PicLogo->show();

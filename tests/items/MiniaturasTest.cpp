@@ -149,6 +149,7 @@ TEST_F(MiniaturasTest, ACodeThatNamesAnotherFolderWritesAndDeletesNothing)
     EXPECT_FALSE(QFile::exists(base + "Imagenes/thumbs0/fuera.bmp"));
     EXPECT_TRUE(ops->boxes.empty());
     EXPECT_TRUE(Rt_ImgThumbs::NombreDentroDeCarpeta(" A1.2 "));
+    EXPECT_FALSE(Rt_ImgThumbs::NombreDentroDeCarpeta("A\nB"));  // no line break in a file name
 }
 
 TEST(NormalizaNombreImagen, DotsOfTheBaseBecomeUnderscores)

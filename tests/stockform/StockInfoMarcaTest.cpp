@@ -261,6 +261,16 @@ TEST_F(StockInfoTest, TheThumbnailOfTheArticleOrNothing)
     f->MostrarImagen(QStringLiteral("CAJA"));
     EXPECT_TRUE(f->PicLogo->isHidden());
     EXPECT_TRUE(f->imglogo->pixmap().isNull());
+
+    // A code never names a file outside the thumbnails folder, as in the item windows.
+    ASSERT_TRUE(imagen.save(home() + QStringLiteral("/Imagenes/ImagenesWeb/FUERA.bmp")));
+    ASSERT_TRUE(QDir().mkpath(carpeta + QStringLiteral("/SUB")));
+    ASSERT_TRUE(imagen.save(carpeta + QStringLiteral("/SUB/X.bmp")));
+    for (const char *codigo : {"../FUERA", "..\\FUERA", "SUB/X", "SUB\\X"}) {
+        f->MostrarImagen(QString::fromLatin1(codigo));
+        EXPECT_TRUE(f->PicLogo->isHidden()) << codigo;
+        EXPECT_TRUE(f->imglogo->pixmap().isNull()) << codigo;
+    }
 }
 
 // The window's reset paints the company logo through the same fitting.
