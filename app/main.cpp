@@ -13,6 +13,7 @@
 #include "stockform/StuffBorrador.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "vb/App.h"
+#include "vb/ui.h"
 
 int main(int argc, char **argv)
 {
@@ -37,8 +38,13 @@ int main(int argc, char **argv)
     stockform::InstalaBorrador();
     FrmQuelvo w;
     // A logout or a service stop closes the window as "Salir" does: the exit
-    // time is written and the connections close, undoing unfinished work.
-    app::OnEndSignals([&w] { w.close(); });
+    // time is written and the connections close, undoing unfinished work. A
+    // box still open (a start-up error over the "Conectando" notice) is
+    // closed first, as the shutdown deletes the window it was shown over.
+    app::OnEndSignals([&w] {
+        ui::CloseOpenBoxes();
+        w.close();
+    });
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();
     w.showMaximized();

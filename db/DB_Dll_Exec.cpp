@@ -70,7 +70,7 @@ void DB_Dll::PreguntaConexionPerdida()
                          crlf + QStringLiteral("Elija SI para reintentar conectarse") + crlf +
                          QStringLiteral("Elija NO para cerrar la aplicacion") + crlf + crlf + crlf;
     if (ui::MsgBox(text, ui::vbYesNo | ui::vbCritical, QStringLiteral("AVISO AL OPERADOR")) != ui::vbYes)
-        app::End(0);
+        app::End(app::kExitFailure);
 }
 
 void DB_Dll::EjecutaConsultaSQL(const QString &SentenciaSQL)

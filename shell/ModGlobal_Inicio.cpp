@@ -54,10 +54,11 @@ void Paso(const vb::Step &paso)
     vb::RunSteps({paso}, trampa);
 }
 
+// The start-up ends the program: the log-in or the connection failed.
 [[noreturn]] void Termina()
 {
     vb::ResumeNext({[] { gCartel().CartelCerrar(); }});
-    app::End(0);
+    app::End(app::kExitFailure);
 }
 
 using vb::Igual;

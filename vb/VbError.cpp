@@ -82,7 +82,7 @@ Reporter StartupRule(Step alFallar)
             TrySilently(alFallar);
         if (e.Number == ErrInvalidCall)
             return RespIgnorar;
-        app::End(0);
+        app::End(app::kExitFailure);
     };
 }
 

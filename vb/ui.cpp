@@ -198,6 +198,24 @@ int ShowModal(QDialog *dialog)
     return current().ShowModal(dialog);
 }
 
+void CloseOpenBoxes()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QWidget *previous = nullptr;
+    while (QWidget *box = QApplication::activeModalWidget()) {
+        if (box == previous)
+            break;  // would not close
+        previous = box;
+        if (auto *dialog = qobject_cast<QDialog *>(box))
+            dialog->done(QDialog::Rejected);  // its event loop ends once control returns to it
+        else
+            box->hide();
+        if (box->parentWidget())
+            box->setParent(nullptr, box->windowFlags());
+    }
+}
+
 QString AppTitle()
 {
     const QString name = QCoreApplication::applicationName();

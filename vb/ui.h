@@ -62,6 +62,13 @@ int ShowModal(QDialog *dialog);
 // The program's title used when a box gives none.
 QString AppTitle();
 
+// Closes every box and modal window still open, innermost first, as if the
+// operator had cancelled it, and detaches it from its parent window. For a
+// shutdown that runs inside a box's own event loop (an end signal): the box
+// lives on its caller's stack or in its owner's hands, so deleting the window
+// it was shown over must not delete it too.
+void CloseOpenBoxes();
+
 // The VB filter "Desc|*.txt|All|*.*" in Qt's form {"Desc (*.txt)", "All (*.*)"}.
 QStringList QtNameFilters(const QString &vbFilter);
 

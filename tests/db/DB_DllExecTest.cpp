@@ -105,7 +105,12 @@ TEST_F(ExecTest, LinkThatStaysLostAsksAndNoEndsTheProgram)
     ado::SimulateLostLink(1, 20);
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
     QString sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)");
-    EXPECT_THROW(db.EjecutaConsultaSQL(sql), app::Ended);
+    try {
+        db.EjecutaConsultaSQL(sql);
+        ADD_FAILURE() << "the program was not ended";
+    } catch (const app::Ended &e) {
+        EXPECT_EQ(e.code, app::kExitFailure);
+    }
     ASSERT_EQ(ops->boxes.size(), 2u);
     EXPECT_EQ(ops->boxes[0].prompt, kPregunta);
     EXPECT_EQ(ops->boxes[0].title, QStringLiteral("AVISO AL OPERADOR"));

@@ -185,9 +185,12 @@ TEST_F(InicioTest, ThreeRejectedLogInsRecordEachAndEndTheProgram)
         ops->answerMsg(ui::vbOK);  // "Usuario o Clave incorrecta"
     }
     ops->answerMsg(ui::vbOK);
-    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")),
-                                             QString(), 3),
-                 app::Ended);
+    try {
+        ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("mala")), QString(), 3);
+        ADD_FAILURE() << "the program was not ended";
+    } catch (const app::Ended &e) {
+        EXPECT_EQ(e.code, app::kExitFailure);  // a launcher can tell the refused log-in from "Salir"
+    }
 
     const QStringList esperados{kIncorrecto, QStringLiteral("Usuario o Clave incorrecta"),
                                 QStringLiteral("Usuario o Clave incorrecta"),

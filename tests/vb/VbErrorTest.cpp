@@ -99,7 +99,7 @@ TEST_F(StartupTrap, ErrorFiveGoesOnAnyOtherEndsTheProgramWithoutABox)
         vb::RunSteps(other.steps(), vb::StartupRule(closeNotice));
         ADD_FAILURE() << "the program was not ended";
     } catch (const app::Ended &e) {
-        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.code, app::kExitFailure);
     }
     EXPECT_EQ(other.ran, std::vector<int>{1});
     EXPECT_EQ(closed, 2);
