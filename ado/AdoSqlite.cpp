@@ -69,11 +69,10 @@ QString ServerFolder(const QString &server)
 
 bool IsPlainDatabaseName(const QString &server, const QString &db)
 {
-    // Characters no connection string can name (";" ends its value) and no
-    // file name should hold.
+    // A line break or another control character in a file name only hides it.
     const auto unnameable = [](const QString &s) {
         for (const QChar c : s)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char(';') || c == QLatin1Char('*'))
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 return true;
         return false;
     };

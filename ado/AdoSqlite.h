@@ -19,8 +19,8 @@ QString DatabaseFile(const QString &server, const QString &db);
 // True when database `db` of `server` is a name for a file inside the
 // server's folder: neither holds a path separator, the name does not start
 // with "." (nor ".."), the server holds no "..", and neither holds a
-// control character (a line break), ";" or "*", which no connection string
-// can name. Opening, attaching and creating refuse any other name.
+// control character (a line break). Opening, attaching and creating refuse
+// any other name.
 bool IsPlainDatabaseName(const QString &server, const QString &db);
 
 // Registers on a connection what the translated dialect needs: the collations

@@ -159,6 +159,11 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("--create")) {
         if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != QLatin1String("--demo")))
             return Usage();
+        // Nor a name a plain connection string cannot carry or a shell would expand.
+        if (args[2].contains(QLatin1Char(';')) || args[2].contains(QLatin1Char('*'))) {
+            err << "Invalid database name \"" << args[2] << "\": a database is a plain name (no \";\" or \"*\")." << Qt::endl;
+            return kErrors;
+        }
         try {
             ado::CreateEmbeddedDatabase(args[1], args[2], args.size() == 4);
         } catch (const vb::Error &e) {

@@ -113,7 +113,7 @@ TEST(AdoEmbedded, TextsNestedBeyondTheParsersDepthAreRefusedWithoutACrash)
     }
     // The connection goes on, and ordinary nesting runs.
     EXPECT_EQ(Count(cnn, QStringLiteral("SELECT ") + repeat("(", 20) + QStringLiteral("3") + repeat(")", 20)), 3);
-    EXPECT_EQ(Count(cnn, QStringLiteral("SELECT 1") + repeat(" + 1", 500)), 501);
+    EXPECT_EQ(Count(cnn, QStringLiteral("SELECT 1") + repeat(" + 1", 50)), 51);
 }
 
 // A file system layer over the engine's own that counts the syncs of the

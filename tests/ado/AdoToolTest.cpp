@@ -131,9 +131,14 @@ TEST_F(PanolSql, ADatabaseFileRemovedWhileTheBatchRunsIsAFailureToRun)
     env.insert(QStringLiteral("PANOL_DATOS"), data.path());
     env.insert(QStringLiteral("PANOL_ESPERA_BLOQUEO_MS"), QStringLiteral("60000"));
     p.setProcessEnvironment(env);
-    p.start(tool, {cs});
-    p.write("INSERT INTO T (A) VALUES ('nuevo')\nSELECT COUNT(*) AS N FROM T");
-    p.closeWriteChannel();
+    QTemporaryDir dir;
+    const QString lote = dir.filePath(QStringLiteral("lote.sql"));
+    {
+        QFile f(lote);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("INSERT INTO T (A) VALUES ('nuevo')\nSELECT COUNT(*) AS N FROM T");
+    }
+    p.start(tool, {cs, lote});
     ASSERT_TRUE(p.waitForStarted());
     // Opened once the process holds the file.
     QElapsedTimer reloj;

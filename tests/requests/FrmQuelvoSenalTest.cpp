@@ -11,14 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,53 +27,36 @@ QString Programa()
 }
 
 // The real program with a keyboard the test types on: Qt's evdev keyboard
-// reads its key events from a pipe instead of a device, and they reach the
-// window that has the focus, on the offscreen platform too.
+// reads its key events from the program's standard input instead of a
+// device, and they reach the window that has the focus (offscreen too).
 class ProgramaConTeclado {
 public:
     explicit ProgramaConTeclado(const QString &linea)
     {
-        fifo_ = dir_.filePath(QStringLiteral("teclado"));
-        ::mkfifo(QFile::encodeName(fifo_).constData(), 0600);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("evdevkeyboard:") + fifo_);
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("evdevkeyboard:/dev/stdin"));
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(Programa(), {linea});
-        QElapsedTimer reloj;
-        reloj.start();
-        // The writer's end opens once the program has opened its reading end.
-        while (fd_ < 0 && reloj.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
-            fd_ = ::open(QFile::encodeName(fifo_).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0)
-                QThread::msleep(50);
-        }
+        p.waitForStarted(30000);
     }
     ~ProgramaConTeclado()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished();
         }
     }
-    bool Teclado() const { return fd_ >= 0; }
 
-    // True once the program waits for the operator: asleep, with no processor
-    // time spent for a second (a box or a dialog is up).
-    bool EsperaQuieto(int limiteMs = 60000)
+    // True once a box is up: the offscreen platform says so on the error
+    // output when a fixed-size dialog (a message box) is shown.
+    bool EsperaCuadro(int limiteMs = 90000)
     {
         QElapsedTimer reloj;
         reloj.start();
-        QString antes;
-        int quieto = 0;
         while (reloj.elapsed() < limiteMs && p.state() == QProcess::Running) {
-            QThread::msleep(100);
-            const QString ahora = Estado();
-            quieto = ahora == antes && ahora.startsWith(QLatin1Char('S')) ? quieto + 1 : 0;
-            antes = ahora;
-            if (quieto >= 10)
+            p.waitForReadyRead(100);
+            salida_ += p.readAllStandardError();
+            if (salida_.contains("propagateSizeHints"))
                 return true;
         }
         return false;
@@ -89,45 +68,35 @@ public:
         Evento(EV_SYN, SYN_REPORT, 0);
         Evento(EV_KEY, codigo, 0);
         Evento(EV_SYN, SYN_REPORT, 0);
+        p.waitForBytesWritten(1000);
     }
 
-    // Waits for the program to wait, then types each key; stops when it ends.
-    void Teclea(std::initializer_list<int> teclas)
+    // Types the keys over and over, one every 400 ms, until the program ends.
+    bool TecleaHastaQueTermine(const std::vector<int> &teclas, int limiteMs = 120000)
     {
-        for (const int t : teclas) {
-            if (!EsperaQuieto())
-                return;
-            Tecla(t);
+        QElapsedTimer reloj;
+        reloj.start();
+        for (size_t i = 0; reloj.elapsed() < limiteMs; ++i) {
+            if (p.waitForFinished(400) || p.state() == QProcess::NotRunning)
+                return true;
+            Tecla(teclas[i % teclas.size()]);
         }
+        return false;
     }
 
     QProcess p;
 
 private:
-    // The process's state letter and processor time, from /proc.
-    QString Estado() const
-    {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        const QByteArray linea = f.readAll();
-        const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
-        if (campos.size() < 13)
-            return QString();
-        return QString::fromLatin1(campos[0] + ' ' + campos[11] + ' ' + campos[12]);
-    }
     void Evento(int tipo, int codigo, int valor)
     {
         input_event e{};
         e.type = quint16(tipo);
         e.code = quint16(codigo);
         e.value = valor;
-        [[maybe_unused]] const ssize_t n = ::write(fd_, &e, sizeof e);
+        p.write(reinterpret_cast<const char *>(&e), sizeof e);
     }
 
-    QTemporaryDir dir_;
-    QString fifo_;
-    int fd_ = -1;
+    QByteArray salida_;
 };
 
 class FinPorSenal : public testsupport::PanolTest {
@@ -190,7 +159,7 @@ TEST_F(FinPorSenal, TermWhileAStartUpBoxIsOpenEndsCleanly)
 
     // A wrong password: the start-up shows its box over the "Conectando" notice.
     ProgramaConTeclado panol(kLineaMala);
-    ASSERT_TRUE(panol.EsperaQuieto()) << "the box did not come up";
+    ASSERT_TRUE(panol.EsperaCuadro()) << "the box did not come up";
     ::kill(pid_t(panol.p.processId()), SIGTERM);
     ASSERT_TRUE(panol.p.waitForFinished(30000));
     EXPECT_EQ(panol.p.exitStatus(), QProcess::NormalExit);
@@ -204,15 +173,11 @@ TEST_F(FinPorSenal, ThreeWrongPasswordsEndWithAFailureStatus)
     db.CreateDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("QP_MARCOLINDERS"));
 
     ProgramaConTeclado panol(kLineaMala);
-    ASSERT_TRUE(panol.Teclado());
-    panol.Teclea({KEY_ENTER});  // "El usuario o clave en la base de datos es incorrecto!"
-    for (int intento = 0; intento < 3; ++intento) {
-        // The log-in dialog keeps the wrong password: Enter walks its boxes to
-        // "Conectar", the space bar presses it, Enter answers "Usuario o Clave incorrecta".
-        panol.Teclea({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE, KEY_ENTER});
-    }
-    panol.Teclea({KEY_ENTER});  // "Demasiados intentos para iniciar sesión!"
-    ASSERT_TRUE(panol.p.waitForFinished(30000));
+    ASSERT_TRUE(panol.EsperaCuadro()) << "El usuario o clave en la base de datos es incorrecto!";
+    // Each round: the log-in dialog keeps the wrong password, Enter walks its
+    // boxes to "Conectar" and the space bar presses it; a key answers any
+    // box ("Usuario o Clave incorrecta", "Demasiados intentos...").
+    ASSERT_TRUE(panol.TecleaHastaQueTermine({KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_SPACE}));
     EXPECT_EQ(panol.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panol.p.exitCode(), 1);
     EXPECT_EQ(Valor(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES "
@@ -228,10 +193,9 @@ TEST_F(FinPorSenal, ADatabaseThatDoesNotOpenEndsWithAFailureStatus)
 
     ProgramaConTeclado panol(QStringLiteral("@Server=EMBEBIDO;@DbName=NOEXISTE;@Usuario=PANOL;@Password=almacen;"
                                             "@ParametroAdicional=0;@Caja=1;"));
-    ASSERT_TRUE(panol.Teclado());
-    // " Error de Conexion a Base de Datos": Escape answers "No" (do not try another).
-    panol.Teclea({KEY_ESC});
-    ASSERT_TRUE(panol.p.waitForFinished(30000));
+    ASSERT_TRUE(panol.EsperaCuadro()) << " Error de Conexion a Base de Datos";
+    // Escape answers "No" (do not try other connection data).
+    ASSERT_TRUE(panol.TecleaHastaQueTermine({KEY_ESC}));
     EXPECT_EQ(panol.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(panol.p.exitCode(), 1);
 }
