@@ -1,0 +1,147 @@
+// A stock voucher's PDF of about 27 pages (1,200 lines) written by the
+// report engine from its prepared rows (the texts, the measuring of the
+// columns, the pages with their header, shaded lines, totals and page
+// numbers), against its floor: a bare QPdfWriter on the same page drawing the
+// same texts (the header on every page, one text per cell, the totals and
+// the page number), with the column widths fixed beforehand.
+#include "BenchDb.h"
+#include "printing/MotorReportes.h"
+#include "printing/PlantillasReporte.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+constexpr int kLineas = 1200;
+
+struct Base {
+    QTemporaryDir datos;
+    printing::DocumentoReporte doc;
+    printing::TextosReporte textos;
+    QString pdf, pdfCrudo;
+    Base()
+    {
+        bench::AbreBaseBench(datos, QString());
+        doc.archivo = QStringLiteral("STK5.RPT");
+        doc.plantilla = std::make_shared<const printing::Plantilla>(printing::LeePlantilla(
+            printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT")).toUtf8(), QStringLiteral("STK5.RPT")));
+        for (int i = 1; i <= kLineas; ++i) {
+            QMap<QString, QVariant> f;
+            f[QStringLiteral("TC")] = QStringLiteral("VS");
+            f[QStringLiteral("IDCOMPROBANTE")] = QStringLiteral("000100000001X");
+            f[QStringLiteral("FECHA")] = QDateTime(QDate(2026, 12, 13), QTime());
+            f[QStringLiteral("IDDEPOSITO")] = QStringLiteral("   1");
+            f[QStringLiteral("IDARTICULO")] = QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0'));
+            f[QStringLiteral("DESCRIPCION")] = QStringLiteral("ARTICULO DE PRUEBA NUMERO %1").arg(i);
+            f[QStringLiteral("NROLOTE")] = i % 5 == 0 ? QStringLiteral("L%1").arg(i) : QString();
+            f[QStringLiteral("NROSERIE")] = QString();
+            f[QStringLiteral("IDUNIDAD")] = i % 3 == 0 ? QStringLiteral("KG") : QStringLiteral("UN");
+            f[QStringLiteral("CANTIDAD")] = double(1 + i % 7);
+            f[QStringLiteral("UNEGOCIO")] = QStringLiteral("   1");
+            doc.filas << f;
+        }
+        textos = printing::TextosDe(doc);
+        pdf = datos.path() + QStringLiteral("/motor.pdf");
+        pdfCrudo = datos.path() + QStringLiteral("/crudo.pdf");
+    }
+};
+
+Base &Db()
+{
+    static Base b;
+    return b;
+}
+
+// A PDF's pages, counted in its page objects.
+double Paginas(const QString &archivo)
+{
+    QFile f(archivo);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray t = f.readAll();
+    return double(t.count("/Type /Page\n") + t.count("/Type /Page\r") + t.count("/Type /Page ") +
+                  t.count("/Type /Page/") + t.count("/Type /Page>"));
+}
+
+void BM_PdfComprobante(benchmark::State &state)
+{
+    Base &b = Db();
+    for (auto _ : state)
+        printing::EscribePdf(b.doc, b.pdf);
+    state.counters["paginas"] = Paginas(b.pdf);
+}
+BENCHMARK(BM_PdfComprobante)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PdfComprobanteCrudo(benchmark::State &state)
+{
+    Base &b = Db();
+    const printing::TextosReporte &t = b.textos;
+    for (auto _ : state) {
+        QPdfWriter pdf(b.pdfCrudo);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        QPainter g(&pdf);
+        QFont grande(QStringLiteral("DejaVu Sans")), chica(QStringLiteral("DejaVu Sans"));
+        grande.setPointSizeF(14);
+        grande.setBold(true);
+        chica.setPointSizeF(8.5);
+        const double ancho = pdf.width(), alto = pdf.height();
+        const double linea = QFontMetricsF(chica, &pdf).height() * 1.45;
+        const int columnas = int(t.titulos.size());
+        const double celda = ancho / std::max(columnas, 1);
+        double y = alto;
+        int pagina = 0;
+        const auto renglon = [&](const QStringList &textos) {
+            for (int c = 0; c < textos.size() && c < columnas; ++c)
+                g.drawText(QRectF(c * celda, y, celda, linea),
+                           (t.derecha.value(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, textos[c]);
+            y += linea;
+        };
+        const auto nuevaPagina = [&] {
+            if (pagina++ > 0)
+                pdf.newPage();
+            y = 0;
+            g.setFont(chica);
+            g.drawText(QRectF(0, alto - linea, ancho, linea), Qt::AlignRight, QStringLiteral("Página %1").arg(pagina));
+            g.setFont(grande);
+            g.drawText(QRectF(0, y, ancho * 0.6, linea * 2), Qt::AlignLeft | Qt::AlignVCenter, t.empresa);
+            g.drawText(QRectF(ancho * 0.45, y, ancho * 0.55, linea * 2), Qt::AlignRight | Qt::AlignVCenter, t.titulo);
+            y += linea * 2;
+            g.setFont(chica);
+            g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.domicilio);
+            g.drawText(QRectF(ancho * 0.5, y, ancho * 0.5, linea), Qt::AlignRight, QStringLiteral("N° ") + t.numero);
+            y += linea;
+            g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.cuit);
+            y += linea;
+            for (const auto &campo : t.campos) {
+                g.drawText(QRectF(0, y, ancho, linea), Qt::AlignLeft, campo.first + QStringLiteral(": ") + campo.second);
+                y += linea;
+            }
+            renglon(t.titulos);
+        };
+        for (const QStringList &l : t.lineas) {
+            if (y + linea > alto - linea)
+                nuevaPagina();
+            renglon(l);
+        }
+        for (const QStringList &l : t.totales) {
+            if (y + linea > alto - linea)
+                nuevaPagina();
+            renglon(l);
+        }
+        g.end();
+    }
+    state.counters["paginas"] = Paginas(b.pdfCrudo);
+}
+BENCHMARK(BM_PdfComprobanteCrudo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::Ejecuta(argc, argv);
+}
