@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -36,6 +37,7 @@ public:
                             QStringLiteral("ClsReporte"));
         g_ = &painter;
         mm_ = dev_->logicalDpiX() / 25.4;
+        altoLetra_ = AltoDe(Letra(8.5));
         ancho_ = dev_->width();
         alto_ = dev_->height();
         principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales, t_.cifrasTotales);
@@ -89,9 +91,22 @@ private:
         return f;
     }
     double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
-    double AltoLinea() const { return AltoDe(Letra(8.5)) * 1.45; }
+    // A text's width in the tables' letter (8.5 points, plain or bold), each
+    // text measured once: a cell's text is measured to size its column, to
+    // size its row and to lay it out, and words repeat down a column.
+    double Ancho(const QString &texto, const QFont &f) const
+    {
+        if (f.pointSizeF() != 8.5 || f.family() != kFuente || f.italic())
+            return QFontMetricsF(f, dev_).horizontalAdvance(texto);
+        QHash<QString, double> &medidos = f.bold() ? anchosNegrita_ : anchos_;
+        auto it = medidos.constFind(texto);
+        if (it == medidos.constEnd())
+            it = medidos.insert(texto, QFontMetricsF(f, dev_).horizontalAdvance(texto));
+        return *it;
+    }
+    double AltoLinea() const { return altoLetra_ * 1.45; }
     // A row of n text lines.
-    double AltoRenglon(int lineas) const { return AltoDe(Letra(8.5)) * (std::max(lineas, 1) + 0.45); }
+    double AltoRenglon(int lineas) const { return altoLetra_ * (std::max(lineas, 1) + 0.45); }
     double Margen() const { return 0.8 * mm_; }
     // Half a point: a column sized to a text always takes it whole, whatever
     // the rounding of its edges.
@@ -101,9 +116,9 @@ private:
     // and inside a word only when the word alone is wider than the cell.
     QStringList Parte(const QString &texto, const QFont &f, double ancho) const
     {
-        const QFontMetricsF fm(f, dev_);
-        if (ancho <= 0 || fm.horizontalAdvance(texto) <= ancho + Holgura())
+        if (ancho <= 0 || Ancho(texto, f) <= ancho + Holgura())
             return {texto};
+        const QFontMetricsF fm(f, dev_);
         QStringList lineas;
         QString linea;
         const auto cabe = [&](const QString &s) { return fm.horizontalAdvance(s) <= ancho + Holgura(); };
@@ -151,27 +166,29 @@ private:
     {
         Medidas m;
         const int n = titulos.size();
-        const QFontMetricsF normal(Letra(8.5), dev_), negrita(Letra(8.5, true), dev_);
-        const auto palabra = [](const QFontMetricsF &fm, const QString &texto) {
+        const QFont normal = Letra(8.5), negrita = Letra(8.5, true);
+        const auto palabra = [this](const QFont &f, const QString &texto) {
+            if (!texto.contains(QLatin1Char(' ')))
+                return Ancho(texto, f);
             double w = 0;
             for (const QString &p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                w = std::max(w, fm.horizontalAdvance(p));
+                w = std::max(w, Ancho(p, f));
             return w;
         };
         QList<double> maximo, minimo;
         for (int i = 0; i < n; ++i) {
             m.parte << !(derecha[i] || importe[i]);
-            double mayor = negrita.horizontalAdvance(titulos[i]);
+            double mayor = Ancho(titulos[i], negrita);
             double menor = palabra(negrita, titulos[i]);
             for (const QStringList &l : lineas)
                 if (i < l.size()) {
-                    mayor = std::max(mayor, normal.horizontalAdvance(l[i]));
+                    mayor = std::max(mayor, Ancho(l[i], normal));
                     menor = std::max(menor, palabra(normal, l[i]));
                 }
             // The sums, not the totals' label, which spreads over the columns on its left.
             for (int r = 0; r < totales.size(); ++r)
                 if (i < totales[r].size() && sumas[r].value(i).isValid())
-                    mayor = std::max(mayor, negrita.horizontalAdvance(totales[r][i]));
+                    mayor = std::max(mayor, Ancho(totales[r][i], negrita));
             mayor = std::max(mayor + 2 * Margen(), 6 * mm_);
             maximo << mayor;
             minimo << (m.parte[i] ? std::min(mayor, std::max(menor + 2 * Margen(), 6 * mm_)) : mayor);
@@ -401,13 +418,16 @@ private:
 
     void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f, bool parte)
     {
-        const double linea = AltoDe(Letra(8.5));
+        const double linea = altoLetra_;
         const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
         g_->setFont(f);
         const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         if (!parte) {
+            const double cabe = dentro.width() + Holgura();
             g_->drawText(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
-                         QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, dentro.width() + Holgura()));
+                         Ancho(texto, f) <= cabe && !texto.contains(QChar(0x9c))  // no variants to choose from
+                             ? texto
+                             : QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
             return;
         }
         const QStringList lineas = Parte(texto, f, dentro.width());
@@ -480,9 +500,11 @@ private:
     QPagedPaintDevice *dev_;
     QPainter *g_ = nullptr;
     double mm_ = 1, ancho_ = 0, alto_ = 0;
+    double altoLetra_ = 0;  // the height of the tables' letter
     TextosReporte t_;
     Medidas principal_;
     QList<Medidas> secciones_;
+    mutable QHash<QString, double> anchos_, anchosNegrita_;
 };
 
 
