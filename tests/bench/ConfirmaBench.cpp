@@ -16,9 +16,12 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,29 +102,37 @@ std::unique_ptr<Ventana> Abre(const QString &numero)
     return w;
 }
 
-// The import and the save of voucher `numero`.
-void Confirma(Ventana &w, const QString &lecturas)
+// The import and the save; returns the save's share in milliseconds.
+double Confirma(Ventana &w, const QString &lecturas)
 {
     QString archivo = lecturas;
     w.ImportarDatos(archivo);
+    QElapsedTimer reloj;
+    reloj.start();
     w.ActualizarDatos();
     if (w.lHayError)
         qFatal("the save failed: %s", qPrintable(w.LblMensaje->text()));
+    return double(reloj.nsecsElapsed()) / 1e6;
 }
 
 void BM_ConfirmaColector(benchmark::State &state)
 {
     Base &b = Db();
+    std::vector<double> guardados;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = Abre(b.Proximo());
         state.ResumeTiming();
-        Confirma(*w, b.lecturas);
+        guardados.push_back(Confirma(*w, b.lecturas));
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
     }
     state.counters["lecturas"] = kLecturas;
+    // The save alone (the rest is the import), median of the iterations.
+    std::sort(guardados.begin(), guardados.end());
+    if (!guardados.empty())
+        state.counters["guardado_ms"] = guardados[guardados.size() / 2];
 }
 BENCHMARK(BM_ConfirmaColector)->Unit(benchmark::kMillisecond)->Iterations(3);
 
