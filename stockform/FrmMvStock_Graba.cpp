@@ -187,6 +187,13 @@ void FrmMvStock::ActualizarDatos()
                                       QStringLiteral("' AND SUCURSAL='") + Lit(g.Sucursal) +
                                       QStringLiteral("' AND NUMERO='") + Lit(g.Numero) +
                                       QStringLiteral("' and LETRA='") + Lit(g.Letra) + QStringLiteral("'");
+                    // The posting writes the inputs' consumption afresh under
+                    // a number of its own; the earlier one goes, or the
+                    // inputs would drop once more at every modification.
+                    sentencias << QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'PE' AND TC_ORIGEN = '") +
+                                      fn.FormatoSQL(vb::Trim(g.TC), 4) +
+                                      QStringLiteral("' AND IDCOMPROBANTE_ORIGEN = '") + Lit(g.IdComprobante) +
+                                      QStringLiteral("'");
                     return;
                 }
                 if (lEsBaja)

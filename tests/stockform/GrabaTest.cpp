@@ -4,6 +4,7 @@
 
 #include "ado/ado.h"
 #include "stockform/LoteGrabacion.h"
+#include "stock/Stock.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QLabel>
@@ -343,6 +344,109 @@ TEST_F(GrabaFallaTest, InventoryCountRefusedShowsTheCountedQuantitiesAgain)
     EXPECT_TRUE(f->lHayError);
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("7"));
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("7"));
+}
+
+// An article made from a bill of materials: its posting writes a consumption
+// voucher "PE" of the inputs.
+class GrabaInsumosTest : public GrabaTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaTest::Datos() + L(R"(
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('MESA', 'MESA', 'UN', 900, 0, 0, 0);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('MESA', 'TORN', NULL, 0.5), ('MESA', 'TUERCA', NULL, 2);
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDeposito) VALUES
+    ('AJP', '000100000001X', 'TORN', 'UN', 10, '   1'), ('AJP', '000100000001X', 'TUERCA', 'UN', 20, '   1');
+)");
+    }
+    // The article's stock in the central warehouse, summed here over the
+    // movement rows that stand.
+    double Suma(const char *articulo)
+    {
+        double suma = 0;
+        for (const QString &fila :
+             Filas(L("SELECT Cantidad, Anulado FROM V_MV_STOCK WHERE IdDeposito = '   1' AND IdArticulo = '") +
+                   L(articulo) + L("'")))
+            if (fila.section(L("|"), 1, 1) != L("true") && fila.section(L("|"), 1, 1) != L("1"))
+                suma += fila.section(L("|"), 0, 0).toDouble();
+        return suma;
+    }
+    void Graba(const std::vector<Linea> &lineas, bool modificacion)
+    {
+        Comprobante(L("VS"), L("00000002"), lineas);
+        f->lEsAlta = !modificacion;
+        f->lEsModificacion = modificacion;
+        f->lHayError = false;
+        f->ActualizarDatos();
+    }
+};
+
+// Save, modify and save again: the modification replaces the consumption
+// rows of the earlier save, so every input drops once, by the voucher as it
+// now stands.
+TEST_F(GrabaInsumosTest, ModificationReplacesTheEarlierConsumption)
+{
+    struct Paso {
+        const char *nombre;
+        std::vector<Linea> lineas;
+        bool modificacion;
+        double torn, tuerca;  // stock after the save
+        int consumos;         // consumption rows made from the voucher
+    };
+    const Paso pasos[] = {
+        {"saved with 2 tables", {Art("MESA", "2")}, false, 9, 16, 2},
+        {"modified to 3 tables", {Art("MESA", "3")}, true, 8.5, 14, 2},
+        {"modified to 3 tables again", {Art("MESA", "3")}, true, 8.5, 14, 2},
+        {"modified to an article without a bill", {Art("TUERCA", "1")}, true, 10, 19, 0},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        Graba(p.lineas, p.modificacion);
+        ASSERT_FALSE(f->lHayError);
+        EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'PE' AND TC_ORIGEN = 'VS' AND "
+                          "IDCOMPROBANTE_ORIGEN = '000100000002X'"))
+                      .size(),
+                  p.consumos);
+        EXPECT_DOUBLE_EQ(Suma("TORN"), p.torn);
+        EXPECT_DOUBLE_EQ(Suma("TUERCA"), p.tuerca);
+        EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TORN"), L("UN")), p.torn);
+        EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TUERCA"), L("UN")), p.tuerca);
+    }
+}
+
+// A database that refuses the audit row of a modification, so a modified
+// voucher's batch fails after its deletes have run.
+class GrabaInsumosFallaTest : public GrabaInsumosTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaInsumosTest::Datos() +
+               L("CREATE TRIGGER NoModificar BEFORE INSERT ON V_MV_CPTEACCIONES WHEN NEW.Tipo_accion = 'M' BEGIN "
+                 "SELECT RAISE(ABORT, 'auditoria cerrada'); END;");
+    }
+};
+
+// A modification whose batch fails keeps the earlier consumption with the
+// voucher it came from.
+TEST_F(GrabaInsumosFallaTest, FailedModificationKeepsTheEarlierConsumption)
+{
+    Graba({Art("MESA", "2")}, false);
+    ASSERT_FALSE(f->lHayError);
+    const QString consumo = L("SELECT TC, IdComprobante, IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY ID");
+    const QStringList antes = Filas(consumo);
+    ASSERT_EQ(antes.size(), 2);
+    ops->answerMsg(ui::vbOK);
+
+    Graba({Art("MESA", "3")}, true);
+
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(Filas(consumo), antes);
+    EXPECT_DOUBLE_EQ(Suma("TORN"), 9);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 9);
 }
 
 } // namespace
