@@ -5,6 +5,7 @@
 // statement) in one transaction on the same database, so every trigger of
 // the stock rows runs on both sides, with the program's collations and
 // functions and the connection's durability setting.
+#include "BenchCrudo.h"
 #include "BenchDb.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
@@ -19,8 +20,6 @@
 namespace {
 
 const QString Y = QString(QChar(0xFF));  // the lot/serial pair separator
-// The durability the embedded engine's connections write with.
-const char *const kSincronico = "NORMAL";
 
 struct Base {
     QTemporaryDir datos;
@@ -199,89 +198,10 @@ void BM_GrabaComprobanteCrudo(benchmark::State &state)
     const QString modelo = b.Proximo();
     Corre(Lote(Posteo(cls, *grid, modelo)));
     Corre(QStringLiteral("COMMIT TRANSACTION"));
-    // The floor writes with the durability the program's connection sets.
-    const QByteArray sincronico = kSincronico;
-    gBaseDatos().gCnn().Close();
-    gBaseDatos().gOpenFlag = false;
-
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(b.archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ado::sqlite::RegisterExtensions(db);
-    const QByteArray pragmas = "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = " + sincronico;
-    sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
-    // Every stored column but the row id, as the program wrote them.
-    std::vector<std::vector<QByteArray>> valores;
-    std::vector<std::vector<int>> tipos;
-    QStringList columnas;
-    int idComprobante = -1;
-    {
-        QStringList guardadas;
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA table_xinfo(V_MV_STOCK)", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (sqlite3_column_int(st, 6) == 0)  // not a generated column
-                guardadas << QLatin1Char('[') + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) + QLatin1Char(']');
-        sqlite3_finalize(st);
-        const QByteArray q = QStringLiteral("SELECT %1 FROM V_MV_STOCK WHERE IdComprobante = '%2' ORDER BY ID")
-                                 .arg(guardadas.join(QLatin1Char(',')), modelo)
-                                 .toUtf8();
-        sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<QByteArray> fila;
-            std::vector<int> tipo;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
-                if (nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-                    continue;
-                if (valores.empty())
-                    columnas << QLatin1Char('[') + nombre + QLatin1Char(']');
-                if (nombre.compare(QLatin1String("IdComprobante"), Qt::CaseInsensitive) == 0)
-                    idComprobante = int(fila.size());
-                tipo.push_back(sqlite3_column_type(st, c));
-                fila.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            }
-            valores.push_back(std::move(fila));
-            tipos.push_back(std::move(tipo));
-        }
-        sqlite3_finalize(st);
-    }
-    if (valores.empty() || idComprobante < 0)
-        qFatal("the program's save left no rows");
-    QStringList marcas;
-    for (int i = 1; i <= columnas.size(); ++i)
-        marcas << QStringLiteral("?%1").arg(i);
-    const QByteArray insert =
-        QStringLiteral("INSERT INTO V_MV_STOCK (%1) VALUES (%2)").arg(columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))).toUtf8();
-    sqlite3_stmt *ins = nullptr;
-    if (sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(db));
-    for (auto _ : state) {
-        const QByteArray id = b.Proximo().toUtf8();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (size_t r = 0; r < valores.size(); ++r) {
-            for (size_t c = 0; c < valores[r].size(); ++c) {
-                const int n = int(c + 1);
-                if (int(c) == idComprobante)
-                    sqlite3_bind_text(ins, n, id.constData(), int(id.size()), SQLITE_STATIC);
-                else if (tipos[r][c] == SQLITE_NULL)
-                    sqlite3_bind_null(ins, n);
-                else if (tipos[r][c] == SQLITE_INTEGER)
-                    sqlite3_bind_int64(ins, n, valores[r][c].toLongLong());
-                else if (tipos[r][c] == SQLITE_FLOAT)
-                    sqlite3_bind_double(ins, n, valores[r][c].toDouble());
-                else
-                    sqlite3_bind_text(ins, n, valores[r][c].constData(), int(valores[r][c].size()), SQLITE_STATIC);
-            }
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                qFatal("%s", sqlite3_errmsg(db));
-            sqlite3_reset(ins);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    state.counters["filas"] = double(valores.size());
-    sqlite3_finalize(ins);
-    sqlite3_close_v2(db);
-    bench::ConectaBaseBench(QStringLiteral("BENCH"));
+    bench::FilasCrudas filas(b.archivo, modelo, "the program's save");
+    for (auto _ : state)
+        filas.Inserta(b.Proximo().toUtf8());
+    state.counters["filas"] = double(filas.Filas());
 }
 BENCHMARK(BM_GrabaComprobanteCrudo)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
