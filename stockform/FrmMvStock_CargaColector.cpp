@@ -33,47 +33,6 @@
 
 namespace colector {
 
-QString Decodifica(const QByteArray &bytes)
-{
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.mid(bom.size()));
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (!ascii) {
-        // A file that is valid UTF-8 and uses it is read as UTF-8: its "Ñ" would
-        // otherwise arrive as two Windows-1252 characters and match no code.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString texto = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return texto;
-    }
-    return win1252::Decode(bytes);
-}
-
-QStringList Lineas(const QString &texto)
-{
-    QStringList lineas;
-    qsizetype inicio = 0;
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = texto.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lineas << texto.mid(inicio, i - inicio);
-        if (c == QLatin1Char('\r') && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n)
-        lineas << texto.mid(inicio);
-    return lineas;
-}
-
 QStringList Campos(const QString &linea, const QString &separador)
 {
     if (separador.isEmpty())

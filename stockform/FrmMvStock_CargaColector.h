@@ -14,16 +14,6 @@ namespace colector {
 constexpr qint64 kMaxLineas = 200000;
 constexpr qint64 kMaxLargoLinea = 4096;
 
-// The file's text. The collector writes Windows-1252; a file that is valid
-// UTF-8 and holds characters beyond ASCII (or starts with the UTF-8 mark,
-// which is dropped) is read as UTF-8.
-QString Decodifica(const QByteArray &bytes);
-
-// The lines of the text: each ends at a carriage return (a line feed right
-// after it belongs to the same end) or at a lone line feed; a last line
-// without an ending is a line too, an ending at the very end adds none.
-QStringList Lineas(const QString &texto);
-
 // The parts of a line cut at every separator; an empty separator leaves the
 // whole line as one part.
 QStringList Campos(const QString &linea, const QString &separador);
@@ -32,9 +22,13 @@ QStringList Campos(const QString &linea, const QString &separador);
 // writes: the line is damaged, not a read.
 bool TieneBytesNulos(const QString &linea);
 
-// A collector file read line by line, as Decodifica and Lineas read it
-// whole, holding one buffer of the file at a time. Abre looks the file over
-// once (its encoding, how many lines, the longest one) without keeping it.
+// A collector file read line by line, holding one buffer of the file at a
+// time. Abre looks the file over once (its encoding, how many lines, the
+// longest one) without keeping it. The collector writes Windows-1252; a file
+// that is valid UTF-8 and holds characters beyond ASCII (or starts with the
+// UTF-8 mark, which is dropped) is read as UTF-8. A line ends at a carriage
+// return (a line feed right after it belongs to the same end) or at a lone
+// line feed; a last line without an ending is a line too.
 class Lector {
 public:
     // False when the file cannot be opened (the name is found without regard

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -63,17 +64,35 @@ protected:
     QStringList abiertos;
 };
 
+// The lines a reader gives for a file holding `bytes`.
+QStringList LineasDelArchivo(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("lecturas.txt"));
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    colector::Lector lector;
+    EXPECT_TRUE(lector.Abre(ruta));
+    QStringList lineas;
+    for (QString linea; lector.Siguiente(linea);)
+        lineas << linea;
+    EXPECT_EQ(lector.CantidadLineas(), lineas.size());
+    return lineas;
+}
+
 TEST(ArchivoColector, TextAndLinesOfTheFile)
 {
     // Windows-1252 as the collector writes it; UTF-8 when the file is UTF-8.
-    EXPECT_EQ(colector::Decodifica(QByteArray("A\xD1" "O\xFF")), QString::fromUtf8("AÑOÿ"));
-    EXPECT_EQ(colector::Decodifica(QByteArray("A\xC3\x91O")), QString::fromUtf8("AÑO"));
-    EXPECT_EQ(colector::Decodifica(QByteArray("\xEF\xBB\xBF" "ABC")), "ABC");
-    EXPECT_EQ(colector::Decodifica(QByteArray("\xC3")), QString::fromUtf8("Ã"));  // not UTF-8
+    EXPECT_EQ(LineasDelArchivo(QByteArray("A\xD1" "O\xFF")), QStringList({QString::fromUtf8("AÑOÿ")}));
+    EXPECT_EQ(LineasDelArchivo(QByteArray("A\xC3\x91O")), QStringList({QString::fromUtf8("AÑO")}));
+    EXPECT_EQ(LineasDelArchivo(QByteArray("\xEF\xBB\xBF" "ABC")), QStringList({"ABC"}));
+    EXPECT_EQ(LineasDelArchivo(QByteArray("\xC3")), QStringList({QString::fromUtf8("Ã")}));  // not UTF-8
     // CR, CR LF and LF end lines; the end of the file ends the last one.
-    EXPECT_EQ(colector::Lineas(QStringLiteral("a\rb\r\nc\nd")), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(colector::Lineas(QStringLiteral("a\r\r\nb\r\n")), QStringList({"a", "", "b"}));
-    EXPECT_EQ(colector::Lineas(QString()), QStringList());
+    EXPECT_EQ(LineasDelArchivo("a\rb\r\nc\nd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(LineasDelArchivo("a\r\r\nb\r\n"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(LineasDelArchivo(QByteArray()), QStringList());
     EXPECT_EQ(colector::Campos(QStringLiteral("a+b+"), QStringLiteral("+")), QStringList({"a", "b", ""}));
     EXPECT_EQ(colector::Campos(QStringLiteral("a\tb"), QString()), QStringList({"a\tb"}));
 }

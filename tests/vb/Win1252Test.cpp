@@ -15,6 +15,14 @@ QByteArray Bytes(const QString &path)
     return f.readAll();
 }
 
+TEST(Win1252, TextFilesAreWindows1252UnlessTheyAreUtf8)
+{
+    EXPECT_EQ(win1252::DecodeText(QByteArray("A\xD1" "O\xFF")), QString::fromUtf8("AÑOÿ"));
+    EXPECT_EQ(win1252::DecodeText(QByteArray("A\xC3\x91O")), QString::fromUtf8("AÑO"));
+    EXPECT_EQ(win1252::DecodeText(QByteArray("\xEF\xBB\xBF" "ABC")), "ABC");
+    EXPECT_EQ(win1252::DecodeText(QByteArray("\xC3")), QString::fromUtf8("Ã"));  // not UTF-8
+}
+
 TEST(Win1252, EncodesEveryCodeAndMarksTheRestWithQuestionMarks)
 {
     const QString text = QString::fromUtf8("Contraseña €‘’ Ñandú");
