@@ -128,9 +128,11 @@ int StockBalancesState(sqlite3 *db)
     const QString trigger = StoredSql(db, "trigger", "STK_MV_STOCK_AI");
     if (trigger.isEmpty())
         return -1;
-    // The balances are kept under the unit as stored (trailing blanks off)
-    // and the unit view gives one summed row per unit.
+    // The balances are kept under the unit as stored (trailing blanks off),
+    // the lot balances in the article's unit, and the unit view gives one
+    // summed row per unit.
     const bool current = trigger.contains(QLatin1String("RTRIM(NEW.IdUnidadBase)"), Qt::CaseInsensitive) &&
+                         trigger.contains(QLatin1String("FROM V_MA_ARTICULOS a"), Qt::CaseInsensitive) &&
                          StoredSql(db, "view", "STK_SALDOS_UNIDADES").contains(QLatin1String("SUM(t.STOCK"), Qt::CaseInsensitive);
     return current ? 0 : 1;
 }

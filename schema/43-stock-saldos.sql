@@ -31,7 +31,11 @@ CREATE TABLE IF NOT EXISTS STK_STOCK_UDKG (
 );
 CREATE INDEX IF NOT EXISTS IX_STK_STOCK_UDKG ON STK_STOCK_UDKG (IDARTICULO, IDDEPOSITO);
 
--- Balance per article, warehouse, lot, serial number and position.
+-- Balance per article, warehouse, lot, serial number and position, in the
+-- article's own unit (V_MA_ARTICULOS.IdUnidad): the lot queries take no unit,
+-- so a movement kept in another unit is converted through the article's
+-- equivalences as it is posted (1 IDUNIDAD = Coeficiente IDUNIDAD_EQUIV, the
+-- direct row first); without an equivalence it counts as it stands.
 CREATE TABLE IF NOT EXISTS STK_SERIES_Y_LOTES (
     IdArticulo varchar(35) COLLATE SUITE,
     IdDeposito varchar(4) COLLATE SUITE,
@@ -58,7 +62,11 @@ BEGIN
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0)
+        WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
@@ -75,7 +83,11 @@ BEGIN
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0)
+        WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
@@ -92,7 +104,11 @@ BEGIN
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0)
+        WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
@@ -109,7 +125,11 @@ BEGIN
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0)
+        WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
@@ -135,10 +155,16 @@ BEGIN
     GROUP BY m.IdArticulo, m.IdDeposito
     HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD)
-    SELECT m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion, SUM(COALESCE(m.CantidadUD, m.Cantidad))
+    SELECT m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion, SUM(COALESCE(m.CantidadUD, m.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0))
     FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
     GROUP BY m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion
-    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
+    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0))) >= 1e-9;
 END;
 
 -- Balance per article, warehouse and unit: one row per unit, the balance

@@ -45,14 +45,24 @@ QStringList EntradasCerradas(QString t)
 
 QString ClsCmnCptes::ObtieneLoteAutomatico()
 {
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "), rs);
-    if (rs.EOF_() || rs.Value(QStringLiteral("Maximo")).isNull())
+    const auto maximo = [](const QString &sql) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs);
+        const bool hay = !rs.EOF_() && !rs.Value(QStringLiteral("Maximo")).isNull();
+        const vb::Currency m = hay ? stocktexto::MonedaOCero(rs.Value(QStringLiteral("Maximo")).toString()) : vb::Currency();
+        gBaseDatos().CierraRecordset(rs);
+        return std::make_pair(hay, m);
+    };
+    const auto usado = maximo(
+        QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "));
+    // A number reserved by a receipt saved meanwhile is taken too, though no
+    // row carries it yet (or ever, when no line of that receipt took it).
+    const auto reservado = maximo(QStringLiteral(
+        "SELECT MAX(NUMERO) AS Maximo FROM V_MV_CTROL_CPTE WHERE TC = 'LOTE' AND SUCURSAL = '0000' AND LETRA = 'L'"));
+    if (!usado.first && !reservado.first)
         return QStringLiteral("1");
-    const vb::Currency siguiente =
-        stocktexto::MonedaOCero(rs.Value(QStringLiteral("Maximo")).toString()) + vb::Currency::FromRaw(10000);
-    return vb::Trim(vb::CStr(siguiente));
+    const vb::Currency ultimo = reservado.first && reservado.second > usado.second ? reservado.second : usado.second;
+    return vb::Trim(vb::CStr(ultimo + vb::Currency::FromRaw(10000)));
 }
 
 QString ClsCmnCptes::StrSerieLote(const QString &Serie_Lote)

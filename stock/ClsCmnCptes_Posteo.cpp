@@ -109,6 +109,11 @@ public:
     // row of the same line in a transfer.
     QMap<int, QString> origenPorFila;
 
+    // LoteFijo holds the automatic lot number read for this posting, and a
+    // row took it.
+    bool loteAutomatico = false, loteAutomaticoTomado = false;
+    void ReservaLoteAutomatico();
+
     // Consumption of production inputs.
     struct Consumo {
         QString numero;                         // IdComprobante of the "PE" voucher
@@ -250,17 +255,7 @@ bool Posteo::Prepara(bool &HayError)
         if (!(((ordenProduccion && asignaLoteIngOP) || asignaLoteIng) && signo == 1))
             return;
         *LoteFijo = cls_.ObtieneLoteAutomatico();
-        // The number is read before the caller's batch runs, so two receipts
-        // at once may take the same one: the batch reserves it in the number
-        // register, where a second reservation fails as a duplicate key and
-        // the save renumbers and posts again, reading the next free lot. (A
-        // sign imposed by the caller is the copy of a transfer for another
-        // company's database, whose lots this database does not number.)
-        const QString lote = vb::Trim(*LoteFijo);
-        if (GeneraSentenciaSQL && SignoRemota == 0 && !lote.isEmpty() && lote.size() <= 8)
-            *SqlTemp += QStringLiteral("\r INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('LOTE','0000','") +
-                        dbtext::DoblaComillas(vb::Right(QStringLiteral("00000000") + lote, 8)) +
-                        QStringLiteral("','L')");
+        loteAutomatico = true;
     });
     app::DoEvents();
     Paso([&] {
@@ -325,6 +320,22 @@ void Posteo::Pasadas(bool &HayError)
             if (!Linea(HayError))
                 return;
     }
+}
+
+// The automatic lot is read before the caller's batch runs, so two receipts
+// at once may take the same number: the batch reserves it in the number
+// register, where a second reservation fails as a duplicate key and the save
+// posts again, reading the next free lot. Only a posting whose rows took the
+// number reserves it: a reservation no row uses would hold the next reading
+// for ever. (A sign imposed by the caller is the copy of a transfer for
+// another company's database, whose lots this database does not number.)
+void Posteo::ReservaLoteAutomatico()
+{
+    const QString numero = vb::Trim(*LoteFijo);
+    if (!loteAutomaticoTomado || !GeneraSentenciaSQL || SignoRemota != 0 || numero.isEmpty() || numero.size() > 8)
+        return;
+    *SqlTemp += QStringLiteral("\r INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('LOTE','0000','") +
+                dbtext::DoblaComillas(vb::Right(QStringLiteral("00000000") + numero, 8)) + QStringLiteral("','L')");
 }
 
 // One grid line; false when a direct write failed and the posting ends.
@@ -489,6 +500,8 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
     bool fallo = false;
     Paso([&] {
         app::DoEvents();
+        if (loteAutomatico && !vb::Trim(lote).isEmpty() && vb::Trim(lote) == vb::Trim(*LoteFijo))
+            loteAutomaticoTomado = true;
         Columnas();
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
@@ -1132,6 +1145,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
         p.Pasadas(HayError);
         if (HayError)
             return;
+        p.ReservaLoteAutomatico();
         app::DoEvents();
         if (!p.Consumos(HayError))
             return;

@@ -174,9 +174,12 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, absoluto("CantidadUD"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
                 },
+                // A consumption part's row is what its return points at;
+                // any other row keeps the origin row it was saved with.
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxIdCpteOrigen,
-                                               rs.Fields().Item(QStringLiteral("id")).Value.toString());
+                                               esParte ? rs.Fields().Item(QStringLiteral("id")).Value.toString()
+                                                       : valor("Id_Origen"));
                 },
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::InsumosPorPorcentaje,

@@ -190,10 +190,17 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     }
                     if (!lNumeroDuplicado)
                         return;
-                    const QString pedido = IdComprobanteVentana();
-                    AsignarNumeroComprobante();
                     lHayError = false;
                     lNumeroDuplicado = false;
+                    // A modification keeps its number: what clashed was a
+                    // number its batch reserves (an automatic lot, the
+                    // consumption voucher), which the next attempt reads
+                    // anew. Under another number the voucher would be saved
+                    // twice, its old rows left under the old one.
+                    if (lEsModificacion)
+                        continue;
+                    const QString pedido = IdComprobanteVentana();
+                    AsignarNumeroComprobante();
                     // The operator hears of the number only when it changed.
                     if (IdComprobanteVentana() != pedido)
                         NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +

@@ -4,6 +4,7 @@
 // has been read. A number another voucher took meanwhile (duplicate key)
 // is reported to the toolbar, which renumbers and saves again.
 #include "stockform/FrmMvStock.h"
+#include "stockform/DevolucionesConsumo.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
 
@@ -175,6 +176,14 @@ void FrmMvStock::ActualizarDatos()
                 }
                 if (lEsAlta)
                     return;
+                if (lEsModificacion && devoluciones::ConsumoTieneDevoluciones(g.TC, g.IdComprobante)) {
+                    // Its consumption rows would be written anew, and the
+                    // returns would name rows that are gone.
+                    ui::MsgBox(devoluciones::AvisoConsumoDevuelto(), ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 if (lEsModificacion) {
                     // The voucher's stock rows and its accounting entry go in
                     // the same transaction as the new ones, so a failed batch

@@ -1,8 +1,8 @@
 // A transfer into a warehouse of another company: the company's own
 // database gets the exit, and the entry is written into the other company's
 // registered database in a transaction of its own, before the local one is
-// committed; a failed copy rolls both back. Annulling such a transfer flags
-// the copy's rows there.
+// committed; a failed copy rolls both back, and a modification replaces the
+// copy's rows. Annulling such a transfer flags the copy's rows there.
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
@@ -103,6 +103,13 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         vb::TrySilently([&] { remota.gCnn().Close(); });
         return true;
     }
+    // A modified transfer replaces there what its earlier save wrote, as the
+    // local batch does here; otherwise the copy would hold it twice.
+    if (lEsModificacion)
+        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") +
+                     BriscaNet2::Funciones().FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+                     dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0") + CRLF +
+                     sentencias;
     if (!vb::Trim(g.Deposito).isEmpty())
         sentencias = SentenciaDeposito(g.Deposito) + CRLF + sentencias;
     if (!vb::Trim(g.DepositoDestino).isEmpty())

@@ -3,8 +3,12 @@
 // database object connected to it as an administrator.
 #include "support/BaseDatosTest.h"
 
+#include "ado/AdoSqlite.h"
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,3 +25,16 @@ protected:
         return valor;
     }
 };
+
+// Runs statements on a database file past the program's connection, as an
+// earlier version of the program left it (its triggers, its balances).
+inline void EjecutaEnArchivo(const QString &archivo, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &h), SQLITE_OK);
+    ado::sqlite::RegisterExtensions(h);
+    char *msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(h);
+}

@@ -220,15 +220,7 @@ TEST(SaldosUnidadesArchivo, AnOlderFileIsRecountedOnceWhenOpened)
                                  "('IR', '000100000001X', 'TORN', '   1', '  13', '  13', 5, 5);"));
     // The file as the earlier schema left it: a trigger keyed by the trimmed
     // unit and its balance under "13".
-    auto envejece = [&](const char *sql) {
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(db.FilePath()).constData(), &h), SQLITE_OK);
-        ado::sqlite::RegisterExtensions(h);
-        char *msg = nullptr;
-        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-        sqlite3_free(msg);
-        sqlite3_close(h);
-    };
+    auto envejece = [&](const char *sql) { EjecutaEnArchivo(db.FilePath(), sql); };
     envejece("DROP TRIGGER STK_MV_STOCK_AI;"
              "CREATE TRIGGER STK_MV_STOCK_AI AFTER INSERT ON V_MV_STOCK BEGIN "
              "UPDATE STK_SALDOS SET STOCK = STOCK WHERE UNIDAD IS COALESCE(NULLIF(TRIM(NEW.IdUnidadBase), ''), "

@@ -72,7 +72,9 @@ TEST_F(CargaGuardadoTest, EachStockRowBecomesALineWithItsListsAndFlags)
         EXPECT_EQ(Celda(i + 1, 70), L("0"));
         EXPECT_TRUE(Celda(i + 1, 25).isEmpty());
     }
-    EXPECT_EQ(Celda(1, 37), Id(L("NroLote IS NULL AND IdArticulo = 'TORN'")));
+    // The origin row a saved row named (none here): saved again, it names
+    // the same one, not the row it replaces.
+    EXPECT_EQ(Celda(1, 37), L("0"));
 }
 
 TEST_F(CargaGuardadoTest, TransferShowsItsExitRowsOnly)
@@ -115,6 +117,7 @@ TEST_F(CargaGuardadoTest, ConsumptionPartLineCarriesWhatIsLeftToReturn)
 
         EXPECT_EQ(Celda(1, 8), L(c.saldo));
         EXPECT_EQ(Celda(1, 25), L(c.saldo));
+        EXPECT_EQ(Celda(1, 37), parte);  // what the return will point at
     }
 }
 

@@ -53,6 +53,43 @@ TEST_F(GrabaRemotoTest, ExitHereEntryThereWithTheWarehousesTheOtherCompanyLacks)
               QStringList{L("TR|000100000002X|A")});
 }
 
+// A modified transfer replaces its copy there, as it replaces its exit
+// here: saved again unchanged both hold the same rows, changed both hold the
+// new ones, and the other company's stock is counted once.
+TEST_F(GrabaRemotoTest, ModifiedTransferReplacesItsCopyInTheOtherCompany)
+{
+    const QString filas = L("SELECT TC, IdComprobante, IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK ORDER BY IdArticulo");
+    const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS ORDER BY IDARTICULO");
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    const QStringList aqui = Filas(filas), alli = Remotas(filas);
+    ASSERT_EQ(alli, (QStringList{L("TR|000100000002X|TORN|3|   2"), L("TR|000100000002X|TUERCA|2|   2")}));
+
+    struct Paso {
+        const char *nombre;
+        const char *tornillos;
+        QStringList saldosAlli;  // the other company's balances, by hand
+    };
+    const Paso pasos[] = {
+        {"saved again unchanged", "3", {L("TORN|   2|UN|3"), L("TUERCA|   2|UN|2")}},
+        {"changed to 5 screws", "5", {L("TORN|   2|UN|5"), L("TUERCA|   2|UN|2")}},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        f->MSFlexGrid2->SetTextMatrix(1, 8, L(p.tornillos));
+        f->lEsAlta = false;
+        f->lEsModificacion = true;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError);
+        QStringList aquiEsperadas = aqui, alliEsperadas = alli;
+        aquiEsperadas[0].replace(L("|-3|"), L("|-%1|").arg(L(p.tornillos)));
+        alliEsperadas[0].replace(L("|3|"), L("|%1|").arg(L(p.tornillos)));
+        EXPECT_EQ(Filas(filas), aquiEsperadas);
+        EXPECT_EQ(Remotas(filas), alliEsperadas);
+        EXPECT_EQ(Remotas(saldos), p.saldosAlli);
+    }
+}
+
 TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)
 {
     for (const char *empresa : {"", "panol"}) {

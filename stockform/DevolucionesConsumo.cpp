@@ -1,0 +1,33 @@
+#include "stockform/DevolucionesConsumo.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "vb/Vb.h"
+
+namespace devoluciones {
+
+bool ConsumoTieneDevoluciones(const QString &TC, const QString &IdComprobante)
+{
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) AS Devoluciones FROM V_MV_STOCK D with(nolock) INNER JOIN V_MV_STOCK P "
+                       "with(nolock) ON D.Id_Origen = P.ID WHERE D.TC = 'DVPE' AND ISNULL(D.Anulado, 0) = 0 AND "
+                       "P.TC = 'PE' AND ISNULL(P.Anulado, 0) = 0 AND P.TC_ORIGEN = '") +
+        BriscaNet2::Funciones().FormatoSQL(vb::Trim(TC), 4) + QStringLiteral("' AND P.IDCOMPROBANTE_ORIGEN = '") +
+        dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'");
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_() &&
+                     vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Value(QStringLiteral("Devoluciones")))) > 0;
+    gBaseDatos().CierraRecordset(rs);
+    return hay;
+}
+
+QString AvisoConsumoDevuelto()
+{
+    return QStringLiteral("El consumo de insumos de este comprobante tiene devoluciones de parte (DVPE) grabadas: "
+                          "no se puede modificar.\r\nAnule primero las devoluciones y vuelva a grabar.");
+}
+
+} // namespace devoluciones

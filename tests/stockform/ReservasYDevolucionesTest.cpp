@@ -1,0 +1,307 @@
+// What a save reserves and what other vouchers point at, saved from the
+// toolbar and called up again: automatic lots with receipts that carry
+// their own lot, a modification whose batch meets a number another station
+// took, and a voucher whose consumption of inputs has returns.
+#include "GrabacionFixture.h"
+
+#include "stock/Stock.h"
+#include "stockform/DevolucionesConsumo.h"
+#include "vb/Vb.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace {
+
+class ReservasTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'AsignacionAutomaticaDeLoteING', 'SI');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 4);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('ACEITE', 'ACEITE', 'UN', 10, 0, 1, 0), ('BANCO', 'BANCO', 'UN', 300, 0, 0, 0);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('BANCO', 'TORN', NULL, 4), ('BANCO', 'TUERCA', NULL, 1.5);
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDeposito) VALUES
+    ('AJP', '000100000001X', 'TORN', 'UN', 30, '   1'), ('AJP', '000100000001X', 'TUERCA', 'UN', 10, '   1');
+)");
+    }
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        ModGlobal::gAsignaLoteIng = true;
+    }
+    void TearDown() override
+    {
+        ModGlobal::gAsignaLoteIng = false;
+        GrabacionTest::TearDown();
+    }
+
+    // The voucher on the window, its type item ending in its code as the
+    // window's list writes it.
+    void Cpte(const char *tc, const char *numero, const std::vector<Linea> &lineas)
+    {
+        Comprobante(L(tc), L(numero), lineas);
+        f->CmbLista->setItemText(0, f->CmbLista->itemText(0) + L(" ") + L(tc).rightJustified(4));
+    }
+
+    // A lot line of a receipt; an empty lot leaves it to the automatic number.
+    static Linea Aceite(const char *cantidad, const char *lote)
+    {
+        Linea l = Art("ACEITE", cantidad);
+        l[22] = L("-1");
+        l[23] = *lote ? L("|%1|").arg(L(lote)) : QString();
+        l[24] = *lote ? L("||") : QString();
+        return l;
+    }
+
+    // The toolbar's save, confirmed; the next box (the load report of a
+    // saved voucher) answered `luego`.
+    void Guarda(int luego = ui::vbNo)
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(luego);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+    }
+    // The number typed into the header and the letter confirmed with Enter.
+    void Llama(const char *tc, const char *numero)
+    {
+        Cpte(tc, numero, {});
+        f->gPermiteModificar = true;
+        QLineEdit *letra = f->Campo(L("LETRA"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, L("\r"));
+        QApplication::sendEvent(letra, &enter);
+    }
+
+    QStringList Movimientos(const char *donde = "1 = 1")
+    {
+        return Filas(L("SELECT ID, TC, IdComprobante, IdArticulo, IdDeposito, NroLote, NroSerie, IdUnidad, Cantidad, "
+                       "CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Id_Origen, Anulado FROM V_MV_STOCK "
+                       "WHERE %1 ORDER BY ID")
+                         .arg(L(donde)));
+    }
+    QStringList Lotes()
+    {
+        return Filas(L("SELECT LTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'ACEITE' "
+                       "ORDER BY LTRIM(NroLote)"));
+    }
+    QStringList Reservas()
+    {
+        return Filas(L("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'LOTE' ORDER BY NUMERO"));
+    }
+    double Saldo(const char *articulo) { return Stock::ControlStock(L("1"), L(articulo), L("UN")); }
+};
+
+// Receipts in a row while automatic lots are on: one that carries its own
+// lot reserves no number, so the next receipt's automatic lot is free; a
+// reservation a receipt left before is passed over; and a receipt called up
+// and saved unchanged writes the same rows and reserves nothing.
+TEST_F(ReservasTest, ReceiptsWithTheirOwnLotNeverBlockTheAutomaticLots)
+{
+    struct Paso {
+        const char *nombre, *numero, *cantidad, *lote;
+        const char *loteGrabado;  // the lot the stored row carries
+        QStringList reservas;     // the lot reservations after the save
+    };
+    const Paso pasos[] = {
+        {"its own lot", "00000002", "4", "L9", "L9", {}},
+        {"the automatic lot", "00000003", "3", "", "1", {L("00000001")}},
+        {"its own lot again", "00000004", "2", "L9", "L9", {L("00000001")}},
+        {"the next automatic lot", "00000005", "5", "", "2", {L("00000001"), L("00000002")}},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        Cpte("AJP", p.numero, {Aceite(p.cantidad, p.lote)});
+        f->lEsAlta = true;
+        Guarda();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(Filas(L("SELECT LTRIM(NroLote), Cantidad FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '0001%1X'")
+                            .arg(L(p.numero))),
+                  QStringList{L("%1|%2").arg(L(p.loteGrabado), L(p.cantidad))});
+        EXPECT_EQ(Reservas(), p.reservas);
+        ops->clear();
+    }
+    EXPECT_EQ(Lotes(), (QStringList{L("1|3"), L("2|5"), L("L9|6")}));
+
+    // A reservation that no row took (left by an earlier version) is passed.
+    Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('LOTE', '0000', '00000007', 'L')"));
+    Cpte("AJP", "00000006", {Aceite("1", "")});
+    f->lEsAlta = true;
+    Guarda();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Lotes(), (QStringList{L("1|3"), L("2|5"), L("8|1"), L("L9|6")}));
+
+    // Called up and saved unchanged: the same rows, no reservation more.
+    const QStringList filas = Movimientos(), reservas = Reservas(), lotes = Lotes();
+    ops->clear();
+    Llama("AJP", "00000002");
+    ASSERT_TRUE(f->lEsModificacion);
+    Guarda();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    QStringList sinId, antesSinId;
+    for (const QString &fila : Movimientos())
+        sinId << fila.section(L("|"), 1);
+    for (const QString &fila : filas)
+        antesSinId << fila.section(L("|"), 1);
+    sinId.sort();
+    antesSinId.sort();
+    EXPECT_EQ(sinId, antesSinId);
+    EXPECT_EQ(Reservas(), reservas);
+    EXPECT_EQ(Lotes(), lotes);
+    EXPECT_DOUBLE_EQ(Saldo("ACEITE"), 4 + 3 + 2 + 5 + 1);
+}
+
+// A receipt modified so that it takes a new automatic lot, while another
+// station's receipt takes that very lot between the reading and the batch.
+// The modification keeps its number: saved with the next free lot when the
+// clash passes, or left as it was when it does not; never a second voucher.
+TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
+{
+    struct Caso {
+        const char *nombre;
+        int choques;           // how many batches meet another station's receipt
+        bool guardado;
+        const char *lote;      // the lot of the voucher's row afterwards
+        double cantidad;       // and its quantity
+    };
+    const Caso casos[] = {
+        {"the clash passes", 1, true, "3", 6},
+        {"the clash stays", 99, false, "1", 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC <> 'AJP' OR IdComprobante <> '000100000001X'; "
+                  "DELETE FROM V_MV_CTROL_CPTE; DELETE FROM V_MV_CPTEACCIONES"));
+        ops->clear();
+        Cpte("AJP", "00000002", {Aceite("3", "")});
+        f->lEsAlta = true;
+        f->lEsModificacion = false;
+        Guarda();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        ASSERT_EQ(Reservas(), QStringList{L("00000001")});
+
+        ops->clear();
+        Llama("AJP", "00000002");
+        ASSERT_TRUE(f->lEsModificacion);
+        // The line changed: another quantity, and its lot left to a new number.
+        f->MSFlexGrid2->SetTextMatrix(1, 8, L("6"));
+        f->MSFlexGrid2->SetTextMatrix(1, 76, L("6"));
+        f->MSFlexGrid2->SetTextMatrix(1, 23, QString());
+        f->MSFlexGrid2->SetTextMatrix(1, 24, QString());
+        int choques = c.choques, otra = 8;
+        dbtext::gTrace = [&](const QString &sql) {
+            trazas << sql;
+            static const QRegularExpression reserva(L("VALUES \\('LOTE','0000','(\\d{8})','L'\\)"));
+            const QRegularExpressionMatch m = reserva.match(sql);
+            if (!sql.startsWith(L("BEGIN TRANSACTION ")) || !m.hasMatch() || choques-- <= 0)
+                return;
+            // Another station's receipt, committed with that lot first.
+            const QString numero = m.captured(1);
+            ++otra;
+            gBaseDatos().gCnn().Execute(
+                L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('LOTE', '0000', '%1', 'L'); "
+                  "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad, NroLote) "
+                  "VALUES ('IR', '0001%2X', 'ACEITE', '   1', 'UN', 1, '%3')")
+                    .arg(numero)
+                    .arg(otra, 8, 10, QLatin1Char('0'))
+                    .arg(QString::number(numero.toInt()).rightJustified(25)));
+        };
+        Guarda(c.guardado ? ui::vbNo : ui::vbOK);  // the load report, or the duplicate number's notice
+
+        // One voucher under its own number, with its old rows or its new ones.
+        EXPECT_EQ(Filas(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'AJP' ORDER BY 1")),
+                  (QStringList{L("000100000001X"), L("000100000002X")}));
+        EXPECT_EQ(Filas(L("SELECT LTRIM(NroLote), Cantidad FROM V_MV_STOCK WHERE TC = 'AJP' AND "
+                          "IdComprobante = '000100000002X'")),
+                  QStringList{L("%1|%2").arg(L(c.lote)).arg(c.cantidad)});
+        // Never told of another number; a voucher not saved stays on the window.
+        for (const QString &aviso : ops->prompts())
+            EXPECT_FALSE(aviso.startsWith(L("El numero asignado es"))) << aviso.toStdString();
+        if (!c.guardado)
+            EXPECT_EQ(f->Campo(L("NUMERO"))->text(), L("00000002"));
+        const double otras = otra - 8;  // one unit per receipt of the other station
+        EXPECT_DOUBLE_EQ(Saldo("ACEITE"), c.cantidad + otras);
+        if (!c.guardado)
+            EXPECT_TRUE(ops->prompts().contains(L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!")));
+        dbtext::gTrace = [this](const QString &sql) { trazas << sql; };
+    }
+}
+
+// A voucher whose consumption of inputs has a return saved against it: the
+// return names the consumption rows, so the voucher is not saved again
+// (its consumption would be written anew and could be returned once more);
+// once the return is annulled it is.
+TEST_F(ReservasTest, AVoucherWhoseConsumptionWasReturnedIsNotRewritten)
+{
+    // Automatic lots off: the return is a receipt of articles without lots.
+    Ejecuta(L("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'AsignacionAutomaticaDeLoteING'"));
+    ModGlobal::gAsignaLoteIng = false;
+    // 2 benches: 8 screws and 3 nuts consumed.
+    Cpte("VS", "00000002", {Art("BANCO", "2")});
+    f->lEsAlta = true;
+    Guarda();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    const QString parte = Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"));
+    ASSERT_EQ(parte.size(), 13);
+    EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8);
+
+    // The consumption part called up for a return: 3 screws come back.
+    ops->clear();
+    Llama("DVPE", vb::Mid(parte, 5, 8).toLatin1().constData());
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    // The part's header names the voucher it came from, which a return
+    // does not take as its origin.
+    Texto("TC_Origen", QString());
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), L("TORN"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("8"));
+    f->MSFlexGrid2->SetTextMatrix(1, 8, L("3"));
+    f->MSFlexGrid2->SetTextMatrix(1, 76, L("3"));
+    f->MSFlexGrid2->SetTextMatrix(2, 8, L("0"));
+    f->MSFlexGrid2->SetTextMatrix(2, 76, L("0"));
+    Guarda();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT D.Cantidad, P.IdArticulo, P.Cantidad FROM V_MV_STOCK D JOIN V_MV_STOCK P ON "
+                      "P.ID = D.Id_Origen WHERE D.TC = 'DVPE'")),
+              QStringList{L("3|TORN|-8")});
+    EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
+    EXPECT_TRUE(devoluciones::ConsumoTieneDevoluciones(L("VS"), L("000100000002X")));
+
+    // The bench voucher called up, changed to 3 benches: refused, with the
+    // reason, and nothing stored changes.
+    const QStringList antes = Movimientos();
+    ops->clear();
+    Llama("VS", "00000002");
+    ASSERT_TRUE(f->lEsModificacion);
+    f->MSFlexGrid2->SetTextMatrix(1, 8, L("3"));
+    f->MSFlexGrid2->SetTextMatrix(1, 76, L("3"));
+    Guarda(ui::vbOK);  // the refusal
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(ops->prompts().contains(devoluciones::AvisoConsumoDevuelto())) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Movimientos(), antes);
+    EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
+    EXPECT_DOUBLE_EQ(Saldo("TUERCA"), 10 - 3);
+
+    // What is left to return is what was not returned: 5 screws, no more.
+    ops->clear();
+    Llama("DVPE", vb::Mid(parte, 5, 8).toLatin1().constData());
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("5"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 25), L("5"));
+
+    // The return annulled: the voucher is modified, its consumption anew.
+    Ejecuta(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'DVPE'"));
+    EXPECT_FALSE(devoluciones::ConsumoTieneDevoluciones(L("VS"), L("000100000002X")));
+    ops->clear();
+    Llama("VS", "00000002");
+    f->MSFlexGrid2->SetTextMatrix(1, 8, L("3"));
+    f->MSFlexGrid2->SetTextMatrix(1, 76, L("3"));
+    Guarda();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 12);
+    EXPECT_DOUBLE_EQ(Saldo("TUERCA"), 10 - 4.5);
+}
+
+} // namespace
