@@ -67,13 +67,15 @@ namespace mvstock {
 // text that is no number raises run-time error 13.
 double LeeCantidad(const QString &texto);
 
-// The largest quantity the stored quantity columns hold to the fourth
-// decimal exactly (2^53 ten-thousandths); a larger one would be saved as
-// another number.
-constexpr double kCantidadMaxima = 900719925474.0991;
+// The largest quantity a line can be saved with: the posting writes the
+// line's reference quantities (packages, kilos, cubic metres, which follow
+// the quantity) as 32-bit whole numbers, as the suite's movement table holds
+// them, so a larger one would stop the save with an overflow.
+constexpr double kCantidadMaxima = 2147483647.0;
 
-// The message refusing a quantity beyond kCantidadMaxima; empty when it fits.
-QString CantidadFueraDeRango(double cantidad);
+// The message refusing a quantity beyond kCantidadMaxima, naming the limit;
+// empty when it fits. `que` names the quantity when it is not the line's own.
+QString CantidadFueraDeRango(double cantidad, const QString &que = QStringLiteral("La cantidad"));
 
 // A flag value of the database (bit, number or text) as a Boolean; Null is false.
 bool Verdadero(const QVariant &valor);

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <cmath>
 
@@ -34,11 +35,12 @@ double LeeCantidad(const QString &texto)
     return stocktexto::LeeCantidad(texto);
 }
 
-QString CantidadFueraDeRango(double cantidad)
+QString CantidadFueraDeRango(double cantidad, const QString &que)
 {
     if (std::fabs(cantidad) <= kCantidadMaxima)
         return QString();
-    return QStringLiteral("La cantidad supera la máxima que se puede registrar");
+    return que + QStringLiteral(" supera la máxima que se puede registrar (") +
+           QLocale(QLocale::Spanish, QLocale::Argentina).toString(qlonglong(kCantidadMaxima)) + QStringLiteral(")");
 }
 
 bool Verdadero(const QVariant &valor)

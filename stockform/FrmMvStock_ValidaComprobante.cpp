@@ -40,6 +40,18 @@ QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo
     const QString fuera = CantidadFueraDeRango(q);
     if (!fuera.isEmpty())
         return fuera;
+    // The reference quantities, converted from the quantity, are held to the
+    // same limit: the posting could not write them either.
+    const std::pair<int, const char *> referencias[] = {
+        {col::CantBL, "La cantidad en bultos"}, {66, "La cantidad en kilos"}, {64, "La cantidad en metros cúbicos"}};
+    for (const auto &[columna, que] : referencias) {
+        try {
+            const QString otra = CantidadFueraDeRango(LeeCantidad(celda(columna)), QString::fromUtf8(que));
+            if (!otra.isEmpty())
+                return otra;
+        } catch (const vb::Error &) {
+        }
+    }
     if (celda(col::CantidadBase).isEmpty())
         return QString();
     double b = 0;

@@ -195,18 +195,18 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     stockLeido_ = false;
+    filaCierre_ = -1;
     if (rs.State() != 0) {
         while (!rs.EOF_()) {
             stockLeido_ = true;
             const int fila = g.Rows();
             g.SetRows(fila + 1);
-            if (EsSerie) {
-                g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
-            } else {
-                g.SetTextMatrix(fila, 0, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
-                g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
-                g.SetTextMatrix(fila, 2, fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
-            }
+            // Every row names its balance whole, lot and serial, so the exit
+            // is posted on that very balance (a serial of a lot article keeps
+            // its lot), and shows its stock, which its quantity is held to.
+            g.SetTextMatrix(fila, 0, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
+            g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
+            g.SetTextMatrix(fila, 2, fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
             rs.MoveNext();
         }
     }
@@ -217,7 +217,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     Cpte().DescomponeSerieLote(Lotes, anteriores);
     QStringList claves;
     for (int r = 1; r < g.Rows(); ++r)
-        claves << g.TextMatrix(r, 0).trimmed() + Par + g.TextMatrix(r, 1).trimmed();
+        claves << ClaveFila(r);
     for (int i = 0; i + 1 < anteriores.size(); ++i) {
         const QString &entrada = anteriores[i];
         if (entrada == QString(Par) || IndiceSinCaso(claves, entrada) >= 0)
@@ -235,11 +235,11 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 
     if (!stockLeido_)
         return;
+    filaCierre_ = g.Rows();
     g.SetRows(g.Rows() + 1);
     if (!Lotes.isEmpty()) {
         for (int r = 1; r < g.Rows(); ++r) {
-            const QString clave = g.TextMatrix(r, 0).trimmed() + Par + g.TextMatrix(r, 1).trimmed();
-            const int pos = Cpte().Busca_Lotes_Series(Lotes, clave);
+            const int pos = Cpte().Busca_Lotes_Series(Lotes, ClaveFila(r));
             if (pos > 0)
                 g.SetTextMatrix(r, 3, NumeroTexto(Numero(Cpte().ExtraeSerieLote(Series, int16_t(pos)))));
         }
@@ -261,9 +261,11 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
         QStringList pares, cantidades;
         Cpte().DescomponeSerieLote(LotesExistentes, pares);
         Cpte().DescomponeSerieLote(SeriesExistentes, cantidades);
+        // Each pair the other lines hold is deducted from the row of that
+        // same lot and serial; the closing row has no stock to deduct from.
         QStringList claves;
         for (int r = 1; r < g.Rows(); ++r)
-            claves << g.TextMatrix(r, 0).trimmed() + Par;
+            claves << (r == filaCierre_ ? QStringLiteral("|") : ClaveFila(r)); // "|" is in no entry
         for (int i = 0; i + 1 < pares.size(); ++i) {
             const int k = IndiceSinCaso(claves, pares[i]);
             if (k < 0)
@@ -284,7 +286,8 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     vb::MSFlexGrid &g = *MSFlexGrid1;
     double resto = Cantidad;
     for (int r = 1; r < g.Rows() && resto != 0; ++r) {
-        const double stock = Numero(g.TextMatrix(r, 2));
+        // Serial numbers are named by the operator, never proposed.
+        const double stock = g.TextMatrix(r, 1).trimmed().isEmpty() ? Numero(g.TextMatrix(r, 2)) : 0;
         const double tomado = Numero(g.TextMatrix(r, 3));
         if (tomado + resto <= stock) {
             g.SetTextMatrix(r, 3, NumeroTexto(tomado + resto));
@@ -314,14 +317,18 @@ QString FrmCargaLotesySeries::ListaColumna(int col) const
     return lista;
 }
 
+QString FrmCargaLotesySeries::ClaveFila(int fila) const
+{
+    return MSFlexGrid1->TextMatrix(fila, 0).trimmed() + Par + MSFlexGrid1->TextMatrix(fila, 1).trimmed();
+}
+
 QString FrmCargaLotesySeries::ListaPares() const
 {
     if (MSFlexGrid1->Rows() <= 1)
         return QString();
     QString lista = QStringLiteral("|");
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        lista += MSFlexGrid1->TextMatrix(r, 0).trimmed() + Par + MSFlexGrid1->TextMatrix(r, 1).trimmed() +
-                 QLatin1Char('|');
+        lista += ClaveFila(r) + QLatin1Char('|');
     return lista;
 }
 
@@ -541,17 +548,10 @@ QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
         IdDeposito = Deposito;
     else if (IdDeposito.trimmed().isEmpty())
         IdDeposito = QStringLiteral("Ignorar");
-    vb::MSFlexGrid &g = *MSFlexGrid1;
-    QString lote = g.TextMatrix(fila, 0).trimmed();
-    QString serie = g.TextMatrix(fila, 1).trimmed();
-    if (!EsSerieYLote) {
-        if (EsLote)
-            serie = QStringLiteral("Ignorar");
-        if (EsSerie)
-            lote = QStringLiteral("Ignorar");
-    }
-    const vb::Currency stock = vb::Currency::FromDouble(Numero(g.TextMatrix(fila, 2)));
-    if (vb::Currency::FromDouble(valor) > stock && !lote.isEmpty() && Igual(serie, QStringLiteral("ignorar")))
+    // Every row of a balance, lot, serial or both, is held to its stock;
+    // only the closing row, which names no balance, is not.
+    const vb::Currency stock = vb::Currency::FromDouble(Numero(MSFlexGrid1->TextMatrix(fila, 2)));
+    if (fila != filaCierre_ && vb::Currency::FromDouble(valor) > stock)
         return QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
     return QString();
 }
@@ -594,6 +594,10 @@ void FrmCargaLotesySeries::CampoValida(QLineEdit *Texto)
 void FrmCargaLotesySeries::Toolbar1_ButtonClick(int indice)
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
+    // In the exit use only the quantity is the operator's: a lot, serial or
+    // stock copied down would name another balance or hide a row's stock.
+    if (EsConsultaDeSerieLote && g.Col() != 3)
+        return;
     const QString valor = indice == 1 ? g.Text().trimmed() : QString();
     for (int r = g.Row() + 1; r < g.Rows(); ++r)
         g.SetTextMatrix(r, g.Col(), valor);

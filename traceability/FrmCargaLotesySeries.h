@@ -80,7 +80,8 @@ public:
     void SumaFilas(int MenosCual, double &Total);
     bool ValidaCantidadCantidadPedida();
 
-    // Toolbar buttons 1 (fill down) and 2 (blank down).
+    // Toolbar buttons 1 (fill down) and 2 (blank down); in the exit use they
+    // act on the quantity column only.
     void Toolbar1_ButtonClick(int indice);
     // The editor's confirming key (as its key-down event).
     void TxtEdit_KeyDown(int KeyCode);
@@ -96,6 +97,8 @@ protected:
 
 private:
     QString ListaColumna(int col) const;
+    // A row's pair: its lot, CHR(255), its serial, each trimmed.
+    QString ClaveFila(int fila) const;
     QString ListaPares() const;
     QString NumeroTexto(double valor) const;
     double Numero(const QString &texto) const;
@@ -103,8 +106,8 @@ private:
     void AjustaAnchoColumnas();
     void Rechaza(const QString &texto);
     // The refusal of an exit quantity for a row ("" when it is taken): a
-    // number, not below zero, whole, and on a lot row no more than the
-    // row's stock.
+    // number, not below zero, whole, and on every row but the closing one
+    // no more than the row's stock.
     QString MotivoCantidad(int fila, const QString &texto);
     // Every row's quantity checked as a typed one; the first refused row is
     // shown and made current.
@@ -115,5 +118,6 @@ private:
     bool asterisco_ = false;
     int filaEditor_ = -1, colEditor_ = -1;
     bool stockLeido_ = false;
+    int filaCierre_ = -1; // the exit grid's closing row, -1 when it has none
     std::unique_ptr<ClsCmnCptes> cpte_;
 };

@@ -75,6 +75,9 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         {"negativo tras uno bueno", "VS", "TUERCA\tTuerca\t2\r\nTORN\tTornillo\t-5\r\n", Marcado,
          "La cantidad debe ser mayor a cero", {}},
         {"enorme", "VS", "TORN\tTornillo\t922337203685477\r\n", Marcado, "supera la máxima", {}},
+        // One past the largest quantity the posting can write.
+        {"uno mas que el limite", "VS", "TORN\tTornillo\t2147483648\r\n", Marcado,
+         "supera la máxima que se puede registrar (2.147.483.647)", {}},
         {"fuera de toda moneda", "VS", "TORN\tTornillo\t99999999999999999999\r\n", Rechazado, "no es un número", {}},
         {"NUL", "VS", QByteArray("TO\0RN\tTornillo\t1\r\n", 17), Rechazado, "NUL o DEL", {}},
         {"DEL", "VS", "TORN\tTorni\x7Flo\t1\r\n", Rechazado, "NUL o DEL", {}},
@@ -84,6 +87,8 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         {"1.000.000 de lineas", "VS", Repetida("TORN\t\t1\r\n", 1000000), Rechazado, "más de 200000 líneas", {}},
         // Allowed by the quantity check on an adjustment: saved as it is.
         {"negativo en un ajuste", "AJP", "TORN\tTornillo\t-5\r\n", Grabado, "", {"-5|-5"}},
+        // The largest quantity itself is saved whole.
+        {"el limite", "VS", "TORN\tTornillo\t2147483647\r\n", Grabado, "", {"-2147483647|-2147483647"}},
         // A line of quantity 0 moves nothing: the posting writes no row for it.
         {"cero", "VS", "TORN\tTornillo\t0\r\n", Grabado, "", {}},
         {"decimales y Windows-1252", "VS", "TORN\tTornillo \xF1\t1,5\r\nTUERCA\tTuerca\t2\r\n", Grabado, "",

@@ -34,6 +34,66 @@ protected:
     }
 };
 
+// One limit for a line's quantity, the one the posting can write: a quantity
+// above it is refused where it is typed and by the save, with a message that
+// names it; the limit itself is saved, its package count with it.
+TEST_F(GrabaCantidadesTest, TheQuantityLimitIsTheOneThePostingCanWrite)
+{
+    const QString limite = L("La cantidad supera la máxima que se puede registrar (2.147.483.647)");
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "1")});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+
+    ops->answerMsg(ui::vbOK);
+    f->MSFlexGrid2->SetRowCol(1, 8);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->clear();
+    for (QChar c : L("2147483648"))
+        Tecla(f->txtEdit2, Qt::Key_unknown, QString(c));
+    Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(ops->prompts(), QStringList{limite});
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("1"));
+
+    // A quantity that reached the line some other way stops the save; so
+    // does a package or weight count the quantity converts to.
+    struct Caso {
+        int columna;
+        const char *valor;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {8, "2147483648", "La cantidad supera"},
+        {65, "2147483648", "La cantidad en bultos supera"},
+        {66, "3000000000", "La cantidad en kilos supera"},
+        {64, "2147483647,6", "La cantidad en metros cúbicos supera"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " in column " + std::to_string(c.columna));
+        ops->clear();
+        Linea linea = Art("TORN", "1");
+        linea[64] = linea[65] = linea[66] = QString();
+        linea[c.columna] = L(c.valor);
+        Comprobante(L("VS"), L("00000002"), {linea});
+        ops->answerMsg(ui::vbOK);
+        EXPECT_FALSE(f->Datosvalidos());
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_EQ(ops->boxes[0].prompt, L(c.mensaje) + L(" la máxima que se puede registrar (2.147.483.647), "
+                                                         "Articulo:TORN TORN"));
+    }
+
+    ops->clear();
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "1")});
+    CantidadTecleada(1, L("2147483647"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 65), L("2147483647"));
+    ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(L(" / ")).toStdString();
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" / ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT Cantidad, CANT_BL FROM V_MV_STOCK WHERE TC = 'VS'")),
+              QStringList{L("-2147483647|-2147483647")});
+    EXPECT_EQ(Filas(L("SELECT STOCK FROM STK_SALDOS WHERE IDARTICULO = 'TORN'")), QStringList{L("-2147483647")});
+}
+
 TEST_F(GrabaCantidadesTest, InventoryCountEndedEarlyKeepsTheCountedQuantitiesForTheNextSave)
 {
     Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad) VALUES "

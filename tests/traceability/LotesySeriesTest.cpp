@@ -19,14 +19,18 @@ const QString P = QString(QChar(0xFF)); // between lot and serial of a pair
 
 const char *Fixture = R"(
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaLote, UsaSerie) VALUES
-    ('FILTRO', 'FILTRO DE ACEITE', 'UN', 1, 0), ('MOTOR', 'MOTOR TRIFASICO', 'UN', 0, 1);
+    ('FILTRO', 'FILTRO DE ACEITE', 'UN', 1, 0), ('MOTOR', 'MOTOR TRIFASICO', 'UN', 0, 1),
+    ('BOMBA', 'BOMBA CENTRIFUGA', 'UN', 1, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase,
                         NroLote, NroSerie, IdPosicion, Anulado) VALUES
     ('AJP', '000100000001X', 'PA01', 'FILTRO', 'UN', 5, 5, 'UN', 'B', NULL, '', 0),
     ('AJP', '000100000001X', 'PA01', 'FILTRO', 'UN', 10, 10, 'UN', 'A', NULL, '', 0),
     ('AJP', '000100000001X', 'PA02', 'FILTRO', 'UN', 50, 50, 'UN', 'A', NULL, '', 0),
     ('AJP', '000100000002X', 'PA01', 'MOTOR', 'UN', 1, 1, 'UN', NULL, 'S-1', '', 0),
-    ('AJP', '000100000002X', 'PA01', 'MOTOR', 'UN', 1, 1, 'UN', NULL, 'S-2', '', 0);
+    ('AJP', '000100000002X', 'PA01', 'MOTOR', 'UN', 1, 1, 'UN', NULL, 'S-2', '', 0),
+    ('AJP', '000100000003X', 'PA01', 'BOMBA', 'UN', 1, 1, 'UN', 'L1', 'B-1', '', 0),
+    ('AJP', '000100000003X', 'PA01', 'BOMBA', 'UN', 1, 1, 'UN', 'L1', 'B-2', '', 0),
+    ('AJP', '000100000003X', 'PA01', 'BOMBA', 'UN', 1, 1, 'UN', 'L2', 'B-3', '', 0);
 )";
 
 class LotesySeriesTest : public TrazabilidadDbTest {
@@ -107,8 +111,14 @@ TEST_F(LotesySeriesTest, ExitUseLoadsTheStockRowsAndProposesFromThemInOrder)
          {"A;;10;3", "B;;5;4", ";;;"}},
         {"a previous lot without stock comes back", "FILTRO", 7, true, false, "|C\xC3\xBF|A\xC3\xBF|", "|5|2|", "",
          "", {"A;;10;2", "B;;5;", "C;;0;5", ";;;"}},
-        {"serial rows propose nothing", "MOTOR", 2, false, true, "", "", "", "",
-         {";S-1;;0", ";S-2;;0", ";;;0"}},
+        {"serial rows show their stock and propose nothing", "MOTOR", 2, false, true, "", "", "", "",
+         {";S-1;1;0", ";S-2;1;0", ";;;0"}},
+        {"another line holds S-1", "MOTOR", 1, false, true, "", "", "|\xC3\xBFS-1|", "|1|",
+         {";S-1;0;0", ";S-2;1;0", ";;;0"}},
+        {"lot and serial rows keep their lot", "BOMBA", 2, true, true, "", "", "", "",
+         {"L1;B-1;1;0", "L1;B-2;1;0", "L2;B-3;1;0", ";;;0"}},
+        {"another line holds L1 B-2", "BOMBA", 1, true, true, "", "", "|L1\xC3\xBF" "B-2|", "|1|",
+         {"L1;B-1;1;0", "L1;B-2;0;0", "L2;B-3;1;0", ";;;0"}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -153,16 +163,26 @@ TEST_F(LotesySeriesTest, HiddenAcceptShortOfStockWarnsAndLeavesTheCallersValues)
     }
 }
 
-TEST_F(LotesySeriesTest, PreviousSerialWithoutStockKeepsItsPairAndQuantity)
+TEST_F(LotesySeriesTest, PreviousSerialWithoutStockComesBackButCannotBeTaken)
 {
-    // S-7 left the stock; its serial stays a serial, so its quantity comes
-    // back and the same pair is written again.
+    // S-7 left the stock; its serial stays a serial, so its pair and
+    // quantity come back, but with no stock the accept refuses it until the
+    // operator takes the unit from a serial that has it.
     auto f = Salida(QStringLiteral("MOTOR"), 2, false, true, "|" + P + "S-1|" + P + "S-7|", QStringLiteral("|1|1|"));
-    EXPECT_EQ(Filas(*f), (QStringList{";S-1;;1", ";S-2;;", ";S-7;0;1", ";;;"}));
+    f->show();
+    EXPECT_EQ(Filas(*f), (QStringList{";S-1;1;1", ";S-2;1;", ";S-7;0;1", ";;;"}));
+    ops->answerMsg(ui::vbOK);
     f->CmdAceptar_Click();
-    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
+    EXPECT_NE(f->result(), int(QDialog::Accepted));
+    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
+    EditaCelda(*f, 3, 3, QStringLiteral("0"));
+    EditaCelda(*f, 2, 3, QStringLiteral("1"));
+    f->CmdAceptar->click();
+    EXPECT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(f->result(), int(QDialog::Accepted));
     EXPECT_EQ(f->Lotes, "|" + P + "S-1|" + P + "S-2|" + P + "S-7|" + P + "|");
-    EXPECT_EQ(f->Series, QStringLiteral("|1|-|1|-|"));
+    EXPECT_EQ(f->Series, QStringLiteral("|1|1|0|-|"));
 }
 
 TEST_F(LotesySeriesTest, ShownAcceptAsksToAdjustTheRequestedQuantity)
@@ -224,10 +244,17 @@ TEST_F(LotesySeriesTest, QuantityCellRefusesNegativeBrokenAndAboveStockValues)
         {"FILTRO", true, false, 2, "5", ""},
         {"FILTRO", true, false, 1, "2,5", "No Puede Informase Cantidades que no Sean Enteras"},
         {"FILTRO", true, false, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
-        // The closing row has no lot: no stock limit.
+        // The closing row names no balance: no stock limit.
         {"FILTRO", true, false, 3, "40", ""},
-        // Serial rows are never limited by the stock column.
-        {"MOTOR", false, true, 1, "7", ""},
+        // Serial rows, and rows of a lot and a serial, are held to their
+        // stock as lot rows are.
+        {"MOTOR", false, true, 1, "3", "La Cantidad supera a la cantidad disponible en Stock"},
+        {"MOTOR", false, true, 2, "1", ""},
+        {"MOTOR", false, true, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
+        {"MOTOR", false, true, 3, "2", ""},
+        {"BOMBA", true, true, 2, "3", "La Cantidad supera a la cantidad disponible en Stock"},
+        {"BOMBA", true, true, 3, "1", ""},
+        {"BOMBA", true, true, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.articulo) + " row " + std::to_string(c.fila) + " " + c.valor);
@@ -350,6 +377,30 @@ TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
     EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero")});
     EXPECT_EQ(g->Lotes, "|A" + P + "|B" + P + "|");
     EXPECT_EQ(g->Series, QStringLiteral("|9|-3|"));
+}
+
+// In the exit use the toolbar copies and blanks quantities only: a lot,
+// serial or stock copied down would name another balance or raise a row's
+// stock.
+TEST_F(LotesySeriesTest, ExitToolbarTouchesOnlyTheQuantityColumn)
+{
+    auto f = Salida(QStringLiteral("BOMBA"), 1, true, true);
+    f->show();
+    const QStringList cargadas = Filas(*f);
+    for (int col : {0, 1, 2}) {
+        for (auto *boton : {f->BotonLlenar, f->BotonBlanquear}) {
+            f->MSFlexGrid1->SetRowCol(1, col);
+            boton->trigger();
+            EXPECT_EQ(Filas(*f), cargadas) << "column " << col;
+        }
+    }
+    f->MSFlexGrid1->SetRowCol(1, 3);
+    f->MSFlexGrid1->SetTextMatrix(1, 3, QStringLiteral("1"));
+    f->BotonLlenar->trigger();
+    EXPECT_EQ(Filas(*f), (QStringList{"L1;B-1;1;1", "L1;B-2;1;1", "L2;B-3;1;1", ";;;1"}));
+    f->MSFlexGrid1->SetRowCol(2, 3);
+    f->BotonBlanquear->trigger();
+    EXPECT_EQ(Filas(*f), (QStringList{"L1;B-1;1;1", "L1;B-2;1;1", "L2;B-3;1;", ";;;"}));
 }
 
 TEST_F(LotesySeriesTest, EnterMovesAsEachUseExpects)
