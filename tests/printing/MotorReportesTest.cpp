@@ -57,7 +57,7 @@ TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
                              {QStringLiteral("+{V_MV_STOCK.Secuencia}")},
                              {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Encabezado = 'ORIGINAL'"), std::nullopt});
     const QString t = Texto(pdf);
-    EXPECT_TRUE(t.contains(QStringLiteral("COMPROBANTE DE STOCK")));
+    EXPECT_TRUE(t.contains(QStringLiteral("AJUSTE POSITIVO DE STOCK")));  // the type's description
     EXPECT_TRUE(t.contains(QStringLiteral("N° 0001-00000001-X")));
     EXPECT_TRUE(t.contains(QStringLiteral("ORIGINAL")));
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b4\\s+FILTRO-HID.*L2026-11"))));
