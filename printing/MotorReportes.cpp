@@ -172,6 +172,11 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
     t.cuit = e.cuit;
     t.titulo = p.titulo;
     const auto primera = doc.filas.isEmpty() ? QMap<QString, QVariant>() : doc.filas.first();
+    if (!p.campoTitulo.isEmpty()) {
+        const QString propio = Formatea(Valor(primera, p.campoTitulo), QString()).trimmed();
+        if (!propio.isEmpty())
+            t.titulo = propio;
+    }
     t.numero = doc.filas.isEmpty() ? QString() : Formatea(Valor(primera, p.numero), p.formatoNumero);
     t.copia = doc.formulas.value(QStringLiteral("ENCABEZADO")).trimmed();
     for (const auto &c : p.encabezado) {
@@ -218,6 +223,7 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
         }
     }
     t.pie = p.pie.isEmpty() ? QString() : doc.formulas.value(p.pie.toUpper()).trimmed();
+    t.firmas = p.firmas;
     for (const auto &seccion : doc.secciones) {
         const SubReportePlantilla &sub = p.subreportes[seccion.indice];
         TextosReporte::Seccion ts;

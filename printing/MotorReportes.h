@@ -62,6 +62,7 @@ struct TextosReporte {
     QList<QList<QVariant>> cifrasTotales;
     QList<bool> importe;
     QString pie;           // formula printed under the totals
+    QStringList firmas;    // signature lines printed at the end, one caption each
     // The sub-reports printed after them: title, column titles and lines.
     struct Seccion {
         QString titulo;

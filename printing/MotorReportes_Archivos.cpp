@@ -127,6 +127,13 @@ void EscribeHtml(const DocumentoReporte &doc, const QString &ruta)
         tabla(s.titulos, s.derecha, s.lineas);
         h += QStringLiteral("</table>\n");
     }
+    if (!t.firmas.isEmpty()) {
+        h += QStringLiteral("<table class=\"firmas\" width=\"100%\"><tr>\n");
+        for (const QString &f : t.firmas)
+            h += QStringLiteral("<td align=\"center\"><br /><br /><br />____________________<br />") + e(f) +
+                 QStringLiteral("</td>\n");
+        h += QStringLiteral("</tr></table>\n");
+    }
     h += QStringLiteral("</body>\n</html>\n");
     Guarda(ruta, h.toUtf8());
 }
@@ -196,6 +203,13 @@ void EscribeRtf(const DocumentoReporte &doc, const QString &ruta)
         for (const QStringList &linea : s.lineas)
             r += renglon(linea, false, s.derecha);
         r += QStringLiteral("\\pard\\par\n");
+    }
+    if (!t.firmas.isEmpty()) {
+        r += QStringLiteral("\\par\\par\\par\n");
+        QStringList firmas;
+        for (const QString &f : t.firmas)
+            firmas << QStringLiteral("____________________ ") + Rtf(f);
+        r += firmas.join(QStringLiteral("\\tab ")) + QStringLiteral("\\par\n");
     }
     r += QStringLiteral("}\n");
     Guarda(ruta, r.toLatin1());
@@ -282,6 +296,11 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
             texto(f, i, s.titulos[i], cabecera);
         ++f;
         lineas(s.lineas, s.cifras, s.importe);
+    }
+    if (!t.firmas.isEmpty()) {
+        f += 3;
+        for (int i = 0; i < t.firmas.size(); ++i)
+            texto(f, i * 2, QStringLiteral("____________________ ") + t.firmas[i], nullptr);
     }
     for (int i = 0; i < t.titulos.size(); ++i)
         worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), i == 0 && doc.plantilla->numeraLineas ? 6 : 16, nullptr);

@@ -75,6 +75,9 @@ public:
                                 pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
                     break;
                 }
+                case Pieza::Firmas:
+                    y = Firmas(y);
+                    break;
                 }
             }
             Pie(i + 1, paginas.size());
@@ -264,7 +267,7 @@ private:
     // What a page holds after the company header: the main lines, the
     // totals, then each sub-report's title, column titles and lines.
     struct Pieza {
-        enum Tipo { Linea, Totales, Titulo, CabeceraSub, LineaSub } tipo;
+        enum Tipo { Linea, Totales, Titulo, CabeceraSub, LineaSub, Firmas } tipo;
         int seccion = -1, fila = -1;
     };
     struct PaginaReporte {
@@ -284,9 +287,13 @@ private:
             return secciones_[pz.seccion].altoTitulos;
         case Pieza::LineaSub:
             return secciones_[pz.seccion].altos[pz.fila];
+        case Pieza::Firmas:
+            return AltoFirmas();
         }
         return AltoLinea();
     }
+    // Room to sign above each line, and its caption below.
+    double AltoFirmas() const { return 18 * mm_ + AltoDe(Letra(9)) + 2 * mm_; }
     double AltoTitulo() const { return AltoDe(Letra(10, true)) + 3 * mm_; }
 
     // The pieces filled into pages in order. The main column titles head
@@ -307,6 +314,8 @@ private:
             for (int f = 0; f < t_.secciones[s].lineas.size(); ++f)
                 piezas.append(Pieza{Pieza::LineaSub, s, f});
         }
+        if (!t_.firmas.isEmpty())
+            piezas.append(Pieza{Pieza::Firmas});
         const double util = alto_ - AltoEncabezado() - AltoPie();
         QList<PaginaReporte> paginas{PaginaReporte{true, {}}};
         double usado = principal_.altoTitulos;
@@ -342,7 +351,7 @@ private:
         g.setFont(Letra(14, true));
         const double alto14 = AltoDe(Letra(14, true));
         g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, t_.empresa);
-        g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, p_.titulo);
+        g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, t_.titulo);
         y += alto14;
         g.setFont(Letra(9));
         const double alto9 = AltoDe(Letra(9));
@@ -480,6 +489,23 @@ private:
             g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, t_.pie);
         }
         return inicio + AltoTotales();
+    }
+
+    // One line to sign per caption, side by side across the page.
+    double Firmas(double y)
+    {
+        const int n = int(t_.firmas.size());
+        const double espacio = ancho_ / n;
+        const double linea = y + 18 * mm_;
+        g_->setPen(QPen(Qt::black, 0.2 * mm_));
+        g_->setFont(Letra(9));
+        for (int i = 0; i < n; ++i) {
+            const double x = i * espacio;
+            g_->drawLine(QPointF(x + 4 * mm_, linea), QPointF(x + espacio - 4 * mm_, linea));
+            g_->drawText(QRectF(x, linea + 1 * mm_, espacio, AltoDe(Letra(9))), Qt::AlignHCenter | Qt::AlignTop,
+                         t_.firmas[i]);
+        }
+        return y + AltoFirmas();
     }
 
     void Pie(int pagina, int paginas)

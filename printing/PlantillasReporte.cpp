@@ -67,12 +67,16 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
     return columnas;
 }
 
-// Stock vouchers: the lines of V_MV_STOCK with their lots and serials. The
-// lines may come from several warehouses, so the warehouse is shown on each
-// line; quantities are added up per unit.
+// Stock vouchers: the lines of V_MV_STOCK with their lots and serials, as a
+// storeroom signs them. The title is the voucher type's description, which
+// tells the direction, so each quantity prints as moved (an exit's -2 is 2).
+// The lines may come from several warehouses, so the warehouse is shown on
+// each line; quantities are added up per unit. A request's egress names the
+// request and who asked for it; any voucher names its origin.
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
-  "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO FROM V_MV_STOCK",
+  "campoTitulo": "DescripcionTipo",
+  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, ABS(V_MV_STOCK.Cantidad) AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
   "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
   "numero": "IdComprobante", "formatoNumero": "comprobante",
@@ -80,6 +84,8 @@ const char *const kStock = R"json({
     {"etiqueta": "Tipo", "campo": "TC"},
     {"etiqueta": "Fecha", "campo": "Fecha", "formato": "fecha"},
     {"etiqueta": "Depósito destino", "campo": "IDDEPOSITO_DESTINO"},
+    {"etiqueta": "Solicitud", "campo": "Solicitud", "formato": "comprobante"},
+    {"etiqueta": "Solicitante", "campo": "Solicitante"},
     {"etiqueta": "Origen", "campo": "Tc_Origen"},
     {"etiqueta": "Comprobante origen", "campo": "IdComprobante_Origen", "formato": "comprobante"},
     {"etiqueta": "Unidad de negocio", "campo": "UNEGOCIO"}
@@ -93,7 +99,8 @@ const char *const kStock = R"json({
     {"titulo": "Unidad", "campo": "IdUnidad"},
     {"titulo": "Cantidad", "campo": "Cantidad", "formato": "numero", "derecha": true, "total": true}
   ],
-  "etiquetaTotal": "Total", "totalPor": "IdUnidad"
+  "etiquetaTotal": "Total", "totalPor": "IdUnidad",
+  "firmas": ["Entregó", "Recibió", "Autorizó"]
 })json";
 
 // Receptions of purchase orders: the stock lines of the reception with the
@@ -201,10 +208,12 @@ const char *const kCompras = R"json({
 })json";
 
 // Vouchers printed from their staging rows: one printed line per row, in the
-// order they were staged, with the voucher's QR code in the header.
+// order they were staged, with the voucher's QR code in the header. The
+// header's observations are the staged header text, or, when the voucher
+// has none (staged as "."), the comment stored on the voucher itself.
 const char *const kStaging = R"json({
   "titulo": "%TITULO%",
-  "consulta": "SELECT Aux_MV_Cpte.ID, Aux_MV_Cpte.TC, Aux_MV_Cpte.IDCOMPROBANTE, Aux_MV_Cpte.Tipo, Aux_MV_Cpte.Seccion, Aux_MV_Cpte.Columna1, Aux_MV_Cpte.Columna2, Aux_MV_Cpte.Columna3, Aux_MV_Cpte.Columna4, Aux_MV_Cpte.Columna6, Aux_MV_Cpte.Columna8, Aux_MV_Cpte.Encabezado, Aux_MV_Cpte.PieDePagina, Aux_MV_Cpte.IMPORTEENLETRAS, Aux_MV_Cpte.FormaDePago, V_MV_CPTE.CUENTA, V_MV_CPTE.Nombre, V_MV_CPTE.FECHA, AUX_MV_CPTEQR.QR_AFIP FROM Aux_MV_Cpte INNER JOIN V_MV_CPTE ON V_MV_CPTE.TC = Aux_MV_Cpte.TC AND V_MV_CPTE.IDCOMPROBANTE = Aux_MV_Cpte.IDCOMPROBANTE AND V_MV_CPTE.IdComplemento = Aux_MV_Cpte.IDCOMPLEMENTO LEFT JOIN AUX_MV_CPTEQR ON AUX_MV_CPTEQR.TC = Aux_MV_Cpte.TC AND AUX_MV_CPTEQR.IdComprobante = Aux_MV_Cpte.IDCOMPROBANTE AND AUX_MV_CPTEQR.Usuario = Aux_MV_Cpte.USUARIO",
+  "consulta": "SELECT Aux_MV_Cpte.ID, Aux_MV_Cpte.TC, Aux_MV_Cpte.IDCOMPROBANTE, Aux_MV_Cpte.Tipo, Aux_MV_Cpte.Seccion, Aux_MV_Cpte.Columna1, Aux_MV_Cpte.Columna2, Aux_MV_Cpte.Columna3, Aux_MV_Cpte.Columna4, Aux_MV_Cpte.Columna6, Aux_MV_Cpte.Columna8, Aux_MV_Cpte.Encabezado, Aux_MV_Cpte.PieDePagina, Aux_MV_Cpte.IMPORTEENLETRAS, Aux_MV_Cpte.FormaDePago, V_MV_CPTE.CUENTA, V_MV_CPTE.Nombre, V_MV_CPTE.FECHA, CASE WHEN LTRIM(RTRIM(ISNULL(Aux_MV_Cpte.Encabezado, ''))) IN ('', '.') THEN ISNULL(V_MV_CPTE.OBSERVACIONES, V_MV_CPTE.COMENTARIOS) ELSE Aux_MV_Cpte.Encabezado END AS Observaciones, AUX_MV_CPTEQR.QR_AFIP FROM Aux_MV_Cpte INNER JOIN V_MV_CPTE ON V_MV_CPTE.TC = Aux_MV_Cpte.TC AND V_MV_CPTE.IDCOMPROBANTE = Aux_MV_Cpte.IDCOMPROBANTE AND V_MV_CPTE.IdComplemento = Aux_MV_Cpte.IDCOMPLEMENTO LEFT JOIN AUX_MV_CPTEQR ON AUX_MV_CPTEQR.TC = Aux_MV_Cpte.TC AND AUX_MV_CPTEQR.IdComprobante = Aux_MV_Cpte.IDCOMPROBANTE AND AUX_MV_CPTEQR.Usuario = Aux_MV_Cpte.USUARIO",
   "tablas": {"AUX_MV_CPTE": "Aux_MV_Cpte", "V_MV_CPTE": "V_MV_CPTE"},
   "orden": "Aux_MV_Cpte.ID",
   "numero": "IDCOMPROBANTE", "formatoNumero": "comprobante",
@@ -213,7 +222,7 @@ const char *const kStaging = R"json({
     {"etiqueta": "Cuenta", "campo": "CUENTA"},
     {"etiqueta": "Nombre", "campo": "Nombre"},
     {"etiqueta": "Fecha", "campo": "FECHA", "formato": "fecha"},
-    {"etiqueta": "Observaciones", "campo": "Encabezado"},
+    {"etiqueta": "Observaciones", "campo": "Observaciones"},
     {"etiqueta": "Son", "campo": "IMPORTEENLETRAS"},
     {"etiqueta": "Forma de pago", "campo": "FormaDePago"}
   ],
@@ -232,6 +241,17 @@ const char *const kStaging = R"json({
 QString Con(const char *texto, const QString &titulo)
 {
     return QString::fromUtf8(texto).replace(QLatin1String("%TITULO%"), titulo);
+}
+
+// The stock form reads every row of the voucher; a transfer's form only the
+// rows that leave the origin, which name the destination: each line once,
+// as moved.
+QString DeStock(const QString &titulo, bool transferencia)
+{
+    return Con(kStock, titulo).replace(
+        QLatin1String("%ORIGEN%"), transferencia
+                                       ? QStringLiteral("(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK")
+                                       : QStringLiteral("V_MV_STOCK"));
 }
 
 } // namespace
@@ -267,6 +287,10 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
     p.etiquetaTotal = o.value(QLatin1String("etiquetaTotal")).toString();
     p.totalPor = o.value(QLatin1String("totalPor")).toString();
     p.pie = o.value(QLatin1String("pie")).toString();
+    p.campoTitulo = o.value(QLatin1String("campoTitulo")).toString();
+    for (const auto &v : o.value(QLatin1String("firmas")).toArray())
+        if (!v.toString().trimmed().isEmpty())
+            p.firmas << v.toString().trimmed();
     p.imagen = o.value(QLatin1String("imagen")).toString();
     p.numeraLineas = o.value(QLatin1String("numeraLineas")).toBool(true);
     for (const auto &v : o.value(QLatin1String("subreportes")).toArray()) {
@@ -291,12 +315,12 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
 const QMap<QString, QString> &PlantillasIncluidas()
 {
     static const QMap<QString, QString> plantillas = {
-        {QStringLiteral("STK5.RPT"), Con(kStock, QStringLiteral("COMPROBANTE DE STOCK"))},
-        {QStringLiteral("STK7.RPT"), Con(kStock, QStringLiteral("TRANSFERENCIA DE STOCK"))},
+        {QStringLiteral("STK5.RPT"), DeStock(QStringLiteral("COMPROBANTE DE STOCK"), false)},
+        {QStringLiteral("STK7.RPT"), DeStock(QStringLiteral("TRANSFERENCIA DE STOCK"), true)},
         // The reception (IR) and the consumption voucher (PE) ask for forms
         // of their own; both print their stock lines.
         {QStringLiteral("IR-OC.rpt"), QString::fromUtf8(kRecepcion)},
-        {QStringLiteral("ParteConsumoPE.rpt"), Con(kStock, QStringLiteral("PARTE DE CONSUMO"))},
+        {QStringLiteral("ParteConsumoPE.rpt"), DeStock(QStringLiteral("PARTE DE CONSUMO"), false)},
         {QStringLiteral("SOLICITUDPNL.rpt"), QString::fromUtf8(kSolicitud)},
         {QStringLiteral("SCOT-X.rpt"), Con(kCompras, QStringLiteral("SOLICITUD DE COTIZACIÓN"))},
         {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},
@@ -324,13 +348,20 @@ namespace {
 bool EsFormularioAnterior(const QByteArray &contenido)
 {
     static const QSet<QByteArray> anteriores = {
+        "09d0047f42387bff370c714589f22e641b8b20cee723fde26804323536a74628",
         "133a6a6950aace3db0f5a833e2e8c2d28145d1fdc16a046a4a1f19fc062ca58f",
+        "188e97f5d94edb7ddca16149ea327384422d336a1d60dea5798d36d5bc42b491",
         "205c030e77010b3bd091aba03f63368c91aee74502fe1fafbd9a5e26c1806707",
+        "2c36b36dab6b720d86ed6251799820e1b78d3b6b4004e389183e4bcb83b65a79",
+        "2ded0ad8166aab5624ef9490bc2340ae34cbd42ca3f28c0af240c704f5529409",
         "3a7b3d3f77298e10079b9b43bb75e2ea40333a6024c6795c84b73df492daa04a",
         "4445dc86b85601fb154b5d597175f1a6bdd00eec47134e3aed89b84fe0e5cc72",
         "73840b9f9225b7d70fae9046c20422202846ee9b00b75820f19ef5982d7f12cf",
         "7db8400a346dfaf54ab360e0d3358113eebac4bd2ba5b8911ddc97fe13602ac3",
+        "7e2294b619338608ad91af3a463ac2a417c9a04d9cb70e45b7f27009d64e0861",
+        "854d1b63e8d4c781cb3b93661a56b892b4ddf066da4e3d96a133e93958dfa8bd",
         "8820eea552c0578be8da8f207b4d368446397ef82b9e515ee043eab9a828b1f9",
+        "8d9143df1e41fae1fcf642bd51838748be483a1c1d0b8ffe0ee73bb032f99e97",
         "9714f09e0106ad38ab1752606e4a547728cf835bfd497d01da602f78714502e5",
         "a6b7feca2eb7bd1af6b7ea5a6406cf5f497be850fc1903a08f33416aec2595f1",
         "a923c0b9a2c38356db49349c00537b439ba4d85d3bc746d5aaa9cc97c39e40d7",
@@ -339,7 +370,9 @@ bool EsFormularioAnterior(const QByteArray &contenido)
         "c85a7daa31f4cb061b53577caef5a43e1c60ce6551c012b9f9bf2626eb773692",
         "c9ea98fa8dc7c2007f962ef375b01a73d9b75309273a37467a81783f7d05837a",
         "d07a86a18c0d670256962ac901f0d0c7094eed1fbb967dbb6750bcfb587ce9e6",
-        "d1bd7b07a41f13bf44a754eca8409a9839be7398697cee4ff936fee46ddeb306"
+        "d1bd7b07a41f13bf44a754eca8409a9839be7398697cee4ff936fee46ddeb306",
+        "dbd7dc544ee806fc50580bd00d116e70db0b8feadec64bd22ec5c11635d5ccfd",
+        "fcee2c5621d15982865e3050d7d42fbda2a68a2370466b64d71d1b78fbd66638"
     };
     return anteriores.contains(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex());
 }

@@ -56,6 +56,8 @@ struct Plantilla {
     QString etiquetaTotal;
     QString totalPor;               // column whose values each get their own totals row (units)
     QString pie;                    // formula printed under the totals
+    QString campoTitulo;            // column of the first row whose text, when any, is the title
+    QStringList firmas;             // captions of the signature lines printed at the end
     QString imagen;                 // column of the first row with a picture (PNG, JPEG) for the header
     bool numeraLineas = true;
     QList<SubReportePlantilla> subreportes;

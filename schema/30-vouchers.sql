@@ -201,6 +201,23 @@ CREATE TABLE IF NOT EXISTS TA_CUENTASIVA (
     CFI_IVARI varchar(15) COLLATE SUITE
 );
 
+-- The suite's journal accounts, plain and by cost centre: no window of this
+-- program writes them, but a statement on them by a user who is not an
+-- administrator reads their restricted views.
+CREATE TABLE IF NOT EXISTS AC_CUENTASDIARIO (
+    Cuenta varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
+    Descripcion varchar(60) COLLATE SUITE
+);
+CREATE TABLE IF NOT EXISTS AC_CUENTASDIARIO_CCOSTO (
+    Cuenta varchar(15) COLLATE SUITE NOT NULL,
+    CCosto varchar(15) COLLATE SUITE NOT NULL,
+    Descripcion varchar(60) COLLATE SUITE,
+    PRIMARY KEY (Cuenta, CCosto)
+);
+
 -- Restricted views of users who are not administrators: pass-through here.
 CREATE VIEW IF NOT EXISTS SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS;
 CREATE VIEW IF NOT EXISTS SS_MV_ASIENTOS AS SELECT * FROM MV_ASIENTOS;
+CREATE VIEW IF NOT EXISTS SS_AC_CUENTASDIARIO AS SELECT * FROM AC_CUENTASDIARIO;
+-- Spelt with the underscore the rewriting writes (CUENTAS_DIARIO).
+CREATE VIEW IF NOT EXISTS SS_AC_CUENTAS_DIARIO_CCOSTO AS SELECT * FROM AC_CUENTASDIARIO_CCOSTO;

@@ -46,6 +46,9 @@ CREATE TABLE IF NOT EXISTS V_TA_FAMILIAS (
     IdFamilia varchar(20) COLLATE SUITE NOT NULL PRIMARY KEY,
     Descripcion varchar(50) COLLATE SUITE
 );
+-- What a user who is not an administrator reads in place of the families
+-- (code first, description second: callers read the columns by position).
+CREATE VIEW IF NOT EXISTS SS_V_TA_FAMILIAS AS SELECT * FROM V_TA_FAMILIAS;
 
 CREATE TABLE IF NOT EXISTS MA_POSICIONES (
     IdPosicion varchar(15) COLLATE SUITE NOT NULL PRIMARY KEY,
@@ -66,4 +69,16 @@ CREATE TABLE IF NOT EXISTS V_MV_FALTANTES (
     IdArticulo varchar(35) COLLATE SUITE,
     Descripcion varchar(150) COLLATE SUITE,
     Usuario varchar(50) COLLATE SUITE
+);
+
+-- Delivery addresses of the customers, searched by name from the
+-- search-as-you-type lookup, which cuts customer (4), code (16) and branch
+-- (6) back out of their joined text: fixed widths.
+CREATE TABLE IF NOT EXISTS ma_destinatarios (
+    Nombre varchar(60) COLLATE SUITE,
+    Domicilio varchar(100) COLLATE SUITE,
+    Cliente char(4) COLLATE SUITE NOT NULL,
+    Codigo char(16) COLLATE SUITE NOT NULL,
+    Sucursal char(6) COLLATE SUITE NOT NULL,
+    PRIMARY KEY (Cliente, Codigo, Sucursal)
 );

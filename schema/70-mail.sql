@@ -34,7 +34,9 @@ CREATE TABLE IF NOT EXISTS v_ma_email (
     De varchar(150) COLLATE SUITE,
     Para varchar(255) COLLATE SUITE,
     Asunto varchar(150) COLLATE SUITE,
-    Mensaje text COLLATE SUITE
+    Mensaje text COLLATE SUITE,
+    -- The event the rule answers, as the search-as-you-type lookup lists it.
+    Evento varchar(100) COLLATE SUITE
 );
 
 -- Classifications with their colour (red + 256 * green + 65536 * blue).

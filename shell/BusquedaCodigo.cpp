@@ -222,6 +222,7 @@ bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Escape) {
+            emit Cancelado();
             emit FocoPerdido();
             return true;
         }

@@ -65,6 +65,8 @@ signals:
     void CodigoSeleccionado(const QString &codigo);
     // The control lost the focus to something outside it, or was closed with Esc.
     void FocoPerdido();
+    // Esc: the operator abandons the search (sent before FocoPerdido).
+    void Cancelado();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -122,6 +122,9 @@ void FrmMvStock::CreaControles()
     // Grid and its editor.
     Label2 = Control(new QLabel(QStringLiteral("&Artículos"), this), "Label2");
     MSFlexGrid2 = vb::Declare(new vb::MSFlexGrid(this), QStringLiteral("MSFlexGrid2"), QStringLiteral("MSFlexGrid"));
+    // Column 0 is the line's article code, edited like any cell: no fixed
+    // column, so a click on a code cell makes that cell the current one.
+    MSFlexGrid2->SetFixedCols(0);
     Label2->setBuddy(MSFlexGrid2);
     txtEdit2 = vb::Declare(new QLineEdit(this), QStringLiteral("txtEdit2"), QStringLiteral("TextBox"));
     txtEdit2->setFrame(false);
@@ -238,6 +241,12 @@ void FrmMvStock::EnlazaEventos()
     connect(BusquedaCodigo1, &BusquedaCodigo::FocoPerdido, this, &FrmMvStock::BusquedaCodigo1_LostFocus);
     connect(BusquedaCodigo2, &BusquedaCodigo::CodigoSeleccionado, this, [this] { BusquedaCodigo2_Event9(); });
     connect(BusquedaCodigo2, &BusquedaCodigo::FocoPerdido, this, &FrmMvStock::BusquedaCodigo2_LostFocus);
+    // Esc in the grid's search abandons the edit it was opened from.
+    connect(BusquedaCodigo2, &BusquedaCodigo::Cancelado, this, [this] {
+        BusquedaCodigo2->hide();
+        if (!txtEdit2->isHidden())
+            txtEdit2_KeyDown(27, 0);
+    });
 
     // Key preview and the focus events of every control; Enter belongs to
     // the fields, never to a default button.

@@ -97,6 +97,7 @@ public:
     static constexpr int colArticulo = LineaArticulo::IdArticulo;          // 0
     static constexpr int colDescripcion = LineaArticulo::Descripcion;      // 1
     static constexpr int colUnidad = LineaArticulo::IdUnidad;              // 5
+    static constexpr int colPosicion = LineaArticulo::Ancho;               // 4: storage position
     static constexpr int colDeposito = LineaArticulo::IdDepositoArt;       // 6
     static constexpr int colCantidad = LineaArticulo::Cantidad;            // 8
     static constexpr int colDtoArticulo = LineaArticulo::PorcDtoArticulo;  // 13
@@ -259,6 +260,9 @@ public:
     void InicializaGrids();
     void LeeAnchoColumnas();
     void GrabaAnchoColumnas();
+    // Shows the storage position column, with its header, when the voucher's
+    // warehouse has positions; hides it otherwise.
+    void MuestraColumnaPosicion();
 
     // The floating editor and the grid's events.
     void MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyAscii);
@@ -317,6 +321,12 @@ protected:
     // Focus moves made by the window's own sequences run no focus handler.
     void FocoEnGrilla(bool Escribe);
     bool focoPorCodigo_ = false;
+    // The cell the editor was opened on and what it held then: abandoning
+    // the edit (Esc, a refused value) puts that back.
+    int filaEditor_ = -1;
+    int colEditor_ = -1;
+    QString textoAntesDelEditor_;
+    void AbandonaEdicion();
     // The key press the preview last took and where: a key a control leaves
     // unhandled climbs through its containers, each under the same filter.
     const QEvent *teclaPrevista_ = nullptr;
@@ -549,6 +559,8 @@ private:
 
 protected:
     // Added state of the saving group: the number of the storeroom request
-    // being confirmed, kept when the save renumbers the voucher.
+    // the window was opened for, set when its number is validated in request
+    // mode and cleared by every reset; the save closes this request only,
+    // also when it renumbers the voucher.
     QString SolicitudEnConfirmacion;
 };

@@ -158,9 +158,6 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                 if (!sigue)
                     return;
                 lGrabando = true;
-                // The request being confirmed keeps its number even when the
-                // voucher is renumbered.
-                SolicitudEnConfirmacion = pNroSolicitud > 0 && pLlamadaInterna ? IdComprobanteVentana() : QString();
             },
             [&] {
                 if (sigue && !Datosvalidos()) {

@@ -123,6 +123,10 @@ void FrmMvStock::BusquedaCodigo2_LostFocus()
 {
     vb::ResumeNext({
         [&] { BusquedaCodigo2->hide(); },
-        [&] { txtEdit2->setFocus(); },
+        // An abandoned edit has closed the editor: the focus stays in the grid.
+        [&] {
+            if (!txtEdit2->isHidden())
+                txtEdit2->setFocus();
+        },
     });
 }

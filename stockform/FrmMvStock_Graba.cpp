@@ -311,12 +311,13 @@ void FrmMvStock::ActualizarDatos()
                                   QStringLiteral("'") +
                                   (conAduana ? QStringLiteral(" AND ISNULL(CONTROLADOPOR, '') = ''") : QString());
             },
-            // The request being confirmed is closed by its own number, also
-            // when the voucher took another number.
+            // Only the request the window was opened for is closed, by its
+            // own number, also when the voucher took another number; a
+            // voucher begun with "Nuevo" closes none.
             [&] {
-                if (termina || !(pNroSolicitud > 0 && pLlamadaInterna))
+                if (termina || !(pNroSolicitud > 0 && pLlamadaInterna) || SolicitudEnConfirmacion.isEmpty())
                     return;
-                const QString solicitud = SolicitudEnConfirmacion.isEmpty() ? g.IdComprobante : SolicitudEnConfirmacion;
+                const QString &solicitud = SolicitudEnConfirmacion;
                 sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE NroSolicitud = '") +
                                   Lit(solicitud) + QStringLiteral("'");
                 sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +

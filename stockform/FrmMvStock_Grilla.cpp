@@ -6,11 +6,14 @@
 // cell moves. Nothing depends on the order in which focus events arrive.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Comun.h"
+#include "Toolvex.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "briscanet2/BriscaNet2_Controles.h"
 #include "briscanet2/BriscaNet2_Funciones.h"
+#include "ado/ado.h"
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/BusquedaCodigo.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
@@ -44,8 +47,10 @@ QString ClaveAnchos()
 void PropiedadesEditor(ClsCmnCptes &c, QLineEdit *editor, int col)
 {
     c.TextPropiedades(editor, col);
-    if (col == 4)
+    if (col == FrmMvStock::colPosicion) {
         vb::SetTag(editor, QStringLiteral("MA_POSICIONES"));
+        editor->setMaxLength(15);
+    }
 }
 
 // Columns the editor never opens on: description, discount, amount, total,
@@ -69,6 +74,7 @@ void FrmMvStock::InicializaGrids()
                                                CmbLista->currentText().left(4));
             },
             [&] { LeeAnchoColumnas(); },
+            [&] { MuestraColumnaPosicion(); },
             [&] {
                 if (ModGlobal::gAsignaLoteIng) {
                     MSFlexGrid2->SetColWidth(colNroLote, vb::TextWidth(this, QString(20, QLatin1Char('X'))));
@@ -82,6 +88,23 @@ void FrmMvStock::InicializaGrids()
             [&] { txtEdit2->hide(); },
         },
         Reporta(QStringLiteral("Inicializa")));
+}
+
+void FrmMvStock::MuestraColumnaPosicion()
+{
+    const QString deposito = vb::Trim(Campo(QStringLiteral("IdDeposito"))->text());
+    bool conPosiciones = false;
+    if (!deposito.isEmpty()) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 IdPosicion FROM MA_POSICIONES with(nolock) WHERE "
+                                                   "LTRIM(RTRIM(IdDeposito)) = '") +
+                                        dbtext::DoblaComillas(deposito) + QStringLiteral("'"),
+                                    rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        conPosiciones = rs.State() == ado::adStateOpen && !rs.EOF_();
+        gBaseDatos().CierraRecordset(rs);
+    }
+    MSFlexGrid2->SetColWidth(colPosicion, conPosiciones ? vb::TextWidth(this, QString(10, QLatin1Char('X'))) : 0);
+    MSFlexGrid2->SetTextMatrix(0, colPosicion, conPosiciones ? QStringLiteral("Posición") : QString());
 }
 
 void FrmMvStock::LeeAnchoColumnas()
@@ -134,6 +157,11 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
         if (pEsParteEgreso && (col == colArticulo || col == colUnidad || col == colDeposito))
             return;
     }
+    if (Grilla == MSFlexGrid2) {
+        filaEditor_ = fila;
+        colEditor_ = col;
+        textoAntesDelEditor_ = Grilla->TextMatrix(fila, col);
+    }
     vb::ResumeNext({
         [&] { vb::TextoInicialEditor(*Grilla, Editor, fila, col, KeyAscii); },
         [&] { vb::UbicaEditorEnCelda(*Grilla, Editor); },
@@ -156,6 +184,16 @@ void FrmMvStock::EscribeEditorEnCelda()
         return;
     MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), MSFlexGrid2->Col(), txtEdit2->text());
     txtEdit2->hide();
+}
+
+void FrmMvStock::AbandonaEdicion()
+{
+    vb::MSFlexGrid *g = MSFlexGrid2;
+    if (filaEditor_ >= g->FixedRows() && filaEditor_ < g->Rows() && colEditor_ >= 0 && colEditor_ < g->Cols())
+        g->SetTextMatrix(filaEditor_, colEditor_, textoAntesDelEditor_);
+    filaEditor_ = colEditor_ = -1;
+    txtEdit2->hide();
+    txtEdit2->clear();
 }
 
 void FrmMvStock::FocoEnGrilla(bool Escribe)
@@ -214,7 +252,8 @@ void FrmMvStock::EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyC
         };
         break;
     case 27:
-        pasos = {[&] { FocoEnGrilla(false); }};
+        // Esc puts back what the cell held when the editor opened.
+        pasos = {[&] { AbandonaEdicion(); }, [&] { FocoEnGrilla(false); }};
         break;
     case 38:
         pasos = {[&] { FocoEnGrilla(true); },
@@ -273,6 +312,8 @@ void FrmMvStock::EditorEnColumnaActual()
 {
     ctlActivo = txtEdit2;
     PropiedadesEditor(Comprobantes(), txtEdit2, MSFlexGrid2->Col());
+    // The lookup (F5) serves the editor's column when it has a table.
+    Toolvex1->SetHabilitado(Toolvex::PropConsultar, !vb::Tag(txtEdit2).isEmpty());
 }
 
 void FrmMvStock::MuestraMarcaDeFila()
@@ -401,6 +442,11 @@ void FrmMvStock::txtEdit2_Validate(bool &Cancel)
     (void)Cancel;
     const bool loteCantidad = MSFlexGrid2->TextMatrix(MSFlexGrid2->Row(), colPideLote) == QStringLiteral("-1") &&
                               vb::DataField(txtEdit2).compare(QStringLiteral("Cantidad"), Qt::CaseInsensitive) == 0;
-    if (!loteCantidad)
-        CampoValida(txtEdit2);
+    if (loteCantidad)
+        return;
+    CampoValida(txtEdit2);
+    // A value refused while the operator leaves the cell is not written into
+    // it: the line keeps what it held (the box has told the operator).
+    if (lHayError)
+        AbandonaEdicion();
 }

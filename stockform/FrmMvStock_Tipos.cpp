@@ -73,6 +73,8 @@ void FrmMvStock::Inicializa()
             [&] {
                 Toolvex1->SetDisponible(true);
                 lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
+                // A fresh voucher confirms no request until one is opened.
+                SolicitudEnConfirmacion.clear();
             },
             // The dispatch chosen for a voucher's lines belongs to that
             // voucher: the next one starts without it.
@@ -308,6 +310,9 @@ void FrmMvStock::DetalleOn(bool Activo)
     LblDescDeposito->setVisible(!pEsTransferencia);
     CmbLista->setEnabled(!pEsTransferencia);
     FrmEnc0->setEnabled(true);
-    if (Activo)
+    if (Activo) {
+        // The warehouse is known now: its positions decide the column.
+        MuestraColumnaPosicion();
         MSFlexGrid2->SetRowCol(1, 0);
+    }
 }

@@ -88,11 +88,13 @@ void FrmMvStock::CasoArticulo(Caso &c)
             if (BuscaArticulo(e->codigo, e->rs, lector, descripcion, e->unidadBase, e->cantidad, e->importe,
                               e->lote))
                 return;
-            ModGlobal::LimpiaFilaGrilla(G(), G()->Row(), 1);
+            // A refused code leaves the line as it was: the operator corrects
+            // the code or abandons it.
             if (!(ModGlobal::CfgSi(QStringLiteral("ArticulosPermitealtaAutomatica")) &&
                   Igual(c.TC, QStringLiteral("SI"))) ||
                 !AltaArticulo)
                 Falla(c, QStringLiteral("El Código Informado no es Correcto"));
+            ModGlobal::LimpiaFilaGrilla(G(), G()->Row(), 1);
             bool aceptado = false;
             const QString nuevo = AltaArticulo(e->codigo, aceptado);
             // The item window may have added or changed articles.
@@ -105,6 +107,15 @@ void FrmMvStock::CasoArticulo(Caso &c)
             e->codigo = nuevo;
         }
     });
+    // A suspended article is refused before it reaches the line, which keeps
+    // what it held.
+    c.Pasos.push_back([&, e] {
+        if (e->vacio || e->sinArticulo)
+            return;
+        const QVariant suspendido = e->rs->Value(QStringLiteral("suspendido"));
+        if (!suspendido.isNull() && !suspendido.toString().isEmpty() && suspendido.toDouble() != 0)
+            Falla(c, QStringLiteral("El Artículo fue dado de baja o esta suspendido!!!"));
+    });
     c.Pasos.push_back([&, e, escribe] {
         if (e->vacio || e->sinArticulo)
             return;
@@ -115,13 +126,6 @@ void FrmMvStock::CasoArticulo(Caso &c)
         if (e->vacio || e->sinArticulo)
             return;
         MostrarImagen(vb::Trim(celda(col::Articulo)));
-    });
-    c.Pasos.push_back([&, e] {
-        if (e->vacio || e->sinArticulo)
-            return;
-        const QVariant suspendido = e->rs->Value(QStringLiteral("suspendido"));
-        if (!suspendido.isNull() && !suspendido.toString().isEmpty() && suspendido.toDouble() != 0)
-            Falla(c, QStringLiteral("El Artículo fue dado de baja o esta suspendido!!!"));
     });
     c.Pasos.push_back([&, e, escribe] {
         if (e->vacio || e->sinArticulo)

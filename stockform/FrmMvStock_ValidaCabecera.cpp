@@ -118,6 +118,11 @@ void FrmMvStock::CasoLetra(Caso &c)
                                         QStringLiteral(" WHERE NROSOLICITUD = '") +
                                             dbtext::DoblaComillas(vb::Trim(e->id)) + QStringLiteral("'")))
             Falla(c, QStringLiteral("No existe el numero de solicitud buscado!"));
+        // The request the opener handed over is the one this voucher
+        // confirms; another number shown later (after "Nuevo") confirms none.
+        if (pLlamadaInterna && !lGrabando && pNroSolicitud > 0 &&
+            qint32(vb::Val(vb::Mid(e->id, 5, 8))) == pNroSolicitud)
+            SolicitudEnConfirmacion = vb::Trim(e->id);
         if (!pLlamadaInterna && !lGrabando) {
             lModoSolicitud = true;
             TcOrigenSolicitud = Texto(*rsMovimiento, "TcOrigen");

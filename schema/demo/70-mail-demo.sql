@@ -6,6 +6,6 @@ INSERT OR IGNORE INTO ta_clasificaciones (Codigo, Descripcion, Color) VALUES
     ('B', 'Normal', '65280'),
     ('C', 'Sin color', NULL);
 
-INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) VALUES
+INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje, Evento) VALUES
     ('AJP,AJN,EGR', 1, 0, 'panol@talleresdelsur.test', 'compras@talleresdelsur.test', 'Movimiento de pañol',
-     '<p>Se adjunta el comprobante de stock.</p>');
+     '<p>Se adjunta el comprobante de stock.</p>', 'Ajustes y egresos de stock');

@@ -22,9 +22,8 @@ protected:
             "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO, Dada_De_Baja) VALUES"
             " ('000001', 'ANDINA', '3071', 0), ('000002', 'DEL PLATA', '3069', 0), ('000003', 'ANDES', '3065', 1);"
             "INSERT INTO VT_PROVEEDORES (CODIGO, RAZON_SOCIAL, Dada_De_Baja) VALUES ('000101', 'BULONERA', 0);"
-            "CREATE TABLE ma_destinatarios (Nombre varchar(30) COLLATE SUITE, Domicilio varchar(30) COLLATE SUITE,"
-            " Cliente char(4) COLLATE SUITE, Codigo char(16) COLLATE SUITE, Sucursal char(6) COLLATE SUITE);"
-            "INSERT INTO ma_destinatarios VALUES ('OFICINA', 'SAN MARTIN 1', 'C001', 'COD-0000000000X1', 'SUC001');"));
+            "INSERT INTO ma_destinatarios (Nombre, Domicilio, Cliente, Codigo, Sucursal) VALUES"
+            " ('OFICINA', 'SAN MARTIN 1', 'C001', 'COD-0000000000X1', 'SUC001');"));
         Definiciones();
     }
     struct Llamada {
@@ -186,6 +185,24 @@ TEST_F(Libre, ARecipientsIdentifierIsCutIntoItsParts)
     EXPECT_EQ(c.resultado, "");
     EXPECT_EQ(c.dato1, "d1");
     EXPECT_EQ(c.dato3, "d3");
+}
+
+// The mail rules are searched by their event, a column of the schema's own
+// rule table: no error box, the chosen event comes back.
+TEST_F(Libre, MailRulesAreSearchedByTheirEvent)
+{
+    Ejecuta(QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, Evento) VALUES ('AJP', 0, 'Ajuste de pañol'),"
+                        " ('SPNL', 0, 'Egreso de pañol'), ('FC', 0, 'Factura emitida');"));
+    Llamada l;
+    l.tabla = QStringLiteral("V_MA_EMAIL");
+    l.texto = QStringLiteral("pañol");
+    int filas = 0;
+    Corre(l, QStringLiteral("Egreso de pañol"), &filas);
+    EXPECT_EQ(filas, 2);
+    EXPECT_EQ(l.resultado, "Egreso de pañol");
+    // The list alone: no error box.
+    for (const auto &b : ops->boxes)
+        EXPECT_EQ(b.kind, testsupport::Box::Modal) << b.prompt.toStdString();
 }
 
 } // namespace

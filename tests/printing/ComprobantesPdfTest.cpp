@@ -61,6 +61,8 @@ TEST_F(ComprobantesPdfTest, EveryStockVoucherTypePrintsItsHeaderLinesAndTotalsPe
                    " ('%1', '000100000031X', 3, '2026-12-12', 'PA02', NULL, '%3', '%4', NULL, 'UN', %2 1.5, 'P0042', 'OC', '000100000078X');")
                    .arg(QString::fromLatin1(tc), signo, kCodigoLargo, kLarga);
     }
+    // The storeroom request the egress voucher confirms, and who asked for it.
+    sql += QStringLiteral("INSERT INTO SOLICITUDPNL (NroSolicitud, Usuario, UNegocio) VALUES ('000100000031X', 'JPEREZ', '   1');");
     Abre(sql);
 
     const QStringList tipos = testsupport::FilasDe(gBaseDatos().gCnn(),
@@ -76,10 +78,26 @@ TEST_F(ComprobantesPdfTest, EveryStockVoucherTypePrintsItsHeaderLinesAndTotalsPe
         const QString pdf = home() + QStringLiteral("/salida/") + tc + QStringLiteral(".pdf");
         ImprimeAArchivo(tc, id, pdf);
         const QString t = Texto(pdf);
-        const QString titulo = tc == QLatin1String("IR")   ? QStringLiteral("INFORME DE RECEPCIÓN")
-                               : tc == QLatin1String("PE") ? QStringLiteral("PARTE DE CONSUMO")
-                                                           : QStringLiteral("COMPROBANTE DE STOCK");
+        // The type's own description is the title: it tells the direction.
+        const QString titulo = tc == QLatin1String("IR")
+                                   ? QStringLiteral("INFORME DE RECEPCIÓN")
+                                   : testsupport::FilasDe(gBaseDatos().gCnn(),
+                                                          QStringLiteral("SELECT DESCRIPCION FROM V_TA_CPTE WHERE CODIGO = '%1'").arg(tc))
+                                         .value(0);
+        ASSERT_FALSE(titulo.isEmpty());
         EXPECT_TRUE(t.contains(titulo)) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("COMPROBANTE DE STOCK")));
+        if (tc != QLatin1String("IR")) {
+            // Each quantity as moved, and a line to sign for each party.
+            if (id != QLatin1String("000100000001X")) {
+                EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("FILTRO-HID.*\\s3\\b")))) << t.toStdString();
+                EXPECT_TRUE(t.contains(QStringLiteral("0001-00000077-X")));  // the origin
+            }
+            EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("(^|\\s)-\\d")))) << t.toStdString();
+            for (const char *firma : {"Entregó", "Recibió", "Autorizó"})
+                EXPECT_TRUE(t.contains(QString::fromUtf8(firma))) << firma;
+            EXPECT_EQ(t.contains(QStringLiteral("JPEREZ")), tc == QLatin1String("SPNL")) << t.toStdString();
+        }
         EXPECT_TRUE(t.contains(QStringLiteral("N° ") + id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.right(1)));
         for (const QString &codigo : lineas)
             EXPECT_TRUE(t.contains(codigo)) << codigo.toStdString() << "\n" << t.toStdString();
@@ -93,9 +111,10 @@ TEST_F(ComprobantesPdfTest, EveryStockVoucherTypePrintsItsHeaderLinesAndTotalsPe
                 EXPECT_TRUE(t.contains(palabra)) << palabra.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("…"))) << t.toStdString();
         }
-        // One total per unit, each the plain sum of its lines.
+        // One total per unit, each the plain sum of its lines as moved: the
+        // stored sum, without the sign of an exit.
         const QStringList sumas = testsupport::FilasDe(
-            gBaseDatos().gCnn(), QStringLiteral("SELECT IdUnidad || '|' || SUM(Cantidad) FROM V_MV_STOCK WHERE TC = '%1' "
+            gBaseDatos().gCnn(), QStringLiteral("SELECT IdUnidad || '|' || ABS(SUM(Cantidad)) FROM V_MV_STOCK WHERE TC = '%1' "
                                                 "AND IdComprobante = '%2' GROUP BY IdUnidad").arg(tc, id));
         ASSERT_FALSE(sumas.isEmpty());
         for (const QString &s : sumas) {
@@ -109,6 +128,31 @@ TEST_F(ComprobantesPdfTest, EveryStockVoucherTypePrintsItsHeaderLinesAndTotalsPe
     }
     EXPECT_FALSE(Paginas(home() + QStringLiteral("/salida/IR.pdf"), QStringLiteral("Comprobante_IR")).isEmpty());
     EXPECT_FALSE(Paginas(home() + QStringLiteral("/salida/AJP.pdf"), QStringLiteral("Comprobante_AJP")).isEmpty());
+}
+
+// A work order printed from its staged rows: without a header observation
+// the order's own stored comment is its observations; with one, that text.
+TEST_F(ComprobantesPdfTest, AWorkOrderPrintsItsStoredCommentAsItsObservations)
+{
+    Abre();
+    struct Caso {
+        const char *id, *observaciones;
+    };
+    for (const Caso &c : {Caso{"000100000123X", "BOMBA 3 Y MOLINO"}, Caso{"000100000120X", "Bomba 1: pérdida en sello"}}) {
+        SCOPED_TRACE(c.id);
+        const QString pdf = home() + QStringLiteral("/salida/OT-%1.pdf").arg(QString::fromLatin1(c.id));
+        // Staged as "Ver Detalle OT" stages it, then printed.
+        const QString id = QString::fromLatin1(c.id);
+        QString tc = QStringLiteral("OT");
+        ModGlobal::GeneraAuxiliarComprobantes(tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3);
+        ImprimeAArchivo(tc, id, pdf);
+        const QString t = Texto(pdf);
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Observaciones:?\\s+") +
+                                                  QRegularExpression::escape(QString::fromUtf8(c.observaciones)))))
+            << t.toStdString();
+        EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("Observaciones:?\\s+\\.")))) << t.toStdString();
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('\n').toStdString();
+    }
 }
 
 // The engine on a machine with the order's printers, each print written to

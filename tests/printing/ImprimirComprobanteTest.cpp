@@ -384,7 +384,7 @@ TEST_F(ImprimirComprobanteTest, LoadWitnessOfAStockVoucherPrintsThroughTheEngine
     EXPECT_TRUE(r.Formulas().join('|').contains(QStringLiteral("NombreEmpresa = 'TALLERES DEL SUR S.A.'")));
     EXPECT_FALSE(r.Formulas().join('|').contains(QStringLiteral("CUIT=")));
     const QString t = Texto(pdf);
-    EXPECT_TRUE(t.contains(QStringLiteral("COMPROBANTE DE STOCK")));
+    EXPECT_TRUE(t.contains(QStringLiteral("AJUSTE POSITIVO DE STOCK")));  // the type's description
     EXPECT_TRUE(t.contains(QStringLiteral("L2026-12")));
     EXPECT_TRUE(t.contains(QStringLiteral("ORIGINAL")));
     EXPECT_TRUE(ops->boxes.empty());

@@ -57,7 +57,7 @@ TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
                              {QStringLiteral("+{V_MV_STOCK.Secuencia}")},
                              {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("Encabezado = 'ORIGINAL'"), std::nullopt});
     const QString t = Texto(pdf);
-    EXPECT_TRUE(t.contains(QStringLiteral("COMPROBANTE DE STOCK")));
+    EXPECT_TRUE(t.contains(QStringLiteral("AJUSTE POSITIVO DE STOCK")));  // the type's description
     EXPECT_TRUE(t.contains(QStringLiteral("N° 0001-00000001-X")));
     EXPECT_TRUE(t.contains(QStringLiteral("ORIGINAL")));
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\b4\\s+FILTRO-HID.*L2026-11"))));
@@ -74,6 +74,32 @@ TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
     const QStringList paginas = Paginas(pdf, QStringLiteral("Reporte_STK5"));
     ASSERT_FALSE(paginas.isEmpty());
     EXPECT_TRUE(t.contains(QStringLiteral("Página 1 de %1").arg(paginas.size())));
+}
+
+// A transfer posts each line twice, leaving the origin and entering the
+// destination: its form prints each line once, as moved, towards the
+// destination, and totals what moved.
+TEST_F(MotorReportesTest, ATransferPrintsEachLineOnceAsMoved)
+{
+    Abre(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('TR', 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK');"
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOSITO_DESTINO, IdArticulo,"
+        " Descripcion, IdUnidad, Cantidad) VALUES"
+        " ('TR', '000100000040X', 1, '2026-12-12', 'PA01', 'PA02', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -7),"
+        " ('TR', '000100000040X', 2, '2026-12-12', 'PA01', 'PA02', 'GRASA-EP2', 'GRASA EP2', 'KG', -1.5),"
+        " ('TR', '000100000040X', 1, '2026-12-12', 'PA02', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', 7),"
+        " ('TR', '000100000040X', 2, '2026-12-12', 'PA02', 'PA01', 'GRASA-EP2', 'GRASA EP2', 'KG', 1.5);"));
+    const QString pdf = APdf(QStringLiteral("STK7.RPT"),
+                             QStringLiteral("{V_MV_STOCK.TC} = 'TR' AND {V_MV_STOCK.IDCOMPROBANTE} = '000100000040X' "));
+    const QString t = Texto(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("TRANSFERENCIA ENTRE DEPOSITOS"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("TORN-M8X20")), 1) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Depósito destino:?\\s+PA02"))));
+    EXPECT_EQ(TotalesPorUnidad(t), SumasPorUnidad(QStringLiteral("SELECT IdUnidad, -Cantidad FROM V_MV_STOCK WHERE "
+                                                                 "TC = 'TR' AND IdComprobante = '000100000040X' AND Cantidad < 0")));
+    for (const char *firma : {"Entregó", "Recibió", "Autorizó"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(firma))) << firma;
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
 }
 
 TEST_F(MotorReportesTest, SelectionsBecomeSqlWithTheirOwnLiterals)

@@ -181,6 +181,77 @@ TEST_F(Circuito, AutorizarManualConfirmsTheSelectedRequestWithItsOwnLines)
     EXPECT_NE(Stock("FUSIBLE-10A"), antes);
 }
 
+// The stock window opened for request 9: "Nuevo" and a voucher written by
+// hand. That voucher confirms no request: neither the one the window was
+// opened for nor the one whose number the voucher takes.
+TEST_F(Circuito, AVoucherBegunWithNuevoClosesNoRequest)
+{
+    FrmQuelvo &w = Ventana();
+    const auto Cerradas = [&] {
+        return Consulta("SELECT NroSolicitud FROM SOLICITUDPNL WHERE Finalizada = 1 ORDER BY 1");
+    };
+    const QStringList antes = Cerradas();
+    ASSERT_FALSE(antes.contains("000100000009X"));
+    ASSERT_FALSE(antes.contains("000100000002X"));
+    w.LvwCab->SetSelectedItem(Fila(w.LvwCab, 6, "000100000009X"));
+    ops->answerModal([&](QDialog *d) {
+        static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    ops->answerMsg(ui::vbOK);  // "Proceso Completado!" after loading the request's lines
+    QString numero, lineaAbierta;
+    bool cerrada = true;
+    ops->answerModal([&](QDialog *d) {
+        auto *v = qobject_cast<FrmMvStock *>(d);
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return int(QDialog::Rejected);
+        lineaAbierta = v->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo);
+        QString clave = "NUEVO";
+        v->Toolvex1_Event9(clave);
+        // By hand: the number proposed, the warehouse, the reason and a line.
+        v->CampoValida(v->Campo("LETRA"));
+        numero = v->Campo("SUCURSAL")->text().trimmed() + v->Campo("NUMERO")->text().trimmed() +
+                 v->Campo("LETRA")->text().trimmed();
+        QLineEdit *deposito = v->Campo("IdDeposito");
+        if (deposito->text().trimmed().isEmpty())
+            deposito->setText("PA01");
+        v->CampoValida(deposito);
+        QLineEdit *motivo = v->Campo("IdMotivoStock");
+        motivo->setText("1");
+        v->CampoValida(motivo);
+        vb::MSFlexGrid *g = v->MSFlexGrid2;
+        g->SetRowCol(1, FrmMvStock::colArticulo);
+        v->MSFlexGrid2_DblClick();
+        v->txtEdit2->setText("TORN-M8X20");
+        v->txtEdit2_KeyDown(13, 0);
+        g->SetRowCol(1, FrmMvStock::colCantidad);
+        v->MSFlexGrid2_DblClick();
+        v->txtEdit2->setText("1");
+        v->txtEdit2_KeyDown(13, 0);
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        clave = "GRABAR";
+        v->Toolvex1_Event9(clave);
+        cerrada = !v->isVisible();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    w.CmdAutorizarManual_Click();
+
+    EXPECT_EQ(lineaAbierta, "CABLE-2X1.5");
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_NE(numero, "000100000009X");
+    EXPECT_TRUE(cerrada) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(Consulta("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + numero +
+                       "'"),
+              QStringList({"TORN-M8X20|-1"}));
+    EXPECT_EQ(Cerradas(), antes);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE FhHsConfirmacion IS NOT NULL AND NroSolicitud IN "
+                       "('000100000002X', '000100000009X', '" + numero + "')"),
+              QStringList({"0"}));
+    // Request 9 is still listed for confirmation.
+    EXPECT_NE(Fila(w.LvwCab, 6, "000100000009X"), nullptr);
+}
+
 TEST_F(Circuito, AFractionalQuantityOfTheRequestIsSavedAsItIs)
 {
     FrmQuelvo &w = Ventana();

@@ -4,6 +4,9 @@
 
 #include "support/Screenshot.h"
 
+#include "items/FrmConsArticulos.h"
+#include "stockform/FrmMvStock.h"
+
 #include "vb/App.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "ado/ado.h"
@@ -14,6 +17,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -239,6 +244,66 @@ TEST_F(Ventana, TheUsersUnitAndTheConfidentialitySettingReachTheListsAndTheState
     EXPECT_FALSE(gBaseDatos().gEsAdmin);
     EXPECT_EQ(gBaseDatos().SS_TSinonimos(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = 'FC'")),
               QStringLiteral("SELECT * FROM SS_MV_ASIENTOS WHERE TC = 'FC'"));
+}
+
+// The storeroom operator is no administrator: every table the rewriting
+// sends to a restricted view reaches a view the database has, and the windows
+// that read those tables open without an error box.
+TEST_F(Ventana, TheOperatorReadsEveryRestrictedViewAndItsWindowsOpenWithoutABox)
+{
+    {
+        auto cnn = db_->Open();
+        // With confidentiality on, the entries are redirected too.
+        cnn->Execute(QStringLiteral(
+            "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'SS_CONFIDENCIALIDAD', 'SI')"));
+    }
+    CargaDesdeElLanzador();
+    ASSERT_EQ(ModGlobal::gUsuarioSistema, "OPERADOR");
+    ASSERT_FALSE(gBaseDatos().gEsAdmin);
+    const struct {
+        const char *tabla, *vista;
+    } redirigidas[] = {
+        {"MA_CUENTAS", "SS_MA_CUENTAS"},
+        {"V_TA_DEPOSITO", "SS_V_TA_DEPOSITO"},
+        {"MV_ASIENTOS", "SS_MV_ASIENTOS"},
+        {"V_TA_FAMILIAS", "SS_V_TA_FAMILIAS"},
+        {"V_TA_CAJAS", "SS_V_TA_CAJAS"},
+        {"AC_CUENTASDIARIO", "SS_AC_CUENTASDIARIO"},
+        {"AC_CUENTASDIARIO_CCOSTO", "SS_AC_CUENTAS_DIARIO_CCOSTO"},
+    };
+    for (const auto &r : redirigidas) {
+        SCOPED_TRACE(r.tabla);
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(r.tabla));
+        EXPECT_EQ(gBaseDatos().SS_TSinonimos(sql), QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(r.vista)));
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs);
+        EXPECT_EQ(rs.State(), ado::adStateOpen);
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+        ops->boxes.clear();
+    }
+    // The families read by the item lookup come through the restricted view.
+    ado::Recordset familias;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ta_familias ORDER BY IDFAMILIA"), familias);
+    ASSERT_EQ(familias.State(), ado::adStateOpen);
+    EXPECT_FALSE(familias.EOF_());
+
+    // The stock window on a request, its warehouse checked, and the item
+    // lookup it opens with the families' tree.
+    auto v = std::make_unique<FrmMvStock>(w_.get());
+    v->pLlamadaInterna = true;
+    v->Form_Load();
+    QLineEdit *deposito = v->Campo(QStringLiteral("IdDeposito"));
+    deposito->setText(QStringLiteral("PA01"));
+    v->CampoValida(deposito);
+    EXPECT_NE(v->LblDescDeposito->text(), "...");
+    v->show();
+    v->CmdBorrador_Click();
+    auto *borrador = qobject_cast<FrmConsArticulos *>(v->Borrador());
+    ASSERT_NE(borrador, nullptr);
+    ASSERT_GT(borrador->TreeView2->topLevelItemCount(), 0);
+    EXPECT_GT(borrador->TreeView2->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    v->Form_Unload();
 }
 
 TEST_F(Ventana, ClosingTheWindowByItsFrameWritesTheExitTimeAsSalirDoes)

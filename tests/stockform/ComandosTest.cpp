@@ -4,10 +4,15 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_Inicio.h"
+#include "traceability/FrmPosicionConsulta.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 
@@ -266,6 +271,7 @@ TEST_F(ComandosTest, RenumberedRequestVoucherStillClosesItsRequestAndTheWindow)
     f->lEsAlta = true;
     f->pLlamadaInterna = true;
     f->pNroSolicitud = 7;
+    f->SolicitudEnConfirmacion = L("000100000007X");
     f->show();
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
 
@@ -276,6 +282,84 @@ TEST_F(ComandosTest, RenumberedRequestVoucherStillClosesItsRequestAndTheWindow)
     EXPECT_EQ(Uno(L("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '000100000007X'")), L("true"));
     EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE FhHsConfirmacion IS NOT NULL")), L("1"));
     EXPECT_FALSE(f->isVisible());
+}
+
+// Where the voucher's warehouse has storage positions the operator reaches
+// the position column by mouse and keys, its lookup (F5) opens the picker,
+// and the chosen position is posted with the line; a warehouse without
+// positions keeps the column hidden.
+TEST_F(ComandosTest, ThePositionColumnIsReachedWhereTheWarehouseHasPositionsAndItsChoiceIsPosted)
+{
+    Ejecuta(L("INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO, "
+              "idunidad, capacidad) VALUES ('B-01', 'ESTANTE B', '   1', 'TORN', 1, 0, 'UN', 100);"
+              "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+              "IdUnidadBase, IdPosicion) VALUES ('AJP', '000100000050X', '   1', 'TORN', 'UN', 1, 1, 'UN', 'B-01')"));
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    // Without positions in the warehouse the column stays hidden.
+    Comprobante(L("AJP"), L("00000009"), {Art("TORN", "5", "2")}, L("2"));
+    f->DetalleOn(true);
+    EXPECT_EQ(g->ColWidth(FrmMvStock::colPosicion), 0);
+    EXPECT_EQ(g->TextMatrix(0, FrmMvStock::colPosicion), L(""));
+
+    // The grid laid out as the type lays it out, then the line.
+    Comprobante(L("AJP"), L("00000009"), {});
+    f->InicializaGrids();
+    for (auto it : Art("TORN", "5").toStdMap())
+        g->SetTextMatrix(1, it.first, it.second);
+    g->SetTextMatrix(1, 1, L("TORNILLO"));
+    f->DetalleOn(true);
+    EXPECT_GT(g->ColWidth(FrmMvStock::colPosicion), 0);
+    EXPECT_EQ(g->TextMatrix(0, FrmMvStock::colPosicion), L("Posición"));
+    f->lEsAlta = true;
+    f->resize(1000, 700);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    QApplication::processEvents();
+
+    // The Right key from the description lands on the position; a click
+    // on the position cell does too.
+    g->setFocus();
+    g->SetRowCol(1, FrmMvStock::colDescripcion);
+    QKeyEvent derecha(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(g, &derecha);
+    EXPECT_EQ(g->Col(), FrmMvStock::colPosicion);
+    g->SetRowCol(1, 0);
+    const QPoint centro = g->visualRect(g->model()->index(1, FrmMvStock::colPosicion)).center();
+    g->setFocus(Qt::MouseFocusReason);  // as the window system does on a click
+    QMouseEvent baja(QEvent::MouseButtonPress, centro, g->viewport()->mapToGlobal(centro), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &baja);
+    QMouseEvent sube(QEvent::MouseButtonRelease, centro, g->viewport()->mapToGlobal(centro), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(g->viewport(), &sube);
+    ASSERT_EQ(g->Row(), 1);
+    ASSERT_EQ(g->Col(), FrmMvStock::colPosicion);
+
+    // A typed letter opens the editor; F5 opens the picker on the line.
+    QKeyEvent letra(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, L("B"));
+    QApplication::sendEvent(g, &letra);
+    ASSERT_FALSE(f->txtEdit2->isHidden());
+    QString articulo;
+    ops->answerModal([&](QDialog *d) {
+        auto *p = qobject_cast<FrmPosicionConsulta *>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        articulo = p->Articulo.trimmed();
+        p->MSFlexGrid1->SetRowCol(1, 0);
+        p->CmdAceptar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(f->txtEdit2, &f5);
+    EXPECT_EQ(articulo, L("TORN"));
+    EXPECT_EQ(g->TextMatrix(1, FrmMvStock::colPosicion), L("B-01"));
+
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    Comando("GRABAR");
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, IdPosicion FROM V_MV_STOCK WHERE TC = 'AJP' AND "
+                      "IdComprobante = '000100000009X'")),
+              QStringList{L("TORN|5|B-01")});
+    EXPECT_TRUE(f->txtEdit2->isHidden());
 }
 
 TEST_F(ComandosTest, RefusedCheckSavesNothingAndLeavesTheWindowOutOfItsSavingState)

@@ -18,6 +18,30 @@
 
 namespace {
 
+// The events a real mouse click and a real key give a widget. A click
+// first gives the focus, as the window system does, to the first widget
+// under it that takes the focus by click.
+void ClicEn(QWidget *w, const QPoint &p)
+{
+    for (QWidget *q = w; q; q = q->parentWidget())
+        if (q->focusPolicy() & Qt::ClickFocus) {
+            q->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    const QPointF local(p), global(w->mapToGlobal(p));
+    QMouseEvent baja(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &baja);
+    QMouseEvent sube(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &sube);
+}
+void Tecla(QWidget *w, int key, const QString &texto = QString())
+{
+    QKeyEvent baja(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &baja);
+    QKeyEvent sube(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &sube);
+}
+
 class Grilla : public MvStockDbTest {
 protected:
     // A window in the entry state with `filas` article lines (codes A1, A2 ...).
@@ -141,6 +165,92 @@ TEST_F(Grilla, EscLeavesTheCellAndLeavingTheCellWritesTheEditorBack)
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(2, 0), "NUEVO");
     EXPECT_TRUE(f->txtEdit2->isHidden());
     EXPECT_EQ(f->txtEdit2->text(), "");
+}
+
+// The operator's mouse and keys on a voucher with a line and the empty line
+// below it: a click edits the cell clicked, Esc (in the editor or in the
+// search it opened) puts back what the cell held, and a code refused when
+// the cell is left never empties the line.
+TEST_F(Grilla, AClickEditsTheCellClickedAndEscOrARefusedCodeKeepTheLine)
+{
+    auto f = Entrada("0", 2);
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetRows(4);  // the empty entry line below the last
+    const QStringList linea1 = {"A1", "TORNILLO", "UN", "8"};
+    g->SetTextMatrix(1, 1, "TORNILLO");
+    g->SetTextMatrix(1, 5, "UN");
+    g->SetTextMatrix(1, 8, "8");
+    const auto Linea1 = [&] {
+        return QStringList{g->TextMatrix(1, 0), g->TextMatrix(1, 1), g->TextMatrix(1, 5), g->TextMatrix(1, 8)};
+    };
+    f->resize(1000, 700);
+    f->show();
+    f->activateWindow();
+    QApplication::setActiveWindow(f.get());
+    QApplication::processEvents();
+    const auto Clic = [&](int fila, int col) {
+        const QRect celda = g->visualRect(g->model()->index(fila, col));
+        ASSERT_TRUE(celda.isValid()) << fila;
+        ClicEn(g->viewport(), celda.center());
+        QApplication::processEvents();
+    };
+    for (int fila = 1; fila <= 3; ++fila) {
+        SCOPED_TRACE(fila);
+        const QString antes = g->TextMatrix(fila, 0);
+        Clic(fila, 0);
+        EXPECT_EQ(g->Row(), fila);
+        EXPECT_EQ(g->Col(), 0);
+        g->setFocus();
+        Tecla(g, Qt::Key_V, "V");
+        QApplication::processEvents();
+        ASSERT_FALSE(f->txtEdit2->isHidden());
+        EXPECT_EQ(g->Row(), fila);
+        // The editor lies over the clicked cell.
+        const QRect celda = g->visualRect(g->model()->index(fila, 0));
+        EXPECT_LE(std::abs(f->txtEdit2->mapTo(f.get(), QPoint(0, 0)).y() - g->viewport()->mapTo(f.get(), celda.topLeft()).y()), 3);
+        // A second letter in the editor; on the first line it opens the
+        // code search, which takes the keys.
+        Tecla(f->txtEdit2, Qt::Key_I, "I");
+        QApplication::processEvents();
+        if (fila == 1)
+            EXPECT_FALSE(f->BusquedaCodigo2->isHidden());
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        // One Esc, wherever the keys go, abandons the edit.
+        Tecla(foco, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(f->txtEdit2->isHidden());
+        EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+        EXPECT_EQ(g->TextMatrix(fila, 0), antes);
+        EXPECT_EQ(Linea1(), linea1);
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+
+    // A wrong code typed over line 1's and the cell left by a click: the box
+    // tells the operator, and the line keeps its code, description, unit and
+    // quantity.
+    Clic(1, 0);
+    g->setFocus();
+    Tecla(g, Qt::Key_Z, "Z");
+    QApplication::processEvents();
+    ASSERT_FALSE(f->txtEdit2->isHidden());
+    f->txtEdit2->setFocus();
+    f->txtEdit2->setText("ZZZ-NO-EXISTE");
+    ops->answerMsg(ui::vbOK);
+    Clic(2, 8);
+    EXPECT_EQ(ops->prompts(), QStringList{"El Código Informado no es Correcto"});
+    EXPECT_EQ(Linea1(), linea1);
+    EXPECT_TRUE(f->txtEdit2->isHidden());
+    // Confirmed with Enter, the refused code leaves the line too.
+    ops->boxes.clear();
+    Clic(1, 0);
+    g->setFocus();
+    Tecla(g, Qt::Key_Z, "Z");
+    f->txtEdit2->setText("ZZZ-NO-EXISTE");
+    ops->answerMsg(ui::vbOK);
+    f->txtEdit2_KeyDown(13, 0);
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(Linea1(), linea1);
 }
 
 TEST_F(Grilla, ArrowKeysConfirmAndMoveUpOrDown)

@@ -288,15 +288,21 @@ TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
     struct Caso {
         bool llamadaInterna;
         qint32 solicitud;
+        const char *abierta;  // the request the window was opened for
         bool cierra;
     };
-    // Request mode needs both the opener's flag and a request number.
-    for (const Caso c : {Caso{true, 0, false}, Caso{false, 7, false}, Caso{true, 7, true}}) {
+    // Request mode needs the opener's flag, a request number and the request
+    // the window was opened for: a voucher begun afresh, whatever its number,
+    // closes none.
+    for (const Caso c : {Caso{true, 0, "000100000007X", false}, Caso{false, 7, "000100000007X", false},
+                         Caso{true, 7, "", false}, Caso{true, 7, "000100000007X", true}}) {
         SCOPED_TRACE(c.solicitud);
+        SCOPED_TRACE(c.abierta);
         Ejecuta(L("DELETE FROM V_MV_STOCK; DELETE FROM V_MV_CTROL_CPTE"));
         Comprobante(L("SPNL"), L("00000007"), {Art("TORN", "3")});
         f->pLlamadaInterna = c.llamadaInterna;
         f->pNroSolicitud = c.solicitud;
+        f->SolicitudEnConfirmacion = L(c.abierta);
         f->lEsAlta = true;
 
         f->ActualizarDatos();

@@ -43,4 +43,5 @@ public:
     using FrmMvStock::rsMarca;
     using FrmMvStock::CarpetaImagenes;
     using FrmMvStock::lImportando;
+    using FrmMvStock::SolicitudEnConfirmacion;
 };

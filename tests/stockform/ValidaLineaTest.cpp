@@ -70,18 +70,21 @@ TEST_F(ValidaLineaTest, BrandInTheDescriptionAndAutomaticLots)
 
 TEST_F(ValidaLineaTest, UnknownSuspendedAndEmptyCodes)
 {
+    // A refused code leaves the line as it was.
+    PonCelda(1, 0, QStringLiteral("VIEJA"));
     PonCelda(1, 1, QStringLiteral("vieja descripcion"));
     Acepta();
     ValidaCelda(1, 0, QStringLiteral("NOEXISTE"));
     EsperaCaja(QStringLiteral("El Código Informado no es Correcto"), kAviso);
-    EXPECT_EQ(Celda(1, 1), "");
+    EXPECT_EQ(Celda(1, 0), "VIEJA");
+    EXPECT_EQ(Celda(1, 1), "vieja descripcion");
 
     PonCelda(1, 8, QStringLiteral("4"));
     Acepta();
     ValidaCelda(1, 0, QStringLiteral("VIEJO"));
     EsperaCaja(QStringLiteral("El Artículo fue dado de baja o esta suspendido!!!"), kAviso);
-    EXPECT_EQ(Celda(1, 0), "VIEJO");
-    EXPECT_EQ(Celda(1, 1), "");
+    EXPECT_EQ(Celda(1, 0), "VIEJA");
+    EXPECT_EQ(Celda(1, 1), "vieja descripcion");
     EXPECT_EQ(Celda(1, 8), "4");
 
     // Creation on the fly only for inventory counts, and only through the item window.
