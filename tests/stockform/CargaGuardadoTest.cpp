@@ -72,7 +72,9 @@ TEST_F(CargaGuardadoTest, EachStockRowBecomesALineWithItsListsAndFlags)
         EXPECT_EQ(Celda(i + 1, 70), L("0"));
         EXPECT_TRUE(Celda(i + 1, 25).isEmpty());
     }
-    EXPECT_EQ(Celda(1, 37), Id(L("NroLote IS NULL AND IdArticulo = 'TORN'")));
+    // A row keeps the origin row it was saved with: saved again, it must not
+    // point at the row it replaces.
+    EXPECT_EQ(Celda(1, 37), L("0"));
 }
 
 TEST_F(CargaGuardadoTest, TransferShowsItsExitRowsOnly)
