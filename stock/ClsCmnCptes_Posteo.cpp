@@ -28,6 +28,7 @@
 #include "vb/ui.h"
 
 #include <QMap>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -53,6 +54,17 @@ double DobleOCero(const QString &texto)
 QString Ajuste(const QString &texto, int ancho)
 {
     return BriscaNet2::Funciones().FormatoSQL(texto, ancho);
+}
+
+// The lot of an outgoing size entry. The lot dialog hands it over followed
+// by Chr(255); that mark goes before the lot is fitted, so a numeric lot
+// keeps its alignment and a lot written without the mark (a voucher called
+// up) keeps its last character.
+QString LoteDeTalle(QString item)
+{
+    if (item.endsWith(Chr255))
+        item.chop(1);
+    return Ajuste(vb::Trim(item), 25);
 }
 
 // A fitted text of at most 25 characters: cut on the text itself, so a
@@ -103,6 +115,8 @@ public:
     float secuencia = 0;
     QString lote, serie;
     double cantidadEntrada = 0;
+    // The entry being written is its line's first row in this pass.
+    bool primeraEntrada = true;
     QString cuentaTrabajo;
     bool comodato = false;
     // The origin warehouse each line's outgoing row named, for the incoming
@@ -143,6 +157,16 @@ public:
         if (coeficiente == 0)
             return cantidad;
         return vb::Trim(C(32)) == QLatin1String("/") ? cantidad / coeficiente : cantidad * coeficiente;
+    }
+    // The confirmed equivalent quantity (column 11) of the entry whose signed
+    // quantity is `cantidad`: its share of the line's, so the rows of a line
+    // taken from several lots add up to the line's once.
+    double CantidadEquivDeLaEntrada(double cantidad) const
+    {
+        const double equivalente = Q(11), linea = CantidadLinea();
+        if (linea == 0)
+            return equivalente;
+        return equivalente * std::abs(cantidad) / std::abs(linea);
     }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
@@ -469,9 +493,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
             if (vb::Trim(C(63)).isEmpty())
                 Pon(63, QStringLiteral("0"));
             if (talle) {
-                lote = Ajuste(vb::Trim(extrae(23)), 25);
-                if (!vb::Trim(lote).isEmpty())
-                    lote.chop(1);
+                lote = LoteDeTalle(extrae(23));
                 serie.clear();
                 cantidadEntrada = DobleOCero(extrae(24));
                 if (cantidadEntrada == 0)
@@ -502,6 +524,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         app::DoEvents();
         if (loteAutomatico && !vb::Trim(lote).isEmpty() && vb::Trim(lote) == vb::Trim(*LoteFijo))
             loteAutomaticoTomado = true;
+        primeraEntrada = primeraDeLaLinea;
         Columnas();
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
@@ -663,7 +686,7 @@ void Posteo::Columnas()
             pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
         }
     } else if (confirmaUDEquiv) {
-        pon("CantidadUD", Numero(signo * moneda(11)));
+        pon("CantidadUD", Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
         pon("IdUnidadBase", Codigo(vb::Trim(C(10)), 4));
     } else if (!vb::Trim(C(43)).isEmpty()) {
         double ud = 0;
@@ -760,9 +783,14 @@ void Posteo::ColumnasValor()
     pon("EnComodato", numeroCelda(90));
     if (!comodato)
         comodato = vb::Val(C(90)) == 1;
-    pon("CANT_BL", CantidadReferencia(C(65), signo));
-    pon("CANT_KG", CantidadReferencia(C(66), signo));
-    pon("CANT_M3", CantidadReferencia(C(64), signo));
+    // The line's packages, weight and volume count once: a line written as
+    // several rows (lots, serials, sizes) carries them on its first row.
+    const auto referencia = [&](int col) {
+        return primeraEntrada ? CantidadReferencia(C(col), signo) : QStringLiteral("0");
+    };
+    pon("CANT_BL", referencia(65));
+    pon("CANT_KG", referencia(66));
+    pon("CANT_M3", referencia(64));
 }
 
 // The accounting entry of the whole voucher, after its rows (text mode).

@@ -185,19 +185,20 @@ void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
     };
     // Volume and weight: the line's own quantity when it is already in that
     // unit, its equivalent quantity when that one is, else a conversion.
+    // A reference unit the configuration leaves blank counts nothing: a
+    // blank equivalent unit would otherwise "be" it and put the line's
+    // quantity, in whatever unit, into that count.
     const auto referencia = [&](int columna, const QString &unidadReferencia) {
-        if (Igual(celda(10), unidadReferencia))
+        if (vb::Trim(unidadReferencia).isEmpty())
+            Grilla.SetTextMatrix(r, columna, QStringLiteral("0"));
+        else if (Igual(celda(10), unidadReferencia))
             Grilla.SetTextMatrix(r, columna, equivalente());
         else
             Grilla.SetTextMatrix(r, columna, convierte(unidadReferencia));
     };
 
-    if (celda(96) != QLatin1String("-1")) {
-        if (Igual(celda(10), ModGlobal::gUnidadBL))
-            Grilla.SetTextMatrix(r, 65, equivalente());
-        else
-            Grilla.SetTextMatrix(r, 65, convierte(ModGlobal::gUnidadBL));
-    }
+    if (celda(96) != QLatin1String("-1"))
+        referencia(65, ModGlobal::gUnidadBL);
     referencia(64, ModGlobal::gUnidadM3);
     referencia(66, ModGlobal::gUnidadKG);
 }

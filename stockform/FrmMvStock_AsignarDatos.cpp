@@ -7,6 +7,8 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "stockform/FrmMvStock_Conteo.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -34,6 +36,20 @@ QString Numero(double v)
     return vb::CStr(v);
 }
 
+// The operator that took the row's quantity to its base quantity by its
+// coefficient: the one that gives the stored base quantity ("/" when the
+// base unit is the larger, a box of ten units).
+QString Operador(double cantidad, double cantidadUD, double coeficiente)
+{
+    cantidad = std::abs(cantidad);
+    cantidadUD = std::abs(cantidadUD);
+    if (coeficiente == 0)
+        return QStringLiteral("*");
+    return std::abs(cantidadUD - cantidad / coeficiente) < std::abs(cantidadUD - cantidad * coeficiente)
+               ? QStringLiteral("/")
+               : QStringLiteral("*");
+}
+
 // The lot list (column 23), the serial list (column 24) and the serial and
 // lot flags (21, 22) of a line that stands for one stored stock row.
 struct Listas {
@@ -52,7 +68,9 @@ Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &
     l.pideSerie = serie.isEmpty() || talle ? QStringLiteral("0") : QStringLiteral("-1");
     l.pideLote = lote.isEmpty() ? QStringLiteral("0") : QStringLiteral("-1");
     if (talle) {
-        l.lotes = barra + lote + barra;
+        // An outgoing size entry takes its lot as the lot dialog gives it,
+        // followed by Chr(255).
+        l.lotes = barra + lote + (salida && !lote.isEmpty() ? QString(QChar(0xFF)) : QString()) + barra;
         l.series = barra + cantidad + barra;
     } else if (salida) {
         l.lotes = barra + lote + (serie.isEmpty() ? QString() : QString(QChar(0xFF)) + serie) + barra;
@@ -77,6 +95,11 @@ void FrmMvStock::AsignarDatos()
     QString tc, id;
     bool fin = false;
     bool primera = true;
+    const bool confirmaEquivalencia =
+        vb::Trim(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv"))).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    // The controller the header box gives the rows that carry no customs
+    // office of their own.
+    QString controladorCabecera;
     // How the save will post the lines: as exits (also a transfer's), or as
     // receipts.
     bool salida = true;
@@ -164,15 +187,76 @@ void FrmMvStock::AsignarDatos()
                         const QVariant v = rs.Fields().Item(QString::fromLatin1(columna)).Value;
                         return v.isNull() ? QString() : Numero(std::abs(vb::CDbl(v)));
                     };
+                    const auto numero = [&](const char *columna) {
+                        const QVariant v = rs.Fields().Item(QString::fromLatin1(columna)).Value;
+                        return v.isNull() ? 0.0 : vb::CDbl(v);
+                    };
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantBL, absoluto("CANT_BL"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantKG, absoluto("CANT_KG"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantM3, absoluto("CANT_M3"));
                     const QString base = valor("IdUnidadBase");
+                    // Under confirmed equivalences the posting writes the
+                    // base unit and quantity from the confirmed pair.
+                    if (confirmaEquivalencia) {
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadEquiv, base);
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadEquiv, absoluto("CantidadUD"));
+                    }
+                    if (numero("EQUIV_UDBASE") != 0)
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
                     if (base.isEmpty() || base.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)
                         return;
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadBase, base);
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, absoluto("CantidadUD"));
-                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
+                    MSFlexGrid2->SetTextMatrix(
+                        f, LineaArticulo::AuxTipoCoeficiente,
+                        Operador(numero("Cantidad"), numero("CantidadUD"), std::abs(numero("EQUIV_UDBASE"))));
+                },
+                // The row's place, customs office and origin, and the values
+                // the posting would otherwise read afresh from the item
+                // master or the settings.
+                [&] {
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Ancho, valor("IdPosicion"));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Lote_Origen, valor("IdOrigen"));
+                    const QString controlador = valor("ControladoPor");
+                    if (!controlador.isEmpty() && (controlador != vb::Trim(controladorCabecera) || !valor("IdOrigen").isEmpty()))
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Lote_Aduana, controlador);
+                    const auto plano = [&](int col, const char *columna) {
+                        const QVariant v = rs.Fields().Item(QString::fromLatin1(columna)).Value;
+                        MSFlexGrid2->SetTextMatrix(f, col, v.isNull() ? QString() : Numero(vb::CDbl(v)));
+                    };
+                    plano(LineaArticulo::AuxPrecioSinIVA, "Importe_S_Iva");
+                    plano(LineaArticulo::Costo, "Costo");
+                    plano(LineaArticulo::Impuestos, "Impuestos");
+                    plano(LineaArticulo::PorcDtoArticulo, "DtoItem");
+                    plano(LineaArticulo::TasaIVA, "IVARI");
+                    // A rate of 0 was written for an exempt line; a blank
+                    // rate would take the default one.
+                    if (vb::Trim(MSFlexGrid2->TextMatrix(f, LineaArticulo::TasaIVA)) == QLatin1String("0"))
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxEsExento, QStringLiteral("-1"));
+                    plano(LineaArticulo::IVARNI, "IVARNI");
+                    plano(LineaArticulo::IdInsert, "IDINSERT");
+                    plano(LineaArticulo::IdCompulsa, "IDCOMPULSA");
+                    plano(LineaArticulo::Oferta, "Oferta");
+                    plano(LineaArticulo::Importe_Ud, "Importe_Ud");
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Ud_Pr, valor("Ud_Pr"));
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::EnComodato,
+                                               vb::CBool(rs.Fields().Item(QStringLiteral("EnComodato")).Value)
+                                                   ? QStringLiteral("1")
+                                                   : QStringLiteral("0"));
+                },
+                // A count row holds the difference it posted: the line gets
+                // back the counted quantity, the stock the save compares it
+                // with plus that difference.
+                [&] {
+                    if (tc.compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0)
+                        return;
+                    const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+                    const double diferencia = (c.isNull() ? 0 : vb::CDbl(c)) * (salida ? -1 : 1);
+                    const double stock = conteo::StockSinElComprobante(
+                        valor("IdArticulo"), TextoCampo("idDeposito"), valor("IdUnidad"), tc, id);
+                    const QString contado = Numero(vb::Currency::FromDouble(stock + diferencia).toDouble());
+                    MSFlexGrid2->SetTextMatrix(f, colCantidad, contado);
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, contado);
                 },
                 // A consumption part's row is what its return points at;
                 // any other row keeps the origin row it was saved with.
@@ -224,6 +308,29 @@ void FrmMvStock::AsignarDatos()
                 campo("SUCURSAL", vb::Mid(id, 1, 4));
                 campo("NUMERO", vb::Mid(id, 5, 8));
                 campo("LETRA", vb::Mid(id, 13, 1));
+            },
+            // The header's controller is the one on the rows without an
+            // origin of their own (the first row may be a lot's customs
+            // office); a row that differs from it keeps its own.
+            [&] {
+                if (fin)
+                    return;
+                const auto controlador = [&] {
+                    return fn.ValorCampo(rs.Fields().Item(QStringLiteral("ControladoPor")));
+                };
+                controladorCabecera = controlador();
+                bool hallado = false;
+                for (; !rs.EOF_() && !hallado; rs.MoveNext()) {
+                    const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+                    const bool toma = tc.compare(QLatin1String("TR"), Qt::CaseInsensitive) != 0 ||
+                                      (!c.isNull() && vb::CDbl(c) < 0);
+                    if (toma && valor("IdOrigen").isEmpty()) {
+                        controladorCabecera = controlador();
+                        hallado = true;
+                    }
+                }
+                rs.MoveFirst();
+                campo("CONTROLADOPOR", controladorCabecera);
             },
             [&] {
                 if (fin)

@@ -5,6 +5,7 @@
 // is reported to the toolbar, which renumbers and saves again.
 #include "stockform/FrmMvStock.h"
 #include "stockform/DevolucionesConsumo.h"
+#include "stockform/FrmMvStock_Conteo.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
 
@@ -31,9 +32,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// Where an inventory count keeps the counted quantity while it saves.
-constexpr int colPosicion = LineaArticulo::Ancho;
 
 using grabacion::CR;
 using grabacion::CRLF;
@@ -116,22 +114,22 @@ void FrmMvStock::ActualizarDatos()
         }
     };
 
-    // An inventory count moves each counted quantity aside while it posts
-    // the difference; every way out short of a commit puts them back, or
-    // the next save would post the difference of the difference.
+    // An inventory count puts the difference in place of each counted
+    // quantity while it posts; every way out short of a commit puts the
+    // counted quantities back, or the next save would post the difference
+    // of the difference. They wait here, never in a column the posting
+    // writes (the position column is the row's IdPosicion).
     bool grabado = false;
-    QMap<int, QString> apartados;  // grid row -> what its position column held
+    QMap<int, QString> contadas;  // grid row -> the counted quantity
     struct Contados {
         std::function<void()> restituye;
         ~Contados() { restituye(); }
     } contados{[&] {
         if (grabado)
             return;
-        for (auto it = apartados.cbegin(); it != apartados.cend(); ++it) {
-            const QString contado = MSFlexGrid2->TextMatrix(it.key(), colPosicion);
-            MSFlexGrid2->SetTextMatrix(it.key(), colCantidad, contado);
-            MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, contado);
-            MSFlexGrid2->SetTextMatrix(it.key(), colPosicion, it.value());
+        for (auto it = contadas.cbegin(); it != contadas.cend(); ++it) {
+            MSFlexGrid2->SetTextMatrix(it.key(), colCantidad, it.value());
+            MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, it.value());
         }
     }};
 
@@ -233,19 +231,21 @@ void FrmMvStock::ActualizarDatos()
                 sentencias << reserva;
             },
             // An inventory count posts the difference between the counted
-            // quantity and the stock of the warehouse; the counted quantity
-            // waits in the position column meanwhile.
+            // quantity and the stock of the warehouse, read in the line's
+            // unit and without the count's own rows, which this batch
+            // replaces.
             [&] {
                 if (termina || !vb::IgualSinBlancos(g.TC, "SI"))
                     return;
                 filasConCodigo([&](int fila) {
                     const QString codigo = MSFlexGrid2->TextMatrix(fila, colArticulo);
-                    const vb::Currency stock = vb::Currency::FromDouble(obtnerStock(codigo, TextoCampo("idDeposito")));
+                    const vb::Currency stock = vb::Currency::FromDouble(conteo::StockSinElComprobante(
+                        codigo, TextoCampo("idDeposito"), MSFlexGrid2->TextMatrix(fila, colUnidad), g.TC,
+                        lEsModificacion ? g.IdComprobante : QString()));
                     const vb::Currency contado =
                         vb::Currency::FromDouble(stocktexto::LeeCantidad(MSFlexGrid2->TextMatrix(fila, colCantidad)));
-                    if (!apartados.contains(fila))
-                        apartados.insert(fila, MSFlexGrid2->TextMatrix(fila, colPosicion));
-                    MSFlexGrid2->SetTextMatrix(fila, colPosicion, MSFlexGrid2->TextMatrix(fila, colCantidad));
+                    if (!contadas.contains(fila))
+                        contadas.insert(fila, MSFlexGrid2->TextMatrix(fila, colCantidad));
                     const QString diferencia = vb::CStr(contado - stock);
                     MSFlexGrid2->SetTextMatrix(fila, colCantidad, diferencia);
                     MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, diferencia);

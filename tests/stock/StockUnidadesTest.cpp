@@ -212,6 +212,10 @@ TEST_F(UnidadesTest, ReferenceQuantitiesOfTheCurrentLine)
     ModGlobal::gUnidadBL.clear();
     fila("HARINA", "UN", "100", "KG", "50", "0");
     EXPECT_EQ(grilla.TextMatrix(2, 65), L("0"));
+    // Nor does it take the quantity of a line without an equivalent unit.
+    fila("HARINA", "KG", "1,5", "", "", "0");
+    EXPECT_EQ(grilla.TextMatrix(2, 65), L("0"));
+    EXPECT_EQ(grilla.TextMatrix(2, 66), L("1,5"));
     EXPECT_TRUE(ops->boxes.empty());
 }
 

@@ -133,6 +133,8 @@ TEST_F(GrabaCantidadesTest, LinesLoweredByHandPostTheirQuantityAndALineAtZeroPos
         l[65] = L(cantidad);
         return l;
     };
+    // Packages are counted in units: a line lowered by hand counts its new quantity.
+    ModGlobal::gUnidadBL = L("UN");
     Comprobante(L("VS"), L("00000002"), {cargada("TORN", "5"), cargada("TUERCA", "3"), cargada("REMERA", "4")});
     f->lEsAlta = true;
     f->DetalleOn(true);

@@ -323,8 +323,9 @@ TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
 
 TEST_F(GrabaTest, InventoryCountPostsTheDifferenceAndShowsTheCountAgainAfterAFailure)
 {
-    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad, IdDeposito) VALUES "
-              "('AJP', '000100000001X', 'TORN', 10, '   1'), ('AJP', '000100000001X', 'TUERCA', 4, '   1')"));
+    // The count reads the stock in the line's unit.
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'TORN', 'UN', 10, '   1'), ('AJP', '000100000001X', 'TUERCA', 'UN', 4, '   1')"));
     Comprobante(L("SI"), L("00000002"), {Art("TORN", "7"), Art("TUERCA", "4"), {{8, L("5")}}});
     f->lEsAlta = true;
 

@@ -3,8 +3,16 @@
 // balances are the same before and after.
 #include "GrabacionFixture.h"
 
+#include "stock/Stock.h"
+#include "vouchers/ClsCmnCptes.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <tuple>
 
 namespace {
 
@@ -18,9 +26,17 @@ protected:
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('SERIE', 'TALADRO', 'UN', 10, 1, 0, 0),
     ('LOTSER', 'MOTOR', 'UN', 10, 1, 1, 0),
-    ('LOTE', 'PINTURA', 'UN', 10, 0, 1, 0);
+    ('LOTE', 'PINTURA', 'UN', 10, 0, 1, 0),
+    ('CLAV', 'CLAVOS', 'UN', 10, 0, 0, 0),
+    ('PINT', 'PINTURA EN CAJAS', 'CJ', 10, 0, 1, 0),
+    ('ZAPATO', 'ZAPATO', 'UN', 10, 0, 1, 1);
+-- A box holds ten units.
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('CLAV', 'CJ', 'UN', 10), ('PINT', 'CJ', 'UN', 10), ('TORN', 'CJ', 'UN', 10);
 )");
     }
+
+public:
 
     // What the stock holds before the voucher: the serials and lots it takes.
     void Existencias()
@@ -68,6 +84,29 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
                Filas(L("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS ORDER BY IDARTICULO"));
     }
 
+    // Every column of every stored row of the vouchers but the seeded one
+    // (the row id aside), in the order the saves wrote them.
+    QStringList Filas(const QString &sql) { return GrabacionTest::Filas(sql); }
+    QStringList FilasCompletas(const QString &donde = QStringLiteral("IdComprobante <> '000100000001X'"))
+    {
+        return Filas(L("SELECT TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdCaja, IdDeposito, "
+                       "IDDEPOSITO_DESTINO, IdPosicion, IdArticulo, Descripcion, NroLote, ControladoPor, IdOrigen, "
+                       "NroSerie, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, CuentaProveedor, IdMotivoStock, "
+                       "PrecioVenta, Importe_S_Iva, Costo, Impuestos, DtoItem, Tc_Origen, IdComprobante_Origen, "
+                       "Id_Origen, IVARI, IVARNI, IdTecnico, EQUIV_UDBASE, IDINSERT, IDCOMPULSA, Oferta, IdVendedor, "
+                       "Importe_Ud, Ud_Pr, UNEGOCIO, ARTMONEDA, ARTCOTIZACION, EnComodato, CANT_BL, CANT_KG, "
+                       "CANT_M3, Anulado FROM V_MV_STOCK WHERE ") +
+                     donde + L(" ORDER BY TC, IdComprobante, Secuencia"));
+    }
+    // The kept balances, whole.
+    QStringList Saldos()
+    {
+        return Filas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM "
+                       "STK_SERIES_Y_LOTES ORDER BY IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion")) +
+               Filas(L("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS "
+                       "ORDER BY IDARTICULO, IDDEPOSITO, UNIDAD"));
+    }
+
     // Types the voucher's number and Enter in the letter box: the window
     // calls up the saved voucher.
     void LlamaPorNumero(const QString &tc, const QString &numero)
@@ -112,7 +151,8 @@ TEST_F(IdaYVueltaTest, ExitCalledUpAndSavedAgainWritesTheSameRowsWithSerialsAndL
     const QStringList primera = Foto();
     EXPECT_TRUE(primera.contains(L("VS|000100000002X|SERIE|   1|<null>|S1|UN|-1|-1|UN|0|0|0|<null>|   1"))) << primera.join(L("\n")).toStdString();
     EXPECT_TRUE(primera.contains(L("VS|000100000002X|LOTSER|   1|L1|M2|UN|-1|-1|UN|0|0|0|<null>|   1")));
-    EXPECT_TRUE(primera.contains(L("VS|000100000002X|TORN|   1|<null>|<null>|UN|-1.5|-1.5|UN|-2|-2|-2|<null>|   1")));
+    // No packages, weight or volume unit is configured: the line counts none.
+    EXPECT_TRUE(primera.contains(L("VS|000100000002X|TORN|   1|<null>|<null>|UN|-1.5|-1.5|UN|0|0|0|<null>|   1")));
     EXPECT_TRUE(primera.contains(L("TORN|   1|UN|18.5")));
 
     ops->clear();
@@ -181,6 +221,507 @@ TEST_F(IdaYVueltaTest, TransferCalledUpAndSavedAgainMovesTheSameSerialsAndLots)
     Graba();
 
     EXPECT_EQ(Foto(), primera);
+}
+
+// ---------------------------------------------------------------------------
+// One table of line shapes, each typed into the window, saved from the
+// toolbar, called up by its number and saved unchanged, then changed and
+// saved again.
+
+// A balance and the figure written by hand for it.
+struct Saldo {
+    enum Tipo { Control, Stock, Lote, Bultos, Unidad, TablaLote } tipo;
+    const char *articulo;
+    QString extra;  // the unit, or the lot as stored
+    double valor;
+};
+
+using Celdas = std::vector<std::tuple<int, int, QString>>;  // grid row, column, text
+
+struct Forma {
+    const char *nombre;
+    const char *tc;
+    const char *existencias;  // rows the stock holds before, SQL
+    const char *confirmaEquivalencia;
+    std::vector<QMap<int, QString>> lineas;
+    std::vector<std::pair<int, QString>> tecleadas;
+    std::vector<QString> filas;  // summaries the first save must write
+    std::vector<Saldo> saldos;
+    Celdas cambio;  // what the operator changes on the called-up voucher
+    std::vector<std::pair<int, QString>> tecleadasCambio;
+    std::vector<QString> filasCambiadas;
+    std::vector<Saldo> saldosCambiados;
+    std::vector<std::tuple<int, int, QString>> cargadas;  // cells the call-up must show
+};
+
+void PrintTo(const Forma &f, std::ostream *os)
+{
+    *os << f.nombre;
+}
+
+QString Q(const char *t)
+{
+    return QString::fromUtf8(t);
+}
+
+const QString Lote123 = QString(22, QLatin1Char(' ')) + Q("123");  // an automatic lot, right-aligned
+
+std::vector<Forma> Formas()
+{
+    using M = QMap<int, QString>;
+    const QString ff = QString(QChar(0xFF));
+    std::vector<Forma> t;
+    t.push_back({"UnidadBase", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 0)", "NO",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{1, Q("3")}},
+                 {Q("VS|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 17}, {Saldo::Stock, "TORN", {}, 17}, {Saldo::Unidad, "TORN", Q("UN"), 17},
+                  {Saldo::Unidad, "TORN", Q("CJ"), 1.7}},
+                 {},
+                 {{1, Q("5")}},
+                 {Q("VS|TORN|<null>||UN|-5|-5|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 15}, {Saldo::Stock, "TORN", {}, 15}},
+                 {{1, 8, Q("3")}}});
+    t.push_back({"OperadorPor", "VS",
+                 "('AJP', 'CLAV', NULL, NULL, '', 'UN', 50, 50, 'UN', 0)", "NO",
+                 {M{{0, Q("CLAV")}, {1, Q("CLAVOS")}, {5, Q("CJ")}, {6, Q("1")}, {8, Q("2")}, {9, Q("10")},
+                    {32, Q("*")}, {43, Q("UN")}, {76, Q("20")}}},
+                 {},
+                 {Q("VS|CLAV|<null>||CJ|-2|-20|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 30}, {Saldo::Unidad, "CLAV", Q("CJ"), 3}, {Saldo::Stock, "CLAV", {}, 30}},
+                 {{1, 8, Q("3")}, {1, 76, Q("30")}},
+                 {},
+                 {Q("VS|CLAV|<null>||CJ|-3|-30|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 20}, {Saldo::Unidad, "CLAV", Q("CJ"), 2}},
+                 {{1, 32, Q("*")}, {1, 9, Q("10")}}});
+    t.push_back({"OperadorEntre", "VS",
+                 "('AJP', 'PINT', 'L1', NULL, '', 'CJ', 2, 2, 'CJ', 0)", "NO",
+                 {M{{0, Q("PINT")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("5")}, {9, Q("10")},
+                    {32, Q("/")}, {43, Q("CJ")}, {76, Q("0.5")}, {21, Q("0")}, {22, Q("-1")}, {23, Q("|L1|")},
+                    {24, Q("|5|")}}},
+                 {},
+                 {Q("VS|PINT|L1||UN|-5|-0.5|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "PINT", Q("CJ"), 1.5}, {Saldo::Lote, "PINT", Q("L1"), 1.5},
+                  {Saldo::TablaLote, "PINT", Q("L1"), 1.5}, {Saldo::Stock, "PINT", {}, 1.5}},
+                 {{1, 8, Q("10")}, {1, 24, Q("|10|")}, {1, 76, Q("1")}},
+                 {},
+                 {Q("VS|PINT|L1||UN|-10|-1|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "PINT", Q("CJ"), 1}, {Saldo::Lote, "PINT", Q("L1"), 1}},
+                 {{1, 32, Q("/")}}});
+    t.push_back({"EquivalenciaConfirmada", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("3")}, {10, Q("UN")},
+                    {11, Q("3")}}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 17}, {Saldo::Stock, "TORN", {}, 17}},
+                 {{1, 8, Q("4")}, {1, 11, Q("4")}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-4|-4|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 16}},
+                 {{1, 10, Q("UN")}, {1, 11, Q("3")}}});
+    t.push_back({"DosLotesConBultos", "VS",
+                 "('AJP', 'LOTE', 'L1', NULL, '', 'UN', 5, 5, 'UN', 5), ('AJP', 'LOTE', 'L2', NULL, '', 'UN', 5, 5, 'UN', 5)",
+                 "SI",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("4")}, {10, Q("UN")},
+                    {11, Q("4")}, {21, Q("0")}, {22, Q("-1")}, {23, Q("|L1|L2|")}, {24, Q("|1|3|")}, {65, Q("4")}}},
+                 {},
+                 {Q("VS|LOTE|L1||UN|-1|-1|UN|-4|REVISO ANA|<null>"), Q("VS|LOTE|L2||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 4}, {Saldo::Lote, "LOTE", Q("L2"), 2}, {Saldo::Control, "LOTE", Q("UN"), 6},
+                  {Saldo::Stock, "LOTE", {}, 6}, {Saldo::Bultos, "LOTE", {}, 6}, {Saldo::TablaLote, "LOTE", Q("L1"), 4},
+                  {Saldo::TablaLote, "LOTE", Q("L2"), 2}},
+                 {{1, 8, Q("2")}, {1, 11, Q("2")}, {1, 24, Q("|2|")}},
+                 {},
+                 {Q("VS|LOTE|L1||UN|-2|-2|UN|-4|REVISO ANA|<null>"), Q("VS|LOTE|L2||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 3}, {Saldo::Lote, "LOTE", Q("L2"), 2}, {Saldo::Control, "LOTE", Q("UN"), 5},
+                  {Saldo::Bultos, "LOTE", {}, 6}},
+                 {{1, 11, Q("1")}, {2, 11, Q("3")}, {1, 65, Q("4")}, {2, 65, Q("0")}}});
+    t.push_back({"TalleConLote", "VS",
+                 "('AJP', 'ZAPATO', 'L12', NULL, '', 'UN', 5, 5, 'UN', 0), ('AJP', 'ZAPATO', 'L1', NULL, '', 'UN', 5, 5, 'UN', 0), "
+                 "('AJP', 'ZAPATO', '                      123', NULL, '', 'UN', 5, 5, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("ZAPATO")}, {1, Q("ZAPATO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("2")}, {21, Q("0")},
+                    {22, Q("-1")}, {63, Q("-1")}, {23, Q("|L12") + ff + Q("|")}, {24, Q("|2|")}},
+                  M{{0, Q("ZAPATO")}, {1, Q("ZAPATO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("1")}, {21, Q("0")},
+                    {22, Q("-1")}, {63, Q("-1")}, {23, Q("|") + Lote123 + ff + Q("|")}, {24, Q("|1|")}}},
+                 {},
+                 {Q("VS|ZAPATO|L12||UN|-2|-2|UN|0|REVISO ANA|<null>"), Q("VS|ZAPATO|") + Lote123 + Q("||UN|-1|-1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "ZAPATO", Q("L12"), 3}, {Saldo::Lote, "ZAPATO", Q("L1"), 5}, {Saldo::TablaLote, "ZAPATO", Lote123, 4},
+                  {Saldo::Control, "ZAPATO", Q("UN"), 12}},
+                 {{1, 8, Q("3")}, {1, 24, Q("|3|")}},
+                 {},
+                 {Q("VS|ZAPATO|L12||UN|-3|-3|UN|0|REVISO ANA|<null>"),
+                  Q("VS|ZAPATO|") + Lote123 + Q("||UN|-1|-1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "ZAPATO", Q("L12"), 2}, {Saldo::Lote, "ZAPATO", Q("L1"), 5}, {Saldo::Control, "ZAPATO", Q("UN"), 11}},
+                 {}});
+    t.push_back({"AduanaYOrigenJuntoAUnaLineaComun", "AJP", "", "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("3")}, {21, Q("0")},
+                    {22, Q("-1")}, {23, Q("|L9|")}, {24, Q("||")}, {38, Q("ARG")}, {39, Q("BUE")}},
+                  M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{2, Q("2")}},
+                 {Q("AJP|LOTE|L9||UN|3|3|UN|0|BUE|ARG"), Q("AJP|TORN|<null>||UN|2|2|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L9"), 3}, {Saldo::Control, "TORN", Q("UN"), 2}},
+                 {},
+                 {{2, Q("4")}},
+                 {Q("AJP|LOTE|L9||UN|3|3|UN|0|BUE|ARG"), Q("AJP|TORN|<null>||UN|4|4|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 4}},
+                 {{1, 38, Q("ARG")}, {1, 39, Q("BUE")}}});
+    t.push_back({"ConteoDeInventario", "SI",
+                 "('AJP', 'TORN', NULL, NULL, 'A1', 'UN', 20, 20, 'UN', 0), ('VS', 'TORN', NULL, NULL, 'A1', 'CJ', -1, -10, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {4, Q("A1")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{1, Q("7")}},
+                 {Q("SI|TORN|<null>|A1|UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 7}, {Saldo::Stock, "TORN", {}, 7}},
+                 {},
+                 {{1, Q("8")}},
+                 {Q("SI|TORN|<null>|A1|UN|-2|-2|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 8}},
+                 {{1, 8, Q("7")}, {1, 4, Q("A1")}}});
+    return t;
+}
+
+class FormasTest : public IdaYVueltaTest, public ::testing::WithParamInterface<Forma> {
+public:
+    double Mide(const Saldo &s)
+    {
+        const QString art = Q(s.articulo);
+        switch (s.tipo) {
+        case Saldo::Control:
+            return Stock::ControlStock(L("1"), art, s.extra);
+        case Saldo::Stock:
+            return ClsCmnCptes().ObtieneStock(art, L("   1"));
+        case Saldo::Lote:
+            return ClsCmnCptes().ObtieneStockLOTE(art, L("   1"), s.extra);
+        case Saldo::Bultos:
+            return Stock::ObtieneStockBultos(art, L("1"));
+        case Saldo::Unidad:
+            return Uno(L("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '") + art +
+                       L("' AND IDDEPOSITO = '   1' AND EQUIVALENCIA = '") + s.extra + L("'"))
+                .toDouble();
+        case Saldo::TablaLote:
+            return Uno(L("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art +
+                       L("' AND IdDeposito = '   1' AND NroLote = '") + s.extra + L("'"))
+                .toDouble();
+        }
+        return 0;
+    }
+    void Comprueba(const std::vector<Saldo> &saldos, const char *momento)
+    {
+        for (const Saldo &s : saldos)
+            EXPECT_NEAR(Mide(s), s.valor, 1e-9)
+                << momento << ": balance kind " << int(s.tipo) << " of " << s.articulo << " " << s.extra.toStdString();
+    }
+    QStringList Resumen()
+    {
+        return Filas(L("SELECT TC, IdArticulo, NroLote, IdPosicion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, "
+                       "CANT_BL, ControladoPor, IdOrigen FROM V_MV_STOCK WHERE IdComprobante = '000100000002X' "
+                       "ORDER BY Secuencia"));
+    }
+    void Teclea(const std::vector<std::pair<int, QString>> &tecleadas)
+    {
+        for (const auto &[fila, texto] : tecleadas) {
+            CantidadTecleada(fila, texto);
+            ASSERT_FALSE(f->lHayError) << "typing " << texto.toStdString() << " on line " << fila;
+        }
+    }
+};
+
+TEST_P(FormasTest, CalledUpAndSavedUnchangedWritesTheSameRowsAndAChangeLandsOnce)
+{
+    const Forma &forma = GetParam();
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', '") +
+            Q(forma.confirmaEquivalencia) + L("')"));
+    if (*forma.existencias)
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+                  "CantidadUD, IdUnidadBase, CANT_BL, IdComprobante, IdDeposito) VALUES ") +
+                Q(forma.existencias).replace(L(")"), L(", '000100000001X', '   1')")));
+    const QString tc = Q(forma.tc);
+    Comprobante(tc, L("00000002"), forma.lineas);
+    Texto("ControladoPor", L("REVISO ANA"));
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    Teclea(forma.tecleadas);
+
+    Graba();
+    EXPECT_EQ(Resumen(), QStringList(forma.filas.begin(), forma.filas.end()));
+    Comprueba(forma.saldos, "saved");
+    const QStringList filas = FilasCompletas(), saldos = Saldos();
+
+    ops->clear();
+    LlamaPorNumero(tc, L("00000002"));
+    for (const auto &[fila, col, texto] : forma.cargadas)
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, col), texto) << "called up: line " << fila << ", column " << col;
+    Graba();
+    EXPECT_EQ(FilasCompletas(), filas);
+    EXPECT_EQ(Saldos(), saldos);
+    Comprueba(forma.saldos, "saved again unchanged");
+
+    ops->clear();
+    LlamaPorNumero(tc, L("00000002"));
+    for (const auto &[fila, col, texto] : forma.cambio)
+        f->MSFlexGrid2->SetTextMatrix(fila, col, texto);
+    Teclea(forma.tecleadasCambio);
+    Graba();
+    EXPECT_EQ(Resumen(), QStringList(forma.filasCambiadas.begin(), forma.filasCambiadas.end()));
+    Comprueba(forma.saldosCambiados, "changed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lineas, FormasTest, ::testing::ValuesIn(Formas()),
+                         [](const ::testing::TestParamInfo<Forma> &i) { return std::string(i.param.nombre); });
+
+// ---------------------------------------------------------------------------
+// Vouchers drawn at random from the same shapes (types, units, lots,
+// serials, sizes, counts, modifications and annulments): each saved, called
+// up and saved unchanged must keep its rows, and at the end every balance
+// is the plain sum of the rows.
+
+class AlAzarTest : public IdaYVueltaTest {
+public:
+    std::mt19937 azar;
+    int serieNueva = 100, serieVieja = 1;
+
+    int Entre(int desde, int hasta) { return desde + int(azar() % unsigned(hasta - desde + 1)); }
+    double Cantidad() { return Entre(1, 9) + (Entre(0, 3) == 0 ? 0.5 : 0.0); }
+    static QString N(double v) { return QString::number(v); }
+
+    // One line of a voucher that posts as an exit (`salida`), a receipt or
+    // a count, and whether it is a plain line the test may change later.
+    QMap<int, QString> LineaAlAzar(const QString &tc, bool &simple)
+    {
+        const QString ff = QString(QChar(0xFF));
+        const bool salida = tc != L("AJP") && tc != L("SI");
+        const bool transferencia = tc == L("TR");
+        QMap<int, QString> l{{6, L("1")}};
+        auto articulo = [&](const char *codigo, const char *unidad) {
+            l[0] = L(codigo);
+            l[1] = L(codigo);
+            l[5] = L(unidad);
+        };
+        simple = false;
+        const int tipo = tc == L("SI") ? Entre(0, 1) : Entre(0, transferencia ? 3 : 6);
+        const double q = Cantidad();
+        switch (tipo) {
+        case 0:
+        case 1:  // plain, base unit
+            articulo(tipo == 0 ? "TORN" : "TUERCA", "UN");
+            l[8] = N(q);
+            simple = true;
+            break;
+        case 2:  // a lot line, one or two lots
+            articulo("LOTE", "UN");
+            l[21] = L("0");
+            l[22] = L("-1");
+            if (salida && !transferencia && Entre(0, 1) == 1) {
+                const double otra = Cantidad();
+                l[8] = N(q + otra);
+                l[23] = L("|L1|L2|");
+                l[24] = L("|") + N(q) + L("|") + N(otra) + L("|");
+                l[65] = N(Entre(0, 3));
+            } else {
+                l[8] = N(q);
+                l[23] = L("|L") + N(Entre(1, 3)) + L("|");
+                l[24] = salida ? L("|") + N(q) + L("|") : L("||");
+            }
+            break;
+        case 3:  // a serial number
+            articulo("SERIE", "UN");
+            l[21] = L("-1");
+            l[22] = L("0");
+            if (salida) {
+                l[8] = L("1");
+                l[23] = L("|") + ff + L("S") + N(serieVieja++) + L("|");
+                l[24] = L("|1|");
+            } else {
+                l[8] = L("2");
+                l[23] = L("||");
+                l[24] = L("|S") + N(serieNueva) + L("|S") + N(serieNueva + 1) + L("|");
+                serieNueva += 2;
+            }
+            break;
+        case 4:  // boxes of ten units, "*"
+            articulo("CLAV", "CJ");
+            l[8] = N(q);
+            l[9] = L("10");
+            l[32] = L("*");
+            l[43] = L("UN");
+            l[76] = N(q * 10);
+            simple = true;
+            break;
+        case 5:  // units of a lot kept in boxes, "/"
+            articulo("PINT", "UN");
+            l[8] = N(q);
+            l[9] = L("10");
+            l[32] = L("/");
+            l[43] = L("CJ");
+            l[76] = N(q / 10);
+            l[21] = L("0");
+            l[22] = L("-1");
+            l[23] = L("|L") + N(Entre(1, 2)) + L("|");
+            l[24] = salida ? L("|") + N(q) + L("|") : L("||");
+            break;
+        default:  // a size line with a lot
+            articulo("ZAPATO", "UN");
+            if (!salida) {
+                articulo("TORN", "UN");
+                l[8] = N(q);
+                simple = true;
+                break;
+            }
+            l[8] = N(q);
+            l[21] = L("0");
+            l[22] = L("-1");
+            l[63] = L("-1");
+            l[23] = L("|") + (Entre(0, 1) ? L("L1") : Lote123) + ff + L("|");
+            l[24] = L("|") + N(q) + L("|");
+            break;
+        }
+        return l;
+    }
+
+    void LlamaA(const QString &tc, const QString &numero)
+    {
+        f->pEsTransferencia = tc == L("TR");
+        // A saved transfer is changed only where its book allows it.
+        f->lNumeroManual = tc == L("TR");
+        LlamaPorNumero(tc, numero);
+    }
+
+    // Every balance against the plain sums of the rows.
+    void ComparaSaldos()
+    {
+        const QMap<QString, QString> base{{L("TORN"), L("UN")},  {L("TUERCA"), L("UN")}, {L("LOTE"), L("UN")},
+                                          {L("SERIE"), L("UN")}, {L("CLAV"), L("UN")},   {L("PINT"), L("CJ")},
+                                          {L("ZAPATO"), L("UN")}};
+        QMap<std::pair<QString, QString>, double> stock, bultos;
+        QMap<std::tuple<QString, QString, QString>, double> lotes;
+        QMap<QString, double> tabla;
+        for (const QString &fila :
+             Filas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CantidadUD, IdUnidadBase, "
+                     "CANT_BL FROM V_MV_STOCK WHERE Anulado = 0"))) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            ASSERT_EQ(c[6].trimmed(), base.value(c[0])) << fila.toStdString();
+            const double q = c[5].toDouble();
+            stock[{c[0], c[1]}] += q;
+            bultos[{c[0], c[1]}] += c[7].toDouble();
+            lotes[{c[0], c[1], c[2]}] += q;
+            tabla[QStringList{c[0], c[1], c[2], c[3], c[4]}.join(QLatin1Char('|'))] += q;
+        }
+        ClsCmnCptes cls;
+        for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
+            const auto &[art, dep] = it.key();
+            EXPECT_NEAR(Stock::ControlStock(dep, art, base.value(art)), it.value(), 1e-6) << art.toStdString();
+            EXPECT_NEAR(cls.ObtieneStock(art, dep), it.value(), 1e-6) << art.toStdString();
+            EXPECT_NEAR(Uno(L("SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '") + art +
+                            L("' AND IDDEPOSITO = '") + dep + L("' AND EQUIVALENCIA = '") + base.value(art) + L("'"))
+                            .toDouble(),
+                        it.value(), 1e-6)
+                << art.toStdString();
+            EXPECT_EQ(Stock::ObtieneStockBultos(art, dep), qRound(bultos.value(it.key()))) << art.toStdString();
+        }
+        for (auto it = lotes.cbegin(); it != lotes.cend(); ++it) {
+            const auto &[art, dep, lote] = it.key();
+            if (lote != L("<null>"))
+                EXPECT_NEAR(cls.ObtieneStockLOTE(art, dep, lote), it.value(), 1e-6) << art.toStdString() << " " << lote.toStdString();
+        }
+        QMap<QString, double> guardada;
+        for (const QString &fila : Filas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD "
+                                           "FROM STK_SERIES_Y_LOTES"))) {
+            const int corte = fila.lastIndexOf(QLatin1Char('|'));
+            guardada[fila.left(corte)] += fila.mid(corte + 1).toDouble();
+        }
+        for (auto it = tabla.cbegin(); it != tabla.cend(); ++it)
+            EXPECT_NEAR(guardada.value(it.key()), it.value(), 1e-6) << it.key().toStdString();
+        for (auto it = guardada.cbegin(); it != guardada.cend(); ++it)
+            EXPECT_TRUE(tabla.contains(it.key()) || std::abs(it.value()) < 1e-9) << it.key().toStdString();
+    }
+};
+
+TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalanceIsTheSumOfTheRows)
+{
+    unsigned semilla = std::random_device{}();
+    if (const char *dada = std::getenv("IDAYVUELTA_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (IDAYVUELTA_SEMILLA repeats it)");
+    azar.seed(semilla);
+
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    QString seed = L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
+                     "CantidadUD, IdUnidadBase, IdDeposito, CANT_BL) VALUES "
+                     "('AJP', '000100000001X', 'TORN', NULL, NULL, 'UN', 900, 900, 'UN', '   1', 50),"
+                     "('AJP', '000100000001X', 'TUERCA', NULL, NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'CLAV', NULL, NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'LOTE', 'L1', NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'LOTE', 'L2', NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'LOTE', 'L3', NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'PINT', 'L1', NULL, 'CJ', 90, 90, 'CJ', '   1', 0),"
+                     "('AJP', '000100000001X', 'PINT', 'L2', NULL, 'CJ', 90, 90, 'CJ', '   1', 0),"
+                     "('AJP', '000100000001X', 'ZAPATO', 'L1', NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'ZAPATO', '                      123', NULL, 'UN', 900, 900, 'UN', '   1', 0)");
+    for (int i = 1; i <= 200; ++i)
+        seed += L(",('AJP', '000100000001X', 'SERIE', NULL, 'S") + QString::number(i) +
+                L("', 'UN', 1, 1, 'UN', '   1', 0)");
+    Ejecuta(seed);
+
+    const char *tipos[] = {"VS", "VS", "VS", "AJP", "AJP", "AJP", "TR", "SI"};
+    for (int n = 2; n < 2 + 250 && !HasFailure(); ++n) {
+        const QString tc = L(tipos[Entre(0, 7)]);
+        const QString numero = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+        const QString id = L("0001") + numero + L("X");
+        SCOPED_TRACE(("voucher " + tc + " " + numero).toStdString());
+        std::vector<QMap<int, QString>> lineas;
+        std::vector<bool> simples;
+        for (int k = Entre(1, 3); k > 0; --k) {
+            bool simple = false;
+            lineas.push_back(LineaAlAzar(tc, simple));
+            simples.push_back(simple);
+        }
+        ops->clear();
+        f->pEsTransferencia = tc == L("TR");
+        f->lNumeroManual = false;
+        Comprobante(tc, numero, lineas);
+        if (f->pEsTransferencia)
+            Texto("IdDepositoDestino", L("2"));
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        Graba();
+        const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");
+        const QStringList guardadas = FilasCompletas(donde);
+        if (guardadas.isEmpty() && tc == L("SI"))
+            continue;  // counted what the stock held: nothing to post
+        ASSERT_FALSE(guardadas.isEmpty());
+
+        ops->clear();
+        LlamaA(tc, numero);
+        Graba();
+        ASSERT_EQ(FilasCompletas(donde), guardadas);
+
+        const int luego = Entre(0, 9);
+        if (luego < 3 && simples[0]) {
+            // Changed: the first line's quantity, typed.
+            ops->clear();
+            LlamaA(tc, numero);
+            CantidadTecleada(1, N(Cantidad()));
+            ASSERT_FALSE(f->lHayError);
+            Graba();
+            const QStringList cambiadas = FilasCompletas(donde);
+            ops->clear();
+            LlamaA(tc, numero);
+            Graba();
+            ASSERT_EQ(FilasCompletas(donde), cambiadas);
+        } else if (luego == 9) {
+            ops->clear();
+            LlamaA(tc, numero);
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("BORRAR");
+            f->Toolvex1_Event9(clave);
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE Anulado = 0 AND ") + donde), L("0"));
+        }
+        f->pEsTransferencia = false;
+    }
+    ComparaSaldos();
 }
 
 } // namespace
