@@ -706,6 +706,8 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             ASSERT_FALSE(f->lHayError);
             Graba();
             const QStringList cambiadas = FilasCompletas(donde);
+            if (cambiadas.isEmpty() && tc == L("SI"))
+                continue;  // counted what the stock held: the count posts nothing now
             ops->clear();
             LlamaA(tc, numero);
             Graba();
