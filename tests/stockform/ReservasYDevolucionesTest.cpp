@@ -221,12 +221,14 @@ TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
         // Never told of another number; a voucher not saved stays on the window.
         for (const QString &aviso : ops->prompts())
             EXPECT_FALSE(aviso.startsWith(L("El numero asignado es"))) << aviso.toStdString();
-        if (!c.guardado)
+        if (!c.guardado) {
             EXPECT_EQ(f->Campo(L("NUMERO"))->text(), L("00000002"));
+        }
         const double otras = otra - 8;  // one unit per receipt of the other station
         EXPECT_DOUBLE_EQ(Saldo("ACEITE"), c.cantidad + otras);
-        if (!c.guardado)
+        if (!c.guardado) {
             EXPECT_TRUE(ops->prompts().contains(L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!")));
+        }
         dbtext::gTrace = [this](const QString &sql) { trazas << sql; };
     }
 }
