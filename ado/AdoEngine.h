@@ -115,6 +115,13 @@ public:
     // engine (see Connection::IsReadOnly); nothing when it cannot tell.
     virtual std::optional<bool> readOnly(const QString &) { return std::nullopt; }
 
+    // Scopes of ado::ReadScope opened (+1) or closed (-1). While one is open
+    // the engine may keep one read snapshot across calls; while a remembering
+    // one is open it may also hand a reading statement that comes again the
+    // rows it gave the first time. A write, a transaction's start or end, and
+    // the last scope's end drop both.
+    virtual void addReadScope(int reads, int memos) { (void)reads, (void)memos; }
+
     // Runs a stored procedure; output parameters written back.
     virtual std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name,
                                                      std::vector<Parameter> &params, ado::Errors &errors) = 0;

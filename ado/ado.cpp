@@ -1,6 +1,6 @@
 // The ADO-shaped objects: connection, recordset with a client-side cursor,
 // fields, command. The dialect and the storage live in the engines
-// (AdoSqlite.cpp, AdoOdbc.cpp) behind ado::Engine.
+// (ado/sqlite, AdoOdbc.cpp) behind ado::Engine.
 //
 // Errors, as ADO shows them to the program:
 // - every provider error of a call lands in Connection::Errors(); a call that
@@ -14,6 +14,7 @@
 //   the call sees every entry.
 #include "ado/AdoEngine.h"
 #include "ado/ReadOnly.h"
+#include "ado/ReadScope.h"
 
 #include <algorithm>
 #include <QFile>
@@ -409,6 +410,18 @@ void Connection::Close()
         return;
     engine_->close();
     engine_.reset();
+}
+
+ReadScope::ReadScope(Connection &cnn, bool remember) : cnn_(cnn), engine_(cnn.engine()), memos_(remember ? 1 : 0)
+{
+    if (engine_)
+        engine_->addReadScope(1, memos_);
+}
+
+ReadScope::~ReadScope()
+{
+    if (engine_ && cnn_.engine() == engine_)
+        engine_->addReadScope(-1, -memos_);
 }
 
 int Connection::State() const

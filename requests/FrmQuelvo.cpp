@@ -1,5 +1,6 @@
 #include "requests/FrmQuelvo.h"
 
+#include "ado/ReadScope.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/App.h"
@@ -953,6 +954,9 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                        "dbo.SolicitudPnlDet.TCORIGEN, ") +
         QStringLiteral("  dbo.SolicitudPnlDet.CPTEORIGEN,dbo.solicitudpnldet.observaciones ");
 
+    // Each row's figures are read in the snapshot the list itself was read in,
+    // while the list's record set stays open.
+    const ado::ReadScope instantanea(gBaseDatos().gCnn());
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     // The figures repeat from row to row: each value is formatted once per fill.

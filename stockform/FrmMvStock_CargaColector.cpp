@@ -7,6 +7,7 @@
 #include "FrmMvStock_CargaColector.h"
 #include "FrmMvStock_Memoria.h"
 
+#include "ado/ReadScope.h"
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
@@ -303,13 +304,18 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
             Informe(QStringLiteral("Inicio: ") + vb::CStr(ModGlobal::FechaServidor()));
         });
         QString linea;
-        for (;;) {
-            bool hay = false;
-            l.paso([&] { hay = lector.Siguiente(linea); });
-            if (!hay)
-                break;
-            ++l.numero;
-            ImportaLineaColector(l, linea);
+        {
+            // The lines' article, stock and unit reads run once per import
+            // while nothing is written.
+            const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
+            for (;;) {
+                bool hay = false;
+                l.paso([&] { hay = lector.Siguiente(linea); });
+                if (!hay)
+                    break;
+                ++l.numero;
+                ImportaLineaColector(l, linea);
+            }
         }
         lImportando = false;
         ChkCodigoBarra->setCheckState(modoBarras);

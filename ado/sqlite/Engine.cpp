@@ -157,6 +157,7 @@ void SqliteEngine::close()
         schemaVersion_ = nullptr;
     }
     lastSchemaVersion_ = -1;
+    memo_.clear();
     attached_.clear();
     rewritten_.clear();
     viewBases_.clear();

@@ -87,6 +87,7 @@ public:
     long beginTrans(ado::Errors &errors) override
     {
         startCall();
+        endSchemaHold();
         Failure f;
         if (!begin(f))
             throw Raise(errors, toError(f));
@@ -95,6 +96,7 @@ public:
     void commitTrans(ado::Errors &errors) override
     {
         startCall();
+        endSchemaHold();
         Failure f;
         if (!commit(f))
             throw Raise(errors, toError(f));
@@ -102,6 +104,7 @@ public:
     void rollbackTrans(ado::Errors &errors) override
     {
         startCall();
+        endSchemaHold();
         Failure f;
         if (!rollback(f))
             throw Raise(errors, toError(f));
@@ -120,6 +123,16 @@ public:
     }
 
     std::optional<bool> readOnly(const QString &sql) override;
+
+    void addReadScope(int reads, int memos) override
+    {
+        readScopes_ = std::max(0, readScopes_ + reads);
+        memoScopes_ = std::max(0, memoScopes_ + memos);
+        if (readScopes_ <= 0)
+            endSchemaHold();
+        if (memoScopes_ <= 0)
+            memo_.clear();
+    }
 
     sqlite3 *handle() const { return db_; }
 
@@ -232,21 +245,32 @@ private:
     // and when the call returns.
     void noticeSchemaChanges(ado::Errors &errors);
 
+    // Within a read scope the hold outlives the call: the scope's reads share
+    // its snapshot, and the schema is checked once for all of them. What the
+    // scope remembered was read in that snapshot and goes with it.
     void endSchemaHold()
     {
         if (schemaHeld_) {
             sqlite3_reset(schemaVersion_);
             schemaHeld_ = false;
         }
+        memo_.clear();
     }
     struct SchemaHold {
         SqliteEngine *engine;  // null: an outer call ends the hold
         ~SchemaHold()
         {
-            if (engine)
+            if (engine && engine->readScopes_ <= 0)
                 engine->endSchemaHold();
         }
     };
+    int readScopes_ = 0;
+    int memoScopes_ = 0;
+    // The rows of the reading statements a remembering scope ran, by text.
+    std::unordered_map<QString, Rows> memo_;
+    // Whether `sql` reads the same rows each time within one snapshot (no
+    // clock, random value or count of the connection's own changes).
+    static bool Repeatable(const QString &sql);
 
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);

@@ -3,12 +3,27 @@
 
 namespace ado::sqlite {
 
+bool SqliteEngine::Repeatable(const QString &sql)
+{
+    static const QRegularExpression changing(QStringLiteral("getdate|getutcdate|sysdatetime|current_|newid|rand|now|@@|"
+                                                            "last_insert|changes|scope_identity|ident_current"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return !changing.match(sql).hasMatch();
+}
+
 std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ado::Errors &errors,
                                           std::vector<Rows> *all)
 {
     if (affected)
         *affected = 0;
     startCall();
+    if (schemaHeld_ && !memo_.empty()) {
+        if (auto m = memo_.find(sql); m != memo_.end()) {
+            if (all)
+                all->push_back(m->second);
+            return m->second;
+        }
+    }
     const SchemaHold hold{schemaHeld_ ? nullptr : this};
     noticeSchemaChanges(errors);
     // The whole batch is translated before anything runs: an error anywhere
@@ -307,6 +322,11 @@ done:
         const ado::Error &first = errors.Item(errorsBefore);
         throw vb::Error(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
     }
+    if (memoScopes_ > 0 && schemaHeld_ && last && batch.size() == 1 && batch.kind(0) == tsql::Kind::Query
+        && VerbOf(sql) == Verb::Select && Repeatable(sql))
+        memo_.emplace(sql, *last);  // a long import keeps its last reads only
+    if (memo_.size() > 20000)
+        memo_.clear();
     return last;
 }
 

@@ -1,6 +1,7 @@
 // The embedded engine through the ADO-shaped objects, on a real database
 // built from schema/ plus each test's own tables.
 #include "ado/AdoEngine.h"
+#include "ado/ReadScope.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
@@ -210,6 +211,60 @@ TEST(AdoEmbedded, ACommitIsOnTheDiskWhenItReturns)
         EXPECT_GT(SyncCounter::walSyncs, despues);
     }
     SyncCounter::Remove();
+}
+
+// Within a read scope the connection's reads share one snapshot: another
+// connection's commit shows only after the scope, or after the connection's
+// own write, which also drops every remembered read.
+TEST(AdoEmbedded, AReadScopeKeepsOneSnapshotUntilAWriteOrItsEnd)
+{
+    testsupport::EmbeddedDb db(QString::fromUtf8(kTables) + QStringLiteral("INSERT INTO T_KEY (ID, NOMBRE) VALUES ('a', 'uno');"));
+    auto lector = db.Open();
+    auto escritor = db.Open();
+    const QString nombre = QStringLiteral("SELECT NOMBRE FROM T_KEY WHERE ID = 'a'");
+    auto leeNombre = [&] { return lector->Execute(nombre)->Fields().Item(0).Value.toString(); };
+    for (const bool recuerda : {false, true}) {
+        SCOPED_TRACE(recuerda ? "remembering" : "snapshot only");
+        escritor->Execute(QStringLiteral("DELETE FROM T_KEY WHERE ID <> 'a'"));
+        escritor->Execute(QStringLiteral("UPDATE T_KEY SET NOMBRE = 'uno' WHERE ID = 'a'"));
+        {
+            const ado::ReadScope scope(*lector, recuerda);
+            EXPECT_EQ(Count(*lector, QStringLiteral("SELECT COUNT(*) FROM T_KEY")), 1);
+            EXPECT_EQ(leeNombre(), QStringLiteral("uno"));
+            escritor->Execute(QStringLiteral("INSERT INTO T_KEY (ID) VALUES ('b')"));
+            escritor->Execute(QStringLiteral("UPDATE T_KEY SET NOMBRE = 'dos' WHERE ID = 'a'"));
+            EXPECT_EQ(Count(*lector, QStringLiteral("SELECT COUNT(*) FROM T_KEY")), 1);
+            EXPECT_EQ(leeNombre(), QStringLiteral("uno"));
+            // The connection's own write: the next read sees everything committed.
+            lector->Execute(QStringLiteral("INSERT INTO T_KEY (ID) VALUES ('c')"));
+            EXPECT_EQ(Count(*lector, QStringLiteral("SELECT COUNT(*) FROM T_KEY")), 3);
+            EXPECT_EQ(leeNombre(), QStringLiteral("dos"));
+            // Within a transaction a read sees the transaction's own writes, and
+            // after the rollback the rows as they stand.
+            lector->BeginTrans();
+            EXPECT_EQ(leeNombre(), QStringLiteral("dos"));
+            lector->Execute(QStringLiteral("UPDATE T_KEY SET NOMBRE = 'tres' WHERE ID = 'a'"));
+            EXPECT_EQ(leeNombre(), QStringLiteral("tres"));
+            lector->RollbackTrans();
+            EXPECT_EQ(leeNombre(), QStringLiteral("dos"));
+            escritor->Execute(QStringLiteral("UPDATE T_KEY SET NOMBRE = 'cuatro' WHERE ID = 'a'"));
+            EXPECT_EQ(leeNombre(), QStringLiteral("dos"));
+            // A write of the other connection is not refused for the snapshot held.
+            escritor->Execute(QStringLiteral("INSERT INTO T_KEY (ID) VALUES ('d')"));
+        }
+        EXPECT_EQ(leeNombre(), QStringLiteral("cuatro"));
+        EXPECT_EQ(Count(*lector, QStringLiteral("SELECT COUNT(*) FROM T_KEY")), 4);
+        // A recordset's editing writes as well.
+        {
+            const ado::ReadScope scope(*lector, recuerda);
+            EXPECT_EQ(leeNombre(), QStringLiteral("cuatro"));
+            ado::Recordset rs;
+            rs.Open(QStringLiteral("SELECT * FROM T_KEY WHERE ID = 'a'"), *lector, ado::adOpenKeyset, ado::adLockOptimistic);
+            rs.Fields().Item(QStringLiteral("NOMBRE")).Value = QStringLiteral("cinco");
+            rs.Update();
+            EXPECT_EQ(leeNombre(), QStringLiteral("cinco"));
+        }
+    }
 }
 
 } // namespace

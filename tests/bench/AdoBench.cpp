@@ -83,7 +83,8 @@ void BM_RawSaveBatch(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     ado::sqlite::RegisterExtensions(db);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // The durability the program's connection writes with.
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt *ins = nullptr, *up1 = nullptr, *up2 = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO T_MOV(TC,NUMERO,SECUENCIA,IDARTICULO,CANTIDAD,FECHA) VALUES ('SI','00000123',?,?,-5,'2023-03-31 00:00:00')", -1, &ins, nullptr);
     sqlite3_prepare_v2(db, "UPDATE T_BENCH SET CANTIDAD = CANTIDAD - 5 WHERE CODIGO = 'A00001'", -1, &up1, nullptr);

@@ -45,7 +45,8 @@ int main(int argc, char **argv)
         const QString file = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
         sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         ado::sqlite::RegisterExtensions(db);
-        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; SELECT COUNT(*) FROM T_MOV", nullptr, nullptr, nullptr);
+        // The durability the program's connection writes with.
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; SELECT COUNT(*) FROM T_MOV", nullptr, nullptr, nullptr);
         const long before = PeakKb();
         QElapsedTimer clock;
         clock.start();

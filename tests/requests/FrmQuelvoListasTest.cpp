@@ -218,6 +218,81 @@ TEST_F(Listas, ByArticleFiguresFollowTheDifferenceRule)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+// 4,000 articles, three movements each, one or two open request lines and
+// some purchase order lines: every row of the list by article holds the plain
+// sums of the stored rows, computed here apart from the window's statements.
+class ListaGrande : public QuelvoTest {};
+
+TEST_F(ListaGrande, ByArticleAtFourThousandArticlesEveryRowHoldsItsSums)
+{
+    Abre(QStringLiteral(
+        "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', 'PA01');"
+        "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO) VALUES ('PA01', 'PANOL', '   1'), ('PA02', 'NORTE', '   1');"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad) SELECT printf('ART%04d', i), printf('ARTICULO %d', i), 'UN' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase) "
+        "SELECT 'AJP', '000100000001X', CASE WHEN i % 3 = 0 THEN 'PA02' ELSE 'PA01' END, printf('ART%04d', 1 + (i - 1) / 3), "
+        "'UN', i % 7 + 1, i % 7 + 1, 'UN' FROM n;"
+        "INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, UNegocio, Impreso, Finalizada) VALUES "
+        "('000100000001X', '2026-12-10', '2026-12-15', 'JPEREZ', 'UNO', '   1', 1, 0), "
+        "('000100000002X', '2026-12-11', NULL, 'MGOMEZ', 'DOS', '   1', 0, 0), "
+        "('000100000003X', '2026-12-01', NULL, 'JPEREZ', 'CERRADA', '   1', 1, 1);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario, "
+        "TcOrigen, CpteOrigen, FhHsAutorizacion) SELECT CASE WHEN i % 2 = 0 THEN '000100000001X' ELSE '000100000002X' END, i, "
+        "printf('ART%04d', i), printf('ARTICULO %d', i), i % 5 + 1, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', "
+        "'2026-12-10 09:30' FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario, "
+        "TcOrigen, CpteOrigen, FhHsAutorizacion) SELECT CASE WHEN i % 2 = 0 THEN '000100000002X' ELSE '000100000003X' END, "
+        "5000 + i, printf('ART%04d', i * 7), printf('ARTICULO %d', i * 7), 2, 'UN', 0, 'JPEREZ', 'OP', '000100000200X', "
+        "'2026-12-10 09:30' FROM n;"
+        "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, ANULADA, FINALIZADO, CERRADA) VALUES "
+        "('OC', '000100000050X', 'P1', '2026-12-01', 0, 0, 0), ('OC', '000100000051X', 'P1', '2026-12-01', 1, 0, 0);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA, idarticulo, CANTIDADUD, RECEPCIONADOUD) "
+        "SELECT 'OC', CASE WHEN i % 4 = 0 THEN '000100000051X' ELSE '000100000050X' END, 'P1', printf('ART%04d', i * 5), "
+        "i % 9 + 2, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 13 END FROM n;"));
+    // Article and origin: quantity, stock in the default warehouse, reserve of
+    // every open request, pending of the open purchase orders.
+    const QStringList sumas = Consulta(QStringLiteral(
+        "SELECT d.IdArticulo, d.TcOrigen, SUM(d.Cantidad), "
+        "(SELECT ISNULL(SUM(s.CantidadUD), 0) FROM V_MV_STOCK s WHERE s.IdArticulo = d.IdArticulo AND s.IdDeposito = 'PA01'), "
+        "(SELECT ISNULL(SUM(r.Cantidad), 0) FROM SOLICITUDPNLDET r INNER JOIN SOLICITUDPNL q ON q.NroSolicitud = r.NroSolicitud "
+        " WHERE r.IdArticulo = d.IdArticulo AND r.Estado = 0 AND q.Finalizada = 0), "
+        "(SELECT ISNULL(SUM(c.CANTIDADUD - CASE WHEN ISNULL(c.RECEPCIONADOUD, 0) < c.CANTIDADUD THEN ISNULL(c.RECEPCIONADOUD, 0) "
+        " ELSE c.CANTIDADUD END), 0) FROM C_MV_CPTEINSUMOS c INNER JOIN C_MV_CPTE o ON o.TC = c.TC AND o.IDCOMPROBANTE = c.IdComprobante "
+        " AND o.CUENTA = c.CUENTA WHERE c.idarticulo = d.IdArticulo AND c.TC = 'OC' AND o.ANULADA = 0) "
+        "FROM SOLICITUDPNLDET d INNER JOIN SOLICITUDPNL p ON p.NroSolicitud = d.NroSolicitud "
+        "WHERE d.Estado = 0 AND p.Finalizada = 0 GROUP BY d.IdArticulo, d.TcOrigen"));
+    ASSERT_EQ(sumas.size(), 4000 + 200);
+
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    ASSERT_EQ(w.LvwCab->Count(), sumas.size());
+    QHash<QString, vb::ListItem *> filas;
+    for (vb::ListItem *it : w.LvwCab->Items())
+        filas.insert(it->SubItems(1) + QLatin1Char('/') + it->SubItems(11), it);
+    auto numero = [](const QString &texto) { return QString(texto).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+    int distintas = 0;
+    for (const QString &s : sumas) {
+        const QStringList v = s.split(QLatin1Char('|'));
+        vb::ListItem *it = filas.value(v[0] + QLatin1Char('/') + v[1]);
+        ASSERT_TRUE(it) << s.toStdString();
+        const double cantidad = v[2].toDouble(), stock = v[3].toDouble(), reserva = v[4].toDouble(), pendiente = v[5].toDouble();
+        const bool igual = numero(it->SubItems(5)) == cantidad && numero(it->SubItems(6)) == stock
+                           && numero(it->SubItems(7)) == reserva && numero(it->SubItems(8)) == pendiente
+                           && numero(it->SubItems(9)) == stock - reserva + pendiente - cantidad;
+        if (!igual && ++distintas <= 5)
+            ADD_FAILURE() << s.toStdString() << " shown as " << it->SubItems(5).toStdString() << " / "
+                          << it->SubItems(6).toStdString() << " / " << it->SubItems(7).toStdString() << " / "
+                          << it->SubItems(8).toStdString() << " / " << it->SubItems(9).toStdString();
+    }
+    EXPECT_EQ(distintas, 0);
+}
+
 TEST_F(Listas, ByArticleStockIsInTheUnitOfTheRequestLines)
 {
     // 30 units in the storeroom's warehouse; the request asks for 2 boxes of 10.
