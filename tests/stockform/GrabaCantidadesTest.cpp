@@ -82,6 +82,8 @@ TEST_F(GrabaCantidadesTest, TheQuantityLimitIsTheOneThePostingCanWrite)
                                                          "Articulo:TORN TORN"));
     }
 
+    // Packages counted in units: the package column takes the whole limit.
+    ModGlobal::gUnidadBL = L("UN");
     ops->clear();
     Comprobante(L("VS"), L("00000002"), {Art("TORN", "1")});
     CantidadTecleada(1, L("2147483647"));
