@@ -146,7 +146,7 @@ int main(int argc, char **argv)
             return Usage();
         if (!ado::sqlite::IsPlainDatabaseName(args[1], args[2])) {
             err << "Invalid database name \"" << args[2] << "\": a database is a name, not a path." << Qt::endl;
-            return 2;
+            return kCannotRun;
         }
         const QString file = ado::EmbeddedDatabasePath(args[1], args[2]);
         const QStringList findings = ado::sqlite::IntegrityCheck(file);
@@ -159,10 +159,16 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("--create")) {
         if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != QLatin1String("--demo")))
             return Usage();
-        // Nor a name a plain connection string cannot carry or a shell would expand.
+        // A name that is a path, or one a plain connection string cannot carry
+        // or a shell would expand, is a refused command line.
+        if (!ado::sqlite::IsPlainDatabaseName(args[1], args[2])) {
+            err << "Invalid database name \"" << args[2] << "\" of server \"" << args[1]
+                << "\": a database is a name, not a path." << Qt::endl;
+            return kCannotRun;
+        }
         if (args[2].contains(QLatin1Char(';')) || args[2].contains(QLatin1Char('*'))) {
             err << "Invalid database name \"" << args[2] << "\": a database is a plain name (no \";\" or \"*\")." << Qt::endl;
-            return kErrors;
+            return kCannotRun;
         }
         try {
             ado::CreateEmbeddedDatabase(args[1], args[2], args.size() == 4);
