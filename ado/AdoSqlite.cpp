@@ -872,6 +872,29 @@ bool Column0(sqlite3 *h, const char *sql, QStringList &out, QString *why, bool *
     return rc == SQLITE_DONE || rc == SQLITE_OK;
 }
 
+// Where a file lives on the disk; false when there is no such file.
+bool FileIdentity(const QString &file, dev_t *dev, ino_t *ino)
+{
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file).constData(), &sb) != 0)
+        return false;
+    *dev = sb.st_dev;
+    *ino = sb.st_ino;
+    return true;
+}
+
+// Whether the file still starts as a database does (not emptied, not overwritten).
+bool HasDatabaseHeader(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char header[16] = {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    return got == ssize_t(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
 // A file's version: where it lives on the disk, its size and its last change.
 QString FileVersion(const QString &file)
 {
@@ -1016,19 +1039,6 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
     if (Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked) || locked)
         return std::nullopt;
     return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
-}
-
-void NoteFileLeftSound(const QString &file)
-{
-    const QString before = ReadVouch(file);
-    const QString version = FileVersion(file);
-    if (version.isEmpty() || version == before)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(CheckedMutex());
-        CheckedVersions().insert(version);
-    }
-    WriteVouch(file, version);
 }
 
 QStringList IntegrityCheck(const QString &file)
@@ -1450,15 +1460,13 @@ public:
         viewBases_.clear();
         editTables_.clear();
         if (db_) {
+            // The version left is recorded sound only by the check of the
+            // next open: a page damaged meanwhile is found there.
             sqlite3_close_v2(db_);
             db_ = nullptr;
-            // What this connection wrote is the program's own: the version it
-            // leaves needs no new check at the next open.
-            if (!sawDamage_)
-                NoteFileLeftSound(file_);
         }
         file_.clear();
-        sawDamage_ = false;
+        fileGone_ = false;
         tranCount_ = 0;
     }
 
@@ -1497,6 +1505,7 @@ public:
     long beginTrans(ado::Errors &errors) override
     {
         startCall();
+        checkFile(errors);
         Failure f;
         if (!begin(f))
             throw Raise(errors, toError(f));
@@ -1505,6 +1514,7 @@ public:
     void commitTrans(ado::Errors &errors) override
     {
         startCall();
+        checkFile(errors);
         Failure f;
         if (!commit(f))
             throw Raise(errors, toError(f));
@@ -1564,6 +1574,7 @@ private:
         db_ = h;
         file_ = file;
         database_ = db;
+        FileIdentity(file_, &fileDev_, &fileIno_);
         busyMs_ = BusyMs();
         sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
         startCall();
@@ -1579,6 +1590,31 @@ private:
         catalog_ = std::make_unique<SqliteCatalog>(db_);
         catalog_->setCurrentDatabase(database_);
         catalog_->setAttacher([this](const QString &name) { return attach(name); });
+    }
+
+    // Before each call: the file must still be the one opened, whole. One
+    // removed, replaced by another or emptied would take the call's writes
+    // (the commit included) nowhere, so the call fails, as does every later
+    // one, and the program is told once.
+    void checkFile(ado::Errors &errors)
+    {
+        if (!db_)
+            return;
+        if (!fileGone_) {
+            dev_t dev = 0;
+            ino_t ino = 0;
+            if (FileIdentity(file_, &dev, &ino) && dev == fileDev_ && ino == fileIno_ && HasDatabaseHeader(file_))
+                return;
+            fileGone_ = true;
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            tranCount_ = 0;
+            NotifyFileChanged(database_, file_);
+        }
+        throw Raise(errors, ProviderError(5120,
+                                          QStringLiteral("The file of database '%1' was removed, replaced or truncated while it was open (%2): "
+                                                         "what was written since is lost.").arg(database_, file_),
+                                          QStringLiteral("HY000")));
     }
 
     ado::Error toError(const Failure &f) const
@@ -1814,7 +1850,10 @@ private:
 
     sqlite3 *db_ = nullptr;
     QString file_;
-    mutable bool sawDamage_ = false;  // the file was found damaged while open
+    // The file as opened, to tell when it is removed, replaced or truncated.
+    dev_t fileDev_ = 0;
+    ino_t fileIno_ = 0;
+    bool fileGone_ = false;
     QString server_;
     QString database_;
     int tranCount_ = 0;
@@ -2012,7 +2051,6 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        sawDamage_ = true;
         return {824, QStringLiteral("The file of database '%1' is damaged: %2.").arg(database_, msg), QStringLiteral("HY000"), false};
     case SQLITE_IOERR:
         return {823, QStringLiteral("The operating system returned an error reading or writing the file of database '%1': %2.").arg(database_, msg),
@@ -2448,6 +2486,7 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
                                             ado::Errors &errors)
 {
     startCall();
+    checkFile(errors);
     Failure f;
     sqlite3_stmt *st = prepare(sql, f);
     if (!st)
@@ -2480,6 +2519,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     if (affected)
         *affected = 0;
     startCall();
+    checkFile(errors);
     const SchemaHold hold{schemaHeld_ ? nullptr : this};
     noticeSchemaChanges(errors);
     // The whole batch is translated before anything runs: an error anywhere

@@ -70,10 +70,6 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
 // problem when it cannot (a file another program holds locked is none).
 std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db);
 
-// After the program closed `file`: its version as left is known sound, so
-// the next open (in this process or the next) does not check it again.
-void NoteFileLeftSound(const QString &file);
-
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.
 // Raises nothing; a file that cannot be inspected gives its problem's words.
