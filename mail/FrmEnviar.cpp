@@ -538,6 +538,7 @@ void FrmEnviar::cmdSend_Click()
                    QStringLiteral("Aviso al Operador"));
         return;
     }
+    ultimaFalla_.clear();
     // Every pass starts from the message as the operator left it, so each
     // recipient gets the comment once.
     const QString mensajeOriginal = Campo(QStringLiteral("Mensaje"));
@@ -690,6 +691,7 @@ bool FrmEnviar::EnviaUno(const QString &mensajeOriginal)
                                         : ultimaFalla ? *ultimaFalla
                                                       : vb::Error(0, QString());
         seEnvio = false;
+        ultimaFalla_ = e.Description;
         FinEnvioError(e.Description);
     }
     return completo && !abandonado;

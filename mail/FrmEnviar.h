@@ -146,6 +146,9 @@ private:
     // A send nobody waits for (the automatic mail of a rule without
     // confirmation): a failure shows no box, it is only logged.
     bool desatendido_ = false;
+    // The error text of the last recipient that failed in the last send
+    // (empty when every recipient went out or nothing was tried).
+    QString ultimaFalla_;
     QString tipoServidor_, usuarioMail_, claveMail_, nombreRemitente_, servidorOtro_, puertoMail_;
     QString Comentario;
     QString PosicionComentario;

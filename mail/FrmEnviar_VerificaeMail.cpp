@@ -1,6 +1,7 @@
 // The automatic mail of a voucher just saved: rule, mail folder, report
 // runs into the folder, the window filled, then sent or shown.
 #include "mail/FrmEnviar.h"
+#include "mail/SmtpCorreo.h"
 #include "mail/eMailAux.h"
 
 #include "briscanet2/BriscaNet2.h"
@@ -202,7 +203,18 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
                 w.desatendido_ = true;
                 w.cmdSend_Click();
                 w.desatendido_ = false;
+                const QString falla = w.ultimaFalla_;
+                const QString para = w.Campo(QStringLiteral("Para"));
                 UnloadFrmEnviar();
+                // Nobody confirmed this mail, but the operator who saved the
+                // voucher is there: told once, after the save, in place of
+                // the transport's boxes; the log row keeps the whole error.
+                if (!falla.isEmpty())
+                    ui::MsgBox(QStringLiteral("No se envió el correo del comprobante ") + TC.trimmed() +
+                                   QLatin1Char(' ') + IdComprobante + QStringLiteral(" a ") + mail::Visible(para) +
+                                   QStringLiteral(".\r\n\r\nMotivo: ") + mail::MotivoDeFalla(falla) +
+                                   QStringLiteral("\r\n\r\nEl error quedó anotado en el registro de correos."),
+                               ui::vbExclamation, QStringLiteral("Aviso al Operador"));
             } else {
                 w.MostrarAntes = true;
                 ui::ShowModal(&w);

@@ -7,13 +7,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <memory>
 #include <mutex>
 
 namespace mail {
 
 namespace {
+
+const QString kDetalle = QStringLiteral(". Detalle: ");
 
 [[noreturn]] void Falla(long numero, const QString &texto)
 {
@@ -38,6 +43,63 @@ bool EsAscii(const QString &s)
     return true;
 }
 
+bool EsControl(QChar c)
+{
+    return c.unicode() < 32 || c.unicode() == 127;
+}
+
+bool EsBlanco(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// A run of characters without a blank too long to fold within 998.
+bool RachaLarga(const QString &s)
+{
+    int racha = 0;
+    for (QChar c : s) {
+        racha = EsBlanco(c) ? 0 : racha + 1;
+        if (racha > 900)
+            return true;
+    }
+    return false;
+}
+
+// The subject on one line: each run of control characters (a line break, a
+// NUL) becomes one blank; tabs stay.
+QString UnaLinea(const QString &s)
+{
+    QString r;
+    bool enRacha = false;
+    for (QChar c : s) {
+        const bool control = EsControl(c) && c != QLatin1Char('\t');
+        if (!control)
+            r += c;
+        else if (!enRacha)
+            r += QLatin1Char(' ');
+        enRacha = control;
+    }
+    return r;
+}
+
+// Why one entry of an address list (or a sender) cannot be an address.
+QString Rechazo(const QString &entrada, const QString &quien)
+{
+    for (QChar c : entrada)
+        if (EsControl(c))
+            return QStringLiteral("La dirección del %1 \"%2\" contiene caracteres de control (saltos de línea, "
+                                  "tabulaciones o nulos); no se envió el correo.")
+                .arg(quien, Visible(entrada));
+    const QString d = SoloDireccion(entrada);
+    bool mala = d.isEmpty() || d.size() > 254;
+    for (QChar c : d)
+        mala = mala || c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>');
+    if (mala)
+        return QStringLiteral("La dirección del %1 \"%2\" no es una dirección de correo válida; no se envió el correo.")
+            .arg(quien, Visible(entrada));
+    return QString();
+}
+
 struct Lista {
     curl_slist *l = nullptr;
     ~Lista() { curl_slist_free_all(l); }
@@ -47,7 +109,25 @@ struct Lista {
 void Verifica(CURLcode rc, const char *que)
 {
     if (rc != CURLE_OK)
-        Falla(kErrOtro, QString::fromLatin1(que) + QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(rc)));
+        Falla(kErrOtro, QStringLiteral("No se pudo armar el mensaje") + kDetalle + QString::fromLatin1(que) +
+                            QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(rc)));
+}
+
+// An IPv6 address written with or without its brackets: its bare text.
+bool EsIPv6(const QString &servidor, QString *texto = nullptr, in6_addr *a = nullptr)
+{
+    QString s = servidor.trimmed();
+    if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+        s = s.mid(1, s.size() - 2);
+    for (QChar c : s)
+        if (EsControl(c) || c.unicode() > 126)
+            return false;
+    in6_addr propia{};
+    if (inet_pton(AF_INET6, s.toLatin1().constData(), a ? a : &propia) != 1)
+        return false;
+    if (texto)
+        *texto = s;
+    return true;
 }
 
 } // namespace
@@ -56,7 +136,9 @@ QString UrlSmtp(const QString &servidor, const QString &puerto, bool seguro)
 {
     const QString esquema = (seguro && puerto.trimmed() == QLatin1String("465")) ? QStringLiteral("smtps://")
                                                                                  : QStringLiteral("smtp://");
-    return esquema + servidor.trimmed() + QStringLiteral(":") + puerto.trimmed();
+    QString v6;
+    const QString host = EsIPv6(servidor, &v6) ? QLatin1Char('[') + v6 + QLatin1Char(']') : servidor.trimmed();
+    return esquema + host + QStringLiteral(":") + puerto.trimmed();
 }
 
 QStringList Direcciones(const QString &lista)
@@ -97,9 +179,50 @@ QStringList Destinatarios(const QString &para)
 
 QString CodificaEncabezado(const QString &texto)
 {
-    if (EsAscii(texto))
+    if (EsAscii(texto) && !RachaLarga(texto))
         return texto;
-    return QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(texto.toUtf8().toBase64()) + QStringLiteral("?=");
+    // 39 bytes make 52 base64 characters, 66 with the markers: a word fits
+    // after "Subject: " within 76, and no character is split between words.
+    constexpr int kBytesPorPalabra = 39;
+    QStringList palabras;
+    QByteArray actual;
+    const auto cierra = [&] {
+        if (!actual.isEmpty())
+            palabras << QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(actual.toBase64()) + QStringLiteral("?=");
+        actual.clear();
+    };
+    for (const char32_t u : texto.toUcs4()) {
+        const QByteArray caracter = QString::fromUcs4(&u, 1).toUtf8();
+        if (actual.size() + caracter.size() > kBytesPorPalabra)
+            cierra();
+        actual += caracter;
+    }
+    cierra();
+    return palabras.join(QLatin1Char(' '));
+}
+
+QString Pliega(const QString &campo, const QString &valor)
+{
+    constexpr int kLinea = 76;
+    const QString linea = campo + QStringLiteral(": ") + valor;
+    const int inicio = int(campo.size()) + 2;
+    int ultimo = int(linea.size()) - 1;
+    while (ultimo >= 0 && EsBlanco(linea[ultimo]))
+        --ultimo;
+    QString r;
+    int desde = 0;    // where the current line begins
+    int corte = -1;   // the current line's last blank a fold may go before
+    for (int i = 0; i < linea.size(); ++i) {
+        // A fold goes before the first blank of a run that has more text
+        // after it, so that no line is left blank.
+        if (EsBlanco(linea[i]) && i > inicio && i < ultimo && !EsBlanco(linea[i - 1]))
+            corte = i;
+        if (i - desde + 1 > kLinea && corte > desde) {
+            r += linea.mid(desde, corte - desde) + QStringLiteral("\r\n");
+            desde = corte;
+        }
+    }
+    return r + linea.mid(desde);
 }
 
 QString CodificaDireccion(const QString &texto)
@@ -113,8 +236,8 @@ QString CodificaDireccion(const QString &texto)
     const QString direccion = QLatin1Char('<') + SoloDireccion(texto) + QLatin1Char('>');
     if (nombre.isEmpty())
         return direccion;
-    if (!EsAscii(nombre))
-        return CodificaEncabezado(nombre) + QLatin1Char(' ') + direccion;
+    if (const QString codificado = CodificaEncabezado(nombre); codificado != nombre)
+        return codificado + QLatin1Char(' ') + direccion;
     static const QRegularExpression especiales(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
     if (nombre.contains(especiales)) {
         nombre.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
@@ -134,13 +257,83 @@ QString ListaDeDirecciones(const QString &lista)
 bool EsServidorLocal(const QString &servidor)
 {
     const QString s = servidor.trimmed().toLower();
-    return s == QLatin1String("localhost") || s.startsWith(QLatin1String("127."));
+    if (s == QLatin1String("localhost"))
+        return true;
+    for (QChar c : s)
+        if (EsControl(c) || c.unicode() > 126)
+            return false;
+    in_addr v4{};
+    if (inet_pton(AF_INET, s.toLatin1().constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (!EsIPv6(s, nullptr, &v6))
+        return false;
+    return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+}
+
+QString ListaRechazada(const QString &lista, const QString &quien)
+{
+    for (const QString &entrada : Direcciones(lista))
+        if (QString r = Rechazo(entrada, quien); !r.isEmpty())
+            return r;
+    return QString();
+}
+
+QString DireccionRechazada(const QString &direccion, const QString &quien)
+{
+    const QString d = direccion.trimmed();
+    return d.isEmpty() ? QString() : Rechazo(d, quien);
+}
+
+QString MotivoDeFalla(const QString &descripcion)
+{
+    const qsizetype p = descripcion.indexOf(kDetalle);
+    return p < 0 ? descripcion : descripcion.left(p) + QLatin1Char('.');
+}
+
+QString Visible(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case 13: r += QStringLiteral("[CR]"); break;
+        case 10: r += QStringLiteral("[LF]"); break;
+        case 0: r += QStringLiteral("[NUL]"); break;
+        case 9: r += QStringLiteral("[TAB]"); break;
+        default:
+            if (EsControl(c))
+                r += QStringLiteral("[#") + QString::number(c.unicode()) + QLatin1Char(']');
+            else
+                r += c;
+        }
+    }
+    return r.size() > 160 ? r.left(160) + QStringLiteral("…") : r;
 }
 
 void Envia(const MensajeSmtp &m)
 {
     static std::once_flag inicio;
     std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    // Every address, name and the sender are checked before anything is
+    // built: one of them refused, nothing of the message goes out.
+    for (const QString *lista : {&m.para, &m.cc, &m.bcc})
+        if (const QString r = ListaRechazada(*lista, QStringLiteral("destinatario")); !r.isEmpty())
+            Falla(kErrOtro, r);
+    for (const QString *direccion : {&m.de, &m.usuario})
+        if (const QString r = DireccionRechazada(*direccion, QStringLiteral("remitente")); !r.isEmpty())
+            Falla(kErrOtro, r);
+    const auto nombreConControl = [](const QString &nombre) {
+        return std::any_of(nombre.begin(), nombre.end(), EsControl);
+    };
+    for (const ParteRelacionada &r : m.relacionadas)
+        if (nombreConControl(r.nombre) || nombreConControl(r.contentId))
+            Falla(kErrOtro, QStringLiteral("La imagen \"") + Visible(r.nombre) +
+                                QStringLiteral("\" tiene caracteres de control en su nombre; no se envió el correo."));
+    for (const QString &a : m.adjuntos)
+        if (nombreConControl(QFileInfo(a).fileName()))
+            Falla(kErrOtro, QStringLiteral("El archivo adjunto \"") + Visible(a) +
+                                QStringLiteral("\" tiene caracteres de control en su nombre; no se envió el correo."));
 
     const QString remitente = !m.usuario.trimmed().isEmpty() ? m.usuario.trimmed() : SoloDireccion(m.de);
     QStringList rcpt = Destinatarios(m.para);
@@ -149,7 +342,8 @@ void Envia(const MensajeSmtp &m)
         Falla(kErrFaltanDatos, QStringLiteral("Faltan el servidor, el remitente o el destinatario"));
     bool ok = false;
     const int puerto = m.puerto.trimmed().toInt(&ok);
-    if (!ok || puerto < 1 || puerto > 65535 || m.servidor.contains(QRegularExpression(QStringLiteral("[\\s/@:]"))))
+    static const QRegularExpression noNombre(QStringLiteral("[\\s/@:\\x00-\\x1f\\x7f]"));
+    if (!ok || puerto < 1 || puerto > 65535 || (!EsIPv6(m.servidor) && m.servidor.trimmed().contains(noNombre)))
         Falla(kErrCuenta, QStringLiteral("Servidor o puerto no válidos"));
     for (const QString &a : m.adjuntos)
         if (!QFileInfo(a).isFile())
@@ -195,11 +389,11 @@ void Envia(const MensajeSmtp &m)
                                                                   : QStringLiteral("localhost");
     Lista encabezados;
     encabezados.agrega(QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date));
-    encabezados.agrega(QStringLiteral("From: ") + CodificaDireccion(m.de));
-    encabezados.agrega(QStringLiteral("To: ") + ListaDeDirecciones(m.para));
+    encabezados.agrega(Pliega(QStringLiteral("From"), CodificaDireccion(m.de)));
+    encabezados.agrega(Pliega(QStringLiteral("To"), ListaDeDirecciones(m.para)));
     if (!Destinatarios(m.cc).isEmpty())
-        encabezados.agrega(QStringLiteral("Cc: ") + ListaDeDirecciones(m.cc));
-    encabezados.agrega(QStringLiteral("Subject: ") + CodificaEncabezado(m.asunto));
+        encabezados.agrega(Pliega(QStringLiteral("Cc"), ListaDeDirecciones(m.cc)));
+    encabezados.agrega(Pliega(QStringLiteral("Subject"), CodificaEncabezado(UnaLinea(m.asunto))));
     encabezados.agrega(QStringLiteral("Message-ID: <") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
                        QStringLiteral("@") + dominio + QStringLiteral(">"));
     encabezados.agrega(QStringLiteral("MIME-Version: 1.0"));
@@ -250,25 +444,43 @@ void Envia(const MensajeSmtp &m)
         return;
     long respuesta = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &respuesta);
-    QString texto = QString::fromUtf8(curl_easy_strerror(rc));
+    // The operator reads the reason in Spanish; the transport's own words
+    // and the server's last reply follow as the detail the log keeps.
+    QString tecnico = QString::fromUtf8(curl_easy_strerror(rc));
     if (errbuf[0])
-        texto += QStringLiteral(": ") + QString::fromUtf8(errbuf).trimmed();
+        tecnico += QStringLiteral(": ") + QString::fromUtf8(errbuf).trimmed();
     if (respuesta)
-        texto += QStringLiteral(" (") + QString::number(respuesta) + QStringLiteral(")");
+        tecnico += QStringLiteral(" (") + QString::number(respuesta) + QStringLiteral(")");
+    const auto texto = [&](const char *motivo) {
+        return QString::fromUtf8(motivo) + kDetalle + tecnico;
+    };
     switch (rc) {
     case CURLE_LOGIN_DENIED:
-        Falla(kErrCredenciales, texto);
+        Falla(kErrCredenciales, texto("El servidor de correo rechazó el usuario o la contraseña"));
     case CURLE_COULDNT_RESOLVE_HOST:
+        Falla(kErrSinConexion, texto("No se encontró el servidor de correo"));
     case CURLE_COULDNT_CONNECT:
+        Falla(kErrSinConexion, texto("No se pudo conectar con el servidor de correo"));
     case CURLE_OPERATION_TIMEDOUT:
+        Falla(kErrSinConexion, texto("El servidor de correo no respondió a tiempo"));
     case CURLE_SSL_CONNECT_ERROR:
-        Falla(kErrSinConexion, texto);
+        Falla(kErrSinConexion, texto("No se pudo establecer una conexión segura con el servidor de correo"));
     case CURLE_URL_MALFORMAT:
-        Falla(kErrCuenta, texto);
+        Falla(kErrCuenta, texto("El servidor o el puerto de correo no son válidos"));
+    case CURLE_USE_SSL_FAILED:
+        Falla(kErrOtro, texto("El servidor de correo no ofrece conexión segura"));
+    case CURLE_PEER_FAILED_VERIFICATION:
+        Falla(kErrOtro, texto("No se pudo verificar el certificado del servidor de correo"));
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        Falla(kErrOtro, texto("Se cortó la conexión con el servidor de correo"));
     default:
         if (respuesta == 535)
-            Falla(kErrCredenciales, texto);
-        Falla(kErrOtro, texto);
+            Falla(kErrCredenciales, texto("El servidor de correo rechazó el usuario o la contraseña"));
+        if (respuesta >= 400)
+            Falla(kErrOtro, texto("El servidor de correo rechazó el mensaje"));
+        Falla(kErrOtro, texto("No se pudo enviar el correo"));
     }
 }
 

@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -59,15 +58,6 @@ std::optional<QByteArray> ReadBatch(QFile &f)
             return std::nullopt;
         bytes.append(buffer, n);
     }
-}
-
-// The identity of a database file, to tell when it was removed or replaced.
-std::optional<std::pair<dev_t, ino_t>> FileIdentity(const QString &file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return std::nullopt;
-    return std::make_pair(st.st_dev, st.st_ino);
 }
 
 // The embedded database file a connection string names, when it names one.
@@ -226,7 +216,8 @@ int main(int argc, char **argv)
     }
     const bool opened = cnn.State() == ado::adStateOpen;
     const QString file = opened ? EmbeddedFile(args[0]) : QString();
-    const auto identity = file.isEmpty() ? std::nullopt : FileIdentity(file);
+    // The file's identity, to tell when it was removed or replaced.
+    const auto identity = file.isEmpty() ? std::nullopt : ado::sqlite::FileIdentity(file);
     bool gone = false;
     if (opened) {
         cnn.Errors().Clear();
@@ -254,7 +245,7 @@ int main(int argc, char **argv)
     }
     // What the engine wrote to a file removed (or replaced) meanwhile is lost
     // with it: the batch did not run on the database, whatever it reported.
-    if (identity && FileIdentity(file) != identity) {
+    if (identity && ado::sqlite::FileIdentity(file) != identity) {
         gone = true;
         cnn.Errors().Add(ado::ProviderError(
             5120, QStringLiteral("The file of the database was removed while the batch ran: %1").arg(file)));

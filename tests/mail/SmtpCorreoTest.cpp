@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -240,4 +241,170 @@ TEST(SmtpCorreo, StartTlsIsUsedWhenSecureAndWheneverTheServerOffersIt)
     EXPECT_EQ(r[0].subject, QStringLiteral("seguro"));
     EXPECT_EQ(r[1].subject, QStringLiteral("oportunista"));
     EXPECT_EQ(r[1].login, kUsuario);
+}
+
+namespace {
+
+// Every line of a header block, and the encoded words in it.
+QStringList Lineas(const QString &bloque)
+{
+    return bloque.split(QStringLiteral("\r\n"));
+}
+QStringList PalabrasCodificadas(const QString &bloque)
+{
+    QStringList r;
+    static const QRegularExpression palabra(QStringLiteral("=\\?[^?\\s]+\\?[BbQq]\\?[^?\\s]*\\?="));
+    for (auto it = palabra.globalMatch(bloque); it.hasNext();)
+        r << it.next().captured(0);
+    return r;
+}
+
+} // namespace
+
+// Hostile recipients, senders, names and subjects, as a mail rule, a contact
+// or the settings may hold them: each one is refused with a message that
+// names it, or it arrives as exactly one message with the headers meant,
+// every header line within the limits of the standard. Never a second
+// message, never a header nobody wrote.
+TEST(SmtpCorreo, HostileAddressesNamesAndSubjectsAreRefusedOrArriveAsOneMessage)
+{
+    const QString nul(QChar(0));
+    const QString largo = QString(120, QChar(0xF1)) + QStringLiteral(" Depósito ") + QString(300, QChar(0xE1)) +
+                          QStringLiteral(" 😀 fin");   // about 430 characters beyond ASCII
+    const QString asciiLargo = QStringLiteral("Remito ") + QStringLiteral("palabra ").repeated(150);
+    const QString forjado = QStringLiteral("falso@panol.test>\r\nDATA\r\nFrom: jefe@panol.test\r\nSubject: forjado\r\n"
+                                           "\r\nPague a esta cuenta\r\n.\r\nMAIL FROM:<jefe@panol.test>\r\n"
+                                           "RCPT TO:<uno@panol.test");
+    struct Caso {
+        const char *nombre;
+        std::function<void(mail::MensajeSmtp &)> cambia;
+        const char *rechazo;   // start of the refusal's text; null: it must arrive
+        QStringList destinos;  // the envelope when it arrives
+        QString asunto;        // the decoded subject when it arrives
+        QString de;            // the decoded From when it arrives
+    };
+    const QString deNormal = QStringLiteral("Envío Automático <remitente@panol.test>");
+    const std::vector<Caso> casos = {
+        {"recipient that writes a second message", [&](mail::MensajeSmtp &m) { m.para = forjado; },
+         "La dirección del destinatario \"falso@panol.test>[CR][LF]DATA[CR][LF]", {}, {}, {}},
+        {"forged recipient after a good one", [&](mail::MensajeSmtp &m) { m.para = QStringLiteral("uno@panol.test;") + forjado; },
+         "La dirección del destinatario \"falso@panol.test>[CR][LF]", {}, {}, {}},
+        {"NUL inside a list", [&](mail::MensajeSmtp &m) {
+             m.para = QStringLiteral("uno@panol.test;dos@pa") + nul + QStringLiteral("nol.test;tres@panol.test");
+         }, "La dirección del destinatario \"dos@pa[NUL]nol.test\" contiene caracteres de control", {}, {}, {}},
+        {"TAB inside an address", [](mail::MensajeSmtp &m) { m.para = QStringLiteral("uno@panol.test\tdos@panol.test"); },
+         "La dirección del destinatario \"uno@panol.test[TAB]dos@panol.test\"", {}, {}, {}},
+        {"escape sequence", [](mail::MensajeSmtp &m) { m.para = QStringLiteral("\x1b[31muno@panol.test"); },
+         "La dirección del destinatario \"[#27][31muno@panol.test\"", {}, {}, {}},
+        {"display name with a line break", [](mail::MensajeSmtp &m) {
+             m.para = QStringLiteral("Juan\r\nBcc: oculto@panol.test <uno@panol.test>");
+         }, "La dirección del destinatario \"Juan[CR][LF]Bcc: oculto@panol.test", {}, {}, {}},
+        {"parameters after the address", [](mail::MensajeSmtp &m) { m.para = QStringLiteral("uno@panol.test> NOTIFY=NEVER"); },
+         "La dirección del destinatario \"uno@panol.test> NOTIFY=NEVER\" no es una dirección de correo válida", {}, {}, {}},
+        {"address too long", [](mail::MensajeSmtp &m) { m.para = QString(250, QLatin1Char('a')) + QStringLiteral("@panol.test"); },
+         "La dirección del destinatario \"aaaa", {}, {}, {}},
+        {"hidden copy in the Bcc", [](mail::MensajeSmtp &m) { m.bcc = QStringLiteral("oculto@panol.test\r\nRSET"); },
+         "La dirección del destinatario \"oculto@panol.test[CR][LF]RSET\"", {}, {}, {}},
+        {"sender followed by a Bcc header", [](mail::MensajeSmtp &m) {
+             m.de = QStringLiteral("Pañol<remitente@panol.test>\r\nBcc: oculto@panol.test");
+         }, "La dirección del remitente \"Pañol<remitente@panol.test>[CR][LF]Bcc: oculto@panol.test\"", {}, {}, {}},
+        {"login with a command after it", [](mail::MensajeSmtp &m) {
+             m.usuario = QStringLiteral("remitente@panol.test\r\nRCPT TO:<oculto@panol.test>");
+         }, "La dirección del remitente \"remitente@panol.test[CR][LF]RCPT TO:", {}, {}, {}},
+        {"sender name with a carriage return", [](mail::MensajeSmtp &m) {
+             m.de = QStringLiteral("Envío\rAutomático<remitente@panol.test>");
+         }, "La dirección del remitente \"Envío[CR]Automático<remitente@panol.test>\"", {}, {}, {}},
+        // Line ends and blanks around an entry are trimmed as ever: it goes.
+        {"line end after the address", [](mail::MensajeSmtp &m) { m.para = QStringLiteral("uno@panol.test\r\n"); },
+         nullptr, {QStringLiteral("uno@panol.test")}, QStringLiteral("Remito"), deNormal},
+        {"subject with a Bcc header in it", [](mail::MensajeSmtp &m) {
+             m.asunto = QStringLiteral("Remito\r\nBcc: oculto@panol.test");
+         }, nullptr, {QStringLiteral("uno@panol.test")}, QStringLiteral("Remito Bcc: oculto@panol.test"), deNormal},
+        {"subject with a NUL and a tab", [&](mail::MensajeSmtp &m) {
+             m.asunto = QStringLiteral("Remito") + nul + QStringLiteral("oculto\tX");
+         }, nullptr, {QStringLiteral("uno@panol.test")}, QStringLiteral("Remito oculto\tX"), deNormal},
+        {"long subject beyond ASCII", [&](mail::MensajeSmtp &m) { m.asunto = largo; },
+         nullptr, {QStringLiteral("uno@panol.test")}, largo, deNormal},
+        {"long ASCII subject", [&](mail::MensajeSmtp &m) { m.asunto = asciiLargo; },
+         nullptr, {QStringLiteral("uno@panol.test")}, asciiLargo, deNormal},
+        {"subject of one word past the line limit", [](mail::MensajeSmtp &m) { m.asunto = QString(1200, QLatin1Char('x')); },
+         nullptr, {QStringLiteral("uno@panol.test")}, QString(1200, QLatin1Char('x')), deNormal},
+        {"long sender name beyond ASCII", [](mail::MensajeSmtp &m) {
+             m.de = QString(90, QChar(0xD1)) + QStringLiteral("<remitente@panol.test>");
+         }, nullptr, {QStringLiteral("uno@panol.test")}, QStringLiteral("Remito"),
+         QString(90, QChar(0xD1)) + QStringLiteral(" <remitente@panol.test>")},
+        {"many recipients with long names", [](mail::MensajeSmtp &m) {
+             QStringList l;
+             for (int i = 0; i < 12; ++i)
+                 l << QStringLiteral("Señor Número %1 del Depósito Central<r%1@panol.test>").arg(i);
+             m.para = l.join(QLatin1Char(';'));
+         }, nullptr, [] {
+             QStringList d;
+             for (int i = 0; i < 12; ++i)
+                 d << QStringLiteral("r%1@panol.test").arg(i);
+             return d;
+         }(), QStringLiteral("Remito"), deNormal},
+    };
+
+    ServidorSmtp s(kUsuario, kClave);
+    ASSERT_TRUE(s.iniciado());
+    int llegados = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        mail::MensajeSmtp m = Mensaje(s);
+        c.cambia(m);
+        QString descripcion;
+        const long numero = NumeroDeFalla(m, &descripcion);
+        const auto r = s.recibidos();
+        if (c.rechazo) {
+            EXPECT_EQ(numero, mail::kErrOtro);
+            EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(c.rechazo))) << descripcion.toStdString();
+            EXPECT_TRUE(descripcion.endsWith(QStringLiteral("no se envió el correo."))) << descripcion.toStdString();
+            ASSERT_EQ(r.size(), llegados) << "nothing may arrive";
+            continue;
+        }
+        ASSERT_EQ(numero, 0) << descripcion.toStdString();
+        ASSERT_EQ(r.size(), ++llegados) << "exactly one message";
+        const Recibido &e = r.back();
+        EXPECT_EQ(e.envelopeTo, c.destinos);
+        EXPECT_EQ(e.toDirecciones, c.destinos);
+        EXPECT_EQ(e.envelopeFrom, kUsuario);
+        EXPECT_EQ(e.subject, c.asunto);
+        EXPECT_EQ(e.fromDecodificado, c.de);
+        EXPECT_TRUE(e.bcc.isEmpty());
+        EXPECT_EQ(e.html.trimmed(), QStringLiteral("<p>Hola</p>"));
+        const QStringList lineas = Lineas(e.encabezados);
+        // One header of each kind the client writes, no other.
+        QStringList campos;
+        for (const QString &l : lineas) {
+            EXPECT_LE(l.size(), 998) << l.left(60).toStdString();
+            EXPECT_FALSE(l.trimmed().isEmpty()) << "a folded line is never blank";
+            if (!PalabrasCodificadas(l).isEmpty())
+                EXPECT_LE(l.size(), 76) << l.toStdString();
+            if (!l.startsWith(QLatin1Char(' ')) && !l.startsWith(QLatin1Char('\t')))
+                campos << l.section(QLatin1Char(':'), 0, 0).toLower();
+        }
+        campos.sort();
+        EXPECT_EQ(campos, (QStringList{"content-type", "date", "from", "message-id", "mime-version", "subject", "to"}));
+        for (const QString &w : PalabrasCodificadas(e.encabezados))
+            EXPECT_LE(w.size(), 75) << w.toStdString();
+    }
+    EXPECT_EQ(s.recibidos().size(), llegados);
+}
+
+TEST(SmtpCorreo, OnlyLoopbackNamesAndAddressesAreThisMachine)
+{
+    const QString nul(QChar(0));
+    for (const QString &local : {QStringLiteral("localhost"), QStringLiteral(" LocalHost "), QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("127.255.10.9"), QStringLiteral("::1"), QStringLiteral("[::1]"),
+                                 QStringLiteral("0:0:0:0:0:0:0:1"), QStringLiteral("::ffff:127.0.0.1")})
+        EXPECT_TRUE(mail::EsServidorLocal(local)) << local.toStdString();
+    for (const QString &ajeno :
+         {QStringLiteral("127.evil.test"), QStringLiteral("127.0.0.1.nip.io"), QStringLiteral("127.0.0.1evil"),
+          QStringLiteral("127.1"), QStringLiteral("128.0.0.1"), QStringLiteral("localhost.evil.test"),
+          QStringLiteral("127.0.0.1") + nul + QStringLiteral(".evil.test"), QStringLiteral("::2"),
+          QStringLiteral("::ffff:10.0.0.1"), QStringLiteral("smtp.panol.test"), QString()})
+        EXPECT_FALSE(mail::EsServidorLocal(ajeno)) << mail::Visible(ajeno).toStdString();
+    EXPECT_EQ(mail::UrlSmtp(QStringLiteral("::1"), QStringLiteral("25"), false), QStringLiteral("smtp://[::1]:25"));
+    EXPECT_EQ(mail::UrlSmtp(QStringLiteral("[::1]"), QStringLiteral("25"), false), QStringLiteral("smtp://[::1]:25"));
 }

@@ -3,6 +3,7 @@
 #include "MailFixture.h"
 
 #include "briscanet2/BriscaNet2.h"
+#include "mail/SmtpCorreo.h"
 #include "mail/eMailAux.h"
 #include "printing/ModGlobal_Impresion.h"
 #include "printing/MotorReportes.h"
@@ -395,22 +396,100 @@ TEST_F(VerificaeMailTest, AReceptionMailsItsOwnFormToEveryRecipientOfTheRule)
     EXPECT_TRUE(t.contains(QStringLiteral("0001-00000077-X")));
 }
 
-TEST_F(VerificaeMailTest, AnUnattendedSendThatFailsShowsNothingAndIsLogged)
+TEST_F(VerificaeMailTest, AnUnattendedSendThatFailsTellsTheOperatorOnceAndIsLogged)
 {
     ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
     ASSERT_TRUE(s.iniciado());
     // The installation does not allow this relay without TLS: the send fails.
     AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")) +
                     QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'email_RelayLocalSinTLS';"));
+    ops->answerMsg(ui::vbOK);
     Mail(QString());
-    EXPECT_TRUE(ops->boxes.empty());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt,
+              QStringLiteral("No se envió el correo del comprobante AJP 000100000001X a compras@panol.test.\r\n\r\n"
+                             "Motivo: El servidor de correo no ofrece conexión segura.\r\n\r\n"
+                             "El error quedó anotado en el registro de correos."));
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbExclamation);
     EXPECT_TRUE(s.recibidos().isEmpty());
     EXPECT_EQ(s.intentosDeLogin(), 0);
-    const QStringList log = Log(QStringLiteral("TC || '|' || Status"));
+    // The log keeps the reason with the transport's own detail.
+    const QStringList log = Log(QStringLiteral("TC || '|' || Para || '|' || Status"));
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("AJP|"))) << log[0].toStdString();
-    EXPECT_NE(log[0], QStringLiteral("AJP|OK"));
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("AJP|compras@panol.test|El servidor de correo no ofrece conexión "
+                                                 "segura. Detalle: ")))
+        << log[0].toStdString();
     EXPECT_FALSE(FrmEnviarExiste());
+}
+
+// A recipient written by the suite's other programs, in a rule or in an
+// account's contacts, that would end the SMTP command and start a message of
+// its own: the voucher's mail is refused whole, the operator is told which
+// address, and the log keeps the refusal.
+TEST_F(VerificaeMailTest, AForgedRecipientInARuleOrAContactSendsNothing)
+{
+    const QString forjado = QStringLiteral("falso@panol.test>' || char(13, 10) || 'DATA' || char(13, 10) || "
+                                           "'Subject: forjado' || char(13, 10, 13, 10) || 'Pague' || char(13, 10) || "
+                                           "'.' || char(13, 10) || 'RSET'");
+    struct Caso {
+        const char *nombre;
+        QString sql;
+        QString cuenta;
+    };
+    const std::vector<Caso> casos = {
+        {"rule", QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto) "
+                                "VALUES ('AJP', 0, 1, 'deposito@panol.test', 'compras@panol.test;") +
+                     forjado + QStringLiteral(", 'Ajuste');"),
+         QString()},
+        {"contact", Regla(QStringLiteral("AJP"), QStringLiteral("1")) +
+                        QStringLiteral("INSERT INTO ma_contactos (CuentaRel, Nombre, EMail, mailPGCB) VALUES "
+                                       "('P0042', 'Bueno', 'bueno@panol.test', 1), ('P0042', 'Malo', '") +
+                        forjado + QStringLiteral(", 1);"),
+         QStringLiteral("P0042")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+        ASSERT_TRUE(s.iniciado());
+        AbreDemo(s, c.sql);
+        ops->boxes.clear();
+        ops->answerMsg(ui::vbOK);
+        Mail(c.cuenta);
+
+        EXPECT_TRUE(s.recibidos().isEmpty());
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        const QString motivo = QStringLiteral("La dirección del destinatario \"falso@panol.test>[CR][LF]DATA[CR][LF]"
+                                              "Subject: forjado[CR][LF][CR][LF]Pague[CR][LF].[CR][LF]RSET\" contiene "
+                                              "caracteres de control");
+        EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("\r\n\r\nMotivo: ") + motivo))
+            << ops->boxes[0].prompt.toStdString();
+        const QStringList log = Log(QStringLiteral("Status"));
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(motivo)) << log[0].toStdString();
+        EXPECT_FALSE(FrmEnviarExiste());
+    }
+}
+
+TEST_F(VerificaeMailTest, ANulInAContactsAddressRefusesTheMailInsteadOfDroppingTheRest)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("1")) +
+                    QStringLiteral("INSERT INTO ma_contactos (CuentaRel, Nombre, EMail, mailPGCB) VALUES "
+                                   "('P0042', 'Uno', 'uno@panol.test', 1), "
+                                   "('P0042', 'Dos', 'dos@pa' || char(0) || 'nol.test', 1), "
+                                   "('P0042', 'Tres', 'tres@panol.test', 1);"));
+    ops->answerMsg(ui::vbOK);
+    Mail(QStringLiteral("P0042"));
+    EXPECT_TRUE(s.recibidos().isEmpty());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("\"dos@pa[NUL]nol.test\" contiene caracteres de control")))
+        << mail::Visible(ops->boxes[0].prompt).toStdString();
+    const QStringList log = Log(QStringLiteral("Status"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("La dirección del destinatario \"dos@pa[NUL]nol.test\"")))
+        << log[0].toStdString();
 }
 
 TEST_F(VerificaeMailTest, TheMailDestinationOpensTheMailWindowWithTheReportAttached)

@@ -49,7 +49,8 @@ protected:
     }
     // The demo database with the sender pointed at the server and a rule
     // that mails adjustments without asking.
-    void Abre(const testsupport::ServidorSmtp &s)
+    void Abre(const testsupport::ServidorSmtp &s) { Abre(s.puerto()); }
+    void Abre(const QString &puerto)
     {
         db_ = std::make_unique<testsupport::EmbeddedDb>(
             QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES "
@@ -60,13 +61,42 @@ protected:
                            "INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) "
                            "VALUES ('AJP', 0, 1, 'panol@talleresdelsur.test', 'compras@talleresdelsur.test', "
                            "'Ajuste', '<p>Se adjunta el ajuste.</p>');")
-                .arg(kUsuario, kClave, s.puerto()),
+                .arg(kUsuario, kClave, puerto),
             true);
         testsupport::ConectaBaseDatos(*db_);
         ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
         printing::RegistraMotorReportes();
         BriscaNet2::Release(QStringLiteral("gReportes"));
         BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+
+    // A new adjustment of 4 screws, typed into the window and saved with
+    // "GRABAR" (the answers to its boxes queued by the test); the voucher's
+    // rows are there.
+    static void GrabaAjuste()
+    {
+        FrmMvStockPrueba f;
+        f.NombreTabla = QStringLiteral("V_MV_Stock");
+        f.CmbLista->addItem(QStringLiteral(" AJP - AJUSTE POSITIVO DE STOCK"));
+        f.CmbLista->setCurrentIndex(0);
+        f.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+        f.Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000003"));
+        f.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+        f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+        f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("PA01"));
+        f.Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("2"));
+        f.MSFlexGrid2->SetCols(117);
+        f.MSFlexGrid2->SetRows(2);
+        for (const auto &[col, texto] : {std::pair{0, "TORN-M8X20"}, {1, "TORNILLO M8 X 20"}, {5, "UN"}, {6, "PA01"},
+                                         {8, "4"}})
+            f.MSFlexGrid2->SetTextMatrix(1, col, QString::fromLatin1(texto));
+        f.lEsAlta = true;
+        QString grabar = QStringLiteral("GRABAR");
+        f.Toolvex1_Event9(grabar);
+        EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK "
+                                                                           "WHERE TC = 'AJP' AND IdComprobante = "
+                                                                           "'000100000003X'")),
+                  QStringList{QStringLiteral("TORN-M8X20|4")});
     }
 
     inline static const QString kUsuario = QStringLiteral("remitente@panol.test");
@@ -88,31 +118,8 @@ TEST_F(GrabaMailTest, ANewVoucherOfATypeWithAMailRuleArrivesWithItsPdf)
     ASSERT_TRUE(s.iniciado());
     Abre(s);
 
-    FrmMvStockPrueba f;
-    f.NombreTabla = QStringLiteral("V_MV_Stock");
-    f.CmbLista->addItem(QStringLiteral(" AJP - AJUSTE POSITIVO DE STOCK"));
-    f.CmbLista->setCurrentIndex(0);
-    f.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-    f.Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000003"));
-    f.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-    f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
-    f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("PA01"));
-    f.Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("2"));
-    f.MSFlexGrid2->SetCols(117);
-    f.MSFlexGrid2->SetRows(2);
-    for (const auto &[col, texto] : {std::pair{0, "TORN-M8X20"}, {1, "TORNILLO M8 X 20"}, {5, "UN"}, {6, "PA01"},
-                                     {8, "4"}})
-        f.MSFlexGrid2->SetTextMatrix(1, col, QString::fromLatin1(texto));
-    f.lEsAlta = true;
-
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);   // save it; no load report
-    QString grabar = QStringLiteral("GRABAR");
-    f.Toolvex1_Event9(grabar);
-
-    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK "
-                                                                       "WHERE TC = 'AJP' AND IdComprobante = "
-                                                                       "'000100000003X'")),
-              QStringList{QStringLiteral("TORN-M8X20|4")});
+    GrabaAjuste();
     const auto r = s.recibidos();
     ASSERT_EQ(r.size(), 1) << ops->prompts().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(r[0].envelopeTo, QStringList{QStringLiteral("compras@talleresdelsur.test")});
@@ -123,6 +130,37 @@ TEST_F(GrabaMailTest, ANewVoucherOfATypeWithAMailRuleArrivesWithItsPdf)
     EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
                                    QStringLiteral("SELECT TC || '|' || IdComprobante || '|' || Status FROM v_ma_emailmov")),
               QStringList{QStringLiteral("AJP|000100000003X|OK")});
+}
+
+// The rule mails without asking, and the relay is down: the operator who
+// saved the voucher learns it once, in Spanish, with the recipient and the
+// reason; the voucher stays saved and the log keeps the whole error.
+TEST_F(GrabaMailTest, AMailThatCannotGoOutIsToldOnceAfterTheSave)
+{
+    // A loopback port nobody listens on: the relay is down.
+    QString puerto;
+    {
+        testsupport::ServidorSmtp s(kUsuario, kClave);
+        ASSERT_TRUE(s.iniciado());
+        puerto = s.puerto();
+    }
+    Abre(puerto);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbNo);   // save it; the mail's notice; no load report
+    GrabaAjuste();
+    const QStringList avisos = ops->prompts().filter(QStringLiteral("correo"));
+    ASSERT_EQ(avisos.size(), 1) << ops->prompts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(avisos[0], QStringLiteral("No se envió el correo del comprobante AJP 000100000003X a "
+                                        "compras@talleresdelsur.test.\r\n\r\nMotivo: No se pudo conectar con el "
+                                        "servidor de correo.\r\n\r\nEl error quedó anotado en el registro de correos."));
+    // Asked to save, told about the mail, asked about the load report: nothing else.
+    EXPECT_EQ(ops->boxes.size(), 3u) << ops->prompts().join(QStringLiteral(" / ")).toStdString();
+    const QStringList log = testsupport::FilasDe(
+        gBaseDatos().gCnn(), QStringLiteral("SELECT TC || '|' || IdComprobante || '|' || Para || '|' || Status "
+                                            "FROM v_ma_emailmov"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("AJP|000100000003X|compras@talleresdelsur.test|No se pudo conectar "
+                                                 "con el servidor de correo. Detalle: ")))
+        << log[0].toStdString();
 }
 
 } // namespace

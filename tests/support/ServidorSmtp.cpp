@@ -11,6 +11,7 @@ const char *kScript = R"PY(
 import sys, os, json, socket, base64, threading, ssl
 from email import policy
 from email.parser import BytesParser
+from email.header import decode_header, make_header
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
@@ -42,7 +43,9 @@ class Manejador:
                  'from': str(msg['From']), 'to': str(msg['To']), 'subject': str(msg['Subject']),
                  'to_addresses': direcciones('To'), 'cc_addresses': direcciones('Cc'),
                  'bcc': str(msg['Bcc'] or ''),
-                 'subject_raw': str(raw['Subject']), 'html': html, 'parts': partes}
+                 'subject_raw': str(raw['Subject']), 'html': html, 'parts': partes,
+                 'from_decoded': str(make_header(decode_header(str(raw['From'] or '')))),
+                 'headers_raw': envelope.original_content.split(b'\r\n\r\n', 1)[0].decode('latin-1')}
         tmp = os.path.join(carpeta, 'm%04d.tmp' % n)
         with open(tmp, 'w') as f:
             json.dump(datos, f)
@@ -129,6 +132,8 @@ QVector<Recibido> ServidorSmtp::recibidos() const
             m.ccDirecciones << v.toString();
         m.bcc = o[QStringLiteral("bcc")].toString();
         m.html = o[QStringLiteral("html")].toString();
+        m.encabezados = o[QStringLiteral("headers_raw")].toString();
+        m.fromDecodificado = o[QStringLiteral("from_decoded")].toString();
         for (const auto &v : o[QStringLiteral("parts")].toArray()) {
             const QJsonObject p = v.toObject();
             m.partes.append({p[QStringLiteral("type")].toString(), p[QStringLiteral("filename")].toString(),

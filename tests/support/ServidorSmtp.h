@@ -25,6 +25,10 @@ struct Recibido {
     QStringList toDirecciones, ccDirecciones;   // the To and Cc headers as the standard parser reads them
     QString bcc;                                // a Bcc header, if one was sent
     QString html;
+    QString encabezados;   // the message's header block as it came (lines joined by CR LF)
+    // The From header decoded word by word as the mail standard says (the
+    // parser behind `from` keeps the blanks between encoded words of a name).
+    QString fromDecodificado;
     struct Parte {
         QString contentType, filename, contentId, contentLocation;
         QByteArray contenido;

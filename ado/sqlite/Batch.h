@@ -1,0 +1,130 @@
+#pragma once
+// The statements of one call, each from its own translation or from the one
+// its shape shares.
+#include "ado/tsql/Tsql.h"
+#include "ado/tsql/TsqlShape.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ado::sqlite {
+
+// Statements that differ only in their free literals share one translation
+// whose literals are numbered parameters (?1, ?2, ...), bound at each run.
+struct Bind {
+    size_t literal;  // which free literal of the statement's shape
+    enum Form { Text, Number, NumberText } form;  // NumberText: a number stored into a text column
+};
+struct Shared {
+    std::shared_ptr<const tsql::Batch> batch;  // the statements with parameters
+    std::vector<std::vector<Bind>> binds;      // per statement, by parameter number - 1
+    std::vector<std::pair<size_t, QString>> fixed;  // free literals kept in the text, with their values
+    bool fits(const tsql::Shape &shape) const
+    {
+        for (const auto &[k, value] : fixed)
+            if (k >= shape.free.size() || shape.free[k].value != value)
+                return false;
+        return true;
+    }
+};
+
+// The statements of one call. A batch found again by its text shares its
+// translation with the cache. Otherwise each statement of the batch takes
+// the translation shared by every statement of its shape, or is translated
+// alone into one buffer of UTF-8 texts, so a long batch holds about its own
+// size: never its tokens, never an object per statement beyond one entry.
+class StatementList {
+public:
+    void assign(std::shared_ptr<const tsql::Batch> whole) { whole_ = std::move(whole); }
+    void add(const tsql::Statement &s)
+    {
+        const QByteArray text = s.sqlite.toUtf8();
+        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), tableOf(s.table), 0, 0, 0, 0});
+        texts_ += text;
+    }
+    // The statements of `shared`, for the statement of the batch at [pos, pos + len).
+    void addShared(const std::shared_ptr<const Shared> &shared, qsizetype pos, qsizetype len)
+    {
+        if (shared_.empty() || shared_.back() != shared)
+            shared_.push_back(shared);
+        const quint32 which = quint32(shared_.size());
+        for (size_t k = 0; k < shared->batch->statements.size(); ++k) {
+            const tsql::Statement &s = shared->batch->statements[k];
+            items_.push_back({s.kind, 0, 0, tableOf(s.table), which, quint32(k), pos, len});
+        }
+    }
+    void clear()
+    {
+        items_.clear();
+        texts_.clear();
+        shared_.clear();
+    }
+    const std::optional<tsql::ParseError> &error() const
+    {
+        static const std::optional<tsql::ParseError> none;
+        return whole_ ? whole_->error : none;
+    }
+    size_t size() const { return whole_ ? whole_->statements.size() : items_.size(); }
+    tsql::Kind kind(size_t k) const { return whole_ ? whole_->statements[k].kind : items_[k].kind; }
+    QString sqlite(size_t k) const
+    {
+        if (whole_)
+            return whole_->statements[k].sqlite;
+        const Item &i = items_[k];
+        if (i.shared)
+            return shared_[i.shared - 1]->batch->statements[i.statement].sqlite;
+        return QString::fromUtf8(texts_.constData() + i.offset, qsizetype(i.length));
+    }
+    QString table(size_t k) const
+    {
+        if (whole_)
+            return whole_->statements[k].table;
+        return items_[k].table ? tables_[qsizetype(items_[k].table) - 1] : QString();
+    }
+    // For a statement of a shared translation: its parameters and where its
+    // statement stands in the batch (whose literals they take). Null otherwise.
+    const std::vector<Bind> *binds(size_t k, qsizetype *pos, qsizetype *len) const
+    {
+        if (whole_ || !items_[k].shared)
+            return nullptr;
+        const Item &i = items_[k];
+        *pos = i.piecePos;
+        *len = i.pieceLen;
+        return &shared_[i.shared - 1]->binds[i.statement];
+    }
+
+private:
+    quint32 tableOf(const QString &table)
+    {
+        if (table.isEmpty())
+            return 0;
+        auto it = tableIndex_.constFind(table);
+        if (it == tableIndex_.constEnd()) {
+            tables_ << table;
+            it = tableIndex_.insert(table, quint32(tables_.size()));
+        }
+        return it.value();
+    }
+    struct Item {
+        tsql::Kind kind;
+        quint32 offset;
+        quint32 length;
+        quint32 table;      // 1-based index into tables_, 0 for none
+        quint32 shared;     // 1-based index into shared_, 0 for a statement translated alone
+        quint32 statement;  // which statement of the shared translation
+        qsizetype piecePos; // the batch's statement it runs for
+        qsizetype pieceLen;
+    };
+    std::shared_ptr<const tsql::Batch> whole_;
+    std::vector<Item> items_;
+    QByteArray texts_;
+    QStringList tables_;
+    QHash<QString, quint32> tableIndex_;
+    std::vector<std::shared_ptr<const Shared>> shared_;
+};
+
+} // namespace ado::sqlite

@@ -1,0 +1,61 @@
+#include "ado/sqlite/Catalog.h"
+#include "ado/AdoEngine.h"
+
+#include <sqlite3.h>
+
+namespace ado::sqlite {
+
+std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &table) const
+{
+    QString schema, name = table;
+    const int dot = int(table.lastIndexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        schema = table.left(dot);
+        name = table.mid(dot + 1);
+        if (schema.compare(current_, Qt::CaseInsensitive) == 0)
+            schema.clear();
+    }
+    auto strip = [](QString s) {
+        if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')))
+            s = s.mid(1, s.size() - 2);
+        return s;
+    };
+    name = strip(name);
+    schema = strip(schema);
+    const QString prefix = schema.isEmpty() ? QString() : QStringLiteral("\"%1\".").arg(schema);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA %1table_info(\"%2\")").arg(prefix, name).toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::vector<tsql::ColumnInfo> cols;
+    int pkCount = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        tsql::ColumnInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        c.declType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        long size = 0;
+        const int type = AdoTypeFromDeclared(c.declType, &size);
+        c.isDate = IsDateType(type);
+        c.isText = type == adVarChar || type == adChar || type == adVarWChar || type == adWChar
+                   || type == adLongVarChar || type == adLongVarWChar;
+        c.isNumber = !c.isDate && !c.isText && type != adLongVarBinary && type != adVarBinary && type != adBinary
+                     && type != adGUID;
+        if (c.isText && size < 2147483647L && type != adLongVarWChar)
+            c.width = size;
+        if (sqlite3_column_int(st, 5) > 0) {
+            ++pkCount;
+            c.identity = c.declType.trimmed().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0
+                         || c.declType.trimmed().compare(QLatin1String("int"), Qt::CaseInsensitive) == 0;
+        }
+        cols.push_back(c);
+    }
+    sqlite3_finalize(st);
+    if (cols.empty())
+        return std::nullopt;
+    if (pkCount != 1)
+        for (auto &c : cols)
+            c.identity = false;
+    return cols;
+}
+
+} // namespace ado::sqlite

@@ -1,0 +1,136 @@
+// The checks every table gets: declared text widths, canonical dates and flags.
+#include "ado/AdoEngine.h"
+#include "ado/AdoSqlite.h"
+#include "ado/sqlite/Exec.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace ado::sqlite {
+
+bool Exec(sqlite3 *db, const QString &sql, QString *error)
+{
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+namespace {
+
+struct DeclaredColumn {
+    QString name;
+    QString decl;
+};
+
+std::vector<DeclaredColumn> TableColumns(sqlite3 *db, const QString &table)
+{
+    std::vector<DeclaredColumn> out;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        DeclaredColumn c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        c.decl = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        out.push_back(c);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+QString Br(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+
+void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
+{
+    const QString id = QString(table).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    for (const char *suffix : {"w_i", "w_u", "n_i", "n_u", "c_i", "c_u", "f_i", "f_u"})
+        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
+    // A refusal: the condition on NEW and the columns it reads, with SQL Server's number and words.
+    struct Refusal {
+        const char *suffix;
+        const char *message;
+        QStringList conds, cols;
+    };
+    Refusal width{"w", "8152|String or binary data would be truncated.", {}, {}};
+    Refusal number{"n", "8114|Error converting data type varchar to numeric.", {}, {}};
+    Refusal whole{"c", "245|Conversion failed when converting the varchar value to data type int.", {}, {}};
+    QStringList fixConds, fixSets, fixCols;
+    for (const DeclaredColumn &c : TableColumns(db, table)) {
+        long size = 0;
+        const int type = AdoTypeFromDeclared(c.decl, &size);
+        const QString col = QStringLiteral("NEW.") + Br(c.name);
+        if ((type == adVarChar || type == adChar || type == adVarWChar || type == adWChar) && size > 0
+            && size < 2147483647L) {
+            // Blanks beyond the width are cut silently, as the server does; anything else is refused.
+            width.conds << QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(col).arg(size);
+            width.cols << Br(c.name);
+            fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
+            fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
+            fixCols << Br(c.name);
+        } else if (type == adDBTimeStamp || type == adDBDate) {
+            fixConds << QStringLiteral("NOT panol_isodate(%1)").arg(col);
+            fixSets << QStringLiteral("%1 = panol_fecha(%1)").arg(Br(c.name));
+            fixCols << Br(c.name);
+        } else if (type == adBoolean) {
+            fixConds << QStringLiteral("(%1 IS NOT NULL AND %1 NOT IN (0, 1))").arg(col);
+            fixSets << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 IN (0, 1) THEN %1 ELSE (%1 <> 0) END").arg(Br(c.name));
+            fixCols << Br(c.name);
+        } else if (type == adInteger || type == adSmallInt || type == 17 || type == adBigInt || type == adDouble
+                   || type == adSingle || type == adCurrency || type == adNumeric) {
+            // A text left by the column's affinity is no number ('1,5'); the empty text is 0, as on the server.
+            Refusal &r = (type == adDouble || type == adSingle || type == adCurrency || type == adNumeric) ? number : whole;
+            r.conds << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) <> '')").arg(col);
+            r.cols << Br(c.name);
+            fixConds << QStringLiteral("(typeof(%1) = 'text' AND trim(%1) = '')").arg(col);
+            fixSets << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' AND trim(%1) = '' THEN 0 ELSE %1 END").arg(Br(c.name));
+            fixCols << Br(c.name);
+        }
+    }
+    for (const Refusal *r : {&width, &number, &whole}) {
+        if (r->conds.isEmpty())
+            continue;
+        const QString when = r->conds.join(QStringLiteral(" OR "));
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QLatin1String(r->message));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_i] BEFORE INSERT ON %3 WHEN %4 BEGIN %5 END")
+                     .arg(id, QLatin1String(r->suffix), Br(table), when, raise));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_u] BEFORE UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END")
+                     .arg(id, QLatin1String(r->suffix), r->cols.join(QLatin1Char(',')), Br(table), when, raise));
+    }
+    if (!fixConds.isEmpty() && !withoutRowid) {
+        const QString when = fixConds.join(QStringLiteral(" OR "));
+        const QString body = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;").arg(Br(table), fixSets.join(QStringLiteral(", ")));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_f_i] AFTER INSERT ON %2 WHEN %3 BEGIN %4 END")
+                     .arg(id, Br(table), when, body));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_f_u] AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %5 END")
+                     .arg(id, fixCols.join(QLatin1Char(',')), Br(table), when, body));
+    }
+}
+
+} // namespace
+
+void InstallColumnChecks(sqlite3 *db, const QString &table)
+{
+    sqlite3_stmt *st = nullptr;
+    std::vector<std::pair<QString, bool>> tables;
+    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (table.isEmpty() || name.compare(table, Qt::CaseInsensitive) == 0)
+                tables.push_back({name, sql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)});
+        }
+    }
+    sqlite3_finalize(st);
+    for (const auto &t : tables)
+        InstallTableChecks(db, t.first, t.second);
+}
+
+} // namespace ado::sqlite

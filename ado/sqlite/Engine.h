@@ -1,0 +1,364 @@
+#pragma once
+// The embedded engine's connection: the suite's SQL Server dialect on SQLite.
+//
+// The dialect is translated by tsql::Translate (ado/tsql) against a
+// catalog of the live schema; this file runs the translated statements with
+// SQL Server's batch semantics:
+// - a parse error anywhere in the batch runs nothing;
+// - every statement is compiled before the first one runs; a compile error
+//   (unknown column, syntax) runs nothing, an unknown table is left for run
+//   time (SQL Server resolves names late) and aborts the batch there;
+// - a statement that breaks a constraint (2627, 515, 547, 8152) is undone
+//   alone, followed by 3621, and the batch goes on;
+// - transaction statements keep SQL Server's nesting count (only 0 -> 1 sends
+//   BEGIN, only 1 -> 0 COMMIT, ROLLBACK ends everything).
+// Texts compare as on the server through the collation SUITE declared on the
+// text columns; widths, dates and flags are kept right by triggers that the
+// schema loader installs on every table.
+#include "ado/AdoEngine.h"
+#include "ado/AdoSqlite.h"
+#include "ado/sqlite/Batch.h"
+#include "ado/sqlite/Catalog.h"
+#include "ado/sqlite/Exec.h"
+#include "ado/sqlite/Statements.h"
+#include "ado/tsql/Tsql.h"
+#include "ado/tsql/TsqlShape.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace ado::sqlite {
+
+class SqliteEngine : public Engine {
+public:
+    ~SqliteEngine() override { close(); }
+
+    QString provider() const override { return QStringLiteral("SQLOLEDB"); }
+
+    void open(const ConnectionInfo &info, ado::Errors &errors) override
+    {
+        server_ = info.server.trimmed();
+        openFile(info.database.trimmed(), errors);
+    }
+
+    void close() override;
+
+    QString currentDatabase() const override { return database_; }
+
+    void useDatabase(const QString &db, ado::Errors &errors) override
+    {
+        if (db.trimmed().isEmpty() || db.trimmed().compare(database_, Qt::CaseInsensitive) == 0)
+            return;
+        close();
+        openFile(db.trimmed(), errors);
+    }
+
+    std::optional<Rows> execute(const QString &sql, long *affected, ado::Errors &errors,
+                                std::vector<Rows> *all = nullptr) override;
+    std::optional<Rows> runNative(const QString &sql, const QVariantList &params, long *affected,
+                                  ado::Errors &errors) override;
+    QVariant lastIdentity() override { return QVariant(qlonglong(sqlite3_last_insert_rowid(db_))); }
+    std::optional<Rows> insertedRow(const QString &table, ado::Errors &) override
+    {
+        // Reading back is a courtesy (identity, defaults): a table without row ids just skips it.
+        ado::Errors ignored;
+        try {
+            return runNative(QStringLiteral("SELECT * FROM %1 WHERE rowid = last_insert_rowid()").arg(quoteName(table)), {},
+                             nullptr, ignored);
+        } catch (const vb::Error &) {
+            return std::nullopt;
+        }
+    }
+    QStringList keyColumns(const QString &table) override;
+    QString quoteName(const QString &name) const override
+    {
+        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    }
+
+    long beginTrans(ado::Errors &errors) override
+    {
+        startCall();
+        checkFile(errors);
+        Failure f;
+        if (!begin(f))
+            throw Raise(errors, toError(f));
+        return tranCount_;
+    }
+    void commitTrans(ado::Errors &errors) override
+    {
+        startCall();
+        checkFile(errors);
+        Failure f;
+        if (!commit(f))
+            throw Raise(errors, toError(f));
+    }
+    void rollbackTrans(ado::Errors &errors) override
+    {
+        startCall();
+        Failure f;
+        if (!rollback(f))
+            throw Raise(errors, toError(f));
+    }
+    int tranCount() const override { return tranCount_; }
+
+    Rows openSchema(int schema, const QVariantList &criteria, ado::Errors &errors) override;
+    std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name, std::vector<Parameter> &params,
+                                             ado::Errors &errors) override
+    {
+        const Procedure *p = FindProcedure(name);
+        if (!p)
+            throw Raise(errors, ProviderError(2812, QStringLiteral("Could not find stored procedure '%1'.").arg(name),
+                                              QStringLiteral("42000")));
+        return (*p)(cnn, params);
+    }
+
+    std::optional<bool> readOnly(const QString &sql) override;
+
+    sqlite3 *handle() const { return db_; }
+
+private:
+    void openFile(const QString &db, ado::Errors &errors);
+    // Before each call: the file must still be the one opened, whole. One
+    // removed, replaced by another or emptied would take the call's writes
+    // (the commit included) nowhere, so the call fails, as does every later
+    // one, and the program is told once (ado::NotifyFileChanged).
+    void checkFile(ado::Errors &errors);
+
+    ado::Error toError(const Failure &f) const
+    {
+        return ProviderError(f.native, f.description, f.sqlState);
+    }
+
+    bool begin(Failure &f)
+    {
+        if (tranCount_ == 0 && sqlite3_get_autocommit(db_)) {
+            if (!simple("BEGIN", f))
+                return false;
+        }
+        ++tranCount_;
+        return true;
+    }
+
+    bool commit(Failure &f)
+    {
+        if (tranCount_ == 0) {
+            f = {3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), false};
+            return false;
+        }
+        if (tranCount_ == 1 && !sqlite3_get_autocommit(db_)) {
+            if (!simple("COMMIT", f))
+                return false;
+        }
+        --tranCount_;
+        return true;
+    }
+
+    bool rollback(Failure &f)
+    {
+        if (tranCount_ == 0) {
+            f = {3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."), QStringLiteral("25000"), false};
+            return false;
+        }
+        tranCount_ = 0;
+        if (!sqlite3_get_autocommit(db_))
+            return simple("ROLLBACK", f);
+        return true;
+    }
+
+    bool simple(const char *sql, Failure &f)
+    {
+        char *msg = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc == SQLITE_OK)
+            return true;
+        f = mapRunError(rc, QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromLatin1(sql));
+        return false;
+    }
+
+    // A failed step: SQL Server's number and words for it.
+    Failure mapRunError(int rc, const QString &msg, const QString &sql) const;
+    Failure mapCompileError(const QString &msg) const;
+    Failure mapEngineError(int rc, const QString &msg) const;
+    // The name of the CREATE UNIQUE INDEX index of `table` over exactly `cols`, if any.
+    QString createdUniqueIndex(const QString &table, const QStringList &cols) const;
+
+    // Compiles one statement (using the cache). On failure fills f and returns null.
+    sqlite3_stmt *prepare(const QString &sql, Failure &f, bool *missingTable = nullptr, QString *missingName = nullptr);
+    void release(const QString &sql, sqlite3_stmt *st) { stmts_.give(sql, st); }
+
+    // SQL Server writes through a view that only projects one table; the
+    // engine refuses any view. This finds the table under such a view (also
+    // through nested ones): empty for tables and for views with joins,
+    // filters, grouping, DISTINCT, unions or computed columns.
+    struct ViewBase {
+        QString table;           // the one table under the view, empty when not writable through
+        bool sameNames = false;  // every column keeps its table's name
+    };
+    ViewBase viewBase(const QString &name);
+    // The table a recordset's editing writes to for `table` of its SELECT.
+    QString editTable(const QString &table)
+    {
+        if (table.isEmpty())
+            return table;
+        if (auto it = editTables_.constFind(table); it != editTables_.constEnd())
+            return *it;
+        const ViewBase v = viewBase(table);
+        return *editTables_.insert(table, v.table.isEmpty() ? table : v.table);
+    }
+    // After a compile refused to modify a view: the statement with its target
+    // moved to the view's table (keeping the view's name as the alias), when
+    // the view passes its columns through unchanged. Empty otherwise.
+    QString writeThroughView(const QString &sql);
+
+    // Makes a three-part name reachable: attaches the other database of the
+    // server, or drops the qualifier when it names this database. Returns the
+    // text to compile again (empty when nothing could be done).
+    QString resolveThreePart(const QString &sql, const QString &missing);
+
+    // Attaches database `name` of this server under its own name when its
+    // file exists; returns the schema name to use.
+    QString attach(const QString &name);
+
+    // What the catalog and the translations know is dropped when the schema
+    // changed, also through another connection to the same file.
+    // A file another connection keeps locked fails the call here, after the
+    // one wait, before a translation could read the catalog of a locked file.
+    // The check's read transaction is kept open (its statement not reset) for
+    // the call's reading statements, so a lookup takes the file locks once;
+    // it ends before anything that writes, attaches or ends a transaction,
+    // and when the call returns.
+    void noticeSchemaChanges(ado::Errors &errors);
+
+    void endSchemaHold()
+    {
+        if (schemaHeld_) {
+            sqlite3_reset(schemaVersion_);
+            schemaHeld_ = false;
+        }
+    }
+    struct SchemaHold {
+        SqliteEngine *engine;  // null: an outer call ends the hold
+        ~SchemaHold()
+        {
+            if (engine)
+                engine->endSchemaHold();
+        }
+    };
+
+    void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
+    void afterDdl(const QString &sql);
+
+    // Every wait for another connection's lock within one call shares one
+    // budget, the busy time, so a call reports the lock once after it instead
+    // of waiting again at each step (schema, catalog, compile, run).
+    void startCall() { callClock_.start(); }
+    static int OnBusy(void *self, int count)
+    {
+        auto *engine = static_cast<SqliteEngine *>(self);
+        if (!engine->callClock_.isValid())
+            engine->callClock_.start();
+        const qint64 left = engine->busyMs_ - engine->callClock_.elapsed();
+        if (left <= 0)
+            return 0;
+        static const int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const int step = steps[std::min<int>(count, int(std::size(steps)) - 1)];
+        sqlite3_sleep(int(std::min<qint64>(step, left)));
+        return 1;
+    }
+    // The busy time: PANOL_ESPERA_BLOQUEO_MS, else 5 seconds.
+    static int BusyMs()
+    {
+        bool ok = false;
+        const int ms = qEnvironmentVariableIntValue("PANOL_ESPERA_BLOQUEO_MS", &ok);
+        return ok && ms >= 0 ? ms : 5000;
+    }
+    QElapsedTimer callClock_;
+    int busyMs_ = 5000;
+
+    sqlite3 *db_ = nullptr;
+    QString file_;
+    // The file as opened, to tell when it is removed, replaced or emptied.
+    std::optional<std::pair<quint64, quint64>> fileIdentity_;
+    bool fileGone_ = false;
+    QString server_;
+    QString database_;
+    int tranCount_ = 0;
+    std::unique_ptr<SqliteCatalog> catalog_;
+    StatementCache stmts_;
+    // Translations by text, for the program's own texts that come again; a long
+    // batch (a script, a bulk load) is translated for its one run only.
+    static constexpr qsizetype kCachedBatchChars = 16 * 1024;
+    std::unordered_map<QString, std::shared_ptr<const tsql::Batch>> batches_;
+    std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
+    QHash<QString, ViewBase> viewBases_;  // by lower-case view name
+    QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
+    using Bind = ado::sqlite::Bind;
+    using Shared = ado::sqlite::Shared;
+    // The shared translations of a shape, each for the values of the literals it keeps.
+    struct Variants {
+        std::vector<std::shared_ptr<const Shared>> list;
+        bool refused = false;  // the shape cannot be shared
+    };
+    std::unordered_map<QString, Variants> shapes_;  // by shape key
+    // Fills `batch` statement by statement, each from the translation its
+    // shape shares or translated alone. False when the batch must be
+    // translated whole (a variable, DDL or another word that rules shaping
+    // out, or a lexical error); `error` set when a statement cannot be translated.
+    bool shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
+                         std::optional<tsql::ParseError> &error);
+    std::shared_ptr<const Shared> knownShared(const tsql::Shape &shape) const
+    {
+        auto it = shapes_.find(shape.key);
+        if (it == shapes_.end())
+            return nullptr;
+        for (const auto &v : it->second.list)
+            if (v->fits(shape))
+                return v;
+        return nullptr;
+    }
+    bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
+    std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape, bool eager = true);
+    QSet<size_t> seenOnce_;  // shapes a long batch met once, by hash
+    // The batch's shape; read from one of the last texts shaped when only its
+    // values changed (a list's rows run a few statements in turn).
+    tsql::Shape shapeOf(const QString &sql)
+    {
+        tsql::Shape shape;
+        for (const Shaped &last : lastShaped_)
+            if (tsql::ReshapeLike(sql, last.text, last.shape, shape))
+                return shape;
+        shape = tsql::ShapeOf(sql);
+        Shaped &slot = lastShaped_[nextShaped_];
+        nextShaped_ = (nextShaped_ + 1) % lastShaped_.size();
+        slot.text = sql;
+        slot.shape = shape;
+        return shape;
+    }
+    struct Shaped {
+        QString text;
+        tsql::Shape shape;
+    };
+    std::array<Shaped, 4> lastShaped_;
+    size_t nextShaped_ = 0;
+    std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
+    std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
+                                            std::vector<bool> &unused);
+    static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape);
+    QString lastPrepareMessage_;          // the engine's own text of the last failed compile
+    QSet<QString> attached_;
+    sqlite3_stmt *schemaVersion_ = nullptr;
+    bool schemaHeld_ = false;  // schemaVersion_ stepped, not reset: its read transaction is open
+    qint64 lastSchemaVersion_ = -1;
+};
+
+} // namespace ado::sqlite

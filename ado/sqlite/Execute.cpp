@@ -1,0 +1,314 @@
+// Running a batch with SQL Server's batch semantics.
+#include "ado/sqlite/Engine.h"
+
+namespace ado::sqlite {
+
+std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ado::Errors &errors,
+                                          std::vector<Rows> *all)
+{
+    if (affected)
+        *affected = 0;
+    startCall();
+    checkFile(errors);
+    const SchemaHold hold{schemaHeld_ ? nullptr : this};
+    noticeSchemaChanges(errors);
+    // The whole batch is translated before anything runs: an error anywhere
+    // in it runs nothing.
+    StatementList batch;
+    auto refuse = [&](const tsql::ParseError &e) {
+        return Raise(errors, ProviderError(e.native, e.description, QStringLiteral("42000")));
+    };
+    std::optional<tsql::ParseError> pieceError;
+    tsql::Shape shape;  // the whole batch's, when it is one statement whose shared translation is known
+    bool wholeShaped = false;
+    if (auto bit = batches_.find(sql); bit != batches_.end()) {
+        batch.assign(bit->second);
+    } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = shapeOf(sql)).key.isEmpty()
+               && knownShared(shape)) {
+        batch.addShared(knownShared(shape), 0, sql.size());
+        wholeShaped = true;
+    } else if (shareShapes_ && !shape.stopped && (sql.size() > kCachedBatchChars || !shape.key.isEmpty())
+               && shareStatements(sql, shape, batch, pieceError)) {
+        if (pieceError)
+            throw refuse(*pieceError);
+    } else if (sql.size() <= kCachedBatchChars) {
+        batch.clear();
+        auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_));
+        if (batches_.size() > 512)
+            batches_.clear();
+        batches_.emplace(sql, whole);
+        batch.assign(whole);  // kept alive here: DDL in the batch clears the cache
+    } else {
+        batch.clear();
+        for (qsizetype from = 0; from < sql.size();) {
+            qsizetype next = sql.size();
+            const tsql::Batch part = tsql::TranslatePart(sql, from, *catalog_, &next);
+            if (part.error)
+                throw refuse(*part.error);
+            for (const tsql::Statement &st : part.statements)
+                batch.add(st);
+            from = next;
+        }
+    }
+    if (batch.error())
+        throw refuse(*batch.error());
+
+    // Compile everything first: a compile error runs nothing. Each text is
+    // compiled once: a statement stays compiled for its turn while the
+    // statements kept so take little memory; beyond that it goes back to the
+    // bounded statement cache at once and is taken (or compiled again) when
+    // its turn comes, so a long batch never holds all its statements
+    // compiled. A text met again in the batch is not compiled again.
+    struct Prepared {
+        QString text;  // kept only while compiled or when it differs from the statement's own
+        sqlite3_stmt *st = nullptr;
+        bool deferred = false;
+    };
+    std::vector<Prepared> prepared(batch.size());
+    auto releaseAll = [&](size_t from) {
+        for (size_t k = from; k < prepared.size(); ++k)
+            if (prepared[k].st) {
+                release(prepared[k].text, prepared[k].st);
+                prepared[k].st = nullptr;
+            }
+    };
+    bool afterSchemaChange = false;  // statements after DDL are compiled when their turn comes
+    QSet<QString> known;             // texts compiled in this call
+    qint64 heldBytes = 0;
+    constexpr qint64 kHeldBytes = 8 * 1024 * 1024;
+    for (size_t k = 0; k < batch.size(); ++k) {
+        const tsql::Kind kind = batch.kind(k);
+        if (kind != tsql::Kind::Query && kind != tsql::Kind::Modify)
+            continue;
+        const QString own = batch.sqlite(k);
+        if (own.trimmed().isEmpty())
+            continue;
+        if (afterSchemaChange) {
+            prepared[k].deferred = true;
+            continue;
+        }
+        {
+            const Verb verb = VerbOf(own);
+            if (verb == Verb::Create || verb == Verb::Alter || verb == Verb::Drop)
+                afterSchemaChange = true;
+        }
+        QString text = own;
+        if (auto r = rewritten_.find(text); r != rewritten_.end())
+            text = r->second;
+        if (known.contains(text)) {
+            prepared[k].deferred = true;
+            if (text != own)
+                prepared[k].text = text;
+            continue;
+        }
+        prepared[k].text = text;
+        Failure f;
+        bool missing = false;
+        QString missingName;
+        prepared[k].st = prepare(text, f, &missing, &missingName);
+        if (!prepared[k].st && missing && missingName.contains(QLatin1Char('.'))) {
+            const QString again = resolveThreePart(text, missingName);
+            if (!again.isEmpty()) {
+                rewritten_[own] = again;
+                prepared[k].text = again;
+                f = Failure();
+                missing = false;
+                prepared[k].st = prepare(again, f, &missing, &missingName);
+            }
+        }
+        if (!prepared[k].st && !missing && !f.description.isEmpty()) {
+            const QString again = writeThroughView(prepared[k].text);
+            if (!again.isEmpty()) {
+                rewritten_[own] = again;
+                prepared[k].text = again;
+                f = Failure();
+                prepared[k].st = prepare(again, f, &missing, &missingName);
+            }
+        }
+        if (!prepared[k].st) {
+            if (missing) {
+                prepared[k].deferred = true;  // resolved when its turn comes
+                continue;
+            }
+            if (f.description.isEmpty())
+                continue;  // nothing to run
+            releaseAll(0);
+            throw Raise(errors, toError(f));
+        }
+        qsizetype at = 0, length = 0;
+        if (batch.size() > 1 && (batch.size() <= 1024 || batch.binds(k, &at, &length)))
+            known.insert(prepared[k].text);  // a long batch's own texts seldom come again
+        const qint64 bytes = sqlite3_stmt_status(prepared[k].st, SQLITE_STMTSTATUS_MEMUSED, 0);
+        if (heldBytes == 0 || heldBytes + bytes <= kHeldBytes) {
+            heldBytes += bytes;  // stays compiled for its turn
+            continue;
+        }
+        release(prepared[k].text, prepared[k].st);
+        prepared[k].st = nullptr;
+        prepared[k].deferred = true;
+        if (prepared[k].text == own)
+            prepared[k].text.clear();
+    }
+
+    std::optional<Rows> last;
+    long total = 0;
+    const int errorsBefore = errors.Count();
+    // The literals of the batch's statement whose shared translation runs.
+    tsql::Shape pieceShape;
+    qsizetype shapedAt = -1;
+    if (wholeShaped) {
+        pieceShape = std::move(shape);
+        shapedAt = 0;
+    }
+    auto addFailure = [&](const Failure &f) {
+        errors.Add(toError(f));
+        if (f.terminatesStatement)
+            errors.Add(ProviderError(3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")));
+        if (tranCount_ > 0 && sqlite3_get_autocommit(db_))
+            tranCount_ = 0;  // the engine ended the transaction itself
+    };
+
+    for (size_t k = 0; k < batch.size(); ++k) {
+        const tsql::Kind kind = batch.kind(k);
+        Failure f;
+        if (kind != tsql::Kind::Query && kind != tsql::Kind::Noop)
+            endSchemaHold();  // a transaction's start or end, or a write
+        switch (kind) {
+        case tsql::Kind::Noop:
+            continue;
+        case tsql::Kind::Begin:
+            if (!begin(f)) {
+                addFailure(f);
+                if (!f.terminatesStatement) {
+                    releaseAll(k + 1);
+                    goto done;
+                }
+            }
+            continue;
+        case tsql::Kind::Commit:
+            if (!commit(f)) {
+                addFailure(f);
+                if (f.native != 3902) {
+                    releaseAll(k + 1);
+                    goto done;
+                }
+            }
+            continue;
+        case tsql::Kind::Rollback:
+            if (!rollback(f)) {
+                addFailure(f);
+                if (f.native != 3903) {
+                    releaseAll(k + 1);
+                    goto done;
+                }
+            }
+            continue;
+        case tsql::Kind::TranCount: {
+            Rows r;
+            Column c;
+            c.name = QString();
+            c.type = adInteger;
+            c.definedSize = 4;
+            c.precision = 10;
+            r.columns.push_back(c);
+            r.rows.push_back({QVariant(tranCount_)});
+            if (all)
+                all->push_back(r);
+            last = std::move(r);
+            continue;
+        }
+        default:
+            break;
+        }
+        Prepared &p = prepared[k];
+        const QString own = p.deferred ? batch.sqlite(k) : QString();
+        if (p.deferred && p.text.isEmpty())
+            p.text = own;
+        if (!p.st && p.deferred) {
+            bool missing = false;
+            QString missingName;
+            if (auto r = rewritten_.find(p.text); r != rewritten_.end())
+                p.text = r->second;
+            p.st = prepare(p.text, f, &missing, &missingName);
+            if (!p.st && missing && missingName.contains(QLatin1Char('.'))) {
+                const QString again = resolveThreePart(p.text, missingName);
+                if (!again.isEmpty()) {
+                    rewritten_[p.text] = again;
+                    p.text = again;
+                    f = Failure();
+                    p.st = prepare(again, f);
+                }
+            }
+            if (!p.st && !f.description.isEmpty()) {
+                const QString again = writeThroughView(p.text);
+                if (!again.isEmpty()) {
+                    rewritten_[own] = again;
+                    p.text = again;
+                    f = Failure();
+                    p.st = prepare(again, f);
+                }
+            }
+            if (!p.st) {
+                if (f.description.isEmpty())
+                    continue;  // nothing to run
+                addFailure(f);
+                releaseAll(k + 1);
+                goto done;
+            }
+        }
+        if (!p.st)
+            continue;
+        const Verb verb = VerbOf(p.text);
+        if (!sqlite3_stmt_readonly(p.st) || verb != Verb::Select)
+            endSchemaHold();
+        {
+            qsizetype pos = 0, len = 0;
+            if (const std::vector<Bind> *binds = batch.binds(k, &pos, &len)) {
+                if (pos != shapedAt) {
+                    pieceShape = shapeOf(sql.mid(pos, len));
+                    shapedAt = pos;
+                }
+                bindShared(p.st, *binds, pieceShape);
+                gSharedRuns.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        Rows rows;
+        bool hasColumns = false;
+        int rc = SQLITE_OK;
+        readRows(p.st, rows, hasColumns, f, rc);
+        const bool dml = verb == Verb::Insert || verb == Verb::Update || verb == Verb::Delete || verb == Verb::Replace
+                         || verb == Verb::With;
+        if (rc == SQLITE_DONE && dml)
+            total += sqlite3_changes(db_);
+        const QString ranText = p.text;
+        release(p.text, p.st);
+        p.st = nullptr;
+        p.text = QString();
+        if (rc != SQLITE_DONE) {
+            addFailure(f);
+            if (!f.terminatesStatement) {
+                releaseAll(k + 1);
+                goto done;
+            }
+            continue;
+        }
+        if (hasColumns) {
+            rows.table = editTable(batch.table(k));
+            if (all)
+                all->push_back(rows);
+            last = std::move(rows);
+        }
+        if (verb == Verb::Create || verb == Verb::Alter || verb == Verb::Drop)
+            afterDdl(ranText);
+    }
+done:
+    if (affected)
+        *affected = total;
+    if (errors.Count() > errorsBefore) {
+        const ado::Error &first = errors.Item(errorsBefore);
+        throw vb::Error(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
+    }
+    return last;
+}
+
+} // namespace ado::sqlite

@@ -1,0 +1,158 @@
+// The SQL functions the translated dialect calls, and their registration.
+#include "ado/AdoSqlite.h"
+#include "ado/sqlite/Collation.h"
+#include "ado/sqlite/Dates.h"
+#include "ado/tsql/Tsql.h"
+
+#include <QDateTime>
+
+namespace ado::sqlite {
+
+namespace {
+
+QString ValueText(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void ResultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void GetDateFunc(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    ResultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+void LenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *s = sqlite3_value_text(argv[0]);
+    const int n = TrimmedLength(s, sqlite3_value_bytes(argv[0]));
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if ((s[i] & 0xC0) != 0x80)
+            ++count;
+    sqlite3_result_int(ctx, count);
+}
+
+void CharIndexFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto weights = [](sqlite3_value *v) {
+        std::vector<uint32_t> w;
+        const unsigned char *s = sqlite3_value_text(v);
+        const int n = sqlite3_value_bytes(v);
+        for (const unsigned char *p = s, *e = s + n; p < e;)
+            w.push_back(Weight(NextCodePoint(p, e), false));
+        return w;
+    };
+    const std::vector<uint32_t> needle = weights(argv[0]);
+    const std::vector<uint32_t> hay = weights(argv[1]);
+    long start = 1;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL)
+        start = std::max<long>(1, long(sqlite3_value_int64(argv[2])));
+    if (needle.empty()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    for (size_t i = size_t(start - 1); i + needle.size() <= hay.size(); ++i) {
+        if (std::equal(needle.begin(), needle.end(), hay.begin() + long(i))) {
+            sqlite3_result_int64(ctx, sqlite3_int64(i + 1));
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// Reads a date argument (canonical text, another written form, or a number
+// yyyymmdd left by NUMERIC affinity). False when it is no date.
+bool DateArg(sqlite3_value *v, QDateTime &dt)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const QString s = QString::number(sqlite3_value_int64(v));
+        return s.size() == 8 && ParseDate(s, dt);
+    }
+    case SQLITE_TEXT:
+        return ParseDate(ValueText(v), dt);
+    default:
+        return false;
+    }
+}
+
+const char *kConvertDate = "241|Conversion failed when converting date and/or time from character string.";
+
+void SoloFechaFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QDateTime dt;
+    if (!DateArg(argv[0], dt)) {
+        sqlite3_result_error(ctx, kConvertDate, -1);
+        return;
+    }
+    ResultText(ctx, CanonicalDate(QDateTime(dt.date(), QTime(0, 0))));
+}
+
+// panol_fecha(x): x in its canonical stored form; raises 241 when x is no date.
+void FechaFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type == SQLITE_TEXT && IsCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v))) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    QDateTime dt;
+    if (!DateArg(v, dt)) {
+        sqlite3_result_error(ctx, kConvertDate, -1);
+        return;
+    }
+    ResultText(ctx, CanonicalDate(dt));
+}
+
+void IsoDateFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int type = sqlite3_value_type(v);
+    sqlite3_result_int(ctx, type == SQLITE_NULL
+                                || (type == SQLITE_TEXT && IsCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v))));
+}
+
+} // namespace
+
+void RegisterExtensions(sqlite3 *db)
+{
+    sqlite3_create_collation(db, "SUITE", SQLITE_UTF8, nullptr, CollateSuite);
+    sqlite3_create_collation(db, "Latin1_General_CI_AI", SQLITE_UTF8, nullptr, CollateAi);
+    sqlite3_create_collation(db, "Latin1_General_CI_AS", SQLITE_UTF8, nullptr, CollateSuite);
+    sqlite3_create_collation(db, "Modern_Spanish_CI_AS", SQLITE_UTF8, nullptr, CollateSuite);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDateFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "len", 1, det, nullptr, LenFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 2, det, nullptr, CharIndexFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "charindex", 3, det, nullptr, CharIndexFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "fn_solo_fecha", 1, det, nullptr, SoloFechaFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_fecha", 1, det, nullptr, FechaFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_isodate", 1, det, nullptr, IsoDateFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, det, nullptr, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, det, nullptr, LikeFunc, nullptr, nullptr);
+    tsql::RegisterFunctions(db);
+}
+
+} // namespace ado::sqlite

@@ -1,0 +1,363 @@
+// Statements that differ only in their literals share one translation and
+// one compiled statement, the literals bound as parameters.
+#include "ado/sqlite/Engine.h"
+
+namespace ado::sqlite {
+
+bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
+                                   std::optional<tsql::ParseError> &error)
+{
+    // A statement found again by its text (one without free literals, or
+    // whose shape cannot be shared) keeps its own translation, as a short
+    // batch does. A short batch whose statements all share or hold no free
+    // literal is kept whole as well, under the batch's own shape, so the
+    // same batch with other values is found at once the next time.
+    auto composite = std::make_shared<Shared>();
+    auto compositeBatch = std::make_shared<tsql::Batch>();
+    bool composable = !whole.key.isEmpty();
+    size_t literalsBefore = 0;  // the whole batch's free literals before the statement
+    std::vector<tsql::Span> spans;
+    for (qsizetype from = 0; from < sql.size();) {
+        spans.clear();
+        qsizetype next = sql.size();
+        if (!tsql::SplitPart(sql, from, spans, &next))
+            return false;
+        for (const tsql::Span &span : spans) {
+            const QString text = sql.mid(span.pos, span.len);
+            const tsql::Shape shape = shapeOf(text);
+            if (shape.stopped)
+                return false;
+            if (composable) {
+                // The statement's literals are the whole batch's, at the same places.
+                for (size_t k = 0; composable && k < shape.free.size(); ++k)
+                    composable = literalsBefore + k < whole.free.size()
+                                 && whole.free[literalsBefore + k].pos == span.pos + shape.free[k].pos;
+            }
+            if (!shape.key.isEmpty()) {
+                if (auto sh = shared(text, shape, sql.size() <= kCachedBatchChars)) {
+                    batch.addShared(sh, span.pos, span.len);
+                    if (composable) {
+                        for (size_t s = 0; s < sh->batch->statements.size(); ++s) {
+                            compositeBatch->statements.push_back(sh->batch->statements[s]);
+                            std::vector<Bind> binds = sh->binds[s];
+                            for (Bind &b : binds)
+                                b.literal += literalsBefore;
+                            composite->binds.push_back(std::move(binds));
+                        }
+                        for (const auto &[k, value] : sh->fixed)
+                            composite->fixed.push_back({k + literalsBefore, value});
+                    }
+                    literalsBefore += shape.free.size();
+                    continue;
+                }
+                composable = false;  // its own translation holds its values
+            }
+            std::shared_ptr<const tsql::Batch> own;
+            if (auto bit = batches_.find(text); bit != batches_.end()) {
+                own = bit->second;
+            } else {
+                own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_));
+                if (text.size() <= kCachedBatchChars / 4) {
+                    if (batches_.size() > 512)
+                        batches_.clear();
+                    batches_.emplace(text, own);
+                }
+            }
+            if (own->error) {
+                error = own->error;
+                return true;
+            }
+            for (const tsql::Statement &st : own->statements) {
+                batch.add(st);
+                if (composable) {
+                    compositeBatch->statements.push_back(st);
+                    composite->binds.emplace_back();
+                }
+            }
+        }
+        from = next;
+    }
+    if (composable && literalsBefore == whole.free.size()) {
+        composite->batch = compositeBatch;
+        Variants &v = shapes_[whole.key];
+        if (v.list.size() < 8)
+            v.list.push_back(composite);
+    }
+    return true;
+}
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &sql, const tsql::Shape &shape, bool eager)
+{
+    if (auto known = knownShared(shape))
+        return known;
+    if (!eager && shapes_.find(shape.key) == shapes_.end()) {
+        // A long batch proves a shape when it meets it again: a bulk load of
+        // statements that never repeat their shape (a numeric code in each)
+        // is translated statement by statement, as before the sharing.
+        const size_t h = qHash(shape.key);
+        if (!seenOnce_.contains(h)) {
+            if (seenOnce_.size() > 8192)
+                seenOnce_.clear();
+            seenOnce_.insert(h);
+            return nullptr;
+        }
+    }
+    if (shapes_.size() > 1024)
+        shapes_.clear();
+    Variants &v = shapes_[shape.key];
+    if (v.refused || v.list.size() >= 8)
+        return nullptr;
+    auto proven = proveShape(sql, shape);
+    if (!proven)
+        v.refused = true;
+    else
+        v.list.push_back(proven);
+    return proven;
+}
+
+namespace {
+
+// The probe written for free literal k in probe round `round` (0 or 1): a
+// string that no translation rule reads as anything but text, or a number
+// of the literal's own kind.
+QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
+{
+    if (!f.number)
+        return QChar(0xE000) + QLatin1Char(round ? 'B' : 'A') + QString::number(k) + QChar(0xE001);
+    const QString whole = QStringLiteral("7351%1%2").arg(round).arg(k, 5, 10, QLatin1Char('0'));
+    return f.real ? whole + QStringLiteral(".25") : whole;
+}
+
+QString SqlQuote(const QString &v)
+{
+    return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+bool IdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$');
+}
+
+} // namespace
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QString &sql, const tsql::Shape &shape)
+{
+    // A literal the translation reads into something else (a number stored
+    // into a flag column becomes 0 or 1) keeps its value in the text: the
+    // translation is then shared by the statements with that same value.
+    std::vector<bool> pinned(shape.free.size(), false);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<bool> unused;
+        if (auto proven = proveWith(sql, shape, pinned, unused))
+            return proven;
+        bool more = false;
+        for (size_t k = 0; k < unused.size(); ++k)
+            if (unused[k] && !pinned[k])
+                pinned[k] = more = true;
+        if (!more)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QString &sql, const tsql::Shape &shape,
+                                                                     const std::vector<bool> &pinned,
+                                                                     std::vector<bool> &unused)
+{
+    const tsql::Batch own = tsql::Translate(sql, *catalog_);
+    if (own.error)
+        return nullptr;
+    std::vector<QHash<QString, size_t>> probes(2);
+    tsql::Batch rounds[2];
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < shape.free.size(); ++k)
+            if (!pinned[k])
+                probes[size_t(round)].insert(ProbeValue(shape.free[k], k, round), k);
+        const QString probed = tsql::WithLiterals(sql, shape, [&](size_t k) {
+            const tsql::FreeLiteral &f = shape.free[k];
+            if (pinned[k])
+                return sql.mid(f.pos, f.len);
+            const QString v = ProbeValue(f, k, round);
+            return f.number ? v : (f.national ? QStringLiteral("N") : QString()) + SqlQuote(v);
+        });
+        rounds[round] = tsql::Translate(probed, *catalog_);
+        if (rounds[round].error || rounds[round].statements.size() != own.statements.size())
+            return nullptr;
+    }
+
+    auto shared = std::make_shared<Shared>();
+    auto templ = std::make_shared<tsql::Batch>(own);
+    std::vector<bool> used(shape.free.size(), false);
+    std::vector<QString> templates;
+    for (size_t s = 0; s < own.statements.size(); ++s) {
+        QString texts[2];
+        std::vector<Bind> binds[2];
+        for (int round = 0; round < 2; ++round) {
+            const tsql::Statement &st = rounds[round].statements[s];
+            if (st.kind != own.statements[s].kind || st.table != own.statements[s].table)
+                return nullptr;
+            const QString &in = st.sqlite;
+            const auto &known = probes[size_t(round)];
+            QString &out = texts[round];
+            auto param = [&](size_t k, Bind::Form form) {
+                binds[round].push_back({k, form});
+                out += QLatin1Char('?') + QString::number(binds[round].size());
+            };
+            const int n = int(in.size());
+            for (int i = 0; i < n;) {
+                const QChar c = in[i];
+                if (c == QLatin1Char('\'')) {
+                    int j = i + 1;
+                    QString value;
+                    while (j < n) {
+                        if (in[j] == QLatin1Char('\'')) {
+                            if (j + 1 < n && in[j + 1] == QLatin1Char('\'')) {
+                                value += QLatin1Char('\'');
+                                j += 2;
+                                continue;
+                            }
+                            break;
+                        }
+                        value += in[j++];
+                    }
+                    const auto hit = known.constFind(value);
+                    if (hit != known.constEnd())
+                        param(hit.value(), shape.free[hit.value()].number ? Bind::NumberText : Bind::Text);
+                    else
+                        out += QStringView(in).mid(i, j - i + 1);
+                    i = j + 1;
+                    continue;
+                }
+                if (c.isDigit() && (i == 0 || !IdentChar(in[i - 1]))) {
+                    int j = i;
+                    while (j < n && (in[j].isDigit() || in[j] == QLatin1Char('.')))
+                        ++j;
+                    const QString number = in.mid(i, j - i);
+                    const auto hit = known.constFind(number);
+                    if (hit != known.constEnd() && shape.free[hit.value()].number && (j == n || !IdentChar(in[j])))
+                        param(hit.value(), Bind::Number);
+                    else
+                        out += number;
+                    i = j;
+                    continue;
+                }
+                out += c;
+                ++i;
+            }
+            // A probe the scan did not take whole was read into something else.
+            for (auto it = known.constBegin(); it != known.constEnd(); ++it)
+                if (out.contains(it.key()))
+                    return nullptr;
+            if (out.contains(QChar(0xE000)) || out.contains(QChar(0xE001)))
+                return nullptr;
+        }
+        if (texts[0] != texts[1] || binds[0].size() != binds[1].size())
+            return nullptr;
+        for (size_t b = 0; b < binds[0].size(); ++b) {
+            if (binds[0][b].literal != binds[1][b].literal || binds[0][b].form != binds[1][b].form)
+                return nullptr;
+            used[binds[0][b].literal] = true;
+        }
+        templates.push_back(texts[0]);
+        shared->binds.push_back(binds[0]);
+    }
+    unused.assign(shape.free.size(), false);
+    bool allUsed = true;
+    for (size_t k = 0; k < used.size(); ++k)
+        if (!used[k] && !pinned[k])
+            unused[k] = true, allUsed = false;
+    if (!allUsed)
+        return nullptr;
+    for (size_t s = 0; s < own.statements.size(); ++s) {
+        const std::vector<Bind> &binds0 = shared->binds[s];
+        // The statement's own translation must be the template with its own literals.
+        QString rendered;
+        const QString &t = templates[s];
+        for (int i = 0; i < t.size();) {
+            if (t[i] == QLatin1Char('?')) {
+                int j = i + 1;
+                while (j < t.size() && t[j].isDigit())
+                    ++j;
+                const Bind &b = binds0[size_t(t.mid(i + 1, j - i - 1).toInt() - 1)];
+                const tsql::FreeLiteral &f = shape.free[b.literal];
+                rendered += b.form == Bind::Number ? f.value : SqlQuote(f.value);
+                i = j;
+                continue;
+            }
+            if (t[i] == QLatin1Char('\'')) {  // a literal that stayed: copied whole
+                int j = i + 1;
+                while (j < t.size() && !(t[j] == QLatin1Char('\'') && !(j + 1 < t.size() && t[j + 1] == QLatin1Char('\''))))
+                    j += t[j] == QLatin1Char('\'') ? 2 : 1;
+                rendered += t.mid(i, j - i + 1);
+                i = j + 1;
+                continue;
+            }
+            rendered += t[i++];
+        }
+        if (rendered != own.statements[s].sqlite)
+            return nullptr;
+        // Both compile, to the same result columns (an unnamed expression
+        // column is named after its text). The template's compiled statement
+        // goes to the statement cache, where its first run takes it; a
+        // statement without result columns is not compiled with its own
+        // literals (only result columns could differ).
+        if (!t.trimmed().isEmpty()) {
+            sqlite3_stmt *a = nullptr, *b = nullptr;
+            const QByteArray tb = t.toUtf8();
+            gCompiles.fetch_add(1, std::memory_order_relaxed);
+            bool same = sqlite3_prepare_v3(db_, tb.constData(), int(tb.size()), SQLITE_PREPARE_PERSISTENT, &b, nullptr)
+                            == SQLITE_OK
+                        && b;
+            if (same && sqlite3_column_count(b) > 0) {
+                const QByteArray ta = own.statements[s].sqlite.toUtf8();
+                gCompiles.fetch_add(1, std::memory_order_relaxed);
+                same = sqlite3_prepare_v2(db_, ta.constData(), int(ta.size()), &a, nullptr) == SQLITE_OK && a
+                       && sqlite3_column_count(a) == sqlite3_column_count(b);
+                for (int c = 0; same && c < sqlite3_column_count(a); ++c) {
+                    const char *na = sqlite3_column_name(a, c), *nb = sqlite3_column_name(b, c);
+                    const char *da = sqlite3_column_decltype(a, c), *db = sqlite3_column_decltype(b, c);
+                    same = na && nb && std::strcmp(na, nb) == 0 && ((!da && !db) || (da && db && std::strcmp(da, db) == 0));
+                }
+                sqlite3_finalize(a);
+            }
+            if (!same) {
+                sqlite3_finalize(b);
+                return nullptr;
+            }
+            if (stmts_.contains(t))
+                sqlite3_finalize(b);
+            else
+                release(t, b);
+        }
+        templ->statements[s].sqlite = t;
+    }
+    for (size_t k = 0; k < pinned.size(); ++k)
+        if (pinned[k])
+            shared->fixed.push_back({k, shape.free[k].value});
+    shared->batch = templ;
+    return shared;
+}
+
+void SqliteEngine::bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape)
+{
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const tsql::FreeLiteral &f = shape.free[binds[i].literal];
+        const int n = int(i + 1);
+        if (binds[i].form != Bind::Number) {
+            const QByteArray v = f.value.toUtf8();
+            sqlite3_bind_text(st, n, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            continue;
+        }
+        bool ok = false;
+        if (!f.real) {
+            const qlonglong v = f.value.toLongLong(&ok);
+            if (ok) {
+                sqlite3_bind_int64(st, n, v);
+                continue;
+            }
+        }
+        sqlite3_bind_double(st, n, f.value.toDouble());
+    }
+}
+
+} // namespace ado::sqlite

@@ -1,0 +1,127 @@
+#pragma once
+// The engine's compiled statements: their cache, the outcome of one, its verb.
+#include "ado/AdoEngine.h"
+
+#include <QHash>
+#include <QString>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+namespace ado::sqlite {
+
+// Statements run through a shared translation, and statements compiled, in this process.
+extern std::atomic<long> gSharedRuns;
+extern std::atomic<long> gCompiles;
+
+// Least-recently-used cache of prepared statements, by text. A statement is
+// lent out by take() and comes back by give(); while lent it is not handed
+// out again (a second one of the text is compiled) nor finalized.
+class StatementCache {
+public:
+    ~StatementCache() { clear(); }
+    bool contains(const QString &sql) const { return map_.find(sql) != map_.end(); }
+    sqlite3_stmt *take(const QString &sql)
+    {
+        auto it = map_.find(sql);
+        if (it == map_.end() || it->second.lent)
+            return nullptr;
+        it->second.lent = true;
+        return it->second.st;
+    }
+    void give(const QString &sql, sqlite3_stmt *st)
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (auto it = map_.find(sql); it != map_.end()) {
+            if (it->second.st != st) {
+                finalize(st);  // the cache keeps one of each text
+                return;
+            }
+            it->second.lent = false;
+            order_.splice(order_.begin(), order_, it->second.at);
+            return;
+        }
+        order_.push_front(sql);
+        map_.emplace(sql, Entry{st, order_.begin(), false});
+        for (auto at = order_.end(); map_.size() > kMax && at != order_.begin();) {
+            --at;
+            auto old = map_.find(*at);
+            if (old->second.lent)
+                continue;
+            finalize(old->second.st);
+            map_.erase(old);
+            at = order_.erase(at);
+        }
+    }
+    void clear()
+    {
+        for (auto it = map_.begin(); it != map_.end();) {
+            if (it->second.lent) {
+                ++it;  // still in use: it comes back through give()
+                continue;
+            }
+            sqlite3_finalize(it->second.st);
+            order_.erase(it->second.at);
+            it = map_.erase(it);
+        }
+        columns_.clear();
+    }
+
+    // The result columns of a statement of this cache, as read from it the
+    // first time: null when not known yet, or when the engine compiled the
+    // statement again since (a schema change can change its columns).
+    const std::vector<Column> *columns(sqlite3_stmt *st) const
+    {
+        auto it = columns_.find(st);
+        if (it == columns_.end() || it->second.compiles != sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0))
+            return nullptr;
+        return &it->second.columns;
+    }
+    void keepColumns(sqlite3_stmt *st, const std::vector<Column> &columns)
+    {
+        columns_[st] = {sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), columns};
+    }
+
+private:
+    void finalize(sqlite3_stmt *st)
+    {
+        columns_.erase(st);
+        sqlite3_finalize(st);
+    }
+    struct KnownColumns {
+        int compiles = 0;  // the statement's recompile count when they were read
+        std::vector<Column> columns;
+    };
+    std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
+    static constexpr size_t kMax = 256;
+    struct Entry {
+        sqlite3_stmt *st;
+        std::list<QString>::iterator at;  // in order_, most recently given first
+        bool lent;
+    };
+    std::list<QString> order_;
+    std::unordered_map<QString, Entry> map_;
+};
+
+// Outcome of running or compiling one statement.
+struct Failure {
+    long native = 0;
+    QString description;
+    QString sqlState;
+    bool terminatesStatement = false;  // the batch goes on (after 3621)
+};
+
+// The first word of a statement, in capitals.
+QString FirstWord(const QString &sql);
+
+// The verbs the run of every statement asks about.
+enum class Verb { Other, Select, Insert, Update, Delete, Replace, With, Create, Alter, Drop };
+
+// FirstWord as a verb, read in place for the usual ASCII word.
+Verb VerbOf(const QString &sql);
+
+} // namespace ado::sqlite
