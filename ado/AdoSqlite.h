@@ -77,11 +77,8 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
 QStringList IntegrityCheck(const QString &file);
 
 // Where a file lives on the disk (device and inode); nothing when there is
-// no such file. With HasDatabaseHeader (the file still starts as a database:
-// not emptied, not overwritten), tells a connection whether its file is
-// still the one it opened.
+// no such file.
 std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file);
-bool HasDatabaseHeader(const QString &file);
 
 // Reads a date in one of the forms the program writes: ISO ("yyyy-mm-dd[ hh:mm[:ss[.fff]]]",
 // also with "T"), "yyyymmdd[ hh:mm[:ss]]", day first "d/m/yy[yy][ h:mm[:ss]]"

@@ -1,6 +1,7 @@
 #include "ado/sqlite/Engine.h"
 
 #include <QFile>
+#include <cstring>
 #include <QRegularExpression>
 
 namespace ado::sqlite {
@@ -173,12 +174,26 @@ void SqliteEngine::close()
     tranCount_ = 0;
 }
 
+bool SqliteEngine::startsAsDatabase() const
+{
+    // Read through the engine's own handle: opening and closing another
+    // descriptor on the file would drop the process's locks on it.
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return true;
+    sqlite3_int64 size = 0;
+    char header[16] = {};
+    return f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= qint64(sizeof header) &&
+           f->pMethods->xRead(f, header, int(sizeof header), 0) == SQLITE_OK &&
+           std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
 void SqliteEngine::checkFile(ado::Errors &errors)
 {
     if (!db_)
         return;
     if (!fileGone_) {
-        if (fileIdentity_ && FileIdentity(file_) == fileIdentity_ && HasDatabaseHeader(file_))
+        if (fileIdentity_ && FileIdentity(file_) == fileIdentity_ && startsAsDatabase())
             return;
         fileGone_ = true;
         if (!sqlite3_get_autocommit(db_))

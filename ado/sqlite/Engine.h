@@ -132,6 +132,8 @@ private:
     // (the commit included) nowhere, so the call fails, as does every later
     // one, and the program is told once (ado::NotifyFileChanged).
     void checkFile(ado::Errors &errors);
+    // Whether the open file is not emptied and still starts as a database.
+    bool startsAsDatabase() const;
 
     ado::Error toError(const Failure &f) const
     {

@@ -228,17 +228,6 @@ std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file)
     return std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino));
 }
 
-bool HasDatabaseHeader(const QString &file)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char header[16] = {};
-    const ssize_t got = ::pread(fd, header, sizeof header, 0);
-    ::close(fd);
-    return got == ssize_t(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0;
-}
-
 QStringList IntegrityCheck(const QString &file)
 {
     if (!QFileInfo(file).isSymLink() && !QFileInfo::exists(file))
