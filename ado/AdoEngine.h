@@ -151,4 +151,12 @@ bool TakeLostLinkCall();
 bool TakeLostLinkOpen();
 ado::Error LostLinkError();
 
+// Called once per connection when the embedded database file it works on was
+// removed, replaced or truncated behind it: whatever it wrote since is lost
+// and it takes no more statements. The program shows its box and ends there;
+// without a handler (the database tool) the calls only fail.
+using FileChangedHandler = std::function<void(const QString &database, const QString &file)>;
+void SetFileChangedHandler(FileChangedHandler handler);
+void NotifyFileChanged(const QString &database, const QString &file);
+
 } // namespace ado

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 struct sqlite3;
 
@@ -70,14 +71,14 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
 // problem when it cannot (a file another program holds locked is none).
 std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db);
 
-// After the program closed `file`: its version as left is known sound, so
-// the next open (in this process or the next) does not check it again.
-void NoteFileLeftSound(const QString &file);
-
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.
 // Raises nothing; a file that cannot be inspected gives its problem's words.
 QStringList IntegrityCheck(const QString &file);
+
+// Where a file lives on the disk (device and inode); nothing when there is
+// no such file.
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file);
 
 // Reads a date in one of the forms the program writes: ISO ("yyyy-mm-dd[ hh:mm[:ss[.fff]]]",
 // also with "T"), "yyyymmdd[ hh:mm[:ss]]", day first "d/m/yy[yy][ h:mm[:ss]]"

@@ -1165,4 +1165,23 @@ std::shared_ptr<Recordset> Command::Execute(long *recordsAffected)
     return cnn.Execute(sql, recordsAffected);
 }
 
+namespace {
+FileChangedHandler &FileChangedHook()
+{
+    static FileChangedHandler hook;
+    return hook;
+}
+} // namespace
+
+void SetFileChangedHandler(FileChangedHandler handler)
+{
+    FileChangedHook() = std::move(handler);
+}
+
+void NotifyFileChanged(const QString &database, const QString &file)
+{
+    if (const FileChangedHandler &hook = FileChangedHook())
+        hook(database, file);
+}
+
 } // namespace ado

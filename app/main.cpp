@@ -1,6 +1,8 @@
 // The program's entry. The main window is the storeroom's start-up window:
 // its load starts the program (parameter line, connection, log-in) and its
 // unload shuts it down and ends the process.
+#include "ado/AdoEngine.h"
+#include "db/ArchivoCambiado.h"
 #include "items/FrmArtAlta.h"
 #include "lookup/Consultas_Stock.h"
 #include "mail/FrmEnviar.h"
@@ -36,6 +38,8 @@ int main(int argc, char **argv)
     FrmArtAlta::ReplicaArticulo = ModGruposEmp::ReplicaArticulo;
     // F2 in the draft basket hands its rows to the stock movement window.
     stockform::InstalaBorrador();
+    // A database file replaced or truncated under the program ends it with a box.
+    ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
     FrmQuelvo w;
     // A logout or a service stop closes the window as "Salir" does: the exit
     // time is written and the connections close, undoing unfinished work. A

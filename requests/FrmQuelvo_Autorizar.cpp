@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <memory>
 
@@ -191,6 +192,13 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
     const bool nuevo = Estado.isNull();
     if (nuevo)
         Estado = new FrmStatus(this);
+    // While the run uses the window, closing it asks the run to stop between
+    // two requests; the window goes when the run ends.
+    Estado->EmpiezaProceso();
+    const auto termina = qScopeGuard([this] {
+        if (Estado)
+            Estado->TerminaProceso();
+    });
     vb::Move(Estado, 0, 0);
     Estado->pCanPasos = qint16(SolicitudesLeidas.size());  // the requests and "Finalizando"
 
@@ -214,13 +222,22 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
             return false;
         gBaseDatos().CierraRecordset(rs);
     }
+    // Not kept above the other windows: the stock window and the questions
+    // the run opens must never be hidden under it.
+    FormSiempreVisible(Estado, false);
     Estado->show();
-    FormSiempreVisible(Estado, true);
 
     // Second pass: each open request goes to the stock movement window.
     for (int i = 1; i < SolicitudesLeidas.size(); ++i) {
         const QString nro = NumeroColector(SolicitudesLeidas[i]);
         const QString paso = QStringLiteral("Solicitud ") + nro;
+        if (Estado->Detenida()) {
+            // What was saved stays saved; the operator learns what was not reached.
+            ui::MsgBox(QStringLiteral("Confirmación desde el colector detenida por el operador: la Solicitud ") + nro +
+                           QStringLiteral(" y las siguientes no se procesaron."),
+                       ui::vbInformation, QStringLiteral("Aviso al operador"));
+            return true;
+        }
         ado::Recordset rs;
         bool seguir = true;
         if (!vb::RunSteps(

@@ -6,8 +6,11 @@
 #include "vb/VbError.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -66,6 +69,7 @@ void FrmStatus::AgregarPaso(const QString &Paso)
         it->setIcon(0, ImageList1[0]);
         it->setData(0, kIconoRole, 1);
         it->SetSubItems(1, Paso);
+        it->setToolTip(1, Paso);
         it->SetSubItems(2, QStringLiteral("En Espera"));
     };
     try {
@@ -75,6 +79,30 @@ void FrmStatus::AgregarPaso(const QString &Paso)
         Form_Load();
         agrega();
     }
+    AjustaAncho(Paso);
+}
+
+void FrmStatus::AjustaAncho(const QString &Paso)
+{
+    // Only the new step is measured: a file of many requests adds its
+    // steps in linear time.
+    const int margen = 2 * (Lvw1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lvw1) + 1) + 4;
+    const int texto = Lvw1->fontMetrics().horizontalAdvance(Paso) + margen;
+    if (texto > Lvw1->columnWidth(1))
+        Lvw1->setColumnWidth(1, texto);
+    int columnas = 0;
+    for (int i = 0; i < Lvw1->columnCount(); ++i)
+        columnas += Lvw1->columnWidth(i);
+    const int lista = columnas + 2 * Lvw1->frameWidth() + Lvw1->verticalScrollBar()->sizeHint().width();
+    if (lista <= Lvw1->width())
+        return;
+    const int bordes = width() - Lvw1->width();
+    int ancho = lista + bordes;
+    if (const QScreen *pantalla = screen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width());
+    setFixedWidth(std::max(ancho, width()));
+    Lvw1->resize(width() - bordes, Lvw1->height());
+    CmdCerrar->resize(Lvw1->width(), CmdCerrar->height());
 }
 
 void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
@@ -133,4 +161,46 @@ int FrmStatus::FilaDe(const QString &Paso) const
 void FrmStatus::CmdCerrar_Click()
 {
     close();
+}
+
+void FrmStatus::Detiene()
+{
+    detenida_ = true;
+    hide();
+}
+
+void FrmStatus::closeEvent(QCloseEvent *e)
+{
+    // The caller still uses the window: it stops between two steps instead.
+    if (enCurso_) {
+        Detiene();
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void FrmStatus::reject()
+{
+    if (enCurso_) {
+        Detiene();
+        return;
+    }
+    QDialog::reject();
+}
+
+void FrmStatus::EmpiezaProceso()
+{
+    enCurso_ = true;
+    detenida_ = false;
+    // Hidden by the operator, it must outlive the run that still uses it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void FrmStatus::TerminaProceso()
+{
+    enCurso_ = false;
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    if (detenida_)
+        close();
 }

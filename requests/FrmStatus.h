@@ -41,12 +41,32 @@ public:
     void StatusPaso(const QString &Paso, qint16 Status);
     void CmdCerrar_Click();
 
+    // The caller works through the steps between these two calls. Closing
+    // the window meanwhile (Escape, "Cerrar", the title bar) only hides it
+    // and asks the caller to stop: the window stays alive until the caller
+    // ends the run, which then closes it.
+    void EmpiezaProceso();
+    void TerminaProceso();
+    // True when the operator closed the window during the run.
+    bool Detenida() const { return detenida_; }
+
     // The state code of a step's icon (0 when the text is not listed).
     qint16 IconoPaso(const QString &Paso) const;
     // The percentage last drawn on the bar (0 before the first).
     double Progreso() const { return progreso_; }
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
 private:
+    void Detiene();
+    // Widens the "Paso" column to its longest text and the window with it
+    // (never past the screen), so every step, an error's reason included,
+    // reads whole.
+    void AjustaAncho(const QString &Paso);
+    bool enCurso_ = false;
+    bool detenida_ = false;
     // The row of a listed step, so that a file of many requests adds and
     // finds its steps in constant time; checked against the list on use.
     int FilaDe(const QString &Paso) const;

@@ -203,25 +203,30 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
         const QString nombre = EnLista(tabla, conMarca) ? QStringLiteral("@admin_") + tabla : tabla;
         ado::Recordset destino;
         bool existe = false;
-        if (!vb::RunSteps({[&] {
-                               gBaseGrupo().AbrirRecordset(QStringLiteral("SELECT * FROM ") + nombre + condicion, destino,
-                                                           nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1,
-                                                           true);
-                           },
-                           [&] { existe = !destino.EOF_(); }},
-                          reporter))
+        // A read that did not open was told to the operator by the open itself,
+        // whatever the answer: the operation ends there instead of failing
+        // again on the closed recordset.
+        const auto lee = [&](DB_Dll &base, const QString &sql, ado::Recordset &rs) {
+            return vb::RunSteps({[&] {
+                                    base.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly,
+                                                        -1, true);
+                                }},
+                                reporter) &&
+                   rs.State() == ado::adStateOpen;
+        };
+        if (!lee(gBaseGrupo(), QStringLiteral("SELECT * FROM ") + nombre + condicion, destino) ||
+            !vb::RunSteps({[&] { existe = !destino.EOF_(); }}, reporter))
             return false;
         bool sigue = true;
         if (!existe && permite(0)) {
             // One INSERT per source row, so no matching row is lost.
             ado::Recordset origen;
-            sigue = vb::RunSteps(
+            sigue = lee(gBaseDatos(),
+                        QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM [") + gBaseDatos().gDBName +
+                            QStringLiteral("].DBO.") + tabla + condicion,
+                        origen) &&
+                    vb::RunSteps(
                 {[&] {
-                     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM [") +
-                                                     gBaseDatos().gDBName + QStringLiteral("].DBO.") + tabla + condicion,
-                                                 origen, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-                 },
-                 [&] {
                      QStringList inserciones;
                      while (!origen.EOF_()) {
                          app::DoEvents();
@@ -246,12 +251,9 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
         } else if (existe && permite(1)) {
             ado::Recordset origen;
             QString asignaciones;
-            sigue = vb::RunSteps(
+            sigue = lee(gBaseDatos(), QStringLiteral("SELECT * FROM  ") + tabla + condicion, origen) &&
+                    vb::RunSteps(
                 {[&] {
-                     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM  ") + tabla + condicion, origen, nullptr,
-                                                 ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-                 },
-                 [&] {
                      if (origen.EOF_())
                          return;
                      static const QStringList fuera{"ID", "IMAGE", "IMAGEN", "OBSERVACIONES", "DescripcionAdicional"};
@@ -351,6 +353,23 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
                       [&] { hayPuntos = tpv.State() == ado::adStateOpen && !tpv.EOF_(); }},
                       reporter))
         return;
+    // Ends the operation after the operator chose to: the point of sale being
+    // written did not take the change, and none after it was visited, so each
+    // of them is marked pending and the change reaches it later.
+    const auto termina = [&](const QString &codigo, bool toma) {
+        if (toma) {
+            vb::TrySilently([&] { ModGlobal::MarcaDesconectado(codigo); });
+            vb::TrySilently([&] { MarcaPendiente(codigo, Tabla); });
+        }
+        vb::TrySilently([&] {
+            for (tpv.MoveNext(); !tpv.EOF_(); tpv.MoveNext())
+                vb::TrySilently([&] {
+                    if (TomaTabla(tpv, Tabla))
+                        MarcaPendiente(sincro::Texto(tpv.Value(QStringLiteral("CODIGO"))), Tabla);
+                });
+        });
+        vb::TrySilently([&] { gBaseDatos().CierraRecordset(tpv); });
+    };
     while (hayPuntos && !tpv.EOF_()) {
         QString codigo, servidor, base, descripcion;
         bool toma = false, responde = false;
@@ -367,8 +386,10 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
                                       servidor, base, DB_Dll::LoginUserFor(base), DB_Dll::LoginPasswordFor(base),
                                       codigo, QString());
                           }},
-                          reporter))
+                          reporter)) {
+            termina(codigo, toma);
             return;
+        }
         if (toma && !responde) {
             ui::MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") + descripcion, ui::vbInformation,
                        QStringLiteral("Aviso al operador"));
@@ -379,11 +400,15 @@ void ActualizaGEmpresas(QString &Tabla, long Accion, const QString &Valor1, cons
                                   gBaseRemota().gCnn().Close();
                                   gBaseRemota().gOpenFlag = false;
                               }},
-                              reporter))
+                              reporter)) {
+                termina(codigo, toma);
                 return;
+            }
             bool recibido = false;
-            if (!Replica(cambio, QStringLiteral("111"), ModGlobal::ServidorDeCadena(servidor.trimmed()), base, recibido))
+            if (!Replica(cambio, QStringLiteral("111"), ModGlobal::ServidorDeCadena(servidor.trimmed()), base, recibido)) {
+                termina(codigo, toma);
                 return;
+            }
             // A point of sale that answered but did not take the change (it
             // did not open, refused a statement or timed out) is marked as an
             // unreachable one is, so the change is sent again.

@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -59,15 +58,6 @@ std::optional<QByteArray> ReadBatch(QFile &f)
             return std::nullopt;
         bytes.append(buffer, n);
     }
-}
-
-// The identity of a database file, to tell when it was removed or replaced.
-std::optional<std::pair<dev_t, ino_t>> FileIdentity(const QString &file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return std::nullopt;
-    return std::make_pair(st.st_dev, st.st_ino);
 }
 
 // The embedded database file a connection string names, when it names one.
@@ -146,7 +136,7 @@ int main(int argc, char **argv)
             return Usage();
         if (!ado::sqlite::IsPlainDatabaseName(args[1], args[2])) {
             err << "Invalid database name \"" << args[2] << "\": a database is a name, not a path." << Qt::endl;
-            return 2;
+            return kCannotRun;
         }
         const QString file = ado::EmbeddedDatabasePath(args[1], args[2]);
         const QStringList findings = ado::sqlite::IntegrityCheck(file);
@@ -159,10 +149,16 @@ int main(int argc, char **argv)
     if (args[0] == QLatin1String("--create")) {
         if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != QLatin1String("--demo")))
             return Usage();
-        // Nor a name a plain connection string cannot carry or a shell would expand.
+        // A name that is a path, or one a plain connection string cannot carry
+        // or a shell would expand, is a refused command line.
+        if (!ado::sqlite::IsPlainDatabaseName(args[1], args[2])) {
+            err << "Invalid database name \"" << args[2] << "\" of server \"" << args[1]
+                << "\": a database is a name, not a path." << Qt::endl;
+            return kCannotRun;
+        }
         if (args[2].contains(QLatin1Char(';')) || args[2].contains(QLatin1Char('*'))) {
             err << "Invalid database name \"" << args[2] << "\": a database is a plain name (no \";\" or \"*\")." << Qt::endl;
-            return kErrors;
+            return kCannotRun;
         }
         try {
             ado::CreateEmbeddedDatabase(args[1], args[2], args.size() == 4);
@@ -220,7 +216,8 @@ int main(int argc, char **argv)
     }
     const bool opened = cnn.State() == ado::adStateOpen;
     const QString file = opened ? EmbeddedFile(args[0]) : QString();
-    const auto identity = file.isEmpty() ? std::nullopt : FileIdentity(file);
+    // The file's identity, to tell when it was removed or replaced.
+    const auto identity = file.isEmpty() ? std::nullopt : ado::sqlite::FileIdentity(file);
     bool gone = false;
     if (opened) {
         cnn.Errors().Clear();
@@ -248,7 +245,7 @@ int main(int argc, char **argv)
     }
     // What the engine wrote to a file removed (or replaced) meanwhile is lost
     // with it: the batch did not run on the database, whatever it reported.
-    if (identity && FileIdentity(file) != identity) {
+    if (identity && ado::sqlite::FileIdentity(file) != identity) {
         gone = true;
         cnn.Errors().Add(ado::ProviderError(
             5120, QStringLiteral("The file of the database was removed while the batch ran: %1").arg(file)));

@@ -1,6 +1,7 @@
 #include "ado/sqlite/Engine.h"
 
 #include <QFile>
+#include <cstring>
 #include <QRegularExpression>
 
 namespace ado::sqlite {
@@ -163,16 +164,48 @@ void SqliteEngine::close()
     viewBases_.clear();
     editTables_.clear();
     if (db_) {
+        // The version left is recorded sound only by the check of the next
+        // open: a page damaged meanwhile is found there.
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        // What this connection wrote is the program's own: the version it
-        // leaves needs no new check at the next open.
-        if (!sawDamage_)
-            NoteFileLeftSound(file_);
     }
     file_.clear();
-    sawDamage_ = false;
+    fileIdentity_.reset();
+    fileGone_ = false;
     tranCount_ = 0;
+}
+
+bool SqliteEngine::startsAsDatabase() const
+{
+    // Read through the engine's own handle: opening and closing another
+    // descriptor on the file would drop the process's locks on it.
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return true;
+    sqlite3_int64 size = 0;
+    char header[16] = {};
+    return f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= qint64(sizeof header) &&
+           f->pMethods->xRead(f, header, int(sizeof header), 0) == SQLITE_OK &&
+           std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
+void SqliteEngine::checkFile(ado::Errors &errors)
+{
+    if (!db_)
+        return;
+    if (!fileGone_) {
+        if (fileIdentity_ && FileIdentity(file_) == fileIdentity_ && startsAsDatabase())
+            return;
+        fileGone_ = true;
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        tranCount_ = 0;
+        NotifyFileChanged(database_, file_);
+    }
+    throw Raise(errors, ProviderError(5120,
+                                      QStringLiteral("The file of database '%1' was removed, replaced or truncated while it was open (%2): "
+                                                     "what was written since is lost.").arg(database_, file_),
+                                      QStringLiteral("HY000")));
 }
 
 void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
@@ -205,6 +238,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     db_ = h;
     file_ = file;
     database_ = db;
+    fileIdentity_ = FileIdentity(file_);
     busyMs_ = BusyMs();
     sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
     startCall();

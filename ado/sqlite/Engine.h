@@ -87,6 +87,7 @@ public:
     long beginTrans(ado::Errors &errors) override
     {
         startCall();
+        checkFile(errors);
         endSchemaHold();
         Failure f;
         if (!begin(f))
@@ -96,6 +97,7 @@ public:
     void commitTrans(ado::Errors &errors) override
     {
         startCall();
+        checkFile(errors);
         endSchemaHold();
         Failure f;
         if (!commit(f))
@@ -138,6 +140,13 @@ public:
 
 private:
     void openFile(const QString &db, ado::Errors &errors);
+    // Before each call: the file must still be the one opened, whole. One
+    // removed, replaced by another or emptied would take the call's writes
+    // (the commit included) nowhere, so the call fails, as does every later
+    // one, and the program is told once (ado::NotifyFileChanged).
+    void checkFile(ado::Errors &errors);
+    // Whether the open file is not emptied and still starts as a database.
+    bool startsAsDatabase() const;
 
     ado::Error toError(const Failure &f) const
     {
@@ -304,7 +313,9 @@ private:
 
     sqlite3 *db_ = nullptr;
     QString file_;
-    mutable bool sawDamage_ = false;  // the file was found damaged while open
+    // The file as opened, to tell when it is removed, replaced or emptied.
+    std::optional<std::pair<quint64, quint64>> fileIdentity_;
+    bool fileGone_ = false;
     QString server_;
     QString database_;
     int tranCount_ = 0;

@@ -131,7 +131,6 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        sawDamage_ = true;
         return {824, QStringLiteral("The file of database '%1' is damaged: %2.").arg(database_, msg), QStringLiteral("HY000"), false};
     case SQLITE_IOERR:
         return {823, QStringLiteral("The operating system returned an error reading or writing the file of database '%1': %2.").arg(database_, msg),

@@ -24,6 +24,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             return m->second;
         }
     }
+    checkFile(errors);
     const SchemaHold hold{schemaHeld_ ? nullptr : this};
     noticeSchemaChanges(errors);
     // The whole batch is translated before anything runs: an error anywhere

@@ -220,17 +220,12 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
     return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
 }
 
-void NoteFileLeftSound(const QString &file)
+std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file)
 {
-    const QString before = ReadVouch(file);
-    const QString version = FileVersion(file);
-    if (version.isEmpty() || version == before)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(CheckedMutex());
-        CheckedVersions().insert(version);
-    }
-    WriteVouch(file, version);
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file).constData(), &sb) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino));
 }
 
 QStringList IntegrityCheck(const QString &file)

@@ -2,6 +2,7 @@
 #include "ado/AdoSqlite.h"
 #include "ado/sqlite/Collation.h"
 #include "ado/sqlite/Dates.h"
+#include "ado/tsql/Tsql.h"
 
 #include <QDateTime>
 
@@ -151,6 +152,7 @@ void RegisterExtensions(sqlite3 *db)
     sqlite3_create_function(db, "panol_isodate", 1, det, nullptr, IsoDateFunc, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, det, nullptr, LikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, det, nullptr, LikeFunc, nullptr, nullptr);
+    tsql::RegisterFunctions(db);
 }
 
 } // namespace ado::sqlite

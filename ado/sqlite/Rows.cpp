@@ -297,6 +297,7 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
                                             ado::Errors &errors)
 {
     startCall();
+    checkFile(errors);
     endSchemaHold();  // the recordset's editing writes
     Failure f;
     sqlite3_stmt *st = prepare(sql, f);

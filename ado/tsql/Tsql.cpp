@@ -291,6 +291,22 @@ struct Out {
     const ColumnInfo *col = nullptr;  // the column a bare reference names
 };
 
+// A text operand of arithmetic as a number: a numeric literal folded, any
+// other text through panol_num, which raises the server's conversion error
+// for a text that is no number. The other operand gives the target type.
+QString toNumber(const Out &text, const Out &other)
+{
+    QString n;
+    if (text.lit && numericText(text.lit->text, n))
+        return n;
+    bool decimal = false;
+    if (!other.number.isEmpty())
+        decimal = other.number.contains(QLatin1Char('.')) || other.number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    else if (other.col)
+        decimal = !isIntType(other.col->declType.section(QLatin1Char('('), 0, 0).trimmed().toUpper());
+    return QStringLiteral("panol_num(%1, %2)").arg(text.s, decimal ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 bool isBit(const ColumnInfo *c)
 {
     return c && c->declType.trimmed().startsWith(QLatin1String("bit"), Qt::CaseInsensitive);
@@ -720,16 +736,16 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                 o.ty = Ty::Text;
                 return o;
             }
-            if (l.ty == Ty::Text && l.lit) {
-                QString n;
-                if (numericText(l.lit->text, n))
-                    l.s = n;
-            }
-            if (r.ty == Ty::Text && r.lit) {
-                QString n;
-                if (numericText(r.lit->text, n))
-                    r.s = n;
-            }
+        }
+        // Arithmetic on a text converts it as the server does: a numeric text
+        // gives its number, any other text ends the batch (245, or 8114 when
+        // the other side is a decimal number).
+        if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
+            || op == QLatin1String("/") || op == QLatin1String("%")) {
+            if (l.ty == Ty::Text && r.ty != Ty::Date)
+                l.s = toNumber(l, r);
+            if (r.ty == Ty::Text && l.ty != Ty::Date)
+                r.s = toNumber(r, l);
         }
         if (op == QLatin1String("||")) {
             o.ty = Ty::Text;
@@ -1549,6 +1565,47 @@ Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog
     }
     TranslatePieces(text, from, toks, pieces, catalog, b);
     return b;
+}
+
+namespace {
+
+// panol_num(x, decimal): x as a number for arithmetic. NULL and numbers pass;
+// a numeric text ('0012', ' 1.5 ', '' as 0) gives its number; any other text
+// raises the server's conversion error, which ends the batch.
+void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_value(ctx, v);
+        return;
+    default:
+        break;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    QString n;
+    if (!numericText(text, n)) {
+        const QByteArray msg = sqlite3_value_int(argv[1])
+            ? QByteArrayLiteral("8114|Error converting data type varchar to numeric.")
+            : QStringLiteral("245|Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), int(msg.size()));
+        return;
+    }
+    bool ok = false;
+    const qlonglong whole = n.contains(QLatin1Char('.')) ? 0 : n.toLongLong(&ok);
+    if (ok)
+        sqlite3_result_int64(ctx, whole);
+    else
+        sqlite3_result_double(ctx, n.toDouble());
+}
+
+} // namespace
+
+void RegisterFunctions(sqlite3 *db)
+{
+    sqlite3_create_function(db, "panol_num", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NumFunc, nullptr, nullptr);
 }
 
 } // namespace tsql

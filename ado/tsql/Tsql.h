@@ -15,6 +15,9 @@
 //               fn_solo_fecha(d)           -> 'yyyy-mm-dd 00:00:00' (date part of d)
 //               like(pattern, value)       -> override with the dialect's LIKE
 //               like(pattern, value, esc)     ([abc] classes, SUITE comparison)
+//               panol_num(x, decimal)      -> a text operand of arithmetic as a number; a text
+//                                             that is no number raises 245 (8114 when decimal)
+//                                             (RegisterFunctions below provides it)
 //   built-ins   ifnull, substr, length, strftime, ltrim, rtrim, upper, lower, replace,
 //               abs, round, coalesce, max, min, sum, avg, count, last_insert_rowid, changes, cast
 //               Unknown function names pass through unchanged (after dropping an owner, dbo.f()).
@@ -26,6 +29,8 @@
 #include <QString>
 #include <optional>
 #include <vector>
+
+struct sqlite3;
 
 namespace tsql {
 
@@ -109,5 +114,9 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
 // in the stored form 'yyyy-mm-dd hh:mm:ss'. On failure returns nothing and sets
 // native to 241 (not a date) or 242 (out of range).
 std::optional<QString> DateLiteral(const QString &text, long *native = nullptr);
+
+// Registers on a connection the functions the generated text calls that
+// belong to the translation itself (panol_num).
+void RegisterFunctions(sqlite3 *db);
 
 } // namespace tsql

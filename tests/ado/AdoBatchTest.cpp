@@ -523,6 +523,58 @@ TEST_F(AdoBatch, TextThatIsNoNumberEndsTheBatch)
     EXPECT_EQ(rs->Fields()[1].Value, QVariant(0));
 }
 
+// Arithmetic on a text converts it as the server does: a numeric text gives
+// its number, any other text ends the batch with the conversion error.
+TEST_F(AdoBatch, ArithmeticOnATextThatIsNoNumberEndsTheBatch)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, N) VALUES ('7', 1)") + CR
+                   + QStringLiteral("INSERT INTO T_NOTE (TEXTO, N) VALUES ('x', 2)"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    struct Caso {
+        const char *expresion;
+        long error;          // 0: no error
+        const char *valor;   // the result read back when no error
+    } casos[] = {
+        {"'A' + 1", 245, ""},
+        {"1 + 'A'", 245, ""},
+        {"'A' - 1", 245, ""},
+        {"'A' * 2", 245, ""},
+        {"'A' + 1.5", 8114, ""},
+        {"(SELECT TEXTO FROM T_NOTE WHERE N = 2) + 1", 245, ""},
+        {"'0012' + 1", 0, "13"},
+        {"' 12 ' + 1", 0, "13"},
+        {"'' + 1", 0, "1"},
+        {"'2.5' * 2", 0, "5"},
+        {"'-3' + 1", 0, "-2"},
+        {"'A' + 'B'", 0, "AB"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.expresion);
+        cnn->Errors().Clear();
+        std::shared_ptr<ado::Recordset> rs;
+        Exec(*cnn, QStringLiteral("SELECT %1 AS V").arg(QLatin1String(c.expresion)), &rs);
+        if (c.error) {
+            EXPECT_EQ(Natives(*cnn), (std::vector<long>{c.error}));
+            continue;
+        }
+        ASSERT_EQ(cnn->Errors().Count(), 0);
+        ASSERT_TRUE(rs && !rs->EOF_());
+        EXPECT_EQ(rs->Fields()[0].Value.toString(), QString::fromLatin1(c.valor));
+    }
+    cnn->Errors().Clear();
+    // A column: its numeric rows convert; a row that does not ends the batch,
+    // and what followed it never runs.
+    auto rs = cnn->Execute(QStringLiteral("SELECT TEXTO + 1 FROM T_NOTE WHERE N = 1"));
+    EXPECT_EQ(rs->Fields()[0].Value.toInt(), 8);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('A','1')") + CR
+                   + QStringLiteral("UPDATE T_NOTE SET N = TEXTO + 1") + CR
+                   + QStringLiteral("INSERT INTO T_CTROL (TC,NUMERO) VALUES ('B','2')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{245}));
+    EXPECT_TRUE(cnn->Errors()[0].Description.contains(QLatin1String("'x'"))) << cnn->Errors()[0].Description.toStdString();
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CTROL")), 1);
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT SUM(N) FROM T_NOTE")), 3);  // the failed UPDATE changed no row
+}
+
 TEST_F(AdoBatch, TextsCompareAndSortAsOnTheServer)
 {
     const char *words[] = {"oso", "Pañol", "abeja", "Ñandú", "Panol", "Ábaco", "nube", "Nada"};

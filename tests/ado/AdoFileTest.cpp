@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -136,9 +138,8 @@ TEST_F(AdoFile, ADamagedOrUnreadableFileFailsTheOpenOnceAndStaysAsItWas)
 }
 
 // The full check reads every page: it runs once per version of the file,
-// and the version the program leaves when it closes the file is known sound
-// at the next start. A file changed behind the program's back is checked
-// again when it is opened.
+// and only a version a check passed is recorded sound. A file changed since,
+// by the program or behind its back, is checked again when it is opened.
 TEST_F(AdoFile, TheFileIsCheckedOncePerVersionAndAgainAfterAChangeBehindTheProgramsBack)
 {
     const QString marca = db.FilePath() + QStringLiteral("-verificado");
@@ -171,6 +172,90 @@ TEST_F(AdoFile, TheFileIsCheckedOncePerVersionAndAgainAfterAChangeBehindTheProgr
         ADD_FAILURE() << "opened a damaged file";
     } catch (const vb::Error &e) {
         EXPECT_EQ(e.NativeError, 926);
+    }
+}
+
+// A page damaged while the program has the file open is not taken for sound
+// when the program closes it: the next open checks the file and refuses it.
+TEST_F(AdoFile, APageDamagedWhileTheFileIsOpenIsFoundAtTheNextOpen)
+{
+    const int root = RootPage(db.FilePath(), "T_DATO");
+    {
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+        QFile f(db.FilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(root - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+        f.close();
+        cnn.Close();
+    }
+    ado::Connection cnn;
+    try {
+        cnn.Open(db.ConnectionString());
+        ADD_FAILURE() << "opened a file damaged while it was open";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 926);
+    }
+    EXPECT_NE(ado::sqlite::IntegrityCheck(db.FilePath()), QStringList{QStringLiteral("ok")});
+}
+
+// The file removed, replaced by another or emptied while a connection has it
+// open: the next call fails instead of writing nowhere, every later one too,
+// and the program is told once.
+TEST_F(AdoFile, AFileRemovedReplacedOrEmptiedWhileOpenTakesNoMoreWrites)
+{
+    const struct {
+        const char *nombre;
+        std::function<void(const QString &)> cambia;
+    } casos[] = {
+        {"removed", [](const QString &file) { QFile::remove(file); }},
+        {"replaced",
+         [this](const QString &file) {
+             const QString copia = file + QStringLiteral(".copia");
+             Write(copia, sound);
+             ASSERT_EQ(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(file).constData()), 0);
+         }},
+        {"emptied", [](const QString &file) { QFile(file).resize(0); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList avisos;
+        ado::SetFileChangedHandler([&](const QString &base, const QString &file) { avisos << base + "|" + file; });
+        {
+            auto cnn = db.Open();
+            cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'antes')"));
+            c.cambia(db.FilePath());
+            for (const char *sql : {"INSERT INTO T_DATO (ID, TEXTO) VALUES (402, 'despues')", "SELECT COUNT(*) FROM T_DATO"}) {
+                cnn->Errors().Clear();
+                try {
+                    cnn->Execute(QString::fromLatin1(sql));
+                    ADD_FAILURE() << "ran on a file that is gone: " << sql;
+                } catch (const vb::Error &e) {
+                    EXPECT_EQ(e.NativeError, 5120);
+                }
+                ASSERT_EQ(cnn->Errors().Count(), 1);
+                EXPECT_TRUE(cnn->Errors()[0].Description.contains(QStringLiteral("removed, replaced or truncated")))
+                    << cnn->Errors()[0].Description.toStdString();
+            }
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_EQ(avisos[0], db.Database() + "|" + db.FilePath());
+        }
+        ado::SetFileChangedHandler(nullptr);
+        // The file as it now stands holds nothing written after the change
+        // (an emptied one does not even open).
+        try {
+            ado::Connection otra;
+            otra.Open(db.ConnectionString());
+            EXPECT_EQ(otra.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID = 402"))->Value(0).toInt(), 0);
+        } catch (const vb::Error &e) {
+            EXPECT_NE(std::string(c.nombre), "replaced") << e.Description.toStdString();
+        }
+        // The sound file back for the next case.
+        QFile::remove(db.FilePath() + QStringLiteral("-wal"));
+        QFile::remove(db.FilePath() + QStringLiteral("-shm"));
+        Write(db.FilePath(), sound);
     }
 }
 

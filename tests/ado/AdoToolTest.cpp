@@ -242,9 +242,10 @@ TEST_F(PanolSql, CreatesOnlyInsideTheDataFolder)
     // Nor a name no connection string can name.
     const QStringList names{QStringLiteral("../FUERA"), QStringLiteral("sub/FUERA"), fuera.filePath(QStringLiteral("FUERA")),
                             QStringLiteral(".OCULTA"), QStringLiteral("DOS\nLINEAS"), QStringLiteral("A;B"), QStringLiteral("A*")};
+    // Each is a refused command line (status 2), not a failed creation.
     for (const QString &name : names)
-        EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), name}).exitCode, 1) << name.toStdString();
-    EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO.."), QStringLiteral("FUERA")}).exitCode, 1);
+        EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), name}).exitCode, 2) << name.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO.."), QStringLiteral("FUERA")}).exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(fuera.filePath(QStringLiteral("FUERA.sqlite"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(data.path()).filePath(QStringLiteral("../FUERA.sqlite"))));
     EXPECT_TRUE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());

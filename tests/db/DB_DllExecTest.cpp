@@ -1,6 +1,7 @@
 // Running texts and opening recordsets on the embedded database: rewriting,
 // the lost-link repair, the "TRANS" rule, truncation and closing.
 #include "DbTestFixture.h"
+#include "db/ArchivoCambiado.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
@@ -348,6 +349,54 @@ TEST_F(ExecTest, RemoteRunShowsOnlyErrorsThatAreNotTheProvidersOwn)
     remota.EjecutaConsultaRSQL(sql);
     EXPECT_EQ(remota.gCnn().Errors().Count(), 0);
     EXPECT_EQ(ops->boxes.size(), 1u);
+}
+
+// The main database's file replaced or emptied under the running program:
+// the next write (a save, the exit time) is not made, one box says why and
+// the program ends with the failure status.
+TEST_F(ExecTest, ADatabaseFileReplacedOrEmptiedUnderTheProgramEndsItWithOneBox)
+{
+    for (const bool reemplazado : {true, false}) {
+        SCOPED_TRACE(reemplazado ? "replaced" : "emptied");
+        ops->clear();
+        DB_Dll &db = OpenMain();
+        ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)"));
+        ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
+        const QString archivo = edb->FilePath();
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray copia = f.readAll();
+        f.close();
+        if (reemplazado) {
+            QFile::remove(archivo);
+            QFile nuevo(archivo);
+            ASSERT_TRUE(nuevo.open(QIODevice::WriteOnly));
+            nuevo.write(copia);
+        } else {
+            QFile::resize(archivo, 0);
+        }
+        ops->answerMsg(ui::vbOK);
+        try {
+            db.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ACCESO SET EGRESO = '14/12/26 10:00' WHERE EGRESO IS NULL"));
+            ADD_FAILURE() << "the program was not ended";
+        } catch (const app::Ended &e) {
+            EXPECT_EQ(e.code, app::kExitFailure);
+        }
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("El archivo de la base de datos ") + edb->Database() +
+                                                     QStringLiteral(" (") + archivo + QStringLiteral(") fue borrado, reemplazado o truncado")))
+            << ops->boxes[0].prompt.toStdString();
+        EXPECT_EQ(ops->boxes[0].title, QStringLiteral("AVISO AL OPERADOR"));
+        EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
+        ado::SetFileChangedHandler(nullptr);
+        ResetDatabaseObjects();
+        QFile::remove(archivo + QStringLiteral("-wal"));
+        QFile::remove(archivo + QStringLiteral("-shm"));
+        QFile restaurado(archivo);
+        ASSERT_TRUE(restaurado.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        restaurado.write(copia);
+    }
 }
 
 } // namespace

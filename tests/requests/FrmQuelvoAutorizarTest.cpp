@@ -16,12 +16,15 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <functional>
 
 using namespace quelvo_test;
 
@@ -141,6 +144,15 @@ TEST_F(Autorizar, MissingAndConfirmedRequestsAreListedAsErrorsAndSkipped)
                                     "Solicitud 000100000123X=Inactivo", "Finalizando=Finalizado"}));
     EXPECT_EQ(w.Estado->pCanPasos, 4);
     EXPECT_DOUBLE_EQ(w.Estado->Progreso(), 100.0);
+    // Each step reads whole, an error's reason included, with its state beside
+    // it: the columns fit inside the list, the window inside the screen.
+    vb::ListView *l = w.Estado->Lvw1;
+    const QFontMetrics fm(l->font());
+    for (vb::ListItem *it : l->Items())
+        EXPECT_LE(fm.horizontalAdvance(it->SubItems(1)), l->columnWidth(1)) << it->SubItems(1).toStdString();
+    EXPECT_LE(l->columnWidth(0) + l->columnWidth(1) + l->columnWidth(2), l->viewport()->width());
+    EXPECT_LE(l->geometry().right(), w.Estado->width());
+    EXPECT_LE(w.Estado->width(), w.Estado->screen()->availableGeometry().width());
 }
 
 // The stock window opened from the collector comes up wide enough for its
@@ -236,6 +248,80 @@ TEST_F(AutorizarSinEstado, AHeaderWithoutStateStaysRunningAndOpensNoWindow)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNL WHERE NroSolicitud = '000100000126X' "
                        "AND Finalizada IS NULL"),
               QStringList({"1"}));
+}
+
+// Two open requests of the same branch.
+class AutorizarDos : public Autorizar {
+protected:
+    QString Adicional() const override
+    {
+        return R"(
+INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, Usuario, Comentario, UNegocio, Impreso, Finalizada) VALUES
+    ('000100000127X', '2026-12-11', 'JPEREZ', 'OTRA', '   1', 0, 0);
+INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, Usuario,
+                             TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES
+    ('000100000127X', 1, 'ART2', 'CINTA', 1, 'UN', 0, 'JPEREZ', 'OT', '000100000600X', '2026-12-11 10:00');
+)";
+    }
+};
+
+// Closing the progress window while the run works through the requests, in
+// each way an operator closes it, stops the run before the next request and
+// says where; the window goes once the run is over, and nothing crashes.
+TEST_F(AutorizarDos, ClosingTheProgressWindowStopsTheRunBeforeTheNextRequest)
+{
+    const std::vector<std::pair<const char *, std::function<void(FrmStatus *)>>> maneras{
+        {"Escape",
+         [](FrmStatus *e) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(e, &esc);
+         }},
+        {"Cerrar", [](FrmStatus *e) { e->CmdCerrar->click(); }},
+        {"title bar", [](FrmStatus *e) { e->close(); }},
+    };
+    FrmQuelvo &w = Ventana();
+    for (const auto &[nombre, cierra] : maneras) {
+        SCOPED_TRACE(nombre);
+        ops->clear();
+        egresos.clear();
+        ops->answerOpen(Archivo({"ART1\t3\t123", "ART2\t1\t127"}));
+        bool encima = true, visible = true;
+        ops->answerModal([&, cierra = cierra](QDialog *) {
+            encima = w.Estado->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            cierra(w.Estado);
+            visible = w.Estado && w.Estado->isVisible();
+            return int(QDialog::Rejected);
+        });
+        ops->answerMsg(ui::vbOK);
+        w.CmdAutorizar_Click();
+        // The progress window never covers the windows the run opens.
+        EXPECT_FALSE(encima);
+        EXPECT_FALSE(visible);
+        // Only the first request reached the stock window.
+        const auto ventanas = ops->boxesOf(testsupport::Box::Modal);
+        EXPECT_EQ(ventanas.size(), 1u);
+        const auto avisos = ops->boxesOf(testsupport::Box::Msg);
+        ASSERT_EQ(avisos.size(), 1u);
+        EXPECT_EQ(avisos[0].prompt, QString::fromUtf8("Confirmación desde el colector detenida por el operador: la "
+                                                      "Solicitud 000100000127X y las siguientes no se procesaron."));
+        EXPECT_EQ(avisos[0].style, ui::vbInformation);
+        EXPECT_EQ(Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '000100000127X'"),
+                  QStringList{"false"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.Estado.isNull());
+    }
+    // A run that is not closed goes to its end, with a fresh window.
+    ops->clear();
+    ops->answerOpen(Archivo({"ART1\t3\t123", "ART2\t1\t127"}));
+    CierraEgreso();
+    CierraEgreso();
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(Pasos(), QStringList({"Solicitud 000100000123X=Inactivo", "Solicitud 000100000127X=Inactivo",
+                                    "Finalizando=Finalizado"}));
+    // Once the run is over, closing the window closes it for good.
+    w.Estado->CmdCerrar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.Estado.isNull());
 }
 
 TEST_F(Autorizar, TheNumbersTakeTheBranchOfTheCombo)

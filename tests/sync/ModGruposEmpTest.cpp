@@ -344,6 +344,45 @@ TEST_F(Replicacion, EveryFailedTargetIsMarkedPendingAndALaterRunSendsTheChange)
     }
 }
 
+// The operator ends the operation at a failure, whether the write itself
+// failed (an UPDATE) or the read of the row to insert did (the open's own
+// box): one box only, and the point of sale being written and every one not
+// yet visited that takes the table are marked pending.
+TEST_F(Replicacion, EndedByTheOperatorEveryPointOfSaleNotWrittenIsMarkedPending)
+{
+    // POS1 has a column the main database lacks.
+    EjecutaEn(QStringLiteral("POS1"), QStringLiteral("POS1"),
+              QStringLiteral("ALTER TABLE V_MA_ARTICULOS ADD Extra varchar(5)"));
+    const QStringList antes = Estado();
+    const struct {
+        const char *nombre;
+        const char *pos1;  // POS1's rows before the change
+    } casos[] = {
+        {"the item there: the UPDATE fails", ""},
+        {"the item missing: the read for the INSERT fails", "DELETE FROM V_MA_ARTICULOS"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (*c.pos1)
+            EjecutaEn(QStringLiteral("POS1"), QStringLiteral("POS1"), QString::fromLatin1(c.pos1));
+        gBaseDatos().gCnn().Execute(QStringLiteral("UPDATE V_TA_TPV SET PEND_ARTICULOS = 0, PEND_PRECIOS = 0"));
+        ops->clear();
+        ops->answerMsg(ui::vbAbort);
+        ReplicaArticulo(QStringLiteral("A1"));
+
+        ASSERT_EQ(ops->boxes.size(), 1u);
+        EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (")))
+            << ops->boxes[0].prompt.toStdString();
+        EXPECT_EQ(ops->boxes[0].style & 0xF, ui::vbAbortRetryIgnore);
+        // POS1 failed, POS2 and POS5 were not visited; POS3 leaves items out
+        // and POS4 is not served directly.
+        EXPECT_EQ(Estado(), (QStringList{"1|false|true|true", antes[1].section('|', 0, 1) + "|true|true", antes[2],
+                                         antes[3], antes[4].section('|', 0, 1) + "|true|true"}));
+        EXPECT_EQ(Articulos(QStringLiteral("POS5")), QStringList{});
+        EXPECT_EQ(Articulos(QStringLiteral("GRUPO")), QStringList{"A2|Pinza del grupo|0|false|<null>"});
+    }
+}
+
 TEST_F(Replicacion, AFailedUpdateIsRecordedAndTheOtherTargetsAreStillServed)
 {
     // POS1's description column is narrower than the new description.
