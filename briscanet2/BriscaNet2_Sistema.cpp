@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -49,6 +51,14 @@ void ClsSistema::AjustaVentana(QWidget *ventana, bool centrar) const
         size = size.boundedTo(avail.size() - (g.size() - ventana->size()));
         ventana->resize(size);
         g = ventana->frameGeometry();
+    }
+    // A dialog still being loaded for a window of the program is placed when
+    // it shows: centred over that window and kept on the screen, at the size
+    // it has then. Only its size is fitted here.
+    const bool enPantalla = ventana->windowHandle() && ventana->windowHandle()->isVisible();
+    if (!centrar && qobject_cast<QDialog *>(ventana) && !enPantalla && ventana->parentWidget()) {
+        ventana->setAttribute(Qt::WA_Moved, false);
+        return;
     }
     QPoint pos = g.topLeft();
     if (centrar) {

@@ -172,7 +172,10 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
         campo(f.indice, QString::fromLatin1(f.campo));
     txtFields[5]->setMaxLength(25);
     for (const auto &[i, etiqueta] : etiquetas) {
-        lf->addWidget(new QLabel(QString::fromUtf8(etiqueta), frmFiltros));
+        // The marked letter is the box's access key (Alt+letter), not shown as "&".
+        auto *rotulo = new QLabel(QString::fromUtf8(etiqueta), frmFiltros);
+        rotulo->setBuddy(txtFields[i]);
+        lf->addWidget(rotulo);
         txtFields[i]->setParent(frmFiltros);
         lf->addWidget(txtFields[i]);
     }

@@ -84,7 +84,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     CmdNueva = vb::Declare(new QPushButton(QStringLiteral("&Nueva Busqueda"), Frame1), QStringLiteral("CmdNueva"));
     CajaBusqueda(0);
 
-    vb::Move(this, vb::Left(this), vb::Top(this), 7260, 5115);
+    // Sized only: it opens centred over the window that asked for it.
+    vb::SetWidth(this, 7260);
+    vb::SetHeight(this, 5115);
     vb::Move(CmdNuevo, 0, 0, 1095, 375);
     vb::Move(Label1, 1080, 0, 6135, 375);
     vb::Move(CmdTodos, 1680, 0, 1455, 375);
@@ -94,7 +96,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget *parent) : QDialog(parent)
     vb::Move(Frame1, 15, 4560, 7080, 375);
     vb::Move(CmdAceptar, 323, 0, 1695, 375);
     vb::Move(CmdCancelar, 2760, 0, 1695, 375);
-    vb::Move(CmdNueva, 5160, 0, 1695, 375);
+    vb::Move(CmdNueva, 5160, 0, 1800, 375);
 
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });

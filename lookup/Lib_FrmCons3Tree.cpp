@@ -51,9 +51,9 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget *parent) : QDialog(parent)
     vb::Move(this, vb::Left(this), vb::Top(this), 5910, 4755);
     vb::Move(caja, 60, 60, 5670, 315);
     vb::Move(TreeV, 60, 420, 5670, 3255);
-    vb::Move(CmdAceptar, 120, 3780, 1695, 375);
-    vb::Move(CmdCancelar, 2010, 3780, 1695, 375);
-    vb::Move(CmdNueva, 3900, 3780, 1695, 375);
+    vb::Move(CmdAceptar, 120, 3780, 1800, 375);
+    vb::Move(CmdCancelar, 2010, 3780, 1800, 375);
+    vb::Move(CmdNueva, 3900, 3780, 1800, 375);
     // Centred on the screen.
     vb::Move(this, (vb::ScreenWidth() - 5910) / 2, (vb::ScreenHeight() - 4755) / 2);
 

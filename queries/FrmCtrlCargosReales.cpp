@@ -13,6 +13,7 @@
 #include "vb/ui.h"
 
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -55,8 +56,10 @@ FrmCtrlCargosReales::FrmCtrlCargosReales(QWidget *parent)
     Label1->setGeometry(vb::TwipsToPixelsX(120), vb::TwipsToPixelsY(60), width() - vb::TwipsToPixelsX(240),
                         vb::TwipsToPixelsY(255));
     ListView1->move(vb::TwipsToPixelsX(120), vb::TwipsToPixelsY(360));
-    LblMensaje->setGeometry(vb::TwipsToPixelsX(120), height() - vb::TwipsToPixelsY(600), vb::TwipsToPixelsX(6500),
-                            vb::TwipsToPixelsY(255));
+    // The hint runs over two lines beside the button rather than being cut.
+    LblMensaje->setWordWrap(true);
+    LblMensaje->setGeometry(vb::TwipsToPixelsX(120), height() - vb::TwipsToPixelsY(720), vb::TwipsToPixelsX(6500),
+                            vb::TwipsToPixelsY(510));
     CmdAceptar->resize(vb::TwipsToPixelsX(1800), vb::TwipsToPixelsY(400));
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmCtrlCargosReales::CmdAceptar_Click);
     ListView1->viewport()->installEventFilter(this);
@@ -93,8 +96,13 @@ void FrmCtrlCargosReales::InicializaGrid()
     }};
     for (const Col &c : cols)
         pasos.push_back([this, c] {
-            ListView1->AddColumn(QString::fromLatin1(c.titulo),
-                                 vb::PixelsToTwipsX(fontMetrics().horizontalAdvance(QString(c.x, QLatin1Char('X')))));
+            // As wide as its letters, and never narrower than its caption
+            // (drawn bold by the skins).
+            QFont negrita = ListView1->header()->font();
+            negrita.setBold(true);
+            const int px = std::max(fontMetrics().horizontalAdvance(QString(c.x, QLatin1Char('X'))),
+                                    QFontMetrics(negrita).horizontalAdvance(QString::fromLatin1(c.titulo)) + 16);
+            ListView1->AddColumn(QString::fromLatin1(c.titulo), vb::PixelsToTwipsX(px));
         });
     vb::RunSteps(pasos, Maneja("InicializaGrid"));
 }

@@ -4,7 +4,10 @@
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 
+#include <algorithm>
+
 #include <QFrame>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +18,9 @@ FrmNroSolicitudPnl::FrmNroSolicitudPnl(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmNroSolicitudPnl"));
     setWindowTitle(QStringLiteral("Nro de Solicitud"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    vb::Move(this, 0, 0, 4680, 1050);
+    // Sized only: a dialog that was not placed opens centred over its window.
+    vb::SetWidth(this, 4680);
+    vb::SetHeight(this, 1050);
     setFixedSize(size());
 
     Label1 = vb::Declare(new QLabel(QStringLiteral("Ingrese el número de la Solicitud que desea imprimir:"), this),
@@ -25,7 +30,8 @@ FrmNroSolicitudPnl::FrmNroSolicitudPnl(QWidget *parent) : QDialog(parent)
     Label1->setFont(negrita);
     vb::Move(Label1, 120, 60, 4440, 255);
 
-    auto *marco = vb::Declare(new QFrame(this), QStringLiteral("Frame1"), QStringLiteral("Frame"));
+    marco_ = vb::Declare(new QFrame(this), QStringLiteral("Frame1"), QStringLiteral("Frame"));
+    QFrame *marco = marco_;
     vb::Move(marco, 120, 300, 4440, 600);
     lblTitulo_2 = vb::Declare(new QLabel(QStringLiteral("Nº de Solicitud:"), marco), QStringLiteral("lblTitulo"),
                               QStringLiteral("Label"), QString(), 2);
@@ -50,6 +56,36 @@ FrmNroSolicitudPnl::FrmNroSolicitudPnl(QWidget *parent) : QDialog(parent)
     setTabOrder(TxtFields[0], TxtFields[1]);
     setTabOrder(TxtFields[1], TxtFields[2]);
     setTabOrder(TxtFields[2], cmdOk);
+    Acomoda();
+}
+
+void FrmNroSolicitudPnl::Acomoda()
+{
+    // The designed places in twips, widened where the texts need more room
+    // at the font in use; the order of the controls stays.
+    const auto necesita = [](QWidget *w, const QString &texto) {
+        return vb::PixelsToTwipsX(w->fontMetrics().horizontalAdvance(texto) + 8);
+    };
+    const int titulo = std::max(1260, necesita(lblTitulo_2, lblTitulo_2->text()));
+    const int corre = titulo - 1260;
+    vb::SetWidth(lblTitulo_2, titulo);
+    const int lefts[] = {1380, 2040, 3180};
+    for (size_t i = 0; i < TxtFields.size(); ++i)
+        vb::SetLeft(TxtFields[i], lefts[i] + corre);
+    vb::SetLeft(cmdOk, 3600 + corre);
+    vb::SetWidth(cmdOk, std::max(720, necesita(cmdOk, cmdOk->text()) + 120));
+    const int marco = std::max(4440 + corre, vb::Left(cmdOk) + vb::Width(cmdOk) + 120);
+    const int ancho = std::max(marco, necesita(Label1, Label1->text()));
+    vb::SetWidth(marco_, ancho);
+    vb::SetWidth(Label1, ancho);
+    setFixedSize(vb::TwipsToPixelsX(ancho + 240), vb::TwipsToPixelsY(1050));
+}
+
+void FrmNroSolicitudPnl::showEvent(QShowEvent *e)
+{
+    // The caller may have given its own prompt.
+    Acomoda();
+    QDialog::showEvent(e);
 }
 
 QLineEdit *FrmNroSolicitudPnl::Caja(const QString &campo) const

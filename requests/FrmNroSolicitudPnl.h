@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,8 +39,13 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     QLineEdit *Caja(const QString &campo) const;
+    // Widens the controls and the window to their texts (the prompt changes
+    // with the caller).
+    void Acomoda();
+    QFrame *marco_ = nullptr;
     bool cargado_ = false;
 };

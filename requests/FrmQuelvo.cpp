@@ -169,7 +169,14 @@ void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera
     lista->ClearColumns();
     for (size_t i = 0; i < N; ++i) {
         const QString titulo = QString::fromUtf8(columnas[i].titulo);
-        const int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
+        int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
+        if (i == 0 && ancho > 0 && lista->Checkboxes()) {
+            // The first column holds the check box and, beside it, the row's
+            // mark (the printed request's "*"): both shown whole.
+            const int caja = lista->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lista);
+            const int px = caja + QFontMetrics(lista->font()).horizontalAdvance(QStringLiteral("*")) + 24;
+            ancho = std::max(ancho, vb::PixelsToTwipsX(px));
+        }
         ColumnHeader *h = lista->AddColumn(titulo, AnchoColumna(lista, titulo, ancho));
         h->SetTag(QString::fromUtf8(columnas[i].tipo));
     }

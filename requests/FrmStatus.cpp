@@ -1,5 +1,7 @@
 #include "requests/FrmStatus.h"
 
+#include <algorithm>
+
 #include "shell/ModGlobal_Progreso.h"
 #include "shell/PictureBox.h"
 #include "vb/VbControls.h"
@@ -29,9 +31,12 @@ FrmStatus::FrmStatus(QWidget *parent) : QDialog(parent)
     setFixedSize(size());
 
     Label1 = vb::Declare(new QLabel(QStringLiteral("Progreso"), this), QStringLiteral("Label1"));
-    vb::Move(Label1, 60, 60, 700, 255);
+    // The caption whole at the font in use; the bar takes the rest of the row.
+    const int anchoRotulo = std::max(600, vb::PixelsToTwipsX(Label1->sizeHint().width() + 4));
+    vb::Move(Label1, 60, 60, anchoRotulo, 255);
     picProgreso = vb::Declare(new PictureBox(this), QStringLiteral("picProgreso"), QStringLiteral("PictureBox"));
-    vb::Move(picProgreso, 720, 60, 2175, 255);
+    const int leftBarra = std::max(720, 60 + anchoRotulo + 30);
+    vb::Move(picProgreso, leftBarra, 60, 2895 - leftBarra, 255);
     Lvw1 = vb::Declare(new vb::ListView(this), QStringLiteral("Lvw1"));
     vb::Move(Lvw1, 60, 360, 2835, 1500);
     CmdCerrar = vb::Declare(new QPushButton(QStringLiteral("Cerrar"), this), QStringLiteral("CmdCerrar"));

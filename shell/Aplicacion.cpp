@@ -5,13 +5,23 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaEnum>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <new>
 
-Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {}
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
+{
+    aplicacion::PreparaInterfaz();
+}
 
 bool Aplicacion::notify(QObject *receptor, QEvent *evento)
 {
@@ -30,7 +40,57 @@ QString NombreDe(QObject *o)
     return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
 
+// Enter on the focused button presses it. The key reaches the button first,
+// with its window's own key handling; only when the button lets it pass on
+// to its window (a button that is no default button ignores Enter) is the
+// button pressed here, before the window could give Enter to another button.
+class EnterPulsaBoton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *receptor, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *boton = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (!boton || !(qobject_cast<QPushButton *>(boton) || qobject_cast<QToolButton *>(boton)))
+            return false;
+        auto *contenedor = qobject_cast<QWidget *>(receptor);
+        if (!contenedor || contenedor == boton || !contenedor->isAncestorOf(boton))
+            return false;
+        if (!boton->isEnabled() || !boton->isVisible())
+            return false;
+        boton->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void PreparaInterfaz()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->property("InterfazPreparada").toBool())
+        return;
+    app->setProperty("InterfazPreparada", true);
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    QLocale::setDefault(es);
+    const QString carpeta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *catalogo : {"qtbase", "qtserialport"}) {
+        auto *t = new QTranslator(app);
+        if (t->load(es, QLatin1String(catalogo), QStringLiteral("_"), carpeta))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+    app->installEventFilter(new EnterPulsaBoton(app));
+}
 
 QString Manejador(QObject *receptor, QEvent *evento)
 {

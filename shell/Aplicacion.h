@@ -18,11 +18,23 @@ class Error;
 class Aplicacion : public QApplication {
     Q_OBJECT
 public:
+    // Prepares the interface (PreparaInterfaz) as it starts.
     Aplicacion(int &argc, char **argv);
     bool notify(QObject *receptor, QEvent *evento) override;
 };
 
 namespace aplicacion {
+
+// What every window of the program relies on, set once when the program
+// starts (the tests' programs call it too):
+// - Qt's own texts in Spanish: its translations for es-AR are loaded and
+//   es-AR is the locale of Qt's widgets (calendar, file and print dialogs);
+// - Enter on a focused button presses it, as Space does, in every window:
+//   the windows keep their buttons from taking Enter as a default button
+//   (Enter moves between their fields), so without this a focused button
+//   would ignore it or pass it to the window's default button.
+// A second call changes nothing.
+void PreparaInterfaz();
 
 // Runs `entrega` (the delivery of `evento` to `receptor`) under the last
 // trap. An error it raises is reported (ReportaErrorDeEvento) and the event

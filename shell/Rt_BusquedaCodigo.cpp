@@ -26,9 +26,14 @@ bool Excluida(const QString &tag)
     return false;
 }
 
+// The keys that change the field's text: backspace, space, delete, digits,
+// letters and the numeric keypad (96 to 111). The function keys F1 to F11
+// (112 to 122), which the suite's range also took in, change no text: they
+// are the toolbar's commands (F8 abandons the voucher, F5 is the lookup) and
+// open no search of their own.
 bool TeclaDeTexto(int k)
 {
-    return k == 8 || k == 32 || k == 46 || (k >= 48 && k <= 57) || (k >= 65 && k <= 90) || (k >= 96 && k <= 122);
+    return k == 8 || k == 32 || k == 46 || (k >= 48 && k <= 57) || (k >= 65 && k <= 90) || (k >= 96 && k <= 111);
 }
 
 } // namespace

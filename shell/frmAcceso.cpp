@@ -156,11 +156,14 @@ frmAcceso::frmAcceso(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
         fuente.setBold(true);
         b->setFont(fuente);
     }
-    // Enter moves between the boxes; no button is pressed by it.
+    // Enter moves between the boxes (the password box logs in once the
+    // connection is named); elsewhere it presses "Conectar", the default
+    // button, unless the focus is on another button, which it then presses.
     for (QPushButton *b : {CmdRegistrar, CmdLineaComando, bcAceptar, bcCancelar}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    bcAceptar->setDefault(true);
 
     connect(bcAceptar, &QPushButton::clicked, this, [this] { bcAceptar_Click(); });
     connect(bcCancelar, &QPushButton::clicked, this, [this] { bcCancelar_Click(); });
@@ -568,7 +571,18 @@ void frmAcceso::TxtUserPassword_Change()
 
 void frmAcceso::TxtUserPassword_KeyPress(int KeyAscii)
 {
-    if (KeyAscii == 13)
+    if (KeyAscii != 13)
+        return;
+    // With the database and the server given (a registered connection, or
+    // the values the caller proposes) the password is the last thing typed:
+    // Enter logs in. Otherwise the next box still to fill takes the focus.
+    const auto dado = [](const QLineEdit *caja, const QString &placeholder) {
+        const QString t = vb::Trim(caja->text());
+        return !t.isEmpty() && t != placeholder;
+    };
+    if (dado(TxtDbName, kPhBase) && dado(TxtServidor, kPhServidor))
+        bcAceptar->click();
+    else
         TxtDbName->setFocus();
 }
 

@@ -60,6 +60,10 @@ FrmMvStock::FrmMvStock(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Movimientos de Stock"));
     CreaControles();
     EnlazaEventos();
+    // Opens wide enough for the header beside the company panel and for the
+    // footer's check boxes; the resize rule still keeps its minimum.
+    vb::SetWidth(this, 13200);
+    vb::SetHeight(this, 8055);
 }
 
 FrmMvStock::~FrmMvStock() = default;

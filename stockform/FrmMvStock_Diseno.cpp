@@ -30,6 +30,37 @@ void Ubica(QWidget *w, int left, int top, int width, int height = kAlto)
         vb::Move(w, left, top, width, height);
 }
 
+// The room a caption, check box or button needs for its whole text in its
+// own font (0 for other controls).
+int AnchoTexto(QWidget *w)
+{
+    if (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QPushButton *>(w))
+        return vb::PixelsToTwipsX(w->sizeHint().width() + 4);
+    return 0;
+}
+
+// One row of controls at their designed places, left to right. A control
+// whose text needs more room than designed gets it, and the controls after it
+// on the row move right by as much: the order stays, nothing is cut.
+struct Pieza {
+    QWidget *w;
+    int left, width;
+    int height = kAlto;
+    int dy = 0;  // offset from the row's top (a taller button)
+};
+
+void Fila(int top, std::initializer_list<Pieza> piezas)
+{
+    int corre = 0;
+    for (const Pieza &p : piezas) {
+        if (!p.w)
+            continue;
+        const int ancho = std::max(p.width, AnchoTexto(p.w));
+        Ubica(p.w, p.left + corre, top + p.dy, ancho, p.height);
+        corre += ancho - p.width;
+    }
+}
+
 } // namespace
 
 void FrmMvStock::Disena()
@@ -55,35 +86,38 @@ void FrmMvStock::Disena()
         LblEmpresa[2]->setWordWrap(true);
 
         // Header, by rows.
-        Ubica(lblFields[fSucursal], 60, 60, 1800);
-        Ubica(txtFields[fSucursal], 1900, 60, 600);
-        Ubica(txtFields[fNumero], 2530, 60, 1050);
-        Ubica(txtFields[fLetra], 3610, 60, 330);
-        Ubica(CmbLista, 4050, 60, 4700);
-        Ubica(LblES, 8800, 60, 500);
-        Ubica(lblFields[fFecha], 60, 420, 1800);
-        Ubica(txtFields[fFecha], 1900, 420, 1200);
-        Ubica(lblFields[fIdMotivoStock], 3300, 420, 1150);
-        Ubica(txtFields[fIdMotivoStock], 4500, 420, 600);
-        Ubica(lblDescMotivo, 5150, 420, 4100);
-        Ubica(lblFields[fIdDeposito], 60, 780, 1800);
-        Ubica(txtFields[fIdDeposito], 1900, 780, 600);
-        Ubica(LblDescDeposito, 2550, 780, 2600);
-        Ubica(lblFields[fIdDepositoDestino], 5200, 780, 1400);
-        Ubica(txtFields[fIdDepositoDestino], 6650, 780, 600);
-        Ubica(lblFields[fCuentaProveedor], 5200, 780, 900);
-        Ubica(txtFields[fCuentaProveedor], 6150, 780, 1600);
-        Ubica(lblFields[fTC_Origen], 60, 1140, 1800);
-        Ubica(txtFields[fTC_Origen], 1900, 1140, 600);
-        Ubica(txtFields[fLetra_O], 2530, 1140, 330);
-        Ubica(lblFields[fNumero_O], 2950, 1140, 650);
-        Ubica(txtFields[fSucursal_O], 3600, 1140, 600);
-        Ubica(txtFields[fNumero_O], 4230, 1140, 1050);
-        Ubica(CmdCargarOrigen, 5400, 1110, 1300, 360);
-        Ubica(CmdBorrador, 60, 1560, 1300, 360);
-        Ubica(CmdverScan, 1420, 1560, 1300, 360);
-        Ubica(CmdDespacho, 2780, 1560, 1500, 360);
-        Ubica(CmdCargar, 4340, 1560, 1300, 360);
+        Fila(60, {{lblFields[fSucursal], 60, 1800},
+                  {txtFields[fSucursal], 1900, 600},
+                  {txtFields[fNumero], 2530, 1050},
+                  {txtFields[fLetra], 3610, 330},
+                  {CmbLista, 4050, 4700},
+                  {LblES, 8800, 500}});
+        Fila(420, {{lblFields[fFecha], 60, 1800},
+                   {txtFields[fFecha], 1900, 1200},
+                   {lblFields[fIdMotivoStock], 3300, 1150},
+                   {txtFields[fIdMotivoStock], 4500, 600},
+                   {lblDescMotivo, 5150, 4100}});
+        Fila(780, {{lblFields[fIdDeposito], 60, 1800},
+                   {txtFields[fIdDeposito], 1900, 600},
+                   {LblDescDeposito, 2550, 2600},
+                   {lblFields[fIdDepositoDestino], 5200, 1400},
+                   {txtFields[fIdDepositoDestino], 6650, 600}});
+        Fila(780, {{lblFields[fIdDeposito], 60, 1800},
+                   {txtFields[fIdDeposito], 1900, 600},
+                   {LblDescDeposito, 2550, 2600},
+                   {lblFields[fCuentaProveedor], 5200, 900},
+                   {txtFields[fCuentaProveedor], 6150, 1600}});
+        Fila(1140, {{lblFields[fTC_Origen], 60, 1800},
+                    {txtFields[fTC_Origen], 1900, 600},
+                    {txtFields[fLetra_O], 2530, 330},
+                    {lblFields[fNumero_O], 2950, 650},
+                    {txtFields[fSucursal_O], 3600, 600},
+                    {txtFields[fNumero_O], 4230, 1050},
+                    {CmdCargarOrigen, 5400, 1300, 360, -30}});
+        Fila(1560, {{CmdBorrador, 60, 1300, 360},
+                    {CmdverScan, 1420, 1300, 360},
+                    {CmdDespacho, 2780, 1500, 360},
+                    {CmdCargar, 4340, 1300, 360}});
 
         // Brand entry.
         Ubica(LblMarcaTitulo, 0, 0, 9615, 240);
@@ -93,20 +127,20 @@ void FrmMvStock::Disena()
         Ubica(TxtMarca_Cantidad, 7200, 270, 1100);
         Ubica(CmdAceptarMarca, 8400, 270, 1150, 575);
 
-        // Company panel.
-        Ubica(PicLogo, 60, 60, 1080, 1080);
-        Ubica(LblEmpresa[0], 1200, 60, kAnchoEmpresa - 1300);
-        Ubica(LblEmpresa[1], 1200, 360, kAnchoEmpresa - 1300, 780);
-        Ubica(LblEmpresa[2], 60, 1260, kAnchoEmpresa - 160, 600);
-
         // Footer, by rows.
-        Ubica(lblFields[fControladoPor], 60, 60, 1300);
-        Ubica(txtFields[fControladoPor], 1400, 60, 5000);
-        Ubica(ChkStockDeposito, 6550, 60, 3400);
-        Ubica(chkMarca, 10000, 60, 1000);
-        Ubica(ChkBarCode, 60, 420, 3200);
-        Ubica(ChkCodigoBarra, 3300, 420, 3200);
+        Fila(60, {{lblFields[fControladoPor], 60, 1300},
+                  {txtFields[fControladoPor], 1400, 5000},
+                  {ChkStockDeposito, 6550, 3400},
+                  {chkMarca, 10000, 1000}});
+        Fila(420, {{ChkBarCode, 60, 3200}, {ChkCodigoBarra, 3300, 3200}});
     }
+
+    // The company panel is as wide as the company's name needs (bold, one line).
+    const int anchoEmpresa = std::max(kAnchoEmpresa, 1200 + AnchoTexto(LblEmpresa[0]) + 100);
+    Ubica(PicLogo, 60, 60, 1080, 1080);
+    Ubica(LblEmpresa[0], 1200, 60, anchoEmpresa - 1300);
+    Ubica(LblEmpresa[1], 1200, 360, anchoEmpresa - 1300, 780);
+    Ubica(LblEmpresa[2], 60, 1260, anchoEmpresa - 160, 600);
 
     const int ancho = vb::PixelsToTwipsX(width());
     const int alto = vb::PixelsToTwipsY(height());
@@ -116,8 +150,8 @@ void FrmMvStock::Disena()
     Ubica(BarraMenu, 0, 0, ancho, altoMenu);
     Ubica(Toolvex1, 0, altoMenu, ancho, altoBarra);
     const int topEnc = altoMenu + altoBarra;
-    Ubica(FrmEnc0, 0, topEnc, ancho - kAnchoEmpresa - 60, kAltoEncabezado);
-    Ubica(FrmEmpresa, ancho - kAnchoEmpresa, topEnc, kAnchoEmpresa - 30, kAltoEncabezado);
+    Ubica(FrmEnc0, 0, topEnc, ancho - anchoEmpresa - 60, kAltoEncabezado);
+    Ubica(FrmEmpresa, ancho - anchoEmpresa, topEnc, anchoEmpresa - 30, kAltoEncabezado);
     Ubica(FrmMarca, 0, topEnc + kAltoEncabezado - 855, 9615, 855);
     Ubica(ListBuscaTextual, 60, topEnc + kAltoEncabezado, 2400, 1500);
     Ubica(Label2, 0, topEnc + kAltoEncabezado + 30, ancho, 270);
@@ -129,7 +163,8 @@ void FrmMvStock::Disena()
     Ubica(MSFlexGrid2, 50, topGrilla, ancho - 100, altoGrilla);
     const int topPie = topGrilla + altoGrilla + 20;
     Ubica(FrmPie, 0, topPie, ancho, kAltoPie);
-    Ubica(LblMensaje, 6550, 420, std::max(600, ancho - 6650));
+    const int leftMensaje = std::max(6550, vb::Left(ChkCodigoBarra) + vb::Width(ChkCodigoBarra) + 50);
+    Ubica(LblMensaje, leftMensaje, 420, std::max(600, ancho - leftMensaje - 100));
     const int anchoInfo = (ancho - 120) / 4;
     for (int i = 0; i < 4; ++i)
         Ubica(lblStockInfo[size_t(i)], 60 + i * anchoInfo, 800, anchoInfo - 60, 360);

@@ -44,7 +44,7 @@ FrmTalle::FrmTalle(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         auto *l = vb::Declare(new QLabel(QString::fromLatin1(etiquetas[i]), Frame1), QStringLiteral("Label5"),
                               QStringLiteral("Label"), QString(), i);
-        l->setGeometry(Px(100), Py(200 + i * 480), Px(800), Py(285));
+        l->setGeometry(Px(100), Py(200 + i * 480), Px(840), Py(285));
     }
     dpdTalle = vb::Declare(new QComboBox(Frame1), QStringLiteral("dpdTalle"), QStringLiteral("ComboBox"));
     dpdColor = vb::Declare(new QComboBox(Frame1), QStringLiteral("dpdColor"), QStringLiteral("ComboBox"));

@@ -864,6 +864,14 @@ void ListView::keyPressEvent(QKeyEvent *e)
     emit KeyDown(VbKeyCode(e), VbShift(e));
     if (!e->text().isEmpty())
         emit KeyPress(e->text().at(0).unicode());
+    // Space ticks the selected row, in whichever column the row was chosen
+    // (the tree would tick it only from the check box's own column).
+    if (checkboxes_ && e->key() == Qt::Key_Space && !(e->modifiers() & ~Qt::KeypadModifier) && currentItem()) {
+        QTreeWidgetItem *it = currentItem();
+        it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        e->accept();
+        return;
+    }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(e);
     if (currentItem() && currentItem() != before)

@@ -41,6 +41,22 @@ QStringList QtFilters(const QString &vbFilter)
     return out;
 }
 
+// The caption of a message box button by its answer, with its access key:
+// pressing the letter answers the box.
+QString TextoBoton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QStringLiteral("Aceptar");
+    case vbCancel: return QStringLiteral("Cancelar");
+    case vbAbort: return QStringLiteral("&Anular");
+    case vbRetry: return QStringLiteral("&Reintentar");
+    case vbIgnore: return QStringLiteral("&Omitir");
+    case vbYes: return QStringLiteral("&Sí");
+    case vbNo: return QStringLiteral("&No");
+    default: return QString();
+    }
+}
+
 QString OrAppTitle(const QString &title)
 {
     return title.isEmpty() ? AppTitle() : title;
@@ -83,6 +99,10 @@ public:
         for (const auto &b : buttons)
             set |= b.qt;
         box.setStandardButtons(set);
+        // The words the suite's operators know from its boxes; Qt's Spanish
+        // translation says "Interrumpir" and "Ignorar" instead.
+        for (const auto &b : buttons)
+            box.button(b.qt)->setText(TextoBoton(b.vb));
         size_t def = 0;
         if (style & vbDefaultButton3)
             def = 2;

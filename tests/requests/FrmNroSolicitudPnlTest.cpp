@@ -110,4 +110,24 @@ TEST_F(NroSolicitud, EnterInABoxMovesToTheNext)
     EXPECT_EQ(QApplication::focusWidget(), d.cmdOk);
 }
 
+TEST_F(NroSolicitud, EnterOnTheFocusedOkHandsTheNumberBack)
+{
+    // As the operator goes on: Enter through the boxes, then Enter on "Ok".
+    FrmNroSolicitudPnl d;
+    d.NroSolCpra = "000100000123X";
+    d.Form_Load();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.TxtFields[1]->setFocus();
+    QApplication::processEvents();
+    d.TxtFields[1]->setText(QStringLiteral("9"));
+    Enter(d.TxtFields[1]);
+    Enter(d.TxtFields[2]);
+    ASSERT_EQ(QApplication::focusWidget(), d.cmdOk);
+    Enter(d.cmdOk);
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.NroSolCpra, QStringLiteral("000100000009X"));
+}
+
 } // namespace

@@ -6,7 +6,9 @@
 #include "vb/App.h"
 #include "vb/VbControls.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,6 +395,31 @@ TEST_F(Listas, CheckMarksLockTheViewUntilTheLastIsCleared)
     EXPECT_TRUE(w.optArticulos->isEnabled());
     for (vb::ListItem *it : w.LvwCab->Items())
         EXPECT_FALSE(it->Checked());
+}
+
+TEST_F(Listas, SpaceTicksTheSelectedRowWhereverItWasClicked)
+{
+    FrmQuelvo &w = Ventana();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    vb::ListItem *a = Fila(w.LvwCab, 6, "000100000001X", 9, "OT");
+    ASSERT_NE(a, nullptr);
+    // The row chosen by a click on its comment, far from the check box.
+    w.LvwCab->setFocus();
+    w.LvwCab->setCurrentItem(a, 3);
+    QApplication::processEvents();
+    const auto espacio = [&] {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(QApplication::focusWidget(), &k);
+    };
+    espacio();
+    EXPECT_TRUE(a->Checked());
+    EXPECT_EQ(a->checkState(0), Qt::Checked);
+    EXPECT_FALSE(w.optArticulos->isEnabled());  // the check event ran
+    EXPECT_EQ(w.LvwDet->Count(), 3);
+    espacio();
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(w.optArticulos->isEnabled());
 }
 
 TEST_F(Listas, LoadReadsSettingsBranchesAndModeWord)

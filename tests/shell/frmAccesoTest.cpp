@@ -8,6 +8,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,66 @@ TEST_F(FrmAccesoTest, EscIsCancel)
     f.Aceptar = true;
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&f, &esc);
+    EXPECT_FALSE(f.Aceptar);
+    EXPECT_EQ(f.result(), int(QDialog::Rejected));
+}
+
+// A key as the operator presses it: to the control that has the focus.
+void Tecla(int tecla)
+{
+    QKeyEvent k(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &k);
+}
+
+TEST_F(FrmAccesoTest, EnterInThePasswordLogsInOnceTheConnectionIsNamed)
+{
+    // Registered already, so "Conectar" registers nothing.
+    ASSERT_TRUE(win1252::WriteFile(Bases(), QStringLiteral("PANOL / EMBEBIDO,PANOL,PANOL,") + Cifra("PANOL") +
+                                                QStringLiteral(",EMBEBIDO\r\n")));
+    frmAcceso f;
+    EXPECT_TRUE(f.bcAceptar->isDefault());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.TxtUserId->setFocus();
+    QApplication::processEvents();
+    f.TxtUserId->setText(QStringLiteral("OPERADOR"));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.TxtUserPassword);
+    f.TxtUserPassword->setText(QStringLiteral("operador"));
+    Tecla(Qt::Key_Enter);
+    EXPECT_TRUE(f.Aceptar);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(ModGlobal::gClaveUsuario, QStringLiteral("operador"));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(FrmAccesoTest, EnterInThePasswordMovesOnWhileTheDatabaseIsMissing)
+{
+    frmAcceso f;
+    f.TxtServidor->setText(QStringLiteral("EMBEBIDO"));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.TxtUserPassword->setFocus();
+    QApplication::processEvents();
+    f.TxtUserPassword->setText(QStringLiteral("operador"));
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(f.Aceptar);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.TxtDbName);
+}
+
+TEST_F(FrmAccesoTest, EnterPressesTheFocusedButtonNotTheDefaultOne)
+{
+    ASSERT_TRUE(win1252::WriteFile(Bases(), QStringLiteral("PANOL / EMBEBIDO,PANOL,PANOL,") + Cifra("PANOL") +
+                                                QStringLiteral(",EMBEBIDO\r\n")));
+    frmAcceso f;
+    f.Aceptar = true;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.bcCancelar->setFocus();
+    QApplication::processEvents();
+    Tecla(Qt::Key_Return);
     EXPECT_FALSE(f.Aceptar);
     EXPECT_EQ(f.result(), int(QDialog::Rejected));
 }

@@ -103,6 +103,45 @@ TEST_F(Grilla, EnterMovesByTheColumnRules)
     }
 }
 
+TEST_F(Grilla, F8InTheGridIsTheToolbarsCancelAndOpensNoSearch)
+{
+    // F8 is "Cancelar" of the toolbar wherever the focus is; a function key
+    // changes no text, so the code search stays closed.
+    auto f = Entrada(QStringLiteral("0"), 1);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    const auto f8 = [&](QWidget *destino) {
+        QKeyEvent baja(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+        QApplication::sendEvent(destino, &baja);
+        QKeyEvent sube(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier);
+        QApplication::sendEvent(destino, &sube);
+    };
+    // In the editor open over the article cell.
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    ASSERT_TRUE(f->txtEdit2->isVisible());
+    ops->answerMsg(ui::vbNo);
+    f8(f->txtEdit2);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("¿Realmente desea abandonar la carga de datos?"));
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+    EXPECT_TRUE(f->BusquedaCodigo1->isHidden());
+    // On the grid itself.
+    f->MSFlexGrid2->setFocus();
+    ops->answerMsg(ui::vbNo);
+    f8(f->MSFlexGrid2);
+    EXPECT_EQ(ops->boxes.size(), 2u);
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), QStringLiteral("A1"));
+    // A letter typed in the editor still opens the search, as before.
+    f->MSFlexGrid2->SetRowCol(1, 0);
+    f->MSFlexGrid2_DblClick();
+    f->txtEdit2->setText(QStringLiteral("A"));
+    QKeyEvent a(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(f->txtEdit2, &a);
+    EXPECT_FALSE(f->BusquedaCodigo2->isHidden());
+}
+
 TEST_F(Grilla, RefusedColumnsOpenNoEditor)
 {
     auto f = Entrada("0", 1);

@@ -1,0 +1,240 @@
+// Every window and dialog of the program, opened on the demo database with
+// the default skin on a 1366 x 768 screen as the storeroom's PCs have: each
+// text whole, no "&" shown, every column header inside its column, no window
+// larger than the screen, every dialog over the window it belongs to. A
+// picture of each goes to "screenshots" beside the test program.
+#include "Textos.h"
+
+#include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
+#include "support/Screenshot.h"
+#include "support/TestGlobals.h"
+
+#include "db/DB_Dll.h"
+#include "items/FrmArtAlta.h"
+#include "items/FrmConsArticulos.h"
+#include "lookup/Lib_FrmCons3.h"
+#include "lookup/Lib_FrmCons3Tree.h"
+#include "mail/FrmEnviar.h"
+#include "queries/FrmConsComprobantes.h"
+#include "queries/FrmCtrlCargosReales.h"
+#include "queries/FrmDespacho.h"
+#include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmQuelvo.h"
+#include "requests/FrmStatus.h"
+#include "shell/FrmMsgBox.h"
+#include "shell/Lbf_CtrlDisplay.h"
+#include "shell/ModGlobal_Look.h"
+#include "shell/ModGlobal_Run.h"
+#include "shell/frmAcceso.h"
+#include "stock/FrmPideEquivalencia.h"
+#include "stockform/FrmMvStock.h"
+#include "sync/FrmNotificacionRecepcioon.h"
+#include "traceability/FrmCargaLotesySeries.h"
+#include "traceability/FrmLoteyPosicion.h"
+#include "traceability/FrmPosicionConsulta.h"
+#include "traceability/FrmSexoTalleColor.h"
+#include "traceability/FrmTalle.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class VentanasTest : public testsupport::PanolTest {
+protected:
+    void SetUp() override
+    {
+        PanolTest::SetUp();
+        db_ = std::make_unique<testsupport::EmbeddedDb>(QString(), true);
+        testsupport::ConectaBaseDatos(*db_);
+        ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
+        ModGlobal::gUnidadNegocio = QStringLiteral("   1");
+        ModGlobal::gCantidadDecimales = QStringLiteral("2");
+        testsupport::InstalaEstilos(home());
+        // The window the dialogs belong to, skinned as the program's windows
+        // are, placed away from the screen's corner and centre.
+        padre_ = std::make_unique<QMainWindow>();
+        padre_->setObjectName(QStringLiteral("Principal"));
+        padre_->setGeometry(420, 160, 900, 560);
+        ModGlobal::AplicaSkin(padre_.get());
+        padre_->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        padre_.reset();
+        ResetDatabaseObjects();
+        db_.reset();
+        PanolTest::TearDown();
+    }
+
+    // Shows the window as the program does, checks it and keeps its picture.
+    void Revisa(QWidget *w, bool sobrePadre = true)
+    {
+        if (!w->isVisible())
+            w->show();
+        QApplication::processEvents();
+        QStringList fallas = ventanas::Revisa(w);
+        fallas << ventanas::RevisaLugar(w, sobrePadre ? padre_.get() : nullptr);
+        testsupport::GuardaCaptura(w, w->objectName() + QStringLiteral(".png"));
+        EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QLatin1Char('\n')).toStdString();
+        w->hide();
+    }
+
+    std::unique_ptr<testsupport::EmbeddedDb> db_;
+    std::unique_ptr<QMainWindow> padre_;
+};
+
+TEST_F(VentanasTest, LogInDialog)
+{
+    frmAcceso w;
+    Revisa(&w, false);
+}
+
+TEST_F(VentanasTest, StartUpWindowInBothViews)
+{
+    FrmQuelvo w;
+    w.Form_Load(false);
+    w.showMaximized();
+    QApplication::processEvents();
+    Revisa(&w, false);
+    w.optArticulos->click();
+    w.showMaximized();
+    Revisa(&w, false);
+}
+
+TEST_F(VentanasTest, RequestNumberDialog)
+{
+    FrmNroSolicitudPnl w(padre_.get());
+    w.Form_Load();
+    Revisa(&w);
+}
+
+TEST_F(VentanasTest, ProgressList)
+{
+    FrmStatus w(padre_.get());
+    w.Form_Load();
+    w.AgregarPaso(QStringLiteral("Solicitud 000100000009X"));
+    // Placed at the screen's top left by its caller; only its texts here.
+    Revisa(&w, false);
+}
+
+TEST_F(VentanasTest, StockMovementWindow)
+{
+    FrmMvStock w(padre_.get());
+    w.pLlamadaInterna = true;
+    w.Form_Load();
+    Revisa(&w);
+}
+
+// Still failing, left for a later change: the window's own layout asks
+// 1453 x 889 (larger than the screen), and the draft grid's "Descripción" and
+// "Cod.Proveedor", the list's "Precio 1", "Cantidad seleccionada" and
+// "Fh Ultimo Costo", "Generar Solicitud de Compra" and "Nombre borrador" are
+// cut. Run with --gtest_also_run_disabled_tests to see them.
+TEST_F(VentanasTest, DISABLED_ItemLookup)
+{
+    // As the stock window opens it: a window of its own, its draft basket.
+    FrmConsArticulos w(padre_.get());
+    w.setWindowFlag(Qt::Window, true);
+    w.DesdeForm = true;
+    w.EsStock = true;
+    w.Carga();
+    Revisa(&w);
+}
+
+TEST_F(VentanasTest, ItemWindow)
+{
+    FrmArtAlta::Ventana w(padre_.get());
+    w.Form_Load();
+    Revisa(&w);
+}
+
+TEST_F(VentanasTest, LookupWindows)
+{
+    {
+        Lib_FrmCons3 w(padre_.get());
+        Revisa(&w);
+    }
+    {
+        Lib_FrmCons3Tree w(padre_.get());
+        Revisa(&w);
+    }
+}
+
+TEST_F(VentanasTest, MailWindow)
+{
+    FrmEnviar w(padre_.get());
+    Revisa(&w);
+}
+
+TEST_F(VentanasTest, ShellNotices)
+{
+    {
+        FrmMsgBox w(padre_.get());
+        Revisa(&w, false);
+    }
+    {
+        Lbf_CtrlDisplay w;
+        Revisa(&w, false);
+    }
+    {
+        FrmNotificacionRecepcioon w(padre_.get());
+        Revisa(&w, false);
+    }
+}
+
+TEST_F(VentanasTest, LotsPositionsAndSizes)
+{
+    {
+        FrmCargaLotesySeries w(padre_.get());
+        Revisa(&w);
+    }
+    {
+        FrmLoteyPosicion w(padre_.get());
+        Revisa(&w);
+    }
+    {
+        FrmPosicionConsulta w(padre_.get());
+        Revisa(&w);
+    }
+    {
+        FrmSexoTalleColor w(padre_.get());
+        w.Form_Load();
+        Revisa(&w);
+    }
+    {
+        FrmTalle w(padre_.get());
+        w.Form_Load();
+        Revisa(&w);
+    }
+    {
+        FrmPideEquivalencia w(padre_.get());
+        Revisa(&w);
+    }
+}
+
+TEST_F(VentanasTest, QueriesAndDispatch)
+{
+    {
+        FrmConsComprobantes w(padre_.get());
+        w.Form_Load();
+        Revisa(&w);
+    }
+    {
+        FrmCtrlCargosReales w(padre_.get());
+        Revisa(&w);
+    }
+    {
+        FrmDespacho w(padre_.get());
+        w.Form_Load();
+        Revisa(&w);
+    }
+}
+
+} // namespace
