@@ -34,12 +34,15 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeleccionMultiple = QStringLiteral("Seleccion Multiple");
+// What the operator may type into the sender, recipient and subject boxes.
+constexpr int kLargoTipeado = 150;
 
 std::unique_ptr<FrmEnviar> &Instancia()
 {
@@ -115,7 +118,7 @@ FrmEnviar::FrmEnviar(QWidget *parent) : QDialog(parent)
 
     auto linea = [this](const QString &campo) {
         auto *e = new QLineEdit(this);
-        e->setMaxLength(150);
+        e->setMaxLength(kLargoTipeado);
         vb::SetDataField(e, campo);
         return e;
     };
@@ -218,9 +221,13 @@ void FrmEnviar::setCampo(const QString &dataField, const QString &texto)
     if (i < 0)
         return;
     QWidget *w = TxtFields[size_t(i)];
-    if (auto l = qobject_cast<QLineEdit *>(w))
+    if (auto l = qobject_cast<QLineEdit *>(w)) {
+        // A text the program puts in (a rule's or the contacts' recipient
+        // list, a subject with its voucher) is kept whole: the send reads the
+        // box, and a cut list would drop recipients without a word.
+        l->setMaxLength(std::max(kLargoTipeado, int(texto.size())));
         l->setText(texto);
-    else if (auto t = qobject_cast<QPlainTextEdit *>(w))
+    } else if (auto t = qobject_cast<QPlainTextEdit *>(w))
         t->setPlainText(texto);
 }
 
@@ -728,6 +735,22 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
     auto asigna = [&rs](const char *columna, const QVariant &valor) {
         rs.Fields().Item(QString::fromLatin1(columna)).Value = valor;
     };
+    // The log is a record, not the address list the mail went to: a text
+    // longer than its column keeps what fits and ends in "..." to show it
+    // was cut (the mail itself went with the whole text).
+    auto asignaTexto = [&rs](const char *columna, const QString &texto) {
+        ado::Field &campo = rs.Fields().Item(QString::fromLatin1(columna));
+        const QString corte = QStringLiteral("...");
+        const long ancho = campo.DefinedSize;
+        if (ancho <= corte.size() || texto.size() <= ancho) {
+            campo.Value = texto;
+            return;
+        }
+        int queda = int(ancho) - int(corte.size());
+        if (texto.at(queda - 1).isHighSurrogate())
+            --queda;   // never half a character
+        campo.Value = texto.left(queda) + corte;
+    };
     vb::RunSteps(
         {
             [&] {
@@ -738,9 +761,9 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const Q
             },
             [&] { rs.AddNew(); },
             [&] {
-                asigna("De", Campo(QStringLiteral("De")));
-                asigna("Para", Campo(QStringLiteral("Para")));
-                asigna("Asunto", Campo(QStringLiteral("Asunto")));
+                asignaTexto("De", Campo(QStringLiteral("De")));
+                asignaTexto("Para", Campo(QStringLiteral("Para")));
+                asignaTexto("Asunto", Campo(QStringLiteral("Asunto")));
                 asigna("Mensaje", Campo(QStringLiteral("Mensaje")));
                 asigna("Adjunto", txtAttach->text());
                 asigna("CodigoActivador", CodigoActivador);

@@ -10,9 +10,11 @@
 #include "shell/ModGlobal_Run.h"
 #include "db/DB_Dll.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <array>
@@ -528,4 +530,83 @@ TEST_F(VerificaeMailTest, TheMailDestinationOpensTheMailWindowWithTheReportAttac
     // The report's file does not outlive its mail.
     EXPECT_FALSE(QFileInfo::exists(adjunto));
     EXPECT_FALSE(FrmEnviarExiste());
+}
+
+// A recipient list or a subject longer than the boxes take by typing: the
+// mail goes to every address with the whole subject, sent at once or from
+// the confirmation window, and the log row keeps what fits its columns,
+// marked as cut.
+TEST_F(VerificaeMailTest, ALongRecipientListReachesEveryRecipientAndTheLogMarksWhatItCut)
+{
+    auto direcciones = [](int n) {
+        QStringList r;
+        for (int i = 1; i <= n; ++i)
+            r << QStringLiteral("destinatario%1@sucursal-norte.panol.test").arg(i, 2, 10, QLatin1Char('0'));
+        return r;
+    };
+    const QString asunto = QStringLiteral("Ajuste de inventario del deposito central ").repeated(4).left(140);
+    const QString asuntoMail = asunto + QStringLiteral("(AJP 000100000001X)");
+    ASSERT_GT(asuntoMail.size(), 150);
+    const QString corte = QStringLiteral("...");
+    struct Caso {
+        const char *nombre;
+        QStringList para;      // the recipients, in the order the mail names them
+        bool deLaRegla;        // the rule's Para, else the account's contacts
+        bool confirmacion;     // shown to the operator, who sends it with F2
+    };
+    const std::vector<Caso> casos = {
+        {"rule, sent at once", direcciones(6), true, false},
+        {"contacts, sent at once", direcciones(9), false, false},
+        {"contacts, confirmed by the operator", direcciones(9), false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString lista = c.para.join(QLatin1Char(';'));
+        ASSERT_GT(lista.size(), 150);
+        QString sql = QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, "
+                                     "Mensaje) VALUES ('AJP', 0, %1, 'deposito@panol.test', '%2', '%3', '<p>Ajuste.</p>');")
+                          .arg(c.confirmacion ? QStringLiteral("0") : QStringLiteral("1"),
+                               c.deLaRegla ? lista : QStringLiteral("compras@panol.test"), asunto);
+        if (!c.deLaRegla)
+            for (const QString &d : c.para)
+                sql += QStringLiteral("INSERT INTO ma_contactos (CuentaRel, Nombre, EMail, mailPGCB) "
+                                      "VALUES ('P0042', 'Contacto', '%1', 1);").arg(d);
+        ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+        ASSERT_TRUE(s.iniciado());
+        AbreDemo(s, sql);
+        ops->boxes.clear();
+        QString enLaVentana;
+        if (c.confirmacion) {
+            ops->answerModal([&](QDialog *d) {
+                auto *w = static_cast<FrmEnviar *>(d);
+                enLaVentana = w->Campo(QStringLiteral("Para"));
+                QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+                QApplication::sendEvent(w, &f2);
+                return int(QDialog::Accepted);
+            });
+            ops->answerMsg(ui::vbOK);   // "Mensaje enviado correctamente"
+        }
+        Mail(c.deLaRegla ? QString() : QStringLiteral("P0042"));
+
+        if (c.confirmacion)
+            EXPECT_EQ(enLaVentana, lista);
+        else
+            EXPECT_TRUE(ops->boxes.empty());
+        const auto r = s.recibidos();
+        ASSERT_EQ(r.size(), 1);
+        QStringList llegados = r[0].envelopeTo, esperados = c.para;
+        llegados.sort();
+        esperados.sort();
+        EXPECT_EQ(llegados, esperados);
+        EXPECT_EQ(r[0].toDirecciones, r[0].envelopeTo);
+        EXPECT_EQ(r[0].subject, asuntoMail);
+
+        // Para is 255 wide, Asunto 150.
+        const QString enviado = r[0].envelopeTo.join(QLatin1Char(';'));
+        const QString paraLog = enviado.size() <= 255 ? enviado : enviado.left(255 - corte.size()) + corte;
+        EXPECT_EQ(Log(QStringLiteral("Para")), QStringList{paraLog});
+        EXPECT_EQ(Log(QStringLiteral("Asunto")), QStringList{asuntoMail.left(150 - corte.size()) + corte});
+        EXPECT_EQ(Log(QStringLiteral("Status")), QStringList{QStringLiteral("OK")});
+        EXPECT_FALSE(FrmEnviarExiste());
+    }
 }
