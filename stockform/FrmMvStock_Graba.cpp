@@ -9,6 +9,7 @@
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
 
+#include "ado/ReadScope.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
@@ -94,6 +95,9 @@ void FrmMvStock::ActualizarDatos()
 {
     auto &fn = BriscaNet2::Funciones();
     DB_Dll &db = gBaseDatos();
+    // The posting reads each line's article and inputs from several steps:
+    // once per save, in one snapshot. The batch's first write ends it.
+    const ado::ReadScope lecturas(db.gCnn(), true);
     Grabacion g;
     QString sentenciaInicial;
     QStringList sentencias;

@@ -12,6 +12,7 @@
 #include "vb/VbControls.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "ado/AdoSqlite.h"
+#include "ado/ReadScope.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -80,9 +81,11 @@ std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)
     return grid;
 }
 
-// The posting's statements for voucher `id` of the grid.
+// The posting's statements for voucher `id` of the grid, read as the
+// window's save reads them: in one read scope that remembers its reads.
 QString Posteo(ClsCmnCptes &cls, vb::MSFlexGrid &grid, const QString &id)
 {
+    const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
     QString tc = QStringLiteral("VS"), deposito = QStringLiteral("1"), destino, motivo = QStringLiteral("1"), tcOrigen,
             cpteOrigen, loteFijo, sql;
     bool hayError = false;
