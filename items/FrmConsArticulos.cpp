@@ -526,7 +526,8 @@ void FrmConsArticulos::AjustaColumnasLista()
     static const double kFraccion[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
     vb::ResumeNext({[&] {
         const int ancho = vb::Width(SSTab2);
-        // A shown column is never narrower than its caption, drawn bold by the skins.
+        // A shown column is never narrower than its caption, drawn bold and
+        // padded by the skins.
         QFont negrita = ListView1->header()->font();
         negrita.setBold(true);
         const QFontMetrics fm(negrita);
@@ -534,7 +535,7 @@ void FrmConsArticulos::AjustaColumnasLista()
         for (int i = 1; i <= ListView1->ColumnCount() && i <= 11; ++i) {
             const int parte = int(ancho * kFraccion[i - 1]);
             const QString titulo = ListView1->Column(i)->Text();
-            const int necesita = vb::PixelsToTwipsX(fm.horizontalAdvance(titulo) + margen + 2);
+            const int necesita = vb::PixelsToTwipsX(fm.horizontalAdvance(titulo) + margen + 16);
             ListView1->Column(i)->SetWidth(parte > 0 && necesita > parte ? necesita : parte);
         }
     }});

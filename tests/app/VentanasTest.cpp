@@ -81,7 +81,9 @@ protected:
         QApplication::processEvents();
         QStringList fallas = ventanas::Revisa(w);
         fallas << ventanas::RevisaLugar(w, sobrePadre ? padre_.get() : nullptr);
-        testsupport::GuardaCaptura(w, w->objectName() + QStringLiteral(".png"));
+        const QString nombre =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        testsupport::GuardaCaptura(w, nombre + QStringLiteral(".png"));
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QLatin1Char('\n')).toStdString();
         w->hide();
     }
