@@ -23,6 +23,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFormLayout>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,13 +103,17 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
         txtFields[indice] = e;
         return e;
     };
-    cabecera->addWidget(new QLabel(QStringLiteral("Lista de Precios"), this));
-    cabecera->addWidget(campo(7, QStringLiteral("LISTA"), QStringLiteral("1")));
+    // Each caption over its field, so the row fits a 1366-pixel screen.
+    auto encima = [&](const QString &rotulo, QLineEdit *e) {
+        auto *par = new QVBoxLayout;
+        par->addWidget(new QLabel(rotulo, this));
+        par->addWidget(e);
+        cabecera->addLayout(par);
+    };
+    encima(QStringLiteral("Lista de Precios"), campo(7, QStringLiteral("LISTA"), QStringLiteral("1")));
     txtFields[7]->setToolTip(QStringLiteral("Si no informa la lista, se toma el Maestro de Articulos"));
-    cabecera->addWidget(new QLabel(QStringLiteral("Clase de Precio"), this));
-    cabecera->addWidget(campo(3, QStringLiteral("CLASE"), QStringLiteral("1")));
-    cabecera->addWidget(new QLabel(QStringLiteral("Condicion de Venta:"), this));
-    cabecera->addWidget(campo(8, QStringLiteral("CVENTA"), QStringLiteral("1")));
+    encima(QStringLiteral("Clase de Precio"), campo(3, QStringLiteral("CLASE"), QStringLiteral("1")));
+    encima(QStringLiteral("Condicion de Venta:"), campo(8, QStringLiteral("CVENTA"), QStringLiteral("1")));
 
     auto *frmBC = vb::Declare(new QGroupBox(QStringLiteral("Codigo de barra"), this), QStringLiteral("FrmBC"));
     TxtBarCode = vb::Declare(new QLineEdit(frmBC), QStringLiteral("TxtBarCode"));
@@ -164,7 +172,8 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
     izquierda->addWidget(SSTab1);
 
     auto *frmFiltros = vb::Declare(new QGroupBox(QStringLiteral("Filtros Avanzados"), this), QStringLiteral("FrmFiltros"));
-    auto *lf = new QVBoxLayout(frmFiltros);
+    // Each caption beside its box, so the column fits a 768-pixel screen.
+    auto *lf = new QFormLayout(frmFiltros);
     const std::pair<int, const char *> etiquetas[] = {
         {0, "&Descripción"}, {5, "Codigo &Articulo"}, {1, "Descrip. &Rubro"}, {2, "Descrip. &Marca"},
         {6, "Descrip. &Familia"}, {4, "&Nombre Proveed."}, {11, "Artic.&Proveedor"}};
@@ -175,18 +184,17 @@ FrmConsArticulos::FrmConsArticulos(QWidget *parent) : QWidget(parent)
         // The marked letter is the box's access key (Alt+letter), not shown as "&".
         auto *rotulo = new QLabel(QString::fromUtf8(etiqueta), frmFiltros);
         rotulo->setBuddy(txtFields[i]);
-        lf->addWidget(rotulo);
         txtFields[i]->setParent(frmFiltros);
-        lf->addWidget(txtFields[i]);
+        lf->addRow(rotulo, txtFields[i]);
     }
     OptSearch0 = vb::Declare(new QRadioButton(QStringLiteral("Comien&za Con"), frmFiltros), QStringLiteral("OptSearch"),
                              QString(), QString(), 0);
     OptSearch1 = vb::Declare(new QRadioButton(QStringLiteral("C&ontiene"), frmFiltros), QStringLiteral("OptSearch"),
                              QString(), QString(), 1);
     CmdBuscar = vb::Declare(new QPushButton(QStringLiteral("[F5] &Buscar >>>"), frmFiltros), QStringLiteral("CmdBuscar"));
-    lf->addWidget(OptSearch0);
-    lf->addWidget(OptSearch1);
-    lf->addWidget(CmdBuscar);
+    lf->addRow(OptSearch0);
+    lf->addRow(OptSearch1);
+    lf->addRow(CmdBuscar);
     izquierda->addWidget(frmFiltros);
     cuerpo->addLayout(izquierda, 1);
 
@@ -518,8 +526,18 @@ void FrmConsArticulos::AjustaColumnasLista()
     static const double kFraccion[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
     vb::ResumeNext({[&] {
         const int ancho = vb::Width(SSTab2);
-        for (int i = 1; i <= ListView1->ColumnCount() && i <= 11; ++i)
-            ListView1->Column(i)->SetWidth(int(ancho * kFraccion[i - 1]));
+        // A shown column is never narrower than its caption, drawn bold and
+        // padded by the skins.
+        QFont negrita = ListView1->header()->font();
+        negrita.setBold(true);
+        const QFontMetrics fm(negrita);
+        const int margen = 2 * ListView1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListView1->header());
+        for (int i = 1; i <= ListView1->ColumnCount() && i <= 11; ++i) {
+            const int parte = int(ancho * kFraccion[i - 1]);
+            const QString titulo = ListView1->Column(i)->Text();
+            const int necesita = vb::PixelsToTwipsX(fm.horizontalAdvance(titulo) + margen + 16);
+            ListView1->Column(i)->SetWidth(parte > 0 && necesita > parte ? necesita : parte);
+        }
     }});
 }
 

@@ -292,6 +292,8 @@ protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void IgualaPaginas();
 
 private:
     void IniciaImagenes();
@@ -300,6 +302,7 @@ private:
     void IniciaEventosLista();
     bool FiltroEventosLista(QObject *obj, QEvent *e);
     bool enDiseno_ = false;
+    bool ubicada_ = false;
     // Builds the selection side's controls and connects its events.
     void CreaSeleccion();
     bool FiltroSeleccion(QObject *obj, QEvent *e);

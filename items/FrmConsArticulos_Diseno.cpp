@@ -6,6 +6,9 @@
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +127,7 @@ void FrmConsArticulos::Form_Resize()
             }
         },
         [&] { AjustaColumnasLista(); },
+        [&] { IgualaPaginas(); },
     });
     // The window may grow for the band: it does so now, not after the
     // caller has filled the grid.
@@ -132,6 +136,47 @@ void FrmConsArticulos::Form_Resize()
         layout()->activate();
         enDiseno_ = false;
     }
+}
+
+void FrmConsArticulos::IgualaPaginas()
+{
+    // A tab page not shown keeps the size it had; it takes the shown page's,
+    // so its texts are whole the moment it is chosen.
+    for (vb::SSTab *t : {SSTab1, SSTab2}) {
+        QWidget *actual = t->currentWidget();
+        for (int i = 0; actual && i < t->count(); ++i) {
+            QWidget *p = t->widget(i);
+            if (p == actual)
+                continue;
+            p->setGeometry(actual->geometry());
+            if (p->layout())
+                p->layout()->setGeometry(p->rect());
+        }
+    }
+}
+
+void FrmConsArticulos::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    IgualaPaginas();
+    if (ubicada_ || !isWindow())
+        return;
+    ubicada_ = true;
+    // Opens no larger than the screen's free area, over the window that
+    // opened it when there is one.
+    const QScreen *pantalla = parentWidget() ? parentWidget()->screen() : screen();
+    if (!pantalla)
+        return;
+    const QRect libre = pantalla->availableGeometry();
+    const QSize marco = frameGeometry().size() - size();
+    resize(size().boundedTo(libre.size() - marco));
+    QRect lugar(QPoint(), size() + marco);
+    lugar.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : libre.center());
+    lugar.moveRight(std::min(lugar.right(), libre.right()));
+    lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
+    lugar.moveLeft(std::max(lugar.left(), libre.left()));
+    lugar.moveTop(std::max(lugar.top(), libre.top()));
+    move(lugar.topLeft());
 }
 
 void FrmConsArticulos::resizeEvent(QResizeEvent *e)

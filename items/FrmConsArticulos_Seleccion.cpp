@@ -245,6 +245,8 @@ void FrmConsArticulos::InicializaGrids()
                       Comprobantes().InicializaGrids(nullptr, MSFlexGrid2, nullptr, nullptr, txtEdit2, nullptr, this,
                                                      QStringLiteral("IR"));
                   },
+                  // Each shown column shows its caption whole.
+                  [&] { MSFlexGrid2->WidenColumnsToCaptions(); },
                   [&] { txtEdit2->hide(); }},
                  seleccion::SigueEnInvalida(QStringLiteral("Inicializa")));
 }

@@ -73,21 +73,9 @@ void FrmMvStock::InicializaGrids()
                 Comprobantes().InicializaGrids(nullptr, MSFlexGrid2, nullptr, nullptr, txtEdit2, nullptr, this,
                                                CmbLista->currentText().left(4));
             },
-            [&] {
-                // A shown column is at least as wide as its caption in the
-                // grid's font ("Cod.Proveedor" in a column of 11 letters);
-                // the widths the user saved still win.
-                for (int c = 0; c < MSFlexGrid2->Cols(); ++c) {
-                    const int ancho = MSFlexGrid2->ColWidth(c);
-                    const QString titulo = MSFlexGrid2->TextMatrix(0, c);
-                    if (ancho <= 0 || titulo.trimmed().isEmpty())
-                        continue;
-                    const int necesita =
-                        vb::PixelsToTwipsX(MSFlexGrid2->fontMetrics().horizontalAdvance(titulo) + 6);
-                    if (necesita > ancho)
-                        MSFlexGrid2->SetColWidth(c, necesita);
-                }
-            },
+            // A shown column is at least as wide as its caption ("Cod.Proveedor"
+            // in a column of 11 letters); the widths the user saved still win.
+            [&] { MSFlexGrid2->WidenColumnsToCaptions(); },
             [&] { LeeAnchoColumnas(); },
             [&] { MuestraColumnaPosicion(); },
             [&] {

@@ -450,6 +450,19 @@ int MSFlexGrid::ColWidth(int c) const
     return PixelsToTwipsX(columnWidth(c));
 }
 
+void MSFlexGrid::WidenColumnsToCaptions()
+{
+    for (int c = 0; c < Cols(); ++c) {
+        const int ancho = ColWidth(c);
+        const QString titulo = TextMatrix(0, c);
+        if (ancho <= 0 || titulo.trimmed().isEmpty())
+            continue;
+        const int necesita = PixelsToTwipsX(fontMetrics().horizontalAdvance(titulo) + 6);
+        if (necesita > ancho)
+            SetColWidth(c, necesita);
+    }
+}
+
 void MSFlexGrid::SetColWidth(int c, int twips)
 {
     if (c < 0 || c >= columnCount())

@@ -196,6 +196,9 @@ public:
     // set while the operator has not resized the column.
     int ColWidth(int c) const;
     void SetColWidth(int c, int twips);
+    // Widens each shown column narrower than its caption (row 0) to show it
+    // whole in the grid's font; hidden columns stay hidden.
+    void WidenColumnsToCaptions();
     int RowHeight(int r) const;
     void SetRowHeight(int r, int twips);
     // Cell places in twips inside the grid (for the floating editor).

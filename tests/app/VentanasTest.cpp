@@ -81,7 +81,9 @@ protected:
         QApplication::processEvents();
         QStringList fallas = ventanas::Revisa(w);
         fallas << ventanas::RevisaLugar(w, sobrePadre ? padre_.get() : nullptr);
-        testsupport::GuardaCaptura(w, w->objectName() + QStringLiteral(".png"));
+        const QString nombre =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        testsupport::GuardaCaptura(w, nombre + QStringLiteral(".png"));
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QLatin1Char('\n')).toStdString();
         w->hide();
     }
@@ -132,12 +134,7 @@ TEST_F(VentanasTest, StockMovementWindow)
     Revisa(&w);
 }
 
-// Still failing, left for a later change: the window's own layout asks
-// 1453 x 889 (larger than the screen), and the draft grid's "Descripción" and
-// "Cod.Proveedor", the list's "Precio 1", "Cantidad seleccionada" and
-// "Fh Ultimo Costo", "Generar Solicitud de Compra" and "Nombre borrador" are
-// cut. Run with --gtest_also_run_disabled_tests to see them.
-TEST_F(VentanasTest, DISABLED_ItemLookup)
+TEST_F(VentanasTest, ItemLookup)
 {
     // As the stock window opens it: a window of its own, its draft basket.
     FrmConsArticulos w(padre_.get());

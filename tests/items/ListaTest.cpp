@@ -7,6 +7,8 @@
 #include "shell/ModGlobal_Run.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QThread>
 
@@ -157,13 +159,36 @@ TEST_F(ArticulosTest, RowLimitCapsTheList)
 
 TEST_F(ArticulosTest, ColumnWidthsFollowTheRightTabs)
 {
-    frm->show();
-    vb::SetWidth(frm->SSTab2, 10000);
-    frm->Encolumnar(1);
-    const int ancho = vb::Width(frm->SSTab2);
     const double fracciones[] = {0.10, 0.22, 0, 0.05, 0.07, 0.10, 0.10, 0.10, 0.10, 0.10, 0.04};
+    frm->show();
+    // Wide tabs: each column its share.
+    vb::SetWidth(frm->SSTab2, 40000);
+    frm->Encolumnar(1);
+    int ancho = vb::Width(frm->SSTab2);
     for (int i = 1; i <= 11; ++i)
         EXPECT_NEAR(frm->ListView1->Column(i)->Width(), ancho * fracciones[i - 1], 20) << i;
+    // Narrow tabs: a share too small for its bold caption grows to it; the
+    // hidden column stays hidden.
+    vb::SetWidth(frm->SSTab2, 10000);
+    frm->Encolumnar(1);
+    ancho = vb::Width(frm->SSTab2);
+    QFont negrita = frm->ListView1->header()->font();
+    negrita.setBold(true);
+    const QFontMetrics fm(negrita);
+    bool algunaCrece = false;
+    for (int i = 1; i <= 11; ++i) {
+        const int w = frm->ListView1->Column(i)->Width();
+        if (fracciones[i - 1] == 0) {
+            EXPECT_EQ(w, 0) << i;
+            continue;
+        }
+        EXPECT_GE(w, ancho * fracciones[i - 1] - 20) << i;
+        EXPECT_GE(frm->ListView1->header()->sectionSize(i - 1),
+                  fm.horizontalAdvance(frm->ListView1->Column(i)->Text()))
+            << i;
+        algunaCrece = algunaCrece || w > ancho * fracciones[i - 1] + 20;
+    }
+    EXPECT_TRUE(algunaCrece);
 }
 
 // Cancel in the load's notice stops the list where it is: the rows listed
