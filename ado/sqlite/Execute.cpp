@@ -24,7 +24,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             return m->second;
         }
     }
-    checkFile(errors);
+    const bool newSnapshot = !schemaHeld_;
     const SchemaHold hold{schemaHeld_ ? nullptr : this};
     noticeSchemaChanges(errors);
     // The whole batch is translated before anything runs: an error anywhere
@@ -67,6 +67,13 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     }
     if (batch.error())
         throw refuse(*batch.error());
+    // The file is checked when a snapshot begins and before anything is
+    // written; reads within a held snapshot were checked when it began.
+    bool writes = false;
+    for (size_t k = 0; k < batch.size() && !writes; ++k)
+        writes = batch.kind(k) != tsql::Kind::Query && batch.kind(k) != tsql::Kind::Noop;
+    if (newSnapshot || writes)
+        checkFile(errors);
 
     // Compile everything first: a compile error runs nothing. Each text is
     // compiled once: a statement stays compiled for its turn while the
