@@ -578,7 +578,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const QVariantList
 int Fields::IndexOf(const QString &name) const
 {
     for (size_t i = 0; i < list_.size(); ++i)
-        if (list_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (list_[i].Name.size() == name.size() && list_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }

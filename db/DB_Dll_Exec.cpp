@@ -218,7 +218,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::Recordset &LRCS, ado::Co
                                                                                       : SentenciaSQL;
                       LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
                   },
-                  [&] { app::DoEvents(); }},
+                  [&] { app::DoEventsBetweenStatements(); }},
                  reporter);
 }
 

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <array>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,13 +142,31 @@ void AjustaAnchos(ListView *lista)
     const int filas = lista->topLevelItemCount();
     const int paso = std::max(1, filas / kFilasMuestra);
     const QFontMetrics fm(lista->font());
+    // A Latin-1 text is measured as the sum of its characters' advances, each
+    // measured once: shaping every cell again cost more than the statements
+    // that fill it. Kerning only narrows such a text, and the padding covers
+    // the rounding; any other text is shaped whole.
+    std::array<int, 256> avance;
+    avance.fill(-1);
+    auto mide = [&](const QString &t) {
+        int ancho = 0;
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u >= 256)
+                return fm.horizontalAdvance(t);
+            if (avance[u] < 0)
+                avance[u] = fm.horizontalAdvance(c);
+            ancho += avance[u];
+        }
+        return ancho;
+    };
     for (int c = 0; c < lista->columnCount(); ++c) {
         const int ancho = lista->columnWidth(c);
         if (ancho <= 0 || c == 0)
             continue;
         int necesita = 0;
         for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso))
-            necesita = std::max(necesita, fm.horizontalAdvance(lista->topLevelItem(i)->text(c)) + 24);
+            necesita = std::max(necesita, mide(lista->topLevelItem(i)->text(c)) + 24);
         if (necesita > ancho)
             lista->setColumnWidth(c, necesita);
     }
@@ -835,9 +854,7 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
             QStringList valores;
             for (const char *c : campos)
                 valores << ValorCampo(rs, QString::fromLatin1(c));
-            ListItem *it = Lista->Add(-1, QString(), marca);
-            for (int i = 0; i < valores.size(); ++i)
-                it->SetSubItems(i + 1, valores[i]);
+            Lista->Add(-1, QString(), marca, valores);
             rs.MoveNext();
         }
     }
@@ -1000,9 +1017,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                                          ValorCampo(rs, QStringLiteral("TcOrigen")),
                                          ValorCampo(rs, QStringLiteral("cpteorigen")),
                                          ValorCampo(rs, QStringLiteral("Observaciones"))};
-            ListItem *it = Lista->Add(-1, QString(), QString());
-            for (int i = 0; i < valores.size(); ++i)
-                it->SetSubItems(i + 1, valores[i]);
+            Lista->Add(-1, QString(), QString(), valores);
             rs.MoveNext();
         }
     }

@@ -1,6 +1,7 @@
 #include "vb/App.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -68,6 +69,15 @@ void DoEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void DoEventsBetweenStatements()
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.nsecsElapsed() < 500000)
+        return;
+    DoEvents();
+    last.start();
 }
 
 QString DataFolder()

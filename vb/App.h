@@ -22,6 +22,12 @@ void setEndHook(std::function<void(int)> hook);
 // Lets pending window events run (VB's DoEvents).
 void DoEvents();
 
+// The same, for a pump run after every statement: within half a
+// millisecond of its last pass it returns at once, so a list that runs
+// thousands of statements still lets clicks and repaints through without
+// paying a pass of the event loop per statement.
+void DoEventsBetweenStatements();
+
 // Runs `onSignal` from the event loop when the process receives SIGTERM or
 // SIGINT (the desktop logging out, a service stop, Ctrl+C), so the program
 // shuts down as it does on its own instead of dying in the middle. The signal

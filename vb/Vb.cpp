@@ -1404,6 +1404,10 @@ double Fix(double v)
 // ---- Text forms -------------------------------------------------------
 QString CStr(double v)
 {
+    // A whole number of up to 15 digits prints as itself: the common case of
+    // every figure read from the database skips the decimal expansion.
+    if (std::isfinite(v) && std::fabs(v) < 1e15 && v == std::trunc(v))
+        return v == 0 ? QStringLiteral("0") : QString::number(static_cast<qint64>(v));
     return GeneralText(DecFromDouble(v), 15, regional::Current().decimal, true);
 }
 

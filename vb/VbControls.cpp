@@ -691,6 +691,13 @@ int ListView::sortedPlace(ListItem *item) const
 
 ListItem *ListView::Add(int index, const QString &key, const QString &text)
 {
+    return Add(index, key, text, QStringList());
+}
+
+ListItem *ListView::Add(int index, const QString &key, const QString &text, const QStringList &subItems)
+{
+    if (subItems.size() >= std::max(1, ColumnCount()))
+        throw Error(380, QStringLiteral("Invalid property value"));
     if (!key.isEmpty() && ItemByKey(key))
         throw Error(35602, QStringLiteral("Key is not unique in collection"));
     if (index > topLevelItemCount() + 1)
@@ -698,6 +705,8 @@ ListItem *ListView::Add(int index, const QString &key, const QString &text)
     auto *it = new ListItem;
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     it->setText(0, text);
+    for (int c = 0; c < subItems.size(); ++c)
+        it->setText(c + 1, subItems[c]);
     it->setData(0, ListItem::KeyRole, key);
     it->setData(0, ListItem::CheckedRole, false);
     for (size_t c = 0; c < headers_.size(); ++c)

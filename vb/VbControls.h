@@ -384,6 +384,9 @@ public:
     ListItem *ItemByKey(const QString &key) const;
     // Adds a row (index -1 or 0: at the end or its sorted place); returns it.
     ListItem *Add(int index = -1, const QString &key = QString(), const QString &text = QString());
+    // The same, with the row's sub-items (columns 1 on) given at once: a list
+    // filled row by row this way repaints and re-sorts nothing per cell.
+    ListItem *Add(int index, const QString &key, const QString &text, const QStringList &subItems);
     void Remove(int index);
     void ClearItems();
     std::vector<ListItem *> Items() const;

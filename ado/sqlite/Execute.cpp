@@ -36,11 +36,12 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     std::optional<tsql::ParseError> pieceError;
     tsql::Shape shape;  // the whole batch's, when it is one statement whose shared translation is known
     bool wholeShaped = false;
+    std::shared_ptr<const Shared> whole;
     if (auto bit = batches_.find(sql); bit != batches_.end()) {
         batch.assign(bit->second);
     } else if (shareShapes_ && sql.size() <= kCachedBatchChars && !(shape = shapeOf(sql)).key.isEmpty()
-               && knownShared(shape)) {
-        batch.addShared(knownShared(shape), 0, sql.size());
+               && (whole = knownShared(shape))) {
+        batch.addShared(whole, 0, sql.size());
         wholeShaped = true;
     } else if (shareShapes_ && !shape.stopped && (sql.size() > kCachedBatchChars || !shape.key.isEmpty())
                && shareStatements(sql, shape, batch, pieceError)) {
@@ -115,8 +116,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 afterSchemaChange = true;
         }
         QString text = own;
-        if (auto r = rewritten_.find(text); r != rewritten_.end())
-            text = r->second;
+        if (!rewritten_.empty())
+            if (auto r = rewritten_.find(text); r != rewritten_.end())
+                text = r->second;
         if (known.contains(text)) {
             prepared[k].deferred = true;
             if (text != own)
@@ -160,6 +162,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         qsizetype at = 0, length = 0;
         if (batch.size() > 1 && (batch.size() <= 1024 || batch.binds(k, &at, &length)))
             known.insert(prepared[k].text);  // a long batch's own texts seldom come again
+        if (batch.size() == 1)
+            continue;  // a lone statement stays compiled for its turn; measuring it walks its whole program
         const qint64 bytes = sqlite3_stmt_status(prepared[k].st, SQLITE_STMTSTATUS_MEMUSED, 0);
         if (heldBytes == 0 || heldBytes + bytes <= kHeldBytes) {
             heldBytes += bytes;  // stays compiled for its turn
@@ -249,8 +253,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         if (!p.st && p.deferred) {
             bool missing = false;
             QString missingName;
-            if (auto r = rewritten_.find(p.text); r != rewritten_.end())
-                p.text = r->second;
+            if (!rewritten_.empty())
+                if (auto r = rewritten_.find(p.text); r != rewritten_.end())
+                    p.text = r->second;
             p.st = prepare(p.text, f, &missing, &missingName);
             if (!p.st && missing && missingName.contains(QLatin1Char('.'))) {
                 const QString again = resolveThreePart(p.text, missingName);

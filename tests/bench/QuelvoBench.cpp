@@ -90,6 +90,9 @@ void BM_ListaPorArticulo(benchmark::State &state)
     FrmQuelvo w;
     w.Form_Load(false);
     w.optArticulos->setChecked(true);
+    // The first fill compiles the figure statements; the timed fills are the
+    // operator's later ones.
+    w.CargarListas();
     for (auto _ : state) {
         w.CargarListas();
         benchmark::DoNotOptimize(w.LvwCab->Count());

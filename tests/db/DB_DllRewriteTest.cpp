@@ -56,6 +56,14 @@ TEST_F(RewriteTest, RestrictedViewsTable)
          "SELECT * FROM MA_CUENTAS , MV_ASIENTOS A WHERE 1=1"},
         {"two names in a row: the blank is shared", false, false, "X MA_CUENTAS MA_CUENTAS Y",
          "X SS_MA_CUENTAS MA_CUENTAS Y"},
+        {"accented text before the name", false, false, "SELECT 'ÑANDÚ' FROM ma_cuentas WHERE 1=1",
+         "SELECT 'ÑANDÚ' FROM SS_MA_CUENTAS WHERE 1=1"},
+        {"a long s matches as the case-blind search matches it", false, false, "SELECT * FROM MA_CUENTAſ WHERE 1=1",
+         "SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        {"a name cut short is left alone", false, false, "SELECT * FROM MA_CUENTA WHERE 1=1",
+         "SELECT * FROM MA_CUENTA WHERE 1=1"},
+        {"administrator, marker in lower case after accents", true, false, "SELECT 'é' FROM @admin_MA_CUENTAS",
+         "SELECT 'é' FROM MA_CUENTAS"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,6 +288,16 @@ TEST(ListView, SortsByTheTextOfItsKeyColumnAndKeepsRowsInPlaceOnTextChanges)
     lv.SetSorted(false);
     lv.Add(-1, "", "0");
     EXPECT_EQ(Column(lv, 0).last(), "0");
+
+    // A row given whole goes to the place its sort column's text gives it,
+    // and holds every sub-item; more sub-items than columns are refused.
+    lv.SetSortKey(1);
+    lv.SetSorted(true);
+    lv.Add(-1, "k", "7", {"delta"});
+    EXPECT_EQ(Column(lv, 1), (QStringList{"", "", "Alfa", "alfa", "beta", "delta", "gamma"}));
+    EXPECT_EQ(lv.ItemByKey("k")->SubItems(1), "delta");
+    EXPECT_THROW(lv.Add(-1, "", "8", {"x", "y"}), vb::Error);
+    EXPECT_EQ(lv.Count(), 7);
 }
 
 TEST(SSTabAndStatusBar, TabsAndKeyedPanels)
