@@ -577,8 +577,26 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const QVariantList
 
 int Fields::IndexOf(const QString &name) const
 {
+    // Every field read by name passes here: ASCII names are compared with a
+    // plain fold, anything else with Qt's.
+    auto same = [&name](const QString &other) {
+        if (other.size() != name.size())
+            return false;
+        for (qsizetype k = 0; k < name.size(); ++k) {
+            char16_t a = name[k].unicode(), b = other[k].unicode();
+            if (a >= 0x80 || b >= 0x80)
+                return other.compare(name, Qt::CaseInsensitive) == 0;
+            if (a >= u'A' && a <= u'Z')
+                a += 32;
+            if (b >= u'A' && b <= u'Z')
+                b += 32;
+            if (a != b)
+                return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < list_.size(); ++i)
-        if (list_[i].Name.size() == name.size() && list_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (same(list_[i].Name))
             return int(i);
     return -1;
 }

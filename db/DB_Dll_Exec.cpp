@@ -1,6 +1,7 @@
 // Running statement texts and opening recordsets, with the repair of a lost
 // link to the server.
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "db/ErrorLog.h"
 #include "vb/App.h"
 #include "vb/ui.h"
@@ -14,7 +15,7 @@ constexpr long kErrNotInContext = 3219;
 
 bool Has(const QString &text, const char *what)
 {
-    return text.contains(QLatin1String(what), Qt::CaseInsensitive);
+    return dbtext::Contiene(text, QString::fromLatin1(what));
 }
 
 QString RemoveMarker(QString text)

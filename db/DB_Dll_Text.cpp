@@ -44,6 +44,37 @@ QString VbText(const QVariant &value)
     return vb::CStr(value);
 }
 
+bool Contiene(const QString &text, QStringView what)
+{
+    const qsizetype n = what.size();
+    if (n == 0)
+        return true;
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (QChar c : what)
+        if (c.unicode() >= 0x80)
+            return text.contains(what, Qt::CaseInsensitive);
+    const char16_t *h = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *w = reinterpret_cast<const char16_t *>(what.constData());
+    const char16_t first = fold(w[0]);
+    for (qsizetype i = 0, last = text.size() - n; i <= last; ++i) {
+        const char16_t c = h[i];
+        // A letter beyond ASCII can fold onto an ASCII one (the Kelvin sign
+        // onto k): such a text takes Qt's full fold.
+        if (c >= 0x80)
+            return text.contains(what, Qt::CaseInsensitive);
+        if (fold(c) != first)
+            continue;
+        qsizetype k = 1;
+        while (k < n && h[i + k] < 0x80 && fold(h[i + k]) == fold(w[k]))
+            ++k;
+        if (k == n)
+            return true;
+        if (h[i + k] >= 0x80)
+            return text.contains(what, Qt::CaseInsensitive);
+    }
+    return false;
+}
+
 QString DoblaComillas(const QString &texto)
 {
     QString t = texto;

@@ -25,6 +25,10 @@ QString VbText(const QVariant &value);
 // A text ready to stand between the single quotes of an SQL literal: each
 // quote in it doubled, so it can never end the literal early.
 QString DoblaComillas(const QString &texto);
+// Whether `texto` holds `buscado` in any case, as QString::contains with
+// Qt::CaseInsensitive answers; every statement passes here several times,
+// so a text of ASCII is searched with a plain fold.
+bool Contiene(const QString &texto, QStringView buscado);
 // A field's value as text with Null read as an empty text.
 QString ValorCampo(const QVariant &value);
 

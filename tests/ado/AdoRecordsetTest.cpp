@@ -173,6 +173,13 @@ TEST_F(AdoRecordset, FieldsByNameIgnoreCaseAndTheFirstDuplicateWins)
     // nulls are null variants
     auto r2 = cnn->Execute(QStringLiteral("SELECT UD_TTE FROM T_ART WHERE IDARTICULO = 'A2'"));
     EXPECT_TRUE(r2->Fields()[0].isNull());
+    // names beyond ASCII fold too; a name one letter off, or longer, is not found
+    auto r3 = cnn->Execute(QStringLiteral("SELECT IDUNIDAD AS [Descripción], PRECIO AS Precio_1 FROM T_ART WHERE IDARTICULO = 'A2'"));
+    EXPECT_EQ(r3->Fields()[QStringLiteral("DESCRIPCIÓN")].Value.toString(), QStringLiteral("KG"));
+    EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("precio_1")), 1);
+    EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("precio_2")), -1);
+    EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("precio_10")), -1);
+    EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("descripcion")), -1);
 }
 
 TEST_F(AdoRecordset, ExecuteReturnsTheLastResultSetAndRowsAffected)
