@@ -20,6 +20,7 @@
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
 {
+    app::KeepFreedMemory();
     aplicacion::PreparaInterfaz();
 }
 

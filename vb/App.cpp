@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -69,6 +72,14 @@ void DoEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 1024 * 1024);
+#endif
 }
 
 void DoEventsBetweenStatements()

@@ -28,6 +28,12 @@ void DoEvents();
 // paying a pass of the event loop per statement.
 void DoEventsBetweenStatements();
 
+// Lets the heap keep what the program frees (up to 64 MiB) instead of
+// handing it back to the system whenever its top is free: a list refilled
+// again and again would otherwise fault every page of it in anew. Called
+// once, at the start of the process.
+void KeepFreedMemory();
+
 // Runs `onSignal` from the event loop when the process receives SIGTERM or
 // SIGINT (the desktop logging out, a service stop, Ctrl+C), so the program
 // shuts down as it does on its own instead of dying in the middle. The signal

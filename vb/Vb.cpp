@@ -1439,6 +1439,34 @@ QString CStr(const QDateTime &v)
     if (!v.isValid())
         return QString();
     const bool noTime = v.time() == QTime(0, 0);
+    // The usual masks are written directly: a list shows a date on every row,
+    // and reading the mask each time cost more than the row's statement.
+    static const QString kDia = QStringLiteral("dd/mm/yyyy"), kHora = QStringLiteral("hh:mm:ss");
+    const QDate d = v.date();
+    if (rs.shortDate == kDia && (noTime || rs.longTime == kHora) && d != DayZero() && d.year() >= 0 && d.year() <= 9999) {
+        auto dos = [](QString &out, int n) {
+            out += QChar(u'0' + n / 10);
+            out += QChar(u'0' + n % 10);
+        };
+        QString out;
+        out.reserve(19);
+        dos(out, d.day());
+        out += rs.dateSeparator;
+        dos(out, d.month());
+        out += rs.dateSeparator;
+        dos(out, d.year() / 100);
+        dos(out, d.year() % 100);
+        if (!noTime) {
+            const QTime t = v.time();
+            out += QLatin1Char(' ');
+            dos(out, t.hour());
+            out += rs.timeSeparator;
+            dos(out, t.minute());
+            out += rs.timeSeparator;
+            dos(out, t.second());
+        }
+        return out;
+    }
     if (v.date() == DayZero() && !noTime)
         return FormatDate(v, rs.longTime);
     if (noTime)

@@ -162,8 +162,9 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
         return Damaged(file, db, QStringLiteral("it is shorter than its header says (%1 of %2 bytes)").arg(qint64(sb.st_size)).arg(quint64(pages) * pageSize));
 
     // Once per file and version of it: the quick check reads every page.
-    // A version this process or an earlier one found sound, or left behind
-    // when it closed the file, is not checked again; the engine's own
+    // A version this process or an earlier one found sound is not checked
+    // again (a version the program left when it closed the file is: a page
+    // damaged behind its back while it was open is found so); the engine's own
     // connection then reads the schema when it opens, so no other
     // connection parses it.
     const QString version = FileVersion(file);

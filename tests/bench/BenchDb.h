@@ -5,6 +5,8 @@
 #include "ado/Schema.h"
 #include "db/DB_Dll.h"
 
+#include "vb/App.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -47,6 +49,8 @@ inline int Ejecuta(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The process keeps its freed heap as the program's own start-up sets it.
+    app::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -228,6 +228,23 @@ TEST_F(Regional, DatesReadWithTheRegionalOrder)
     }
     EXPECT_EQ(vb::CStr(QDateTime(QDate(2024, 3, 7), QTime(0, 0))), "07/03/2024");
     EXPECT_EQ(vb::CStr(QDateTime(QDate(1899, 12, 30), QTime(1, 30))), "01:30:00");
+    EXPECT_EQ(vb::CStr(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), "30/12/1899");
+    EXPECT_EQ(vb::CStr(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))), "14/12/2026 09:05:07");
+    EXPECT_EQ(vb::CStr(QDateTime(QDate(805, 1, 2), QTime(23, 59, 59))), "02/01/0805 23:59:59");
+    {
+        // Other separators and masks are the settings' own.
+        regional::Settings otra;
+        otra.dateSeparator = QLatin1Char('-');
+        otra.timeSeparator = QLatin1Char('.');
+        regional::Set(otra);
+        EXPECT_EQ(vb::CStr(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))), "14-12-2026 09.05.07");
+        otra.shortDate = QStringLiteral("d/m/yy");
+        otra.longTime = QStringLiteral("h:nn");
+        regional::Set(otra);
+        EXPECT_EQ(vb::CStr(QDateTime(QDate(2026, 2, 4), QTime(9, 5, 7))), "4-2-26 9.05");
+        EXPECT_EQ(vb::CStr(QDateTime(QDate(2026, 2, 4), QTime(0, 0))), "4-2-26");
+        regional::Reset();
+    }
 
     regional::Settings us;
     us.dateOrder = QStringLiteral("mdy");
