@@ -4,6 +4,7 @@
 #include "printing/MotorReportes.h"
 
 #include "printing/PlantillasReporte.h"
+#include "printing/TextosMaquetados.h"
 #include "vb/VbError.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <memory>
 
 namespace printing {
 
@@ -36,6 +38,12 @@ public:
             throw vb::Error(482, QStringLiteral("No se puede imprimir el reporte ") + doc_.archivo,
                             QStringLiteral("ClsReporte"));
         g_ = &painter;
+        // The tables' letter as the painter holds it, plain and bold: their
+        // texts are laid out once in it, to measure and to draw.
+        painter.setFont(Letra(8.5));
+        tabla_ = std::make_unique<TextosMaquetados>(painter, painter.font());
+        painter.setFont(Letra(8.5, true));
+        tablaNegrita_ = std::make_unique<TextosMaquetados>(painter, painter.font());
         mm_ = dev_->logicalDpiX() / 25.4;
         altoLetra_ = AltoDe(Letra(8.5));
         ancho_ = dev_->width();
@@ -94,18 +102,27 @@ private:
         return f;
     }
     double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
-    // A text's width in the tables' letter (8.5 points, plain or bold), each
-    // text measured once: a cell's text is measured to size its column, to
-    // size its row and to lay it out, and words repeat down a column.
-    double Ancho(const QString &texto, const QFont &f) const
+    // The texts of the tables' letter (8.5 points, plain or bold); null for
+    // another letter.
+    TextosMaquetados *Tabla(const QFont &f) const
     {
         if (f.pointSizeF() != 8.5 || f.family() != kFuente || f.italic())
-            return QFontMetricsF(f, dev_).horizontalAdvance(texto);
-        QHash<QString, double> &medidos = f.bold() ? anchosNegrita_ : anchos_;
-        auto it = medidos.constFind(texto);
-        if (it == medidos.constEnd())
-            it = medidos.insert(texto, QFontMetricsF(f, dev_).horizontalAdvance(texto));
-        return *it;
+            return nullptr;
+        return f.bold() ? tablaNegrita_.get() : tabla_.get();
+    }
+    // A text's width, each text of the tables measured once: a cell's text
+    // is measured to size its column, to size its row and to lay it out,
+    // and words repeat down a column.
+    double Ancho(const QString &texto, const QFont &f) const
+    {
+        TextosMaquetados *tabla = Tabla(f);
+        return tabla ? tabla->Ancho(texto) : QFontMetricsF(f, dev_).horizontalAdvance(texto);
+    }
+    // A word's width, measured only.
+    double AnchoPalabra(const QString &palabra, const QFont &f) const
+    {
+        TextosMaquetados *tabla = Tabla(f);
+        return tabla ? tabla->AnchoParte(palabra) : QFontMetricsF(f, dev_).horizontalAdvance(palabra);
     }
     double AltoLinea() const { return altoLetra_ * 1.45; }
     // A row of n text lines.
@@ -175,7 +192,7 @@ private:
                 return Ancho(texto, f);
             double w = 0;
             for (const QString &p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                w = std::max(w, Ancho(p, f));
+                w = std::max(w, AnchoPalabra(p, f));
             return w;
         };
         QList<double> maximo, minimo;
@@ -431,9 +448,10 @@ private:
         const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
         g_->setFont(f);
         const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        TextosMaquetados &tabla = *Tabla(f);
         if (!parte) {
             const double cabe = dentro.width() + Holgura();
-            g_->drawText(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
+            tabla.Dibuja(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
                          Ancho(texto, f) <= cabe && !texto.contains(QChar(0x9c))  // no variants to choose from
                              ? texto
                              : QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
@@ -441,7 +459,7 @@ private:
         }
         const QStringList lineas = Parte(texto, f, dentro.width());
         for (int k = 0; k < lineas.size(); ++k)
-            g_->drawText(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
+            tabla.Dibuja(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
     }
 
     double TituloSeccion(double y, const QString &titulo)
@@ -530,7 +548,7 @@ private:
     TextosReporte t_;
     Medidas principal_;
     QList<Medidas> secciones_;
-    mutable QHash<QString, double> anchos_, anchosNegrita_;
+    std::unique_ptr<TextosMaquetados> tabla_, tablaNegrita_;
 };
 
 
