@@ -20,8 +20,10 @@ namespace printing {
 class TextosMaquetados {
 public:
     // `letra` is the font the painter holds while these texts are drawn
-    // (QPainter::font() after setFont). At most `maximo` layouts are kept;
-    // past that, texts are measured and drawn the plain way.
+    // (QPainter::font() after setFont). At most `maximo` layouts are kept
+    // (about 1 KB each); past that, texts are measured and drawn the plain
+    // way. A layout is made in the painter's direction when the text is
+    // first met.
     TextosMaquetados(QPainter &g, const QFont &letra, int maximo = 20000);
     ~TextosMaquetados();
     TextosMaquetados(const TextosMaquetados &) = delete;
