@@ -83,10 +83,26 @@ QVariant Valor(const QMap<QString, QVariant> &fila, const QString &campo)
     return fila.value(campo.toUpper());
 }
 
-bool Muestra(const ColumnaPlantilla &c, const QMap<QString, QVariant> &fila)
+// A column's fields as the rows name them, upper-cased once for all rows.
+struct CamposColumna {
+    const ColumnaPlantilla *columna;
+    QString campo, siCampo;
+    explicit CamposColumna(const ColumnaPlantilla &c) : columna(&c), campo(c.campo.toUpper()), siCampo(c.siCampo.toUpper())
+    {
+    }
+};
+
+QList<CamposColumna> Campos(const QList<ColumnaPlantilla> &columnas)
 {
-    return c.siCampo.isEmpty()
-           || Valor(fila, c.siCampo).toString().trimmed().compare(c.siValor, Qt::CaseInsensitive) == 0;
+    QList<CamposColumna> out;
+    for (const auto &c : columnas)
+        out.append(CamposColumna(c));
+    return out;
+}
+
+bool Muestra(const CamposColumna &k, const QMap<QString, QVariant> &fila)
+{
+    return k.siCampo.isEmpty() || fila.value(k.siCampo).toString().trimmed().compare(k.columna->siValor, Qt::CaseInsensitive) == 0;
 }
 
 // The company lines of the header: the formulas the dispatcher hands over
@@ -141,6 +157,7 @@ void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QV
         derecha << c.derecha;
         importe << (c.formato == QLatin1String("importe"));
     }
+    const QList<CamposColumna> campos = Campos(columnas);
     for (int f = 0; f < filas.size(); ++f) {
         const auto &fila = filas[f];
         QStringList linea;
@@ -149,11 +166,11 @@ void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QV
             linea << QString::number(f + 1);
             numeros << f + 1;
         }
-        for (const auto &c : columnas) {
-            const bool muestra = Muestra(c, fila);
-            const QVariant v = Valor(fila, c.campo);
-            linea << (muestra ? Formatea(v, c.formato) : QString());
-            numeros << (muestra && EsNumero(c) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
+        for (const CamposColumna &k : campos) {
+            const bool muestra = Muestra(k, fila);
+            const QVariant v = fila.value(k.campo);
+            linea << (muestra ? Formatea(v, k.columna->formato) : QString());
+            numeros << (muestra && EsNumero(*k.columna) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
         }
         lineas << linea;
         cifras << numeros;
@@ -189,10 +206,11 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
     if (std::any_of(p.columnas.begin(), p.columnas.end(), [](const auto &c) { return c.total; })) {
         // Quantities of different units are never added up: one row per
         // value of the grouping column, in the order the lines show them.
-        QStringList grupos;
+        QStringList grupos, grupoDe;  // the groups, and each row's
         if (!p.totalPor.isEmpty())
             for (const auto &fila : doc.filas) {
                 const QString g = Formatea(Valor(fila, p.totalPor), QString());
+                grupoDe << g;
                 if (!grupos.contains(g))
                     grupos << g;
             }
@@ -205,12 +223,13 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
                 textos << QString();
                 cifras << QVariant();
             }
-            for (const auto &c : p.columnas) {
+            for (const CamposColumna &k : Campos(p.columnas)) {
+                const ColumnaPlantilla &c = *k.columna;
                 double suma = 0;
                 if (c.total)
-                    for (const auto &fila : doc.filas)
-                        if (Muestra(c, fila) && (p.totalPor.isEmpty() || Formatea(Valor(fila, p.totalPor), QString()) == grupo))
-                            suma += Valor(fila, c.campo).toDouble();
+                    for (int f = 0; f < doc.filas.size(); ++f)
+                        if (Muestra(k, doc.filas[f]) && (p.totalPor.isEmpty() || grupoDe[f] == grupo))
+                            suma += doc.filas[f].value(k.campo).toDouble();
                 textos << (c.total ? FormateaNumero(suma, c.formato == QLatin1String("importe")) : QString());
                 cifras << (c.total ? QVariant(suma) : QVariant());
             }

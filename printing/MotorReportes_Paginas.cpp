@@ -4,6 +4,7 @@
 #include "printing/MotorReportes.h"
 
 #include "printing/PlantillasReporte.h"
+#include "printing/TextosMaquetados.h"
 #include "vb/VbError.h"
 
 #include <QDateTime>
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <deque>
+#include <memory>
 
 namespace printing {
 
@@ -36,6 +39,12 @@ public:
             throw vb::Error(482, QStringLiteral("No se puede imprimir el reporte ") + doc_.archivo,
                             QStringLiteral("ClsReporte"));
         g_ = &painter;
+        // The tables' letter as the painter holds it, plain and bold: their
+        // texts are laid out once in it, to measure and to draw.
+        Fuente(Letra(8.5));
+        tabla_ = std::make_unique<TextosMaquetados>(painter, painter.font());
+        Fuente(Letra(8.5, true));
+        tablaNegrita_ = std::make_unique<TextosMaquetados>(painter, painter.font());
         mm_ = dev_->logicalDpiX() / 25.4;
         altoLetra_ = AltoDe(Letra(8.5));
         ancho_ = dev_->width();
@@ -86,26 +95,49 @@ public:
     }
 
 private:
-    QFont Letra(double puntos, bool negrita = false) const
+    // The letters of the document, each made once: a font made again for
+    // each row is looked up again in the font database by the painter.
+    const QFont &Letra(double puntos, bool negrita = false) const
     {
+        for (const Letra_ &l : letras_)
+            if (l.puntos == puntos && l.negrita == negrita)
+                return l.fuente;
         QFont f(kFuente);
         f.setPointSizeF(puntos);
         f.setBold(negrita);
-        return f;
+        letras_.push_back(Letra_{puntos, negrita, f});
+        return letras_.back().fuente;
+    }
+    // The painter takes a letter when it has another one.
+    void Fuente(const QFont &f)
+    {
+        if (&f != enUso_) {
+            g_->setFont(f);
+            enUso_ = &f;
+        }
     }
     double AltoDe(const QFont &f) const { return QFontMetricsF(f, dev_).height(); }
-    // A text's width in the tables' letter (8.5 points, plain or bold), each
-    // text measured once: a cell's text is measured to size its column, to
-    // size its row and to lay it out, and words repeat down a column.
-    double Ancho(const QString &texto, const QFont &f) const
+    // The texts of the tables' letter (8.5 points, plain or bold); null for
+    // another letter.
+    TextosMaquetados *Tabla(const QFont &f) const
     {
         if (f.pointSizeF() != 8.5 || f.family() != kFuente || f.italic())
-            return QFontMetricsF(f, dev_).horizontalAdvance(texto);
-        QHash<QString, double> &medidos = f.bold() ? anchosNegrita_ : anchos_;
-        auto it = medidos.constFind(texto);
-        if (it == medidos.constEnd())
-            it = medidos.insert(texto, QFontMetricsF(f, dev_).horizontalAdvance(texto));
-        return *it;
+            return nullptr;
+        return f.bold() ? tablaNegrita_.get() : tabla_.get();
+    }
+    // A text's width, each text of the tables measured once: a cell's text
+    // is measured to size its column, to size its row and to lay it out,
+    // and words repeat down a column.
+    double Ancho(const QString &texto, const QFont &f) const
+    {
+        TextosMaquetados *tabla = Tabla(f);
+        return tabla ? tabla->Ancho(texto) : QFontMetricsF(f, dev_).horizontalAdvance(texto);
+    }
+    // A word's width, measured only.
+    double AnchoPalabra(const QString &palabra, const QFont &f) const
+    {
+        TextosMaquetados *tabla = Tabla(f);
+        return tabla ? tabla->AnchoParte(palabra) : QFontMetricsF(f, dev_).horizontalAdvance(palabra);
     }
     double AltoLinea() const { return altoLetra_ * 1.45; }
     // A row of n text lines.
@@ -169,13 +201,13 @@ private:
     {
         Medidas m;
         const int n = titulos.size();
-        const QFont normal = Letra(8.5), negrita = Letra(8.5, true);
+        const QFont &normal = Letra(8.5), &negrita = Letra(8.5, true);
         const auto palabra = [this](const QFont &f, const QString &texto) {
             if (!texto.contains(QLatin1Char(' ')))
                 return Ancho(texto, f);
             double w = 0;
             for (const QString &p : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                w = std::max(w, Ancho(p, f));
+                w = std::max(w, AnchoPalabra(p, f));
             return w;
         };
         QList<double> maximo, minimo;
@@ -348,25 +380,25 @@ private:
         QPainter &g = *g_;
         double y = 0;
         g.setPen(Qt::black);
-        g.setFont(Letra(14, true));
+        Fuente(Letra(14, true));
         const double alto14 = AltoDe(Letra(14, true));
         g.drawText(QRectF(0, y, ancho_ * 0.6, alto14), Qt::AlignLeft | Qt::AlignVCenter, t_.empresa);
         g.drawText(QRectF(ancho_ * 0.45, y, ancho_ * 0.55, alto14), Qt::AlignRight | Qt::AlignVCenter, t_.titulo);
         y += alto14;
-        g.setFont(Letra(9));
+        Fuente(Letra(9));
         const double alto9 = AltoDe(Letra(9));
         g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.domicilio);
         const QString &numero = t_.numero;
         if (!numero.isEmpty()) {
-            g.setFont(Letra(10, true));
+            Fuente(Letra(10, true));
             g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
         }
         y += alto9;
-        g.setFont(Letra(9));
+        Fuente(Letra(9));
         g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.cuit);
         const QString &copia = t_.copia;
         if (!copia.isEmpty()) {
-            g.setFont(Letra(9, true));
+            Fuente(Letra(9, true));
             g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
         }
         y += alto9 + 2 * mm_;
@@ -379,11 +411,11 @@ private:
         for (int i = 0; i < campos.size(); ++i) {
             const double x = (i % 2) * ancho_ / 2;
             const double yy = y + (i / 2) * altoCampo;
-            g.setFont(Letra(9, true));
+            Fuente(Letra(9, true));
             const QString etiqueta = campos[i].first + QStringLiteral(": ");
             const double we = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(etiqueta);
             g.drawText(QRectF(x, yy, we, altoCampo), Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
-            g.setFont(Letra(9));
+            Fuente(Letra(9));
             const double resto = ancho_ / 2 - we - 2 * mm_;
             g.drawText(QRectF(x + we, yy, resto, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetricsF(Letra(9), dev_).elidedText(campos[i].second, Qt::ElideRight, resto));
@@ -412,7 +444,7 @@ private:
         else if (tipo == Estilo::Sombreada)
             g_->fillRect(QRectF(0, y, ancho_, alto), QColor(245, 245, 245));
         g_->setPen(Qt::black);
-        const QFont f = Letra(8.5, tipo == Estilo::Titulos);
+        const QFont &f = Letra(8.5, tipo == Estilo::Titulos);
         double x = 0;
         for (int i = 0; i < m.anchos.size() && i < textos.size(); ++i) {
             Celda(QRectF(x, y, m.anchos[i], alto), textos[i], derecha[i], f, m.parte[i]);
@@ -429,11 +461,12 @@ private:
     {
         const double linea = altoLetra_;
         const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
-        g_->setFont(f);
+        Fuente(f);
         const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        TextosMaquetados &tabla = *Tabla(f);
         if (!parte) {
             const double cabe = dentro.width() + Holgura();
-            g_->drawText(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
+            tabla.Dibuja(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
                          Ancho(texto, f) <= cabe && !texto.contains(QChar(0x9c))  // no variants to choose from
                              ? texto
                              : QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
@@ -441,13 +474,13 @@ private:
         }
         const QStringList lineas = Parte(texto, f, dentro.width());
         for (int k = 0; k < lineas.size(); ++k)
-            g_->drawText(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
+            tabla.Dibuja(QRectF(dentro.left(), dentro.top() + k * linea, dentro.width(), linea), donde, lineas[k]);
     }
 
     double TituloSeccion(double y, const QString &titulo)
     {
         g_->setPen(Qt::black);
-        g_->setFont(Letra(10, true));
+        Fuente(Letra(10, true));
         g_->drawText(QRectF(0, y + 2 * mm_, ancho_, AltoDe(Letra(10, true))), Qt::AlignLeft | Qt::AlignVCenter, titulo);
         return y + AltoTitulo();
     }
@@ -462,7 +495,7 @@ private:
             y += 1 * mm_;
             g_->setPen(QPen(Qt::black, 0.3 * mm_));
             g_->drawLine(QPointF(0, y), QPointF(ancho_, y));
-            const QFont f = Letra(8.5, true);
+            const QFont &f = Letra(8.5, true);
             for (int r = 0; r < t_.totales.size(); ++r) {
                 const QStringList &fila = t_.totales[r];
                 const QList<QVariant> &cifras = t_.cifrasTotales[r];
@@ -485,7 +518,7 @@ private:
             y += 1 * mm_;
         }
         if (!t_.pie.isEmpty()) {
-            g_->setFont(Letra(9));
+            Fuente(Letra(9));
             g_->drawText(QRectF(0, y, ancho_, AltoDe(Letra(9)) * 2), Qt::AlignLeft | Qt::TextWordWrap, t_.pie);
         }
         return inicio + AltoTotales();
@@ -498,7 +531,7 @@ private:
         const double espacio = ancho_ / n;
         const double linea = y + 18 * mm_;
         g_->setPen(QPen(Qt::black, 0.2 * mm_));
-        g_->setFont(Letra(9));
+        Fuente(Letra(9));
         for (int i = 0; i < n; ++i) {
             const double x = i * espacio;
             g_->drawLine(QPointF(x + 4 * mm_, linea), QPointF(x + espacio - 4 * mm_, linea));
@@ -514,7 +547,7 @@ private:
         const double y = alto_ - alto;
         g_->setPen(QPen(Qt::black, 0.2 * mm_));
         g_->drawLine(QPointF(0, y - 1 * mm_), QPointF(ancho_, y - 1 * mm_));
-        g_->setFont(Letra(8));
+        Fuente(Letra(8));
         g_->drawText(QRectF(0, y, ancho_ / 2, alto), Qt::AlignLeft,
                      QStringLiteral("Impreso el ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         g_->drawText(QRectF(ancho_ / 2, y, ancho_ / 2, alto), Qt::AlignRight,
@@ -530,7 +563,14 @@ private:
     TextosReporte t_;
     Medidas principal_;
     QList<Medidas> secciones_;
-    mutable QHash<QString, double> anchos_, anchosNegrita_;
+    std::unique_ptr<TextosMaquetados> tabla_, tablaNegrita_;
+    struct Letra_ {
+        double puntos;
+        bool negrita;
+        QFont fuente;
+    };
+    mutable std::deque<Letra_> letras_;  // kept in place: the letters are handed out by reference
+    const QFont *enUso_ = nullptr;        // the painter's letter
 };
 
 

@@ -75,66 +75,71 @@ void BM_PdfComprobante(benchmark::State &state)
 }
 BENCHMARK(BM_PdfComprobante)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The floor: one PDF of the same texts, drawn straight on a QPdfWriter (a
+// function of its own, so a profiler can count it alone).
+void PdfCrudo(const printing::TextosReporte &t, const QString &archivo)
+{
+    QPdfWriter pdf(archivo);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    QPainter g(&pdf);
+    QFont grande(QStringLiteral("DejaVu Sans")), chica(QStringLiteral("DejaVu Sans"));
+    grande.setPointSizeF(14);
+    grande.setBold(true);
+    chica.setPointSizeF(8.5);
+    const double ancho = pdf.width(), alto = pdf.height();
+    const double linea = QFontMetricsF(chica, &pdf).height() * 1.45;
+    const int columnas = int(t.titulos.size());
+    const double celda = ancho / std::max(columnas, 1);
+    double y = alto;
+    int pagina = 0;
+    const auto renglon = [&](const QStringList &textos) {
+        for (int c = 0; c < textos.size() && c < columnas; ++c)
+            g.drawText(QRectF(c * celda, y, celda, linea),
+                       (t.derecha.value(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, textos[c]);
+        y += linea;
+    };
+    const auto nuevaPagina = [&] {
+        if (pagina++ > 0)
+            pdf.newPage();
+        y = 0;
+        g.setFont(chica);
+        g.drawText(QRectF(0, alto - linea, ancho, linea), Qt::AlignRight, QStringLiteral("Página %1").arg(pagina));
+        g.setFont(grande);
+        g.drawText(QRectF(0, y, ancho * 0.6, linea * 2), Qt::AlignLeft | Qt::AlignVCenter, t.empresa);
+        g.drawText(QRectF(ancho * 0.45, y, ancho * 0.55, linea * 2), Qt::AlignRight | Qt::AlignVCenter, t.titulo);
+        y += linea * 2;
+        g.setFont(chica);
+        g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.domicilio);
+        g.drawText(QRectF(ancho * 0.5, y, ancho * 0.5, linea), Qt::AlignRight, QStringLiteral("N° ") + t.numero);
+        y += linea;
+        g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.cuit);
+        y += linea;
+        for (const auto &campo : t.campos) {
+            g.drawText(QRectF(0, y, ancho, linea), Qt::AlignLeft, campo.first + QStringLiteral(": ") + campo.second);
+            y += linea;
+        }
+        renglon(t.titulos);
+    };
+    for (const QStringList &l : t.lineas) {
+        if (y + linea > alto - linea)
+            nuevaPagina();
+        renglon(l);
+    }
+    for (const QStringList &l : t.totales) {
+        if (y + linea > alto - linea)
+            nuevaPagina();
+        renglon(l);
+    }
+    g.end();
+}
+
 void BM_PdfComprobanteCrudo(benchmark::State &state)
 {
     Base &b = Db();
-    const printing::TextosReporte &t = b.textos;
-    for (auto _ : state) {
-        QPdfWriter pdf(b.pdfCrudo);
-        pdf.setResolution(300);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-        QPainter g(&pdf);
-        QFont grande(QStringLiteral("DejaVu Sans")), chica(QStringLiteral("DejaVu Sans"));
-        grande.setPointSizeF(14);
-        grande.setBold(true);
-        chica.setPointSizeF(8.5);
-        const double ancho = pdf.width(), alto = pdf.height();
-        const double linea = QFontMetricsF(chica, &pdf).height() * 1.45;
-        const int columnas = int(t.titulos.size());
-        const double celda = ancho / std::max(columnas, 1);
-        double y = alto;
-        int pagina = 0;
-        const auto renglon = [&](const QStringList &textos) {
-            for (int c = 0; c < textos.size() && c < columnas; ++c)
-                g.drawText(QRectF(c * celda, y, celda, linea),
-                           (t.derecha.value(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, textos[c]);
-            y += linea;
-        };
-        const auto nuevaPagina = [&] {
-            if (pagina++ > 0)
-                pdf.newPage();
-            y = 0;
-            g.setFont(chica);
-            g.drawText(QRectF(0, alto - linea, ancho, linea), Qt::AlignRight, QStringLiteral("Página %1").arg(pagina));
-            g.setFont(grande);
-            g.drawText(QRectF(0, y, ancho * 0.6, linea * 2), Qt::AlignLeft | Qt::AlignVCenter, t.empresa);
-            g.drawText(QRectF(ancho * 0.45, y, ancho * 0.55, linea * 2), Qt::AlignRight | Qt::AlignVCenter, t.titulo);
-            y += linea * 2;
-            g.setFont(chica);
-            g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.domicilio);
-            g.drawText(QRectF(ancho * 0.5, y, ancho * 0.5, linea), Qt::AlignRight, QStringLiteral("N° ") + t.numero);
-            y += linea;
-            g.drawText(QRectF(0, y, ancho * 0.6, linea), Qt::AlignLeft, t.cuit);
-            y += linea;
-            for (const auto &campo : t.campos) {
-                g.drawText(QRectF(0, y, ancho, linea), Qt::AlignLeft, campo.first + QStringLiteral(": ") + campo.second);
-                y += linea;
-            }
-            renglon(t.titulos);
-        };
-        for (const QStringList &l : t.lineas) {
-            if (y + linea > alto - linea)
-                nuevaPagina();
-            renglon(l);
-        }
-        for (const QStringList &l : t.totales) {
-            if (y + linea > alto - linea)
-                nuevaPagina();
-            renglon(l);
-        }
-        g.end();
-    }
+    for (auto _ : state)
+        PdfCrudo(b.textos, b.pdfCrudo);
     state.counters["paginas"] = Paginas(b.pdfCrudo);
 }
 BENCHMARK(BM_PdfComprobanteCrudo)->Unit(benchmark::kMillisecond)->Iterations(5);

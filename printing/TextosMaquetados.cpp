@@ -1,0 +1,114 @@
+#include "printing/TextosMaquetados.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace printing {
+
+struct TextosMaquetados::Maquetado {
+    QTextLayout layout;
+    double ancho = 0;   // the line's natural width: a last letter's overhang counted
+    double alto = 0;    // the line's height, leading left out
+    double avance = 0;  // the sum of its letters' advances: the text's measure
+    Maquetado(const QString &texto, const QFont &letra) : layout(texto, letra) {}
+};
+
+namespace {
+
+// A text drawText lays out as one line the way the layouts here are made:
+// no line or paragraph break, no tab (drawText turns it into a space), no
+// length variants, no trailing space (left out of the line's width but
+// counted in the measured one).
+bool UnaLinea(const QString &texto)
+{
+    if (texto.isEmpty() || texto.back().isSpace())
+        return false;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || u == 0x9c || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextosMaquetados::TextosMaquetados(QPainter &g, const QFont &letra, int maximo) : g_(g), letra_(letra), maximo_(maximo)
+{
+}
+
+TextosMaquetados::~TextosMaquetados() = default;
+
+const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
+{
+    auto it = maquetados_.constFind(texto);
+    if (it != maquetados_.constEnd())
+        return it->get();
+    if (maquetados_.size() >= maximo_ || g_.layoutDirection() == Qt::RightToLeft || !UnaLinea(texto))
+        return nullptr;
+    // As drawText lays a text out when it does not wrap: one line as wide
+    // as it needs, at the top, in the painter's direction, aligned by
+    // offsetting the line rather than by the layout.
+    auto m = std::make_shared<Maquetado>(texto, letra_);
+    QTextOption opcion;
+    opcion.setTextDirection(g_.layoutDirection());
+    opcion.setAlignment(Qt::AlignLeft);
+    m->layout.setTextOption(opcion);
+    m->layout.setCacheEnabled(true);
+    m->layout.beginLayout();
+    QTextLine linea = m->layout.createLine();
+    linea.setLineWidth(0x01000000);
+    linea.setPosition(QPointF(0, 0));
+    const bool sola = !m->layout.createLine().isValid();
+    m->layout.endLayout();
+    if (!sola)
+        return nullptr;
+    m->ancho = linea.naturalTextWidth();
+    m->alto = linea.ascent() + linea.descent();  // not rounded up, as drawText takes it
+    m->avance = linea.horizontalAdvance();
+    return maquetados_.insert(texto, std::move(m))->get();
+}
+
+double TextosMaquetados::Ancho(const QString &texto)
+{
+    if (const Maquetado *m = Busca(texto))
+        return m->avance;
+    return AnchoParte(texto);
+}
+
+double TextosMaquetados::AnchoParte(const QString &texto)
+{
+    if (auto it = maquetados_.constFind(texto); it != maquetados_.constEnd())
+        return (*it)->avance;
+    auto it = anchos_.constFind(texto);
+    if (it == anchos_.constEnd())
+        it = anchos_.insert(texto, QFontMetricsF(letra_).horizontalAdvance(texto));
+    return *it;
+}
+
+void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto)
+{
+    // Centred texts are rounded to the device by drawText: left to it.
+    const Maquetado *m = alineacion & (Qt::AlignVCenter | Qt::AlignHCenter) ? nullptr : Busca(texto);
+    if (!m) {
+        g_.drawText(r, int(alineacion), texto);
+        return;
+    }
+    if (g_.pen().style() == Qt::NoPen)
+        return;
+    const bool derecha = alineacion & Qt::AlignRight;
+    const double y = alineacion & Qt::AlignBottom ? r.height() - m->alto : 0;
+    const QRectF ocupa(r.x() + (derecha ? r.width() - m->ancho : 0), r.y() + y, m->ancho, m->alto);
+    // A text that does not fit its rectangle is cut at its edges.
+    const bool recorta = !r.contains(ocupa);
+    if (recorta) {
+        g_.save();
+        g_.setClipRect(r, Qt::IntersectClip);
+    }
+    m->layout.lineAt(0).draw(&g_, QPointF(r.x() + (derecha ? r.width() - m->avance : 0), r.y() + y));
+    if (recorta)
+        g_.restore();
+}
+
+} // namespace printing
