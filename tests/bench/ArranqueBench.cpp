@@ -9,7 +9,7 @@
 //   bench_arranque prepara DIR        creates DIR's databases once: one of
 //                                     5,000 requests, the demo database and
 //                                     the statistics database
-//   bench_arranque mide DIR [PARES]   PARES (7) alternating runs of the
+//   bench_arranque mide DIR [PARES]   PARES (9) alternating runs of the
 //                                     program and its floor on each database;
 //                                     medians and their ratio
 //   bench_arranque crudo DIR BASE     the floor alone (what `mide` runs)
@@ -149,11 +149,28 @@ int Prepara(const QString &carpeta)
 }
 
 // One run of a side: the seconds from the start of its process to the line
-// with its list's rows, and those rows (-1 when it printed none).
+// with its list's rows, the processor time its threads had used by then, and
+// those rows (-1 when it printed none).
 struct Corrida {
     double segundos = 0;
+    double cpu = 0;
     int filas = -1;
 };
+
+// The processor time of every thread of process `pid` so far, in seconds
+// (the scheduler's own count, in nanoseconds, which a loaded machine moves
+// less than the elapsed time).
+double CpuDe(qint64 pid)
+{
+    double total = 0;
+    const QDir tareas(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &t : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tareas.filePath(t + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            total += QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toDouble() / 1e9;
+    }
+    return total;
+}
 
 Corrida Corre(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &entorno)
 {
@@ -169,6 +186,7 @@ Corrida Corre(const QString &programa, const QStringList &argumentos, const QPro
             break;
     }
     c.segundos = reloj.nsecsElapsed() / 1e9;
+    c.cpu = CpuDe(p.processId());
     bool ok = false;
     const int filas = QString::fromLatin1(p.readLine()).trimmed().toInt(&ok);
     if (ok)
@@ -202,7 +220,7 @@ int Mide(const QString &carpeta, int pares)
         // program's first-start work (its lookup file, its file check) done.
         Corre(panol, lineaPrograma, entorno);
         Corre(yo, lineaPiso, entorno);
-        std::vector<double> programa, piso;
+        std::vector<double> programa, piso, cpuPrograma, cpuPiso;
         int filasPrograma = -1, filasPiso = -1;
         for (int i = 0; i < pares; ++i) {
             // Alternating which side goes first.
@@ -210,17 +228,28 @@ int Mide(const QString &carpeta, int pares)
                 if ((lado == 0) == (i % 2 == 0)) {
                     const Corrida c = Corre(panol, lineaPrograma, entorno);
                     programa.push_back(c.segundos);
+                    cpuPrograma.push_back(c.cpu);
                     filasPrograma = c.filas;
                 } else {
                     const Corrida c = Corre(yo, lineaPiso, entorno);
                     piso.push_back(c.segundos);
+                    cpuPiso.push_back(c.cpu);
                     filasPiso = c.filas;
                 }
             }
         }
+        // The ratio of each pair too: the two runs of a pair share the
+        // machine's load of that moment.
+        std::vector<double> razones;
+        for (size_t i = 0; i < programa.size(); ++i)
+            razones.push_back(programa[i] / piso[i]);
         const double mp = Mediana(programa), mc = Mediana(piso);
-        std::printf("%-12s program %.3f s (%d rows)  floor %.3f s (%d rows)  ratio %.2f  (median of %d pairs)\n",
-                    qPrintable(base), mp, filasPrograma, mc, filasPiso, mp / mc, pares);
+        const double cp = Mediana(cpuPrograma), cc = Mediana(cpuPiso);
+        std::printf("%-12s program %.3f s (%d rows)  floor %.3f s (%d rows)  ratio %.2f  "
+                    "(medians of %d pairs; median of the pairs' ratios %.2f)\n"
+                    "%-12s processor time: program %.3f s  floor %.3f s  ratio %.2f\n",
+                    qPrintable(base), mp, filasPrograma, mc, filasPiso, mp / mc, pares, Mediana(razones), "", cp, cc,
+                    cp / cc);
         if (filasPrograma < 0 || filasPrograma != filasPiso)
             ++fallas;
     }
@@ -242,7 +271,7 @@ int main(int argc, char **argv)
     if (modo == QLatin1String("prepara"))
         return Prepara(carpeta);
     if (modo == QLatin1String("mide"))
-        return Mide(carpeta, argc > 3 ? std::max(1, atoi(argv[3])) : 7);
+        return Mide(carpeta, argc > 3 ? std::max(1, atoi(argv[3])) : 9);
     if (modo == QLatin1String("crudo") && argc > 3)
         return Crudo(QString::fromLocal8Bit(argv[3]));
     return 2;
