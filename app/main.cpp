@@ -16,6 +16,10 @@
 #include "traceability/Colecta_Dialogos.h"
 #include "vb/App.h"
 #include "vb/ui.h"
+#include "vb/VbControls.h"
+
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -52,5 +56,22 @@ int main(int argc, char **argv)
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();
     w.showMaximized();
+    // Start-up measurement (the start-up benchmark): after three passes of
+    // the event loop over the shown window (its deferred work done), the
+    // request list's row count goes to the standard output and the program
+    // ends as "Salir" does.
+    if (qEnvironmentVariableIsSet("PANOL_MIDE_ARRANQUE")) {
+        auto *pasada = new QTimer(&w);
+        pasada->setInterval(0);
+        QObject::connect(pasada, &QTimer::timeout, &w, [&w, pasada, quedan = 3]() mutable {
+            if (--quedan > 0)
+                return;
+            pasada->stop();
+            std::printf("%d\n", w.LvwCab->Count());
+            std::fflush(stdout);
+            w.close();
+        });
+        pasada->start();
+    }
     return a.exec();
 }

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <new>
+#include <optional>
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -33,13 +34,6 @@ bool Aplicacion::notify(QObject *receptor, QEvent *evento)
 namespace aplicacion {
 
 namespace {
-
-QString NombreDe(QObject *o)
-{
-    if (!o)
-        return QString();
-    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
-}
 
 // Enter on the focused button presses it. The key reaches the button first,
 // with its window's own key handling; only when the button lets it pass on
@@ -93,19 +87,55 @@ void PreparaInterfaz()
     app->installEventFilter(new EnterPulsaBoton(app));
 }
 
+namespace {
+
+// What names an event's handler, taken before the event is delivered (the
+// handler may delete its receiver) without building any text: the text is
+// made only when there is an error to report.
+struct Destino {
+    QString ventana, receptor;  // object names, empty for none
+    const char *claseVentana = nullptr;
+    const char *claseReceptor = nullptr;
+    int tipo = -1;  // no event
+
+    Destino(QObject *o, QEvent *evento)
+    {
+        if (evento)
+            tipo = int(evento->type());
+        if (!o)
+            return;
+        receptor = o->objectName();
+        claseReceptor = o->metaObject()->className();
+        auto *widget = qobject_cast<QWidget *>(o);
+        QWidget *w = widget ? widget->window() : nullptr;
+        if (w && w != o) {
+            ventana = w->objectName();
+            claseVentana = w->metaObject()->className();
+        }
+    }
+
+    QString Texto() const
+    {
+        const auto nombre = [](const QString &n, const char *clase) {
+            return n.isEmpty() && clase ? QString::fromLatin1(clase) : n;
+        };
+        QString texto;
+        if (claseVentana)
+            texto = nombre(ventana, claseVentana) + QLatin1Char('.');
+        texto += nombre(receptor, claseReceptor);
+        if (tipo >= 0) {
+            const char *t = QMetaEnum::fromType<QEvent::Type>().valueToKey(tipo);
+            texto += QLatin1Char(' ') + (t ? QString::fromLatin1(t) : QString::number(tipo));
+        }
+        return texto;
+    }
+};
+
+} // namespace
+
 QString Manejador(QObject *receptor, QEvent *evento)
 {
-    QString nombre;
-    auto *widget = qobject_cast<QWidget *>(receptor);
-    QWidget *ventana = widget ? widget->window() : nullptr;
-    if (ventana && ventana != receptor)
-        nombre = NombreDe(ventana) + QLatin1Char('.');
-    nombre += NombreDe(receptor);
-    if (evento) {
-        const char *tipo = QMetaEnum::fromType<QEvent::Type>().valueToKey(evento->type());
-        nombre += QLatin1Char(' ') + (tipo ? QString::fromLatin1(tipo) : QString::number(int(evento->type())));
-    }
-    return nombre;
+    return Destino(receptor, evento).Texto();
 }
 
 void ReportaErrorDeEvento(const vb::Error &error, const QString &manejador)
@@ -119,24 +149,31 @@ void ReportaErrorDeEvento(const vb::Error &error, const QString &manejador)
 
 bool EntregaProtegida(QObject *receptor, QEvent *evento, const std::function<bool()> &entrega)
 {
-    // The receiver may be deleted by the handler; its name is taken first.
-    QString manejador;
+    // The receiver may be deleted by the handler; what names it is taken first.
+    std::optional<Destino> destino;
     try {
-        manejador = Manejador(receptor, evento);
+        destino.emplace(receptor, evento);
     } catch (...) {
     }
+    const auto manejador = [&destino] {
+        try {
+            return destino ? destino->Texto() : QString();
+        } catch (...) {
+            return QString();
+        }
+    };
     try {
         return entrega();
     } catch (const app::Ended &) {
         throw;
     } catch (const vb::Error &e) {
-        ReportaErrorDeEvento(e, manejador);
+        ReportaErrorDeEvento(e, manejador());
     } catch (const std::bad_alloc &) {
-        ReportaErrorDeEvento(vb::Error(7, QStringLiteral("Out of memory")), manejador);
+        ReportaErrorDeEvento(vb::Error(7, QStringLiteral("Out of memory")), manejador());
     } catch (const std::exception &e) {
-        ReportaErrorDeEvento(vb::ToError(e), manejador);
+        ReportaErrorDeEvento(vb::ToError(e), manejador());
     } catch (...) {
-        ReportaErrorDeEvento(vb::Error(vb::ErrInvalidCall, QStringLiteral("Error no identificado")), manejador);
+        ReportaErrorDeEvento(vb::Error(vb::ErrInvalidCall, QStringLiteral("Error no identificado")), manejador());
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
+#include "shell/ModGlobal_Estadistica.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
 
@@ -179,6 +180,7 @@ void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorA
 
 QString CfgVD(const QString &Clave, QString &ValorAux)
 {
+    BaseEstadisticaAbierta();
     return LeeClave(gBaseEstadistica(), kTablaEstadistica, Clave, ValorAux, QStringLiteral("CfgVD"), true);
 }
 
@@ -192,7 +194,7 @@ void GrabaCfgVD(const QString &Clave, const QVariant &Valor, const QString &Valo
                 const QString &Grupo, bool QuitaEspacios)
 {
     // Not connected: the write fails silently, as every failure of a writer.
-    if (!gBaseEstadistica().gOpenFlag)
+    if (!BaseEstadisticaAbierta())
         return;
     GrabaClave(gBaseEstadistica(), kTablaEstadistica, Clave, Valor, ValorAux, PoliticaNegocio, Grupo,
                QuitaEspacios, false);

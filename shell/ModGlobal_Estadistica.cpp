@@ -19,6 +19,13 @@ QString &ClaveFijada()
     static QString c;
     return c;
 }
+// Start-up has left the statistics database to its first use and no one has
+// tried to open it since.
+bool &Pendiente()
+{
+    static bool p = false;
+    return p;
+}
 } // namespace
 
 QString BaseEstadistica()
@@ -50,6 +57,8 @@ QString ClaveEstadistica()
 
 void ConectaBaseEstadistica()
 {
+    // Its own reads and writes below find the connection as this call leaves it.
+    Pendiente() = false;
     gTimeOut = 90;
     vb::ResumeNext({
         [] {
@@ -80,6 +89,38 @@ void ConectaBaseEstadistica()
     }
     if (gTimeOut == 0)
         gTimeOut = 90;
+}
+
+void DifiereBaseEstadistica()
+{
+    // A connection of an earlier log-in may be on another server: it is
+    // opened again, on this server, when it is needed.
+    vb::ResumeNext({[] {
+        DB_Dll &est = gBaseEstadistica();
+        if (est.gOpenFlag || est.gCnn().State() == ado::adStateOpen)
+            est.gCnn().Close();
+        est.gOpenFlag = false;
+    }});
+    gTimeOut = 90;
+    Pendiente() = true;
+}
+
+bool BaseEstadisticaAbierta()
+{
+    if (Pendiente()) {
+        ConectaBaseEstadistica();
+        // The main connection takes the time-out read there, as start-up
+        // gave it when it opened the statistics database itself.
+        if (gBaseDatos().gOpenFlag)
+            vb::ResumeNext({[] { gBaseDatos().gCnn().CommandTimeout = gTimeOut; }});
+    }
+    return gBaseEstadistica().gOpenFlag;
+}
+
+void ResetEstadistica()
+{
+    Pendiente() = false;
+    setLoginEstadistica(QString(), QString());
 }
 
 } // namespace ModGlobal

@@ -12,6 +12,17 @@ namespace ModGlobal {
 // as 0). Never raises and shows nothing.
 void ConectaBaseEstadistica();
 
+// What start-up does in its place: the statistics database is opened by its
+// first user (BaseEstadisticaAbierta), not at start. Closes a statistics
+// connection still open from an earlier log-in and sets gTimeOut to 90 until
+// then.
+void DifiereBaseEstadistica();
+// The statistics database for its users: when start-up left it to its first
+// use and nothing has opened it since, it is opened first
+// (ConectaBaseEstadistica) and the main connection takes the time-out read
+// there. True when it is open.
+bool BaseEstadisticaAbierta();
+
 // The statistics database's name.
 QString BaseEstadistica();
 // Its database login. The suite's logins use the database name as user and
@@ -21,5 +32,9 @@ QString BaseEstadistica();
 void setLoginEstadistica(const QString &usuario, const QString &clave);
 QString UsuarioEstadistica();
 QString ClaveEstadistica();
+
+// Back to a program that has not started (tests): nothing left to open, the
+// default login.
+void ResetEstadistica();
 
 } // namespace ModGlobal

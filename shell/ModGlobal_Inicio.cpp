@@ -1,5 +1,5 @@
-// Start-up of the program: the parameter line, the main and statistics
-// connections, the lookup engine, the configuration load, the log-in check
+// Start-up of the program: the parameter line, the main connection (the
+// statistics connection is left to its first user), the lookup engine, the configuration load, the log-in check
 // with its rounds of frmAcceso and the access row; and the shutdown.
 #include "shell/ModGlobal_Inicio.h"
 
@@ -380,8 +380,10 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
             });
             if (!gBaseDatos().gOpenFlag)
                 Termina();
-            // 12. Statistics connection and connection settings.
-            Paso([] { ConectaBaseEstadistica(); });
+            // 12. Connection settings. The statistics database is opened by
+            // its first user, which applies its time-out to the main
+            // connection: a start that never needs it does not pay its open.
+            Paso([] { DifiereBaseEstadistica(); });
             Paso([] {
                 gBaseDatos().gCnn().CommandTimeout = gTimeOut;
                 gBaseDatos().gCnn().IsolationLevel = ado::adXactReadUncommitted;

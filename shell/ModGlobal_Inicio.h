@@ -1,9 +1,9 @@
 #pragma once
 // Start-up and shutdown of the program: the parameter line the suite's
-// launcher passes, the main and statistics connections, the default lookup
-// definitions, the log-in check with its three rounds of frmAcceso, the
-// access row of the run and its exit time, and the start of sibling programs
-// with the same parameter line.
+// launcher passes, the main connection (the statistics connection opens at
+// its first use), the default lookup definitions, the log-in check with its
+// three rounds of frmAcceso, the access row of the run and its exit time, and
+// the start of sibling programs with the same parameter line.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

@@ -47,7 +47,7 @@ void ResetRunValues()
     ast::gLargoFamilia = 0;
     ast::gFinNivelFamilia.fill(0);
 
-    setLoginEstadistica(QString(), QString());
+    ResetEstadistica();
     ReleaseCartel();
 }
 

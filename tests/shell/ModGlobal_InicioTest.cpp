@@ -9,6 +9,8 @@
 #include "vb/Win1252.h"
 #include "shell/Dll_Display.h"
 #include "shell/Lbf_CtrlDisplay.h"
+#include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Estadistica.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
@@ -143,6 +145,58 @@ TEST_F(InicioTest, LauncherLineStartsWithoutDialogAndShutdownClosesTheAccessRow)
     // The main object is released: the next use makes a new, closed one.
     EXPECT_FALSE(gBaseDatos().gOpenFlag);
     EXPECT_TRUE(gBaseDatos().gDBName.isEmpty());
+}
+
+// ---- The statistics database, opened by its first user -----------------------
+
+TEST_F(InicioTest, StartUpLeavesTheStatisticsDatabaseToItsFirstReader)
+{
+    db->CreateDatabase(db->Server(), ModGlobal::BaseEstadistica(),
+                       QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES "
+                                      "('BaseDeDatos', 'TIMEOUT', '45'), ('DATOS', 'GRSERVER', 'central');"));
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_FALSE(gBaseEstadistica().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gTimeOut, 90);
+    EXPECT_EQ(gBaseDatos().gCnn().CommandTimeout, 90);
+
+    // The first reader opens it and gets its rows; the main connection takes its time-out.
+    EXPECT_EQ(ModGlobal::CfgVD(QStringLiteral("grServer")), QStringLiteral("central"));
+    EXPECT_TRUE(gBaseEstadistica().gOpenFlag);
+    EXPECT_EQ(gBaseEstadistica().gDBName, ModGlobal::BaseEstadistica());
+    EXPECT_EQ(gBaseEstadistica().gServidor, QStringLiteral("EMBEBIDO"));
+    EXPECT_EQ(ModGlobal::gTimeOut, 45);
+    EXPECT_EQ(gBaseDatos().gCnn().CommandTimeout, 45);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(InicioTest, AFirstWriterOpensTheStatisticsDatabaseAndItsRowIsReadBack)
+{
+    db->CreateDatabase(db->Server(), ModGlobal::BaseEstadistica());
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    EXPECT_FALSE(gBaseEstadistica().gOpenFlag);
+    ModGlobal::GrabaCfgVD(QStringLiteral("grServer"), QStringLiteral("otro"), QString(), false, QStringLiteral("DATOS"),
+                          true);
+    EXPECT_TRUE(gBaseEstadistica().gOpenFlag);
+    EXPECT_EQ(ModGlobal::CfgVD(QStringLiteral("GRSERVER")), QStringLiteral("otro"));
+    // Its open wrote the missing time-out as 0, as an open at start did.
+    EXPECT_EQ(ModGlobal::CfgVD(QStringLiteral("TimeOut")), QStringLiteral("0"));
+    EXPECT_EQ(ModGlobal::gTimeOut, 90);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(InicioTest, WithoutAStatisticsDatabaseItsFirstReaderReportsTheClosedConnection)
+{
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    ops->answerMsg(ui::vbAbort);
+    EXPECT_EQ(ModGlobal::CfgVD(QStringLiteral("grServer")), QString());
+    EXPECT_FALSE(gBaseEstadistica().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gTimeOut, 90);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (3704)")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral(" - CfgVD "))) << ops->boxes[0].title.toStdString();
 }
 
 TEST_F(InicioTest, EmptyLineAsksTheConnectionInTheLogInDialog)

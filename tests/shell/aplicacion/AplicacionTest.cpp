@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -111,6 +112,28 @@ TEST_F(AplicacionTest, AnyExceptionOfAControlInsideAWindowNamesBoth)
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (5) indice fuera de rango"));
     EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("FrmPrueba.cmdAceptar KeyRelease")))
+        << ops->boxes[0].title.toStdString();
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(AplicacionTest, AControlDeletedByItsOwnFailingHandlerIsStillNamed)
+{
+    // No object name: the control is named by its class.
+    auto *boton = new QPushButton(QStringLiteral("&Borrar"), &w);
+    QObject::connect(boton, &QPushButton::clicked, [boton] {
+        delete boton;
+        throw vb::Error(vb::ErrInvalidCall, QStringLiteral("se fue"));
+    });
+    boton->setFocus();
+    ops->answerMsg(ui::vbOK);
+    QKeyEvent baja(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QPointer<QPushButton> vigilado(boton);
+    QApplication::sendEvent(boton, &baja);
+    QApplication::sendEvent(boton, &sube);
+    EXPECT_TRUE(vigilado.isNull());
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("FrmPrueba.QPushButton KeyRelease")))
         << ops->boxes[0].title.toStdString();
     EXPECT_TRUE(w.isVisible());
 }
