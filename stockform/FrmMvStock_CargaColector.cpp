@@ -317,6 +317,7 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
                 ImportaLineaColector(l, linea);
             }
         }
+        MuestraPendiente();
         lImportando = false;
         ChkCodigoBarra->setCheckState(modoBarras);
         l.paso([&] {
@@ -337,6 +338,7 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     } catch (const carga::Abandono &) {
         // The rows imported so far stay in the grid; the unfinished report
         // stays on disk as far as it was written (every line is flushed).
+        MuestraPendiente();
         lImportando = false;
         fn.RelojEspera(0);
     }
