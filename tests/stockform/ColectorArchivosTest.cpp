@@ -10,6 +10,7 @@
 #include "vb/Win1252.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QScopeGuard>
 
 namespace {
@@ -240,6 +241,8 @@ TEST_F(ColectorArchivosTest, RepeatedCodesLotsAndUnitsAreSavedReadByRead)
     EXPECT_EQ(g.TextMatrix(5, FrmMvStock::colNroLote), L("|15\u00FF|"));
     EXPECT_EQ(g.TextMatrix(4, FrmMvStock::colCantidad), L("3"));  // the quantity in front of the code
     EXPECT_TRUE(Informe().endsWith(L("LEIDOS: 8 Suma Cantidad: 18,5\r\r\n"))) << Informe().toStdString();
+    // The stock label shows the last read's stock, in its unit.
+    EXPECT_EQ(f->lblStockInfo[2]->text(), L(" Stock:  0,00 CJ"));
 
     ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
     f->lEsAlta = true;
