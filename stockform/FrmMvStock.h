@@ -478,6 +478,7 @@ private:
     // One line of a collector file taken into the grid.
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);
+    void MuestraProgreso(LecturaColector &l);  // the progress strip's text, when one is pending
 
     // What the checks of a line read again for every line of a collector
     // file, kept for the length of one import (nothing is saved meanwhile);

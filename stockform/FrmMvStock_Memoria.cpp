@@ -167,6 +167,8 @@ void FrmMvStock::MuestraPendiente()
         vb::ResumeNext({[&] { PintaImagen(*imagen); }});
     if (const auto info = std::exchange(m->infoStock, std::nullopt))
         vb::ResumeNext({[&] { PintaInfoStock(*info); }});
+    if (m->lectura)
+        MuestraProgreso(*m->lectura);
 }
 
 void FrmMvStock::OlvidaArticulos()

@@ -62,6 +62,7 @@ struct FrmMvStock::MemoriaImportacion {
     // shown when the import ends or a dialog comes up over the window.
     std::optional<InfoStock> infoStock;
     std::optional<QString> imagen;
+    LecturaColector *lectura = nullptr;  // the import's progress
 
     // Drops what is known of articles (kept: signs and type descriptions).
     void OlvidaArticulos()
