@@ -1,6 +1,7 @@
 #include "FrmMvStock.h"
 
 #include "Toolvex.h"
+#include "FrmMvStock_Memoria.h"
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2_DialogoArchivo.h"
 #include "shell/BusquedaCodigo.h"
@@ -272,6 +273,13 @@ int FrmMvStock::IndiceCampo(const QString &DataField) const
 
 QLineEdit *FrmMvStock::Campo(const QString &DataField) const
 {
+    MemoriaImportacion *m = memoriaImportacion_;
+    if (m)
+        if (const auto c = m->campos.constFind(DataField); c != m->campos.cend())
+            return c.value();
     const int i = IndiceCampo(DataField);
-    return i < 0 ? nullptr : txtFields[size_t(i)];
+    QLineEdit *campo = i < 0 ? nullptr : txtFields[size_t(i)];
+    if (m)
+        m->campos.insert(DataField, campo);
+    return campo;
 }

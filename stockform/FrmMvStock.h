@@ -202,6 +202,7 @@ protected:
     bool lImportando = false;          // a file is being imported
 
     bool eventFilter(QObject *obj, QEvent *e) override;
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -374,6 +375,10 @@ public:
     void ObtieneTotales(long &Items, vb::Currency &TotCantidades);
     double obtnerStock(const QString &Codigo, const QString &Deposito);
     Q_INVOKABLE void MuestraInfoStock();
+    // What the stock labels show of a row, read from its cells.
+    struct InfoStock;
+    InfoStock LeeInfoStock() const;
+    void PintaInfoStock(const InfoStock &i);
     void ObtieneMinimoMaximo(vb::MSFlexGrid *Grilla, bool SinConsulta);
 
     // Entry by brand and supplier code.
@@ -391,6 +396,7 @@ public:
 
     // The article picture and the company panel.
     Q_INVOKABLE void MostrarImagen(const QString &Articulo);
+    void PintaImagen(const QString &Articulo);
     Q_INVOKABLE void DatosEmpresaPantalla();
     Q_INVOKABLE void Escalar_Imagen(QLabel *Img1, PictureBox *Destino);
 
@@ -472,12 +478,15 @@ private:
     // One line of a collector file taken into the grid.
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);
+    void MuestraProgreso(LecturaColector &l);  // the progress strip's text, when one is pending
 
     // What the checks of a line read again for every line of a collector
     // file, kept for the length of one import (nothing is saved meanwhile);
     // outside an import every call reads the database.
     struct MemoriaImportacion;
     MemoriaImportacion *memoriaImportacion_ = nullptr;  // set while a file is imported
+    // Shows what an import left for the end (the stock labels, the picture).
+    void MuestraPendiente();
     // The stock sign of the voucher type (ObtieneSignoComprobante).
     int16_t SignoDelTipo(const QString &TC);
     // The article search of a typed or read code (BuscaArticuloPorCodigo,

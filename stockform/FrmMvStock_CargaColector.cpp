@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <memory>
+#include <optional>
 
 namespace colector {
 
@@ -230,6 +231,14 @@ struct FrmMvStock::LecturaColector {
     double suma = 0;       // their quantities as read from the file
     int numero = 0;        // number of the line in the file, for error texts
     QElapsedTimer pintado; // since the progress strip was last painted
+    // The progress of the last line, while the strip is not painted: the
+    // count, the sum and the code, written into the strip at the end.
+    struct Progreso {
+        float leidos;
+        double suma;
+        QString codigo;
+    };
+    std::optional<Progreso> progreso;
     std::function<void(const vb::Step &)> paso;
 };
 
@@ -282,9 +291,11 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     LecturaColector l;
     l.tipo = tipo;
     l.separador = separador;
+    memoria.lectura = &l;
     l.lectorBarras = modoBarras != Qt::Unchecked;
-    l.paso = [this, &fn](const vb::Step &s) {
-        carga::Paso(s, [this] {
+    l.paso = [this, &l](const vb::Step &s) {
+        carga::Paso(s, [this, &l] {
+            l.progreso.reset();
             LblMensaje->setText(QString());
             lImportando = false;
         });
@@ -317,6 +328,7 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
                 ImportaLineaColector(l, linea);
             }
         }
+        MuestraPendiente();
         lImportando = false;
         ChkCodigoBarra->setCheckState(modoBarras);
         l.paso([&] {
@@ -337,9 +349,17 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     } catch (const carga::Abandono &) {
         // The rows imported so far stay in the grid; the unfinished report
         // stays on disk as far as it was written (every line is flushed).
+        MuestraPendiente();
         lImportando = false;
         fn.RelojEspera(0);
     }
+}
+
+void FrmMvStock::MuestraProgreso(LecturaColector &l)
+{
+    if (const auto p = std::exchange(l.progreso, std::nullopt))
+        LblMensaje->setText(QStringLiteral("LEIDOS: ") + vb::CStrSng(p->leidos) + QStringLiteral(" Suma Cantidad: ") +
+                            vb::CStr(p->suma) + QStringLiteral(" ... ESPERE POR FAVOR...") + p->codigo);
 }
 
 void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
@@ -533,11 +553,12 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
     }
     l.paso([&] {
         LblMensaje->setVisible(true);
-        LblMensaje->setText(QStringLiteral("LEIDOS: ") + vb::CStrSng(l.leidos) + QStringLiteral(" Suma Cantidad: ") +
-                            vb::CStr(l.suma) + QStringLiteral(" ... ESPERE POR FAVOR...") + codigo);
+        l.progreso = LecturaColector::Progreso{l.leidos, l.suma, codigo};
         // Painted at once, as the import lets no window events run; a few
-        // times a second is as much as the operator can read.
+        // times a second is as much as the operator can read. The text of a
+        // line not painted waits for the next one painted or for the end.
         if (LblMensaje->isVisible() && (!l.pintado.isValid() || l.pintado.elapsed() >= 100)) {
+            MuestraProgreso(l);
             LblMensaje->repaint();
             l.pintado.start();
         }

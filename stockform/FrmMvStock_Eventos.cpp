@@ -33,6 +33,15 @@ bool EsDeConfirmar(int code)
 
 } // namespace
 
+bool FrmMvStock::event(QEvent *e)
+{
+    // A dialog that comes up over the window during an import finds it
+    // showing the line at hand.
+    if (e->type() == QEvent::WindowBlocked)
+        MuestraPendiente();
+    return QDialog::event(e);
+}
+
 bool FrmMvStock::eventFilter(QObject *obj, QEvent *e)
 {
     auto *w = qobject_cast<QWidget *>(obj);

@@ -18,6 +18,15 @@ using namespace mvstock;
 
 void FrmMvStock::MostrarImagen(const QString &Articulo)
 {
+    if (memoriaImportacion_) {
+        memoriaImportacion_->imagen = Articulo;
+        return;
+    }
+    PintaImagen(Articulo);
+}
+
+void FrmMvStock::PintaImagen(const QString &Articulo)
+{
     const QString codigo = vb::Trim(Articulo);
     vb::ResumeNext({[&] { imglogo->hide(); }});
     if (codigo.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "vouchers/ClsCmnCptes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mvstock {
 
@@ -155,6 +156,19 @@ bool FrmMvStock::PuedeTenerVariantes(const QString &Articulo)
     const QString prefijo = mvstock::ClaveFamilia(codigo + QLatin1Char('|'));
     const auto it = std::lower_bound(m->variantes->cbegin(), m->variantes->cend(), prefijo);
     return it != m->variantes->cend() && it->startsWith(prefijo);
+}
+
+void FrmMvStock::MuestraPendiente()
+{
+    MemoriaImportacion *m = memoriaImportacion_;
+    if (!m)
+        return;
+    if (const auto imagen = std::exchange(m->imagen, std::nullopt))
+        vb::ResumeNext({[&] { PintaImagen(*imagen); }});
+    if (const auto info = std::exchange(m->infoStock, std::nullopt))
+        vb::ResumeNext({[&] { PintaInfoStock(*info); }});
+    if (m->lectura)
+        MuestraProgreso(*m->lectura);
 }
 
 void FrmMvStock::OlvidaArticulos()

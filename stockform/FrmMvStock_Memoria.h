@@ -14,6 +14,12 @@
 #include <optional>
 #include <utility>
 
+// The cells of a row that the stock labels are made of.
+struct FrmMvStock::InfoStock {
+    QString presentacion, marca, maximo, minimo, stock, unidadBase, unidad, coeficiente, cantidadBase,
+        stockBultos, tipo;
+};
+
 struct FrmMvStock::MemoriaImportacion {
     // The voucher type's stock sign.
     QString tipo;
@@ -46,6 +52,17 @@ struct FrmMvStock::MemoriaImportacion {
     // The codes of the articles with a default size (family variants), as
     // keys of ClaveFamilia, sorted; read on first use.
     std::optional<QStringList> variantes;
+
+    // The header fields by data field (the header does not change while a
+    // file is imported).
+    QHash<QString, QLineEdit *> campos;
+
+    // What the window shows of the line at hand: no window events run while
+    // a file is imported, so only the last of these is ever seen. It is
+    // shown when the import ends or a dialog comes up over the window.
+    std::optional<InfoStock> infoStock;
+    std::optional<QString> imagen;
+    LecturaColector *lectura = nullptr;  // the import's progress
 
     // Drops what is known of articles (kept: signs and type descriptions).
     void OlvidaArticulos()

@@ -1,6 +1,7 @@
 // Totals of the detail grid and the stock information of the current row:
 // the four labels of the footer and the stock-level colour of the article.
 #include "stockform/FrmMvStock_Valida.h"
+#include "stockform/FrmMvStock_Memoria.h"
 #include "stockform/MvStockReglas.h"
 
 #include "ado/ado.h"
@@ -48,46 +49,59 @@ double FrmMvStock::obtnerStock(const QString &Codigo, const QString &Deposito)
     return F().TextoADoble(rs.Value(QStringLiteral("stock")));
 }
 
-void FrmMvStock::MuestraInfoStock()
+FrmMvStock::InfoStock FrmMvStock::LeeInfoStock() const
 {
-    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const vb::MSFlexGrid &g = *MSFlexGrid2;
     const int r = g.Row();
     const auto celda = [&](int columna) { return g.TextMatrix(r, columna); };
-    lblStockInfo[0]->setText(celda(col::Presentacion));
-    lblStockInfo[1]->setText(celda(col::Marca));
+    return {celda(col::Presentacion), celda(col::Marca),       celda(col::Maximo),       celda(col::Minimo),
+            celda(col::Stock),        celda(col::UnidadBase),  celda(col::Unidad),       celda(col::Coeficiente),
+            celda(col::CantidadBase), celda(col::StockBultos), FNTC()};
+}
+
+void FrmMvStock::MuestraInfoStock()
+{
+    InfoStock i = LeeInfoStock();
+    if (memoriaImportacion_) {
+        memoriaImportacion_->infoStock = std::move(i);
+        return;
+    }
+    PintaInfoStock(i);
+}
+
+void FrmMvStock::PintaInfoStock(const InfoStock &i)
+{
+    lblStockInfo[0]->setText(i.presentacion);
+    lblStockInfo[1]->setText(i.marca);
     QString mensaje;
-    const vb::Currency maximo = F().TextoAMoneda(celda(col::Maximo));
-    const vb::Currency minimo = F().TextoAMoneda(celda(col::Minimo));
-    const vb::Currency stock = F().TextoAMoneda(celda(col::Stock));
-    const QString unidadBase = vb::Trim(celda(col::UnidadBase));
-    if (!unidadBase.isEmpty() && !Igual(unidadBase, celda(col::Unidad)) &&
-        F().TextoAMoneda(celda(col::Coeficiente)) > vb::Currency())
-        mensaje = QStringLiteral("(Equiv. ") + vb::Trim(celda(col::CantidadBase)) + QStringLiteral(" ") + unidadBase +
+    const vb::Currency maximo = F().TextoAMoneda(i.maximo);
+    const vb::Currency minimo = F().TextoAMoneda(i.minimo);
+    const vb::Currency stock = F().TextoAMoneda(i.stock);
+    const QString unidadBase = vb::Trim(i.unidadBase);
+    if (!unidadBase.isEmpty() && !Igual(unidadBase, i.unidad) && F().TextoAMoneda(i.coeficiente) > vb::Currency())
+        mensaje = QStringLiteral("(Equiv. ") + vb::Trim(i.cantidadBase) + QStringLiteral(" ") + unidadBase +
                   QStringLiteral(")");
     if (minimo + maximo > vb::Currency())
         mensaje = vb::Trim(mensaje) + QStringLiteral(" Stock Minimo/Maximo = ") + vb::CStr(minimo) +
                   QStringLiteral("/") + vb::CStr(maximo);
-    const QString tipo = FNTC();
     if (maximo > vb::Currency() && stock > maximo) {
         mensaje = vb::Trim(mensaje) + QStringLiteral(" Supera el Maximo = ") + vb::CStr(maximo);
-    } else if ((Igual(tipo, QStringLiteral("AJP")) || Igual(tipo, QStringLiteral("IR"))) &&
-               maximo > vb::Currency() &&
-               stock.toDouble() + LeeCantidad(celda(col::CantidadBase)) > maximo.toDouble()) {
+    } else if ((Igual(i.tipo, QStringLiteral("AJP")) || Igual(i.tipo, QStringLiteral("IR"))) &&
+               maximo > vb::Currency() && stock.toDouble() + LeeCantidad(i.cantidadBase) > maximo.toDouble()) {
         // An entry warns only when what it brings in passes a maximum that is set.
         mensaje = vb::Trim(mensaje) + QStringLiteral(" Supera el Maximo = ") + vb::CStr(maximo) +
-                  QStringLiteral(" (") + celda(col::UnidadBase) + QStringLiteral(")");
+                  QStringLiteral(" (") + i.unidadBase + QStringLiteral(")");
     }
     lblStockInfo[3]->setText(mensaje);
 
-    const QString bultos = celda(col::StockBultos);
     QString saldo;
-    if (ModGlobal::gUsaStockUdKg && F().TextoAMoneda(bultos) != vb::Currency())
-        saldo = QStringLiteral(" Stock: ") + celda(col::Stock) + QStringLiteral(" ") + unidadBase +
-                QStringLiteral(" / ") + QStringLiteral(" Stock: ") + bultos + QStringLiteral(" BL");
+    if (ModGlobal::gUsaStockUdKg && F().TextoAMoneda(i.stockBultos) != vb::Currency())
+        saldo = QStringLiteral(" Stock: ") + i.stock + QStringLiteral(" ") + unidadBase + QStringLiteral(" / ") +
+                QStringLiteral(" Stock: ") + i.stockBultos + QStringLiteral(" BL");
     else if (ModGlobal::gUsaStockUdKg)
-        saldo = QStringLiteral(" Stock: ") + celda(col::Stock) + QStringLiteral(" ") + unidadBase;
+        saldo = QStringLiteral(" Stock: ") + i.stock + QStringLiteral(" ") + unidadBase;
     else
-        saldo = QStringLiteral(" Stock:  ") + celda(col::Stock) + QStringLiteral(" ") + vb::Trim(celda(col::Unidad));
+        saldo = QStringLiteral(" Stock:  ") + i.stock + QStringLiteral(" ") + vb::Trim(i.unidad);
     lblStockInfo[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblStockInfo[2]->setText(saldo);
 }

@@ -11,6 +11,7 @@
 #include "db/DB_Dll.h"
 #include "vb/Win1252.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -431,6 +432,36 @@ TEST_F(CargaColectorTest, AnAcceptedCodeWithoutArticleIsReportedAndOnlyTheLastKe
                              "",
                              "LEIDOS: 3 Suma Cantidad: 6",
                          }));
+}
+
+// The stock labels and the picture are painted once a file is done, or
+// when a dialog comes up over the window meanwhile: the operator then sees
+// the row at hand (the new row of the read that asks).
+TEST_F(CargaColectorTest, ADialogDuringTheImportFindsTheWindowShowingTheRowAtHand)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES ('SI', 'Inventario', 'STOCK', 'E', 1);"
+        "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ArticulosPermitealtaAutomatica', 'SI');"));
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("SI"));
+    f.InicializaGrids();
+    f.pLlamadaInterna = true;
+    QStringList vistas;
+    const auto antes = FrmMvStock::AltaArticulo;
+    FrmMvStock::AltaArticulo = [&](const QString &, bool &aceptado) {
+        vistas << f.lblStockInfo[2]->text();
+        QEvent bloqueo(QEvent::WindowBlocked);
+        QApplication::sendEvent(&f, &bloqueo);
+        vistas << f.lblStockInfo[2]->text();
+        aceptado = false;
+        return QString();
+    };
+    QString archivo = Archivo("CARCASA\tCarcasa\t1\r\nNUEVO1\tNuevo\t2\r\n");
+    f.ImportarDatos(archivo);
+    FrmMvStock::AltaArticulo = antes;
+    EXPECT_EQ(vistas, QStringList({QString(), QStringLiteral(" Stock:   ")}));  // painted when the dialog came
+    // The end of the file paints the last read's row as its checks left it.
+    EXPECT_EQ(f.lblStockInfo[2]->text(), QStringLiteral(" Stock:  0,00 "));
 }
 
 // A voucher type that does not exist is said so at every check, as outside

@@ -10,6 +10,8 @@
 #include "vb/Win1252.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -196,6 +198,65 @@ TEST_F(ColectorArchivosTest, TheSaveRefusesAQuantityAndABaseQuantityThatDisagree
             EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A confirmation from a file that reads the same articles again, with a
+// quantity and a lot in front of the code and an article counted in boxes:
+// every read is its own row, with the figures it carried, and the balances
+// are the plain sums of those rows.
+TEST_F(ColectorArchivosTest, RepeatedCodesLotsAndUnitsAreSavedReadByRead)
+{
+    Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UD_STOCK, Costo, UsaSerie, UsaLote, "
+              "UsaTalle) VALUES ('CLAV', 'CLAVOS', 'UN', 'CJ', 10, 0, 0, 0),"
+              " (printf('%25s', '1001'), 'PERNO', 'UN', NULL, 3, 0, 0, 0);"
+              // A box holds ten units.
+              "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+              "('CLAV', 'CJ', 'UN', 10);"));
+    // A number and "A" in front of a code is its lot. Numeric codes and lots
+    // are kept right-aligned, as the suite writes them.
+    ModGlobal::gAsignaLoteIng = true;
+    const auto restaura = qScopeGuard([] { ModGlobal::gAsignaLoteIng = false; });
+    const QString perno = L("1001").rightJustified(25), lote = L("15").rightJustified(25);
+    Comprobante(L("AJP"), L("00000002"), {});
+    f->CmbLista->setItemText(0, FrmMvStock::ItemTipo(L("AJP"), L("AJUSTE POSITIVO")));
+    f->InicializaGrids();
+    f->pLlamadaInterna = true;
+    QString archivo = Archivo("TORN\tTornillo\t2\r\n"
+                              "CLAV\tClavos\t3\r\n"
+                              "TORN\tTornillo\t1,5\r\n"
+                              "3*TUERCA\tTuerca\t1\r\n"
+                              "15A1001\tPerno\t4\r\n"
+                              "TORN\tTornillo\t4\r\n"
+                              "15A1001\tPerno\t1\r\n"
+                              "CLAV\tClavos\t2\r\n");
+    f->ImportarDatos(archivo);
+    ASSERT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+    const auto &g = *f->MSFlexGrid2;
+    ASSERT_EQ(g.Rows(), 10);  // the header, eight reads and the entry line
+    EXPECT_EQ(g.TextMatrix(5, FrmMvStock::colArticulo), L("1001"));
+    EXPECT_EQ(g.TextMatrix(5, FrmMvStock::colNroLote), L("|15\u00FF|"));
+    EXPECT_EQ(g.TextMatrix(4, FrmMvStock::colCantidad), L("3"));  // the quantity in front of the code
+    EXPECT_TRUE(Informe().endsWith(L("LEIDOS: 8 Suma Cantidad: 18,5\r\r\n"))) << Informe().toStdString();
+    // The stock label shows the last read's stock, in its unit.
+    EXPECT_EQ(f->lblStockInfo[2]->text(), L(" Stock:  0,00 CJ"));
+
+    ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
+    f->lEsAlta = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(" / ").toStdString();
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM V_MV_STOCK "
+                      "ORDER BY ID")),
+              QStringList({"TORN|<null>|UN|2|2|UN", "CLAV|<null>|CJ|3|30|UN", "TORN|<null>|UN|1.5|1.5|UN",
+                           "TUERCA|<null>|UN|3|3|UN", perno + "|" + lote + "|UN|4|4|UN", "TORN|<null>|UN|4|4|UN",
+                           perno + "|" + lote + "|UN|1|1|UN", "CLAV|<null>|CJ|2|20|UN"}));
+    EXPECT_EQ(Filas(L("SELECT IDARTICULO, UNIDAD, STOCK FROM STK_SALDOS ORDER BY IDARTICULO")),
+              QStringList({perno + "|UN|5", "CLAV|UN|50", "TORN|UN|7.5", "TUERCA|UN|3"}));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE NroLote IS NOT NULL")),
+              QStringList({perno + "|" + lote + "|5"}));
 }
 
 } // namespace
