@@ -1048,6 +1048,9 @@ Currency Currency::FromDouble(double v)
 {
     if (!std::isfinite(v))
         Overflow();
+    // A whole number is exact in ten-thousandths: no decimal expansion needed.
+    if (std::fabs(v) < 9e14 && v == std::trunc(v))
+        return FromRaw(static_cast<int64_t>(v) * 10000);
     const Dec d = RoundDec(DecFromDouble(v), 4, Rounding::HalfEven);
     if (d.isZero())
         return Currency();

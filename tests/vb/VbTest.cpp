@@ -71,6 +71,10 @@ TEST(CurrencyType, FourDecimalsSixtyFourBits)
     EXPECT_EQ((Currency::FromDouble(0.1) + Currency::FromDouble(0.2)).toPlainString(), "0.3");
     EXPECT_EQ((Currency::FromDouble(1.5) * Currency::FromDouble(3)).toPlainString(), "4.5");
     EXPECT_EQ(Currency::FromDouble(922337203685477.0).raw(), 9223372036854770000LL);
+    EXPECT_EQ(Currency::FromDouble(899999999999999.0).raw(), 8999999999999990000LL);
+    EXPECT_EQ(Currency::FromDouble(-899999999999999.0).raw(), -8999999999999990000LL);
+    EXPECT_EQ(Currency::FromDouble(-0.0).raw(), 0);
+    EXPECT_EQ(Currency::FromDouble(-7).toPlainString(), "-7");
     EXPECT_EQ(Currency::FromRaw(INT64_MAX).toPlainString(), "922337203685477.5807");
     EXPECT_THROW(Currency::FromDouble(1e16), vb::Error);
     EXPECT_EQ(vb::CStr(Currency::FromDouble(1234.5)), "1234,5");
