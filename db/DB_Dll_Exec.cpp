@@ -13,9 +13,9 @@ constexpr long kNativeTruncated = 8152;
 constexpr long kErrClosedConnection = 3709;
 constexpr long kErrNotInContext = 3219;
 
-bool Has(const QString &text, const char *what)
+bool Has(const QString &text, QStringView what)
 {
-    return dbtext::Contiene(text, QString::fromLatin1(what));
+    return dbtext::Contiene(text, what);
 }
 
 QString RemoveMarker(QString text)
@@ -32,10 +32,10 @@ long FirstNative(const ado::Errors &errors)
 // delete nothing) are redirected to the restricted views.
 QString RewriteForRun(DB_Dll &db, const QString &sql)
 {
-    if (Has(sql, "CREATE") && Has(sql, "DROP")) {
-        if (!Has(sql, "DELETE"))
-            return Has(sql, "@ADMIN_") ? RemoveMarker(sql) : db.SS_TSinonimos(sql);
-        return Has(sql, "@ADMIN_") ? RemoveMarker(sql) : sql;
+    if (Has(sql, u"CREATE") && Has(sql, u"DROP")) {
+        if (!Has(sql, u"DELETE"))
+            return Has(sql, u"@ADMIN_") ? RemoveMarker(sql) : db.SS_TSinonimos(sql);
+        return Has(sql, u"@ADMIN_") ? RemoveMarker(sql) : sql;
     }
     return RemoveMarker(sql);
 }
@@ -85,7 +85,7 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, st
     int16_t contador = 0;
     long dummy = 0;
     long &affected = RecordsAffected ? *RecordsAffected : dummy;
-    const bool trans = Has(SentenciaSQL, "TRANS");  // decided on the text as the caller wrote it
+    const bool trans = Has(SentenciaSQL, u"TRANS");  // decided on the text as the caller wrote it
 
     auto reporter = [&](const vb::Error &) -> int {
         ado::Errors &errors = gBaseDatos().gCnn().Errors();
@@ -123,7 +123,7 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, st
 
     vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
                   [&] {
-                      if (Has(gConnString, "ORACLE")) {
+                      if (Has(gConnString, u"ORACLE")) {
                           EjecutaScriptOracle(SentenciaSQL, affected);
                           return;
                       }
@@ -146,7 +146,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, s
 {
     long dummy = 0;
     long &affected = RecordsAffected ? *RecordsAffected : dummy;
-    const bool trans = Has(SentenciaSQL, "TRANS");
+    const bool trans = Has(SentenciaSQL, u"TRANS");
 
     auto reporter = [&](const vb::Error &e) -> int {
         ado::Errors &errors = gBaseRemota().gCnn().Errors();
@@ -163,7 +163,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, s
 
     vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
                   [&] {
-                      if (Has(gConnString, "ORACLE")) {
+                      if (Has(gConnString, u"ORACLE")) {
                           EjecutaScriptOracle(SentenciaSQL, affected);
                           return;
                       }
@@ -215,7 +215,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::Recordset &LRCS, ado::Co
                   [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
                   [&] {
                       ado::Connection &cnn = Conexionactiva ? *Conexionactiva : gCnn();
-                      const QString source = Has(gConnString, "ORACLE") && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
+                      const QString source = Has(gConnString, u"ORACLE") && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
                                                                                       : SentenciaSQL;
                       LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
                   },

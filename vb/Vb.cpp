@@ -212,6 +212,20 @@ QString GeneralText(const Dec &raw, int significant, QChar decimal, bool leading
 // ---- Reading numbers with the regional settings -----------------------
 std::optional<double> ParseRegionalNumber(const QString &text)
 {
+    // Plain digits, as every whole figure read from the database comes back
+    // from its text, read at once.
+    if (const qsizetype n = text.size(); n > 0 && n <= 16) {
+        qsizetype i = text[0] == QLatin1Char('-') ? 1 : 0;
+        qint64 v = 0;
+        bool digits = i < n;
+        for (; i < n && digits; ++i) {
+            const char16_t c = text[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v = v * 10 + (c - u'0');
+        }
+        if (digits)
+            return text[0] == QLatin1Char('-') ? -double(v) : double(v);
+    }
     const auto &rs = regional::Current();
     QString s = text;
     // blanks around

@@ -21,9 +21,14 @@ Error ToError(const std::exception &e)
     return Error(ErrInvalidCall, QString::fromUtf8(e.what()));
 }
 
-bool RunSteps(const std::vector<Step> &steps, const Reporter &reporter)
+namespace {
+
+// The steps are run where they stand: the initializer-list forms are called
+// around every statement, and copying their steps into a vector first cost
+// an allocation per step.
+bool RunRange(const Step *steps, size_t count, const Reporter &reporter)
 {
-    for (size_t i = 0; i < steps.size();) {
+    for (size_t i = 0; i < count;) {
         try {
             steps[i]();
             ++i;
@@ -41,9 +46,21 @@ bool RunSteps(const std::vector<Step> &steps, const Reporter &reporter)
     return true;
 }
 
+int Silent(const Error &)
+{
+    return 0;
+}
+
+} // namespace
+
+bool RunSteps(const std::vector<Step> &steps, const Reporter &reporter)
+{
+    return RunRange(steps.data(), steps.size(), reporter);
+}
+
 bool RunSteps(std::initializer_list<Step> steps, const Reporter &reporter)
 {
-    return RunSteps(std::vector<Step>(steps), reporter);
+    return RunRange(steps.begin(), steps.size(), reporter);
 }
 
 void ResumeNext(const std::vector<Step> &steps)
@@ -54,17 +71,18 @@ void ResumeNext(const std::vector<Step> &steps)
 
 void ResumeNext(std::initializer_list<Step> steps)
 {
-    ResumeNext(std::vector<Step>(steps));
+    for (const auto &s : steps)
+        TrySilently(s);
 }
 
 bool SilentEnd(const std::vector<Step> &steps)
 {
-    return RunSteps(steps, [](const Error &) { return 0; });
+    return RunRange(steps.data(), steps.size(), Silent);
 }
 
 bool SilentEnd(std::initializer_list<Step> steps)
 {
-    return SilentEnd(std::vector<Step>(steps));
+    return RunRange(steps.begin(), steps.size(), Silent);
 }
 
 Reporter RepeatOnIgnore(Reporter reporter)

@@ -124,6 +124,9 @@ TEST_F(Regional, ReadingNumbersUsesTheRegionalSeparators)
         {"1,5", true, 1.5},  {"1.234,5", true, 1234.5}, {" -3 ", true, -3}, {"$ 10", true, 10},
         {"1.5", true, 15},   {"1e3", true, 1000},       {"abc", false, 0},  {"", false, 0},
         {"1,5,5", false, 0}, {"3-", true, -3},          {"(2)", true, -2},  {"1:30", false, 0},
+        {"0001", true, 1},   {"-42", true, -42},        {"-", false, 0},    {"4-2", false, 0},
+        {"1234567890123456", true, 1234567890123456.0}, {"12345678901234567", true, 12345678901234567.0},
+        {"12a", false, 0},   {"--1", false, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
