@@ -95,6 +95,7 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
             Mensaje = QStringLiteral("El Artículo no existe o esta suspendido, Articulo:");
             return true;
         }
+        ArticulosDelChequeo.Guarda(articulo, rs);
         const QString cantidad = CantidadRechazada(g, Fila, TipoElegido());
         if (!cantidad.isEmpty()) {
             Mensaje = cantidad + QStringLiteral(", Articulo:");
@@ -155,6 +156,7 @@ bool FrmMvStock::Datosvalidos()
     if (!oCmnCptes)
         oCmnCptes = std::make_unique<ClsCmnCptes>();
     const int signo = oCmnCptes->ObtieneSignoComprobante(F().FormatoSQL(TipoElegido(), 4), false);
+    ArticulosDelChequeo.Limpia();
     lHayError = false;
     for (QLineEdit *campo : txtFields) {
         CampoValida(campo);
@@ -172,5 +174,7 @@ bool FrmMvStock::Datosvalidos()
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         break;
     }
+    if (lHayError)
+        ArticulosDelChequeo.Limpia();
     return !lHayError;
 }
