@@ -15,6 +15,7 @@
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/ModGlobal_Despachos.h"
 #include "stock/Stock.h"
+#include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_Posteo.h"
@@ -721,9 +722,11 @@ void Posteo::ColumnasValor()
 
     cuentaTrabajo = vb::Trim(Cuenta);
     if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
-        cuentaTrabajo = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
-            QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"),
-            QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
+        const QString codigo = CodigoPlano(articulo, 25);
+        cuentaTrabajo = vb::Trim(fn.ValorCampo(Stock::CampoArticulo(codigo, QStringLiteral("CUENTAPROVEEDOR"), [&] {
+            return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("CUENTAPROVEEDOR"),
+                                           QStringLiteral("IDARTICULO"), 8, QString(), true, false);
+        })));
         if (cuentaTrabajo.isEmpty())
             cuentaTrabajo = QStringLiteral("NULL");
     }
@@ -881,9 +884,11 @@ bool Posteo::DescargaInsumos(bool &HayError)
         if (!toma)
             continue;
         Paso([&] {
-            const QString procedencia = fn.ValorCampo(gBaseDatos().DatosTabla(
-                QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea, QStringLiteral("PROCEDENCIA"),
-                QStringLiteral("IDARTICULO"), 8, QString(), true, false));
+            const QString procedencia = fn.ValorCampo(Stock::CampoArticulo(c.codigoLinea, QStringLiteral("PROCEDENCIA"), [&] {
+                return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea,
+                                               QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"), 8, QString(),
+                                               true, false);
+            }));
             toma = !Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION")) &&
                    Stock::IdArticuloTieneInsumos(c.codigoLinea, c.insumos, false);
         });

@@ -3,6 +3,8 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 
+#include <cmath>
+
 namespace stockposteo {
 
 QString Texto(const QVariant &valor)
@@ -10,13 +12,39 @@ QString Texto(const QVariant &valor)
     return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString();
 }
 
+namespace {
+
+// Whole numbers well inside the money range: their literal is their digits,
+// as the money conversion writes them ("007" and "-0" as 7 and 0). Larger
+// ones go through the conversion, which refuses what money cannot hold.
+constexpr double kEnteroExacto = 1e14;
+
+bool TextoEntero(const QString &t, qint64 &n)
+{
+    const qsizetype inicio = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (t.size() <= inicio || t.size() - inicio > 14)
+        return false;
+    for (qsizetype i = inicio; i < t.size(); ++i)
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return false;
+    n = t.toLongLong();
+    return true;
+}
+
+} // namespace
+
 QString Numero(const QVariant &valor)
 {
+    qint64 n = 0;
+    if (valor.typeId() == QMetaType::QString && TextoEntero(valor.toString(), n))
+        return QString::number(n);
     return gBaseDatos().SQLValue(valor, QStringLiteral("@")).toString();
 }
 
 QString Numero(double valor)
 {
+    if (std::fabs(valor) < kEnteroExacto && valor == std::trunc(valor))
+        return QString::number(qint64(valor));
     return Numero(QVariant(valor));
 }
 

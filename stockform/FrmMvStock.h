@@ -24,6 +24,7 @@
 // CmdBorrador_Click(), CmdDespacho_Click(), chkMarca_Click(),
 // CmdAceptarMarca_Click(), ChkStockDeposito_Click() and
 // Toolvex1_Event9(QString &Clave). Everything else is called directly.
+#include "stock/Stock_ArticulosLeidos.h"
 #include "vouchers/LineasCpte.h"
 
 #include <QDialog>
@@ -190,6 +191,9 @@ protected:
     QVariant NivelStock3;
     QVariant NivelStock4;
     bool lNumeroDuplicado = false;     // the last save failed on a duplicate number
+    // The article rows the last passed check read; the save that follows
+    // posts from them and drops them when it ends.
+    Stock::ArticulosLeidos ArticulosDelChequeo;
     QString NumeroAsignado;            // number given by a renumbering save
     bool lTipoArtEnDescripcion = false; // UsaTipoArtEnDescripcionDeArt is "SI"
     QString NombreModelo;              // voucher model named by the mode word

@@ -98,6 +98,12 @@ void FrmMvStock::ActualizarDatos()
     // The posting reads each line's article and inputs from several steps:
     // once per save, in one snapshot. The batch's first write ends it.
     const ado::ReadScope lecturas(db.gCnn(), true);
+    // The articles the check read serve this save only: a retry, or the
+    // next save, reads them again.
+    struct OlvidaArticulos {
+        Stock::ArticulosLeidos &a;
+        ~OlvidaArticulos() { a.Limpia(); }
+    } olvida{ArticulosDelChequeo};
     Grabacion g;
     QString sentenciaInicial;
     QStringList sentencias;
@@ -286,6 +292,7 @@ void FrmMvStock::ActualizarDatos()
                     ClsCmnCptes &c;
                     ~Restituye() { c.ReemplazaAsiento = false; }
                 } restituye{cmn};
+                const Stock::ArticulosLeidos::EnUso articulos(ArticulosDelChequeo);
                 cmn.ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
                                    motivo, tcOrigen, cpteOrigen, otraEmpresa ? false : pEsTransferencia, g.Cuenta,
                                    true, sqlTemp, lHayError, QStringLiteral("Null"), loteFijo, AduanaDespacho,

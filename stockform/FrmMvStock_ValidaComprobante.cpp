@@ -1,5 +1,6 @@
 // The whole-voucher check before saving or annulling.
 #include "stockform/FrmMvStock_Valida.h"
+#include "stockform/FrmMvStock_Memoria.h"
 
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
@@ -8,8 +9,10 @@
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace mvstock;
 
@@ -95,6 +98,7 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
             Mensaje = QStringLiteral("El Artículo no existe o esta suspendido, Articulo:");
             return true;
         }
+        ArticulosDelChequeo.Guarda(articulo, rs);
         const QString cantidad = CantidadRechazada(g, Fila, TipoElegido());
         if (!cantidad.isEmpty()) {
             Mensaje = cantidad + QStringLiteral(", Articulo:");
@@ -155,6 +159,18 @@ bool FrmMvStock::Datosvalidos()
     if (!oCmnCptes)
         oCmnCptes = std::make_unique<ClsCmnCptes>();
     const int signo = oCmnCptes->ObtieneSignoComprobante(F().FormatoSQL(TipoElegido(), 4), false);
+    ArticulosDelChequeo.Limpia();
+    // Every header field's check asks for the type's sign: it is read once
+    // per check (an import's own memory, when one runs, serves as it is).
+    std::optional<MemoriaImportacion> memoria;
+    if (!memoriaImportacion_) {
+        memoria.emplace();
+        memoriaImportacion_ = &*memoria;
+    }
+    const auto suelta = qScopeGuard([&] {
+        if (memoria)
+            memoriaImportacion_ = nullptr;
+    });
     lHayError = false;
     for (QLineEdit *campo : txtFields) {
         CampoValida(campo);
@@ -172,5 +188,7 @@ bool FrmMvStock::Datosvalidos()
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         break;
     }
+    if (lHayError)
+        ArticulosDelChequeo.Limpia();
     return !lHayError;
 }

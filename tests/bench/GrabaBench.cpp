@@ -1,6 +1,8 @@
 // Saving a stock voucher of 10, 100 and 1,000 lines (every fifth line taken
-// from two lots) on the embedded engine: the posting builds the statements
-// and the save batch runs them in one transaction, committed. Its floor is
+// from two lots) on the embedded engine: the stock movement window's own
+// save (its check of the voucher, then the number, the posting, the audit
+// row and the mail rules, committed), and the posting and its batch alone,
+// which run the statements in one transaction, committed. Their floor is
 // raw SQLite inserting the same rows (every column, bound, one prepared
 // statement) in one transaction on the same database, so every trigger of
 // the stock rows runs on both sides, with the program's collations and
@@ -9,13 +11,17 @@
 #include "BenchDb.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock.h"
 #include "vb/VbControls.h"
+#include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "ado/AdoSqlite.h"
 #include "ado/ReadScope.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QLineEdit>
 #include <sqlite3.h>
 
 namespace {
@@ -33,7 +39,9 @@ struct Base {
             QStringLiteral(
                 "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', '1'),"
                 " ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
-                "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES) VALUES ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'S');"
+                "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras,"
+                " X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES"
+                " ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1);"
                 "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');"
                 "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL');"
                 "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad');"
@@ -48,7 +56,8 @@ struct Base {
         ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
     }
     // A new voucher number each time: the rows pile up as real saves do.
-    QString Proximo() { return QStringLiteral("0001%1X").arg(++numero, 8, 10, QLatin1Char('0')); }
+    QString ProximoNumero() { return QString::number(++numero).rightJustified(8, QLatin1Char('0')); }
+    QString Proximo() { return QStringLiteral("0001") + ProximoNumero() + QStringLiteral("X"); }
 };
 
 Base &Db()
@@ -57,11 +66,10 @@ Base &Db()
     return b;
 }
 
-// The grid of `lineas` article lines; every fifth article keeps lots and
-// takes its quantity from L1 and L2.
-std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)
+// Fills `grid` with `lineas` article lines; every fifth article keeps lots
+// and takes its quantity from L1 and L2.
+void Llena(vb::MSFlexGrid *grid, int lineas)
 {
-    auto grid = std::make_unique<vb::MSFlexGrid>();
     grid->SetCols(117);
     grid->SetRows(lineas + 1);
     for (int i = 1; i <= lineas; ++i) {
@@ -78,6 +86,12 @@ std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)
             grid->SetTextMatrix(i, 8, QString::number(1 + i % 7));
         }
     }
+}
+
+std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)
+{
+    auto grid = std::make_unique<vb::MSFlexGrid>();
+    Llena(grid.get(), lineas);
     return grid;
 }
 
@@ -147,6 +161,102 @@ void BM_GrabaLote(benchmark::State &state)
     state.counters["lineas"] = lineas;
 }
 BENCHMARK(BM_GrabaLote)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The stock movement window with what a save needs set from outside.
+class Ventana : public FrmMvStock {
+public:
+    using FrmMvStock::FrmMvStock;
+    using FrmMvStock::lEsAlta;
+    using FrmMvStock::lHayError;
+    using FrmMvStock::NombreTabla;
+};
+
+// No box may open during a timed save: one means the save was refused.
+class SinCajas : public ui::Operator {
+public:
+    int MsgBox(const QString &prompt, int, const QString &) override
+    {
+        qFatal("a box opened during the save: %s", qPrintable(prompt));
+    }
+    QString InputBox(const QString &prompt, const QString &, const QString &) override
+    {
+        qFatal("an input box opened during the save: %s", qPrintable(prompt));
+    }
+    QString OpenFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
+    QString SaveFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
+    int ShowModal(QDialog *) override { qFatal("a window opened during the save"); }
+};
+
+// The window with a new voucher of `lineas` lines on it, as the operator
+// leaves it before saving: the header typed, the grid filled.
+std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
+{
+    auto w = std::make_unique<Ventana>();
+    w->pLlamadaInterna = true;  // no closing box
+    w->NombreTabla = QStringLiteral("V_MV_Stock");
+    w->CmbLista->addItem(QStringLiteral(" VS  - VALE DE SALIDA"));
+    w->CmbLista->setCurrentIndex(0);
+    w->InicializaGrids();
+    w->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+    w->Campo(QStringLiteral("NUMERO"))->setText(numero);
+    w->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+    w->Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+    w->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+    w->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("1"));
+    Llena(w->MSFlexGrid2, lineas);
+    w->lEsAlta = true;
+    return w;
+}
+
+// The window's save as its toolbar runs it once confirmed: the voucher's
+// check, then the save, committed.
+void GrabaVentana(Ventana &w)
+{
+    if (!w.Datosvalidos())
+        qFatal("the window's check refused the voucher");
+    w.ActualizarDatos();
+    if (w.lHayError)
+        qFatal("the window's save failed: %s", qPrintable(w.LblMensaje->text()));
+}
+
+void BM_GrabaVentana(benchmark::State &state)
+{
+    Base &b = Db();
+    const int lineas = int(state.range(0));
+    ui::install(std::make_shared<SinCajas>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = Abre(b.ProximoNumero(), lineas);
+        state.ResumeTiming();
+        GrabaVentana(*w);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    ui::install(nullptr);
+    state.counters["lineas"] = lineas;
+}
+BENCHMARK(BM_GrabaVentana)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Its floor: the movement rows one save of the window leaves, inserted again
+// raw under new numbers.
+void BM_GrabaVentanaCrudo(benchmark::State &state)
+{
+    Base &b = Db();
+    const int lineas = int(state.range(0));
+    const QString numero = b.ProximoNumero();
+    ui::install(std::make_shared<SinCajas>());
+    {
+        auto w = Abre(numero, lineas);
+        GrabaVentana(*w);
+    }
+    ui::install(nullptr);
+    bench::FilasCrudas filas(b.archivo, QStringLiteral("0001") + numero + QStringLiteral("X"), "the window's save");
+    for (auto _ : state)
+        filas.Inserta(b.Proximo().toUtf8());
+    state.counters["filas"] = double(filas.Filas());
+}
+BENCHMARK(BM_GrabaVentanaCrudo)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One article read by its code as the posting reads it (every column), and
 // its floor: one prepared statement, the key bound, every column read.

@@ -5,6 +5,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Posteo.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -24,6 +25,34 @@ QString L(const char *t)
 const QString Y = QString(QChar(0xFF));  // the lot/serial pair separator
 
 using Linea = QMap<int, QString>;
+
+// The posting writes whole numbers straight from their digits; every literal
+// is the one the money conversion gives.
+TEST(PosteoNumero, LiteralIsTheMoneyConversions)
+{
+    const double numeros[] = {0,     -0.0,  1,       -2,      7,    40,      99999999999999.0, -99999999999999.0,
+                              1e14,  -1e14, 9.2e14,  2.5,     -1.25, 0.00005, 0.00004,          1e-7,
+                              3.99999};
+    for (double n : numeros)
+        EXPECT_EQ(stockposteo::Numero(n), gBaseDatos().SQLValue(QVariant(n), L("@")).toString()) << n;
+    const char *textos[] = {"0",   "007", "-0", "-12", "99999999999999", "-99999999999999", "100000000000000",
+                            "",    " 5",  "5 ", "1.5", "1,5",            "+5",              "-",
+                            "00000000000000000001"};
+    for (const char *t : textos) {
+        QString esperado;
+        try {
+            esperado = gBaseDatos().SQLValue(QVariant(L(t)), L("@")).toString();
+        } catch (const vb::Error &) {
+            EXPECT_THROW(stockposteo::Numero(QVariant(L(t))), vb::Error) << t;  // refused alike
+            continue;
+        }
+        EXPECT_EQ(stockposteo::Numero(QVariant(L(t))), esperado) << t;
+    }
+    EXPECT_EQ(stockposteo::Numero(QVariant()), L("0"));
+    // Beyond what money holds the posting stops as before.
+    EXPECT_THROW(stockposteo::Numero(1e15), vb::Error);
+    EXPECT_THROW(stockposteo::Numero(QVariant(L("1000000000000000"))), vb::Error);
+}
 
 class PosteoTest : public StockDbTest {
 protected:

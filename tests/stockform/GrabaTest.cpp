@@ -5,6 +5,7 @@
 #include "ado/ado.h"
 #include "stockform/LoteGrabacion.h"
 #include "stock/Stock.h"
+#include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QLabel>
@@ -422,6 +423,63 @@ TEST_F(GrabaInsumosTest, ModificationReplacesTheEarlierConsumption)
         EXPECT_DOUBLE_EQ(Suma("TUERCA"), p.tuerca);
         EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TORN"), L("UN")), p.torn);
         EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TUERCA"), L("UN")), p.tuerca);
+    }
+}
+
+// The posting takes the article's supplier account and origin from the rows
+// the voucher's check read: each save, checked or not, posts the article as
+// it stands at that save, never as an earlier check or save read it.
+TEST_F(GrabaInsumosTest, EachSavePostsTheArticleAsItStandsThen)
+{
+    struct Paso {
+        const char *nombre;
+        bool rechazado;      // a check refuses another voucher first, having read MESA
+        const char *cambio;  // then this runs on the database
+        bool chequeo;        // the toolbar's check runs before the save
+        bool modificacion;
+        const char *cuenta;  // the supplier account of the voucher's row
+        int consumos;        // consumption rows made from the voucher
+    };
+    const Paso pasos[] = {
+        {"checked and saved", false,
+         "UPDATE V_MA_ARTICULOS SET CuentaProveedor = 'PROV1' WHERE IdArticulo = 'MESA'", true, false, "PROV1", 2},
+        {"made in house, checked and saved again", false,
+         "UPDATE V_MA_ARTICULOS SET CuentaProveedor = 'PROV2', PROCEDENCIA = 'PRODUCCION' WHERE IdArticulo = 'MESA'",
+         true, true, "PROV2", 0},
+        {"bought again, saved without a check", false,
+         "UPDATE V_MA_ARTICULOS SET CuentaProveedor = 'PROV3', PROCEDENCIA = NULL WHERE IdArticulo = 'MESA'", false,
+         true, "PROV3", 2},
+        {"saved without a check after a refused one", true,
+         "UPDATE V_MA_ARTICULOS SET CuentaProveedor = 'PROV4' WHERE IdArticulo = 'MESA'", false, true, "PROV4", 2},
+    };
+    for (const Paso &p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        const auto pon = [&](const std::vector<Linea> &lineas) {
+            Comprobante(L("VS"), L("00000001"), lineas);
+            f->lEsAlta = !p.modificacion;
+            f->lEsModificacion = p.modificacion;
+            f->lHayError = false;
+            f->lGrabando = true;  // as the toolbar sets it before its check
+        };
+        if (p.rechazado) {
+            pon({Art("MESA", "2"), Art("NOEXISTE", "1")});
+            ops->answerMsg(ui::vbOK);
+            EXPECT_FALSE(f->Datosvalidos());
+            ASSERT_EQ(ops->prompts(), QStringList{L("El Artículo no existe o esta suspendido, Articulo:NOEXISTE NOEXISTE")});
+            ops->boxes.clear();
+        }
+        Ejecuta(L(p.cambio));
+        pon({Art("MESA", "2")});
+        if (p.chequeo)
+            ASSERT_TRUE(f->Datosvalidos());
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError);
+        EXPECT_EQ(Filas(L("SELECT CuentaProveedor FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '000100000001X'")),
+                  QStringList{L(p.cuenta)});
+        EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'PE' AND TC_ORIGEN = 'VS' AND "
+                          "IDCOMPROBANTE_ORIGEN = '000100000001X'"))
+                      .size(),
+                  p.consumos);
     }
 }
 

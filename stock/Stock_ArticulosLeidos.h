@@ -1,0 +1,48 @@
+#pragma once
+// The article rows a voucher's check read, kept for the save that follows
+// it: the posting takes an article's columns from the row the check read
+// (by the same trimmed code) instead of reading the article again. The
+// window fills it during its check and drops it when the save ends, so a
+// save never sees rows older than its own check, and the next save reads
+// afresh.
+#include "ado/ado.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace Stock {
+
+class ArticulosLeidos {
+public:
+    // Keeps the current row of `rs`, read for the article `codigo`.
+    void Guarda(const QString &codigo, const ado::Recordset &rs);
+    void Limpia() { filas_.clear(); }
+    bool Vacio() const { return filas_.isEmpty(); }
+
+    // While one lives, the posting reads the articles of `leidos` from it.
+    class EnUso {
+    public:
+        explicit EnUso(const ArticulosLeidos &leidos);
+        ~EnUso();
+        EnUso(const EnUso &) = delete;
+        EnUso &operator=(const EnUso &) = delete;
+
+    private:
+        const ArticulosLeidos *anterior_;
+    };
+
+private:
+    friend QVariant CampoArticulo(const QString &, const QString &, const std::function<QVariant()> &);
+    // By trimmed code, the row's fields.
+    QHash<QString, ado::Fields> filas_;
+};
+
+// Column `campo` of article `codigo` as DatosTabla gives it (the field's
+// text, empty when Null), from the rows in use when the article is among
+// them, else through `lee`.
+QVariant CampoArticulo(const QString &codigo, const QString &campo, const std::function<QVariant()> &lee);
+
+} // namespace Stock
