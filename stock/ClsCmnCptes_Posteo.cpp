@@ -631,6 +631,9 @@ void Posteo::Columnas()
         pon("ControladoPor", Texto(fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"))));
     else
         pon("ControladoPor", Texto(cuerpoDespacho));
+    if (!vb::Trim(C(89)).isEmpty() || !vb::Trim(C(39)).isEmpty() || !vb::Trim(Aduana).isEmpty() ||
+        !vb::Trim(cuerpoDespacho).isEmpty())
+        cls_.ControladorEnFilas = true;
     if (!vb::Trim(C(38)).isEmpty())
         pon("IdOrigen", Codigo(vb::Trim(C(38)), 4));
     else if (!vb::Trim(LoteOrigen).isEmpty())
@@ -1148,6 +1151,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
                                  float SecuenciaFija, const QString &ArtMoneda, vb::Currency ArtCotizacion)
 {
     HayError = false;
+    ControladorEnFilas = false;
     Posteo p(*this, MSFlexGrid2);
     p.TC = TC;
     p.SucNroLetra = SucNroLetra;

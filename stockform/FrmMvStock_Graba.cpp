@@ -309,9 +309,10 @@ void FrmMvStock::ActualizarDatos()
             [&] {
                 if (termina)
                     return;
-                // A row that carries a customs office keeps it: the header's
-                // controller goes only where the posting wrote none.
-                bool conAduana = !vb::Trim(AduanaDespacho).isEmpty();
+                // A row that carries a controlling body keeps it (the line's,
+                // its lot's customs or dispatch row): the header's controller
+                // goes only where the posting wrote none.
+                bool conAduana = !vb::Trim(AduanaDespacho).isEmpty() || Comprobantes().ControladorEnFilas;
                 filasConCodigo([&](int fila) {
                     conAduana = conAduana || !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::Lote_Aduana)).isEmpty() ||
                                 !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::ControladoPor)).isEmpty();

@@ -323,6 +323,10 @@ public:
     // the new one is written (a modified voucher): the whole-grid entry is
     // then built although the old lines are still stored while it is prepared.
     bool ReemplazaAsiento = false;
+    // Set by the last posting when one of its rows took a controlling body of
+    // its own (the line's, the lot's customs, the caller's or the lot's
+    // dispatch row): the header's controller then goes only where none was.
+    bool ControladorEnFilas = false;
 
     // The audit row (V_MV_CPTEACCIONES) of a voucher action: 'A' creation,
     // else 'M' change, else 'B' removal. GeneraSentencia returns the INSERT in

@@ -110,6 +110,46 @@ TEST_F(GrabaTest, NewVoucherGoesInOneBatchAndIsCommittedWithItsReservationAuditA
     EXPECT_TRUE(f->LblMensaje->text().isEmpty());
 }
 
+// A row whose lot has a customs dispatch, or whose line names its own
+// controlling body, keeps it; the header's controller goes to the others,
+// and a blank header controller blanks none of them.
+TEST_F(GrabaTest, RowsKeepTheirOwnControllerAndTheHeaderFillsTheRest)
+{
+    Ejecuta(L("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES "
+              "('D100', 'ADUANA BA', 'DESPACHO 1', 'AR')"));
+    struct Caso {
+        const char *numero, *cabecera;
+        bool lineaPropia;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"00000002", "JUAN", true, {L("TORN|ADUANA BA"), L("TUERCA|JUAN"), L("TORN|LINEA")}},
+        {"00000003", "", true, {L("TORN|ADUANA BA"), L("TUERCA|"), L("TORN|LINEA")}},
+        // Only the lot's dispatch gives a row its controller.
+        {"00000004", "JUAN", false, {L("TORN|ADUANA BA"), L("TUERCA|JUAN")}},
+        {"00000005", "", false, {L("TORN|ADUANA BA"), L("TUERCA|")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.numero);
+        Linea conLote = Art("TORN", "3"), propia = Art("TORN", "1");
+        conLote[22] = L("-1");
+        conLote[23] = L("|D100|");
+        conLote[24] = L("|3|");
+        propia[89] = L("LINEA");
+        std::vector<Linea> lineas{conLote, Art("TUERCA", "2")};
+        if (c.lineaPropia)
+            lineas.push_back(propia);
+        Comprobante(L("VS"), L(c.numero), lineas);
+        Texto("ControladoPor", L(c.cabecera));
+        f->lEsAlta = true;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError);
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, ifnull(ControladoPor, '') FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                          "IdComprobante = '0001%1X' ORDER BY ID").arg(L(c.numero))),
+                  c.esperado);
+    }
+}
+
 TEST_F(GrabaTest, NumberTakenMeanwhileIsReportedForRenumberingWithoutABox)
 {
     Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('VS', '0001', '00000002', 'X')"));
