@@ -623,16 +623,17 @@ void Posteo::Columnas()
         plano.replace(QStringLiteral("''"), QStringLiteral("'"));
         ModGlobal::ObtieneDatosDespacho(plano, cuerpoDespacho, origenDespacho);
     }
+    QString controlador;
     if (!vb::Trim(C(89)).isEmpty())
-        pon("ControladoPor", Texto(vb::Trim(C(89))));
+        controlador = vb::Trim(C(89));
     else if (!vb::Trim(C(39)).isEmpty())
-        pon("ControladoPor", Texto(fn.QuitaCaracteres(vb::Trim(C(39)), QStringLiteral("'"))));
+        controlador = fn.QuitaCaracteres(vb::Trim(C(39)), QStringLiteral("'"));
     else if (!vb::Trim(Aduana).isEmpty())
-        pon("ControladoPor", Texto(fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"))));
+        controlador = fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"));
     else
-        pon("ControladoPor", Texto(cuerpoDespacho));
-    if (!vb::Trim(C(89)).isEmpty() || !vb::Trim(C(39)).isEmpty() || !vb::Trim(Aduana).isEmpty() ||
-        !vb::Trim(cuerpoDespacho).isEmpty())
+        controlador = cuerpoDespacho;
+    pon("ControladoPor", Texto(controlador));
+    if (!vb::Trim(controlador).isEmpty())
         cls_.ControladorEnFilas = true;
     if (!vb::Trim(C(38)).isEmpty())
         pon("IdOrigen", Codigo(vb::Trim(C(38)), 4));

@@ -8,6 +8,7 @@
 // functions and the connection's durability setting.
 #include "BenchCrudo.h"
 #include "BenchDb.h"
+#include "VentanaStock.h"
 #include "ado/AdoSqlite.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Files.h"
@@ -28,14 +29,7 @@ namespace {
 
 constexpr int kLecturas = 1000;
 
-// The window with what a save needs set from outside.
-class Ventana : public FrmMvStock {
-public:
-    using FrmMvStock::FrmMvStock;
-    using FrmMvStock::lEsAlta;
-    using FrmMvStock::lHayError;
-    using FrmMvStock::NombreTabla;
-};
+using Ventana = bench::VentanaStock;
 
 struct Base {
     QTemporaryDir datos;
@@ -85,20 +79,7 @@ Base &Db()
 // The window with a new voucher's header, its grid empty.
 std::unique_ptr<Ventana> Abre(const QString &numero)
 {
-    auto w = std::make_unique<Ventana>();
-    w->pLlamadaInterna = true;  // no closing box
-    w->NombreTabla = QStringLiteral("V_MV_Stock");
-    w->CmbLista->addItem(QStringLiteral(" AJP - AJUSTE POSITIVO"));
-    w->CmbLista->setCurrentIndex(0);
-    w->InicializaGrids();
-    w->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-    w->Campo(QStringLiteral("NUMERO"))->setText(numero);
-    w->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-    w->Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
-    w->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
-    w->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("1"));
-    w->lEsAlta = true;
-    return w;
+    return bench::AbreVentanaStock(QStringLiteral(" AJP - AJUSTE POSITIVO"), numero);
 }
 
 // The import and the save; returns the save's share in milliseconds.

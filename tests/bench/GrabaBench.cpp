@@ -9,6 +9,7 @@
 // functions and the connection's durability setting.
 #include "BenchCrudo.h"
 #include "BenchDb.h"
+#include "VentanaStock.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock.h"
@@ -162,14 +163,7 @@ void BM_GrabaLote(benchmark::State &state)
 }
 BENCHMARK(BM_GrabaLote)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The stock movement window with what a save needs set from outside.
-class Ventana : public FrmMvStock {
-public:
-    using FrmMvStock::FrmMvStock;
-    using FrmMvStock::lEsAlta;
-    using FrmMvStock::lHayError;
-    using FrmMvStock::NombreTabla;
-};
+using Ventana = bench::VentanaStock;
 
 // No box may open during a timed save: one means the save was refused.
 class SinCajas : public ui::Operator {
@@ -191,20 +185,8 @@ public:
 // leaves it before saving: the header typed, the grid filled.
 std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
 {
-    auto w = std::make_unique<Ventana>();
-    w->pLlamadaInterna = true;  // no closing box
-    w->NombreTabla = QStringLiteral("V_MV_Stock");
-    w->CmbLista->addItem(QStringLiteral(" VS  - VALE DE SALIDA"));
-    w->CmbLista->setCurrentIndex(0);
-    w->InicializaGrids();
-    w->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-    w->Campo(QStringLiteral("NUMERO"))->setText(numero);
-    w->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-    w->Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
-    w->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
-    w->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("1"));
+    auto w = bench::AbreVentanaStock(QStringLiteral(" VS  - VALE DE SALIDA"), numero);
     Llena(w->MSFlexGrid2, lineas);
-    w->lEsAlta = true;
     return w;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// The stock movement window as the save and confirmation benchmarks open it:
+// a new voucher's header typed, its grid empty.
+#include "stockform/FrmMvStock.h"
+#include "vb/VbControls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <memory>
+
+namespace bench {
+
+// The window with what a save needs set from outside.
+class VentanaStock : public FrmMvStock {
+public:
+    using FrmMvStock::FrmMvStock;
+    using FrmMvStock::lEsAlta;
+    using FrmMvStock::lHayError;
+    using FrmMvStock::NombreTabla;
+};
+
+// `tipo` is the voucher type's list item (" VS  - VALE DE SALIDA").
+inline std::unique_ptr<VentanaStock> AbreVentanaStock(const QString &tipo, const QString &numero)
+{
+    auto w = std::make_unique<VentanaStock>();
+    w->pLlamadaInterna = true;  // no closing box
+    w->NombreTabla = QStringLiteral("V_MV_Stock");
+    w->CmbLista->addItem(tipo);
+    w->CmbLista->setCurrentIndex(0);
+    w->InicializaGrids();
+    w->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+    w->Campo(QStringLiteral("NUMERO"))->setText(numero);
+    w->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+    w->Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+    w->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+    w->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("1"));
+    w->lEsAlta = true;
+    return w;
+}
+
+} // namespace bench
