@@ -33,6 +33,8 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 -- A box holds ten units.
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('CLAV', 'CJ', 'UN', 10), ('PINT', 'CJ', 'UN', 10), ('TORN', 'CJ', 'UN', 10);
+-- A lot that came in under a customs dispatch.
+INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES ('D7', 'ADUANA BA', 'DESPACHO 7', 'URU');
 )");
     }
 
@@ -367,6 +369,18 @@ std::vector<Forma> Formas()
                  {Q("AJP|LOTE|L9||UN|3|3|UN|0|BUE|ARG"), Q("AJP|TORN|<null>||UN|4|4|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Control, "TORN", Q("UN"), 4}},
                  {{1, 38, Q("ARG")}, {1, 39, Q("BUE")}}});
+    t.push_back({"LoteConDespachoJuntoAUnaLineaComun", "AJP", "", "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("3")}, {21, Q("0")},
+                    {22, Q("-1")}, {23, Q("|D7|")}, {24, Q("||")}},
+                  M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{2, Q("2")}},
+                 {Q("AJP|LOTE|D7||UN|3|3|UN|0|ADUANA BA|URU"), Q("AJP|TORN|<null>||UN|2|2|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("D7"), 3}, {Saldo::Control, "TORN", Q("UN"), 2}},
+                 {},
+                 {{2, Q("4")}},
+                 {Q("AJP|LOTE|D7||UN|3|3|UN|0|ADUANA BA|URU"), Q("AJP|TORN|<null>||UN|4|4|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 4}},
+                 {}});
     t.push_back({"ConteoDeInventario", "SI",
                  "('AJP', 'TORN', NULL, NULL, 'A1', 'UN', 20, 20, 'UN', 0), ('VS', 'TORN', NULL, NULL, 'A1', 'CJ', -1, -10, 'UN', 0)",
                  "NO",
