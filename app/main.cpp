@@ -10,6 +10,7 @@
 #include "queries/Consultas_Ventanas.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/Aplicacion.h"
+#include "shell/ModGlobal_Inicio.h"
 #include "stockform/FrmMvStock.h"
 #include "sync/ModGruposEmp.h"
 #include "stockform/StuffBorrador.h"
@@ -26,6 +27,9 @@ int main(int argc, char **argv)
     // An error escaping any window's handler is reported and the program goes on.
     Aplicacion a(argc, argv);
     a.setApplicationName(QStringLiteral("panol"));
+    // The database file's full check runs beside what follows, up to the
+    // connection's open, which waits for it.
+    ModGlobal::AdelantaVerificacionBase();
     // The report printer prints through the program's own report engine.
     printing::RegistraMotorReportes();
     // Its mail destination opens the mail window with the report attached.

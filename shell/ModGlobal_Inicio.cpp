@@ -8,6 +8,7 @@
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
 #include "ado/Schema.h"
+#include "ado/sqlite/FileChecks.h"
 #include "vb/App.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
@@ -437,6 +438,22 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
     // 17. Access row; 18. done.
     Paso([] { ControlAcceso(QString()); });
     Paso([] { gCartel().CartelCerrar(); });
+}
+
+void AdelantaVerificacionBase()
+{
+    using inicio_detalle::LeeClave;
+    std::optional<QString> servidor, base;
+    // A line the start-up will refuse starts nothing here.
+    vb::TrySilently([&] {
+        const QString texto = LineaComando();
+        servidor = LeeClave(texto, QStringLiteral("@Server"));
+        base = LeeClave(texto, QStringLiteral("@DbName"));
+    });
+    // An Oracle server ("#") has no file of the embedded engine.
+    if (!servidor || !base || vb::Trim(*servidor).startsWith(QLatin1Char('#')))
+        return;
+    ado::sqlite::CheckDatabaseAhead(ServidorDeCadena(*servidor), *base);
 }
 
 void FinalizaAplicacion()

@@ -30,6 +30,12 @@ void IniciaAplicacion(bool PermiteIni = false, const QString &ParametroAcceso = 
 // services, main database object, workstation services, report printer).
 void FinalizaAplicacion();
 
+// Starts the full check of the file of the database the command line names
+// (@Server, @DbName) in a worker thread, before the windows are built: the
+// main connection's open waits for it and refuses the file as it would
+// itself. A line that names no database starts nothing.
+void AdelantaVerificacionBase();
+
 // The host inside "prefix/host:port": what follows the first "/", then what
 // precedes the first ":". A plain host stays as it is.
 QString ServidorDeCadena(const QString &Cadena);

@@ -1,5 +1,6 @@
 // Looking at a database file before the engine opens it, and the integrity
-// check once per version of a file.
+// check once per version of a file, also started ahead of the open.
+#include "ado/sqlite/FileChecks.h"
 #include "ado/AdoSqlite.h"
 
 #include <QFile>
@@ -8,9 +9,12 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,16 +92,18 @@ QString FileVersion(const QString &file)
         .arg(qint64(sb.st_mtim.tv_nsec));
 }
 
+// Never destroyed: a check started ahead may still run while the process
+// ends.
 std::mutex &CheckedMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto *mutex = new std::mutex;
+    return *mutex;
 }
 
 QSet<QString> &CheckedVersions()
 {
-    static QSet<QString> checked;
-    return checked;
+    static auto *checked = new QSet<QString>;
+    return *checked;
 }
 
 // The version of the file last found sound or left by the program, kept
@@ -126,9 +132,7 @@ void WriteVouch(const QString &file, const QString &version)
     }
 }
 
-} // namespace
-
-std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db)
+std::optional<FileProblem> Inspect(const QString &file, const QString &db)
 {
     const QFileInfo fi(file);
     if (fi.isSymLink() && !fi.exists())
@@ -209,6 +213,79 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
     }
     WriteVouch(file, version);
     return std::nullopt;
+}
+
+// A check started ahead of the open: the file's version when it started and
+// what it found.
+struct Ahead {
+    QString file;
+    QString db;
+    QString version;
+    std::optional<FileProblem> finding;
+    bool done = false;
+};
+
+struct AheadState {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::shared_ptr<Ahead> running;  // the one the open has not taken yet
+};
+
+AheadState &AheadChecks()
+{
+    static auto *state = new AheadState;
+    return *state;
+}
+
+} // namespace
+
+void CheckDatabaseAhead(const QString &server, const QString &db)
+{
+    if (!IsPlainDatabaseName(server, db))
+        return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->file = DatabaseFile(server, db.trimmed());
+    ahead->db = db.trimmed();
+    if (!QFileInfo(ahead->file).isFile())
+        return;
+    AheadState &state = AheadChecks();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.running)
+            return;
+        state.running = ahead;
+    }
+    std::thread([ahead] {
+        const QString version = FileVersion(ahead->file);
+        std::optional<FileProblem> finding = Inspect(ahead->file, ahead->db);
+        AheadState &state = AheadChecks();
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            ahead->version = version;
+            ahead->finding = std::move(finding);
+            ahead->done = true;
+        }
+        state.done.notify_all();
+    }).detach();
+}
+
+std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db)
+{
+    // Nothing is read from the file before its check ends: a check of it
+    // under way is waited for, and its finding stands for the version it
+    // looked at.
+    std::shared_ptr<Ahead> ahead;
+    {
+        AheadState &state = AheadChecks();
+        std::unique_lock<std::mutex> lock(state.mutex);
+        if (state.running && state.running->file == file) {
+            ahead = std::move(state.running);
+            state.done.wait(lock, [&] { return ahead->done; });
+        }
+    }
+    if (ahead && ahead->db == db && !ahead->version.isEmpty() && FileVersion(file) == ahead->version)
+        return ahead->finding;
+    return Inspect(file, db);
 }
 
 std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db)

@@ -4,6 +4,7 @@
 #include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/Schema.h"
+#include "ado/sqlite/FileChecks.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -288,6 +290,75 @@ TEST_F(AdoFile, IntegrityCheckReadsTheProgramsCollations)
     const QStringList findings = ado::sqlite::IntegrityCheck(texto);
     ASSERT_EQ(findings.size(), 1);
     EXPECT_TRUE(findings[0].contains(QStringLiteral("is damaged"))) << findings[0].toStdString();
+}
+
+// Overwrites the first page of `table`'s tree in `file` with noise.
+void DamagePage(const QString &file, const char *table)
+{
+    const int root = RootPage(file, table);
+    ASSERT_GT(root, 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(root - 1) * 4096));
+    f.write(QByteArray(4096, char(0xA5)));
+}
+
+// The description of the error the open of database `name` fails with,
+// empty when it opens.
+QString OpenFailure(const QString &conn)
+{
+    ado::Connection cnn;
+    try {
+        cnn.Open(conn);
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 926);
+        return cnn.Errors().Count() ? cnn.Errors()[0].Description : e.Description;
+    }
+    return QString();
+}
+
+// The check started ahead of the open: the open takes its finding, the same
+// refusal with the same message as the open's own check gives, and the file
+// is read by the open only after it.
+TEST_F(AdoFile, ACheckStartedAheadRefusesADamagedFileAsTheOpensOwnCheckDoes)
+{
+    for (const char *name : {"ROTA1", "ROTA2"}) {
+        Write(FileOf(QString::fromLatin1(name)), sound);
+        DamagePage(FileOf(QString::fromLatin1(name)), "T_DATO");
+    }
+    const QString own = OpenFailure(Conn(QStringLiteral("ROTA1")));
+    EXPECT_TRUE(own.contains(QStringLiteral("is damaged"))) << own.toStdString();
+    ado::sqlite::CheckDatabaseAhead(db.Server(), QStringLiteral("ROTA2"));
+    const QString ahead = OpenFailure(Conn(QStringLiteral("ROTA2")));
+    EXPECT_EQ(ahead, QString(own).replace(QStringLiteral("ROTA1"), QStringLiteral("ROTA2")));
+    // The file is refused again at the next open, as it is without a check ahead.
+    EXPECT_EQ(OpenFailure(Conn(QStringLiteral("ROTA2"))), ahead);
+}
+
+// A check ahead found the file sound; a page damaged after it, before the
+// open, is a new version of the file: the open checks it again and refuses it.
+TEST_F(AdoFile, AFileChangedAfterItsCheckAheadIsCheckedAgainAtTheOpen)
+{
+    const QString file = FileOf(QStringLiteral("SANA"));
+    Write(file, sound);
+    QFile::remove(file + QStringLiteral("-verificado"));
+    ado::sqlite::CheckDatabaseAhead(db.Server(), QStringLiteral("SANA"));
+    // The check passed when it records the version it found sound.
+    for (int i = 0; i < 1000 && !QFileInfo::exists(file + QStringLiteral("-verificado")); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-verificado")));
+    QThread::msleep(20);  // a later clock tick: the damage is a change of the file's time
+    DamagePage(file, "T_DATO");
+    const QString failure = OpenFailure(Conn(QStringLiteral("SANA")));
+    EXPECT_TRUE(failure.contains(QStringLiteral("is damaged"))) << failure.toStdString();
+
+    // A sound file checked ahead opens and reads.
+    const QString otra = FileOf(QStringLiteral("SANA2"));
+    Write(otra, sound);
+    ado::sqlite::CheckDatabaseAhead(db.Server(), QStringLiteral("SANA2"));
+    ado::Connection cnn;
+    cnn.Open(Conn(QStringLiteral("SANA2")));
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
 }
 
 // Runs `sql` expecting the lock error: one error, after one wait of the busy time.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -323,6 +324,70 @@ TEST_F(InicioTest, ADamagedDatabaseShowsOneErrorEndsAndIsLeftAsItWas)
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), basura);
+}
+
+// The database the command line names is checked in a worker thread from
+// the program's first steps: a page damaged in it ends the start-up with the
+// same one box, and the file is left as it was.
+TEST_F(InicioTest, ADamagedDatabaseCheckedAheadShowsTheSameOneErrorAndEnds)
+{
+    const QString archivo = db->DataFolder() + QStringLiteral("/ROTA.sqlite");
+    ASSERT_TRUE(QFile::copy(db->FilePath(), archivo));
+    int raiz = 0;
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name = 'TA_USUARIOS'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            raiz = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close_v2(h);
+    }
+    ASSERT_GT(raiz, 1);
+    QByteArray rota;
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(raiz - 1) * 4096));
+        f.write(QByteArray(4096, char(0xA5)));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        rota = f.readAll();
+    }
+    ModGlobal::setLineaComando(LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen"), QStringLiteral("0"),
+                                             QStringLiteral("1"), QStringLiteral("ROTA")));
+    ModGlobal::AdelantaVerificacionBase();
+    ops->answerMsg(ui::vbNo);  // do not try again
+    EXPECT_THROW(ModGlobal::IniciaAplicacion(false, QString(), QString(), 3), app::Ended);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    EXPECT_EQ(ops->boxes[0].title, QStringLiteral(" Error de Conexion a Base de Datos"));
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("Codigo Nativo: 926"))) << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("Database 'ROTA' cannot be opened. The file \"") + archivo +
+                                              QStringLiteral("\" is damaged")))
+        << ops->boxes[0].prompt.toStdString();
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), rota);
+}
+
+// A line that names no database file of the embedded engine starts no check
+// and stops nothing: the start-up itself deals with it.
+TEST_F(InicioTest, ALineNamingNoDatabaseFileStartsNoCheckAhead)
+{
+    for (const char *linea : {"", "@Server=EMBEBIDO", "@Server=EMBEBIDO;@DbName=../PANOL;", "@Server=#ORACLE;@DbName=PANOL;",
+                              "@Server=EMBEBIDO;@DbName=NOESTA;"}) {
+        SCOPED_TRACE(linea);
+        ModGlobal::setLineaComando(QString::fromLatin1(linea));
+        EXPECT_NO_THROW(ModGlobal::AdelantaVerificacionBase());
+        EXPECT_FALSE(QFileInfo::exists(db->DataFolder() + QStringLiteral("/NOESTA.sqlite")));
+    }
+    // The demo database named by the line then starts as always.
+    ModGlobal::setLineaComando(LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")));
+    ModGlobal::AdelantaVerificacionBase();
+    ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
 }
 
 TEST_F(InicioTest, AGoodSecondAttemptWritesOneAccessRow)
