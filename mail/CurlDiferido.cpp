@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace {
 
@@ -70,20 +71,37 @@ const Curl &Biblioteca()
     return curl;
 }
 
+template <auto campo>
+using Funcion = std::remove_cvref_t<decltype(Curl{}.*campo)>;
+
+// The library's function `campo` called with `a`, or `falla` without the library.
+template <auto campo, typename... A>
+std::invoke_result_t<Funcion<campo>, A...> Llama(std::invoke_result_t<Funcion<campo>, A...> falla, A... a)
+{
+    const auto f = Biblioteca().*campo;
+    return f ? f(a...) : falla;
+}
+
+// The same for a function that returns nothing: nothing is done without the library.
+template <auto campo, typename... A>
+void Pasa(A... a)
+{
+    if (const auto f = Biblioteca().*campo)
+        f(a...);
+}
+
 } // namespace
 
 extern "C" {
 
 CURLcode curl_global_init(long flags)
 {
-    const auto f = Biblioteca().global_init;
-    return f ? f(flags) : CURLE_FAILED_INIT;
+    return Llama<&Curl::global_init>(CURLE_FAILED_INIT, flags);
 }
 
 CURL *curl_easy_init(void)
 {
-    const auto f = Biblioteca().easy_init;
-    return f ? f() : nullptr;
+    return Llama<&Curl::easy_init>(nullptr);
 }
 
 // The option's number says the type of its one argument, as libcurl reads it.
@@ -109,14 +127,12 @@ CURLcode curl_easy_setopt(CURL *curl, CURLoption option, ...)
 
 CURLcode curl_easy_perform(CURL *curl)
 {
-    const auto f = Biblioteca().easy_perform;
-    return f ? f(curl) : CURLE_FAILED_INIT;
+    return Llama<&Curl::easy_perform>(CURLE_FAILED_INIT, curl);
 }
 
 void curl_easy_cleanup(CURL *curl)
 {
-    if (const auto f = Biblioteca().easy_cleanup)
-        f(curl);
+    Pasa<&Curl::easy_cleanup>(curl);
 }
 
 // Every piece of information is written through the one pointer given.
@@ -134,80 +150,67 @@ CURLcode curl_easy_getinfo(CURL *curl, CURLINFO info, ...)
 
 const char *curl_easy_strerror(CURLcode code)
 {
-    const auto f = Biblioteca().easy_strerror;
-    return f ? f(code) : "libcurl (libcurl.so.4) could not be loaded";
+    return Llama<&Curl::easy_strerror>("libcurl (libcurl.so.4) could not be loaded", code);
 }
 
 curl_mime *curl_mime_init(CURL *easy)
 {
-    const auto f = Biblioteca().mime_init;
-    return f ? f(easy) : nullptr;
+    return Llama<&Curl::mime_init>(nullptr, easy);
 }
 
 void curl_mime_free(curl_mime *mime)
 {
-    if (const auto f = Biblioteca().mime_free)
-        f(mime);
+    Pasa<&Curl::mime_free>(mime);
 }
 
 curl_mimepart *curl_mime_addpart(curl_mime *mime)
 {
-    const auto f = Biblioteca().mime_addpart;
-    return f ? f(mime) : nullptr;
+    return Llama<&Curl::mime_addpart>(nullptr, mime);
 }
 
 CURLcode curl_mime_data(curl_mimepart *part, const char *data, size_t datasize)
 {
-    const auto f = Biblioteca().mime_data;
-    return f ? f(part, data, datasize) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_data>(CURLE_FAILED_INIT, part, data, datasize);
 }
 
 CURLcode curl_mime_filedata(curl_mimepart *part, const char *filename)
 {
-    const auto f = Biblioteca().mime_filedata;
-    return f ? f(part, filename) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_filedata>(CURLE_FAILED_INIT, part, filename);
 }
 
 CURLcode curl_mime_filename(curl_mimepart *part, const char *filename)
 {
-    const auto f = Biblioteca().mime_filename;
-    return f ? f(part, filename) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_filename>(CURLE_FAILED_INIT, part, filename);
 }
 
 CURLcode curl_mime_type(curl_mimepart *part, const char *mimetype)
 {
-    const auto f = Biblioteca().mime_type;
-    return f ? f(part, mimetype) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_type>(CURLE_FAILED_INIT, part, mimetype);
 }
 
 CURLcode curl_mime_encoder(curl_mimepart *part, const char *encoding)
 {
-    const auto f = Biblioteca().mime_encoder;
-    return f ? f(part, encoding) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_encoder>(CURLE_FAILED_INIT, part, encoding);
 }
 
 CURLcode curl_mime_headers(curl_mimepart *part, struct curl_slist *headers, int take_ownership)
 {
-    const auto f = Biblioteca().mime_headers;
-    return f ? f(part, headers, take_ownership) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_headers>(CURLE_FAILED_INIT, part, headers, take_ownership);
 }
 
 CURLcode curl_mime_subparts(curl_mimepart *part, curl_mime *subparts)
 {
-    const auto f = Biblioteca().mime_subparts;
-    return f ? f(part, subparts) : CURLE_FAILED_INIT;
+    return Llama<&Curl::mime_subparts>(CURLE_FAILED_INIT, part, subparts);
 }
 
 struct curl_slist *curl_slist_append(struct curl_slist *list, const char *data)
 {
-    const auto f = Biblioteca().slist_append;
-    return f ? f(list, data) : nullptr;
+    return Llama<&Curl::slist_append>(nullptr, list, data);
 }
 
 void curl_slist_free_all(struct curl_slist *list)
 {
-    if (const auto f = Biblioteca().slist_free_all)
-        f(list);
+    Pasa<&Curl::slist_free_all>(list);
 }
 
 } // extern "C"
