@@ -21,9 +21,14 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <sqlite3.h>
 
 int main(int argc, char **argv)
 {
+    // The engine keeps no count of its memory: nothing reads it, and counting
+    // takes a process-wide lock at every allocation (reading a schema makes
+    // hundreds of thousands). Set before the engine's first use.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // An error escaping any window's handler is reported and the program goes on.
     Aplicacion a(argc, argv);
     a.setApplicationName(QStringLiteral("panol"));
