@@ -4,13 +4,17 @@
 // start. These are libcurl's own entry points (those the program calls),
 // each handing its call to the library loaded then. Without the library a
 // call fails as libcurl's own calls fail (no handle, CURLE_FAILED_INIT).
+#include "shell/CargaDiferida.h"
+
 #include <curl/curl.h>
 
 #include <cstdarg>
-#include <dlfcn.h>
-#include <type_traits>
 
 namespace {
+
+using carga_diferida::Llama;
+using carga_diferida::Pasa;
+using carga_diferida::Toma;
 
 struct Curl {
     decltype(&curl_global_init) global_init = nullptr;
@@ -32,63 +36,36 @@ struct Curl {
     decltype(&curl_mime_subparts) mime_subparts = nullptr;
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
-};
 
-template <typename F>
-void Toma(void *lib, const char *nombre, F &f)
-{
-    f = reinterpret_cast<F>(dlsym(lib, nombre));
-}
-
-const Curl &Biblioteca()
-{
-    static const Curl curl = [] {
-        Curl c;
-        void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
+    static const Curl &Carga()
+    {
+        static const Curl curl = [] {
+            Curl c;
+            void *lib = carga_diferida::Abre("libcurl.so.4");
+            Toma(lib, "curl_global_init", c.global_init);
+            Toma(lib, "curl_easy_init", c.easy_init);
+            Toma(lib, "curl_easy_setopt", c.easy_setopt);
+            Toma(lib, "curl_easy_perform", c.easy_perform);
+            Toma(lib, "curl_easy_cleanup", c.easy_cleanup);
+            Toma(lib, "curl_easy_getinfo", c.easy_getinfo);
+            Toma(lib, "curl_easy_strerror", c.easy_strerror);
+            Toma(lib, "curl_mime_init", c.mime_init);
+            Toma(lib, "curl_mime_free", c.mime_free);
+            Toma(lib, "curl_mime_addpart", c.mime_addpart);
+            Toma(lib, "curl_mime_data", c.mime_data);
+            Toma(lib, "curl_mime_filedata", c.mime_filedata);
+            Toma(lib, "curl_mime_filename", c.mime_filename);
+            Toma(lib, "curl_mime_type", c.mime_type);
+            Toma(lib, "curl_mime_encoder", c.mime_encoder);
+            Toma(lib, "curl_mime_headers", c.mime_headers);
+            Toma(lib, "curl_mime_subparts", c.mime_subparts);
+            Toma(lib, "curl_slist_append", c.slist_append);
+            Toma(lib, "curl_slist_free_all", c.slist_free_all);
             return c;
-        Toma(lib, "curl_global_init", c.global_init);
-        Toma(lib, "curl_easy_init", c.easy_init);
-        Toma(lib, "curl_easy_setopt", c.easy_setopt);
-        Toma(lib, "curl_easy_perform", c.easy_perform);
-        Toma(lib, "curl_easy_cleanup", c.easy_cleanup);
-        Toma(lib, "curl_easy_getinfo", c.easy_getinfo);
-        Toma(lib, "curl_easy_strerror", c.easy_strerror);
-        Toma(lib, "curl_mime_init", c.mime_init);
-        Toma(lib, "curl_mime_free", c.mime_free);
-        Toma(lib, "curl_mime_addpart", c.mime_addpart);
-        Toma(lib, "curl_mime_data", c.mime_data);
-        Toma(lib, "curl_mime_filedata", c.mime_filedata);
-        Toma(lib, "curl_mime_filename", c.mime_filename);
-        Toma(lib, "curl_mime_type", c.mime_type);
-        Toma(lib, "curl_mime_encoder", c.mime_encoder);
-        Toma(lib, "curl_mime_headers", c.mime_headers);
-        Toma(lib, "curl_mime_subparts", c.mime_subparts);
-        Toma(lib, "curl_slist_append", c.slist_append);
-        Toma(lib, "curl_slist_free_all", c.slist_free_all);
-        return c;
-    }();
-    return curl;
-}
-
-template <auto campo>
-using Funcion = std::remove_cvref_t<decltype(Curl{}.*campo)>;
-
-// The library's function `campo` called with `a`, or `falla` without the library.
-template <auto campo, typename... A>
-std::invoke_result_t<Funcion<campo>, A...> Llama(std::invoke_result_t<Funcion<campo>, A...> falla, A... a)
-{
-    const auto f = Biblioteca().*campo;
-    return f ? f(a...) : falla;
-}
-
-// The same for a function that returns nothing: nothing is done without the library.
-template <auto campo, typename... A>
-void Pasa(A... a)
-{
-    if (const auto f = Biblioteca().*campo)
-        f(a...);
-}
+        }();
+        return curl;
+    }
+};
 
 } // namespace
 
@@ -107,7 +84,7 @@ CURL *curl_easy_init(void)
 // The option's number says the type of its one argument, as libcurl reads it.
 CURLcode curl_easy_setopt(CURL *curl, CURLoption option, ...)
 {
-    const auto f = Biblioteca().easy_setopt;
+    const auto f = Curl::Carga().easy_setopt;
     if (!f)
         return CURLE_FAILED_INIT;
     va_list ap;
@@ -138,7 +115,7 @@ void curl_easy_cleanup(CURL *curl)
 // Every piece of information is written through the one pointer given.
 CURLcode curl_easy_getinfo(CURL *curl, CURLINFO info, ...)
 {
-    const auto f = Biblioteca().easy_getinfo;
+    const auto f = Curl::Carga().easy_getinfo;
     if (!f)
         return CURLE_FAILED_INIT;
     va_list ap;
