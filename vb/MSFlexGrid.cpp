@@ -47,6 +47,9 @@ public:
         return padre.isValid() ? 0 : int(filas_.size());
     }
     int columnCount(const QModelIndex &padre = QModelIndex()) const override { return padre.isValid() ? 0 : cols_; }
+    // The same without the model's call (every cell read or written asks).
+    int Filas() const { return int(filas_.size()); }
+    int Columnas() const { return cols_; }
 
     QVariant data(const QModelIndex &i, int rol) const override
     {
@@ -131,9 +134,11 @@ public:
         if (largo == t.size() && QStringView(f.texto).mid(qsizetype(desde), largo) == t)
             return;
         f.texto.replace(qsizetype(desde), largo, t);
-        const qint64 delta = qint64(t.size()) - qint64(largo);
-        for (size_t k = size_t(c); k < f.fin.size(); ++k)
-            f.fin[k] = quint32(qint64(f.fin[k]) + delta);
+        // Unsigned arithmetic wraps to the same ends for a shorter text, and
+        // the loop over the later cells stays a plain one.
+        const quint32 delta = quint32(t.size()) - quint32(largo);
+        for (size_t k = size_t(c), n = f.fin.size(); k < n; ++k)
+            f.fin[k] += delta;
         // The empty cells at the end keep nothing.
         while (!f.fin.empty() && (f.fin.size() == 1 ? f.fin.back() == 0 : f.fin.back() == f.fin[f.fin.size() - 2]))
             f.fin.pop_back();
@@ -335,8 +340,8 @@ MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableView(parent), celdas_(new Celdas
 
 MSFlexGrid::~MSFlexGrid() = default;
 
-int MSFlexGrid::rowCount() const { return celdas_->rowCount(); }
-int MSFlexGrid::columnCount() const { return celdas_->columnCount(); }
+int MSFlexGrid::rowCount() const { return celdas_->Filas(); }
+int MSFlexGrid::columnCount() const { return celdas_->Columnas(); }
 int MSFlexGrid::currentRow() const { return currentIndex().row(); }
 int MSFlexGrid::currentColumn() const { return currentIndex().column(); }
 

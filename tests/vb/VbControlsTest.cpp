@@ -440,6 +440,35 @@ TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
     EXPECT_EQ(g.Rows(), 3);
 }
 
+TEST(MSFlexGrid, ACellRewrittenLongerShorterOrEmptyLeavesTheOtherCellsAlone)
+{
+    MSFlexGrid g;
+    g.SetCols(120);
+    g.SetRows(2);
+    const auto texto = [](int c) { return QStringLiteral("c%1").arg(c); };
+    for (int c = 0; c < 120; c += 3)
+        g.SetTextMatrix(1, c, texto(c));
+    for (const QString &nuevo : {QStringLiteral("una descripción bastante más larga"), QStringLiteral("x"),
+                                 QString(), QStringLiteral("otra vez larga")}) {
+        SCOPED_TRACE(nuevo.toStdString());
+        g.SetTextMatrix(1, 1, nuevo);
+        g.SetTextMatrix(1, 60, nuevo);
+        g.SetTextMatrix(1, 117, nuevo);
+        for (int c = 0; c < 120; ++c) {
+            const QString esperado = c == 1 || c == 60 || c == 117 ? nuevo : c % 3 == 0 ? texto(c) : QString();
+            ASSERT_EQ(g.TextMatrix(1, c), esperado) << c;
+        }
+    }
+    // The last cells emptied: the row reads empty past the last text.
+    g.SetTextMatrix(1, 117, QString());
+    g.SetTextMatrix(1, 114, QString());
+    EXPECT_EQ(g.TextMatrix(1, 111), texto(111));
+    EXPECT_EQ(g.TextMatrix(1, 119), "");
+    g.SetTextMatrix(1, 119, "fin");
+    EXPECT_EQ(g.TextMatrix(1, 119), "fin");
+    EXPECT_EQ(g.TextMatrix(1, 118), "");
+}
+
 TEST(MSFlexGrid, ABatchTellsTheViewOnceAndEveryCellIsReadableAtOnce)
 {
     MSFlexGrid g;
