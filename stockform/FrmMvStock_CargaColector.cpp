@@ -319,6 +319,8 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
             // The lines' article, stock and unit reads run once per import
             // while nothing is written.
             const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
+            // The grid's view hears of the lines' cells once, at the end.
+            const vb::MSFlexGrid::Lote celdas(*MSFlexGrid2);
             for (;;) {
                 bool hay = false;
                 l.paso([&] { hay = lector.Siguiente(linea); });

@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Unidades.h"
+#include "vb/VbControls.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void FrmMvStock::MuestraPendiente()
         vb::ResumeNext({[&] { PintaInfoStock(*info); }});
     if (m->lectura)
         MuestraProgreso(*m->lectura);
+    MSFlexGrid2->AvisaPendiente();
 }
 
 void FrmMvStock::OlvidaArticulos()

@@ -47,6 +47,9 @@ public:
         return padre.isValid() ? 0 : int(filas_.size());
     }
     int columnCount(const QModelIndex &padre = QModelIndex()) const override { return padre.isValid() ? 0 : cols_; }
+    // The same without the model's call (every cell read or written asks).
+    int Filas() const { return int(filas_.size()); }
+    int Columnas() const { return cols_; }
 
     QVariant data(const QModelIndex &i, int rol) const override
     {
@@ -131,9 +134,11 @@ public:
         if (largo == t.size() && QStringView(f.texto).mid(qsizetype(desde), largo) == t)
             return;
         f.texto.replace(qsizetype(desde), largo, t);
-        const qint64 delta = qint64(t.size()) - qint64(largo);
-        for (size_t k = size_t(c); k < f.fin.size(); ++k)
-            f.fin[k] = quint32(qint64(f.fin[k]) + delta);
+        // Unsigned arithmetic wraps to the same ends for a shorter text, and
+        // the loop over the later cells stays a plain one.
+        const quint32 delta = quint32(t.size()) - quint32(largo);
+        for (size_t k = size_t(c), n = f.fin.size(); k < n; ++k)
+            f.fin[k] += delta;
         // The empty cells at the end keep nothing.
         while (!f.fin.empty() && (f.fin.size() == 1 ? f.fin.back() == 0 : f.fin.back() == f.fin[f.fin.size() - 2]))
             f.fin.pop_back();
@@ -141,6 +146,8 @@ public:
             f.texto = QString();
         if (f.fin.capacity() > f.fin.size() + 16)
             f.fin.shrink_to_fit();
+        if (Retiene(r, c))
+            return;
         const QModelIndex i = index(r, c);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
@@ -163,8 +170,29 @@ public:
     }
     void Cambia(int r, int c)
     {
+        if (Retiene(r, c))
+            return;
         const QModelIndex i = index(r, c);
         emit dataChanged(i, i);
+    }
+
+    // Notifications held back while a batch is open: the range of cells
+    // changed since the last one told.
+    void AbreLote() { ++lotes_; }
+    void CierraLote()
+    {
+        if (--lotes_ == 0)
+            AvisaPendiente();
+    }
+    void AvisaPendiente()
+    {
+        if (!pendiente_)
+            return;
+        pendiente_ = false;
+        // Rows or columns dropped since they were written are not told.
+        const int r1 = std::min(r1_, int(filas_.size()) - 1), c1 = std::min(c1_, cols_ - 1);
+        if (r0_ <= r1 && c0_ <= c1)
+            emit dataChanged(index(r0_, c0_), index(r1, c1));
     }
 
     void PonFilas(int n)
@@ -182,6 +210,7 @@ public:
     }
     void PonColumnas(int n)
     {
+        AvisaPendiente();
         if (n > cols_) {
             beginInsertColumns(QModelIndex(), cols_, n - 1);
             cols_ = n;
@@ -202,12 +231,14 @@ public:
     }
     void InsertaFila(int r)
     {
+        AvisaPendiente();
         beginInsertRows(QModelIndex(), r, r);
         filas_.insert(filas_.begin() + r, Fila());
         endInsertRows();
     }
     void QuitaFila(int r)
     {
+        AvisaPendiente();
         beginRemoveRows(QModelIndex(), r, r);
         filas_.erase(filas_.begin() + r);
         endRemoveRows();
@@ -223,6 +254,7 @@ public:
     // The fixed cells or the column alignments changed: everything is shown again.
     void Repinta()
     {
+        pendiente_ = false;
         if (!filas_.empty() && cols_ > 0)
             emit dataChanged(index(0, 0), index(int(filas_.size()) - 1, cols_ - 1));
     }
@@ -233,10 +265,38 @@ private:
         std::vector<quint32> fin;    // where the text of cell c ends; cells past the last are empty
         std::unique_ptr<std::map<int, Estilo>> estilos;  // cells with a style of their own
     };
+    // Whether a batch holds the change of cell (r, c) back, widening the
+    // pending range to it.
+    bool Retiene(int r, int c)
+    {
+        if (lotes_ == 0)
+            return false;
+        if (!pendiente_) {
+            pendiente_ = true;
+            r0_ = r1_ = r;
+            c0_ = c1_ = c;
+            // A grid on the screen is painted afresh when events next run
+            // (a dialog raised by the fill), not only at the batch's end.
+            if (g_->isVisible())
+                g_->viewport()->update();
+            return true;
+        }
+        r0_ = std::min(r0_, r), r1_ = std::max(r1_, r);
+        c0_ = std::min(c0_, c), c1_ = std::max(c1_, c);
+        return true;
+    }
+
     MSFlexGrid *g_;
     std::vector<Fila> filas_;
     int cols_ = 0;
+    int lotes_ = 0;
+    bool pendiente_ = false;
+    int r0_ = 0, r1_ = 0, c0_ = 0, c1_ = 0;
 };
+
+MSFlexGrid::Lote::Lote(MSFlexGrid &g) : g_(g) { g_.celdas_->AbreLote(); }
+MSFlexGrid::Lote::~Lote() { g_.celdas_->CierraLote(); }
+void MSFlexGrid::AvisaPendiente() { celdas_->AvisaPendiente(); }
 
 MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableView(parent), celdas_(new Celdas(this))
 {
@@ -280,8 +340,8 @@ MSFlexGrid::MSFlexGrid(QWidget *parent) : QTableView(parent), celdas_(new Celdas
 
 MSFlexGrid::~MSFlexGrid() = default;
 
-int MSFlexGrid::rowCount() const { return celdas_->rowCount(); }
-int MSFlexGrid::columnCount() const { return celdas_->columnCount(); }
+int MSFlexGrid::rowCount() const { return celdas_->Filas(); }
+int MSFlexGrid::columnCount() const { return celdas_->Columnas(); }
 int MSFlexGrid::currentRow() const { return currentIndex().row(); }
 int MSFlexGrid::currentColumn() const { return currentIndex().column(); }
 

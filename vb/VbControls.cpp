@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,10 +30,43 @@ namespace vb {
 
 namespace {
 const char *kType = "vbType";
-const char *kDataField = "vbDataField";
 const char *kIndex = "vbIndex";
-const char *kTag = "vbTag";
 const char *kBorder = "BorderStyle";
+
+// A control's data field and tag. The checks read and write them for every
+// value typed or imported, so they are kept beside the object: a dynamic
+// property costs a walk of the class's property table and an event to the
+// control on every write. An object's entry goes with the object.
+struct Marcas {
+    QString dataField, tag;
+};
+
+QHash<const QObject *, Marcas> &TablaMarcas()
+{
+    // Never destroyed: controls that outlive the statics still drop their entry.
+    static auto *tabla = new QHash<const QObject *, Marcas>();
+    return *tabla;
+}
+
+const Marcas *MarcasDe(const QObject *w)
+{
+    if (!w)
+        return nullptr;
+    const auto &t = TablaMarcas();
+    const auto it = t.constFind(w);
+    return it == t.cend() ? nullptr : &it.value();
+}
+
+Marcas &MarcasPropias(QObject *w)
+{
+    auto &t = TablaMarcas();
+    auto it = t.find(w);
+    if (it == t.end()) {
+        it = t.insert(w, Marcas());
+        QObject::connect(w, &QObject::destroyed, [w] { TablaMarcas().remove(w); });
+    }
+    return it.value();
+}
 
 [[noreturn]] void InvalidProperty()
 {
@@ -78,9 +112,10 @@ QWidget *DeclareWidget(QWidget *w, const QString &name, const QString &typeName,
     w->setObjectName(name);
     if (!typeName.isEmpty())
         w->setProperty(kType, typeName);
-    w->setProperty(kDataField, dataField);
     w->setProperty(kIndex, index);
-    w->setProperty(kTag, tag);
+    Marcas &m = MarcasPropias(w);
+    m.dataField = dataField;
+    m.tag = tag;
     return w;
 }
 
@@ -123,8 +158,12 @@ QString TypeName(const QObject *w)
 
 void SetTypeName(QObject *w, const QString &typeName) { w->setProperty(kType, typeName); }
 QString Name(const QObject *w) { return w ? w->objectName() : QString(); }
-QString DataField(const QObject *w) { return w ? w->property(kDataField).toString() : QString(); }
-void SetDataField(QObject *w, const QString &field) { w->setProperty(kDataField, field); }
+QString DataField(const QObject *w)
+{
+    const Marcas *m = MarcasDe(w);
+    return m ? m->dataField : QString();
+}
+void SetDataField(QObject *w, const QString &field) { MarcasPropias(w).dataField = field; }
 
 int Index(const QObject *w)
 {
@@ -136,8 +175,12 @@ int Index(const QObject *w)
 
 void SetIndex(QObject *w, int index) { w->setProperty(kIndex, index); }
 bool EsArregloDeControles(const QObject *w) { return Index(w) >= 0; }
-QString Tag(const QObject *w) { return w ? w->property(kTag).toString() : QString(); }
-void SetTag(QObject *w, const QString &tag) { w->setProperty(kTag, tag); }
+QString Tag(const QObject *w)
+{
+    const Marcas *m = MarcasDe(w);
+    return m ? m->tag : QString();
+}
+void SetTag(QObject *w, const QString &tag) { MarcasPropias(w).tag = tag; }
 
 bool IsControl(const QWidget *w)
 {

@@ -250,6 +250,24 @@ public:
     bool Redraw() const { return updatesEnabled(); }
     void SetRedraw(bool on) { setUpdatesEnabled(on); }
 
+    // While a Lote lives, the cells written and coloured are told to the view
+    // once, as one range, when the last Lote ends or AvisaPendiente is
+    // called: a fill of many cells pays one notification instead of one per
+    // cell. The cells themselves change at once; only the view hears late.
+    class Lote {
+    public:
+        explicit Lote(MSFlexGrid &g);
+        ~Lote();
+        Lote(const Lote &) = delete;
+        Lote &operator=(const Lote &) = delete;
+
+    private:
+        MSFlexGrid &g_;
+    };
+    // Tells the view now what a Lote held back so far (a dialog over the
+    // grid shows it current).
+    void AvisaPendiente();
+
 signals:
     void LeaveCell();
     void EnterCell();

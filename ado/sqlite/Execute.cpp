@@ -1,14 +1,43 @@
 // Running a batch with SQL Server's batch semantics.
 #include "ado/sqlite/Engine.h"
 
+#include <string_view>
+
 namespace ado::sqlite {
 
 bool SqliteEngine::Repeatable(const QString &sql)
 {
-    static const QRegularExpression changing(QStringLiteral("getdate|getutcdate|sysdatetime|current_|newid|rand|now|@@|"
-                                                            "last_insert|changes|scope_identity|ident_current"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return !changing.match(sql).hasMatch();
+    // Every text a remembering scope reads passes here, so a plain scan: the
+    // words are ASCII and the engine knows names in ASCII case only.
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const QChar *text = sql.constData();
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto at = [&](std::string_view w) {
+        if (qsizetype(w.size()) > n - i)
+            return false;
+        for (size_t k = 1; k < w.size(); ++k)
+            if (lower(text[i + qsizetype(k)].unicode()) != char16_t(w[k]))
+                return false;
+        return true;
+    };
+    for (; i < n; ++i) {
+        bool changing = false;
+        switch (lower(text[i].unicode())) {
+        case u'g': changing = at("getdate") || at("getutcdate"); break;
+        case u's': changing = at("sysdatetime") || at("scope_identity"); break;
+        case u'c': changing = at("current_") || at("changes"); break;
+        case u'n': changing = at("newid") || at("now"); break;
+        case u'r': changing = at("rand"); break;
+        case u'@': changing = at("@@"); break;
+        case u'l': changing = at("last_insert"); break;
+        case u'i': changing = at("ident_current"); break;
+        default: break;
+        }
+        if (changing)
+            return false;
+    }
+    return true;
 }
 
 std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ado::Errors &errors,

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -264,6 +265,27 @@ TEST(AdoEmbedded, AReadScopeKeepsOneSnapshotUntilAWriteOrItsEnd)
             rs.Update();
             EXPECT_EQ(leeNombre(), QStringLiteral("cinco"));
         }
+    }
+}
+
+// A remembering scope gives a read its first rows again only when the text
+// reads the same rows each time: a random value, whatever its case, is read
+// anew.
+TEST(AdoEmbedded, ARememberingScopeReadsARandomValueAnew)
+{
+    testsupport::EmbeddedDb db(QString::fromUtf8(kTables) + QStringLiteral("INSERT INTO T_KEY (ID, NOMBRE) VALUES ('a', 'uno');"));
+    auto cnn = db.Open();
+    const ado::ReadScope scope(*cnn, true);
+    for (const QString &sql : {QStringLiteral("SELECT ABS(RANDOM()) FROM T_KEY"),
+                               QStringLiteral("select abs(rAnDoM()) from T_KEY"),
+                               QStringLiteral("SELECT NOMBRE, ABS(RANDOM()) AS N FROM T_KEY WHERE ID = 'a'")}) {
+        SCOPED_TRACE(sql.toStdString());
+        std::set<qint64> vistos;
+        for (int i = 0; i < 4; ++i) {
+            auto rs = cnn->Execute(sql);
+            vistos.insert(rs->Fields().Item(rs->Fields().Count() - 1).Value.toLongLong());
+        }
+        EXPECT_GT(vistos.size(), 1u);
     }
 }
 

@@ -82,37 +82,55 @@ std::unique_ptr<Ventana> Abre(const QString &numero)
     return bench::AbreVentanaStock(QStringLiteral(" AJP - AJUSTE POSITIVO"), numero);
 }
 
-// The import and the save; returns the save's share in milliseconds.
-double Confirma(Ventana &w, const QString &lecturas)
+// The milliseconds of each half of one confirmation.
+struct Partes {
+    double importacion = 0, guardado = 0;
+};
+
+// The import and the save.
+Partes Confirma(Ventana &w, const QString &lecturas)
 {
     QString archivo = lecturas;
-    w.ImportarDatos(archivo);
     QElapsedTimer reloj;
     reloj.start();
+    w.ImportarDatos(archivo);
+    Partes p;
+    p.importacion = double(reloj.nsecsElapsed()) / 1e6;
+    reloj.restart();
     w.ActualizarDatos();
     if (w.lHayError)
         qFatal("the save failed: %s", qPrintable(w.LblMensaje->text()));
-    return double(reloj.nsecsElapsed()) / 1e6;
+    p.guardado = double(reloj.nsecsElapsed()) / 1e6;
+    return p;
+}
+
+double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void BM_ConfirmaColector(benchmark::State &state)
 {
     Base &b = Db();
-    std::vector<double> guardados;
+    std::vector<double> importaciones, guardados;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = Abre(b.Proximo());
         state.ResumeTiming();
-        guardados.push_back(Confirma(*w, b.lecturas));
+        const Partes p = Confirma(*w, b.lecturas);
+        importaciones.push_back(p.importacion);
+        guardados.push_back(p.guardado);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
     }
     state.counters["lecturas"] = kLecturas;
-    // The save alone (the rest is the import), median of the iterations.
-    std::sort(guardados.begin(), guardados.end());
-    if (!guardados.empty())
-        state.counters["guardado_ms"] = guardados[guardados.size() / 2];
+    // The import alone and the save alone, medians of the iterations.
+    state.counters["importacion_ms"] = Mediana(importaciones);
+    state.counters["guardado_ms"] = Mediana(guardados);
 }
 BENCHMARK(BM_ConfirmaColector)->Unit(benchmark::kMillisecond)->Iterations(3);
 

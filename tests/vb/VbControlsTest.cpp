@@ -57,6 +57,36 @@ TEST(VbControls, IdentityAndControlOrder)
     EXPECT_EQ(Container(&form), nullptr);
 }
 
+TEST(VbControls, DataFieldAndTagBelongToTheirControlAlone)
+{
+    auto *a = new QLineEdit;
+    EXPECT_EQ(DataField(a), "");
+    EXPECT_EQ(Tag(a), "");
+    EXPECT_EQ(DataField(nullptr), "");
+    SetDataField(a, "idarticulo");
+    SetTag(a, "V_MA_ARTICULOS");
+    SetDataField(a, "CANTIDAD");  // set again: the last value holds
+    EXPECT_EQ(DataField(a), "CANTIDAD");
+    EXPECT_EQ(Tag(a), "V_MA_ARTICULOS");
+
+    auto *b = new QLineEdit;
+    EXPECT_EQ(DataField(b), "");
+    SetTag(b, "OTRA");
+    EXPECT_EQ(Tag(a), "V_MA_ARTICULOS");
+
+    // A control made after another was destroyed (often at the same
+    // address) starts with no data field and no tag.
+    delete a;
+    for (int i = 0; i < 8; ++i) {
+        auto *n = new QLineEdit;
+        EXPECT_EQ(DataField(n), "");
+        EXPECT_EQ(Tag(n), "");
+        delete n;
+    }
+    EXPECT_EQ(Tag(b), "OTRA");
+    delete b;
+}
+
 TEST(VbControls, TwipsFollowTheScreenDpiAndPlacesAreInTheContainer)
 {
     const int tpp = TwipsPerPixelX();
@@ -408,6 +438,109 @@ TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
     EXPECT_EQ(g.model()->index(2, 3).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignVCenter | Qt::AlignLeft));
     EXPECT_EQ(g.ColWidth(1), 757);
     EXPECT_EQ(g.Rows(), 3);
+}
+
+TEST(MSFlexGrid, ACellRewrittenLongerShorterOrEmptyLeavesTheOtherCellsAlone)
+{
+    MSFlexGrid g;
+    g.SetCols(120);
+    g.SetRows(2);
+    const auto texto = [](int c) { return QStringLiteral("c%1").arg(c); };
+    for (int c = 0; c < 120; c += 3)
+        g.SetTextMatrix(1, c, texto(c));
+    for (const QString &nuevo : {QStringLiteral("una descripción bastante más larga"), QStringLiteral("x"),
+                                 QString(), QStringLiteral("otra vez larga")}) {
+        SCOPED_TRACE(nuevo.toStdString());
+        g.SetTextMatrix(1, 1, nuevo);
+        g.SetTextMatrix(1, 60, nuevo);
+        g.SetTextMatrix(1, 117, nuevo);
+        for (int c = 0; c < 120; ++c) {
+            const QString esperado = c == 1 || c == 60 || c == 117 ? nuevo : c % 3 == 0 ? texto(c) : QString();
+            ASSERT_EQ(g.TextMatrix(1, c), esperado) << c;
+        }
+    }
+    // The last cells emptied: the row reads empty past the last text.
+    g.SetTextMatrix(1, 117, QString());
+    g.SetTextMatrix(1, 114, QString());
+    EXPECT_EQ(g.TextMatrix(1, 111), texto(111));
+    EXPECT_EQ(g.TextMatrix(1, 119), "");
+    g.SetTextMatrix(1, 119, "fin");
+    EXPECT_EQ(g.TextMatrix(1, 119), "fin");
+    EXPECT_EQ(g.TextMatrix(1, 118), "");
+}
+
+TEST(MSFlexGrid, ABatchTellsTheViewOnceAndEveryCellIsReadableAtOnce)
+{
+    MSFlexGrid g;
+    g.SetCols(6);
+    g.SetRows(4);
+    struct Aviso {
+        int r0, c0, r1, c1;
+    };
+    std::vector<Aviso> avisos;
+    QObject::connect(g.model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex &a, const QModelIndex &b) {
+        avisos.push_back({a.row(), a.column(), b.row(), b.column()});
+    });
+    const auto unico = [&](int r0, int c0, int r1, int c1) {
+        ASSERT_EQ(avisos.size(), 1u);
+        EXPECT_EQ(avisos[0].r0, r0);
+        EXPECT_EQ(avisos[0].c0, c0);
+        EXPECT_EQ(avisos[0].r1, r1);
+        EXPECT_EQ(avisos[0].c1, c1);
+        avisos.clear();
+    };
+
+    // Without a batch every cell is told.
+    g.SetTextMatrix(1, 1, "a");
+    g.SetCellBackColor(1, 2, QColor(Qt::cyan));
+    EXPECT_EQ(avisos.size(), 2u);
+    avisos.clear();
+
+    {
+        MSFlexGrid::Lote lote(g);
+        g.SetTextMatrix(2, 4, "b");
+        g.SetTextMatrix(1, 3, "c");
+        {
+            MSFlexGrid::Lote dentro(g);  // an inner batch ends with the outer one
+            g.SetCellBackColor(3, 1, QColor(Qt::cyan));
+        }
+        EXPECT_TRUE(avisos.empty());
+        // The cells and the model read the new values before the view hears.
+        EXPECT_EQ(g.TextMatrix(2, 4), "b");
+        EXPECT_EQ(g.model()->index(1, 3).data().toString(), "c");
+        EXPECT_EQ(g.CellBackColor(3, 1), QColor(Qt::cyan));
+    }
+    unico(1, 1, 3, 4);
+
+    // A dialog over the grid gets it told at once; the rest waits for the end.
+    {
+        MSFlexGrid::Lote lote(g);
+        g.SetTextMatrix(1, 5, "d");
+        g.AvisaPendiente();
+        unico(1, 5, 1, 5);
+        g.AvisaPendiente();
+        EXPECT_TRUE(avisos.empty());
+        g.SetTextMatrix(3, 2, "e");
+        g.SetRows(5);  // rows added at the end keep the range
+        g.SetTextMatrix(4, 0, "f");
+    }
+    unico(3, 0, 4, 2);
+
+    // Rows dropped before the end are not told; a row inserted in between
+    // first tells what was written before it moved the rows.
+    {
+        MSFlexGrid::Lote lote(g);
+        g.SetTextMatrix(4, 3, "g");
+        g.SetTextMatrix(2, 1, "h");
+        g.SetRows(3);
+        EXPECT_TRUE(avisos.empty());
+        g.SetTextMatrix(1, 0, "i");
+        g.AddItem("x\ty", 1);
+        unico(1, 0, 2, 3);
+        EXPECT_EQ(g.TextMatrix(2, 0), "i");
+        EXPECT_EQ(g.TextMatrix(3, 1), "h");
+    }
+    unico(1, 0, 1, 1);  // the inserted row's own cells, at the end
 }
 
 TEST(VbControls, MaxLengthTextWidthAndPanels)

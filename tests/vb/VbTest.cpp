@@ -3,6 +3,7 @@
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +57,11 @@ TEST(Rounding, HalvesGoToTheEvenDigit)
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(vb::Round(c.v, c.d), c.r) << c.v << " to " << c.d;
+    // Whole numbers come back as they are, at any number of decimals.
+    for (const double v : {1.0, -7.0, 250.0, 123456789012345.0, -999999999999999.0, 1e15, -4e15})
+        for (const int d : {0, 2, 4})
+            EXPECT_EQ(vb::Round(v, d), v) << v << " to " << d;
+    EXPECT_TRUE(std::signbit(vb::Round(-0.0, 2)));
     EXPECT_EQ(vb::CInt(QVariant(2.5)), 2);
     EXPECT_EQ(vb::CLng(QVariant(3.5)), 4);
     EXPECT_EQ(vb::CLng(QVariant(QStringLiteral("1.234,5"))), 1234);
