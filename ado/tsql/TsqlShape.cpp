@@ -214,6 +214,34 @@ Shape ShapeOf(const QString &batch)
     return out;
 }
 
+namespace {
+
+// Where a number written as digits with an optional point (as the lexer
+// reads it) that starts at `pos` ends; -1 when none starts there.
+qsizetype PlainNumberEnd(QStringView s, qsizetype pos)
+{
+    auto digit = [&](qsizetype i) { return i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); };
+    if (!digit(pos))
+        return -1;
+    qsizetype j = pos;
+    while (digit(j))
+        ++j;
+    if (j < s.size() && s[j] == QLatin1Char('.')) {
+        ++j;
+        while (digit(j))
+            ++j;
+    }
+    return j;
+}
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
+           || c == QLatin1Char('@');
+}
+
+} // namespace
+
 bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out)
 {
     if (earlierShape.key.isEmpty())
@@ -224,10 +252,28 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
     shape.free.reserve(earlierShape.free.size());
     qsizetype at = 0, bt = 0;  // where the next common stretch starts in each text
     for (const FreeLiteral &f : earlierShape.free) {
-        if (f.number) {  // a number stays as it was, in the common text; only its place moves
+        if (f.number) {
+            // Digits with an optional point in both texts, of the same kind
+            // (whole or not, which the key tells apart), ending where the
+            // lexer ends them: the text between stays the same.
+            const qsizetype common = f.pos - at;
+            if (b.size() - bt < common || a.mid(at, common) != b.mid(bt, common))
+                return false;
+            if (PlainNumberEnd(a, f.pos) != f.pos + f.len)
+                return false;
+            const qsizetype valueAt = bt + common;
+            const qsizetype end = PlainNumberEnd(b, valueAt);
+            if (end < 0 || (end < b.size() && (IsWordChar(b[end]) || b[end] == QLatin1Char('.'))))
+                return false;
             FreeLiteral g = f;
-            g.pos = int(f.pos - at + bt);
+            g.value = b.mid(valueAt, end - valueAt).toString();
+            if (g.value.contains(QLatin1Char('.')) != f.real)
+                return false;
+            g.pos = int(valueAt);
+            g.len = int(end - valueAt);
             shape.free.push_back(g);
+            at = f.pos + f.len;
+            bt = end;
             continue;
         }
         // The text up to the value (its opening quote and any N included) is the same.

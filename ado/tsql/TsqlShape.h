@@ -42,10 +42,11 @@ Shape ShapeOf(const QString &batch);
 
 // The shape of `batch` found from the shape of an earlier batch, when the
 // two texts are the same but for the values of the earlier one's free
-// string literals (what a program's repeated statement with a new value
-// looks like): the tokens are then the same, and only each new value's own
-// pinning is checked again. False when the texts differ otherwise (or a new
-// value would be pinned): ShapeOf decides then.
+// literals (what a program's repeated statement with new values looks
+// like; a free number written as digits with an optional point may take
+// another such number of its kind): the tokens are then the same, and only
+// each new string's own pinning is checked again. False when the texts
+// differ otherwise (or a new value would be pinned): ShapeOf decides then.
 bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out);
 
 // The batch with free literal k written as probe(k) (a full SQL token).
