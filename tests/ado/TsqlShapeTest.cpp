@@ -65,7 +65,17 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'bb'"), true},
         // values whose own kind keeps them in the text: a date, a number, empty, a flag, the probes' marks
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '31/03/2023'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '1.5'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '-12'"), false},
+        // digits only are a kind of their own, free unless they read as a date
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '123'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '123'"), true},
+        {"SELECT * FROM ART WHERE CODIGO = N'0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = N'99999999999'"), true},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '20230331'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ' 123'"), false},
+        {"INSERT INTO C (TC, SUC, NUM) VALUES ('VS', '0001', '00000002')",
+         QStringLiteral("INSERT INTO C (TC, SUC, NUM) VALUES ('AJP', '0002', '00000103')"), true},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ''"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'true'"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'x") + QChar(0xE000) + QStringLiteral("'"), false},
