@@ -2,6 +2,7 @@
 // the values of its free literals, checked against the full scan of the new
 // text.
 #include "support/QtPrinters.h"
+#include "ado/sqlite/ShapeMemo.h"
 #include "ado/tsql/TsqlShape.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,41 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
     Shape again;
     ASSERT_TRUE(ReshapeLike(quote, quote, ShapeOf(quote), again));
     ExpectSameShape(again, ShapeOf(quote), quote);
+}
+
+} // namespace
+
+namespace {
+
+// The shapes the engine remembers give, for every text, what its own full
+// scan gives: texts that begin alike in turn, other values, other forms.
+TEST(Forma, TheRememberedShapesGiveWhatTheScanGives)
+{
+    const QStringList textos{
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000002X', 'L1', 3)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000002X', NULL, 4)"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B22'"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', 'L2', 5.5)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', NULL, 6)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', 'L2', 7)"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B22' OR CODIGO = 'C3'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '31/03/2023'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '0001'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '0002'"),
+        QStringLiteral("SELECT 1 FROM T"),
+        QStringLiteral("SELECT 2 FROM T"),
+        QStringLiteral("DECLARE @x int SELECT * FROM T WHERE K = 'a'"),
+    };
+    ado::sqlite::ShapeMemo memo;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const QString &t : textos) {
+            const Shape full = ShapeOf(t);
+            const Shape got = memo.of(t);
+            EXPECT_EQ(got.stopped, full.stopped) << t.toStdString();
+            ExpectSameShape(got, full, t);
+        }
 }
 
 } // namespace
