@@ -264,7 +264,8 @@ private:
             sqlite3_reset(schemaVersion_);
             schemaHeld_ = false;
         }
-        memo_.clear();
+        if (!memo_.empty())  // every write of a batch comes here: clearing an empty table still wipes its buckets
+            memo_.clear();
     }
     struct SchemaHold {
         SqliteEngine *engine;  // null: an outer call ends the hold

@@ -1504,11 +1504,12 @@ bool ReadPart(const QString &batch, qsizetype from, qsizetype window, QString &t
         qsizetype end = n;
         if (!whole) {
             end = from + window;
-            const qsizetype cr = batch.lastIndexOf(QLatin1Char('\r'), end);
-            const qsizetype lf = batch.lastIndexOf(QLatin1Char('\n'), end);
-            const qsizetype br = std::max(cr, lf);
-            if (br > from)
-                end = br;
+            // Looked for within the part only: a batch without a LF would
+            // be searched back to its start for every part.
+            const QStringView part = QStringView(batch).mid(from, end - from + 1);
+            const qsizetype br = std::max(part.lastIndexOf(QLatin1Char('\r')), part.lastIndexOf(QLatin1Char('\n')));
+            if (br > 0)
+                end = from + br;
         }
         text = batch.mid(from, end - from);
         le = LexError();
