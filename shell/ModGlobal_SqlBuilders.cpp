@@ -55,13 +55,24 @@ void ArmaSentenciaSQL(std::vector<CampoSQL> &Campos, QStringList &Sentencias, co
 
 void ArmaValuesSQL(QString &Sentencia, std::vector<CampoSQL> &Campos, bool Limpiar)
 {
-    QStringList cols, vals;
-    for (const CampoSQL &c : Campos) {
-        cols << c.Campo;
-        vals << c.Valor;
+    // Written in place: a posting builds one of these for every stock row.
+    qsizetype largo = Sentencia.size() + 12;
+    for (const CampoSQL &c : Campos)
+        largo += c.Campo.size() + c.Valor.size() + 2;
+    Sentencia.reserve(largo);
+    Sentencia += QLatin1Char('(');
+    for (size_t i = 0; i < Campos.size(); ++i) {
+        if (i)
+            Sentencia += QLatin1Char(',');
+        Sentencia += Campos[i].Campo;
     }
-    Sentencia += QStringLiteral("(") + cols.join(QLatin1Char(',')) + QStringLiteral(")") + QStringLiteral(" VALUES (") +
-                 vals.join(QLatin1Char(',')) + QStringLiteral(")");
+    Sentencia += QLatin1String(") VALUES (");
+    for (size_t i = 0; i < Campos.size(); ++i) {
+        if (i)
+            Sentencia += QLatin1Char(',');
+        Sentencia += Campos[i].Valor;
+    }
+    Sentencia += QLatin1Char(')');
     if (Limpiar)
         Campos.clear();
 }

@@ -570,18 +570,18 @@ void Posteo::Columnas()
     auto &fn = BriscaNet2::Funciones();
     auto &campos = ModGlobal::gCamposSQL;
     campos.clear();
-    auto pon = [&](const char *campo, const QString &valor) {
-        campos.push_back({QString::fromLatin1(campo), valor});
+    auto pon = [&](const QString &campo, const QString &valor) {
+        campos.push_back({campo, valor});
     };
-    pon("TC", Codigo(TC, 4));
-    pon("IdComprobante", Texto(SucNroLetra));
+    pon(QStringLiteral("TC"), Codigo(TC, 4));
+    pon(QStringLiteral("IdComprobante"), Texto(SucNroLetra));
     if (!compras)
-        pon("IdComplemento", gBaseDatos().SQLValue(IdComplemento, QString()).toString());
-    pon("Secuencia", QString::number(double(secuencia), 'g', 9));
-    pon("Fecha", Texto(fecha));
+        pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+    pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
+    pon(QStringLiteral("Fecha"), Texto(fecha));
     if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
         ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
-        pon("IdCaja", Codigo(ModGlobal::gCaja, 4));
+        pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
     }
 
     // Warehouses by pass.
@@ -595,25 +595,25 @@ void Posteo::Columnas()
             deposito = linea.isEmpty() ? *IdDeposito : Codigo(linea, 4);
             origenPorFila.insert(fila, deposito);
         }
-        pon("IdDeposito", deposito);
+        pon(QStringLiteral("IdDeposito"), deposito);
         if (EsTransferencia)
-            pon("IDDEPOSITO_DESTINO",
+            pon(QStringLiteral("IDDEPOSITO_DESTINO"),
                 vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
     } else {
-        pon("IdDeposito", *IdDepositoDestino);
+        pon(QStringLiteral("IdDeposito"), *IdDepositoDestino);
         if (EsTransferencia)
-            pon("IDDEPOSITO_DESTINO", origenPorFila.value(fila, QStringLiteral("null")));
+            pon(QStringLiteral("IDDEPOSITO_DESTINO"), origenPorFila.value(fila, QStringLiteral("null")));
     }
 
-    pon("IdPosicion", Texto(fn.QuitaCaracteres(vb::Trim(C(4)), QStringLiteral("'"))));
-    pon("IdArticulo", Codigo(vb::Trim(C(0)), 25));
+    pon(QStringLiteral("IdPosicion"), Texto(fn.QuitaCaracteres(vb::Trim(C(4)), QStringLiteral("'"))));
+    pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(C(0)), 25));
     QString descripcion = vb::Trim(C(1));
     if (vb::Len(descripcion) > cls_.gLenDesc)
         descripcion = vb::Left(descripcion, cls_.gLenDesc);
-    pon("Descripcion", Texto(fn.QuitaCaracteres(descripcion, QStringLiteral("'"))));
+    pon(QStringLiteral("Descripcion"), Texto(fn.QuitaCaracteres(descripcion, QStringLiteral("'"))));
 
     const QString loteEscrito = Corta25(lote);
-    pon("NroLote", vb::Trim(loteEscrito).isEmpty() ? QStringLiteral("NULL")
+    pon(QStringLiteral("NroLote"), vb::Trim(loteEscrito).isEmpty() ? QStringLiteral("NULL")
                                                     : QStringLiteral("'") + loteEscrito + QStringLiteral("'"));
 
     // Customs data: the line, the caller, then the lot's dispatch row.
@@ -632,25 +632,25 @@ void Posteo::Columnas()
         controlador = fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"));
     else
         controlador = cuerpoDespacho;
-    pon("ControladoPor", Texto(controlador));
+    pon(QStringLiteral("ControladoPor"), Texto(controlador));
     if (!vb::Trim(controlador).isEmpty())
         cls_.ControladorEnFilas = true;
     if (!vb::Trim(C(38)).isEmpty())
-        pon("IdOrigen", Codigo(vb::Trim(C(38)), 4));
+        pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(C(38)), 4));
     else if (!vb::Trim(LoteOrigen).isEmpty())
-        pon("IdOrigen", Codigo(vb::Trim(LoteOrigen), 4));
+        pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(LoteOrigen), 4));
     else if (!vb::Trim(origenDespacho).isEmpty())
-        pon("IdOrigen", Codigo(vb::Trim(origenDespacho), 4));
+        pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(origenDespacho), 4));
     else
-        pon("IdOrigen", QStringLiteral("NULL"));
+        pon(QStringLiteral("IdOrigen"), QStringLiteral("NULL"));
 
     const bool conSerie = Flag(21);
     const QString serieEscrita = Corta25(serie);
     if ((EsTransferencia && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
-        pon("NroSerie", QStringLiteral("NULL"));
+        pon(QStringLiteral("NroSerie"), QStringLiteral("NULL"));
     else
-        pon("NroSerie", QStringLiteral("'") + serieEscrita + QStringLiteral("'"));
-    pon("IdUnidad", vb::Trim(C(5)).isEmpty() ? QStringLiteral("NULL") : Codigo(vb::Trim(C(5)), 4));
+        pon(QStringLiteral("NroSerie"), QStringLiteral("'") + serieEscrita + QStringLiteral("'"));
+    pon(QStringLiteral("IdUnidad"), vb::Trim(C(5)).isEmpty() ? QStringLiteral("NULL") : Codigo(vb::Trim(C(5)), 4));
 
     // Cantidad.
     const bool conLoteOSerie = !vb::Trim(lote).isEmpty() || !vb::Trim(serie).isEmpty();
@@ -680,19 +680,19 @@ void Posteo::Columnas()
         cantidad = cantidadLinea;
     }
     cantidad *= signo;
-    pon("Cantidad", Numero(cantidad));
+    pon(QStringLiteral("Cantidad"), Numero(cantidad));
 
     // CantidadUD and IdUnidadBase.
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(78);
     if (pesable) {
         if (!vb::Trim(C(43)).isEmpty()) {
-            pon("CantidadUD", Numero(signo * moneda(76)));
-            pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+            pon(QStringLiteral("CantidadUD"), Numero(signo * moneda(76)));
+            pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
         }
     } else if (confirmaUDEquiv) {
-        pon("CantidadUD", Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
-        pon("IdUnidadBase", Codigo(vb::Trim(C(10)), 4));
+        pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(10)), 4));
     } else if (!vb::Trim(C(43)).isEmpty()) {
         double ud = 0;
         if (conLoteOSerie)
@@ -701,11 +701,11 @@ void Posteo::Columnas()
             ud = signo * moneda(76);
         else
             ud = (moneda(76) == 0 && cantidad != 0) ? cantidad : signo * moneda(76);
-        pon("CantidadUD", Numero(ud));
-        pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+        pon(QStringLiteral("CantidadUD"), Numero(ud));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
     } else {
-        pon("CantidadUD", Numero(conLoteOSerie ? cantidad : signo * moneda(8)));
-        pon("IdUnidadBase", Codigo(vb::Trim(C(5)), 4));
+        pon(QStringLiteral("CantidadUD"), Numero(conLoteOSerie ? cantidad : signo * moneda(8)));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(5)), 4));
     }
     Pon(10, fn.FormatoSQL(vb::Trim(C(10)), 4));
     if (vb::Trim(C(78)).isEmpty())
@@ -717,8 +717,8 @@ void Posteo::ColumnasValor()
 {
     auto &fn = BriscaNet2::Funciones();
     auto &campos = ModGlobal::gCamposSQL;
-    auto pon = [&](const char *campo, const QString &valor) {
-        campos.push_back({QString::fromLatin1(campo), valor});
+    auto pon = [&](const QString &campo, const QString &valor) {
+        campos.push_back({campo, valor});
     };
     auto monto = [&](int col) { return fn.TextoAMoneda(C(col)); };
     auto numeroCelda = [&](int col) { return Numero(C(col)); };
@@ -735,59 +735,59 @@ void Posteo::ColumnasValor()
             cuentaTrabajo = QStringLiteral("NULL");
     }
     if (!Igual(vb::Trim(cuentaTrabajo), QStringLiteral("NULL")))
-        pon("CuentaProveedor", Texto(cuentaTrabajo));
+        pon(QStringLiteral("CuentaProveedor"), Texto(cuentaTrabajo));
 
     if (motivoDelGrid)
         *IdMotivoStock = C(88);
     *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
-    pon("IdMotivoStock", !motivoDelGrid && *IdMotivoStock == QLatin1String("NULL")
+    pon(QStringLiteral("IdMotivoStock"), !motivoDelGrid && *IdMotivoStock == QLatin1String("NULL")
                              ? QStringLiteral("NULL")
                              : Codigo(vb::Trim(*IdMotivoStock), 4));
 
-    pon("PrecioVenta", Numero(monto(16)));
-    pon("Importe_S_Iva", Numero(monto(19)));
+    pon(QStringLiteral("PrecioVenta"), Numero(monto(16)));
+    pon(QStringLiteral("Importe_S_Iva"), Numero(monto(19)));
     vb::Currency costo = monto(40);
     if (costo == vb::Currency())
         costo = fn.TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
                                                                       CodigoPlano(articulo, 25), QStringLiteral("Costo"),
                                                                       QStringLiteral("idarticulo"), 8, QString(),
                                                                       false, false)));
-    pon("Costo", Numero(costo));
-    pon("Impuestos", Numero(monto(42) + monto(95)));
-    pon("DtoItem", Numero(monto(13)));
+    pon(QStringLiteral("Costo"), Numero(costo));
+    pon(QStringLiteral("Impuestos"), Numero(monto(42) + monto(95)));
+    pon(QStringLiteral("DtoItem"), Numero(monto(13)));
 
     if (tcDelGrid)
         *TcOrigen = vb::Trim(vb::Mid(C(36), 1, 4));
     const bool tcNulo = !tcDelGrid && *TcOrigen == QLatin1String("NULL");
     *TcOrigen = fn.QuitaCaracteres(*TcOrigen, QStringLiteral("'"));
-    pon("Tc_Origen", tcNulo ? QStringLiteral("NULL") : Texto(*TcOrigen));
+    pon(QStringLiteral("Tc_Origen"), tcNulo ? QStringLiteral("NULL") : Texto(*TcOrigen));
     if (cpteDelGrid) {
         *ComprobanteOrigen = vb::Trim(vb::Mid(C(36), 5, 13));
-        pon("IdComprobante_Origen", Texto(*ComprobanteOrigen));
+        pon(QStringLiteral("IdComprobante_Origen"), Texto(*ComprobanteOrigen));
     } else {
-        pon("IdComprobante_Origen", *ComprobanteOrigen);
+        pon(QStringLiteral("IdComprobante_Origen"), *ComprobanteOrigen);
     }
-    pon("Id_Origen", Numero(monto(37)));
+    pon(QStringLiteral("Id_Origen"), Numero(monto(37)));
 
     const vb::Currency tasa = monto(35);
     const int32_t exento = vb::CLng(monto(18).toDouble());
-    pon("IVARI", (tasa == vb::Currency() && exento != -1) ? Numero(cls_.TasaIVA()) : Numero(tasa));
-    pon("IVARNI", Numero(monto(47)));
+    pon(QStringLiteral("IVARI"), (tasa == vb::Currency() && exento != -1) ? Numero(cls_.TasaIVA()) : Numero(tasa));
+    pon(QStringLiteral("IVARNI"), Numero(monto(47)));
     if (!Igual(vb::Trim(IdTecnico), QStringLiteral("NULL")))
-        pon("IdTecnico", Codigo(IdTecnico, 4));
+        pon(QStringLiteral("IdTecnico"), Codigo(IdTecnico, 4));
     if (C(9).isEmpty())
         Pon(9, QStringLiteral("1"));
-    pon("EQUIV_UDBASE", numeroCelda(9));
-    pon("IDINSERT", numeroCelda(82));
-    pon("IDCOMPULSA", numeroCelda(83));
-    pon("Oferta", numeroCelda(87));
-    pon("IdVendedor", Texto(IdVendedor));
-    pon("Importe_Ud", numeroCelda(15));
-    pon("Ud_Pr", Codigo(C(14), 4));
-    pon("UNEGOCIO", Codigo(vb::Trim(ModGlobal::gUnidadNegocio), 4));
-    pon("ARTMONEDA", Codigo(ArtMoneda, 4));
-    pon("ARTCOTIZACION", Numero(ArtCotizacion));
-    pon("EnComodato", numeroCelda(90));
+    pon(QStringLiteral("EQUIV_UDBASE"), numeroCelda(9));
+    pon(QStringLiteral("IDINSERT"), numeroCelda(82));
+    pon(QStringLiteral("IDCOMPULSA"), numeroCelda(83));
+    pon(QStringLiteral("Oferta"), numeroCelda(87));
+    pon(QStringLiteral("IdVendedor"), Texto(IdVendedor));
+    pon(QStringLiteral("Importe_Ud"), numeroCelda(15));
+    pon(QStringLiteral("Ud_Pr"), Codigo(C(14), 4));
+    pon(QStringLiteral("UNEGOCIO"), Codigo(vb::Trim(ModGlobal::gUnidadNegocio), 4));
+    pon(QStringLiteral("ARTMONEDA"), Codigo(ArtMoneda, 4));
+    pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
+    pon(QStringLiteral("EnComodato"), numeroCelda(90));
     if (!comodato)
         comodato = vb::Val(C(90)) == 1;
     // The line's packages, weight and volume count once: a line written as
@@ -795,9 +795,9 @@ void Posteo::ColumnasValor()
     const auto referencia = [&](int col) {
         return primeraEntrada ? CantidadReferencia(C(col), signo) : QStringLiteral("0");
     };
-    pon("CANT_BL", referencia(65));
-    pon("CANT_KG", referencia(66));
-    pon("CANT_M3", referencia(64));
+    pon(QStringLiteral("CANT_BL"), referencia(65));
+    pon(QStringLiteral("CANT_KG"), referencia(66));
+    pon(QStringLiteral("CANT_M3"), referencia(64));
 }
 
 // The accounting entry of the whole voucher, after its rows (text mode).
@@ -1001,8 +1001,8 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         secuencia += 1;
         auto &campos = ModGlobal::gCamposSQL;
         campos.clear();
-        auto pon = [&](const char *campo, const QString &valor) {
-            campos.push_back({QString::fromLatin1(campo), valor});
+        auto pon = [&](const QString &campo, const QString &valor) {
+            campos.push_back({campo, valor});
         };
         const bool libre = c.codigoInsumo == QLatin1String("*");
         const double direccionProducida = signo == -1 ? 1 : -1;
@@ -1046,12 +1046,12 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             }
         }
 
-        pon("TC", Codigo(QStringLiteral("PE"), 4));
-        pon("IdComprobante", Texto(c.numero));
+        pon(QStringLiteral("TC"), Codigo(QStringLiteral("PE"), 4));
+        pon(QStringLiteral("IdComprobante"), Texto(c.numero));
         if (!compras)
-            pon("IdComplemento", gBaseDatos().SQLValue(IdComplemento, QString()).toString());
-        pon("Secuencia", QString::number(double(secuencia), 'g', 9));
-        pon("Fecha", Texto(fecha));
+            pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+        pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
+        pon(QStringLiteral("Fecha"), Texto(fecha));
         QString deposito;
         if (pasada == 3) {
             deposito = *IdDepositoDestino;
@@ -1060,7 +1060,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             if (!deposito.endsWith(QLatin1Char('\'')))
                 deposito = Codigo(deposito, 4);
         }
-        pon("IdDeposito", deposito);
+        pon(QStringLiteral("IdDeposito"), deposito);
         // Input rows read the article they resolved to, so a bill entry
         // stored as a barcode still gets its article's description and cost.
         const QString articuloInsumo = CodigoPlano(vb::Trim(c.codigoInsumo), 25);
@@ -1071,38 +1071,38 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
                                                                   false)));
         };
         if (c.producido) {
-            pon("IdArticulo", Codigo(c.codigoLinea, 25));
-            pon("Descripcion", Texto(vb::Trim(C(1))));
+            pon(QStringLiteral("IdArticulo"), Codigo(c.codigoLinea, 25));
+            pon(QStringLiteral("Descripcion"), Texto(vb::Trim(C(1))));
         } else {
-            pon("IdArticulo", Codigo(vb::Trim(c.codigoInsumo), 25));
-            pon("Descripcion", Texto(libre ? c.textoLibre
+            pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(c.codigoInsumo), 25));
+            pon(QStringLiteral("Descripcion"), Texto(libre ? c.textoLibre
                                            : fn.QuitaCaracteres(datoInsumo("DESCRIPCION"), QStringLiteral("'"))));
             if (lote)
-                pon("NroLote", Codigo(fn.TextoFijo(lote->NroLote), 25));
+                pon(QStringLiteral("NroLote"), Codigo(fn.TextoFijo(lote->NroLote), 25));
         }
         if (c.producido) {
-            pon("IdUnidad", Codigo(C(5), 4));
+            pon(QStringLiteral("IdUnidad"), Codigo(C(5), 4));
             if (Flag(78)) {
-                pon("CantidadUD", Numero(moneda(76) * direccionProducida));
-                pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+                pon(QStringLiteral("CantidadUD"), Numero(moneda(76) * direccionProducida));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
             } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
-                pon("CantidadUD", Numero(moneda(11) * direccionProducida));
-                pon("IdUnidadBase", Codigo(vb::Trim(C(10)), 4));
+                pon(QStringLiteral("CantidadUD"), Numero(moneda(11) * direccionProducida));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(10)), 4));
             } else {
-                pon("CantidadUd", Numero(cantidad));
-                pon("IdUnidadBase", Codigo(vb::Trim(C(43)), 4));
+                pon(QStringLiteral("CantidadUd"), Numero(cantidad));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
             }
         } else {
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
-            pon("IdUnidad", unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
-            pon("CantidadUd", Numero(cantidadUd));
-            pon("IdUnidadBase", Codigo(c.unidadBaseInsumo, 4));
+            pon(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
+            pon(QStringLiteral("CantidadUd"), Numero(cantidadUd));
+            pon(QStringLiteral("IdUnidadBase"), Codigo(c.unidadBaseInsumo, 4));
         }
-        pon("equiv_udbase", Numero(c.coeficiente));
-        pon("Cantidad", Numero(cantidad));
+        pon(QStringLiteral("equiv_udbase"), Numero(c.coeficiente));
+        pon(QStringLiteral("Cantidad"), Numero(cantidad));
         if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
             ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
-            pon("IdCaja", Codigo(ModGlobal::gCaja, 4));
+            pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
         }
         cuentaTrabajo = vb::Trim(Cuenta);
         if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
@@ -1114,25 +1114,25 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
                 cuentaTrabajo = QStringLiteral("NULL");
         }
         if (!Igual(cuentaTrabajo, QStringLiteral("NULL")))
-            pon("CuentaProveedor", Texto(cuentaTrabajo));
+            pon(QStringLiteral("CuentaProveedor"), Texto(cuentaTrabajo));
         *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
         // No motive stays an SQL null, as on the voucher's own rows.
-        pon("IdMotivoStock", Igual(vb::Trim(*IdMotivoStock), QStringLiteral("NULL"))
+        pon(QStringLiteral("IdMotivoStock"), Igual(vb::Trim(*IdMotivoStock), QStringLiteral("NULL"))
                                  ? QStringLiteral("NULL")
                                  : Codigo(vb::Trim(*IdMotivoStock), 4));
-        pon("PrecioVenta", Numero(0.0));
-        pon("Importe_S_iva", Numero(0.0));
-        pon("Costo", c.producido ? Numero(fn.TextoAMoneda(C(40)))
+        pon(QStringLiteral("PrecioVenta"), Numero(0.0));
+        pon(QStringLiteral("Importe_S_iva"), Numero(0.0));
+        pon(QStringLiteral("Costo"), c.producido ? Numero(fn.TextoAMoneda(C(40)))
                                  : Numero(libre ? vb::Currency() : fn.TextoAMoneda(datoInsumo("Costo"))));
         if (tcDelGrid)
             *TcOrigen = Texto(vb::Trim(vb::Mid(C(36), 1, 4)));
-        pon("Tc_Origen", Texto(TC));
-        pon("IdComprobante_Origen", Texto(SucNroLetra));
-        pon("ControladoPor", Texto(c.codigoLinea));
-        pon("Unegocio", Igual(ModGlobal::gUnidadNegocio, QStringLiteral("Null")) ? QStringLiteral("Null")
+        pon(QStringLiteral("Tc_Origen"), Texto(TC));
+        pon(QStringLiteral("IdComprobante_Origen"), Texto(SucNroLetra));
+        pon(QStringLiteral("ControladoPor"), Texto(c.codigoLinea));
+        pon(QStringLiteral("Unegocio"), Igual(ModGlobal::gUnidadNegocio, QStringLiteral("Null")) ? QStringLiteral("Null")
                                                                                  : Texto(ModGlobal::gUnidadNegocio));
-        pon("ARTMONEDA", Codigo(ArtMoneda, 4));
-        pon("ARTCOTIZACION", Numero(ArtCotizacion));
+        pon(QStringLiteral("ARTMONEDA"), Codigo(ArtMoneda, 4));
+        pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
         escrita = Emite(sql, HayError);

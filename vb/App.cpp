@@ -79,6 +79,10 @@ void KeepFreedMemory()
 #if defined(__GLIBC__)
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TOP_PAD, 1024 * 1024);
+    // Setting the two above fixes the size from which a block gets a mapping
+    // of its own at 128 KiB: a long save's batch text and its copies would
+    // be mapped, faulted in and unmapped again at every save.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 #endif
 }
 

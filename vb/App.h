@@ -29,9 +29,10 @@ void DoEvents();
 void DoEventsBetweenStatements();
 
 // Lets the heap keep what the program frees (up to 64 MiB) instead of
-// handing it back to the system whenever its top is free: a list refilled
-// again and again would otherwise fault every page of it in anew. Called
-// once, at the start of the process.
+// handing it back to the system whenever its top is free, and serve blocks
+// up to 32 MiB itself: a list refilled or a long batch built again and again
+// would otherwise fault every page of it in anew. Called once, at the start
+// of the process.
 void KeepFreedMemory();
 
 // Runs `onSignal` from the event loop when the process receives SIGTERM or

@@ -20,6 +20,7 @@
 #include "ado/sqlite/Batch.h"
 #include "ado/sqlite/Catalog.h"
 #include "ado/sqlite/Exec.h"
+#include "ado/sqlite/ShapeMemo.h"
 #include "ado/sqlite/Statements.h"
 #include "ado/tsql/Tsql.h"
 #include "ado/tsql/TsqlShape.h"
@@ -263,7 +264,8 @@ private:
             sqlite3_reset(schemaVersion_);
             schemaHeld_ = false;
         }
-        memo_.clear();
+        if (!memo_.empty())  // every write of a batch comes here: clearing an empty table still wipes its buckets
+            memo_.clear();
     }
     struct SchemaHold {
         SqliteEngine *engine;  // null: an outer call ends the hold
@@ -355,27 +357,10 @@ private:
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
     std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape, bool eager = true);
     QSet<size_t> seenOnce_;  // shapes a long batch met once, by hash
-    // The batch's shape; read from one of the last texts shaped when only its
+    // The batch's shape; read from an earlier text shaped when only its
     // values changed (a list's rows run a few statements in turn).
-    tsql::Shape shapeOf(const QString &sql)
-    {
-        tsql::Shape shape;
-        for (const Shaped &last : lastShaped_)
-            if (tsql::ReshapeLike(sql, last.text, last.shape, shape))
-                return shape;
-        shape = tsql::ShapeOf(sql);
-        Shaped &slot = lastShaped_[nextShaped_];
-        nextShaped_ = (nextShaped_ + 1) % lastShaped_.size();
-        slot.text = sql;
-        slot.shape = shape;
-        return shape;
-    }
-    struct Shaped {
-        QString text;
-        tsql::Shape shape;
-    };
-    std::array<Shaped, 4> lastShaped_;
-    size_t nextShaped_ = 0;
+    tsql::Shape shapeOf(const QString &sql) { return shapeMemo_.of(sql); }
+    ShapeMemo shapeMemo_;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
                                             std::vector<bool> &unused);

@@ -118,10 +118,12 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &
 namespace {
 
 // The probe written for free literal k in probe round `round` (0 or 1): a
-// string that no translation rule reads as anything but text, or a number
-// of the literal's own kind.
+// string that no translation rule reads as anything but text, a string of
+// digits for a string of digits, or a number of the literal's own kind.
 QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
 {
+    if (f.digits)  // digits that no rule reads as a date
+        return QStringLiteral("9%1%2717").arg(round).arg(k, 6, 10, QLatin1Char('0'));
     if (!f.number)
         return QChar(0xE000) + QLatin1Char(round ? 'B' : 'A') + QString::number(k) + QChar(0xE001);
     const QString whole = QStringLiteral("7351%1%2").arg(round).arg(k, 5, 10, QLatin1Char('0'));

@@ -1492,9 +1492,11 @@ namespace {
 // the program's batches end. Its tokens and statements are filled; the
 // last statement of a part that is not the batch's end may go on beyond
 // it, so it is left for the next part. False on a lexical error of the
-// batch's last part (`le` filled).
+// batch's last part (`le` filled). Without `texts` only the words the
+// split reads (those outside parentheses, and the first token within an
+// outer one) carry their text.
 bool ReadPart(const QString &batch, qsizetype from, qsizetype window, QString &text, std::vector<Token> &toks,
-              std::vector<Piece> &pieces, qsizetype *next, LexError &le)
+              std::vector<Piece> &pieces, qsizetype *next, LexError &le, bool texts = true)
 {
     const qsizetype n = batch.size();
     for (;;) {
@@ -1502,15 +1504,31 @@ bool ReadPart(const QString &batch, qsizetype from, qsizetype window, QString &t
         qsizetype end = n;
         if (!whole) {
             end = from + window;
-            const qsizetype cr = batch.lastIndexOf(QLatin1Char('\r'), end);
-            const qsizetype lf = batch.lastIndexOf(QLatin1Char('\n'), end);
-            const qsizetype br = std::max(cr, lf);
-            if (br > from)
-                end = br;
+            // Looked for within the part only: a batch without a LF would
+            // be searched back to its start for every part.
+            const QStringView part = QStringView(batch).mid(from, end - from + 1);
+            const qsizetype br = std::max(part.lastIndexOf(QLatin1Char('\r')), part.lastIndexOf(QLatin1Char('\n')));
+            if (br > 0)
+                end = from + br;
         }
         text = batch.mid(from, end - from);
         le = LexError();
-        toks = Tokenize(text, le);
+        toks = Tokenize(text, le, texts);
+        if (!texts) {
+            int depth = 0;
+            for (size_t i = 0; i < toks.size(); ++i) {
+                Token &k = toks[i];
+                if (k.type == Tok::Word && depth == 0)
+                    k.text = text.mid(k.pos, k.len);
+                if (k.type == Tok::LPar) {
+                    if (depth == 0 && i + 1 < toks.size() && toks[i + 1].type == Tok::Word)
+                        toks[i + 1].text = text.mid(toks[i + 1].pos, toks[i + 1].len);
+                    ++depth;
+                } else if (k.type == Tok::RPar && depth > 0) {
+                    --depth;
+                }
+            }
+        }
         if (le.native) {
             if (!whole) {  // perhaps a literal or comment the cut opened: read more
                 window *= 2;
@@ -1542,7 +1560,7 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
     std::vector<Token> toks;
     std::vector<Piece> pieces;
     LexError le;
-    if (!ReadPart(batch, from, window, text, toks, pieces, next, le))
+    if (!ReadPart(batch, from, window, text, toks, pieces, next, le, false))
         return false;
     for (const Piece &p : pieces) {
         const Token &first = toks[size_t(p.first)];

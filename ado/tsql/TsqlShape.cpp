@@ -13,24 +13,35 @@ namespace tsql {
 
 namespace {
 
-bool PinnedText(const QString &v)
+// How a string's value takes part in a shape: kept in the text (a value a
+// translation rule reads as something else: empty, a flag, a date, a number
+// written with a sign, point, comma or exponent, or the probes' marks), free
+// as digits only (a number some rule may read as one: its own kind, so the
+// probes of its shape are digits too), or free as any other text.
+enum class TextKind { Pinned, Digits, Free };
+
+TextKind KindOfText(const QString &v)
 {
     const QString t = v.trimmed();
     if (t.isEmpty())
-        return true;
+        return TextKind::Pinned;
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return true;
+        return TextKind::Pinned;
+    for (QChar c : v)
+        if (c.unicode() == 0 || c.unicode() == 0xE000 || c.unicode() == 0xE001)
+            return TextKind::Pinned;
     bool numberLike = true;
     for (QChar c : t)
         if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char(',')
               || c == QLatin1Char('e') || c == QLatin1Char('E')))
             numberLike = false;
-    if (numberLike)
-        return true;
-    for (QChar c : v)
-        if (c.unicode() == 0 || c.unicode() == 0xE000 || c.unicode() == 0xE001)
-            return true;
-    return DateLiteral(v).has_value();
+    if (numberLike) {
+        bool digits = true;
+        for (QChar c : v)
+            digits = digits && c.unicode() >= '0' && c.unicode() <= '9';
+        return digits && !DateLiteral(v).has_value() ? TextKind::Digits : TextKind::Pinned;
+    }
+    return DateLiteral(v).has_value() ? TextKind::Pinned : TextKind::Free;
 }
 
 // What a word means to the shaping, found once per token.
@@ -179,8 +190,11 @@ Shape ShapeOf(const QString &batch)
 
         const bool literal = t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Num;
         bool pinned = !literal || callParen.back() || byList.back() || afterTop;
-        if (literal && !pinned && t.type != Tok::Num)
-            pinned = PinnedText(t.text);
+        TextKind kind = TextKind::Free;
+        if (literal && !pinned && t.type != Tok::Num) {
+            kind = KindOfText(t.text);
+            pinned = kind == TextKind::Pinned;
+        }
         afterTop = (role & Top) || (afterTop && t.type == Tok::LPar);
         if (!literal || pinned) {
             // Kind, length and text: no two token lists give the same key.
@@ -203,16 +217,50 @@ Shape ShapeOf(const QString &batch)
         f.value = f.number ? batch.mid(t.pos, t.len) : t.text;
         f.real = f.number && (f.value.contains(QLatin1Char('.')) || f.value.contains(QLatin1Char('e'), Qt::CaseInsensitive));
         f.national = t.type == Tok::NStr;
+        f.digits = kind == TextKind::Digits;
         f.pos = t.pos;
         f.len = t.len;
         out.free.push_back(f);
         key += u'#';
-        key += f.number ? (f.real ? u'R' : u'I') : (t.type == Tok::NStr ? u'N' : u'S');
+        if (f.number)
+            key += f.real ? u'R' : u'I';
+        else if (f.digits)
+            key += f.national ? u'E' : u'D';
+        else
+            key += f.national ? u'N' : u'S';
     }
     if (!out.free.empty())
         out.key = QString(reinterpret_cast<const QChar *>(key.data()), qsizetype(key.size()));
     return out;
 }
+
+namespace {
+
+// Where a number written as digits with an optional point (as the lexer
+// reads it) that starts at `pos` ends; -1 when none starts there.
+qsizetype PlainNumberEnd(QStringView s, qsizetype pos)
+{
+    auto digit = [&](qsizetype i) { return i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); };
+    if (!digit(pos))
+        return -1;
+    qsizetype j = pos;
+    while (digit(j))
+        ++j;
+    if (j < s.size() && s[j] == QLatin1Char('.')) {
+        ++j;
+        while (digit(j))
+            ++j;
+    }
+    return j;
+}
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
+           || c == QLatin1Char('@');
+}
+
+} // namespace
 
 bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out)
 {
@@ -224,10 +272,28 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
     shape.free.reserve(earlierShape.free.size());
     qsizetype at = 0, bt = 0;  // where the next common stretch starts in each text
     for (const FreeLiteral &f : earlierShape.free) {
-        if (f.number) {  // a number stays as it was, in the common text; only its place moves
+        if (f.number) {
+            // Digits with an optional point in both texts, of the same kind
+            // (whole or not, which the key tells apart), ending where the
+            // lexer ends them: the text between stays the same.
+            const qsizetype common = f.pos - at;
+            if (b.size() - bt < common || a.mid(at, common) != b.mid(bt, common))
+                return false;
+            if (PlainNumberEnd(a, f.pos) != f.pos + f.len)
+                return false;
+            const qsizetype valueAt = bt + common;
+            const qsizetype end = PlainNumberEnd(b, valueAt);
+            if (end < 0 || (end < b.size() && (IsWordChar(b[end]) || b[end] == QLatin1Char('.'))))
+                return false;
             FreeLiteral g = f;
-            g.pos = int(f.pos - at + bt);
+            g.value = b.mid(valueAt, end - valueAt).toString();
+            if (g.value.contains(QLatin1Char('.')) != f.real)
+                return false;
+            g.pos = int(valueAt);
+            g.len = int(end - valueAt);
             shape.free.push_back(g);
+            at = f.pos + f.len;
+            bt = end;
             continue;
         }
         // The text up to the value (its opening quote and any N included) is the same.
@@ -255,7 +321,7 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
         value = b.mid(valueAt, j - valueAt).toString();
         if (doubled)
             value.replace(QStringLiteral("''"), QStringLiteral("'"));
-        if (PinnedText(value))
+        if (KindOfText(value) != (f.digits ? TextKind::Digits : TextKind::Free))
             return false;
         FreeLiteral g = f;
         g.value = value;

@@ -27,6 +27,7 @@ struct FreeLiteral {
     bool number = false;  // a Num token (else a string, N'' or '')
     bool real = false;    // a number written with a point or an exponent
     bool national = false;  // N'text'
+    bool digits = false;    // a string of digits only ('00000002'), a kind of its own
     QString value;        // a string's value ('' reduced); a number's text as written
     int pos = 0;          // where the token stands in the batch
     int len = 0;
@@ -42,10 +43,11 @@ Shape ShapeOf(const QString &batch);
 
 // The shape of `batch` found from the shape of an earlier batch, when the
 // two texts are the same but for the values of the earlier one's free
-// string literals (what a program's repeated statement with a new value
-// looks like): the tokens are then the same, and only each new value's own
-// pinning is checked again. False when the texts differ otherwise (or a new
-// value would be pinned): ShapeOf decides then.
+// literals (what a program's repeated statement with new values looks
+// like; a free number written as digits with an optional point may take
+// another such number of its kind): the tokens are then the same, and only
+// each new string's own kind (pinned, digits or other text) is checked again. False when the texts
+// differ otherwise (or a new value would be pinned): ShapeOf decides then.
 bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out);
 
 // The batch with free literal k written as probe(k) (a full SQL token).

@@ -68,6 +68,33 @@ const std::vector<QStringList> kFamilias = {
      "SELECT CODIGO + '/' + DESCRIPCION AS X FROM ART WHERE ID IN (3, 2)",
      "SELECT CODIGO + 5 AS X FROM ART WHERE ID IN (1)", "SELECT SUC + 5 AS X FROM ART WHERE ID IN (1)",
      "SELECT CODIGO FROM ART WHERE CODIGO = 'A1' AND 1 = 1", "SELECT CODIGO FROM ART WHERE CODIGO = 'A1' AND 2 = 3"},
+    // Texts of digits only (a voucher's number, a branch) in every place: a
+    // text column keeps their zeros, a number or flag column reads them as
+    // numbers, a date column as dates, an unnamed column is named after them.
+    {"SELECT CODIGO FROM ART WHERE SUC = '0002'", "SELECT CODIGO FROM ART WHERE SUC = '2'",
+     "SELECT CODIGO FROM ART WHERE SUC = '00000012'", "SELECT CODIGO FROM ART WHERE SUC = '20230401'",
+     "SELECT CODIGO FROM ART WHERE N = '0002'", "SELECT CODIGO FROM ART WHERE N = '3'",
+     "SELECT CODIGO FROM ART WHERE N = '99999999999999999999'", "SELECT CODIGO FROM ART WHERE ACTIVO = '0'",
+     "SELECT CODIGO FROM ART WHERE ACTIVO = '1'", "SELECT CODIGO FROM ART WHERE ACTIVO = '7'",
+     "SELECT CODIGO FROM ART WHERE FECHA >= '20230401'", "SELECT CODIGO FROM ART WHERE FECHA >= '2023'",
+     "SELECT CODIGO FROM ART WHERE FECHA >= '12345'", "SELECT '0001', CODIGO FROM ART WHERE ID = 1",
+     "SELECT '0002', CODIGO FROM ART WHERE ID = 2", "SELECT CODIGO + '0001' AS X FROM ART WHERE ID = 1",
+     "SELECT CODIGO + '0002' AS X FROM ART WHERE ID = 2", "SELECT N + '0005' AS X FROM ART WHERE ID = 1",
+     "SELECT N + '6' AS X FROM ART WHERE ID = 2", "SELECT CODIGO FROM ART WHERE SUC IN ('0002', '  12')",
+     "SELECT CODIGO FROM ART WHERE SUC IN ('0003', '  12')", "SELECT CODIGO FROM ART WHERE N IN ('0001', '3')",
+     "SELECT CODIGO FROM ART WHERE N IN ('0002', '3')", "SELECT CODIGO FROM ART WHERE SUC LIKE '00%'",
+     "SELECT CODIGO FROM ART WHERE SUC LIKE '000%'", "SELECT CODIGO FROM ART WHERE CODIGO = N'0001'",
+     "SELECT CODIGO FROM ART WHERE CODIGO = N'12'"},
+    {"INSERT INTO ART (CODIGO, DESCRIPCION, SUC, N, CANTIDAD, ACTIVO) VALUES ('00000002', '0001', '0001', '0007', '15', '1')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, SUC, N, CANTIDAD, ACTIVO) VALUES ('00000003', '0002', '0002', '8', '0016', '0')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, SUC, N, CANTIDAD, ACTIVO) VALUES ('00000003', '0002', '0002', '8', '16', '0')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, SUC, N, CANTIDAD, ACTIVO) VALUES ('123456789012', '3', '3', '9', '17', '5')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, SUC, N, CANTIDAD, ACTIVO) VALUES ('00000004', '4', '12345', '99999999999', '1', '0')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, FECHA) VALUES ('00000005', '5', '20230401')",
+     "INSERT INTO ART (CODIGO, DESCRIPCION, FECHA) VALUES ('00000006', '6', '12345')",
+     "UPDATE ART SET DESCRIPCION = '0009', N = '0010' WHERE CODIGO = '00000002'",
+     "UPDATE ART SET DESCRIPCION = '0011', N = '12' WHERE CODIGO = '00000003'",
+     "SELECT * FROM ART ORDER BY ID"},
     // Changes: stored values, duplicates, widths, numbers refused, affected counts.
     {"INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('D4', 'NUEVO', 3, '15/05/2023', 5)",
      "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('E5', 'O''BRIEN', 4.25, '2023-05-16', 6)",
@@ -204,6 +231,30 @@ QString LoteLargo(int filas, const QString &cola)
                     .arg(i);
     }
     return lote + cola + QStringLiteral("COMMIT TRANSACTION");
+}
+
+// A voucher's number written as a text of digits shares its statement with
+// every other number, and each row keeps its own digits, zeros included.
+TEST_F(Parametros, TextsOfDigitsShareAndKeepTheirZeros)
+{
+    auto cnn = db_->Open();
+    const long antes = ado::sqlite::SharedTranslationRuns();
+    const QStringList numeros{QStringLiteral("00000002"), QStringLiteral("00000010"), QStringLiteral("123"),
+                              QStringLiteral("0")};
+    long compilados = 0;
+    for (const QString &n : numeros) {
+        compilados = ado::sqlite::CompiledStatements();
+        cnn->Execute(QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, SUC) VALUES ('%1', 'RESERVA', '0001')").arg(n));
+        if (n != numeros.first())  // the first number's statement serves the others, compiled once
+            EXPECT_EQ(ado::sqlite::CompiledStatements(), compilados) << n.toStdString();
+    }
+    EXPECT_EQ(ado::sqlite::SharedTranslationRuns() - antes, 4);
+    QStringList leidos;
+    for (auto rs = cnn->Execute(QStringLiteral("SELECT CODIGO, SUC FROM ART WHERE DESCRIPCION = 'RESERVA' ORDER BY ID"));
+         !rs->EOF_(); rs->MoveNext())
+        leidos << rs->Fields()[0].Value.toString() + QLatin1Char('|') + rs->Fields()[1].Value.toString();
+    EXPECT_EQ(leidos, (QStringList{QStringLiteral("00000002|0001"), QStringLiteral("00000010|0001"),
+                                   QStringLiteral("123|0001"), QStringLiteral("0|0001")}));
 }
 
 TEST_F(Parametros, ALongBatchSharesItsStatementsAndGivesWhatEachTextGives)

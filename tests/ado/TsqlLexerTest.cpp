@@ -58,6 +58,23 @@ QString pieces(const QString &sql)
     return out.join(QStringLiteral(" ¦ "));
 }
 
+// The same, as the engine splits a long batch part by part (each part read
+// about `window` characters at a time, to a line break).
+QString partPieces(const QString &sql, qsizetype window)
+{
+    QStringList out;
+    for (qsizetype from = 0; from < sql.size();) {
+        std::vector<Span> spans;
+        qsizetype next = sql.size();
+        if (!SplitPart(sql, from, spans, &next, window))
+            return QStringLiteral("error");
+        for (const Span &sp : spans)
+            out << sql.mid(sp.pos, sp.len);
+        from = next;
+    }
+    return out.join(QStringLiteral(" ¦ "));
+}
+
 } // namespace
 
 TEST(TsqlLexer, TokensMayAbutAndLiteralsKeepTheirText)
@@ -161,8 +178,19 @@ TEST(TsqlSplit, StatementBoundaries)
          QStringLiteral("DROP VIEW V ¦ CREATE VIEW V AS SELECT A FROM T WHERE B IN (SELECT B FROM U) ¦ SELECT 1")},
         {QStringLiteral("COMMIT TRANSACTION ROLLBACK TRAN BEGIN TRAN"),
          QStringLiteral("COMMIT TRANSACTION ¦ ROLLBACK TRAN ¦ BEGIN TRAN")},
+        // a constraint's ON DELETE, unions, SET options
+        {QStringLiteral("ALTER TABLE T ADD CONSTRAINT F FOREIGN KEY (A) REFERENCES U (B) ON DELETE CASCADE DELETE FROM T"),
+         QStringLiteral("ALTER TABLE T ADD CONSTRAINT F FOREIGN KEY (A) REFERENCES U (B) ON DELETE CASCADE ¦ DELETE FROM T")},
+        {QStringLiteral("SELECT A FROM T UNION SELECT A FROM U UNION ALL SELECT 1") + CR + QStringLiteral("SELECT 2"),
+         QStringLiteral("SELECT A FROM T UNION SELECT A FROM U UNION ALL SELECT 1 ¦ SELECT 2")},
+        {QStringLiteral("SET ANSI_NULLS ON SET DATEFORMAT dmy UPDATE T SET A = 1") + CR + QStringLiteral("INSERT INTO T (A) (SELECT 1)"),
+         QStringLiteral("SET ANSI_NULLS ON ¦ SET DATEFORMAT dmy ¦ UPDATE T SET A = 1 ¦ INSERT INTO T (A) (SELECT 1)")},
         {QStringLiteral("   ") + CR + CR, QString()},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(pieces(c.sql), c.pieces) << c.sql.toStdString();
+        // Part by part, also when every line is a part of its own.
+        EXPECT_EQ(partPieces(c.sql, 64 * 1024), c.pieces) << c.sql.toStdString();
+        EXPECT_EQ(partPieces(c.sql, 8), c.pieces) << c.sql.toStdString();
+    }
 }

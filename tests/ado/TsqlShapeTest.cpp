@@ -1,6 +1,8 @@
 // The shape of a batch found again from an earlier text that differs only in
-// its string values, checked against the full scan of the new text.
+// the values of its free literals, checked against the full scan of the new
+// text.
 #include "support/QtPrinters.h"
+#include "ado/sqlite/ShapeMemo.h"
 #include "ado/tsql/TsqlShape.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,25 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"SELECT D FROM ART WHERE D = N'abc'", QStringLiteral("SELECT D FROM ART WHERE D = N'x''y z'"), true},
         // two values around a free number, which moves with them
         {"UPDATE T SET A = 'x', N = 5 WHERE K = 'k1'", QStringLiteral("UPDATE T SET A = 'a longer one', N = 5 WHERE K = 'k2'"), true},
+        // free numbers take new values of their kind, and the text moves with them
+        {"UPDATE T SET A = 'x', N = 5 WHERE K = 'k1'", QStringLiteral("UPDATE T SET A = 'x', N = 6 WHERE K = 'k1'"), true},
+        {"INSERT INTO T (A, N, M, Q) VALUES ('x', 5, 12.5, 7)",
+         QStringLiteral("INSERT INTO T (A, N, M, Q) VALUES ('yy', 123456, 0.25, 70)"), true},
+        {"INSERT INTO T (A, N) VALUES (1., 2)", QStringLiteral("INSERT INTO T (A, N) VALUES (33.75, 2)"), true},
+        {"SELECT * FROM T WHERE N = 5 AND K = 'a'", QStringLiteral("SELECT * FROM T WHERE N = 50000 AND K = 'a b'"), true},
+        // a number of the other kind, written otherwise, or read with what follows it
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 5.5 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 5.5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 5 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = -5 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 5e3 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = .5 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 1e5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 2e5 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 0x1F WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 0x2F WHERE K = 'k'"), false},
+        {"SELECT 5x FROM T WHERE K = 'a'", QStringLiteral("SELECT 0x FROM T WHERE K = 'a'"), false},
+        {"SELECT 5 FROM T WHERE K = 'a'", QStringLiteral("SELECT 5 FROM T WHERE K = 'a' AND 1 = 1"), false},
+        // a number the shape keeps (a call's argument) stays as it was
+        {"SELECT LEFT(A, 3) FROM T WHERE K = 'a'", QStringLiteral("SELECT LEFT(A, 3) FROM T WHERE K = 'b'"), true},
+        {"SELECT LEFT(A, 3) FROM T WHERE K = 'a'", QStringLiteral("SELECT LEFT(A, 4) FROM T WHERE K = 'a'"), false},
         // a new value holding quotes and words that look like the rest of the text
         {"SELECT * FROM T WHERE K = 'a' AND J = 'b'", QStringLiteral("SELECT * FROM T WHERE K = 'a'' AND J = ''b' AND J = 'b'"), true},
         {"SELECT 1 FROM T WHERE K = 'a' -- it's", QStringLiteral("SELECT 1 FROM T WHERE K = 'zz' -- it's"), true},
@@ -45,7 +66,17 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'bb'"), true},
         // values whose own kind keeps them in the text: a date, a number, empty, a flag, the probes' marks
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '31/03/2023'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '1.5'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '-12'"), false},
+        // digits only are a kind of their own, free unless they read as a date
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '123'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '123'"), true},
+        {"SELECT * FROM ART WHERE CODIGO = N'0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = N'99999999999'"), true},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = '20230331'"), false},
+        {"SELECT * FROM ART WHERE CODIGO = '0001'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ' 123'"), false},
+        {"INSERT INTO C (TC, SUC, NUM) VALUES ('VS', '0001', '00000002')",
+         QStringLiteral("INSERT INTO C (TC, SUC, NUM) VALUES ('AJP', '0002', '00000103')"), true},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = ''"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'true'"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'x") + QChar(0xE000) + QStringLiteral("'"), false},
@@ -53,7 +84,6 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1' OR 1 = 1"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1"), false},
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = "), false},
-        {"UPDATE T SET A = 'x', N = 5 WHERE K = 'k1'", QStringLiteral("UPDATE T SET A = 'x', N = 6 WHERE K = 'k1'"), false},
         {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '01/04/2023' AND K = 'a'"), false},
         {"SELECT * FROM T WHERE K = 'a' AND J = 'b'", QStringLiteral("SELECT * FROM T WHERE K = 'a' --' AND J = 'b'"), false},
         // an earlier text that was not shaped finds nothing
@@ -76,6 +106,41 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
     Shape again;
     ASSERT_TRUE(ReshapeLike(quote, quote, ShapeOf(quote), again));
     ExpectSameShape(again, ShapeOf(quote), quote);
+}
+
+} // namespace
+
+namespace {
+
+// The shapes the engine remembers give, for every text, what its own full
+// scan gives: texts that begin alike in turn, other values, other forms.
+TEST(Forma, TheRememberedShapesGiveWhatTheScanGives)
+{
+    const QStringList textos{
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000002X', 'L1', 3)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000002X', NULL, 4)"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B22'"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', 'L2', 5.5)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', NULL, 6)"),
+        QStringLiteral("INSERT INTO S (TC, ID, LOTE, N) VALUES ('VS', '000100000003X', 'L2', 7)"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'B22' OR CODIGO = 'C3'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '31/03/2023'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '0001'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = '0002'"),
+        QStringLiteral("SELECT 1 FROM T"),
+        QStringLiteral("SELECT 2 FROM T"),
+        QStringLiteral("DECLARE @x int SELECT * FROM T WHERE K = 'a'"),
+    };
+    ado::sqlite::ShapeMemo memo;
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const QString &t : textos) {
+            const Shape full = ShapeOf(t);
+            const Shape got = memo.of(t);
+            EXPECT_EQ(got.stopped, full.stopped) << t.toStdString();
+            ExpectSameShape(got, full, t);
+        }
 }
 
 } // namespace

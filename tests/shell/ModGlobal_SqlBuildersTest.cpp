@@ -85,6 +85,15 @@ TEST_F(SqlBuilders, ArmaValuesSQLAppendsToTheHeadAndEmptiesTheList)
     ArmaValuesSQL(s, gCamposSQL, true);
     EXPECT_EQ(s, QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (TC,N) VALUES ('SI',0)"));
     EXPECT_TRUE(gCamposSQL.empty());
+    // One field, none, and a list kept for the caller.
+    std::vector<CampoSQL> uno{{QStringLiteral("A"), QStringLiteral("NULL")}}, ninguno;
+    QString t = QStringLiteral("X");
+    ArmaValuesSQL(t, uno, false);
+    EXPECT_EQ(t, QStringLiteral("X(A) VALUES (NULL)"));
+    EXPECT_EQ(uno.size(), 1u);
+    QString v;
+    ArmaValuesSQL(v, ninguno, true);
+    EXPECT_EQ(v, QStringLiteral("() VALUES ()"));
 }
 
 TEST_F(SqlBuilders, ArmaCondicionAndBuscaEnArray)

@@ -1,0 +1,58 @@
+#pragma once
+// The shapes of the texts met last, found again for a text that differs from
+// one of them only in its values: a save's reads and rows, a list's few
+// statements per row, run in turn with other codes and numbers.
+#include "ado/tsql/TsqlShape.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <unordered_map>
+
+namespace ado::sqlite {
+
+class ShapeMemo {
+public:
+    tsql::Shape of(const QString &sql)
+    {
+        // Texts that may differ only in their values read the same up to
+        // their first literal; each such beginning keeps its last two texts.
+        qsizetype cut = 0;
+        while (cut < sql.size() && sql[cut] != QLatin1Char('\'') && !sql[cut].isDigit())
+            ++cut;
+        const size_t key = qHash(QStringView(sql).left(cut));
+        Pair &pair = byStart_[key];
+        tsql::Shape shape;
+        for (size_t i = 0; i < pair.size(); ++i)
+            if (tsql::ReshapeLike(sql, pair[i].text, pair[i].shape, shape)) {
+                if (i != 0)
+                    std::swap(pair[0], pair[i]);
+                return shape;
+            }
+        shape = tsql::ShapeOf(sql);
+        if (chars_ + sql.size() > kChars || byStart_.size() > kStarts) {
+            byStart_.clear();
+            chars_ = 0;
+        }
+        Pair &kept = byStart_[key];
+        chars_ += sql.size() - kept[1].text.size();
+        kept[1] = std::move(kept[0]);
+        kept[0] = {sql, shape};
+        return shape;
+    }
+
+private:
+    struct Shaped {
+        QString text;
+        tsql::Shape shape;
+    };
+    using Pair = std::array<Shaped, 2>;
+    static constexpr qsizetype kChars = 4 * 1024 * 1024;  // the texts kept, about 8 MB at most
+    static constexpr size_t kStarts = 4096;
+    std::unordered_map<size_t, Pair> byStart_;
+    qsizetype chars_ = 0;
+};
+
+} // namespace ado::sqlite
