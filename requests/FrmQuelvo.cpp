@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <array>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,13 +122,25 @@ void Fondo(QWidget *w, const QColor &fondo)
 
 // A column's width: the layout's width, widened when the list's font needs
 // more room for the caption; a hidden column stays hidden.
+// The advance of a caption in a font. The same captions are laid out on
+// every fill: each is shaped once per font (a new font measures anew).
+int AnchoTexto(const QFont &fuente, const QString &texto)
+{
+    static QHash<QFont, QHash<QString, int>> medidas;
+    QHash<QString, int> &enFuente = medidas[fuente];
+    auto it = enFuente.constFind(texto);
+    if (it == enFuente.constEnd())
+        it = enFuente.insert(texto, QFontMetrics(fuente).horizontalAdvance(texto));
+    return it.value();
+}
+
 int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
 {
     if (ancho <= 0 || titulo.isEmpty())
         return ancho;
     QFont f = lista->header()->font();
     f.setBold(true);  // the skins draw the captions bold
-    const int px = QFontMetrics(f).horizontalAdvance(titulo) + 16;
+    const int px = AnchoTexto(f, titulo) + 16;
     return std::max(ancho, vb::PixelsToTwipsX(px));
 }
 
@@ -185,7 +198,7 @@ template <size_t N>
 void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera)
 {
     lista->ClearItems();
-    lista->ClearColumns();
+    std::vector<ListView::ColumnLayout> disposicion(N);
     for (size_t i = 0; i < N; ++i) {
         const QString titulo = QString::fromUtf8(columnas[i].titulo);
         int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
@@ -193,12 +206,12 @@ void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera
             // The first column holds the check box and, beside it, the row's
             // mark (the printed request's "*"): both shown whole.
             const int caja = lista->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lista);
-            const int px = caja + QFontMetrics(lista->font()).horizontalAdvance(QStringLiteral("*")) + 24;
+            const int px = caja + AnchoTexto(lista->font(), QStringLiteral("*")) + 24;
             ancho = std::max(ancho, vb::PixelsToTwipsX(px));
         }
-        ColumnHeader *h = lista->AddColumn(titulo, AnchoColumna(lista, titulo, ancho));
-        h->SetTag(QString::fromUtf8(columnas[i].tipo));
+        disposicion[i] = {titulo, AnchoColumna(lista, titulo, ancho), QString::fromUtf8(columnas[i].tipo)};
     }
+    lista->SetColumns(disposicion);
 }
 
 // A width in twips that holds the text of the widget whole.

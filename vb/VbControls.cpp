@@ -762,6 +762,27 @@ void ListView::ClearColumns()
     syncHeaders();
 }
 
+void ListView::SetColumns(const std::vector<ColumnLayout> &columns)
+{
+    bool same = headers_.size() == columns.size() && !header()->sectionsMoved();
+    for (size_t i = 0; same && i < columns.size(); ++i)
+        same = headerItem()->text(int(i)) == columns[i].text && !header()->isSectionHidden(int(i));
+    if (!same) {
+        ClearColumns();
+        for (const ColumnLayout &c : columns)
+            AddColumn(c.text, c.widthTwips)->SetTag(c.tag);
+        return;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        ColumnHeader &h = *headers_[i];
+        h.key_.clear();
+        h.tag_ = columns[i].tag;
+        if (h.alignment_ != 0)
+            h.SetAlignment(0);
+        h.SetWidth(columns[i].widthTwips);
+    }
+}
+
 void ListView::syncHeaders()
 {
     setColumnCount(std::max<int>(1, int(headers_.size())));

@@ -398,6 +398,18 @@ public:
     ColumnHeader *AddColumn(const QString &text, int widthTwips = 1440, int alignment = 0,
                             const QString &key = QString());
     void ClearColumns();
+    // One column of a layout set whole (SetColumns).
+    struct ColumnLayout {
+        QString text;
+        int widthTwips = 1440;
+        QString tag;
+    };
+    // Replaces the columns by `columns` (left aligned, without key), as
+    // ClearColumns and AddColumn for each would. When the columns already hold
+    // these captions in this order and in their own places, their header
+    // sections stay: only widths, tags, keys and alignment are set again, so
+    // the header is not measured anew on every fill of the same layout.
+    void SetColumns(const std::vector<ColumnLayout> &columns);
 
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);

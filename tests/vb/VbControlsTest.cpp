@@ -432,3 +432,45 @@ TEST(VbControls, MaxLengthTextWidthAndPanels)
     EXPECT_THROW(bar.PanelAt(3), vb::Error);
     EXPECT_THROW(bar.PanelAt(0), vb::Error);
 }
+
+TEST(ListView, SetColumnsLaysOutAsClearAndAddDoWhetherOrNotTheSectionsStay)
+{
+    ListView lv;
+    const std::vector<ListView::ColumnLayout> articulos = {
+        {QString(), 600, QString()}, {"Código", 1500, "STRING"}, {"Cantidad", 1200, "NUMBER"}};
+    lv.SetColumns(articulos);
+    ASSERT_EQ(lv.ColumnCount(), 3);
+    // What a fill or the operator changed in between is laid out again.
+    lv.Column(2)->SetWidth(4000);
+    lv.Column(2)->SetTag("X");
+    lv.Column(3)->SetAlignment(1);
+    lv.SetColumns(articulos);
+    ASSERT_EQ(lv.ColumnCount(), 3);
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(lv.Column(c)->Text(), articulos[size_t(c - 1)].text) << c;
+        EXPECT_NEAR(lv.Column(c)->Width(), articulos[size_t(c - 1)].widthTwips, 15) << c;
+        EXPECT_EQ(lv.Column(c)->Tag(), articulos[size_t(c - 1)].tag) << c;
+        EXPECT_EQ(lv.Column(c)->Alignment(), 0) << c;
+        EXPECT_EQ(lv.Column(c)->Key(), "") << c;
+    }
+    // A row added after the layout is no longer aligned to the right.
+    lv.Add(-1, QString(), QString(), {"A1", "7"});
+    EXPECT_FALSE(lv.Items().front()->textAlignment(2) & Qt::AlignRight);
+
+    // A column the operator dragged elsewhere is back in its place.
+    lv.header()->moveSection(2, 1);
+    ASSERT_EQ(lv.Column(3)->Position(), 2);
+    lv.ClearItems();
+    lv.SetColumns(articulos);
+    EXPECT_EQ(lv.Column(2)->Position(), 2);
+    EXPECT_EQ(lv.Column(3)->Position(), 3);
+
+    // Another layout replaces the columns whole.
+    const std::vector<ListView::ColumnLayout> otra = {{QString(), 0, QString()}, {"Usuario", 2000, "STRING"}};
+    lv.SetColumns(otra);
+    ASSERT_EQ(lv.ColumnCount(), 2);
+    EXPECT_EQ(lv.columnCount(), 2);
+    EXPECT_EQ(lv.Column(2)->Text(), "Usuario");
+    EXPECT_EQ(lv.Column(2)->Tag(), "STRING");
+    EXPECT_EQ(lv.Column(1)->Width(), 0);
+}
