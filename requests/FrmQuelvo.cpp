@@ -998,41 +998,49 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     // The figures repeat from row to row: each value is formatted once per fill.
     QHash<double, QString> formateadas;
+    // The rows read go into the list together when the fill ends, or fails.
+    std::vector<QStringList> filas;
     if (Abierto(rs)) {
-        while (!rs.EOF_()) {
-            // Each figure query fits the code to 25 itself: fitting it here as well
-            // would double a quote in the code twice and find nothing.
-            const QString codigo = ValorCampo(rs, QStringLiteral("IdArticulo"));
-            const QString cantidad = ValorCampo(rs, QStringLiteral("Cantidad"));
-            QString unidad = ValorCampo(rs, QStringLiteral("UniMed"));
-            QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
-            const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
-            const double reserva = Stock::ControStockPnlReseva(codigo);
-            const double pendiente = PedidoEnOtrasOC(codigo);
-            const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
-            auto cifra = [&formateadas](double v) {
-                auto it = formateadas.constFind(v);
-                if (it == formateadas.constEnd())
-                    it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
-                return it.value();
-            };
+        try {
+            while (!rs.EOF_()) {
+                // Each figure query fits the code to 25 itself: fitting it here as well
+                // would double a quote in the code twice and find nothing.
+                const QString codigo = ValorCampo(rs, QStringLiteral("IdArticulo"));
+                const QString cantidad = ValorCampo(rs, QStringLiteral("Cantidad"));
+                QString unidad = ValorCampo(rs, QStringLiteral("UniMed"));
+                QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
+                const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
+                const double reserva = Stock::ControStockPnlReseva(codigo);
+                const double pendiente = PedidoEnOtrasOC(codigo);
+                const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
+                auto cifra = [&formateadas](double v) {
+                    auto it = formateadas.constFind(v);
+                    if (it == formateadas.constEnd())
+                        it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
+                    return it.value();
+                };
 
-            const QStringList valores = {vb::Trim(ValorCampo(rs, QStringLiteral("IdArticulo"))),
-                                         ValorCampo(rs, QStringLiteral("Descripcion")),
-                                         ValorCampo(rs, QStringLiteral("Marca")),
-                                         ValorCampo(rs, QStringLiteral("Presentacion")),
-                                         cantidad,
-                                         cifra(stock),
-                                         cifra(reserva),
-                                         cifra(pendiente),
-                                         cifra(diferencia),
-                                         ValorCampo(rs, QStringLiteral("UniMed")),
-                                         ValorCampo(rs, QStringLiteral("TcOrigen")),
-                                         ValorCampo(rs, QStringLiteral("cpteorigen")),
-                                         ValorCampo(rs, QStringLiteral("Observaciones"))};
-            Lista->Add(-1, QString(), QString(), valores);
-            rs.MoveNext();
+                filas.push_back({QString(),
+                                 vb::Trim(codigo),
+                                 ValorCampo(rs, QStringLiteral("Descripcion")),
+                                 ValorCampo(rs, QStringLiteral("Marca")),
+                                 ValorCampo(rs, QStringLiteral("Presentacion")),
+                                 cantidad,
+                                 cifra(stock),
+                                 cifra(reserva),
+                                 cifra(pendiente),
+                                 cifra(diferencia),
+                                 ValorCampo(rs, QStringLiteral("UniMed")),
+                                 ValorCampo(rs, QStringLiteral("TcOrigen")),
+                                 ValorCampo(rs, QStringLiteral("cpteorigen")),
+                                 ValorCampo(rs, QStringLiteral("Observaciones"))});
+                rs.MoveNext();
+            }
+        } catch (...) {
+            Lista->AddRows(filas);
+            throw;
         }
+        Lista->AddRows(filas);
     }
     gBaseDatos().CierraRecordset(rs);
     MantieneOrden(Lista);

@@ -372,11 +372,18 @@ private:
     // values changed (a list's rows run a few statements in turn).
     tsql::Shape shapeOf(const QString &sql)
     {
+        // Statements that come in turn are met in the order they were shaped:
+        // the text after the one that matched last is tried first.
         tsql::Shape shape;
-        for (const Shaped &last : lastShaped_)
-            if (tsql::ReshapeLike(sql, last.text, last.shape, shape))
+        for (size_t k = 1; k <= lastShaped_.size(); ++k) {
+            const size_t at = (lastMatched_ + k) % lastShaped_.size();
+            if (tsql::ReshapeLike(sql, lastShaped_[at].text, lastShaped_[at].shape, shape)) {
+                lastMatched_ = at;
                 return shape;
+            }
+        }
         shape = tsql::ShapeOf(sql);
+        lastMatched_ = nextShaped_;
         Shaped &slot = lastShaped_[nextShaped_];
         nextShaped_ = (nextShaped_ + 1) % lastShaped_.size();
         slot.text = sql;
@@ -389,6 +396,7 @@ private:
     };
     std::array<Shaped, 4> lastShaped_;
     size_t nextShaped_ = 0;
+    size_t lastMatched_ = lastShaped_.size() - 1;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
                                             std::vector<bool> &unused);

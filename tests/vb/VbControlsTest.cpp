@@ -474,3 +474,51 @@ TEST(ListView, SetColumnsLaysOutAsClearAndAddDoWhetherOrNotTheSectionsStay)
     EXPECT_EQ(lv.Column(2)->Tag(), "STRING");
     EXPECT_EQ(lv.Column(1)->Width(), 0);
 }
+
+// Rows added together are what one Add each would give: texts, alignment,
+// unchecked boxes without a check event, their sorted places in a sorted
+// list, and a refused row leaves the rows before it in the list.
+TEST(ListView, AddRowsGivesWhatOneAddEachGives)
+{
+    auto armar = [](ListView &lv) {
+        lv.SetCheckboxes(true);
+        lv.AddColumn(QString(), 300);
+        lv.AddColumn("Código", 1200);
+        lv.AddColumn("Cantidad", 1000, 1);
+    };
+    const std::vector<QStringList> filas = {{"", "B2", "7"}, {"*", "A1", "10"}, {"", "C3", ""}};
+    for (bool ordenada : {false, true}) {
+        ListView una, juntas;
+        armar(una);
+        armar(juntas);
+        for (ListView *lv : {&una, &juntas}) {
+            lv->SetSortKey(1);
+            lv->SetSorted(ordenada);
+        }
+        int checks = 0;
+        QObject::connect(&juntas, &ListView::ItemCheck, [&](ListItem *) { ++checks; });
+        for (const QStringList &f : filas)
+            una.Add(-1, QString(), f[0], f.mid(1));
+        juntas.AddRows(filas);
+        EXPECT_EQ(checks, 0);
+        ASSERT_EQ(juntas.Count(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            ListItem *a = una.Item(i), *b = juntas.Item(i);
+            EXPECT_EQ(b->Text(), a->Text()) << ordenada << i;
+            EXPECT_EQ(b->SubItems(1), a->SubItems(1)) << ordenada << i;
+            EXPECT_EQ(b->SubItems(2), a->SubItems(2)) << ordenada << i;
+            EXPECT_EQ(b->checkState(0), Qt::Unchecked);
+            EXPECT_FALSE(b->Checked());
+            EXPECT_EQ(b->Key(), "");
+            EXPECT_EQ(b->textAlignment(2), a->textAlignment(2));
+            EXPECT_TRUE(b->textAlignment(2) & Qt::AlignRight);
+        }
+        EXPECT_EQ(juntas.Item(1)->SubItems(1), ordenada ? "A1" : "B2");
+    }
+
+    ListView lv;
+    armar(lv);
+    EXPECT_THROW(lv.AddRows({{"", "A1", "1"}, {"", "B2", "2", "sobra"}, {"", "C3", "3"}}), vb::Error);
+    ASSERT_EQ(lv.Count(), 1);
+    EXPECT_EQ(lv.Item(1)->SubItems(1), "A1");
+}
