@@ -1405,6 +1405,10 @@ double Round(double v, int decimals)
         throw Error(ErrInvalidCall, QStringLiteral("Llamada a procedimiento o argumento no válidos"));
     if (!std::isfinite(v) || v == 0.0)
         return v;
+    // A whole number that 15 digits hold exactly is its own rounding: the
+    // common figure skips the decimal expansion.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v))
+        return v;
     return DoubleFromDec(RoundDec(DecFromDouble(v), decimals, Rounding::HalfEven));
 }
 
