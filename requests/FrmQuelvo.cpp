@@ -1000,14 +1000,25 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     QHash<double, QString> formateadas;
     // The rows read go into the list together when the fill ends, or fails.
     std::vector<QStringList> filas;
-    if (Abierto(rs)) {
+    if (Abierto(rs) && !rs.EOF_()) {
+        // Each field is found by its name once: its value follows the current row.
+        const ado::Fields &campos = rs.Fields();
+        const ado::Field &idArticulo = campos.Item(QStringLiteral("IdArticulo"));
+        const ado::Field &cantidadPedida = campos.Item(QStringLiteral("Cantidad"));
+        const ado::Field &uniMed = campos.Item(QStringLiteral("UniMed"));
+        const ado::Field &descripcion = campos.Item(QStringLiteral("Descripcion"));
+        const ado::Field &marca = campos.Item(QStringLiteral("Marca"));
+        const ado::Field &presentacion = campos.Item(QStringLiteral("Presentacion"));
+        const ado::Field &tcOrigen = campos.Item(QStringLiteral("TcOrigen"));
+        const ado::Field &cpteOrigen = campos.Item(QStringLiteral("cpteorigen"));
+        const ado::Field &observaciones = campos.Item(QStringLiteral("Observaciones"));
         try {
             while (!rs.EOF_()) {
                 // Each figure query fits the code to 25 itself: fitting it here as well
                 // would double a quote in the code twice and find nothing.
-                const QString codigo = ValorCampo(rs, QStringLiteral("IdArticulo"));
-                const QString cantidad = ValorCampo(rs, QStringLiteral("Cantidad"));
-                QString unidad = ValorCampo(rs, QStringLiteral("UniMed"));
+                const QString codigo = fn.ValorCampo(idArticulo);
+                const QString cantidad = fn.ValorCampo(cantidadPedida);
+                QString unidad = fn.ValorCampo(uniMed);
                 QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
                 const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
                 const double reserva = Stock::ControStockPnlReseva(codigo);
@@ -1022,18 +1033,18 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
 
                 filas.push_back({QString(),
                                  vb::Trim(codigo),
-                                 ValorCampo(rs, QStringLiteral("Descripcion")),
-                                 ValorCampo(rs, QStringLiteral("Marca")),
-                                 ValorCampo(rs, QStringLiteral("Presentacion")),
+                                 fn.ValorCampo(descripcion),
+                                 fn.ValorCampo(marca),
+                                 fn.ValorCampo(presentacion),
                                  cantidad,
                                  cifra(stock),
                                  cifra(reserva),
                                  cifra(pendiente),
                                  cifra(diferencia),
-                                 ValorCampo(rs, QStringLiteral("UniMed")),
-                                 ValorCampo(rs, QStringLiteral("TcOrigen")),
-                                 ValorCampo(rs, QStringLiteral("cpteorigen")),
-                                 ValorCampo(rs, QStringLiteral("Observaciones"))});
+                                 fn.ValorCampo(uniMed),
+                                 fn.ValorCampo(tcOrigen),
+                                 fn.ValorCampo(cpteOrigen),
+                                 fn.ValorCampo(observaciones)});
                 rs.MoveNext();
             }
         } catch (...) {
