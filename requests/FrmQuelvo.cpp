@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <array>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,13 +122,25 @@ void Fondo(QWidget *w, const QColor &fondo)
 
 // A column's width: the layout's width, widened when the list's font needs
 // more room for the caption; a hidden column stays hidden.
+// The advance of a caption in a font. The same captions are laid out on
+// every fill: each is shaped once per font (a new font measures anew).
+int AnchoTexto(const QFont &fuente, const QString &texto)
+{
+    static QHash<QFont, QHash<QString, int>> medidas;
+    QHash<QString, int> &enFuente = medidas[fuente];
+    auto it = enFuente.constFind(texto);
+    if (it == enFuente.constEnd())
+        it = enFuente.insert(texto, QFontMetrics(fuente).horizontalAdvance(texto));
+    return it.value();
+}
+
 int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
 {
     if (ancho <= 0 || titulo.isEmpty())
         return ancho;
     QFont f = lista->header()->font();
     f.setBold(true);  // the skins draw the captions bold
-    const int px = QFontMetrics(f).horizontalAdvance(titulo) + 16;
+    const int px = AnchoTexto(f, titulo) + 16;
     return std::max(ancho, vb::PixelsToTwipsX(px));
 }
 
@@ -185,7 +198,7 @@ template <size_t N>
 void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera)
 {
     lista->ClearItems();
-    lista->ClearColumns();
+    std::vector<ListView::ColumnLayout> disposicion(N);
     for (size_t i = 0; i < N; ++i) {
         const QString titulo = QString::fromUtf8(columnas[i].titulo);
         int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
@@ -193,12 +206,12 @@ void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera
             // The first column holds the check box and, beside it, the row's
             // mark (the printed request's "*"): both shown whole.
             const int caja = lista->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lista);
-            const int px = caja + QFontMetrics(lista->font()).horizontalAdvance(QStringLiteral("*")) + 24;
+            const int px = caja + AnchoTexto(lista->font(), QStringLiteral("*")) + 24;
             ancho = std::max(ancho, vb::PixelsToTwipsX(px));
         }
-        ColumnHeader *h = lista->AddColumn(titulo, AnchoColumna(lista, titulo, ancho));
-        h->SetTag(QString::fromUtf8(columnas[i].tipo));
+        disposicion[i] = {titulo, AnchoColumna(lista, titulo, ancho), QString::fromUtf8(columnas[i].tipo)};
     }
+    lista->SetColumns(disposicion);
 }
 
 // A width in twips that holds the text of the widget whole.
@@ -985,41 +998,60 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     // The figures repeat from row to row: each value is formatted once per fill.
     QHash<double, QString> formateadas;
-    if (Abierto(rs)) {
-        while (!rs.EOF_()) {
-            // Each figure query fits the code to 25 itself: fitting it here as well
-            // would double a quote in the code twice and find nothing.
-            const QString codigo = ValorCampo(rs, QStringLiteral("IdArticulo"));
-            const QString cantidad = ValorCampo(rs, QStringLiteral("Cantidad"));
-            QString unidad = ValorCampo(rs, QStringLiteral("UniMed"));
-            QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
-            const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
-            const double reserva = Stock::ControStockPnlReseva(codigo);
-            const double pendiente = PedidoEnOtrasOC(codigo);
-            const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
-            auto cifra = [&formateadas](double v) {
-                auto it = formateadas.constFind(v);
-                if (it == formateadas.constEnd())
-                    it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
-                return it.value();
-            };
+    // The rows read go into the list together when the fill ends, or fails.
+    std::vector<QStringList> filas;
+    if (Abierto(rs) && !rs.EOF_()) {
+        // Each field is found by its name once: its value follows the current row.
+        const ado::Fields &campos = rs.Fields();
+        const ado::Field &idArticulo = campos.Item(QStringLiteral("IdArticulo"));
+        const ado::Field &cantidadPedida = campos.Item(QStringLiteral("Cantidad"));
+        const ado::Field &uniMed = campos.Item(QStringLiteral("UniMed"));
+        const ado::Field &descripcion = campos.Item(QStringLiteral("Descripcion"));
+        const ado::Field &marca = campos.Item(QStringLiteral("Marca"));
+        const ado::Field &presentacion = campos.Item(QStringLiteral("Presentacion"));
+        const ado::Field &tcOrigen = campos.Item(QStringLiteral("TcOrigen"));
+        const ado::Field &cpteOrigen = campos.Item(QStringLiteral("cpteorigen"));
+        const ado::Field &observaciones = campos.Item(QStringLiteral("Observaciones"));
+        try {
+            while (!rs.EOF_()) {
+                // Each figure query fits the code to 25 itself: fitting it here as well
+                // would double a quote in the code twice and find nothing.
+                const QString codigo = fn.ValorCampo(idArticulo);
+                const QString cantidad = fn.ValorCampo(cantidadPedida);
+                QString unidad = fn.ValorCampo(uniMed);
+                QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
+                const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
+                const double reserva = Stock::ControStockPnlReseva(codigo);
+                const double pendiente = PedidoEnOtrasOC(codigo);
+                const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
+                auto cifra = [&formateadas](double v) {
+                    auto it = formateadas.constFind(v);
+                    if (it == formateadas.constEnd())
+                        it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
+                    return it.value();
+                };
 
-            const QStringList valores = {vb::Trim(ValorCampo(rs, QStringLiteral("IdArticulo"))),
-                                         ValorCampo(rs, QStringLiteral("Descripcion")),
-                                         ValorCampo(rs, QStringLiteral("Marca")),
-                                         ValorCampo(rs, QStringLiteral("Presentacion")),
-                                         cantidad,
-                                         cifra(stock),
-                                         cifra(reserva),
-                                         cifra(pendiente),
-                                         cifra(diferencia),
-                                         ValorCampo(rs, QStringLiteral("UniMed")),
-                                         ValorCampo(rs, QStringLiteral("TcOrigen")),
-                                         ValorCampo(rs, QStringLiteral("cpteorigen")),
-                                         ValorCampo(rs, QStringLiteral("Observaciones"))};
-            Lista->Add(-1, QString(), QString(), valores);
-            rs.MoveNext();
+                filas.push_back({QString(),
+                                 vb::Trim(codigo),
+                                 fn.ValorCampo(descripcion),
+                                 fn.ValorCampo(marca),
+                                 fn.ValorCampo(presentacion),
+                                 cantidad,
+                                 cifra(stock),
+                                 cifra(reserva),
+                                 cifra(pendiente),
+                                 cifra(diferencia),
+                                 fn.ValorCampo(uniMed),
+                                 fn.ValorCampo(tcOrigen),
+                                 fn.ValorCampo(cpteOrigen),
+                                 fn.ValorCampo(observaciones)});
+                rs.MoveNext();
+            }
+        } catch (...) {
+            Lista->AddRows(filas);
+            throw;
         }
+        Lista->AddRows(filas);
     }
     gBaseDatos().CierraRecordset(rs);
     MantieneOrden(Lista);

@@ -737,6 +737,23 @@ ListItem *ListView::Add(int index, const QString &key, const QString &text)
     return Add(index, key, text, QStringList());
 }
 
+ListItem *ListView::newItem(const QString &key, const QString &text, const QStringList &subItems, qsizetype first)
+{
+    auto *it = new ListItem;
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    it->setText(0, text);
+    for (qsizetype c = first; c < subItems.size(); ++c)
+        it->setText(int(c - first + 1), subItems[c]);
+    it->setData(0, ListItem::KeyRole, key);
+    it->setData(0, ListItem::CheckedRole, false);
+    for (size_t c = 0; c < headers_.size(); ++c)
+        if (headers_[c]->alignment_ != 0)
+            it->setTextAlignment(int(c), (headers_[c]->alignment_ == 1 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+    if (checkboxes_)
+        it->setCheckState(0, Qt::Unchecked);
+    return it;
+}
+
 ListItem *ListView::Add(int index, const QString &key, const QString &text, const QStringList &subItems)
 {
     if (subItems.size() >= std::max(1, ColumnCount()))
@@ -745,25 +762,41 @@ ListItem *ListView::Add(int index, const QString &key, const QString &text, cons
         throw Error(35602, QStringLiteral("Key is not unique in collection"));
     if (index > topLevelItemCount() + 1)
         throw Error(35600, QStringLiteral("Index out of bounds"));
-    auto *it = new ListItem;
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
-    it->setText(0, text);
-    for (int c = 0; c < subItems.size(); ++c)
-        it->setText(c + 1, subItems[c]);
-    it->setData(0, ListItem::KeyRole, key);
-    it->setData(0, ListItem::CheckedRole, false);
-    for (size_t c = 0; c < headers_.size(); ++c)
-        if (headers_[c]->alignment_ != 0)
-            it->setTextAlignment(int(c), (headers_[c]->alignment_ == 1 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
+    ListItem *it = newItem(key, text, subItems);
     settingCheck_ = true;
-    if (checkboxes_)
-        it->setCheckState(0, Qt::Unchecked);
     int place = index > 0 ? index - 1 : topLevelItemCount();
     if (sorted_ && index <= 0)
         place = sortedPlace(it);
     insertTopLevelItem(place, it);
     settingCheck_ = false;
     return it;
+}
+
+void ListView::AddRows(const std::vector<QStringList> &rows)
+{
+    if (sorted_) {
+        for (const QStringList &r : rows)
+            Add(-1, QString(), r.value(0), r.mid(1));
+        return;
+    }
+    QList<QTreeWidgetItem *> items;
+    items.reserve(qsizetype(rows.size()));
+    try {
+        for (const QStringList &r : rows) {
+            if (r.size() - 1 >= std::max(1, ColumnCount()))
+                throw Error(380, QStringLiteral("Invalid property value"));
+            items << newItem(QString(), r.value(0), r, 1);
+        }
+    } catch (...) {
+        // The rows before the refused one are in the list, as one Add each would leave them.
+        settingCheck_ = true;
+        addTopLevelItems(items);
+        settingCheck_ = false;
+        throw;
+    }
+    settingCheck_ = true;
+    addTopLevelItems(items);
+    settingCheck_ = false;
 }
 
 void ListView::Remove(int index) { delete Item(index); }
@@ -803,6 +836,27 @@ void ListView::ClearColumns()
 {
     headers_.clear();
     syncHeaders();
+}
+
+void ListView::SetColumns(const std::vector<ColumnLayout> &columns)
+{
+    bool same = headers_.size() == columns.size() && !header()->sectionsMoved();
+    for (size_t i = 0; same && i < columns.size(); ++i)
+        same = headerItem()->text(int(i)) == columns[i].text && !header()->isSectionHidden(int(i));
+    if (!same) {
+        ClearColumns();
+        for (const ColumnLayout &c : columns)
+            AddColumn(c.text, c.widthTwips)->SetTag(c.tag);
+        return;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        ColumnHeader &h = *headers_[i];
+        h.key_.clear();
+        h.tag_ = columns[i].tag;
+        if (h.alignment_ != 0)
+            h.SetAlignment(0);
+        h.SetWidth(columns[i].widthTwips);
+    }
 }
 
 void ListView::syncHeaders()

@@ -405,6 +405,10 @@ public:
     // The same, with the row's sub-items (columns 1 on) given at once: a list
     // filled row by row this way repaints and re-sorts nothing per cell.
     ListItem *Add(int index, const QString &key, const QString &text, const QStringList &subItems);
+    // Rows without key added at the end, each its text (column 0) followed by
+    // its sub-items, as Add(-1, "", text, sub-items) for each would; an
+    // unsorted list takes them in one insertion instead of one per row.
+    void AddRows(const std::vector<QStringList> &rows);
     void Remove(int index);
     void ClearItems();
     std::vector<ListItem *> Items() const;
@@ -416,6 +420,18 @@ public:
     ColumnHeader *AddColumn(const QString &text, int widthTwips = 1440, int alignment = 0,
                             const QString &key = QString());
     void ClearColumns();
+    // One column of a layout set whole (SetColumns).
+    struct ColumnLayout {
+        QString text;
+        int widthTwips = 1440;
+        QString tag;
+    };
+    // Replaces the columns by `columns` (left aligned, without key), as
+    // ClearColumns and AddColumn for each would. When the columns already hold
+    // these captions in this order and in their own places, their header
+    // sections stay: only widths, tags, keys and alignment are set again, so
+    // the header is not measured anew on every fill of the same layout.
+    void SetColumns(const std::vector<ColumnLayout> &columns);
 
     ListItem *SelectedItem() const;
     void SetSelectedItem(ListItem *item);
@@ -457,6 +473,8 @@ private:
     friend class ColumnHeader;
     void syncHeaders();
     int sortedPlace(ListItem *item) const;
+    // A row as Add makes it, not yet in the list.
+    ListItem *newItem(const QString &key, const QString &text, const QStringList &subItems, qsizetype first = 0);
     std::vector<std::unique_ptr<ColumnHeader>> headers_;
     bool checkboxes_ = false;
     bool gridLines_ = false;

@@ -151,6 +151,7 @@ void SqliteEngine::close()
     stmts_.clear();
     batches_.clear();
     shapes_.clear();
+    lastKnown_ = {};
     catalog_.reset();
     if (schemaVersion_) {
         sqlite3_finalize(schemaVersion_);
@@ -300,6 +301,7 @@ void SqliteEngine::noticeSchemaChanges(ado::Errors &errors)
             catalog_->clear();
             batches_.clear();
             shapes_.clear();
+            lastKnown_ = {};
             rewritten_.clear();
             viewBases_.clear();
             editTables_.clear();

@@ -346,14 +346,27 @@ private:
                          std::optional<tsql::ParseError> &error);
     std::shared_ptr<const Shared> knownShared(const tsql::Shape &shape) const
     {
+        // The last translations found: a list's rows run a few shapes in turn,
+        // and their long keys are compared rather than hashed. A translation
+        // dropped from shapes_ (a schema change, the cache's bound) is gone
+        // from here with it.
+        for (const auto &[key, known] : lastKnown_)
+            if (key.size() == shape.key.size() && key == shape.key)
+                if (auto v = known.lock(); v && v->fits(shape))
+                    return v;
         auto it = shapes_.find(shape.key);
         if (it == shapes_.end())
             return nullptr;
         for (const auto &v : it->second.list)
-            if (v->fits(shape))
+            if (v->fits(shape)) {
+                lastKnown_[nextKnown_] = {shape.key, v};
+                nextKnown_ = (nextKnown_ + 1) % lastKnown_.size();
                 return v;
+            }
         return nullptr;
     }
+    mutable std::array<std::pair<QString, std::weak_ptr<const Shared>>, 4> lastKnown_;
+    mutable size_t nextKnown_ = 0;
     bool shareShapes_ = qEnvironmentVariable("PANOL_SIN_PARAMETROS") != QLatin1String("1");
     std::shared_ptr<const Shared> shared(const QString &sql, const tsql::Shape &shape, bool eager = true);
     QSet<size_t> seenOnce_;  // shapes a long batch met once, by hash

@@ -6,6 +6,7 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
 #include <list>
 #include <unordered_map>
@@ -26,32 +27,40 @@ public:
     bool contains(const QString &sql) const { return map_.find(sql) != map_.end(); }
     sqlite3_stmt *take(const QString &sql)
     {
-        auto it = map_.find(sql);
-        if (it == map_.end() || it->second.lent)
+        Node *node = recent(sql);
+        if (!node) {
+            auto it = map_.find(sql);
+            if (it == map_.end())
+                return nullptr;
+            node = &*it;
+            remember(node);
+        }
+        if (node->second.lent)
             return nullptr;
-        it->second.lent = true;
-        return it->second.st;
+        node->second.lent = true;
+        return node->second.st;
     }
     void give(const QString &sql, sqlite3_stmt *st)
     {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
+        if (Node *node = recent(sql)) {
+            giveBack(*node, st);
+            return;
+        }
         if (auto it = map_.find(sql); it != map_.end()) {
-            if (it->second.st != st) {
-                finalize(st);  // the cache keeps one of each text
-                return;
-            }
-            it->second.lent = false;
-            order_.splice(order_.begin(), order_, it->second.at);
+            remember(&*it);
+            giveBack(*it, st);
             return;
         }
         order_.push_front(sql);
-        map_.emplace(sql, Entry{st, order_.begin(), false});
+        remember(&*map_.emplace(sql, Entry{st, order_.begin(), false}).first);
         for (auto at = order_.end(); map_.size() > kMax && at != order_.begin();) {
             --at;
             auto old = map_.find(*at);
             if (old->second.lent)
                 continue;
+            forget(&*old);
             finalize(old->second.st);
             map_.erase(old);
             at = order_.erase(at);
@@ -64,6 +73,7 @@ public:
                 ++it;  // still in use: it comes back through give()
                 continue;
             }
+            forget(&*it);
             sqlite3_finalize(it->second.st);
             order_.erase(it->second.at);
             it = map_.erase(it);
@@ -87,22 +97,60 @@ public:
     }
 
 private:
+    struct Entry {
+        sqlite3_stmt *st;
+        std::list<QString>::iterator at;  // in order_, most recently given first
+        bool lent;
+    };
+    using Node = std::pair<const QString, Entry>;
+
     void finalize(sqlite3_stmt *st)
     {
         columns_.erase(st);
         sqlite3_finalize(st);
     }
+    void giveBack(Node &node, sqlite3_stmt *st)
+    {
+        if (node.second.st != st) {
+            finalize(st);  // the cache keeps one of each text
+            return;
+        }
+        node.second.lent = false;
+        order_.splice(order_.begin(), order_, node.second.at);
+    }
+    // The entries last taken or given, found by the text's own storage: a
+    // statement of a shared translation comes with the very text the cache
+    // keeps (one buffer, which cannot change while both hold it), so a list
+    // whose rows run a few statements in turn hashes none of their long texts.
+    // Any other text is looked up by its value.
+    Node *recent(const QString &sql) const
+    {
+        if (sql.isEmpty())
+            return nullptr;
+        for (Node *n : recent_)
+            if (n && n->first.constData() == sql.constData() && n->first.size() == sql.size())
+                return n;
+        return nullptr;
+    }
+    void remember(Node *n)
+    {
+        recent_[nextRecent_] = n;
+        nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    }
+    void forget(const Node *n)
+    {
+        for (Node *&r : recent_)
+            if (r == n)
+                r = nullptr;
+    }
+    std::array<Node *, 8> recent_{};
+    size_t nextRecent_ = 0;
     struct KnownColumns {
         int compiles = 0;  // the statement's recompile count when they were read
         std::vector<Column> columns;
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;
-    struct Entry {
-        sqlite3_stmt *st;
-        std::list<QString>::iterator at;  // in order_, most recently given first
-        bool lent;
-    };
     std::list<QString> order_;
     std::unordered_map<QString, Entry> map_;
 };

@@ -332,3 +332,45 @@ TEST_F(Parametros, ALongBatchWithAnUnknownColumnRunsNothing)
 }
 
 } // namespace
+
+// A list's rows run a few statements in turn, each found again by its shape
+// and its compiled statement without rehashing their texts. Whatever the
+// layer remembered of them gives way when the statement cache turns over and
+// when another connection changes the schema: every call reads what a fresh
+// connection reads.
+TEST_F(Parametros, StatementsRunInTurnReadWhatAFreshConnectionReads)
+{
+    auto cnn = db_->Open();
+    const QStringList turno = {QStringLiteral("SELECT DESCRIPCION FROM ART WHERE CODIGO = '$C'"),
+                               QStringLiteral("SELECT CODIGO FROM ART WHERE SUC = $N"),
+                               QStringLiteral("SELECT sum(CANTIDAD) AS S FROM ART WHERE CODIGO <> '$C'")};
+    const char *codigos[] = {"A1", "B2", "C3", "a1", "ZZ"};
+    auto vuelta = [&](const char *etapa) {
+        for (int i = 0; i < 10; ++i)
+            for (const QString &forma : turno) {
+                const QString sql = QString(forma)
+                                        .replace(QStringLiteral("$C"), QLatin1String(codigos[i % 5]))
+                                        .replace(QStringLiteral("$N"), QString::number(i % 4));
+                auto fresca = db_->Open();
+                cnn->Errors().Clear();
+                EXPECT_EQ(Transcripcion(*cnn, sql).toStdString(), Transcripcion(*fresca, sql).toStdString())
+                    << etapa << ": " << sql.toStdString();
+            }
+    };
+    vuelta("first");
+    // More texts than the statement cache keeps: the turn's statements leave it.
+    for (int i = 0; i < 300; ++i)
+        cnn->Execute(QStringLiteral("SELECT CODIGO AS C%1 FROM ART WHERE CODIGO = 'A1'").arg(i));
+    vuelta("after the cache turned over");
+    // Another connection makes SUC a number and changes the rows.
+    auto otra = db_->Open();
+    otra->Execute(QStringLiteral("DROP TABLE ART"));
+    otra->Execute(QStringLiteral("CREATE TABLE ART (ID integer PRIMARY KEY, SUC int, CODIGO varchar(10) COLLATE SUITE, "
+                                 "CANTIDAD float, DESCRIPCION varchar(30) COLLATE SUITE)"));
+    otra->Execute(QStringLiteral("INSERT INTO ART (ID, SUC, CODIGO, CANTIDAD, DESCRIPCION) VALUES "
+                                 "(1, 1, 'A1', 4, 'NUEVO'), (2, 2, 'C3', 0.5, 'OTRO'), (3, 12, 'B2', 7, 'it''s')"));
+    vuelta("after another connection changed the schema");
+    auto rs = cnn->Execute(QStringLiteral("SELECT DESCRIPCION FROM ART WHERE CODIGO = 'A1'"));
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("NUEVO"));
+}

@@ -105,8 +105,63 @@ BENCHMARK(BM_ListaPorArticulo)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kM
 
 // The floor of the list by article: raw SQLite on the same file runs the
 // same article statement and, per row, the same three figure statements
-// (prepared once, the code bound), formats the four figures and fills a
-// tree list of the window's columns.
+// (prepared once, the code bound), each read to its end as the program's
+// client-side record set reads it (the stock view is a union: its first row
+// does not end it), formats the four figures, lays out the 14 captions and
+// fills a tree list of the window's columns.
+struct ListaCruda {
+    sqlite3_stmt *lista = nullptr, *stock = nullptr, *reserva = nullptr, *pendiente = nullptr;
+    QTreeWidget arbol;
+};
+
+double CifraCruda(sqlite3_stmt *st, const QByteArray &codigo, const QByteArray *unidad)
+{
+    sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
+    if (unidad)
+        sqlite3_bind_text(st, 2, unidad->constData(), int(unidad->size()), SQLITE_STATIC);
+    double v = 0;
+    bool primera = true;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (primera)
+            v = sqlite3_column_double(st, 0);
+        primera = false;
+    }
+    sqlite3_reset(st);
+    return v;
+}
+
+// One fill, named apart so that its instructions can be counted alone
+// (callgrind's --toggle-collect).
+[[gnu::noinline]] int LlenaListaCruda(ListaCruda &c)
+{
+    static const QStringList titulos = {QString(), QStringLiteral("Código"), QStringLiteral("Descripción"),
+                                        QStringLiteral("Marca"), QStringLiteral("Presentacion"), QStringLiteral("Cantidad"),
+                                        QStringLiteral("Stock"), QStringLiteral("Reserva"), QStringLiteral("OC Pend"),
+                                        QStringLiteral("Diferencia"), QStringLiteral("U.M."), QStringLiteral("TC Orig"),
+                                        QStringLiteral("Nro. Orig"), QStringLiteral("Observaciones")};
+    c.arbol.clear();
+    c.arbol.setHeaderLabels(titulos);
+    QList<QTreeWidgetItem *> items;
+    sqlite3_stmt *lista = c.lista;
+    while (sqlite3_step(lista) == SQLITE_ROW) {
+        auto texto = [&](int col) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(lista, col)), sqlite3_column_bytes(lista, col));
+        };
+        const QByteArray codigo(reinterpret_cast<const char *>(sqlite3_column_text(lista, 0)), sqlite3_column_bytes(lista, 0));
+        const QByteArray unidad(reinterpret_cast<const char *>(sqlite3_column_text(lista, 4)), sqlite3_column_bytes(lista, 4));
+        const double s = CifraCruda(c.stock, codigo, &unidad), r = CifraCruda(c.reserva, codigo, nullptr),
+                     p = CifraCruda(c.pendiente, codigo, nullptr);
+        const double cantidad = sqlite3_column_double(lista, 3);
+        items << new QTreeWidgetItem(QStringList{QString(), texto(0).trimmed(), texto(2), texto(8), texto(7), texto(3),
+                                                 QString::number(s, 'f', 2), QString::number(r, 'f', 2),
+                                                 QString::number(p, 'f', 2), QString::number(s - r + p - cantidad, 'f', 2),
+                                                 texto(4), texto(9), texto(10), texto(1)});
+    }
+    sqlite3_reset(lista);
+    c.arbol.addTopLevelItems(items);
+    return c.arbol.topLevelItemCount();
+}
+
 void BM_ListaPorArticuloCruda(benchmark::State &state)
 {
     const int articulos = int(state.range(0));
@@ -124,7 +179,8 @@ void BM_ListaPorArticuloCruda(benchmark::State &state)
             qFatal("%s", sqlite3_errmsg(db));
         return st;
     };
-    sqlite3_stmt *lista = prepara(
+    ListaCruda c;
+    c.lista = prepara(
         "SELECT d.IdArticulo, d.Observaciones, d.Descripcion, SUM(d.Cantidad) AS CANTIDAD, d.UniMed, a.CodigoBarra, "
         "a.IdTipo, a.Presentacion, t.Descripcion AS Marca, d.TcOrigen, d.CpteOrigen "
         "FROM SolicitudPnl p INNER JOIN SolicitudPnlDet d ON p.NroSolicitud = d.NroSolicitud "
@@ -132,52 +188,24 @@ void BM_ListaPorArticuloCruda(benchmark::State &state)
         "WHERE d.Estado = 0 AND p.UNegocio = '   1' AND p.Finalizada = 0 "
         "GROUP BY d.IdArticulo, d.Descripcion, d.UniMed, a.CodigoBarra, a.IdTipo, a.Presentacion, t.Descripcion, "
         "d.TcOrigen, d.CpteOrigen, d.Observaciones");
-    sqlite3_stmt *stock = prepara(
+    c.stock = prepara(
         "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = ?2 AND IDDEPOSITO = 'PA01'");
-    sqlite3_stmt *reserva = prepara(
+    c.reserva = prepara(
         "SELECT sum(d.Cantidad) FROM SolicitudPnlDet d INNER JOIN SolicitudPnl p ON d.NroSolicitud = p.NroSolicitud "
         "WHERE d.IdArticulo = ?1 AND d.Estado = 0 AND p.Finalizada = 0");
-    sqlite3_stmt *pendiente = prepara(
+    c.pendiente = prepara(
         "SELECT SUM(i.CANTIDADUD) - SUM(CASE WHEN ifnull(i.RECEPCIONADOUD, 0) < i.CANTIDADUD THEN ifnull(i.RECEPCIONADOUD, 0) "
         "ELSE i.CANTIDADUD END) FROM C_MV_CpteInsumos i INNER JOIN C_MV_Cpte c ON i.TC = c.TC AND "
         "i.IdComprobante = c.IdComprobante AND i.CUENTA = c.CUENTA WHERE i.IdArticulo = ?1 AND i.TC = 'OC' "
         "AND c.Anulada = 0 AND c.Finalizado = 0 AND c.Cerrada = 0");
-    auto cifra = [](sqlite3_stmt *st, const QByteArray &codigo, const QByteArray *unidad) {
-        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
-        if (unidad)
-            sqlite3_bind_text(st, 2, unidad->constData(), int(unidad->size()), SQLITE_STATIC);
-        const double v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
-        sqlite3_reset(st);
-        return v;
-    };
-    QTreeWidget arbol;
-    arbol.setColumnCount(14);
-    int filas = 0;
-    for (auto _ : state) {
-        arbol.clear();
-        QList<QTreeWidgetItem *> items;
-        while (sqlite3_step(lista) == SQLITE_ROW) {
-            auto texto = [&](int c) {
-                return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(lista, c)), sqlite3_column_bytes(lista, c));
-            };
-            const QByteArray codigo(reinterpret_cast<const char *>(sqlite3_column_text(lista, 0)), sqlite3_column_bytes(lista, 0));
-            const QByteArray unidad(reinterpret_cast<const char *>(sqlite3_column_text(lista, 4)), sqlite3_column_bytes(lista, 4));
-            const double s = cifra(stock, codigo, &unidad), r = cifra(reserva, codigo, nullptr),
-                         p = cifra(pendiente, codigo, nullptr);
-            const double cantidad = sqlite3_column_double(lista, 3);
-            items << new QTreeWidgetItem(QStringList{QString(), texto(0).trimmed(), texto(2), texto(8), texto(7), texto(3),
-                                                     QString::number(s, 'f', 2), QString::number(r, 'f', 2),
-                                                     QString::number(p, 'f', 2), QString::number(s - r + p - cantidad, 'f', 2),
-                                                     texto(4), texto(9), texto(10), texto(1)});
-        }
-        sqlite3_reset(lista);
-        arbol.addTopLevelItems(items);
-        filas = arbol.topLevelItemCount();
-    }
+    // As on the program's side, the timed fills are the later ones.
+    int filas = LlenaListaCruda(c);
+    for (auto _ : state)
+        filas = LlenaListaCruda(c);
     if (filas != articulos)
         state.SkipWithError("the raw list does not hold one row per article");
     state.counters["filas"] = filas;
-    for (sqlite3_stmt *st : {lista, stock, reserva, pendiente})
+    for (sqlite3_stmt *st : {c.lista, c.stock, c.reserva, c.pendiente})
         sqlite3_finalize(st);
     sqlite3_close_v2(db);
 }

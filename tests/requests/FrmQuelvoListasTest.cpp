@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QDateTime>
 #include <QLabel>
@@ -218,6 +220,34 @@ TEST_F(Listas, ByArticleFiguresFollowTheDifferenceRule)
     EXPECT_EQ(w.LvwDet->Column(1)->Width(), 0);  // request layout in the view by article
     EXPECT_EQ(w.LvwDet->Count(), 0);
     EXPECT_TRUE(ops->boxes.empty());
+}
+
+// A caption is measured in the list header's own font, again on each fill:
+// a larger letter widens the column that must show its caption whole, and
+// the usual one gives back the layout width.
+TEST_F(Listas, ColumnCaptionsAreMeasuredInTheHeadersFontOfEachFill)
+{
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    ASSERT_EQ(w.LvwCab->Column(14)->Text(), "Observaciones");
+    EXPECT_NEAR(w.LvwCab->Column(14)->Width(), 2000, 15);
+    const QFont usual = w.LvwCab->header()->font();
+
+    QFont grande = usual;
+    grande.setPointSize(40);
+    w.LvwCab->header()->setFont(grande);
+    w.optArticulos_Click();
+    grande.setBold(true);
+    const int caption = vb::PixelsToTwipsX(QFontMetrics(grande).horizontalAdvance(QStringLiteral("Observaciones")));
+    EXPECT_GT(caption, 2000);
+    EXPECT_GE(w.LvwCab->Column(14)->Width(), caption);
+    EXPECT_EQ(w.LvwCab->Column(7)->Tag(), "NUMBER");
+
+    w.LvwCab->header()->setFont(usual);
+    w.optArticulos_Click();
+    EXPECT_NEAR(w.LvwCab->Column(14)->Width(), 2000, 15);
+    EXPECT_GT(w.LvwCab->Count(), 0);
 }
 
 // 4,000 articles, three movements each, one or two open request lines and

@@ -565,3 +565,93 @@ TEST(VbControls, MaxLengthTextWidthAndPanels)
     EXPECT_THROW(bar.PanelAt(3), vb::Error);
     EXPECT_THROW(bar.PanelAt(0), vb::Error);
 }
+
+TEST(ListView, SetColumnsLaysOutAsClearAndAddDoWhetherOrNotTheSectionsStay)
+{
+    ListView lv;
+    const std::vector<ListView::ColumnLayout> articulos = {
+        {QString(), 600, QString()}, {"Código", 1500, "STRING"}, {"Cantidad", 1200, "NUMBER"}};
+    lv.SetColumns(articulos);
+    ASSERT_EQ(lv.ColumnCount(), 3);
+    // What a fill or the operator changed in between is laid out again.
+    lv.Column(2)->SetWidth(4000);
+    lv.Column(2)->SetTag("X");
+    lv.Column(3)->SetAlignment(1);
+    lv.SetColumns(articulos);
+    ASSERT_EQ(lv.ColumnCount(), 3);
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_EQ(lv.Column(c)->Text(), articulos[size_t(c - 1)].text) << c;
+        EXPECT_NEAR(lv.Column(c)->Width(), articulos[size_t(c - 1)].widthTwips, 15) << c;
+        EXPECT_EQ(lv.Column(c)->Tag(), articulos[size_t(c - 1)].tag) << c;
+        EXPECT_EQ(lv.Column(c)->Alignment(), 0) << c;
+        EXPECT_EQ(lv.Column(c)->Key(), "") << c;
+    }
+    // A row added after the layout is no longer aligned to the right.
+    lv.Add(-1, QString(), QString(), {"A1", "7"});
+    EXPECT_FALSE(lv.Items().front()->textAlignment(2) & Qt::AlignRight);
+
+    // A column the operator dragged elsewhere is back in its place.
+    lv.header()->moveSection(2, 1);
+    ASSERT_EQ(lv.Column(3)->Position(), 2);
+    lv.ClearItems();
+    lv.SetColumns(articulos);
+    EXPECT_EQ(lv.Column(2)->Position(), 2);
+    EXPECT_EQ(lv.Column(3)->Position(), 3);
+
+    // Another layout replaces the columns whole.
+    const std::vector<ListView::ColumnLayout> otra = {{QString(), 0, QString()}, {"Usuario", 2000, "STRING"}};
+    lv.SetColumns(otra);
+    ASSERT_EQ(lv.ColumnCount(), 2);
+    EXPECT_EQ(lv.columnCount(), 2);
+    EXPECT_EQ(lv.Column(2)->Text(), "Usuario");
+    EXPECT_EQ(lv.Column(2)->Tag(), "STRING");
+    EXPECT_EQ(lv.Column(1)->Width(), 0);
+}
+
+// Rows added together are what one Add each would give: texts, alignment,
+// unchecked boxes without a check event, their sorted places in a sorted
+// list, and a refused row leaves the rows before it in the list.
+TEST(ListView, AddRowsGivesWhatOneAddEachGives)
+{
+    auto armar = [](ListView &lv) {
+        lv.SetCheckboxes(true);
+        lv.AddColumn(QString(), 300);
+        lv.AddColumn("Código", 1200);
+        lv.AddColumn("Cantidad", 1000, 1);
+    };
+    const std::vector<QStringList> filas = {{"", "B2", "7"}, {"*", "A1", "10"}, {"", "C3", ""}};
+    for (bool ordenada : {false, true}) {
+        ListView una, juntas;
+        armar(una);
+        armar(juntas);
+        for (ListView *lv : {&una, &juntas}) {
+            lv->SetSortKey(1);
+            lv->SetSorted(ordenada);
+        }
+        int checks = 0;
+        QObject::connect(&juntas, &ListView::ItemCheck, [&](ListItem *) { ++checks; });
+        for (const QStringList &f : filas)
+            una.Add(-1, QString(), f[0], f.mid(1));
+        juntas.AddRows(filas);
+        EXPECT_EQ(checks, 0);
+        ASSERT_EQ(juntas.Count(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            ListItem *a = una.Item(i), *b = juntas.Item(i);
+            EXPECT_EQ(b->Text(), a->Text()) << ordenada << i;
+            EXPECT_EQ(b->SubItems(1), a->SubItems(1)) << ordenada << i;
+            EXPECT_EQ(b->SubItems(2), a->SubItems(2)) << ordenada << i;
+            EXPECT_EQ(b->checkState(0), Qt::Unchecked);
+            EXPECT_FALSE(b->Checked());
+            EXPECT_EQ(b->Key(), "");
+            EXPECT_EQ(b->textAlignment(2), a->textAlignment(2));
+            EXPECT_TRUE(b->textAlignment(2) & Qt::AlignRight);
+        }
+        EXPECT_EQ(juntas.Item(1)->SubItems(1), ordenada ? "A1" : "B2");
+    }
+
+    ListView lv;
+    armar(lv);
+    EXPECT_THROW(lv.AddRows({{"", "A1", "1"}, {"", "B2", "2", "sobra"}, {"", "C3", "3"}}), vb::Error);
+    ASSERT_EQ(lv.Count(), 1);
+    EXPECT_EQ(lv.Item(1)->SubItems(1), "A1");
+}

@@ -54,6 +54,10 @@ TEST(Rounding, HalvesGoToTheEvenDigit)
     struct { double v; int d; double r; } cases[] = {
         {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
         {1.005, 2, 1.0}, {2.675, 2, 2.68}, {1234.56785, 4, 1234.5678}, {0.1 + 0.2, 1, 0.3},
+        // Whole numbers are their own rounding, to any number of decimals.
+        {10, 2, 10}, {-7, 0, -7}, {999999999999999.0, 2, 999999999999999.0}, {-123456789012345.0, 4, -123456789012345.0},
+        // Beyond 15 digits the value is read to 15 significant digits first, whole or not.
+        {1234567890123456789.0, 0, 1234567890123460000.0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(vb::Round(c.v, c.d), c.r) << c.v << " to " << c.d;
