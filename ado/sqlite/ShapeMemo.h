@@ -17,6 +17,16 @@ class ShapeMemo {
 public:
     tsql::Shape of(const QString &sql)
     {
+        // Statements that come in turn (a list's few per row) are tried in
+        // the order they last came, before any hashing.
+        tsql::Shape shape;
+        for (size_t k = 1; k <= turn_.size(); ++k) {
+            const size_t at = (lastTurn_ + k) % turn_.size();
+            if (tsql::ReshapeLike(sql, turn_[at].text, turn_[at].shape, shape)) {
+                lastTurn_ = at;
+                return shape;
+            }
+        }
         // Texts that may differ only in their values read the same up to
         // their first literal; each such beginning keeps its last two texts.
         qsizetype cut = 0;
@@ -24,11 +34,11 @@ public:
             ++cut;
         const size_t key = qHash(QStringView(sql).left(cut));
         Pair &pair = byStart_[key];
-        tsql::Shape shape;
         for (size_t i = 0; i < pair.size(); ++i)
             if (tsql::ReshapeLike(sql, pair[i].text, pair[i].shape, shape)) {
                 if (i != 0)
                     std::swap(pair[0], pair[i]);
+                takeTurn(pair[0]);
                 return shape;
             }
         shape = tsql::ShapeOf(sql);
@@ -40,6 +50,7 @@ public:
         chars_ += sql.size() - kept[1].text.size();
         kept[1] = std::move(kept[0]);
         kept[0] = {sql, shape};
+        takeTurn(kept[0]);
         return shape;
     }
 
@@ -48,6 +59,15 @@ private:
         QString text;
         tsql::Shape shape;
     };
+    void takeTurn(const Shaped &shaped)
+    {
+        turn_[nextTurn_] = shaped;
+        lastTurn_ = nextTurn_;
+        nextTurn_ = (nextTurn_ + 1) % turn_.size();
+    }
+    std::array<Shaped, 4> turn_;
+    size_t nextTurn_ = 0;
+    size_t lastTurn_ = 0;
     using Pair = std::array<Shaped, 2>;
     static constexpr qsizetype kChars = 4 * 1024 * 1024;  // the texts kept, about 8 MB at most
     static constexpr size_t kStarts = 4096;
