@@ -1539,7 +1539,99 @@ QString StrSng(float v)
 }
 
 // ---- Format -----------------------------------------------------------
+// A mask of digit placeholders alone: "#" and then "0" for the whole part,
+// "," between them for grouping, and an optional "." followed by "0" only
+// (what money and quantity figures use, "###,###,###,###0.00"). Reports the
+// zeros of the whole part, the decimals, whether it groups and whether it
+// has the point; false for every other mask.
+struct PlainMask {
+    int minInt = 0;
+    int decimals = 0;
+    bool grouping = false;
+    bool point = false;
+};
+
+bool ReadPlainMask(const QString &mask, PlainMask &out)
+{
+    const int n = static_cast<int>(mask.size());
+    const QChar *c = mask.constData();
+    int i = 0;
+    bool zeroSeen = false;
+    for (; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch == u'#') {
+            if (zeroSeen)
+                return false;
+        } else if (ch == u'0') {
+            zeroSeen = true;
+            ++out.minInt;
+        } else if (ch == u',') {
+            // Only between placeholders: elsewhere it scales by 1000.
+            if (i == 0 || i + 1 >= n || (c[i + 1] != QLatin1Char('#') && c[i + 1] != QLatin1Char('0')))
+                return false;
+            out.grouping = true;
+        } else {
+            break;
+        }
+    }
+    if (!zeroSeen)
+        return false;
+    if (i == n)
+        return true;
+    if (c[i] != QLatin1Char('.'))
+        return false;
+    out.point = true;
+    for (++i; i < n; ++i) {
+        if (c[i] != QLatin1Char('0'))
+            return false;
+        ++out.decimals;
+    }
+    return true;
+}
+
+// The general reading of such a mask, written straight: rounded half away
+// from zero to the mask's decimals, the whole part padded to its zeros and
+// grouped by three, the sign only when what is shown is not zero.
+QString FormatPlain(double v, const PlainMask &pm)
+{
+    const auto &rs = regional::Current();
+    const Dec value = RoundDec(DecFromDouble(v), pm.decimals, Rounding::HalfAwayFromZero);
+    const int point = value.isZero() ? 0 : value.point;
+    const int nInt = std::max(point, pm.minInt);  // whole digits shown
+    const int nDig = static_cast<int>(value.digits.size());
+    const QChar *dig = value.digits.constData();
+    QString out;
+    out.reserve(nInt + nInt / 3 + pm.decimals + 2);
+    if (value.negative && !value.isZero())
+        out += QLatin1Char('-');
+    const bool group = pm.grouping && nInt > 3;
+    for (int k = 0; k < nInt; ++k) {
+        if (group && k > 0 && (nInt - k) % 3 == 0)
+            out += rs.thousands;
+        const int idx = k - (nInt - point);  // place in the digits
+        out += idx >= 0 && idx < nDig ? dig[idx] : QLatin1Char('0');
+    }
+    if (pm.point)
+        out += rs.decimal;
+    for (int k = 0; k < pm.decimals; ++k) {
+        const int idx = point + k;
+        out += idx >= 0 && idx < nDig ? dig[idx] : QLatin1Char('0');
+    }
+    return out;
+}
+
 QString Format(const QVariant &value, const QString &mask)
+{
+    if (value.typeId() == QMetaType::Double && !IsNull(value)) {
+        PlainMask pm;
+        const double v = value.toDouble();
+        if (std::isfinite(v) && ReadPlainMask(mask, pm))
+            return FormatPlain(v, pm);
+    }
+    return FormatGeneral(value, mask);
+}
+
+QString FormatGeneral(const QVariant &value, const QString &mask)
 {
     if (IsNull(value))
         return QString();

@@ -138,6 +138,10 @@ QString StrSng(float v);
 // neither a number nor a date comes back unchanged under a numeric or date
 // mask. Numbers are rounded half away from zero, as the original did.
 QString Format(const QVariant &value, const QString &mask = QString());
+// Format through the general mask reader alone, without the straight path
+// Format takes for a Double under a mask of digit placeholders (the tests
+// compare the two).
+QString FormatGeneral(const QVariant &value, const QString &mask);
 
 // ---- Dates -----------------------------------------------------------------
 // True when the value is a date, or a text that reads as a date and/or time

@@ -4,6 +4,9 @@
 #include "vb/VbError.h"
 
 #include <cmath>
+#include <iomanip>
+#include <limits>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +214,89 @@ TEST_F(Regional, FormatMasks)
     for (const auto &c : cases)
         EXPECT_EQ(vb::Format(c.v, QString::fromUtf8(c.mask)), QString::fromUtf8(c.out))
             << c.v.toString().toStdString() << " with " << c.mask;
+}
+
+// What a call gives: its text, or the run-time error it raises.
+QString FormatOutcome(QString (*format)(const QVariant &, const QString &), double v, const QString &mask)
+{
+    try {
+        return QStringLiteral("text ") + format(v, mask);
+    } catch (const vb::Error &e) {
+        return QStringLiteral("error %1").arg(e.Number);
+    }
+}
+
+// Figures under masks of digit placeholders take a straight path; it must
+// write what the general mask reader writes, byte for byte, for every value
+// and under either regional separators. Masks just outside that family are
+// in the table too, so a mask taken for it by mistake shows here.
+TEST_F(Regional, PlainNumberMasksWriteWhatTheGeneralReaderWrites)
+{
+    QStringList masks;
+    const char *wholes[] = {"###,###,###,###0", "############0", "#,##0", "0", "#0", "00", "0000", "#,#00", "#,##0,000"};
+    for (const char *w : wholes) {
+        masks << QString::fromLatin1(w);
+        for (int d = 0; d <= 4; ++d)
+            masks << QString::fromLatin1(w) + QLatin1Char('.') + QString(d, QLatin1Char('0'));
+    }
+    masks << "###" << "#.00" << ".00" << "0.0#" << "#,##0," << "#,##0,.00" << ",##0" << "0#" << "0.00%"
+          << "0.00E+00" << "0.00;(0.00)" << "0.00\"x\"" << "0..0" << "#,,##0" << "0.00 " << "" << "Fixed";
+
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.125, 0.005, 0.015, 0.045, 1.005,
+                                  999.995, -999.995, 999.5, 9999.5, 99999.9999, 999999.995, 0.1 + 0.2, 1.0 / 3,
+                                  2.0 / 3, -2.0 / 3, 1234.5, 1234567.891, 123456789012345.0, 999999999999999.0,
+                                  1e15, -1e15, 1e15 + 0.5, 100000000000000.5, 4503599627370497.0, 1e16, 1e20,
+                                  1.5e22, 1e300, -1e300, std::numeric_limits<double>::max(), 1e-3, 4.9e-5, 5e-5,
+                                  1e-10, 1e-300, std::numeric_limits<double>::denorm_min(), 0.49999999999999994,
+                                  12345.6789, 99.99, 0.99995, 9.99995};
+    for (int i = 0; i <= 2000; ++i) {
+        values.push_back(i / 8.0);
+        values.push_back(i / 1000.0);
+        values.push_back(i * 0.00125 + 999.0);
+    }
+    // Spread over every magnitude the figures can take, from a fixed seed.
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 3000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const double mantissa = static_cast<double>(seed % 100000000000ull) / 1e6;
+        values.push_back(mantissa * std::pow(10.0, static_cast<int>(seed >> 40) % 24 - 12));
+    }
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i)
+        values.push_back(-values[i]);
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    values.push_back(std::numeric_limits<double>::infinity());
+    values.push_back(-std::numeric_limits<double>::infinity());
+
+    regional::Settings us;
+    us.decimal = QLatin1Char('.');
+    us.thousands = QLatin1Char(',');
+    for (const auto &settings : {regional::Settings(), us}) {
+        regional::Set(settings);
+        int differences = 0;
+        for (const QString &mask : masks)
+            for (const double v : values) {
+                const QString general = FormatOutcome(vb::FormatGeneral, v, mask);
+                const QString straight = FormatOutcome(vb::Format, v, mask);
+                if (straight != general && ++differences <= 20)
+                    ADD_FAILURE() << std::setprecision(17) << v << " with " << mask.toStdString() << " decimal "
+                                  << QString(settings.decimal).toStdString() << ": " << straight.toStdString()
+                                  << " against " << general.toStdString();
+            }
+        EXPECT_EQ(differences, 0);
+    }
+
+    // The figures themselves, as the lists show them.
+    regional::Reset();
+    EXPECT_EQ(vb::Format(999.995, "###,###,###,###0.00"), "1.000,00");
+    EXPECT_EQ(vb::Format(-999.995, "############0.00"), "-1000,00");
+    EXPECT_EQ(vb::Format(-0.004, "###,###,###,###0.00"), "0,00");
+    EXPECT_EQ(vb::Format(1234567.5, "###,###,###,###0."), "1.234.568,");
+    EXPECT_EQ(vb::Format(1e20, "###,###,###,###0"), "100.000.000.000.000.000.000");
+    EXPECT_EQ(vb::Format(0.05, "0000.0"), "0000,1");
+    EXPECT_THROW(vb::Format(std::numeric_limits<double>::quiet_NaN(), "0.00"), vb::Error);
 }
 
 TEST_F(Regional, DatesReadWithTheRegionalOrder)
