@@ -127,7 +127,7 @@ CURLcode curl_easy_getinfo(CURL *curl, CURLINFO info, ...)
 
 const char *curl_easy_strerror(CURLcode code)
 {
-    return Llama<&Curl::easy_strerror>("libcurl (libcurl.so.4) could not be loaded", code);
+    return Llama<&Curl::easy_strerror>("no se pudo cargar la biblioteca de correo (libcurl.so.4)", code);
 }
 
 curl_mime *curl_mime_init(CURL *easy)
