@@ -20,6 +20,7 @@
 #include "ado/ReadScope.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
@@ -187,6 +188,8 @@ std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
 {
     auto w = bench::AbreVentanaStock(QStringLiteral(" VS  - VALE DE SALIDA"), numero);
     Llena(w->MSFlexGrid2, lineas);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return w;
 }
 
