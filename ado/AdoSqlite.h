@@ -64,8 +64,11 @@ struct FileProblem {
 // wrong header, a file shorter than its header says; a schema the engine
 // cannot read; and, once per file and version of it in this process, a quick
 // integrity check. `db` is the database's name for the words. Nothing when
-// the file looks sound.
-std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db);
+// the file looks sound. `connection`, when given, receives the read-write
+// connection the integrity check used (its schema read, the program's
+// collations and functions registered) when the file passed one and has not
+// changed since; it stays null when no such check ran.
+std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db, sqlite3 **connection = nullptr);
 
 // Whether the engine can read the schema of the file open on `h`: the
 // problem when it cannot (a file another program holds locked is none).

@@ -219,19 +219,23 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     }
     // A damaged file fails here, once, instead of failing every statement
     // later; the engine would also rewrite an empty file as a new database.
-    if (auto problem = InspectDatabaseFile(file, db))
-        throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+    // The connection of the file's full check, when one ran, is this one:
+    // the schema is not read twice.
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
-        if (h)
-            sqlite3_close_v2(h);
-        throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)").arg(db, msg),
-                                          QStringLiteral("42000")));
+    if (auto problem = InspectDatabaseFile(file, db, &h))
+        throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+    if (!h) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+            if (h)
+                sqlite3_close_v2(h);
+            throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)").arg(db, msg),
+                                              QStringLiteral("42000")));
+        }
+        sqlite3_extended_result_codes(h, 1);
+        RegisterExtensions(h);
     }
-    sqlite3_extended_result_codes(h, 1);
-    RegisterExtensions(h);
     if (auto problem = SchemaProblem(h, file, db)) {
         sqlite3_close_v2(h);
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));

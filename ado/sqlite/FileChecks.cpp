@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,12 +46,14 @@ quint32 BigEndian(const unsigned char *p, int n)
     return v;
 }
 
-// Opens `file` read-only with the program's collations and functions (the
-// schema and the indexes name them). Null and `why` filled when it cannot.
-sqlite3 *OpenReadOnly(const QString &file, QString *why)
+// Opens `file` with the program's collations and functions (the schema and
+// the indexes name them): read-only, or as the engine's own connection opens
+// it. Null and `why` filled when it cannot.
+sqlite3 *OpenChecking(const QString &file, QString *why, bool readOnly = true)
 {
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h,
+                                   (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
@@ -132,7 +135,21 @@ void WriteVouch(const QString &file, const QString &version)
     }
 }
 
-std::optional<FileProblem> Inspect(const QString &file, const QString &db)
+// Closes a connection of a check that is not handed on. One that may look at
+// a damaged file leaves it as it is: no checkpoint of its journal into it.
+void CloseChecking(sqlite3 *h, bool mayBeDamaged)
+{
+    if (!h)
+        return;
+    if (mayBeDamaged)
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(h);
+}
+
+// `keep`, when given, receives the connection of a full check the file
+// passed, opened as the engine opens its own with the schema already read:
+// the open takes it instead of reading the schema a second time.
+std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlite3 **keep = nullptr)
 {
     const QFileInfo fi(file);
     if (fi.isSymLink() && !fi.exists())
@@ -185,7 +202,7 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db)
     if (!deep)
         return std::nullopt;
     QString why;
-    sqlite3 *h = OpenReadOnly(file, &why);
+    sqlite3 *h = OpenChecking(file, &why, keep == nullptr);
     if (!h)
         return Damaged(file, db, why);
     // Another program holding the file locked is no damage: the check waits
@@ -202,7 +219,13 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db)
             why = rows.value(0);
         }
     }
-    sqlite3_close_v2(h);
+    if (sound && !locked && keep) {
+        // The pages the check read are not kept: the connection reads what
+        // the file holds when it is used, as a fresh one would.
+        sqlite3_db_release_memory(h);
+        *keep = h;
+    } else
+        CloseChecking(h, !sound);
     if (locked)
         return std::nullopt;
     if (!sound)
@@ -222,6 +245,7 @@ struct Ahead {
     QString db;
     QString version;
     std::optional<FileProblem> finding;
+    sqlite3 *connection = nullptr;  // of a full check the file passed
     bool done = false;
 };
 
@@ -257,19 +281,21 @@ void CheckDatabaseAhead(const QString &server, const QString &db)
     }
     std::thread([ahead] {
         const QString version = FileVersion(ahead->file);
-        std::optional<FileProblem> finding = Inspect(ahead->file, ahead->db);
+        sqlite3 *connection = nullptr;
+        std::optional<FileProblem> finding = Inspect(ahead->file, ahead->db, &connection);
         AheadState &state = AheadChecks();
         {
             std::lock_guard<std::mutex> lock(state.mutex);
             ahead->version = version;
             ahead->finding = std::move(finding);
+            ahead->connection = connection;
             ahead->done = true;
         }
         state.done.notify_all();
     }).detach();
 }
 
-std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db)
+std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QString &db, sqlite3 **connection)
 {
     // Nothing is read from the file before its check ends: a check of it
     // under way is waited for, and its finding stands for the version it
@@ -283,9 +309,18 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
             state.done.wait(lock, [&] { return ahead->done; });
         }
     }
-    if (ahead && ahead->db == db && !ahead->version.isEmpty() && FileVersion(file) == ahead->version)
+    sqlite3 *checked = ahead ? std::exchange(ahead->connection, nullptr) : nullptr;
+    if (ahead && ahead->db == db && !ahead->version.isEmpty() && FileVersion(file) == ahead->version) {
+        if (connection)
+            *connection = checked;
+        else
+            CloseChecking(checked, false);
         return ahead->finding;
-    return Inspect(file, db);
+    }
+    // The file changed since that check: what its connection read may not
+    // be what the file holds now.
+    CloseChecking(checked, true);
+    return Inspect(file, db, connection);
 }
 
 std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db)
@@ -313,7 +348,7 @@ QStringList IntegrityCheck(const QString &file)
     if (auto problem = InspectDatabaseFile(file, QFileInfo(file).completeBaseName()))
         return {problem->description};
     QString why;
-    sqlite3 *h = OpenReadOnly(file, &why);
+    sqlite3 *h = OpenChecking(file, &why);
     if (!h)
         return {why};
     QStringList rows;

@@ -352,13 +352,20 @@ TEST_F(AdoFile, AFileChangedAfterItsCheckAheadIsCheckedAgainAtTheOpen)
     const QString failure = OpenFailure(Conn(QStringLiteral("SANA")));
     EXPECT_TRUE(failure.contains(QStringLiteral("is damaged"))) << failure.toStdString();
 
-    // A sound file checked ahead opens and reads.
+    // A sound file checked ahead opens, reads and writes (the open goes on
+    // with the check's own connection), and what it wrote is in the file.
     const QString otra = FileOf(QStringLiteral("SANA2"));
     Write(otra, sound);
     ado::sqlite::CheckDatabaseAhead(db.Server(), QStringLiteral("SANA2"));
-    ado::Connection cnn;
-    cnn.Open(Conn(QStringLiteral("SANA2")));
-    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+    {
+        ado::Connection cnn;
+        cnn.Open(Conn(QStringLiteral("SANA2")));
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+        cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'nuevo')"));
+    }
+    ado::Connection otraVez;
+    otraVez.Open(Conn(QStringLiteral("SANA2")));
+    EXPECT_EQ(otraVez.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 401"))->Value(0).toString(), QStringLiteral("nuevo"));
 }
 
 // Runs `sql` expecting the lock error: one error, after one wait of the busy time.
