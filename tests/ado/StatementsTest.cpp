@@ -1,6 +1,8 @@
 // The engine's translations kept by text: found by their own text only,
-// whatever the texts of the same or another length kept beside them.
+// whatever the texts of the same or another length kept beside them; and the
+// tables a call's statements name, kept for each of them.
 #include "support/QtPrinters.h"
+#include "ado/sqlite/Batch.h"
 #include "ado/sqlite/Statements.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,36 @@ TEST(PorTexto, FindsEachTextItKeepsAndNoOther)
     EXPECT_EQ(kept.find(a), kept.end());
     ASSERT_NE(kept.find(b), kept.end());
     EXPECT_EQ(kept.find(b)->second, 2);
+}
+
+} // namespace
+
+namespace {
+
+using ado::sqlite::StatementList;
+
+// Each statement of a call keeps the table it names, in a call naming a few
+// tables as in a long one naming many, each named again and again.
+TEST(ListaDeSentencias, EachStatementKeepsItsTable)
+{
+    for (const int tablas : {1, 3, 8, 9, 40}) {
+        StatementList lista;
+        std::vector<QString> esperadas;
+        for (int k = 0; k < 3 * tablas + 5; ++k) {
+            tsql::Statement s;
+            s.kind = tsql::Kind::Query;
+            s.sqlite = QStringLiteral("SELECT %1").arg(k);
+            // every third statement names none; the others go round the tables
+            s.table = k % 3 == 2 ? QString() : QStringLiteral("T%1").arg((k * 7) % tablas);
+            esperadas.push_back(s.table);
+            lista.add(s);
+        }
+        ASSERT_EQ(lista.size(), esperadas.size());
+        for (size_t k = 0; k < esperadas.size(); ++k) {
+            EXPECT_EQ(lista.table(k), esperadas[k]) << tablas << " tables, statement " << k;
+            EXPECT_EQ(lista.sqlite(k), QStringLiteral("SELECT %1").arg(k)) << tablas << " tables, statement " << k;
+        }
+    }
 }
 
 } // namespace
