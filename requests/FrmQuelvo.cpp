@@ -173,16 +173,20 @@ void AjustaAnchos(ListView *lista)
         }
         return ancho;
     };
-    for (int c = 0; c < lista->columnCount(); ++c) {
-        const int ancho = lista->columnWidth(c);
-        if (ancho <= 0 || c == 0)
-            continue;
-        int necesita = 0;
-        for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso))
-            necesita = std::max(necesita, mide(lista->topLevelItem(i)->text(c)) + 24);
-        if (necesita > ancho)
-            lista->setColumnWidth(c, necesita);
+    // The shown columns, each with the room its cells need; the rows of the
+    // sample are visited once each.
+    std::vector<std::pair<int, int>> columnas;
+    for (int c = 1; c < lista->columnCount(); ++c)
+        if (lista->columnWidth(c) > 0)
+            columnas.emplace_back(c, 0);
+    for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso)) {
+        const QTreeWidgetItem *fila = lista->topLevelItem(i);
+        for (auto &[c, necesita] : columnas)
+            necesita = std::max(necesita, mide(fila->text(c)) + 24);
     }
+    for (const auto &[c, necesita] : columnas)
+        if (necesita > lista->columnWidth(c))
+            lista->setColumnWidth(c, necesita);
 }
 
 // One column of a list layout: caption, width in twips and sort kind.
@@ -1061,15 +1065,24 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
 double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)
 {
     auto &fn = BriscaNet2::Funciones();
-    QString sql = QStringLiteral(" SELECT SUM(CANTIDADUD) - SUM(CASE WHEN isnull(RECEPCIONADOUD,0)<CANTIDADUD THEN "
-                                 "isnull(RECEPCIONADOUD,0) ELSE CANTIDADUD END) AS SUMACANTIDAD ") +
-                  QStringLiteral(" FROM C_MV_CpteInsumos INNER JOIN ") +
-                  QStringLiteral(" C_MV_Cpte ON C_MV_CpteInsumos.TC = C_MV_Cpte.TC AND ") +
-                  QStringLiteral(" C_MV_CpteInsumos.IdComprobante = c_mv_cpte.IdComprobante ") +
-                  QStringLiteral(" AND C_MV_CpteInsumos.CUENTA = C_MV_Cpte.CUENTA ") + QStringLiteral(" where idarticulo = '") +
-                  fn.FormatoSQL(Articulo, 25) + QStringLiteral("' AND C_MV_CpteInsumos.TC='OC' ");
+    // The text is asked for once per row of the list: it is written into one
+    // buffer rather than joined piece by piece.
+    static const QString cabeza =
+        QStringLiteral(" SELECT SUM(CANTIDADUD) - SUM(CASE WHEN isnull(RECEPCIONADOUD,0)<CANTIDADUD THEN "
+                       "isnull(RECEPCIONADOUD,0) ELSE CANTIDADUD END) AS SUMACANTIDAD "
+                       " FROM C_MV_CpteInsumos INNER JOIN "
+                       " C_MV_Cpte ON C_MV_CpteInsumos.TC = C_MV_Cpte.TC AND "
+                       " C_MV_CpteInsumos.IdComprobante = c_mv_cpte.IdComprobante "
+                       " AND C_MV_CpteInsumos.CUENTA = C_MV_Cpte.CUENTA "
+                       " where idarticulo = '");
+    const QString codigo = fn.FormatoSQL(Articulo, 25);
+    QString sql;
+    sql.reserve(cabeza.size() + codigo.size() + 160);
+    sql += cabeza;
+    sql += codigo;
+    sql += QLatin1String("' AND C_MV_CpteInsumos.TC='OC' ");
     if (DiasAnalisisOC <= 0) {
-        sql += QStringLiteral(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0");
+        sql += QLatin1String(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0");
     } else {
         const QDateTime corte = ModGlobal::FechaServidor().addDays(-(qint64(DiasAnalisisOC) - 1));
         sql += QStringLiteral(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0 and "

@@ -147,7 +147,16 @@ Dec DecFromDouble(double v, int significant = 15)
     if (!std::isfinite(v))
         Overflow();
     d.negative = std::signbit(v) && v != 0.0;
-    const QString e = QString::number(std::fabs(v), 'e', significant - 1);  // d.ddddde+XX
+    // A whole number of at most 15 digits is exact in them: its own digits,
+    // written as an integer, are what the rounded exponent form gives.
+    const double a = std::fabs(v);
+    if (significant == 15 && a >= 1 && a < 1e15 && a == std::floor(a)) {
+        d.digits = QString::number(static_cast<qint64>(a));
+        d.point = static_cast<int>(d.digits.size());
+        d.normalise();
+        return d;
+    }
+    const QString e = QString::number(a, 'e', significant - 1);  // d.ddddde+XX
     const int ePos = e.indexOf(QLatin1Char('e'));
     QString mant = e.left(ePos);
     mant.remove(QLatin1Char('.'));

@@ -102,6 +102,18 @@ private:
     {
         if (table.isEmpty())
             return 0;
+        // A call's few statements name few tables, found along the list; a
+        // long batch's many by a hash, built once the list grows past them.
+        if (tables_.size() <= kListedTables) {
+            for (qsizetype i = 0; i < tables_.size(); ++i)
+                if (tables_[i] == table)
+                    return quint32(i + 1);
+            tables_ << table;
+            if (tables_.size() > kListedTables)
+                for (qsizetype i = 0; i < tables_.size(); ++i)
+                    tableIndex_.insert(tables_[i], quint32(i + 1));
+            return quint32(tables_.size());
+        }
         auto it = tableIndex_.constFind(table);
         if (it == tableIndex_.constEnd()) {
             tables_ << table;
@@ -119,6 +131,7 @@ private:
         qsizetype piecePos; // the batch's statement it runs for
         qsizetype pieceLen;
     };
+    static constexpr qsizetype kListedTables = 8;
     std::shared_ptr<const tsql::Batch> whole_;
     std::vector<Item> items_;
     QByteArray texts_;

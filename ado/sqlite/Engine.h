@@ -326,7 +326,7 @@ private:
     // Translations by text, for the program's own texts that come again; a long
     // batch (a script, a bulk load) is translated for its one run only.
     static constexpr qsizetype kCachedBatchChars = 16 * 1024;
-    std::unordered_map<QString, std::shared_ptr<const tsql::Batch>> batches_;
+    ByText<std::shared_ptr<const tsql::Batch>> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <list>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ado::sqlite {
@@ -153,6 +154,35 @@ private:
     static constexpr size_t kMax = 256;
     std::list<QString> order_;
     std::unordered_map<QString, Entry> map_;
+};
+
+// Values by text that also keep how many of their texts have each length: a
+// text of a length no kept text has is not found without hashing it (a
+// list's rows look their long texts up here once each, and seldom find them).
+template <class T>
+class ByText {
+public:
+    using Map = std::unordered_map<QString, T>;
+    typename Map::const_iterator find(const QString &text) const
+    {
+        return lengths_.contains(text.size()) ? map_.find(text) : map_.end();
+    }
+    typename Map::const_iterator end() const { return map_.end(); }
+    size_t size() const { return map_.size(); }
+    void emplace(const QString &text, T value)
+    {
+        if (map_.emplace(text, std::move(value)).second)
+            ++lengths_[text.size()];
+    }
+    void clear()
+    {
+        map_.clear();
+        lengths_.clear();
+    }
+
+private:
+    Map map_;
+    QHash<qsizetype, int> lengths_;
 };
 
 // Outcome of running or compiling one statement.

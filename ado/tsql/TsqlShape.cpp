@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tsql {
@@ -20,8 +21,37 @@ namespace {
 // probes of its shape are digits too), or free as any other text.
 enum class TextKind { Pinned, Digits, Free };
 
+// The kind of a value of ASCII letters, digits and underscores only (codes,
+// names, plain numbers: most values), found without trimming or reading it
+// as a date; nullopt for a value it cannot tell, which the full reading takes.
+std::optional<TextKind> KindOfWord(const QString &v)
+{
+    bool digits = true, numberLike = true;
+    for (QChar c : v) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= u'0' && u <= u'9';
+        if (!digit && !(u >= u'A' && u <= u'Z') && !(u >= u'a' && u <= u'z') && u != u'_')
+            return std::nullopt;
+        digits = digits && digit;
+        numberLike = numberLike && (digit || u == u'e' || u == u'E');
+    }
+    if (v.isEmpty() || v.size() == 8)
+        return std::nullopt;  // eight digits may be a date
+    if (digits)
+        return TextKind::Digits;
+    if (numberLike || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return TextKind::Pinned;
+    // A 'T' from the ninth character on may part a date from its time.
+    if (v.indexOf(QLatin1Char('T'), 8) >= 0)
+        return std::nullopt;
+    return TextKind::Free;
+}
+
 TextKind KindOfText(const QString &v)
 {
+    if (const std::optional<TextKind> k = KindOfWord(v))
+        return *k;
     const QString t = v.trimmed();
     if (t.isEmpty())
         return TextKind::Pinned;

@@ -144,3 +144,42 @@ TEST(Forma, TheRememberedShapesGiveWhatTheScanGives)
 }
 
 } // namespace
+
+namespace {
+
+// How a string's value takes part in a shape: free as text, free as digits,
+// or kept in the text (empty, a flag's word, a date, a number written with
+// an exponent or sign), for codes and words as well as for other values.
+TEST(Forma, EachValueTakesPartByItsKind)
+{
+    const struct {
+        const char *valor;
+        const char *parte;  // how the key writes it: "S" free text, "D" free digits, "" kept in the text
+    } casos[] = {
+        {"ART000001", "S"},      {"abc_DEF", "S"},        {"A", "S"},
+        {"ABCDEFGHT1", "S"},     {"ABCDEFGH", "S"},       {"ABC DEF", "S"},
+        {"12345", "D"},          {"0001", "D"},           {"1234567890", "D"},
+        {"20261210", ""},        {"20261399", "D"},       {"1e5", ""},
+        {"E", ""},               {"TRUE", ""},            {"false", ""},
+        {"", ""},                {" 12", ""},             {"-5", ""},
+        {"31/03/2023", ""},      {"2023-03-31", ""},      {"20230331T10:00:00", ""},
+        {"10:30", ""},           {"Ñandú", "S"},          {"trueish", "S"},
+    };
+    for (const auto &c : casos) {
+        const QString valor = QString::fromUtf8(c.valor);
+        const QString sql = QStringLiteral("SELECT * FROM T WHERE K = '%1' AND N = 'x'").arg(valor);
+        const Shape forma = ShapeOf(sql);
+        ASSERT_FALSE(forma.key.isEmpty()) << c.valor;
+        const bool libre = *c.parte != 0;
+        ASSERT_EQ(forma.free.size(), libre ? 2u : 1u) << c.valor;
+        if (libre) {
+            EXPECT_EQ(forma.free[0].value, valor) << c.valor;
+            EXPECT_EQ(forma.free[0].digits, *c.parte == 'D') << c.valor;
+            EXPECT_TRUE(forma.key.contains(QStringLiteral("#") + QLatin1Char(*c.parte))) << c.valor;
+        } else {
+            EXPECT_TRUE(forma.key.contains(valor)) << c.valor;
+        }
+    }
+}
+
+} // namespace

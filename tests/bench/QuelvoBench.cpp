@@ -93,6 +93,10 @@ void BM_ListaPorArticulo(benchmark::State &state)
     // The first fill compiles the figure statements; the timed fills are the
     // operator's later ones.
     w.CargarListas();
+    // What the window's construction and first fill posted is handled before
+    // the clock runs.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         w.CargarListas();
         benchmark::DoNotOptimize(w.LvwCab->Count());
@@ -180,14 +184,22 @@ void BM_ListaPorArticuloCruda(benchmark::State &state)
         return st;
     };
     ListaCruda c;
+    // The article statement as the engine hands it to SQLite: the joins on
+    // the article's code and type compare under the accent-insensitive
+    // collation, as the window's statement asks.
     c.lista = prepara(
-        "SELECT d.IdArticulo, d.Observaciones, d.Descripcion, SUM(d.Cantidad) AS CANTIDAD, d.UniMed, a.CodigoBarra, "
-        "a.IdTipo, a.Presentacion, t.Descripcion AS Marca, d.TcOrigen, d.CpteOrigen "
-        "FROM SolicitudPnl p INNER JOIN SolicitudPnlDet d ON p.NroSolicitud = d.NroSolicitud "
-        "LEFT JOIN V_MA_ARTICULOS a ON d.IdArticulo = a.IdArticulo LEFT JOIN V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo "
-        "WHERE d.Estado = 0 AND p.UNegocio = '   1' AND p.Finalizada = 0 "
-        "GROUP BY d.IdArticulo, d.Descripcion, d.UniMed, a.CodigoBarra, a.IdTipo, a.Presentacion, t.Descripcion, "
-        "d.TcOrigen, d.CpteOrigen, d.Observaciones");
+        "SELECT SolicitudPnlDet.IdArticulo, SolicitudPnlDet.observaciones, SolicitudPnlDet.Descripcion, "
+        "sum(SolicitudPnlDet.Cantidad) AS CANTIDAD, SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, "
+        "V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, V_TA_TipoArticulo.Descripcion AS Marca, "
+        "SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN FROM SolicitudPnl INNER JOIN SolicitudPnlDet ON "
+        "SolicitudPnl.NroSolicitud = SolicitudPnlDet.NroSolicitud LEFT OUTER JOIN (V_TA_TipoArticulo RIGHT OUTER JOIN "
+        "V_MA_ARTICULOS ON V_TA_TipoArticulo.IdTipo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDTIPO COLLATE "
+        "Latin1_General_CI_AI) ON SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDARTICULO "
+        "COLLATE Latin1_General_CI_AI WHERE (SolicitudPnlDet.Estado = 0) AND (SolicitudPnl.UNEGOCIO = '   1') AND "
+        "(SolicitudPnl.Finalizada = 0) GROUP BY SolicitudPnlDet.IdArticulo, SolicitudPnlDet.Descripcion, "
+        "SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, "
+        "V_TA_TipoArticulo.Descripcion, SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN, "
+        "solicitudpnldet.observaciones");
     c.stock = prepara(
         "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = ?2 AND IDDEPOSITO = 'PA01'");
     c.reserva = prepara(
@@ -200,6 +212,8 @@ void BM_ListaPorArticuloCruda(benchmark::State &state)
         "AND c.Anulada = 0 AND c.Finalizado = 0 AND c.Cerrada = 0");
     // As on the program's side, the timed fills are the later ones.
     int filas = LlenaListaCruda(c);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     for (auto _ : state)
         filas = LlenaListaCruda(c);
     if (filas != articulos)

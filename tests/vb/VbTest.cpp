@@ -299,6 +299,46 @@ TEST_F(Regional, PlainNumberMasksWriteWhatTheGeneralReaderWrites)
     EXPECT_THROW(vb::Format(std::numeric_limits<double>::quiet_NaN(), "0.00"), vb::Error);
 }
 
+// Whole numbers of up to 15 digits are written from their own digits: what
+// every text form and mask gives for them is checked against the integer's
+// own text, over every magnitude, either sign and the edges of that range.
+TEST_F(Regional, WholeNumbersAreWrittenWithTheirOwnDigits)
+{
+    std::vector<qint64> wholes = {1, 9, 10, 99, 100, 1000, 65536, 999999, 1000000, 123456789012345,
+                                  999999999999999, 100000000000000, 562949953421311};
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 2000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        qint64 limit = 10;
+        for (int d = 1 + i % 15; d > 1; --d)
+            limit *= 10;  // 10 to 10^15
+        wholes.push_back(qint64(seed % uint64_t(limit - 1)) + 1);
+    }
+    regional::Settings r = regional::Current();
+    r.decimal = QLatin1Char(',');
+    r.thousands = QLatin1Char('.');
+    regional::Set(r);
+    for (const qint64 w : wholes)
+        for (const qint64 n : {w, -w}) {
+            const double v = double(n);
+            ASSERT_EQ(qint64(v), n);
+            const QString digits = QString::number(w);
+            QString grouped;
+            for (qsizetype k = 0; k < digits.size(); ++k) {
+                if (k > 0 && (digits.size() - k) % 3 == 0)
+                    grouped += QLatin1Char('.');
+                grouped += digits[k];
+            }
+            const QString sign = n < 0 ? QStringLiteral("-") : QString();
+            EXPECT_EQ(vb::Str(v), (n < 0 ? sign : QStringLiteral(" ")) + digits) << n;
+            EXPECT_EQ(vb::Format(v, QStringLiteral("#,##0.00")), sign + grouped + QStringLiteral(",00")) << n;
+            EXPECT_EQ(vb::FormatGeneral(v, QStringLiteral("0.0")), sign + digits + QStringLiteral(",0")) << n;
+            EXPECT_EQ(vb::Round(v, 2), v) << n;
+        }
+}
+
 TEST_F(Regional, DatesReadWithTheRegionalOrder)
 {
     struct { const char *text; bool isDate; QDateTime value; } cases[] = {
