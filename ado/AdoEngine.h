@@ -59,7 +59,6 @@ struct Recordset::Data {
     Rows result;
     long pos = 0;            // 0-based; -1 = BOF, rows.size() = EOF
     int editMode = 0;        // 0 none, 1 in progress, 2 adding
-    std::vector<QVariant> original;  // the row as read, to see what the caller changed
     ado::Fields fields;
 };
 

@@ -650,13 +650,12 @@ void Recordset::OpenOnData(Connection *cnn, int lockType)
     d.fields.list().clear();
     d.fields.list().reserve(d.result.columns.size());
     for (const Column &c : d.result.columns) {
-        Field f;
+        Field &f = d.fields.list().emplace_back();
         f.Name = c.name;
         f.Type = c.type;
         f.DefinedSize = c.definedSize;
         f.Precision = c.precision;
         f.NumericScale = c.scale;
-        d.fields.list().push_back(f);
     }
     d.pos = d.result.rows.empty() ? 0 : 0;
     d.editMode = 0;
@@ -733,6 +732,28 @@ bool Recordset::EOF_() const
     return d_->result.rows.empty() || d_->pos >= long(d_->result.rows.size());
 }
 
+// The current row as read (or as last saved), to see what the caller
+// changed: the cursor's own row, blank while adding or off the rows.
+static const std::vector<QVariant> *OriginalRow(const Recordset::Data &d)
+{
+    if (d.editMode == 2 || d.pos < 0 || d.pos >= long(d.result.rows.size()))
+        return nullptr;
+    return &d.result.rows[size_t(d.pos)];
+}
+
+static size_t OriginalSize(const Recordset::Data &d)
+{
+    const std::vector<QVariant> *row = OriginalRow(d);
+    return row ? row->size() : d.fields.list().size();
+}
+
+static const QVariant &Original(const Recordset::Data &d, size_t i)
+{
+    static const QVariant blank;
+    const std::vector<QVariant> *row = OriginalRow(d);
+    return row && i < row->size() ? (*row)[i] : blank;
+}
+
 void Recordset::syncFields()
 {
     Data &d = *d_;
@@ -742,11 +763,9 @@ void Recordset::syncFields()
         const auto &row = d.result.rows[size_t(d.pos)];
         for (size_t i = 0; i < list.size() && i < row.size(); ++i)
             list[i].Value = row[i];
-        d.original = row;
     } else {
         for (auto &f : list)
             f.Value = QVariant();
-        d.original.assign(list.size(), QVariant());
     }
 }
 
@@ -756,8 +775,8 @@ static bool HasChanges(const Recordset::Data &d)
     if (d.editMode == 2)
         return true;
     const auto &list = d.fields.list();
-    for (size_t i = 0; i < list.size() && i < d.original.size(); ++i)
-        if (!SameValue(list[i].Value, d.original[i]))
+    for (size_t i = 0; i < list.size() && i < OriginalSize(d); ++i)
+        if (!SameValue(list[i].Value, Original(d, i)))
             return true;
     return false;
 }
@@ -890,7 +909,6 @@ void Recordset::AddNew()
     d_->editMode = 2;
     for (auto &f : d_->fields.list())
         f.Value = QVariant();
-    d_->original.assign(d_->fields.list().size(), QVariant());
 }
 
 void Recordset::CancelUpdate()
@@ -946,7 +964,7 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     }
     for (int i : idx) {
         const QString name = eng.quoteName(BaseName(d.result.columns[size_t(i)]));
-        const QVariant &v = d.original[size_t(i)];
+        const QVariant &v = Original(d, size_t(i));
         if (!v.isValid() || v.isNull()) {
             terms << name + QStringLiteral(" IS NULL");
         } else {
@@ -1022,8 +1040,8 @@ void Recordset::Update()
             QStringList sets;
             QVariantList params;
             std::vector<size_t> changed;
-            for (size_t i = 0; i < list.size() && i < d.original.size(); ++i) {
-                if (SameValue(list[i].Value, d.original[i]))
+            for (size_t i = 0; i < list.size() && i < OriginalSize(d); ++i) {
+                if (SameValue(list[i].Value, Original(d, i)))
                     continue;
                 const QString base = BaseName(d.result.columns[i]);
                 if (base.isEmpty())
@@ -1048,7 +1066,6 @@ void Recordset::Update()
             auto &row = d.result.rows[size_t(d.pos)];
             for (size_t i : changed)
                 row[i] = list[i].Value;
-            d.original = row;
         }
     } catch (const vb::Error &) {
         if (local.Count())
