@@ -648,8 +648,8 @@ void Recordset::OpenOnData(Connection *cnn, int lockType)
     open_ = true;
     Data &d = *d_;
     d.fields.list().clear();
-    d.fields.list().reserve(d.result.columns.size());
-    for (const Column &c : d.result.columns) {
+    d.fields.list().reserve(size_t(d.result.columns.size()));
+    for (const Column &c : std::as_const(d.result.columns)) {
         Field &f = d.fields.list().emplace_back();
         f.Name = c.name;
         f.Type = c.type;
@@ -883,7 +883,7 @@ static QString EditTable(const Recordset::Data &d)
     if (!d.result.table.isEmpty())
         return d.result.table;
     QString t;
-    for (const Column &c : d.result.columns) {
+    for (const Column &c : std::as_const(d.result.columns)) {
         if (c.baseTable.isEmpty())
             continue;
         if (t.isEmpty())
@@ -940,8 +940,8 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     std::vector<int> keyIdx;
     for (const QString &k : keys) {
         int found = -1;
-        for (size_t i = 0; i < d.result.columns.size(); ++i)
-            if (BaseName(d.result.columns[i]).compare(k, Qt::CaseInsensitive) == 0) {
+        for (size_t i = 0; i < size_t(d.result.columns.size()); ++i)
+            if (BaseName(std::as_const(d.result.columns)[i]).compare(k, Qt::CaseInsensitive) == 0) {
                 found = int(i);
                 break;
             }
@@ -955,15 +955,15 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     if (haveKeys) {
         idx = keyIdx;
     } else {
-        for (size_t i = 0; i < d.result.columns.size(); ++i) {
-            const Column &c = d.result.columns[i];
+        for (size_t i = 0; i < size_t(d.result.columns.size()); ++i) {
+            const Column &c = std::as_const(d.result.columns)[i];
             if (BaseName(c).isEmpty() || c.type == adLongVarBinary || c.type == adLongVarChar || c.type == adLongVarWChar)
                 continue;
             idx.push_back(int(i));
         }
     }
     for (int i : idx) {
-        const QString name = eng.quoteName(BaseName(d.result.columns[size_t(i)]));
+        const QString name = eng.quoteName(BaseName(std::as_const(d.result.columns)[size_t(i)]));
         const QVariant &v = Original(d, size_t(i));
         if (!v.isValid() || v.isNull()) {
             terms << name + QStringLiteral(" IS NULL");
@@ -990,14 +990,14 @@ void Recordset::Update()
             QStringList names, marks;
             QVariantList params;
             for (size_t i = 0; i < list.size(); ++i) {
-                const Column &c = d.result.columns[i];
+                const Column &c = std::as_const(d.result.columns)[i];
                 const QString base = BaseName(c);
                 if (base.isEmpty() || c.identity)
                     continue;
                 // first of duplicated names only
                 bool dup = false;
                 for (size_t j = 0; j < i; ++j)
-                    if (BaseName(d.result.columns[j]).compare(base, Qt::CaseInsensitive) == 0)
+                    if (BaseName(std::as_const(d.result.columns)[j]).compare(base, Qt::CaseInsensitive) == 0)
                         dup = true;
                 if (dup)
                     continue;
@@ -1022,7 +1022,7 @@ void Recordset::Update()
             if (auto back = eng.insertedRow(table, local); back && !back->rows.empty()) {
                 const auto &r = back->rows.front();
                 for (size_t i = 0; i < list.size(); ++i) {
-                    const QString base = BaseName(d.result.columns[i]);
+                    const QString base = BaseName(std::as_const(d.result.columns)[i]);
                     if (base.isEmpty())
                         continue;
                     for (size_t j = 0; j < back->columns.size(); ++j)
@@ -1043,7 +1043,7 @@ void Recordset::Update()
             for (size_t i = 0; i < list.size() && i < OriginalSize(d); ++i) {
                 if (SameValue(list[i].Value, Original(d, i)))
                     continue;
-                const QString base = BaseName(d.result.columns[i]);
+                const QString base = BaseName(std::as_const(d.result.columns)[i]);
                 if (base.isEmpty())
                     continue;
                 sets << eng.quoteName(base) + QStringLiteral(" = ?");

@@ -226,6 +226,28 @@ TEST_F(AdoRecordset, FieldsByNameIgnoreCaseAndTheFirstDuplicateWins)
     EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("descripcion")), -1);
 }
 
+// An expression column takes its type from each result's own values: a
+// statement read again (its compiled form and column list shared) gives a
+// number once and a text the next time, each typed as it is.
+TEST_F(AdoRecordset, ExpressionColumnsAreTypedByEachResult)
+{
+    const auto lee = [&](int b) {
+        return cnn->Execute(QStringLiteral("SELECT CASE WHEN B = 1 THEN 5 ELSE 'texto' END AS X, A FROM T_NOKEY WHERE B = ")
+                            + QString::number(b));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        auto numero = lee(1);
+        EXPECT_EQ(numero->Fields()["X"].Type, ado::adInteger);
+        EXPECT_EQ(numero->Fields()["X"].Value.toInt(), 5);
+        auto texto = lee(2);
+        EXPECT_EQ(texto->Fields()["X"].Type, ado::adVarChar);
+        EXPECT_EQ(texto->Fields()["X"].Value.toString(), QStringLiteral("texto"));
+        // The declared column keeps its own type and name either way.
+        EXPECT_EQ(numero->Fields()[1].Name, QStringLiteral("A"));
+        EXPECT_EQ(texto->Fields()[1].Type, numero->Fields()[1].Type);
+    }
+}
+
 TEST_F(AdoRecordset, ExecuteReturnsTheLastResultSetAndRowsAffected)
 {
     long affected = -1;
