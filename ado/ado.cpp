@@ -1025,7 +1025,7 @@ void Recordset::Update()
                     const QString base = BaseName(std::as_const(d.result.columns)[i]);
                     if (base.isEmpty())
                         continue;
-                    for (size_t j = 0; j < back->columns.size(); ++j)
+                    for (size_t j = 0; j < size_t(back->columns.size()); ++j)
                         if (back->columns[j].name.compare(base, Qt::CaseInsensitive) == 0) {
                             row[i] = r[j];
                             break;
