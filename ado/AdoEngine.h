@@ -47,9 +47,11 @@ struct Column {
     bool identity = false;
 };
 
-// One materialised result set.
+// One materialised result set. The columns are shared between the results
+// of one statement (copied only when changed): a wide row read again and
+// again does not copy its column list each time.
 struct Rows {
-    std::vector<Column> columns;
+    QList<Column> columns;
     std::vector<std::vector<QVariant>> rows;
     QString table;  // the single base table of a one-table SELECT (editing), else empty
 };
@@ -59,7 +61,6 @@ struct Recordset::Data {
     Rows result;
     long pos = 0;            // 0-based; -1 = BOF, rows.size() = EOF
     int editMode = 0;        // 0 none, 1 in progress, 2 adding
-    std::vector<QVariant> original;  // the row as read, to see what the caller changed
     ado::Fields fields;
 };
 

@@ -8,7 +8,7 @@ namespace ado {
 // them found it (one read snapshot: a list's fill that reads each row's
 // figures while the list's own record set stays open). With `remember`, a
 // reading statement that comes again gets the rows it gave the first time
-// (an import that reads each line's article and stock from several steps).
+// (a save's posting that reads each line's article from several steps).
 // Anything the connection writes, and a transaction's start or end, ends the
 // snapshot and forgets what was read; the next read takes a new snapshot.
 // Engines without snapshots read as without the scope.

@@ -648,15 +648,14 @@ void Recordset::OpenOnData(Connection *cnn, int lockType)
     open_ = true;
     Data &d = *d_;
     d.fields.list().clear();
-    d.fields.list().reserve(d.result.columns.size());
-    for (const Column &c : d.result.columns) {
-        Field f;
+    d.fields.list().reserve(size_t(d.result.columns.size()));
+    for (const Column &c : std::as_const(d.result.columns)) {
+        Field &f = d.fields.list().emplace_back();
         f.Name = c.name;
         f.Type = c.type;
         f.DefinedSize = c.definedSize;
         f.Precision = c.precision;
         f.NumericScale = c.scale;
-        d.fields.list().push_back(f);
     }
     d.pos = d.result.rows.empty() ? 0 : 0;
     d.editMode = 0;
@@ -733,6 +732,28 @@ bool Recordset::EOF_() const
     return d_->result.rows.empty() || d_->pos >= long(d_->result.rows.size());
 }
 
+// The current row as read (or as last saved), to see what the caller
+// changed: the cursor's own row, blank while adding or off the rows.
+static const std::vector<QVariant> *OriginalRow(const Recordset::Data &d)
+{
+    if (d.editMode == 2 || d.pos < 0 || d.pos >= long(d.result.rows.size()))
+        return nullptr;
+    return &d.result.rows[size_t(d.pos)];
+}
+
+static size_t OriginalSize(const Recordset::Data &d)
+{
+    const std::vector<QVariant> *row = OriginalRow(d);
+    return row ? row->size() : d.fields.list().size();
+}
+
+static const QVariant &Original(const Recordset::Data &d, size_t i)
+{
+    static const QVariant blank;
+    const std::vector<QVariant> *row = OriginalRow(d);
+    return row && i < row->size() ? (*row)[i] : blank;
+}
+
 void Recordset::syncFields()
 {
     Data &d = *d_;
@@ -742,11 +763,9 @@ void Recordset::syncFields()
         const auto &row = d.result.rows[size_t(d.pos)];
         for (size_t i = 0; i < list.size() && i < row.size(); ++i)
             list[i].Value = row[i];
-        d.original = row;
     } else {
         for (auto &f : list)
             f.Value = QVariant();
-        d.original.assign(list.size(), QVariant());
     }
 }
 
@@ -756,8 +775,8 @@ static bool HasChanges(const Recordset::Data &d)
     if (d.editMode == 2)
         return true;
     const auto &list = d.fields.list();
-    for (size_t i = 0; i < list.size() && i < d.original.size(); ++i)
-        if (!SameValue(list[i].Value, d.original[i]))
+    for (size_t i = 0; i < list.size() && i < OriginalSize(d); ++i)
+        if (!SameValue(list[i].Value, Original(d, i)))
             return true;
     return false;
 }
@@ -864,7 +883,7 @@ static QString EditTable(const Recordset::Data &d)
     if (!d.result.table.isEmpty())
         return d.result.table;
     QString t;
-    for (const Column &c : d.result.columns) {
+    for (const Column &c : std::as_const(d.result.columns)) {
         if (c.baseTable.isEmpty())
             continue;
         if (t.isEmpty())
@@ -890,7 +909,6 @@ void Recordset::AddNew()
     d_->editMode = 2;
     for (auto &f : d_->fields.list())
         f.Value = QVariant();
-    d_->original.assign(d_->fields.list().size(), QVariant());
 }
 
 void Recordset::CancelUpdate()
@@ -922,8 +940,8 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     std::vector<int> keyIdx;
     for (const QString &k : keys) {
         int found = -1;
-        for (size_t i = 0; i < d.result.columns.size(); ++i)
-            if (BaseName(d.result.columns[i]).compare(k, Qt::CaseInsensitive) == 0) {
+        for (size_t i = 0; i < size_t(d.result.columns.size()); ++i)
+            if (BaseName(std::as_const(d.result.columns)[i]).compare(k, Qt::CaseInsensitive) == 0) {
                 found = int(i);
                 break;
             }
@@ -937,16 +955,16 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     if (haveKeys) {
         idx = keyIdx;
     } else {
-        for (size_t i = 0; i < d.result.columns.size(); ++i) {
-            const Column &c = d.result.columns[i];
+        for (size_t i = 0; i < size_t(d.result.columns.size()); ++i) {
+            const Column &c = std::as_const(d.result.columns)[i];
             if (BaseName(c).isEmpty() || c.type == adLongVarBinary || c.type == adLongVarChar || c.type == adLongVarWChar)
                 continue;
             idx.push_back(int(i));
         }
     }
     for (int i : idx) {
-        const QString name = eng.quoteName(BaseName(d.result.columns[size_t(i)]));
-        const QVariant &v = d.original[size_t(i)];
+        const QString name = eng.quoteName(BaseName(std::as_const(d.result.columns)[size_t(i)]));
+        const QVariant &v = Original(d, size_t(i));
         if (!v.isValid() || v.isNull()) {
             terms << name + QStringLiteral(" IS NULL");
         } else {
@@ -972,14 +990,14 @@ void Recordset::Update()
             QStringList names, marks;
             QVariantList params;
             for (size_t i = 0; i < list.size(); ++i) {
-                const Column &c = d.result.columns[i];
+                const Column &c = std::as_const(d.result.columns)[i];
                 const QString base = BaseName(c);
                 if (base.isEmpty() || c.identity)
                     continue;
                 // first of duplicated names only
                 bool dup = false;
                 for (size_t j = 0; j < i; ++j)
-                    if (BaseName(d.result.columns[j]).compare(base, Qt::CaseInsensitive) == 0)
+                    if (BaseName(std::as_const(d.result.columns)[j]).compare(base, Qt::CaseInsensitive) == 0)
                         dup = true;
                 if (dup)
                     continue;
@@ -1004,10 +1022,10 @@ void Recordset::Update()
             if (auto back = eng.insertedRow(table, local); back && !back->rows.empty()) {
                 const auto &r = back->rows.front();
                 for (size_t i = 0; i < list.size(); ++i) {
-                    const QString base = BaseName(d.result.columns[i]);
+                    const QString base = BaseName(std::as_const(d.result.columns)[i]);
                     if (base.isEmpty())
                         continue;
-                    for (size_t j = 0; j < back->columns.size(); ++j)
+                    for (size_t j = 0; j < size_t(back->columns.size()); ++j)
                         if (back->columns[j].name.compare(base, Qt::CaseInsensitive) == 0) {
                             row[i] = r[j];
                             break;
@@ -1022,10 +1040,10 @@ void Recordset::Update()
             QStringList sets;
             QVariantList params;
             std::vector<size_t> changed;
-            for (size_t i = 0; i < list.size() && i < d.original.size(); ++i) {
-                if (SameValue(list[i].Value, d.original[i]))
+            for (size_t i = 0; i < list.size() && i < OriginalSize(d); ++i) {
+                if (SameValue(list[i].Value, Original(d, i)))
                     continue;
-                const QString base = BaseName(d.result.columns[i]);
+                const QString base = BaseName(std::as_const(d.result.columns)[i]);
                 if (base.isEmpty())
                     continue;
                 sets << eng.quoteName(base) + QStringLiteral(" = ?");
@@ -1048,7 +1066,6 @@ void Recordset::Update()
             auto &row = d.result.rows[size_t(d.pos)];
             for (size_t i : changed)
                 row[i] = list[i].Value;
-            d.original = row;
         }
     } catch (const vb::Error &) {
         if (local.Count())

@@ -316,9 +316,11 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
         });
         QString linea;
         {
-            // The lines' article, stock and unit reads run once per import
-            // while nothing is written.
-            const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
+            // The lines' reads share one read snapshot while nothing is
+            // written. The window keeps what a line's steps read again (the
+            // import's memory); the rows of every read kept as well would be
+            // copied for lines that never come back.
+            const ado::ReadScope lecturas(gBaseDatos().gCnn());
             // The grid's view hears of the lines' cells once, at the end.
             const vb::MSFlexGrid::Lote celdas(*MSFlexGrid2);
             for (;;) {

@@ -23,16 +23,16 @@ using namespace mvstock;
 
 namespace {
 
-QString Valor(ado::Recordset &rs, const char *campo)
+QString Valor(ado::Recordset &rs, const QString &campo)
 {
-    return F().ValorCampo(rs.Value(QString::fromLatin1(campo)));
+    return F().ValorCampo(rs.Value(campo));
 }
 
 // A flag of the master as the line keeps it: "-1" when the value is there
 // and true, "0" when it is Null, empty or false.
-QString Bandera(ado::Recordset &rs, const char *campo)
+QString Bandera(ado::Recordset &rs, const QString &campo)
 {
-    const QVariant v = rs.Value(QString::fromLatin1(campo));
+    const QVariant v = rs.Value(campo);
     if (v.isNull())
         return QStringLiteral("0");
     bool verdadero;
@@ -119,7 +119,7 @@ void FrmMvStock::CasoArticulo(Caso &c)
     c.Pasos.push_back([&, e, escribe] {
         if (e->vacio || e->sinArticulo)
             return;
-        escribe(col::Articulo, vb::Trim(Valor(*e->rs, "IdArticulo")));
+        escribe(col::Articulo, vb::Trim(Valor(*e->rs, QStringLiteral("IdArticulo"))));
         c.Texto->setText(e->codigo);
     });
     c.Pasos.push_back([&, e, celda] {
@@ -176,43 +176,43 @@ void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &Unida
     const auto celda = [&](int columna) { return g.TextMatrix(r, columna); };
     const auto escribe = [&](int columna, const QString &t) { g.SetTextMatrix(r, columna, t); };
 
-    escribe(col::Descripcion, vb::Trim(Valor(rs, "Descripcion")));
-    escribe(col::Presentacion, vb::Trim(Valor(rs, "Presentacion")));
-    escribe(col::Marca, DescripcionTipoArticulo(Valor(rs, "idTipo")));
-    escribe(col::CodProveedor, Valor(rs, "codigoArtProveedor"));
+    escribe(col::Descripcion, vb::Trim(Valor(rs, QStringLiteral("Descripcion"))));
+    escribe(col::Presentacion, vb::Trim(Valor(rs, QStringLiteral("Presentacion"))));
+    escribe(col::Marca, DescripcionTipoArticulo(Valor(rs, QStringLiteral("idTipo"))));
+    escribe(col::CodProveedor, Valor(rs, QStringLiteral("codigoArtProveedor")));
     if (lTipoArtEnDescripcion)
-        escribe(col::Descripcion, vb::Trim(vb::Trim(Valor(rs, "Descripcion")) + QStringLiteral(" (") +
+        escribe(col::Descripcion, vb::Trim(vb::Trim(Valor(rs, QStringLiteral("Descripcion"))) + QStringLiteral(" (") +
                                            vb::Trim(celda(col::Marca)) + QStringLiteral(") ") +
                                            vb::Trim(celda(col::Presentacion))));
-    escribe(col::PideEquivalencia, Bandera(rs, "PIDEEQUIVALENCIA"));
+    escribe(col::PideEquivalencia, Bandera(rs, QStringLiteral("PIDEEQUIVALENCIA")));
     if (vb::Trim(UnidadBase).isEmpty()) {
-        escribe(col::UnidadBase, Valor(rs, "IdUnidad"));
+        escribe(col::UnidadBase, Valor(rs, QStringLiteral("IdUnidad")));
     } else {
         escribe(col::UnidadBase, UnidadBase);
         escribe(col::UnidadBaseCopia, UnidadBase);
     }
-    escribe(col::Costo, vb::Trim(Valor(rs, "Costo")));
-    escribe(col::Unidad, rs.Value(QStringLiteral("UD_STOCK")).isNull() ? vb::Trim(Valor(rs, "IdUnidad"))
-                                                                      : vb::Trim(Valor(rs, "UD_STOCK")));
-    escribe(col::Impuestos, Valor(rs, "Impuestos"));
-    escribe(col::Exento, Bandera(rs, "Exento"));
-    escribe(col::PideSerie, Bandera(rs, "UsaSerie"));
-    escribe(col::PideLote, Bandera(rs, "UsaLote"));
+    escribe(col::Costo, vb::Trim(Valor(rs, QStringLiteral("Costo"))));
+    escribe(col::Unidad, rs.Value(QStringLiteral("UD_STOCK")).isNull() ? vb::Trim(Valor(rs, QStringLiteral("IdUnidad")))
+                                                                      : vb::Trim(Valor(rs, QStringLiteral("UD_STOCK"))));
+    escribe(col::Impuestos, Valor(rs, QStringLiteral("Impuestos")));
+    escribe(col::Exento, Bandera(rs, QStringLiteral("Exento")));
+    escribe(col::PideSerie, Bandera(rs, QStringLiteral("UsaSerie")));
+    escribe(col::PideLote, Bandera(rs, QStringLiteral("UsaLote")));
     if (ModGlobal::gAsignaLoteIng) {
         escribe(col::PideLote, QStringLiteral("-1"));
         // "-0": no lot is asked even under automatic lots.
-        if (Bandera(rs, "NO_CONTROLA_STOCK") == QLatin1String("-1"))
+        if (Bandera(rs, QStringLiteral("NO_CONTROLA_STOCK")) == QLatin1String("-1"))
             escribe(col::PideLote, QStringLiteral("-0"));
     }
-    escribe(col::Perecedero, Bandera(rs, "Perecedero"));
+    escribe(col::Perecedero, Bandera(rs, QStringLiteral("Perecedero")));
     if (EsSi(celda(col::Perecedero))) {
-        escribe(col::DiasVida, Valor(rs, "Largo"));
+        escribe(col::DiasVida, Valor(rs, QStringLiteral("Largo")));
         if (F().TextoAMoneda(celda(col::DiasVida)) == vb::Currency())
             escribe(col::DiasVida, QStringLiteral("2"));
     }
-    escribe(col::PideTalle, Bandera(rs, "UsaTalle"));
-    escribe(col::InsumosPorPorcentaje, Bandera(rs, "InsumosPorPorcentaje"));
-    escribe(col::CodProveedorCopia, Valor(rs, "codigoArtProveedor"));
+    escribe(col::PideTalle, Bandera(rs, QStringLiteral("UsaTalle")));
+    escribe(col::InsumosPorPorcentaje, Bandera(rs, QStringLiteral("InsumosPorPorcentaje")));
+    escribe(col::CodProveedorCopia, Valor(rs, QStringLiteral("codigoArtProveedor")));
     if (vb::Trim(celda(col::Cantidad)).isEmpty())
         escribe(col::Cantidad, QStringLiteral("1"));
     escribe(col::CantidadBase, celda(col::Cantidad));
@@ -222,8 +222,8 @@ void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &Unida
     const QString depositoCabecera = Campo(QStringLiteral("IdDeposito"))->text();
     if (pEsTransferencia || vb::Trim(celda(col::Deposito)).isEmpty())
         escribe(col::Deposito, depositoCabecera);
-    escribe(col::Maximo, vb::CStr(F().TextoADoble(Valor(rs, "PuntoMaximo"))));
-    escribe(col::Minimo, vb::CStr(F().TextoADoble(Valor(rs, "PuntoPedido"))));
+    escribe(col::Maximo, vb::CStr(F().TextoADoble(Valor(rs, QStringLiteral("PuntoMaximo")))));
+    escribe(col::Minimo, vb::CStr(F().TextoADoble(Valor(rs, QStringLiteral("PuntoPedido")))));
     escribe(col::DepositoCopia, celda(col::Deposito));
 }
 

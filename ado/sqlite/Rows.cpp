@@ -116,12 +116,12 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
     rc = sqlite3_step(st);
     const int n = sqlite3_column_count(st);
     hasColumns = n > 0;
-    if (const std::vector<Column> *known = hasColumns ? stmts_.columns(st) : nullptr; known && known->size() == size_t(n)) {
+    if (const QList<Column> *known = hasColumns ? stmts_.columns(st) : nullptr; known && known->size() == n) {
         rows.columns = *known;
     } else if (hasColumns) {
-        rows.columns.resize(size_t(n));
+        rows.columns.resize(n);
         for (int i = 0; i < n; ++i) {
-            Column &c = rows.columns[size_t(i)];
+            Column &c = rows.columns[i];
             c.name = QString::fromUtf8(sqlite3_column_name(st, i));
             const char *decl = sqlite3_column_decltype(st, i);
             if (decl) {
@@ -147,7 +147,9 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
         bool anyBig = false;
     };
     std::vector<Seen> seen;
-    for (const Column &c : rows.columns)
+    // Read only: the columns may be shared with the statement's known ones.
+    const QList<Column> &columns = rows.columns;
+    for (const Column &c : columns)
         if (c.type == adEmpty) {
             seen.resize(size_t(n));
             break;
@@ -157,7 +159,7 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
             continue;
         std::vector<QVariant> row(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            Column &c = rows.columns[size_t(i)];
+            const Column &c = columns[i];
             if (c.type != adEmpty) {
                 row[size_t(i)] = ToVariant(st, i, c.type, c.definedSize);
                 continue;
@@ -204,9 +206,9 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
         return;
     }
     for (int i = 0; i < n; ++i) {
-        Column &c = rows.columns[size_t(i)];
-        if (c.type != adEmpty)
+        if (columns[i].type != adEmpty)
             continue;
+        Column &c = rows.columns[i];
         const size_t k = size_t(i);
         if (seen[k].anyText && seen[k].allIso) {
             c.type = adDBTimeStamp;

@@ -85,14 +85,14 @@ public:
     // The result columns of a statement of this cache, as read from it the
     // first time: null when not known yet, or when the engine compiled the
     // statement again since (a schema change can change its columns).
-    const std::vector<Column> *columns(sqlite3_stmt *st) const
+    const QList<Column> *columns(sqlite3_stmt *st) const
     {
         auto it = columns_.find(st);
         if (it == columns_.end() || it->second.compiles != sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0))
             return nullptr;
         return &it->second.columns;
     }
-    void keepColumns(sqlite3_stmt *st, const std::vector<Column> &columns)
+    void keepColumns(sqlite3_stmt *st, const QList<Column> &columns)
     {
         columns_[st] = {sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), columns};
     }
@@ -148,7 +148,7 @@ private:
     size_t nextRecent_ = 0;
     struct KnownColumns {
         int compiles = 0;  // the statement's recompile count when they were read
-        std::vector<Column> columns;
+        QList<Column> columns;
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;

@@ -98,6 +98,50 @@ TEST_F(AdoRecordset, UpdateAndDeleteByKeyOrByValues)
     EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_NOKEY WHERE A = 'x'"))->Fields()[0].Value.toInt(), 1);
 }
 
+// Without a key the row is found by its values: after a save, by the values
+// saved, not by those first read; a row added, by the values written.
+TEST_F(AdoRecordset, EditsAgainTheRowAsLastSaved)
+{
+    const auto filas = [&](const char *where) {
+        return cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_NOKEY WHERE ") + QString::fromLatin1(where))
+            ->Fields()[0]
+            .Value.toInt();
+    };
+    ado::Recordset nk;
+    nk.Open(QStringLiteral("SELECT * FROM T_NOKEY ORDER BY B"), *cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+    nk.MoveLast();  // ('x', 2)
+    nk.Fields()["A"].Value = QStringLiteral("y");
+    nk.Update();
+    EXPECT_EQ(nk.EditMode(), 0);
+    nk.Fields()["A"].Value = QStringLiteral("z");
+    EXPECT_EQ(nk.EditMode(), 1);
+    nk.Update();
+    EXPECT_EQ(filas("A = 'z' AND B = 2"), 1);
+    EXPECT_EQ(filas("A = 'y'"), 0);
+    EXPECT_EQ(filas("A = 'x'"), 1);
+
+    nk.AddNew();
+    EXPECT_EQ(nk.EditMode(), 2);
+    nk.Fields()["A"].Value = QStringLiteral("w");
+    nk.Fields()["B"].Value = 3;
+    nk.Update();
+    EXPECT_EQ(nk.EditMode(), 0);
+    nk.Fields()["B"].Value = 4;
+    nk.Update();
+    EXPECT_EQ(filas("A = 'w' AND B = 4"), 1);
+    EXPECT_EQ(filas("B = 3"), 0);
+
+    // A change given up shows the row as saved again.
+    nk.Fields()["A"].Value = QStringLiteral("q");
+    EXPECT_EQ(nk.EditMode(), 1);
+    nk.CancelUpdate();
+    EXPECT_EQ(nk.EditMode(), 0);
+    EXPECT_EQ(nk.Fields()["A"].Value.toString(), QStringLiteral("w"));
+    nk.MoveFirst();  // nothing pending: nothing written
+    EXPECT_EQ(filas("A = 'q'"), 0);
+    EXPECT_EQ(filas("1 = 1"), 3);
+}
+
 TEST_F(AdoRecordset, EditingErrorsRaiseAndLandInErrors)
 {
     ado::Recordset rs;
@@ -180,6 +224,28 @@ TEST_F(AdoRecordset, FieldsByNameIgnoreCaseAndTheFirstDuplicateWins)
     EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("precio_2")), -1);
     EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("precio_10")), -1);
     EXPECT_EQ(r3->Fields().IndexOf(QStringLiteral("descripcion")), -1);
+}
+
+// An expression column takes its type from each result's own values: a
+// statement read again (its compiled form and column list shared) gives a
+// number once and a text the next time, each typed as it is.
+TEST_F(AdoRecordset, ExpressionColumnsAreTypedByEachResult)
+{
+    const auto lee = [&](int b) {
+        return cnn->Execute(QStringLiteral("SELECT CASE WHEN B = 1 THEN 5 ELSE 'texto' END AS X, A FROM T_NOKEY WHERE B = ")
+                            + QString::number(b));
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        auto numero = lee(1);
+        EXPECT_EQ(numero->Fields()["X"].Type, ado::adInteger);
+        EXPECT_EQ(numero->Fields()["X"].Value.toInt(), 5);
+        auto texto = lee(2);
+        EXPECT_EQ(texto->Fields()["X"].Type, ado::adVarChar);
+        EXPECT_EQ(texto->Fields()["X"].Value.toString(), QStringLiteral("texto"));
+        // The declared column keeps its own type and name either way.
+        EXPECT_EQ(numero->Fields()[1].Name, QStringLiteral("A"));
+        EXPECT_EQ(texto->Fields()[1].Type, numero->Fields()[1].Type);
+    }
 }
 
 TEST_F(AdoRecordset, ExecuteReturnsTheLastResultSetAndRowsAffected)

@@ -17,6 +17,7 @@
 #include "vb/VbControls.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -76,10 +77,16 @@ Base &Db()
     return b;
 }
 
-// The window with a new voucher's header, its grid empty.
+// The window with a new voucher's header, its grid empty, and the events
+// its construction posted (layout, polish) handled, as an operator's window
+// has them long before the import: otherwise the import's first event pump
+// handles them inside the clock.
 std::unique_ptr<Ventana> Abre(const QString &numero)
 {
-    return bench::AbreVentanaStock(QStringLiteral(" AJP - AJUSTE POSITIVO"), numero);
+    auto w = bench::AbreVentanaStock(QStringLiteral(" AJP - AJUSTE POSITIVO"), numero);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return w;
 }
 
 // The milliseconds of each half of one confirmation.
