@@ -317,6 +317,9 @@ private:
     QString file_;
     // The file as opened, to tell when it is removed, replaced or emptied.
     std::optional<std::pair<quint64, quint64>> fileIdentity_;
+    // The size and change time the file had when its beginning was last
+    // read and found whole: while both stay so, it was not written since.
+    std::optional<std::pair<qint64, qint64>> fileSeenWhole_;
     bool fileGone_ = false;
     QString server_;
     QString database_;
@@ -381,6 +384,7 @@ private:
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
+    sqlite3_stmt *keyInfo_ = nullptr;  // keyColumns' statement
     bool schemaHeld_ = false;  // schemaVersion_ stepped, not reset: its read transaction is open
     qint64 lastSchemaVersion_ = -1;
 };
