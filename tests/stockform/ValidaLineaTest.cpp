@@ -17,6 +17,16 @@ protected:
         return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad) "
                               "VALUES ('AJP', '000100000001X', 'TORN', '0001', 'UN', 8);");
     }
+    // The header of a new voucher of `tipo` that passes on its own, saving.
+    void CabeceraValida(const QString &tipo)
+    {
+        EligeTipo(tipo);
+        f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+        f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000099"));
+        f->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+        f->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("M1"));
+        f->lGrabando = true;
+    }
 };
 
 TEST_F(ValidaLineaTest, AFoundArticleCompletesTheLineInItsStockUnit)
@@ -360,12 +370,7 @@ TEST_F(VariantesTest, AnIncomingLotReachesOnlyTheSameFamily)
 TEST_F(ValidaLineaTest, TheNextCheckReadsWhatAnotherStationChangedMeanwhile)
 {
     f->gPermiteModificar = true;
-    EligeTipo(QStringLiteral("AJP"));
-    f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-    f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000099"));
-    f->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-    f->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("M1"));
-    f->lGrabando = true;
+    CabeceraValida(QStringLiteral("AJP"));
     f->MSFlexGrid2->SetRows(2);
     const char *valores[] = {"TORN", "0", "0", "0", "0", "", "", "1"};
     const int columnas[] = {0, 21, 22, 48, 63, 23, 24, 8};
@@ -410,12 +415,7 @@ TEST_F(ValidaLineaTest, TheVoucherCheckRefusesTheFirstIncompleteLine)
     f->gPermiteModificar = true;
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.articulo + " " + c.mensaje);
-        EligeTipo(QString::fromLatin1(c.tipo));
-        f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-        f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000099"));
-        f->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-        f->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("M1"));
-        f->lGrabando = true;
+        CabeceraValida(QString::fromLatin1(c.tipo));
         f->MSFlexGrid2->SetRows(3);
         const char *valores[] = {c.articulo, c.serie, c.lote, c.perecedero, c.talle, c.lotes, c.series, c.cantidad};
         const int columnas[] = {0, 21, 22, 48, 63, 23, 24, 8};
