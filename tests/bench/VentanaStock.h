@@ -16,6 +16,7 @@ public:
     using FrmMvStock::FrmMvStock;
     using FrmMvStock::lEsAlta;
     using FrmMvStock::lHayError;
+    using FrmMvStock::lGrabando;
     using FrmMvStock::NombreTabla;
     using FrmMvStock::Disena;
 };
