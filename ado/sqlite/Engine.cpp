@@ -139,6 +139,7 @@ void SqliteEngine::afterDdl(const QString &sql)
     rewritten_.clear();
     viewBases_.clear();
     editTables_.clear();
+    keyColumns_.clear();
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER")) {
         static const QRegularExpression table(QStringLiteral("^\\s*(CREATE\\s+TABLE(\\s+IF\\s+NOT\\s+EXISTS)?|ALTER\\s+TABLE)\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -168,6 +169,7 @@ void SqliteEngine::close()
     rewritten_.clear();
     viewBases_.clear();
     editTables_.clear();
+    keyColumns_.clear();
     if (db_) {
         // The version left is recorded sound only by the check of the next
         // open: a page damaged meanwhile is found there.
@@ -330,6 +332,7 @@ void SqliteEngine::noticeSchemaChanges(ado::Errors &errors)
             rewritten_.clear();
             viewBases_.clear();
             editTables_.clear();
+            keyColumns_.clear();
         }
         lastSchemaVersion_ = version;
     }

@@ -333,6 +333,7 @@ private:
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
+    QHash<QString, QStringList> keyColumns_;  // keyColumns' answers, dropped with the others at a schema change
     using Bind = ado::sqlite::Bind;
     using Shared = ado::sqlite::Shared;
     // The shared translations of a shape, each for the values of the literals it keeps.
