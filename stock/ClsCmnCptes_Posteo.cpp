@@ -1,6 +1,8 @@
 // Posting of a stock voucher: the article lines of the voucher grid become
 // V_MV_STOCK rows, one per lot, serial number, pair or size entry of each
-// line and pass, followed by the accounting entry of the voucher.
+// line and pass, followed by the accounting entry of the voucher. The
+// window's events are handled as the lines go, at most every half
+// millisecond: a pump at every step cost more than a short voucher's rows.
 #include "vouchers/ClsCmnCptes.h"
 
 #include "ado/ado.h"
@@ -282,7 +284,7 @@ bool Posteo::Prepara(bool &HayError)
         *LoteFijo = cls_.ObtieneLoteAutomatico();
         loteAutomatico = true;
     });
-    app::DoEvents();
+    app::DoEventsBetweenStatements();
     Paso([&] {
         compras = Igual(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), TC,
                                                                  QStringLiteral("SISTEMA"), QStringLiteral("Codigo"))),
@@ -427,7 +429,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
     Paso([&] {
         descartada = false;
         cantidadEntrada = Q(8);
-        app::DoEvents();
+        app::DoEventsBetweenStatements();
         auto extrae = [&](int col) { return cls_.ExtraeSerieLote(C(col), int16_t(entrada)); };
         auto parte = [&](const QString &item, QString &l, QString &s) {
             const int p = item.indexOf(Chr255);
@@ -522,7 +524,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
 {
     bool fallo = false;
     Paso([&] {
-        app::DoEvents();
+        app::DoEventsBetweenStatements();
         if (loteAutomatico && !vb::Trim(lote).isEmpty() && vb::Trim(lote) == vb::Trim(*LoteFijo))
             loteAutomaticoTomado = true;
         primeraEntrada = primeraDeLaLinea;
@@ -530,7 +532,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
-        app::DoEvents();
+        app::DoEventsBetweenStatements();
         if (MuestraCartel) {
             bool cancelado = false;
             gCartel().CartelMostrar(cancelado, QStringLiteral("Grabando Stock..."),
@@ -553,7 +555,7 @@ bool Posteo::Emite(QString sql, bool &HayError, const QString &asientoLinea)
     if (!asientoLinea.isNull())
         sql += QStringLiteral("\r\n ") + asientoLinea;
     gBaseDatos().EjecutaConsultaSQL(sql);
-    app::DoEvents();
+    app::DoEventsBetweenStatements();
     auto &errores = gBaseDatos().gCnn().Errors();
     if (errores.Count() == 0)
         return true;
@@ -823,7 +825,7 @@ void Posteo::Asiento()
     });
     Paso([&] {
         *SqlTemp += QStringLiteral("\r") + AsientoDe(tipoMov, 0);
-        app::DoEvents();
+        app::DoEventsBetweenStatements();
     });
 }
 
@@ -1184,7 +1186,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
         if (HayError)
             return;
         p.ReservaLoteAutomatico();
-        app::DoEvents();
+        app::DoEventsBetweenStatements();
         if (!p.Consumos(HayError))
             return;
         if (MuestraCartel)

@@ -2,6 +2,7 @@
 #include "stockform/FrmMvStock_Valida.h"
 #include "stockform/FrmMvStock_Memoria.h"
 
+#include "ado/ReadScope.h"
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
@@ -158,6 +159,10 @@ bool FrmMvStock::Datosvalidos()
 {
     if (!oCmnCptes)
         oCmnCptes = std::make_unique<ClsCmnCptes>();
+    // The check only reads: its reads see one view of the database, and a
+    // text read again (the type's sign, the number book) is read once. A box
+    // about a refused line opens after the scope ends.
+    std::optional<ado::ReadScope> lecturas(std::in_place, gBaseDatos().gCnn(), true);
     const int signo = oCmnCptes->ObtieneSignoComprobante(F().FormatoSQL(TipoElegido(), 4), false);
     ArticulosDelChequeo.Limpia();
     // Every header field's check asks for the type's sign: it is read once
@@ -183,6 +188,7 @@ bool FrmMvStock::Datosvalidos()
         if (!LineaRechazada(r, signo, mensaje))
             continue;
         lHayError = true;
+        lecturas.reset();
         ui::MsgBox(mensaje + vb::Trim(g.TextMatrix(r, col::Articulo)) + QStringLiteral(" ") +
                        vb::Trim(g.TextMatrix(r, col::Descripcion)),
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));

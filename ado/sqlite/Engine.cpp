@@ -3,6 +3,8 @@
 #include <QFile>
 #include <cstring>
 #include <QRegularExpression>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace ado::sqlite {
 
@@ -137,6 +139,7 @@ void SqliteEngine::afterDdl(const QString &sql)
     rewritten_.clear();
     viewBases_.clear();
     editTables_.clear();
+    keyColumns_.clear();
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER")) {
         static const QRegularExpression table(QStringLiteral("^\\s*(CREATE\\s+TABLE(\\s+IF\\s+NOT\\s+EXISTS)?|ALTER\\s+TABLE)\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -153,6 +156,8 @@ void SqliteEngine::close()
     shapes_.clear();
     lastKnown_ = {};
     catalog_.reset();
+    sqlite3_finalize(keyInfo_);
+    keyInfo_ = nullptr;
     if (schemaVersion_) {
         sqlite3_finalize(schemaVersion_);
         schemaHeld_ = false;
@@ -164,6 +169,7 @@ void SqliteEngine::close()
     rewritten_.clear();
     viewBases_.clear();
     editTables_.clear();
+    keyColumns_.clear();
     if (db_) {
         // The version left is recorded sound only by the check of the next
         // open: a page damaged meanwhile is found there.
@@ -172,6 +178,7 @@ void SqliteEngine::close()
     }
     file_.clear();
     fileIdentity_.reset();
+    fileSeenWhole_.reset();
     fileGone_ = false;
     tranCount_ = 0;
 }
@@ -195,8 +202,28 @@ void SqliteEngine::checkFile(ado::Errors &errors)
     if (!db_)
         return;
     if (!fileGone_) {
-        if (fileIdentity_ && FileIdentity(file_) == fileIdentity_ && startsAsDatabase())
-            return;
+        struct stat sb {};
+        if (fileIdentity_ && ::stat(QFile::encodeName(file_).constData(), &sb) == 0 &&
+            std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino)) == *fileIdentity_) {
+            // Every write, truncation included, moves the change time, which
+            // no program can set back: the same size and change time mean the
+            // beginning read last is still there. A change time within the
+            // clock's last tick may yet be shared by a write to come, so the
+            // file is read again until it is older.
+            const qint64 changed = qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
+            const std::pair<qint64, qint64> seen{qint64(sb.st_size), changed};
+            if (fileSeenWhole_ == seen)
+                return;
+            if (startsAsDatabase()) {
+                struct timespec now {};
+                ::clock_gettime(CLOCK_REALTIME, &now);
+                const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+                fileSeenWhole_.reset();
+                if (nowNs - changed > 100 * 1000000)
+                    fileSeenWhole_ = seen;
+                return;
+            }
+        }
         fileGone_ = true;
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -309,6 +336,7 @@ void SqliteEngine::noticeSchemaChanges(ado::Errors &errors)
             rewritten_.clear();
             viewBases_.clear();
             editTables_.clear();
+            keyColumns_.clear();
         }
         lastSchemaVersion_ = version;
     }

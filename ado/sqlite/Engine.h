@@ -317,6 +317,9 @@ private:
     QString file_;
     // The file as opened, to tell when it is removed, replaced or emptied.
     std::optional<std::pair<quint64, quint64>> fileIdentity_;
+    // The size and change time the file had when its beginning was last
+    // read and found whole: while both stay so, it was not written since.
+    std::optional<std::pair<qint64, qint64>> fileSeenWhole_;
     bool fileGone_ = false;
     QString server_;
     QString database_;
@@ -330,6 +333,7 @@ private:
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
+    QHash<QString, QStringList> keyColumns_;  // keyColumns' answers, dropped with the others at a schema change
     using Bind = ado::sqlite::Bind;
     using Shared = ado::sqlite::Shared;
     // The shared translations of a shape, each for the values of the literals it keeps.
@@ -381,6 +385,7 @@ private:
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
+    sqlite3_stmt *keyInfo_ = nullptr;  // keyColumns' statement
     bool schemaHeld_ = false;  // schemaVersion_ stepped, not reset: its read transaction is open
     qint64 lastSchemaVersion_ = -1;
 };

@@ -131,19 +131,32 @@ QString SqliteEngine::writeThroughView(const QString &sql)
 
 QStringList SqliteEngine::keyColumns(const QString &table)
 {
+    // Every record set's update asks: the answer is kept until the schema
+    // changes, as the view and edit-table answers are.
+    if (auto it = keyColumns_.constFind(table); it != keyColumns_.constEnd())
+        return *it;
     std::vector<std::pair<int, QString>> keys;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)).toUtf8();
-    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (int pk = sqlite3_column_int(st, 5); pk > 0)
+    if (!keyInfo_)
+        sqlite3_prepare_v3(db_, "SELECT pk, name FROM pragma_table_info(?1)", -1, SQLITE_PREPARE_PERSISTENT, &keyInfo_,
+                           nullptr);
+    bool whole = false;  // read to its end: an answer cut short by an error is not kept
+    if (sqlite3_stmt *st = keyInfo_) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            if (int pk = sqlite3_column_int(st, 0); pk > 0)
                 keys.push_back({pk, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+        whole = rc == SQLITE_DONE;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
-    sqlite3_finalize(st);
     std::sort(keys.begin(), keys.end());
     QStringList out;
     for (auto &k : keys)
         out << k.second;
+    if (whole)
+        keyColumns_.insert(table, out);
     return out;
 }
 

@@ -203,9 +203,10 @@ TEST_F(AdoFile, APageDamagedWhileTheFileIsOpenIsFoundAtTheNextOpen)
     EXPECT_NE(ado::sqlite::IntegrityCheck(db.FilePath()), QStringList{QStringLiteral("ok")});
 }
 
-// The file removed, replaced by another or emptied while a connection has it
-// open: the next call fails instead of writing nowhere, every later one too,
-// and the program is told once.
+// The file removed, replaced by another, emptied or overwritten in place
+// while a connection has it open: the next call fails instead of writing
+// nowhere, every later one too, and the program is told once; also when the
+// connection last found the file whole well after it was written.
 TEST_F(AdoFile, AFileRemovedReplacedOrEmptiedWhileOpenTakesNoMoreWrites)
 {
     const struct {
@@ -220,6 +221,15 @@ TEST_F(AdoFile, AFileRemovedReplacedOrEmptiedWhileOpenTakesNoMoreWrites)
              ASSERT_EQ(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(file).constData()), 0);
          }},
         {"emptied", [](const QString &file) { QFile(file).resize(0); }},
+        {"overwritten in place",
+         [](const QString &file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const qint64 size = f.size();
+             f.write(QByteArray(16, 'x'));
+             f.close();
+             ASSERT_EQ(QFileInfo(file).size(), size);
+         }},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -228,6 +238,11 @@ TEST_F(AdoFile, AFileRemovedReplacedOrEmptiedWhileOpenTakesNoMoreWrites)
         {
             auto cnn = db.Open();
             cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'antes')"));
+            // Reads once the file's last write is well past: the connection
+            // keeps what it found then instead of reading the file again.
+            QThread::msleep(250);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 401);
             c.cambia(db.FilePath());
             for (const char *sql : {"INSERT INTO T_DATO (ID, TEXTO) VALUES (402, 'despues')", "SELECT COUNT(*) FROM T_DATO"}) {
                 cnn->Errors().Clear();

@@ -142,6 +142,40 @@ TEST_F(AdoRecordset, EditsAgainTheRowAsLastSaved)
     EXPECT_EQ(filas("1 = 1"), 3);
 }
 
+// The row an update writes is found by the key its table has when the update
+// runs, also after another connection made the table again with another key.
+TEST_F(AdoRecordset, UpdateFindsTheRowByTheKeyTheTableHasNow)
+{
+    cnn->Execute(QStringLiteral("CREATE TABLE T_K (A int PRIMARY KEY, B int, C varchar(5) COLLATE SUITE)"));
+    cnn->Execute(QStringLiteral("INSERT INTO T_K (A, B, C) VALUES (1, 10, 'x')"));
+    cnn->Execute(QStringLiteral("INSERT INTO T_K (A, B, C) VALUES (2, 10, 'y')"));
+    const auto cambia = [&](const QString &where, const char *valor) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM T_K WHERE ") + where, *cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+        ASSERT_EQ(rs.RecordCount(), 1);
+        rs.Fields()["C"].Value = QString::fromLatin1(valor);
+        rs.Update();
+    };
+    const auto filas = [&] {
+        QStringList out;
+        auto rs = cnn->Execute(QStringLiteral("SELECT A, B, C FROM T_K ORDER BY A, B"));
+        for (; !rs->EOF_(); rs->MoveNext())
+            out << QStringLiteral("%1 %2 %3").arg(rs->Value(0).toInt()).arg(rs->Value(1).toInt()).arg(rs->Value(2).toString());
+        return out;
+    };
+    cambia(QStringLiteral("A = 1"), "z");
+    EXPECT_EQ(filas(), QStringList({"1 10 z", "2 10 y"}));
+
+    auto otra = db.Open();
+    otra->Execute(QStringLiteral("DROP TABLE T_K"));
+    otra->Execute(QStringLiteral("CREATE TABLE T_K (A int, B int PRIMARY KEY, C varchar(5) COLLATE SUITE)"));
+    otra->Execute(QStringLiteral("INSERT INTO T_K (A, B, C) VALUES (1, 10, 'x'); INSERT INTO T_K (A, B, C) VALUES (1, 20, 'y')"));
+    cambia(QStringLiteral("B = 20"), "w");
+    EXPECT_EQ(filas(), QStringList({"1 10 x", "1 20 w"}));
+    cambia(QStringLiteral("B = 10"), "v");
+    EXPECT_EQ(filas(), QStringList({"1 10 v", "1 20 w"}));
+}
+
 TEST_F(AdoRecordset, EditingErrorsRaiseAndLandInErrors)
 {
     ado::Recordset rs;

@@ -197,6 +197,7 @@ std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
 // check, then the save, committed.
 void GrabaVentana(Ventana &w)
 {
+    w.lGrabando = true;  // the toolbar's state from the confirmation on: the check takes no new number
     if (!w.Datosvalidos())
         qFatal("the window's check refused the voucher");
     w.ActualizarDatos();

@@ -16,7 +16,9 @@ public:
     using FrmMvStock::FrmMvStock;
     using FrmMvStock::lEsAlta;
     using FrmMvStock::lHayError;
+    using FrmMvStock::lGrabando;
     using FrmMvStock::NombreTabla;
+    using FrmMvStock::Disena;
 };
 
 // `tipo` is the voucher type's list item (" VS  - VALE DE SALIDA").
@@ -28,6 +30,9 @@ inline std::unique_ptr<VentanaStock> AbreVentanaStock(const QString &tipo, const
     w->CmbLista->addItem(tipo);
     w->CmbLista->setCurrentIndex(0);
     w->InicializaGrids();
+    // The controls placed as the window's load places them: a caption shown
+    // later keeps its place instead of being sized to its text.
+    w->Disena();
     w->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
     w->Campo(QStringLiteral("NUMERO"))->setText(numero);
     w->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));

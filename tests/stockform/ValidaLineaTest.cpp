@@ -17,6 +17,16 @@ protected:
         return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad) "
                               "VALUES ('AJP', '000100000001X', 'TORN', '0001', 'UN', 8);");
     }
+    // The header of a new voucher of `tipo` that passes on its own, saving.
+    void CabeceraValida(const QString &tipo)
+    {
+        EligeTipo(tipo);
+        f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+        f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000099"));
+        f->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+        f->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("M1"));
+        f->lGrabando = true;
+    }
 };
 
 TEST_F(ValidaLineaTest, AFoundArticleCompletesTheLineInItsStockUnit)
@@ -354,6 +364,31 @@ TEST_F(VariantesTest, AnIncomingLotReachesOnlyTheSameFamily)
     EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
 }
 
+// What one check read is not what the next one finds: an article another
+// station suspends between two checks of the same voucher is refused by the
+// second.
+TEST_F(ValidaLineaTest, TheNextCheckReadsWhatAnotherStationChangedMeanwhile)
+{
+    f->gPermiteModificar = true;
+    CabeceraValida(QStringLiteral("AJP"));
+    f->MSFlexGrid2->SetRows(2);
+    const char *valores[] = {"TORN", "0", "0", "0", "0", "", "", "1"};
+    const int columnas[] = {0, 21, 22, 48, 63, 23, 24, 8};
+    for (int i = 0; i < 8; ++i)
+        PonCelda(1, columnas[i], QString::fromUtf8(valores[i]));
+    PonCelda(1, 1, QStringLiteral("TORNILLO"));
+    PonCelda(1, 6, QStringLiteral("0001"));
+    ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(ops->boxes.empty());
+
+    auto otra = db_->Open();
+    otra->Execute(QStringLiteral("UPDATE V_MA_ARTICULOS SET suspendido = 1 WHERE IdArticulo = 'TORN'"));
+    Acepta();
+    EXPECT_FALSE(f->Datosvalidos());
+    EsperaCaja(QStringLiteral("El Artículo no existe o esta suspendido, Articulo:TORN TORNILLO"),
+               QStringLiteral("Aviso al operador"));
+}
+
 TEST_F(ValidaLineaTest, TheVoucherCheckRefusesTheFirstIncompleteLine)
 {
     struct Caso {
@@ -380,12 +415,7 @@ TEST_F(ValidaLineaTest, TheVoucherCheckRefusesTheFirstIncompleteLine)
     f->gPermiteModificar = true;
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.tipo) + " " + c.articulo + " " + c.mensaje);
-        EligeTipo(QString::fromLatin1(c.tipo));
-        f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
-        f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000099"));
-        f->Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
-        f->Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("M1"));
-        f->lGrabando = true;
+        CabeceraValida(QString::fromLatin1(c.tipo));
         f->MSFlexGrid2->SetRows(3);
         const char *valores[] = {c.articulo, c.serie, c.lote, c.perecedero, c.talle, c.lotes, c.series, c.cantidad};
         const int columnas[] = {0, 21, 22, 48, 63, 23, 24, 8};
