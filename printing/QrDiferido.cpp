@@ -10,24 +10,12 @@ namespace {
 
 using carga_diferida::Llama;
 using carga_diferida::Pasa;
-using carga_diferida::Toma;
 
-struct Qr {
-    decltype(&QRcode_encodeString) encodeString = nullptr;
-    decltype(&QRcode_free) free = nullptr;
+#define QR_ENTRADAS(X) \
+    X(QRcode_encodeString) \
+    X(QRcode_free)
 
-    static const Qr &Carga()
-    {
-        static const Qr q = [] {
-            Qr t;
-            void *lib = carga_diferida::Abre("libqrencode.so.4");
-            Toma(lib, "QRcode_encodeString", t.encodeString);
-            Toma(lib, "QRcode_free", t.free);
-            return t;
-        }();
-        return q;
-    }
-};
+CARGA_DIFERIDA_TABLA(Qr, "libqrencode.so.4", QR_ENTRADAS)
 
 } // namespace
 
@@ -35,12 +23,12 @@ extern "C" {
 
 QRcode *QRcode_encodeString(const char *string, int version, QRecLevel level, QRencodeMode hint, int casesensitive)
 {
-    return Llama<&Qr::encodeString>(nullptr, string, version, level, hint, casesensitive);
+    return Llama<&Qr::QRcode_encodeString>(nullptr, string, version, level, hint, casesensitive);
 }
 
 void QRcode_free(QRcode *qrcode)
 {
-    Pasa<&Qr::free>(qrcode);
+    Pasa<&Qr::QRcode_free>(qrcode);
 }
 
 } // extern "C"

@@ -4,9 +4,11 @@
 // each hands its call to the library loaded then, or fails as the library's
 // own call fails when the library cannot be loaded.
 //
-// A library's table is a struct of function pointers with a static
-// `const Tabla &Carga()` that loads the library once and fills them (null
-// when it is missing); `Llama<&Tabla::campo>(falla, args...)` calls one.
+// A library's table is declared by CARGA_DIFERIDA_TABLA from one list of the
+// entry points it takes: a struct with a pointer per entry point, named as
+// the function, and a static `const Tabla &Carga()` that loads the library
+// once and fills them (null when it is missing).
+// `Llama<&Tabla::funcion>(falla, args...)` calls one.
 #pragma once
 
 #include <dlfcn.h>
@@ -56,3 +58,23 @@ void Pasa(A... a)
 }
 
 } // namespace carga_diferida
+
+// The table `Tabla` of library `soname`, its entry points listed by
+// `LISTA(X)` as X(function) X(function) ..., each declared by the library's
+// own header.
+#define CARGA_DIFERIDA_CAMPO(funcion) decltype(&::funcion) funcion = nullptr;
+#define CARGA_DIFERIDA_TOMA(funcion) carga_diferida::Toma(lib, #funcion, t.funcion);
+#define CARGA_DIFERIDA_TABLA(Tabla, soname, LISTA)                \
+    struct Tabla {                                                \
+        LISTA(CARGA_DIFERIDA_CAMPO)                               \
+        static const Tabla &Carga()                               \
+        {                                                         \
+            static const Tabla tabla = [] {                       \
+                Tabla t;                                          \
+                void *lib = carga_diferida::Abre(soname);         \
+                LISTA(CARGA_DIFERIDA_TOMA)                        \
+                return t;                                         \
+            }();                                                  \
+            return tabla;                                         \
+        }                                                         \
+    };

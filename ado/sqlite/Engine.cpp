@@ -129,6 +129,14 @@ QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missin
     return attached_.contains(schema.toLower()) ? sql : QString();
 }
 
+void SqliteEngine::forgetSchemaAnswers()
+{
+    rewritten_.clear();
+    viewBases_.clear();
+    editTables_.clear();
+    keyColumns_.clear();
+}
+
 void SqliteEngine::afterDdl(const QString &sql)
 {
     const QString verb = FirstWord(sql);
@@ -136,10 +144,7 @@ void SqliteEngine::afterDdl(const QString &sql)
         return;
     catalog_->clear();
     batches_.clear();
-    rewritten_.clear();
-    viewBases_.clear();
-    editTables_.clear();
-    keyColumns_.clear();
+    forgetSchemaAnswers();
     if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER")) {
         static const QRegularExpression table(QStringLiteral("^\\s*(CREATE\\s+TABLE(\\s+IF\\s+NOT\\s+EXISTS)?|ALTER\\s+TABLE)\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -156,8 +161,6 @@ void SqliteEngine::close()
     shapes_.clear();
     lastKnown_ = {};
     catalog_.reset();
-    sqlite3_finalize(keyInfo_);
-    keyInfo_ = nullptr;
     if (schemaVersion_) {
         sqlite3_finalize(schemaVersion_);
         schemaHeld_ = false;
@@ -166,10 +169,7 @@ void SqliteEngine::close()
     lastSchemaVersion_ = -1;
     memo_.clear();
     attached_.clear();
-    rewritten_.clear();
-    viewBases_.clear();
-    editTables_.clear();
-    keyColumns_.clear();
+    forgetSchemaAnswers();
     if (db_) {
         // The version left is recorded sound only by the check of the next
         // open: a page damaged meanwhile is found there.
@@ -333,10 +333,7 @@ void SqliteEngine::noticeSchemaChanges(ado::Errors &errors)
             batches_.clear();
             shapes_.clear();
             lastKnown_ = {};
-            rewritten_.clear();
-            viewBases_.clear();
-            editTables_.clear();
-            keyColumns_.clear();
+            forgetSchemaAnswers();
         }
         lastSchemaVersion_ = version;
     }

@@ -285,6 +285,9 @@ private:
 
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
+    // Drops what was found out about tables and views (rewrites, view bases,
+    // edit tables, keys): the schema changed or the file closed.
+    void forgetSchemaAnswers();
 
     // Every wait for another connection's lock within one call shares one
     // budget, the busy time, so a call reports the lock once after it instead
@@ -385,7 +388,6 @@ private:
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;
-    sqlite3_stmt *keyInfo_ = nullptr;  // keyColumns' statement
     bool schemaHeld_ = false;  // schemaVersion_ stepped, not reset: its read transaction is open
     qint64 lastSchemaVersion_ = -1;
 };

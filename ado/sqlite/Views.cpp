@@ -136,11 +136,9 @@ QStringList SqliteEngine::keyColumns(const QString &table)
     if (auto it = keyColumns_.constFind(table); it != keyColumns_.constEnd())
         return *it;
     std::vector<std::pair<int, QString>> keys;
-    if (!keyInfo_)
-        sqlite3_prepare_v3(db_, "SELECT pk, name FROM pragma_table_info(?1)", -1, SQLITE_PREPARE_PERSISTENT, &keyInfo_,
-                           nullptr);
     bool whole = false;  // read to its end: an answer cut short by an error is not kept
-    if (sqlite3_stmt *st = keyInfo_) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT pk, name FROM pragma_table_info(?1)", -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         int rc = SQLITE_ROW;
@@ -148,9 +146,8 @@ QStringList SqliteEngine::keyColumns(const QString &table)
             if (int pk = sqlite3_column_int(st, 0); pk > 0)
                 keys.push_back({pk, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
         whole = rc == SQLITE_DONE;
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
     }
+    sqlite3_finalize(st);
     std::sort(keys.begin(), keys.end());
     QStringList out;
     for (auto &k : keys)
