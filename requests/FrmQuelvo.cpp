@@ -120,8 +120,6 @@ void Fondo(QWidget *w, const QColor &fondo)
                          .arg(clase, fondo.name()));
 }
 
-// A column's width: the layout's width, widened when the list's font needs
-// more room for the caption; a hidden column stays hidden.
 // The advance of a caption in a font. The same captions are laid out on
 // every fill: each is shaped once per font (a new font measures anew).
 int AnchoTexto(const QFont &fuente, const QString &texto)
@@ -134,6 +132,8 @@ int AnchoTexto(const QFont &fuente, const QString &texto)
     return it.value();
 }
 
+// A column's width: the layout's width, widened when the list's font needs
+// more room for the caption; a hidden column stays hidden.
 int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
 {
     if (ancho <= 0 || titulo.isEmpty())
