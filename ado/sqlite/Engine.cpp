@@ -135,6 +135,18 @@ void SqliteEngine::forgetSchemaAnswers()
     viewBases_.clear();
     editTables_.clear();
     keyColumns_.clear();
+    statementBytes_.clear();
+}
+
+qint64 SqliteEngine::statementBytes(const QString &text, sqlite3_stmt *st)
+{
+    if (auto it = statementBytes_.constFind(text); it != statementBytes_.constEnd())
+        return *it;
+    const qint64 bytes = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (statementBytes_.size() >= 4096)
+        statementBytes_.clear();  // texts with their literals in them come and go
+    statementBytes_.insert(text, bytes);
+    return bytes;
 }
 
 void SqliteEngine::afterDdl(const QString &sql)

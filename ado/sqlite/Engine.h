@@ -337,6 +337,12 @@ private:
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
     QHash<QString, QStringList> keyColumns_;  // keyColumns' answers, dropped with the others at a schema change
+    // What a batch's statement takes compiled, by its text: measuring walks
+    // its whole program (a write with triggers: thousands of operations),
+    // and the same text compiles to the same program until the schema
+    // changes.
+    QHash<QString, qint64> statementBytes_;
+    qint64 statementBytes(const QString &text, sqlite3_stmt *st);
     using Bind = ado::sqlite::Bind;
     using Shared = ado::sqlite::Shared;
     // The shared translations of a shape, each for the values of the literals it keeps.

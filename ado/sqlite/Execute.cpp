@@ -193,7 +193,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             known.insert(prepared[k].text);  // a long batch's own texts seldom come again
         if (batch.size() == 1)
             continue;  // a lone statement stays compiled for its turn; measuring it walks its whole program
-        const qint64 bytes = sqlite3_stmt_status(prepared[k].st, SQLITE_STMTSTATUS_MEMUSED, 0);
+        const qint64 bytes = statementBytes(prepared[k].text, prepared[k].st);
         if (heldBytes == 0 || heldBytes + bytes <= kHeldBytes) {
             heldBytes += bytes;  // stays compiled for its turn
             continue;

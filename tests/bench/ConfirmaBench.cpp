@@ -141,9 +141,11 @@ void BM_ConfirmaColector(benchmark::State &state)
 }
 BENCHMARK(BM_ConfirmaColector)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: the rows one confirmation leaves, inserted again raw under new
-// numbers.
-void BM_ConfirmaColectorCrudo(benchmark::State &state)
+// The floors: the movement rows one confirmation leaves, inserted again raw
+// under new numbers; and, "completo", everything its save writes (the
+// number's reservation, the rows, the controller, the audit row, one commit;
+// then the number book, committed on its own).
+void ConfirmaColectorCrudo(benchmark::State &state, bool completo)
 {
     Base &b = Db();
     const QString numero = b.Proximo();
@@ -152,12 +154,23 @@ void BM_ConfirmaColectorCrudo(benchmark::State &state)
         Confirma(*w, b.lecturas);
     }
     const QString modelo = QStringLiteral("0001") + numero + QStringLiteral("X");
-    bench::FilasCrudas filas(b.archivo, modelo, "the program's confirmation");
+    bench::FilasCrudas filas(b.archivo, modelo, "the program's confirmation", completo);
     for (auto _ : state)
         filas.Inserta((QStringLiteral("0001") + b.Proximo() + QStringLiteral("X")).toUtf8());
     state.counters["filas"] = double(filas.Filas());
 }
+
+void BM_ConfirmaColectorCrudo(benchmark::State &state)
+{
+    ConfirmaColectorCrudo(state, false);
+}
 BENCHMARK(BM_ConfirmaColectorCrudo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConfirmaColectorCrudoCompleto(benchmark::State &state)
+{
+    ConfirmaColectorCrudo(state, true);
+}
+BENCHMARK(BM_ConfirmaColectorCrudoCompleto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

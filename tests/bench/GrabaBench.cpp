@@ -224,9 +224,11 @@ void BM_GrabaVentana(benchmark::State &state)
 }
 BENCHMARK(BM_GrabaVentana)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Its floor: the movement rows one save of the window leaves, inserted again
-// raw under new numbers.
-void BM_GrabaVentanaCrudo(benchmark::State &state)
+// Its floors: the movement rows one save of the window leaves, inserted
+// again raw under new numbers; and, "completo", everything that save writes
+// (the number's reservation, the rows, the controller, the audit row, one
+// commit; then the number book, committed on its own).
+void GrabaVentanaCrudo(benchmark::State &state, bool completo)
 {
     Base &b = Db();
     const int lineas = int(state.range(0));
@@ -237,12 +239,24 @@ void BM_GrabaVentanaCrudo(benchmark::State &state)
         GrabaVentana(*w);
     }
     ui::install(nullptr);
-    bench::FilasCrudas filas(b.archivo, QStringLiteral("0001") + numero + QStringLiteral("X"), "the window's save");
+    bench::FilasCrudas filas(b.archivo, QStringLiteral("0001") + numero + QStringLiteral("X"), "the window's save",
+                             completo);
     for (auto _ : state)
         filas.Inserta(b.Proximo().toUtf8());
     state.counters["filas"] = double(filas.Filas());
 }
+
+void BM_GrabaVentanaCrudo(benchmark::State &state)
+{
+    GrabaVentanaCrudo(state, false);
+}
 BENCHMARK(BM_GrabaVentanaCrudo)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_GrabaVentanaCrudoCompleto(benchmark::State &state)
+{
+    GrabaVentanaCrudo(state, true);
+}
+BENCHMARK(BM_GrabaVentanaCrudoCompleto)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One article read by its code as the posting reads it (every column), and
 // its floor: one prepared statement, the key bound, every column read.
