@@ -52,25 +52,24 @@ public:
                                      .toUtf8();
             sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<QByteArray> fila;
-                std::vector<int> tipo;
+                Fila fila;
                 for (int c = 0; c < sqlite3_column_count(st); ++c) {
                     const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
                     if (nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
                         continue;
-                    if (valores_.empty())
+                    if (filas_.empty())
                         columnas << QLatin1Char('[') + nombre + QLatin1Char(']');
                     if (nombre.compare(QLatin1String("IdComprobante"), Qt::CaseInsensitive) == 0)
-                        idComprobante_ = int(fila.size());
-                    tipo.push_back(sqlite3_column_type(st, c));
-                    fila.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                        idComprobante_ = int(fila.valores.size());
+                    fila.tipos.push_back(sqlite3_column_type(st, c));
+                    fila.valores.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                              sqlite3_column_bytes(st, c));
                 }
-                valores_.push_back(std::move(fila));
-                tipos_.push_back(std::move(tipo));
+                filas_.push_back(std::move(fila));
             }
             sqlite3_finalize(st);
         }
-        if (valores_.empty() || idComprobante_ < 0)
+        if (filas_.empty() || idComprobante_ < 0)
             qFatal("%s left no rows", que);
         QStringList marcas;
         for (int i = 1; i <= columnas.size(); ++i)
@@ -107,23 +106,10 @@ public:
             sqlite3_bind_text(reserva_, 3, numero.constData(), int(numero.size()), SQLITE_STATIC);
             Corre(reserva_);
         }
-        for (size_t r = 0; r < valores_.size(); ++r) {
-            for (size_t c = 0; c < valores_[r].size(); ++c) {
-                const int n = int(c + 1);
-                if (int(c) == idComprobante_)
-                    sqlite3_bind_text(ins_, n, id.constData(), int(id.size()), SQLITE_STATIC);
-                else if (tipos_[r][c] == SQLITE_NULL)
-                    sqlite3_bind_null(ins_, n);
-                else if (tipos_[r][c] == SQLITE_INTEGER)
-                    sqlite3_bind_int64(ins_, n, valores_[r][c].toLongLong());
-                else if (tipos_[r][c] == SQLITE_FLOAT)
-                    sqlite3_bind_double(ins_, n, valores_[r][c].toDouble());
-                else
-                    sqlite3_bind_text(ins_, n, valores_[r][c].constData(), int(valores_[r][c].size()), SQLITE_STATIC);
-            }
-            if (sqlite3_step(ins_) != SQLITE_DONE)
-                qFatal("%s", sqlite3_errmsg(db_));
-            sqlite3_reset(ins_);
+        for (const Fila &fila : filas_) {
+            Liga(ins_, fila);
+            sqlite3_bind_text(ins_, idComprobante_ + 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            Corre(ins_);
         }
         if (controlador_) {
             sqlite3_bind_text(controlador_, 2, id.constData(), int(id.size()), SQLITE_STATIC);
@@ -146,7 +132,7 @@ public:
         }
     }
 
-    size_t Filas() const { return valores_.size(); }
+    size_t Filas() const { return filas_.size(); }
 
 private:
     static void Corre(sqlite3_stmt *st)
@@ -245,8 +231,7 @@ private:
     sqlite3_stmt *controlador_ = nullptr;
     sqlite3_stmt *auditoria_ = nullptr;
     sqlite3_stmt *libro_ = nullptr;
-    std::vector<std::vector<QByteArray>> valores_;
-    std::vector<std::vector<int>> tipos_;
+    std::vector<Fila> filas_;
     int idComprobante_ = -1;
 };
 
