@@ -286,7 +286,8 @@ private:
     void readRows(sqlite3_stmt *st, Rows &rows, bool &done, Failure &f, int &rc);
     void afterDdl(const QString &sql);
     // Drops what was found out about tables and views (rewrites, view bases,
-    // edit tables, keys): the schema changed or the file closed.
+    // edit tables, keys, compiled statements' sizes): the schema changed or
+    // the file closed.
     void forgetSchemaAnswers();
 
     // Every wait for another connection's lock within one call shares one

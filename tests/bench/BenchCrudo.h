@@ -38,37 +38,23 @@ public:
         const QByteArray pragmas =
             QByteArray("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = ") + kSincronico;
         sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
+        // Every stored column but the row id, which the insert gives anew.
         QStringList columnas;
         {
-            QStringList guardadas;
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(db_, "PRAGMA table_xinfo(V_MV_STOCK)", -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                if (sqlite3_column_int(st, 6) == 0)  // not a generated column
-                    guardadas << QLatin1Char('[') + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) + QLatin1Char(']');
-            sqlite3_finalize(st);
-            const QByteArray q = QStringLiteral("SELECT %1 FROM V_MV_STOCK WHERE IdComprobante = '%2' ORDER BY ID")
-                                     .arg(guardadas.join(QLatin1Char(',')), idComprobante)
-                                     .toUtf8();
-            sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr);
+            sqlite3_stmt *st = Prepara("PRAGMA table_xinfo(V_MV_STOCK)");
             while (sqlite3_step(st) == SQLITE_ROW) {
-                Fila fila;
-                for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                    const QString nombre = QString::fromUtf8(sqlite3_column_name(st, c));
-                    if (nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-                        continue;
-                    if (filas_.empty())
-                        columnas << QLatin1Char('[') + nombre + QLatin1Char(']');
-                    if (nombre.compare(QLatin1String("IdComprobante"), Qt::CaseInsensitive) == 0)
-                        idComprobante_ = int(fila.valores.size());
-                    fila.tipos.push_back(sqlite3_column_type(st, c));
-                    fila.valores.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                              sqlite3_column_bytes(st, c));
-                }
-                filas_.push_back(std::move(fila));
+                const QString nombre = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                if (sqlite3_column_int(st, 6) != 0 || nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                    continue;  // a generated column, or the row id
+                if (nombre.compare(QLatin1String("IdComprobante"), Qt::CaseInsensitive) == 0)
+                    idComprobante_ = int(columnas.size());
+                columnas << QLatin1Char('[') + nombre + QLatin1Char(']');
             }
             sqlite3_finalize(st);
         }
+        filas_ = LeeFilas(QStringLiteral("SELECT %1 FROM V_MV_STOCK WHERE IdComprobante = '%2' ORDER BY ID")
+                              .arg(columnas.join(QLatin1Char(',')), idComprobante)
+                              .toUtf8());
         if (filas_.empty() || idComprobante_ < 0)
             qFatal("%s left no rows", que);
         QStringList marcas;
@@ -77,8 +63,7 @@ public:
         const QByteArray insert = QStringLiteral("INSERT INTO V_MV_STOCK (%1) VALUES (%2)")
                                       .arg(columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')))
                                       .toUtf8();
-        if (sqlite3_prepare_v2(db_, insert.constData(), -1, &ins_, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db_));
+        ins_ = Prepara(insert);
         if (todoElGuardado)
             PreparaElResto(idComprobante, que);
     }
@@ -156,19 +141,30 @@ private:
         std::vector<int> tipos;
     };
 
-    // The one row `sql` reads, whole.
-    Fila LeeFila(const QByteArray &sql, const char *que)
+    // The rows `sql` reads, whole.
+    std::vector<Fila> LeeFilas(const QByteArray &sql)
     {
-        Fila f;
+        std::vector<Fila> filas;
         sqlite3_stmt *st = Prepara(sql);
-        if (sqlite3_step(st) != SQLITE_ROW)
-            qFatal("%s left no row for: %s", que, sql.constData());
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            f.tipos.push_back(sqlite3_column_type(st, c));
-            f.valores.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Fila &f = filas.emplace_back();
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                f.tipos.push_back(sqlite3_column_type(st, c));
+                f.valores.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                       sqlite3_column_bytes(st, c));
+            }
         }
         sqlite3_finalize(st);
-        return f;
+        return filas;
+    }
+
+    // The one row `sql` reads.
+    Fila LeeFila(const QByteArray &sql, const char *que)
+    {
+        std::vector<Fila> filas = LeeFilas(sql);
+        if (filas.empty())
+            qFatal("%s left no row for: %s", que, sql.constData());
+        return std::move(filas.front());
     }
 
     static void Liga(sqlite3_stmt *st, const Fila &f)
