@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace printing {
 
@@ -63,7 +64,7 @@ public:
                 switch (pz.tipo) {
                 case Pieza::Linea:
                     y = Renglon(y, principal_, principal_.altos[pz.fila], t_.lineas[pz.fila], t_.derecha,
-                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal, principal_.Celdas(pz.fila));
                     break;
                 case Pieza::Totales:
                     y = Totales(y);
@@ -81,7 +82,7 @@ public:
                     const auto &ts = t_.secciones[pz.seccion];
                     const Medidas &m = secciones_[pz.seccion];
                     y = Renglon(y, m, m.altos[pz.fila], ts.lineas[pz.fila], ts.derecha,
-                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal);
+                                pz.fila % 2 == 1 ? Estilo::Sombreada : Estilo::Normal, m.Celdas(pz.fila));
                     break;
                 }
                 case Pieza::Firmas:
@@ -147,6 +148,8 @@ private:
     // the rounding of its edges.
     double Holgura() const { return dev_->logicalDpiX() / 144.0; }
 
+    // A measured text that Parte leaves whole in that width.
+    bool Cabe(const TextosMaquetados::Texto &t, double ancho) const { return ancho <= 0 || t.Ancho() <= ancho + Holgura(); }
     // A cell's text in the lines that fit its width: broken between words,
     // and inside a word only when the word alone is wider than the cell.
     QStringList Parte(const QString &texto, const QFont &f, double ancho) const
@@ -185,6 +188,10 @@ private:
         QList<bool> parte;       // a text column: its long texts go on over lines
         QList<double> altos;     // one per line
         double altoTitulos = 0;
+        // Each line's cells as measured, the columns side by side: drawn
+        // from there without looking their texts up again.
+        std::vector<TextosMaquetados::Texto> celdas;
+        const TextosMaquetados::Texto *Celdas(int fila) const { return celdas.data() + fila * anchos.size(); }
     };
 
     // Columns sized to their content, as tables are laid out in documents:
@@ -211,28 +218,34 @@ private:
             return w;
         };
         QList<double> maximo, minimo;
+        m.celdas.resize(size_t(lineas.size()) * size_t(n));
         for (int i = 0; i < n; ++i) {
             m.parte << !(derecha[i] || importe[i]);
             double mayor = Ancho(titulos[i], negrita);
-            double menor = palabra(negrita, titulos[i]);
-            for (const QStringList &l : lineas)
-                if (i < l.size()) {
-                    mayor = std::max(mayor, Ancho(l[i], normal));
-                    menor = std::max(menor, palabra(normal, l[i]));
+            for (int r = 0; r < lineas.size(); ++r)
+                if (i < lineas[r].size()) {
+                    const TextosMaquetados::Texto &t = m.celdas[size_t(r) * n + i] = tabla_->Mide(lineas[r][i]);
+                    mayor = std::max(mayor, t.Ancho());
                 }
             // The sums, not the totals' label, which spreads over the columns on its left.
             for (int r = 0; r < totales.size(); ++r)
                 if (i < totales[r].size() && sumas[r].value(i).isValid())
                     mayor = std::max(mayor, Ancho(totales[r][i], negrita));
-            mayor = std::max(mayor + 2 * Margen(), 6 * mm_);
-            maximo << mayor;
-            minimo << (m.parte[i] ? std::min(mayor, std::max(menor + 2 * Margen(), 6 * mm_)) : mayor);
+            maximo << std::max(mayor + 2 * Margen(), 6 * mm_);
         }
         double sumaMax = 0, sumaMin = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             sumaMax += maximo[i];
-            sumaMin += minimo[i];
-        }
+        // The widest words matter only when the widest texts do not fit.
+        if (sumaMax > ancho_)
+            for (int i = 0; i < n; ++i) {
+                double menor = palabra(negrita, titulos[i]);
+                for (const QStringList &l : lineas)
+                    if (i < l.size())
+                        menor = std::max(menor, palabra(normal, l[i]));
+                minimo << (m.parte[i] ? std::min(maximo[i], std::max(menor + 2 * Margen(), 6 * mm_)) : maximo[i]);
+                sumaMin += minimo[i];
+            }
         m.anchos = maximo;
         if (sumaMax <= ancho_) {
             double textos = 0;
@@ -258,16 +271,16 @@ private:
                               : resto > 0 && texto > 0 ? minimo[i] * resto / texto
                                                        : minimo[i] * ancho_ / sumaMin;
         }
-        const auto alto = [&](const QStringList &textos, bool enNegrita) {
+        const auto alto = [&](const QStringList &textos, bool enNegrita, const TextosMaquetados::Texto *medidos) {
             int mas = 1;
             for (int i = 0; i < n && i < textos.size(); ++i)
-                if (m.parte[i])
+                if (m.parte[i] && !(medidos && Cabe(medidos[i], m.anchos[i] - 2 * Margen())))
                     mas = std::max(mas, int(Parte(textos[i], Letra(8.5, enNegrita), m.anchos[i] - 2 * Margen()).size()));
             return AltoRenglon(mas);
         };
-        m.altoTitulos = alto(titulos, true);
-        for (const QStringList &l : lineas)
-            m.altos << alto(l, false);
+        m.altoTitulos = alto(titulos, true, nullptr);
+        for (int r = 0; r < lineas.size(); ++r)
+            m.altos << alto(lineas[r], false, m.Celdas(r));
         return m;
     }
 
@@ -437,7 +450,7 @@ private:
     // One row of a table: titles on grey, a line (every second one shaded),
     // each cell's text from the top, broken over lines in a text column.
     double Renglon(double y, const Medidas &m, double alto, const QStringList &textos, const QList<bool> &derecha,
-                   Estilo tipo)
+                   Estilo tipo, const TextosMaquetados::Texto *medidos = nullptr)
     {
         if (tipo == Estilo::Titulos)
             g_->fillRect(QRectF(0, y, ancho_, alto), QColor(225, 225, 225));
@@ -447,7 +460,7 @@ private:
         const QFont &f = Letra(8.5, tipo == Estilo::Titulos);
         double x = 0;
         for (int i = 0; i < m.anchos.size() && i < textos.size(); ++i) {
-            Celda(QRectF(x, y, m.anchos[i], alto), textos[i], derecha[i], f, m.parte[i]);
+            Celda(QRectF(x, y, m.anchos[i], alto), textos[i], derecha[i], f, m.parte[i], medidos ? medidos + i : nullptr);
             x += m.anchos[i];
         }
         if (tipo == Estilo::Titulos) {
@@ -457,19 +470,27 @@ private:
         return y + alto;
     }
 
-    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f, bool parte)
+    // `medido`: the text as the table's measure found it, when it did.
+    void Celda(const QRectF &r, const QString &texto, bool derecha, const QFont &f, bool parte,
+               const TextosMaquetados::Texto *medido = nullptr)
     {
         const double linea = altoLetra_;
         const QRectF dentro = r.adjusted(Margen(), linea * 0.225, -Margen(), 0);
         Fuente(f);
         const Qt::Alignment donde = (derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
         TextosMaquetados &tabla = *Tabla(f);
+        const TextosMaquetados::Texto t = medido ? *medido : tabla.Mide(texto);
         if (!parte) {
+            const QRectF caja = dentro.adjusted(-Holgura(), 0, Holgura(), 0);
             const double cabe = dentro.width() + Holgura();
-            tabla.Dibuja(dentro.adjusted(-Holgura(), 0, Holgura(), 0), donde,
-                         Ancho(texto, f) <= cabe && !texto.contains(QChar(0x9c))  // no variants to choose from
-                             ? texto
-                             : QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
+            if (t.Ancho() <= cabe && !texto.contains(QChar(0x9c)))  // no variants to choose from
+                tabla.Dibuja(caja, donde, texto, t);
+            else
+                tabla.Dibuja(caja, donde, QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
+            return;
+        }
+        if (Cabe(t, dentro.width())) {
+            tabla.Dibuja(QRectF(dentro.left(), dentro.top(), dentro.width(), linea), donde, texto, t);
             return;
         }
         const QStringList lineas = Parte(texto, f, dentro.width());

@@ -72,9 +72,15 @@ const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
 
 double TextosMaquetados::Ancho(const QString &texto)
 {
-    if (const Maquetado *m = Busca(texto))
-        return m->avance;
-    return AnchoParte(texto);
+    return Mide(texto).Ancho();
+}
+
+TextosMaquetados::Texto TextosMaquetados::Mide(const QString &texto)
+{
+    Texto t;
+    t.m_ = Busca(texto);
+    t.ancho_ = t.m_ ? t.m_->avance : AnchoParte(texto);
+    return t;
 }
 
 double TextosMaquetados::AnchoParte(const QString &texto)
@@ -89,8 +95,19 @@ double TextosMaquetados::AnchoParte(const QString &texto)
 
 void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto)
 {
+    Dibuja(r, alineacion, texto, alineacion & (Qt::AlignVCenter | Qt::AlignHCenter) ? nullptr : Busca(texto));
+}
+
+void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido)
+{
+    Dibuja(r, alineacion, texto, medido.m_);
+}
+
+void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Maquetado *m)
+{
     // Centred texts are rounded to the device by drawText: left to it.
-    const Maquetado *m = alineacion & (Qt::AlignVCenter | Qt::AlignHCenter) ? nullptr : Busca(texto);
+    if (alineacion & (Qt::AlignVCenter | Qt::AlignHCenter))
+        m = nullptr;
     if (!m) {
         g_.drawText(r, int(alineacion), texto);
         return;

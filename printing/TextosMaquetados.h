@@ -40,6 +40,27 @@ public:
 
 private:
     struct Maquetado;
+
+public:
+    // A text looked up once, to be measured and drawn again without looking
+    // it up: a table's cell is measured for its column and its row before
+    // it is drawn. Valid while these texts are.
+    class Texto {
+    public:
+        double Ancho() const { return ancho_; }
+
+    private:
+        friend class TextosMaquetados;
+        const Maquetado *m_ = nullptr;  // null: drawn the plain way
+        double ancho_ = 0;
+    };
+    // The text as Ancho measures it.
+    Texto Mide(const QString &texto);
+    // What Dibuja(r, alineacion, texto) draws, `medido` being that text's.
+    void Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido);
+
+private:
+    void Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Maquetado *m);
     // The layout of a text it can keep, made on first use; null for a text
     // drawText lays out otherwise (line breaks, tabs, length variants,
     // trailing spaces, right to left) or when the store is full.
