@@ -38,19 +38,24 @@ TextosMaquetados::TextosMaquetados(QPainter &g, const QFont &letra, int maximo) 
 {
 }
 
-TextosMaquetados::~TextosMaquetados() = default;
+TextosMaquetados::~TextosMaquetados()
+{
+    maquetados_.clear();
+    while (!guardados_.empty())
+        guardados_.pop_back();
+}
 
 const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
 {
     auto it = maquetados_.constFind(texto);
     if (it != maquetados_.constEnd())
-        return it->get();
+        return *it;
     if (maquetados_.size() >= maximo_ || g_.layoutDirection() == Qt::RightToLeft || !UnaLinea(texto))
         return nullptr;
     // As drawText lays a text out when it does not wrap: one line as wide
     // as it needs, at the top, in the painter's direction, aligned by
     // offsetting the line rather than by the layout.
-    auto m = std::make_shared<Maquetado>(texto, letra_);
+    Maquetado *m = &guardados_.emplace_back(texto, letra_);
     QTextOption opcion;
     opcion.setTextDirection(g_.layoutDirection());
     opcion.setAlignment(Qt::AlignLeft);
@@ -62,12 +67,15 @@ const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
     linea.setPosition(QPointF(0, 0));
     const bool sola = !m->layout.createLine().isValid();
     m->layout.endLayout();
-    if (!sola)
+    if (!sola) {
+        guardados_.pop_back();
         return nullptr;
+    }
     m->ancho = linea.naturalTextWidth();
     m->alto = linea.ascent() + linea.descent();  // not rounded up, as drawText takes it
     m->avance = linea.horizontalAdvance();
-    return maquetados_.insert(texto, std::move(m))->get();
+    maquetados_.insert(texto, m);
+    return m;
 }
 
 double TextosMaquetados::Ancho(const QString &texto)

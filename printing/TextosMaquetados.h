@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QRectF>
 #include <QString>
-#include <memory>
+#include <deque>
 
 class QPainter;
 class QTextLayout;
@@ -69,7 +69,10 @@ private:
     QPainter &g_;
     QFont letra_;
     int maximo_;
-    QHash<QString, std::shared_ptr<Maquetado>> maquetados_;
+    // The layouts in the order they were made, freed in the reverse order:
+    // thousands of them go back to the heap as they came.
+    std::deque<Maquetado> guardados_;
+    QHash<QString, const Maquetado *> maquetados_;
     QHash<QString, double> anchos_;  // texts measured the plain way
 };
 
