@@ -158,10 +158,14 @@ void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QV
         importe << (c.formato == QLatin1String("importe"));
     }
     const QList<CamposColumna> campos = Campos(columnas);
+    lineas.reserve(lineas.size() + filas.size());
+    cifras.reserve(cifras.size() + filas.size());
     for (int f = 0; f < filas.size(); ++f) {
         const auto &fila = filas[f];
         QStringList linea;
         QList<QVariant> numeros;
+        linea.reserve(campos.size() + 1);
+        numeros.reserve(campos.size() + 1);
         if (numera) {
             linea << QString::number(f + 1);
             numeros << f + 1;
@@ -207,13 +211,16 @@ TextosReporte TextosDe(const DocumentoReporte &doc)
         // Quantities of different units are never added up: one row per
         // value of the grouping column, in the order the lines show them.
         QStringList grupos, grupoDe;  // the groups, and each row's
-        if (!p.totalPor.isEmpty())
+        if (!p.totalPor.isEmpty()) {
+            const QString por = p.totalPor.toUpper();
+            grupoDe.reserve(doc.filas.size());
             for (const auto &fila : doc.filas) {
-                const QString g = Formatea(Valor(fila, p.totalPor), QString());
+                const QString g = Formatea(fila.value(por), QString());
                 grupoDe << g;
                 if (!grupos.contains(g))
                     grupos << g;
             }
+        }
         if (grupos.isEmpty())
             grupos << QString();
         for (const QString &grupo : grupos) {
