@@ -421,17 +421,26 @@ private:
         g.setPen(Qt::black);
         const auto &campos = t_.campos;
         const double altoCampo = alto9 * 1.3;
+        // The same on every page: measured on the first.
+        if (camposMedidos_.size() != campos.size()) {
+            camposMedidos_.clear();
+            for (const auto &campo : campos) {
+                CampoMedido c;
+                c.etiqueta = campo.first + QStringLiteral(": ");
+                c.ancho = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(c.etiqueta);
+                c.valor = QFontMetricsF(Letra(9), dev_).elidedText(campo.second, Qt::ElideRight, ancho_ / 2 - c.ancho - 2 * mm_);
+                camposMedidos_.push_back(c);
+            }
+        }
         for (int i = 0; i < campos.size(); ++i) {
+            const CampoMedido &c = camposMedidos_[i];
             const double x = (i % 2) * ancho_ / 2;
             const double yy = y + (i / 2) * altoCampo;
             Fuente(Letra(9, true));
-            const QString etiqueta = campos[i].first + QStringLiteral(": ");
-            const double we = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(etiqueta);
-            g.drawText(QRectF(x, yy, we, altoCampo), Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
+            g.drawText(QRectF(x, yy, c.ancho, altoCampo), Qt::AlignLeft | Qt::AlignVCenter, c.etiqueta);
             Fuente(Letra(9));
-            const double resto = ancho_ / 2 - we - 2 * mm_;
-            g.drawText(QRectF(x + we, yy, resto, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetricsF(Letra(9), dev_).elidedText(campos[i].second, Qt::ElideRight, resto));
+            g.drawText(QRectF(x + c.ancho, yy, ancho_ / 2 - c.ancho - 2 * mm_, altoCampo), Qt::AlignLeft | Qt::AlignVCenter,
+                       c.valor);
         }
         const QImage imagen = Imagen();
         if (!imagen.isNull()) {
@@ -585,6 +594,14 @@ private:
     Medidas principal_;
     QList<Medidas> secciones_;
     std::unique_ptr<TextosMaquetados> tabla_, tablaNegrita_;
+    // A header field: its label with the colon, the label's width, and the
+    // value as it fits beside it.
+    struct CampoMedido {
+        QString etiqueta;
+        double ancho = 0;
+        QString valor;
+    };
+    std::vector<CampoMedido> camposMedidos_;
     struct Letra_ {
         double puntos;
         bool negrita;

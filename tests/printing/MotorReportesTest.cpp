@@ -534,4 +534,67 @@ TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrder
     EXPECT_TRUE(Texto(escribe("7", QStringLiteral("solicitud.rpt"))).contains(QStringLiteral("SOLICITUD DE PAÑOL")));
 }
 
+// Texts too wide for the page: the columns shrink towards their widest
+// words and the descriptions go on over lines, each word whole; a word wider
+// than all the room a column can get is cut inside it. Nothing is lost, and
+// the taller lines take more pages than the same lines with short texts.
+TEST_F(MotorReportesTest, TextsTooWideForThePageGoOnOverLinesWithNothingLost)
+{
+    Abre();
+    const auto documento = [](const QString &descripcion, const QString &ultima) {
+        printing::DocumentoReporte doc;
+        doc.archivo = QStringLiteral("STK5.RPT");
+        doc.plantilla = std::make_shared<const printing::Plantilla>(printing::LeePlantilla(
+            printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT")).toUtf8(), QStringLiteral("STK5.RPT")));
+        for (int i = 1; i <= 80; ++i) {
+            QMap<QString, QVariant> f;
+            f[QStringLiteral("TC")] = QStringLiteral("AJP");
+            f[QStringLiteral("IDCOMPROBANTE")] = QStringLiteral("000100000001X");
+            f[QStringLiteral("IDDEPOSITO")] = QStringLiteral("   1");
+            f[QStringLiteral("IDARTICULO")] = QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'));
+            f[QStringLiteral("DESCRIPCION")] = i == 80 ? ultima : descripcion.arg(i);
+            f[QStringLiteral("NROLOTE")] = i % 4 == 0 ? QStringLiteral("L%1").arg(i) : QString();
+            f[QStringLiteral("IDUNIDAD")] = i % 3 == 0 ? QStringLiteral("KG") : QStringLiteral("UN");
+            f[QStringLiteral("CANTIDAD")] = 0.5 * i;
+            doc.filas << f;
+        }
+        return doc;
+    };
+    const QString larga = QStringLiteral(
+        "BOMBA CENTRIFUGA DE ACERO INOXIDABLE PARA FLUIDOS CORROSIVOS CON SELLO MECANICO DOBLE, MOTOR TRIFASICO "
+        "DE CUATRO POLOS, BRIDAS ANSI Y BASE DE FUNDICION, MODELO %1");
+    const QString enorme = QString(260, QLatin1Char('W'));  // wider than the page
+    struct Caso {
+        const char *nombre;
+        QString descripcion, ultima;
+        bool palabrasEnteras;  // every column gets at least its widest word
+    };
+    const QList<Caso> casos = {
+        {"short texts", QStringLiteral("BOMBA %1"), QStringLiteral("BOMBA 80"), true},
+        {"long texts", larga, larga.arg(80), true},
+        {"long texts and a word wider than the page", larga, enorme, false},
+    };
+    QList<int> paginas;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString pdf = home() + QStringLiteral("/") + QString::fromLatin1(c.nombre).replace(' ', '_') + QStringLiteral(".pdf");
+        printing::EscribePdf(documento(c.descripcion, c.ultima), pdf);
+        const QString t = Texto(pdf);
+        QString solo = t;
+        solo.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (int i = 1; i <= 80 && c.palabrasEnteras; ++i) {
+            for (const QString &palabra : (i < 80 ? c.descripcion.arg(i) : c.ultima).split(QLatin1Char(' ')))
+                ASSERT_TRUE(t.contains(palabra)) << palabra.toStdString() << " of line " << i << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'))));
+        }
+        // The word wider than the page: its letters, however it was cut, all there.
+        EXPECT_EQ(solo.count(QLatin1Char('W')), c.ultima.count(QLatin1Char('W')));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Página 1 de (\\d+)")).match(t);
+        ASSERT_TRUE(m.hasMatch()) << t.toStdString();
+        paginas << m.captured(1).toInt();
+    }
+    EXPECT_LT(paginas[0], paginas[1]);
+    EXPECT_LE(paginas[1], paginas[2]);
+}
+
 } // namespace
