@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,15 +92,24 @@ TEST_F(TextosMaquetadosTest, EachTextMeasuresAndLandsAsDrawTextPutsIt)
         {"the number again, cut", QStringLiteral("1.234,50"), {100, 12, 8, 5}, derecha},
     };
     for (const bool negrita : {false, true}) {
-        for (const int maximo : {20000, 3}) {  // a full store draws the rest the plain way
-            SCOPED_TRACE(testing::Message() << (negrita ? "bold" : "plain") << ", store of " << maximo);
+        // A full store draws the rest the plain way; a text measured first is
+        // drawn from what its measure found.
+        for (const auto &[maximo, medidos] : {std::pair{20000, false}, std::pair{3, false}, std::pair{20000, true}}) {
+            SCOPED_TRACE(testing::Message() << (negrita ? "bold" : "plain") << ", store of " << maximo
+                                            << (medidos ? ", drawn from their measures" : ""));
             std::unique_ptr<printing::TextosMaquetados> textos;
             const QByteArray maquetada = Pagina(home() + QStringLiteral("/maquetada.pdf"), casos, negrita,
                                                 [&](QPainter &g, const QFont &letra, const QRectF &r, const Caso &c) {
                                                     if (!textos)
                                                         textos = std::make_unique<printing::TextosMaquetados>(g, letra, maximo);
-                                                    EXPECT_EQ(textos->Ancho(c.texto), QFontMetricsF(letra).horizontalAdvance(c.texto))
-                                                        << c.nombre;
+                                                    const double esperado = QFontMetricsF(letra).horizontalAdvance(c.texto);
+                                                    if (medidos) {
+                                                        const printing::TextosMaquetados::Texto t = textos->Mide(c.texto);
+                                                        EXPECT_EQ(t.Ancho(), esperado) << c.nombre;
+                                                        textos->Dibuja(r, c.alineacion, c.texto, t);
+                                                        return;
+                                                    }
+                                                    EXPECT_EQ(textos->Ancho(c.texto), esperado) << c.nombre;
                                                     textos->Dibuja(r, c.alineacion, c.texto);
                                                 });
             const QByteArray directa = Pagina(home() + QStringLiteral("/directa.pdf"), casos, negrita,
