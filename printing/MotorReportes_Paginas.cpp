@@ -50,6 +50,7 @@ public:
         altoLetra_ = AltoDe(Letra(8.5));
         ancho_ = dev_->width();
         alto_ = dev_->height();
+        camposMedidos_ = MideCampos();
         principal_ = Mide(t_.titulos, t_.lineas, t_.derecha, t_.importe, t_.totales, t_.cifrasTotales);
         for (const auto &s : t_.secciones)
             secciones_ << Mide(s.titulos, s.lineas, s.derecha, s.importe, {}, {});
@@ -421,17 +422,6 @@ private:
         g.setPen(Qt::black);
         const auto &campos = t_.campos;
         const double altoCampo = alto9 * 1.3;
-        // The same on every page: measured on the first.
-        if (camposMedidos_.size() != campos.size()) {
-            camposMedidos_.clear();
-            for (const auto &campo : campos) {
-                CampoMedido c;
-                c.etiqueta = campo.first + QStringLiteral(": ");
-                c.ancho = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(c.etiqueta);
-                c.valor = QFontMetricsF(Letra(9), dev_).elidedText(campo.second, Qt::ElideRight, ancho_ / 2 - c.ancho - 2 * mm_);
-                camposMedidos_.push_back(c);
-            }
-        }
         for (int i = 0; i < campos.size(); ++i) {
             const CampoMedido &c = camposMedidos_[i];
             const double x = (i % 2) * ancho_ / 2;
@@ -453,6 +443,27 @@ private:
         return AltoEncabezado() - 0.0;
     }
 
+
+    // A header field: its label with the colon, the label's width, and the
+    // value as it fits beside it.
+    struct CampoMedido {
+        QString etiqueta;
+        double ancho = 0;
+        QString valor;
+    };
+    // The header fields as every page shows them, measured once.
+    std::vector<CampoMedido> MideCampos() const
+    {
+        std::vector<CampoMedido> out;
+        for (const auto &campo : t_.campos) {
+            CampoMedido c;
+            c.etiqueta = campo.first + QStringLiteral(": ");
+            c.ancho = QFontMetricsF(Letra(9, true), dev_).horizontalAdvance(c.etiqueta);
+            c.valor = QFontMetricsF(Letra(9), dev_).elidedText(campo.second, Qt::ElideRight, ancho_ / 2 - c.ancho - 2 * mm_);
+            out.push_back(c);
+        }
+        return out;
+    }
 
     enum class Estilo { Titulos, Normal, Sombreada };
 
@@ -594,13 +605,6 @@ private:
     Medidas principal_;
     QList<Medidas> secciones_;
     std::unique_ptr<TextosMaquetados> tabla_, tablaNegrita_;
-    // A header field: its label with the colon, the label's width, and the
-    // value as it fits beside it.
-    struct CampoMedido {
-        QString etiqueta;
-        double ancho = 0;
-        QString valor;
-    };
     std::vector<CampoMedido> camposMedidos_;
     struct Letra_ {
         double puntos;

@@ -264,7 +264,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     if (auto problem = InspectDatabaseFile(file, db, &h))
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     // A connection handed over by the check has read the schema already.
-    const bool leida = h != nullptr;
+    const bool schemaRead = h != nullptr;
     if (!h) {
         const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
@@ -277,7 +277,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         sqlite3_extended_result_codes(h, 1);
         RegisterExtensions(h);
     }
-    if (auto problem = leida ? std::nullopt : SchemaProblem(h, file, db)) {
+    if (auto problem = schemaRead ? std::nullopt : SchemaProblem(h, file, db)) {
         sqlite3_close_v2(h);
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     }

@@ -580,15 +580,13 @@ TEST_F(MotorReportesTest, TextsTooWideForThePageGoOnOverLinesWithNothingLost)
         const QString pdf = home() + QStringLiteral("/") + QString::fromLatin1(c.nombre).replace(' ', '_') + QStringLiteral(".pdf");
         printing::EscribePdf(documento(c.descripcion, c.ultima), pdf);
         const QString t = Texto(pdf);
-        QString solo = t;
-        solo.remove(QRegularExpression(QStringLiteral("\\s")));
         for (int i = 1; i <= 80 && c.palabrasEnteras; ++i) {
             for (const QString &palabra : (i < 80 ? c.descripcion.arg(i) : c.ultima).split(QLatin1Char(' ')))
                 ASSERT_TRUE(t.contains(palabra)) << palabra.toStdString() << " of line " << i << "\n" << t.toStdString();
             EXPECT_TRUE(t.contains(QStringLiteral("ART%1").arg(i, 4, 10, QLatin1Char('0'))));
         }
         // The word wider than the page: its letters, however it was cut, all there.
-        EXPECT_EQ(solo.count(QLatin1Char('W')), c.ultima.count(QLatin1Char('W')));
+        EXPECT_EQ(t.count(QLatin1Char('W')), c.ultima.count(QLatin1Char('W')));
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Página 1 de (\\d+)")).match(t);
         ASSERT_TRUE(m.hasMatch()) << t.toStdString();
         paginas << m.captured(1).toInt();
