@@ -29,10 +29,16 @@ public:
     // Closes the program's connection to `archivo` and reads the rows of
     // voucher `idComprobante`; `que` names the work in a failure.
     // With `todoElGuardado`, the window's save's other writes come too.
-    FilasCrudas(const QString &archivo, const QString &idComprobante, const char *que, bool todoElGuardado = false)
+    // With `cierraPrograma` false the program's connection stays open beside
+    // the raw one, for benchmarks that time the two sides in turns.
+    FilasCrudas(const QString &archivo, const QString &idComprobante, const char *que, bool todoElGuardado = false,
+                bool cierraPrograma = true)
+        : cierraPrograma_(cierraPrograma)
     {
-        gBaseDatos().gCnn().Close();
-        gBaseDatos().gOpenFlag = false;
+        if (cierraPrograma_) {
+            gBaseDatos().gCnn().Close();
+            gBaseDatos().gOpenFlag = false;
+        }
         sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
         ado::sqlite::RegisterExtensions(db_);
         const QByteArray pragmas =
@@ -75,14 +81,17 @@ public:
         for (sqlite3_stmt *st : {reserva_, controlador_, auditoria_, libro_})
             sqlite3_finalize(st);
         sqlite3_close_v2(db_);
-        ConectaBaseBench(QStringLiteral("BENCH"));
+        if (cierraPrograma_)
+            ConectaBaseBench(QStringLiteral("BENCH"));
     }
 
     FilasCrudas(const FilasCrudas &) = delete;
     FilasCrudas &operator=(const FilasCrudas &) = delete;
 
-    // Inserts the rows again under voucher id `id`, committed.
-    void Inserta(const QByteArray &id)
+    // Inserts the rows again under voucher id `id`, committed; `ademas`
+    // runs inside the same transaction, before the commit.
+    template <class Ademas = void (*)()>
+    void Inserta(const QByteArray &id, Ademas &&ademas = [] {})
     {
         sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
         const QByteArray numero = id.mid(4, 8);
@@ -105,6 +114,7 @@ public:
             sqlite3_bind_text(auditoria_, 2, id.constData(), int(id.size()), SQLITE_STATIC);
             Corre(auditoria_);
         }
+        ademas();
         if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("%s", sqlite3_errmsg(db_));
         if (libro_) {
@@ -118,8 +128,8 @@ public:
     }
 
     size_t Filas() const { return filas_.size(); }
+    sqlite3 *Db() const { return db_; }
 
-private:
     static void Corre(sqlite3_stmt *st)
     {
         if (sqlite3_step(st) != SQLITE_DONE)
@@ -127,6 +137,7 @@ private:
         sqlite3_reset(st);
     }
 
+public:
     sqlite3_stmt *Prepara(const QByteArray &sql)
     {
         sqlite3_stmt *st = nullptr;
@@ -135,6 +146,7 @@ private:
         return st;
     }
 
+private:
     // One row as read: its values by column, each with its storage type.
     struct Fila {
         std::vector<QByteArray> valores;
@@ -229,6 +241,7 @@ private:
     sqlite3_stmt *libro_ = nullptr;
     std::vector<Fila> filas_;
     int idComprobante_ = -1;
+    bool cierraPrograma_ = true;
 };
 
 } // namespace bench

@@ -8,9 +8,14 @@
 // functions and the connection's durability setting.
 #include "BenchCrudo.h"
 #include "BenchDb.h"
+#include "Pares.h"
 #include "VentanaStock.h"
 #include "ado/AdoSqlite.h"
+#include "ado/Schema.h"
+#include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "requests/FrmQuelvo.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock.h"
@@ -22,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -171,6 +177,245 @@ void BM_ConfirmaColectorCrudoCompleto(benchmark::State &state)
     ConfirmaColectorCrudo(state, true);
 }
 BENCHMARK(BM_ConfirmaColectorCrudoCompleto)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+
+// ---- The operator's path: "Desde Colector" on the storeroom window, from
+// the file chosen to the list shown again: the file read for its requests,
+// each request checked, the stock window loaded for it, the import, the
+// toolbar's save (its check, then the save, committed) and the list's
+// reload. On the demo database with 4,000 articles of its own, each request
+// of 1,000 lines read once each.
+
+// The operator of the run: gives the file, saves the stock window from its
+// toolbar with the stock reason typed, answers "Yes" to the save's question
+// and "No" to whatever else asks (a report to print).
+class Operador : public ui::Operator {
+public:
+    QString archivo;
+    QStringList cajas;
+    int MsgBox(const QString &prompt, int, const QString &) override
+    {
+        cajas << prompt;
+        return prompt.contains(QLatin1String("Confirma")) ? ui::vbYes : ui::vbNo;
+    }
+    QString InputBox(const QString &prompt, const QString &, const QString &) override
+    {
+        qFatal("an input box opened during the confirmation: %s", qPrintable(prompt));
+    }
+    QString OpenFile(const ui::FileFilter &) override { return archivo; }
+    QString SaveFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the confirmation"); }
+    int ShowModal(QDialog *d) override
+    {
+        auto *v = qobject_cast<FrmMvStock *>(d);
+        if (!v)
+            qFatal("a window other than the stock window opened: %s", qPrintable(d->objectName()));
+        QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
+        motivo->setText(QStringLiteral("1"));
+        v->CampoValida(motivo);
+        QString clave = QStringLiteral("GRABAR");
+        v->Toolvex1_Event9(clave);
+        return QDialog::Accepted;
+    }
+};
+
+struct BaseOperador {
+    QString archivo, lecturas;
+    int solicitud = 1000;
+    sqlite3 *db = nullptr;  // the floor's connection, also used to add requests outside the clock
+    BaseOperador()
+    {
+        Db();  // the data folder and the settings of the other benchmarks
+        BriscaNet2::RegistraCifradoEsquema();  // the demo's users have their passwords stored encrypted
+        ado::CreateEmbeddedDatabase(
+            QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"), true,
+            QStringLiteral(
+                "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, CodigoBarra) "
+                "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', i, printf('B%08d', i) FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, IdUnidadBase, Cantidad, "
+                "CantidadUD) SELECT 'AJP', '000100000001X', 'PA01', printf('ART%06d', i), 'UN', 'UN', 100000, 100000 "
+                "FROM n;"));
+        archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"));
+        lecturas = Db().datos.path() + QStringLiteral("/operador.txt");
+        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::RegisterExtensions(db);
+        const QByteArray pragmas =
+            QByteArray("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = ") + bench::kSincronico;
+        sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    }
+    ~BaseOperador() { sqlite3_close_v2(db); }
+    // A new authorized request of 1,000 lines, one article each, and the
+    // collector file that reads them; returns its number (0001-NNNNNNNN-X).
+    QString NuevaSolicitud()
+    {
+        const int n = ++solicitud;
+        const QByteArray nro = "0001" + QByteArray::number(n).rightJustified(8, '0') + "X";
+        const QByteArray sql =
+            "INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, UNegocio, "
+            "Impreso, Finalizada) VALUES ('" + nro + "', '2026-12-10 00:00:00', '2026-12-15 00:00:00', 'JPEREZ', "
+            "'PEDIDO', '   1', 0, 0);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(kLecturas) +
+            ") INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+            "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) SELECT '" + nro + "', i, printf('ART%06d', 1 + (i * 7) % 4000), "
+            "printf('ARTICULO %d', 1 + (i * 7) % 4000), 1 + i % 3, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', "
+            "'2026-12-10 09:30:00' FROM n;";
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s", error);
+        return QString::fromLatin1(nro);
+    }
+    // The file of request `nro`: code, quantity, request, TAB-separated.
+    void Archivo(const QString &nro)
+    {
+        QByteArray texto;
+        const QByteArray numero = QByteArray::number(nro.mid(4, 8).toInt());
+        for (int i = 1; i <= kLecturas; ++i)
+            texto += "ART" + QByteArray::number(1 + (i * 7) % 4000).rightJustified(6, '0') + "\t" +
+                     QByteArray::number(1 + i % 3) + "\t" + numero + "\r\n";
+        QFile f(lecturas);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(texto);
+    }
+};
+
+BaseOperador &DbOperador()
+{
+    static BaseOperador b;
+    return b;
+}
+
+// After the program's side: its voucher holds every read.
+void VerificaOperador(Operador &op, const QString &nro)
+{
+    auto r = gBaseDatos().gCnn().Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                                        "IdComprobante = '") + nro + QStringLiteral("'"));
+    if (!r || r->Fields().Item(0).Value.toInt() != kLecturas)
+        qFatal("the confirmation of %s did not save its %d lines; boxes: %s", qPrintable(nro), kLecturas,
+               qPrintable(op.cajas.join(QStringLiteral(" / "))));
+}
+
+// The floor: the same work on a raw connection with the same durability:
+// the file read and split, each read's article read by its code (every
+// column) and the request's state, the voucher's rows and the save's other
+// writes with the request's lines stamped and the request closed in one
+// transaction, then the list by request run again and one tree list filled.
+struct PisoOperador {
+    sqlite3_stmt *articulo = nullptr, *estado = nullptr, *lineas = nullptr, *cierra = nullptr, *lista = nullptr;
+    QTreeWidget arbol;
+    std::unique_ptr<bench::FilasCrudas> filas;
+
+    PisoOperador(const QString &archivo, const QString &modelo)
+    {
+        filas = std::make_unique<bench::FilasCrudas>(archivo, modelo, "the program's confirmation", true, false);
+        articulo = filas->Prepara("SELECT * FROM V_MA_ARTICULOS WHERE IdArticulo = ?1");
+        estado = filas->Prepara("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = ?1");
+        lineas = filas->Prepara("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = ?2, Estado = 1 WHERE NroSolicitud = ?1");
+        cierra = filas->Prepara("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = ?1");
+        lista = filas->Prepara(
+            "SELECT SOLICITUDPNL.NroSolicitud, SOLICITUDPNL.FechaCarga, SOLICITUDPNL.FechaComprometido, "
+            "SOLICITUDPNL.Usuario, SOLICITUDPNL.comentario, SOLICITUDPNL.FechaOrdenCpra, SOLICITUDPNL.ProveedorSug, "
+            "SOLICITUDPNL.UNegocio, SOLICITUDPNL.Impreso, solicitudpnldet.observaciones, SUM(SOLICITUDPNLDET.CANTIDAD) "
+            "AS CANTIDAD, SOLICITUDPNLDET.tcorigen, SOLICITUDPNLDET.cpteorigen, "
+            "strftime('%d/%m/%Y', SOLICITUDPNLDET.fhhsautorizacion), SOLICITUDPNLDET.fhhsconfirmacion FROM SOLICITUDPNL "
+            "INNER JOIN SOLICITUDPNLDET ON SOLICITUDPNL.NROSOLICITUD = SOLICITUDPNLDET.NROSOLICITUD WHERE NOT "
+            "SOLICITUDPNLDET.fhhsautorizacion IS NULL AND unegocio = '   1' AND solicitudpnl.finalizada = 0 GROUP BY "
+            "SOLICITUDPNL.USUARIO, SOLICITUDPNL.NROSOLICITUD, SOLICITUDPNL.FECHACARGA, SOLICITUDPNL.FECHACOMPROMETIDO, "
+            "SOLICITUDPNL.COMENTARIO, SOLICITUDPNL.FECHAORDENCPRA, solicitudpnldet.observaciones, "
+            "SOLICITUDPNL.ProveedorSug, SOLICITUDPNL.Unegocio, SOLICITUDPNL.Impreso, SOLICITUDPNLDET.tcorigen, "
+            "SOLICITUDPNLDET.cpteorigen, strftime('%d/%m/%Y', SOLICITUDPNLDET.fhhsautorizacion), "
+            "SOLICITUDPNLDET.fhhsconfirmacion");
+        arbol.setColumnCount(14);
+    }
+    ~PisoOperador()
+    {
+        for (sqlite3_stmt *st : {articulo, estado, lineas, cierra, lista})
+            sqlite3_finalize(st);
+    }
+
+    static void Lee(sqlite3_stmt *st)
+    {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_reset(st);
+    }
+
+    void Confirma(const QString &lecturas, const QString &nro)
+    {
+        QFile f(lecturas);
+        f.open(QIODevice::ReadOnly);
+        const QList<QByteArray> renglones = f.readAll().split('\n');
+        const QByteArray id = nro.toLatin1();
+        sqlite3_bind_text(estado, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+        Lee(estado);
+        for (const QByteArray &r : renglones) {
+            const QList<QByteArray> campos = r.trimmed().split('\t');
+            if (campos.size() < 3)
+                continue;
+            benchmark::DoNotOptimize(campos[1].toDouble());
+            sqlite3_bind_text(articulo, 1, campos[0].constData(), int(campos[0].size()), SQLITE_STATIC);
+            Lee(articulo);
+        }
+        const QByteArray ahora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        filas->Inserta(id, [&] {
+            sqlite3_bind_text(lineas, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_text(lineas, 2, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
+            bench::FilasCrudas::Corre(lineas);
+            sqlite3_bind_text(cierra, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            bench::FilasCrudas::Corre(cierra);
+        });
+        arbol.clear();
+        QList<QTreeWidgetItem *> items;
+        while (sqlite3_step(lista) == SQLITE_ROW) {
+            QStringList celdas{QString()};
+            for (int c = 0; c < 13; ++c)
+                celdas << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(lista, c)),
+                                            sqlite3_column_bytes(lista, c));
+            items << new QTreeWidgetItem(celdas);
+        }
+        sqlite3_reset(lista);
+        arbol.addTopLevelItems(items);
+    }
+};
+
+void BM_ConfirmaOperadorPar(benchmark::State &state)
+{
+    BaseOperador &b = DbOperador();
+    bench::ConectaBaseBench(QStringLiteral("OPERADOR"));
+    ModGlobal::gUnidadNegocio = QStringLiteral("   1");
+    ModGlobal::gCantidadDecimales = QStringLiteral("2");
+    ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
+    auto op = std::make_shared<Operador>();
+    op->archivo = b.lecturas;
+    ui::install(op);
+    FrmQuelvo w;
+    w.Form_Load(false);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // A first confirmation outside the clock: it compiles the statements
+    // and leaves the voucher the floor writes again.
+    const QString modelo = b.NuevaSolicitud();
+    b.Archivo(modelo);
+    w.CmdAutorizar_Click();
+    VerificaOperador(*op, modelo);
+    PisoOperador piso(b.archivo, modelo);
+    bench::Pares pares;
+    for (auto _ : state) {
+        const QString nro = b.NuevaSolicitud(), nroPiso = b.NuevaSolicitud();
+        b.Archivo(nro);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        op->cajas.clear();
+        pares.Mide([&] { w.CmdAutorizar_Click(); }, [&] { piso.Confirma(b.lecturas, nroPiso); });
+        VerificaOperador(*op, nro);
+    }
+    ui::install(nullptr);
+    pares.Informa(state);
+    state.counters["lecturas"] = kLecturas;
+}
+BENCHMARK(BM_ConfirmaOperadorPar)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 // functions and the connection's durability setting.
 #include "BenchCrudo.h"
 #include "BenchDb.h"
+#include "Pares.h"
 #include "VentanaStock.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
@@ -257,6 +258,33 @@ void BM_GrabaVentanaCrudoCompleto(benchmark::State &state)
     GrabaVentanaCrudo(state, true);
 }
 BENCHMARK(BM_GrabaVentanaCrudoCompleto)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The window's save and its whole floor in alternating pairs, each side on
+// its own connection to the file: what the README's ratio is taken from.
+void BM_GrabaVentanaPar(benchmark::State &state)
+{
+    Base &b = Db();
+    const int lineas = int(state.range(0));
+    ui::install(std::make_shared<SinCajas>());
+    const QString numero = b.ProximoNumero();
+    {
+        auto w = Abre(numero, lineas);
+        GrabaVentana(*w);
+    }
+    bench::FilasCrudas filas(b.archivo, QStringLiteral("0001") + numero + QStringLiteral("X"), "the window's save",
+                             true, false);
+    bench::Pares pares;
+    for (auto _ : state) {
+        auto w = Abre(b.ProximoNumero(), lineas);
+        const QByteArray piso = b.Proximo().toUtf8();
+        pares.Mide([&] { GrabaVentana(*w); }, [&] { filas.Inserta(piso); });
+        w.reset();
+    }
+    ui::install(nullptr);
+    pares.Informa(state);
+    state.counters["lineas"] = lineas;
+}
+BENCHMARK(BM_GrabaVentanaPar)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // One article read by its code as the posting reads it (every column), and
 // its floor: one prepared statement, the key bound, every column read.

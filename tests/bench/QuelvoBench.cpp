@@ -6,6 +6,7 @@
 //   Qt window that runs the same statement through the same layer and fills
 //   one list once.
 #include "BenchDb.h"
+#include "Pares.h"
 #include "ado/AdoSqlite.h"
 #include "ado/ado.h"
 #include "requests/FrmQuelvo.h"
@@ -166,64 +167,99 @@ double CifraCruda(sqlite3_stmt *st, const QByteArray &codigo, const QByteArray *
     return c.arbol.topLevelItemCount();
 }
 
+// The raw side's statements on its own connection to the list's file.
+struct ConexionCruda {
+    sqlite3 *db = nullptr;
+    ListaCruda c;
+    explicit ConexionCruda(int articulos)
+    {
+        const QString archivo =
+            ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("Q%1_%2").arg(articulos).arg(10));
+        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::RegisterExtensions(db);
+        auto prepara = [&](const char *sql) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+                qFatal("%s", sqlite3_errmsg(db));
+            return st;
+        };
+        // The article statement as the engine hands it to SQLite: the joins on
+        // the article's code and type compare under the accent-insensitive
+        // collation, as the window's statement asks.
+        c.lista = prepara(
+            "SELECT SolicitudPnlDet.IdArticulo, SolicitudPnlDet.observaciones, SolicitudPnlDet.Descripcion, "
+            "sum(SolicitudPnlDet.Cantidad) AS CANTIDAD, SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, "
+            "V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, V_TA_TipoArticulo.Descripcion AS Marca, "
+            "SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN FROM SolicitudPnl INNER JOIN SolicitudPnlDet ON "
+            "SolicitudPnl.NroSolicitud = SolicitudPnlDet.NroSolicitud LEFT OUTER JOIN (V_TA_TipoArticulo RIGHT OUTER JOIN "
+            "V_MA_ARTICULOS ON V_TA_TipoArticulo.IdTipo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDTIPO COLLATE "
+            "Latin1_General_CI_AI) ON SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDARTICULO "
+            "COLLATE Latin1_General_CI_AI WHERE (SolicitudPnlDet.Estado = 0) AND (SolicitudPnl.UNEGOCIO = '   1') AND "
+            "(SolicitudPnl.Finalizada = 0) GROUP BY SolicitudPnlDet.IdArticulo, SolicitudPnlDet.Descripcion, "
+            "SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, "
+            "V_TA_TipoArticulo.Descripcion, SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN, "
+            "solicitudpnldet.observaciones");
+        c.stock = prepara(
+            "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = ?2 AND IDDEPOSITO = 'PA01'");
+        c.reserva = prepara(
+            "SELECT sum(d.Cantidad) FROM SolicitudPnlDet d INNER JOIN SolicitudPnl p ON d.NroSolicitud = p.NroSolicitud "
+            "WHERE d.IdArticulo = ?1 AND d.Estado = 0 AND p.Finalizada = 0");
+        c.pendiente = prepara(
+            "SELECT SUM(i.CANTIDADUD) - SUM(CASE WHEN ifnull(i.RECEPCIONADOUD, 0) < i.CANTIDADUD THEN ifnull(i.RECEPCIONADOUD, 0) "
+            "ELSE i.CANTIDADUD END) FROM C_MV_CpteInsumos i INNER JOIN C_MV_Cpte c ON i.TC = c.TC AND "
+            "i.IdComprobante = c.IdComprobante AND i.CUENTA = c.CUENTA WHERE i.IdArticulo = ?1 AND i.TC = 'OC' "
+            "AND c.Anulada = 0 AND c.Finalizado = 0 AND c.Cerrada = 0");
+    }
+    ~ConexionCruda()
+    {
+        for (sqlite3_stmt *st : {c.lista, c.stock, c.reserva, c.pendiente})
+            sqlite3_finalize(st);
+        sqlite3_close_v2(db);
+    }
+};
+
 void BM_ListaPorArticuloCruda(benchmark::State &state)
 {
     const int articulos = int(state.range(0));
     Abre(articulos, 10);
-    const QString archivo =
-        ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("Q%1_%2").arg(articulos).arg(10));
     gBaseDatos().gCnn().Close();
     gBaseDatos().gOpenFlag = false;
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ado::sqlite::RegisterExtensions(db);
-    auto prepara = [&](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            qFatal("%s", sqlite3_errmsg(db));
-        return st;
-    };
-    ListaCruda c;
-    // The article statement as the engine hands it to SQLite: the joins on
-    // the article's code and type compare under the accent-insensitive
-    // collation, as the window's statement asks.
-    c.lista = prepara(
-        "SELECT SolicitudPnlDet.IdArticulo, SolicitudPnlDet.observaciones, SolicitudPnlDet.Descripcion, "
-        "sum(SolicitudPnlDet.Cantidad) AS CANTIDAD, SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, "
-        "V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, V_TA_TipoArticulo.Descripcion AS Marca, "
-        "SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN FROM SolicitudPnl INNER JOIN SolicitudPnlDet ON "
-        "SolicitudPnl.NroSolicitud = SolicitudPnlDet.NroSolicitud LEFT OUTER JOIN (V_TA_TipoArticulo RIGHT OUTER JOIN "
-        "V_MA_ARTICULOS ON V_TA_TipoArticulo.IdTipo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDTIPO COLLATE "
-        "Latin1_General_CI_AI) ON SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = V_MA_ARTICULOS.IDARTICULO "
-        "COLLATE Latin1_General_CI_AI WHERE (SolicitudPnlDet.Estado = 0) AND (SolicitudPnl.UNEGOCIO = '   1') AND "
-        "(SolicitudPnl.Finalizada = 0) GROUP BY SolicitudPnlDet.IdArticulo, SolicitudPnlDet.Descripcion, "
-        "SolicitudPnlDet.UniMed, V_MA_ARTICULOS.CODIGOBARRA, V_MA_ARTICULOS.IDTIPO, V_MA_ARTICULOS.Presentacion, "
-        "V_TA_TipoArticulo.Descripcion, SolicitudPnlDet.TCORIGEN, SolicitudPnlDet.CPTEORIGEN, "
-        "solicitudpnldet.observaciones");
-    c.stock = prepara(
-        "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = ?2 AND IDDEPOSITO = 'PA01'");
-    c.reserva = prepara(
-        "SELECT sum(d.Cantidad) FROM SolicitudPnlDet d INNER JOIN SolicitudPnl p ON d.NroSolicitud = p.NroSolicitud "
-        "WHERE d.IdArticulo = ?1 AND d.Estado = 0 AND p.Finalizada = 0");
-    c.pendiente = prepara(
-        "SELECT SUM(i.CANTIDADUD) - SUM(CASE WHEN ifnull(i.RECEPCIONADOUD, 0) < i.CANTIDADUD THEN ifnull(i.RECEPCIONADOUD, 0) "
-        "ELSE i.CANTIDADUD END) FROM C_MV_CpteInsumos i INNER JOIN C_MV_Cpte c ON i.TC = c.TC AND "
-        "i.IdComprobante = c.IdComprobante AND i.CUENTA = c.CUENTA WHERE i.IdArticulo = ?1 AND i.TC = 'OC' "
-        "AND c.Anulada = 0 AND c.Finalizado = 0 AND c.Cerrada = 0");
+    ConexionCruda cruda(articulos);
     // As on the program's side, the timed fills are the later ones.
-    int filas = LlenaListaCruda(c);
+    int filas = LlenaListaCruda(cruda.c);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     for (auto _ : state)
-        filas = LlenaListaCruda(c);
+        filas = LlenaListaCruda(cruda.c);
     if (filas != articulos)
         state.SkipWithError("the raw list does not hold one row per article");
     state.counters["filas"] = filas;
-    for (sqlite3_stmt *st : {c.lista, c.stock, c.reserva, c.pendiente})
-        sqlite3_finalize(st);
-    sqlite3_close_v2(db);
 }
 BENCHMARK(BM_ListaPorArticuloCruda)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The window's fill and its floor in alternating pairs on one file, each on
+// its own connection: what the README's ratio is taken from.
+void BM_ListaPorArticuloPar(benchmark::State &state)
+{
+    const int articulos = int(state.range(0));
+    Abre(articulos, 10);
+    FrmQuelvo w;
+    w.Form_Load(false);
+    w.optArticulos->setChecked(true);
+    ConexionCruda cruda(articulos);
+    w.CargarListas();
+    LlenaListaCruda(cruda.c);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    bench::Pares pares;
+    int filas = 0;
+    for (auto _ : state)
+        pares.Mide([&] { w.CargarListas(); }, [&] { filas = LlenaListaCruda(cruda.c); });
+    if (w.LvwCab->Count() != articulos || filas != articulos)
+        state.SkipWithError("a list does not hold one row per article");
+    pares.Informa(state);
+}
+BENCHMARK(BM_ListaPorArticuloPar)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_ArranqueVentana(benchmark::State &state)
 {
