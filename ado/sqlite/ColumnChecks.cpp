@@ -71,8 +71,19 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
             // Blanks beyond the width are cut silently, as the server does; anything else is refused.
             width.conds << QStringLiteral("length(rtrim(%1, ' ')) > %2").arg(col).arg(size);
             width.cols << Br(c.name);
-            fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
-            fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
+            if ((type == adChar || type == adWChar) && size <= 8000) {
+                // char(n) holds n characters, blank-padded, as the server stores
+                // it: a joined Cliente + Codigo + Sucursal is cut back at fixed widths.
+                fixConds << QStringLiteral("length(%1) <> %2").arg(col).arg(size);
+                fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) WHEN length(%1) < %2 THEN %1 || "
+                                          "substr('%3', 1, %2 - length(%1)) ELSE %1 END")
+                               .arg(Br(c.name))
+                               .arg(size)
+                               .arg(QString(size, QLatin1Char(' ')));
+            } else {
+                fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
+                fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
+            }
             fixCols << Br(c.name);
         } else if (type == adDBTimeStamp || type == adDBDate) {
             fixConds << QStringLiteral("NOT panol_isodate(%1)").arg(col);

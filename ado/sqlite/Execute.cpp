@@ -215,9 +215,11 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         pieceShape = std::move(shape);
         shapedAt = 0;
     }
+    tsql::Kind running = tsql::Kind::Noop;
     auto addFailure = [&](const Failure &f) {
         errors.Add(toError(f));
-        if (f.terminatesStatement)
+        // the server says a write ended; a query's error stands alone
+        if (f.terminatesStatement && running != tsql::Kind::Query)
             errors.Add(ProviderError(3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")));
         if (tranCount_ > 0 && sqlite3_get_autocommit(db_))
             tranCount_ = 0;  // the engine ended the transaction itself
@@ -225,6 +227,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
 
     for (size_t k = 0; k < batch.size(); ++k) {
         const tsql::Kind kind = batch.kind(k);
+        running = kind;
         Failure f;
         if (kind != tsql::Kind::Query && kind != tsql::Kind::Noop)
             endSchemaHold();  // a transaction's start or end, or a write

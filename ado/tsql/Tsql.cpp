@@ -1,8 +1,10 @@
 #include "ado/tsql/Tsql.h"
 
 #include "ado/tsql/TsqlParser.h"
+#include "ado/tsql/TsqlRuntime.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -281,9 +283,16 @@ QString collationFor(const QString &name)
     return QStringLiteral("SUITE");
 }
 
+namespace rt = runtime;
+
 struct Out {
     QString s;
     Ty ty = Ty::Unknown;
+    rt::Kind nk = rt::Unknown;  // the kind of number (or date) the server gives the value
+    int prec = 0, scale = 0;     // a decimal's precision and scale
+    bool call = false;           // one function call: needs no parentheses as an operand
+    int checks = 0;              // overflow checks nested in the text, outermost first
+    QString raw;                 // the text without its outermost check
     bool bare = false;       // a plain column reference (carries its declared collation)
     bool collated = false;   // has an explicit COLLATE
     const Expr *lit = nullptr;  // a text literal
@@ -291,19 +300,134 @@ struct Out {
     const ColumnInfo *col = nullptr;  // the column a bare reference names
 };
 
+// The kind of a declared type ("decimal(10,2)", "money", "int" ...) with a
+// decimal's precision and scale (money and ints as the decimals they convert to).
+rt::Kind kindOf(const QString &decl, int *prec = nullptr, int *scale = nullptr)
+{
+    const QString u = decl.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    int p = 0, sc = 0;
+    rt::Kind k = rt::Unknown;
+    if (u == QLatin1String("INT") || u == QLatin1String("INTEGER") || u == QLatin1String("SMALLINT") || u == QLatin1String("TINYINT")) {
+        k = rt::Int;
+        p = 10;
+    } else if (u == QLatin1String("BIT")) {
+        k = rt::Bit;
+        p = 1;
+    } else if (u == QLatin1String("BIGINT")) {
+        k = rt::BigInt;
+        p = 19;
+    } else if (u == QLatin1String("MONEY") || u == QLatin1String("SMALLMONEY")) {
+        k = rt::Money;
+        p = 19;
+        sc = 4;
+    } else if (u == QLatin1String("FLOAT") || u == QLatin1String("REAL") || u == QLatin1String("DOUBLE")) {
+        k = rt::Float;
+    } else if (u == QLatin1String("DECIMAL") || u == QLatin1String("NUMERIC") || u == QLatin1String("DEC")) {
+        k = rt::Decimal;
+        p = 18;
+        const QString args = decl.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        if (!args.trimmed().isEmpty()) {
+            p = args.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+            sc = args.contains(QLatin1Char(',')) ? args.section(QLatin1Char(','), 1).trimmed().toInt() : 0;
+        }
+    } else if (isDateType(u)) {
+        k = rt::Date;
+    }
+    if (prec)
+        *prec = p;
+    if (scale)
+        *scale = sc;
+    return k;
+}
+
+bool whole(rt::Kind k) { return k == rt::Int || k == rt::Bit || k == rt::BigInt; }
+
+// The server's data type precedence among numbers: float, decimal, money, bigint, int.
+int rank(rt::Kind k)
+{
+    switch (k) {
+    case rt::Float: return 5;
+    case rt::Decimal: return 4;
+    case rt::Money: return 3;
+    case rt::BigInt: return 2;
+    case rt::Int:
+    case rt::Bit: return 1;
+    default: return 0;
+    }
+}
+
+// A number literal's kind: 12 is an int, 1.25 a decimal(3,2), 1e3 a float.
+void literalKind(const QString &n, Out &o)
+{
+    if (n.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        o.nk = rt::Float;
+        return;
+    }
+    QString digits = n;
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        bool ok = false;
+        const qlonglong v = digits.toLongLong(&ok);
+        if (ok && v <= 2147483647LL) {
+            o.nk = rt::Int;
+            o.prec = 10;
+            return;
+        }
+        o.nk = rt::Decimal;
+        o.prec = int(digits.size());
+        return;
+    }
+    o.nk = rt::Decimal;
+    o.scale = int(digits.size() - dot - 1);
+    o.prec = std::max(int(digits.size() - 1), 1);
+}
+
+// The kind, precision and scale of l op r, as the server types arithmetic.
+void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o)
+{
+    if (l.nk == rt::Unknown || r.nk == rt::Unknown || l.nk == rt::Date || r.nk == rt::Date) {
+        const Out &known = l.nk == rt::Unknown ? r : l;
+        if (rank(known.nk) >= 3)  // a decimal, money or float operand decides the division
+            o.nk = known.nk;
+        o.prec = known.prec;
+        o.scale = known.scale;
+        return;
+    }
+    o.nk = rank(l.nk) >= rank(r.nk) ? l.nk : r.nk;
+    if (o.nk == rt::Bit)
+        o.nk = rt::Int;
+    if (o.nk != rt::Decimal)
+        return;
+    const int p1 = l.prec ? l.prec : 18, s1 = l.scale, p2 = r.prec ? r.prec : 18, s2 = r.scale;
+    int p = 0, sc = 0;
+    if (op == QLatin1String("*")) {
+        sc = s1 + s2;
+        p = p1 + p2 + 1;
+    } else if (op == QLatin1String("/")) {
+        sc = std::max(6, s1 + p2 + 1);
+        p = p1 - s1 + s2 + sc;
+    } else {
+        sc = std::max(s1, s2);
+        p = sc + std::max(p1 - s1, p2 - s2) + 1;
+    }
+    if (p > 38) {
+        sc = std::max(std::min(sc, 6), 38 - (p - sc));
+        p = 38;
+    }
+    o.prec = p;
+    o.scale = sc;
+}
+
 // A text operand of arithmetic as a number: a numeric literal folded, any
 // other text through panol_num, which raises the server's conversion error
 // for a text that is no number. The other operand gives the target type.
 QString toNumber(const Out &text, const Out &other)
 {
+    const bool decimal = other.nk != rt::Unknown && other.nk != rt::Date && !whole(other.nk);
     QString n;
-    if (text.lit && numericText(text.lit->text, n))
+    if (text.lit && numericText(text.lit->text, n) && (decimal || !n.contains(QLatin1Char('.'))))
         return n;
-    bool decimal = false;
-    if (!other.number.isEmpty())
-        decimal = other.number.contains(QLatin1Char('.')) || other.number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
-    else if (other.col)
-        decimal = !isIntType(other.col->declType.section(QLatin1Char('('), 0, 0).trimmed().toUpper());
     return QStringLiteral("panol_num(%1, %2)").arg(text.s, decimal ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -364,6 +488,7 @@ private:
     const std::vector<Token> &toks_;
     QHash<QString, std::shared_ptr<const std::vector<ColumnInfo>>> cache_;
     QHash<const Source *, QString> derived_;
+    Out firstItem_;  // the first column of the last SELECT generated: a scalar subquery's type
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)
     {
@@ -411,6 +536,7 @@ private:
     void toColumn(Out &v, const ColumnInfo *c);
     QString dateText(const QString &v) const;
     Out func(const Expr &e, const Scope &sc);
+    int datePart(const Expr &part) const;
     Out convert(const Expr &e, const Scope &sc, bool isCast);
     QString select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
                    const std::vector<const ColumnInfo *> *target = nullptr);
@@ -480,12 +606,14 @@ void Gen::coerce(Out &x, Out &y)
             return;
         }
     }
+    // A text compared with a number becomes the number's type, as on the
+    // server: a text that is no such number ends the batch (245).
     if (x.ty == Ty::Text && y.ty == Ty::Number && !x.lit) {
-        x.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(x.s);
+        x.s = toNumber(x, y);
         return;
     }
     if (y.ty == Ty::Text && x.ty == Ty::Number && !y.lit) {
-        y.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(y.s);
+        y.s = toNumber(y, x);
         return;
     }
     // Function results, concatenations and literals carry no collation: a
@@ -525,7 +653,45 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
         v.ty = Ty::Text;
+    } else if (c->isNumber && v.ty == Ty::Number && v.number.isEmpty() && v.nk != rt::Unknown) {
+        // A computed value takes the column's type as the server stores it:
+        // cut to an int, rounded to a decimal's scale or money's four places.
+        int p = 0, scale = 0;
+        const rt::Kind k = kindOf(c->declType, &p, &scale);
+        const bool cut = (k == rt::Int || k == rt::BigInt) && rank(v.nk) >= 3;
+        const bool round = (k == rt::Decimal || k == rt::Money)
+            && (v.nk == rt::Float || ((v.nk == rt::Decimal || v.nk == rt::Money) && v.scale > scale));
+        if (cut || round)
+            v.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v.s).arg(int(k)).arg(p).arg(scale);
     }
+}
+
+// A date part as the run-time functions number it; a name the server does
+// not know is its error 155.
+int Gen::datePart(const Expr &part) const
+{
+    QString name;
+    if (part.k == Expr::Col && part.parts.size() == 1)
+        name = part.parts.first().toLower();
+    else if (part.k == Expr::Str)
+        name = part.text.toLower();
+    static const QHash<QString, int> parts = {
+        {QStringLiteral("year"), 0},        {QStringLiteral("yy"), 0},       {QStringLiteral("yyyy"), 0},
+        {QStringLiteral("quarter"), 1},     {QStringLiteral("qq"), 1},       {QStringLiteral("q"), 1},
+        {QStringLiteral("month"), 2},       {QStringLiteral("mm"), 2},       {QStringLiteral("m"), 2},
+        {QStringLiteral("dayofyear"), 3},   {QStringLiteral("dy"), 3},       {QStringLiteral("y"), 3},
+        {QStringLiteral("day"), 4},         {QStringLiteral("dd"), 4},       {QStringLiteral("d"), 4},
+        {QStringLiteral("week"), 5},        {QStringLiteral("wk"), 5},       {QStringLiteral("ww"), 5},
+        {QStringLiteral("weekday"), 6},     {QStringLiteral("dw"), 6},       {QStringLiteral("w"), 6},
+        {QStringLiteral("hour"), 7},        {QStringLiteral("hh"), 7},       {QStringLiteral("minute"), 8},
+        {QStringLiteral("mi"), 8},          {QStringLiteral("n"), 8},        {QStringLiteral("second"), 9},
+        {QStringLiteral("ss"), 9},          {QStringLiteral("s"), 9},        {QStringLiteral("millisecond"), 10},
+        {QStringLiteral("ms"), 10},
+    };
+    const auto it = parts.find(name);
+    if (it == parts.end())
+        throw Fail{155, QStringLiteral("'%1' is not a recognized datepart option.").arg(name.isEmpty() ? QStringLiteral("?") : name)};
+    return it.value();
 }
 
 Out Gen::func(const Expr &e, const Scope &sc)
@@ -558,6 +724,31 @@ Out Gen::func(const Expr &e, const Scope &sc)
             a[1].s = dateText(a[1].lit->text);
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
+        const Out &k = a[0].nk != rt::Unknown ? a[0] : a[1];
+        o.nk = k.nk;
+        o.prec = k.prec;
+        o.scale = k.scale;
+        return o;
+    }
+    // DATEADD(part, n, d), DATEDIFF(part, a, b), DATEPART(part, d), DATENAME(part, d)
+    if (f == QLatin1String("dateadd") || f == QLatin1String("datediff") || f == QLatin1String("datepart")
+        || f == QLatin1String("datename")) {
+        need(f == QLatin1String("dateadd") || f == QLatin1String("datediff") ? 3 : 2);
+        const int part = datePart(*e.a[0]);
+        auto date = [&](size_t i) { return a[i].lit ? dateText(a[i].lit->text) : a[i].s; };
+        if (f == QLatin1String("dateadd")) {
+            o.s = QStringLiteral("panol_dateadd(%1, %2, %3)").arg(part).arg(a[1].s, date(2));
+            o.ty = Ty::Date;
+            o.nk = rt::Date;
+        } else if (f == QLatin1String("datediff")) {
+            o.s = QStringLiteral("panol_datediff(%1, %2, %3)").arg(part).arg(date(1), date(2));
+            o.ty = Ty::Number;
+            o.nk = rt::Int;
+        } else {
+            o.s = QStringLiteral("panol_%1(%2, %3)").arg(f).arg(part).arg(date(1));
+            o.ty = f == QLatin1String("datename") ? Ty::Text : Ty::Number;
+            o.nk = f == QLatin1String("datename") ? rt::Unknown : rt::Int;
+        }
         return o;
     }
     if (f == QLatin1String("getdate") || f == QLatin1String("sysdatetime") || f == QLatin1String("getutcdate")) {
@@ -585,10 +776,62 @@ Out Gen::func(const Expr &e, const Scope &sc)
     }
     if (f == QLatin1String("year") || f == QLatin1String("month") || f == QLatin1String("day")) {
         need(1);
-        const char *fmt = f == QLatin1String("year") ? "%Y" : f == QLatin1String("month") ? "%m" : "%d";
-        o.s = QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(fmt), a[0].s);
+        // a text is read as a date the way the connection reads them (day first)
+        const int part = f == QLatin1String("year") ? 0 : f == QLatin1String("month") ? 2 : 4;
+        o.s = QStringLiteral("panol_datepart(%1, %2)").arg(part).arg(a[0].lit ? dateText(a[0].lit->text) : a[0].s);
         o.ty = Ty::Number;
+        o.nk = rt::Int;
         return o;
+    }
+    if (f == QLatin1String("round") && (a.size() == 2 || a.size() == 3)) {
+        o.s = QStringLiteral("round(%1)").arg(argList());
+        o.ty = Ty::Number;
+        o.nk = a[0].nk == rt::Unknown ? rt::Unknown : a[0].nk;
+        o.prec = a[0].prec;
+        o.scale = a[0].scale;
+        return o;
+    }
+    // Names SQLite knows with another meaning than the server's.
+    if (f == QLatin1String("format") || f == QLatin1String("printf"))
+        throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
+    if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
+        throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
+    if (f == QLatin1String("log") && (a.size() == 1 || a.size() == 2)) {
+        // LOG(x) is the natural logarithm, LOG(x, base) names the base second
+        o.s = a.size() == 1 ? QStringLiteral("ln(%1)").arg(a[0].s) : QStringLiteral("log(%2, %1)").arg(a[0].s, a[1].s);
+        o.ty = Ty::Number;
+        o.nk = rt::Float;
+        return o;
+    }
+    if (f == QLatin1String("power") && a.size() == 2 && a[0].nk != rt::Unknown && a[0].nk != rt::Float) {
+        // the result takes the first argument's type: POWER(2, 0.5) is 1
+        const rt::Kind k = whole(a[0].nk) ? rt::BigInt : a[0].nk;
+        o.s = QStringLiteral("panol_cast(power(%1, %2), %3, 38, %4)").arg(a[0].s, a[1].s).arg(int(k)).arg(a[0].scale);
+        o.ty = Ty::Number;
+        o.nk = a[0].nk;
+        o.prec = 38;
+        o.scale = a[0].scale;
+        return o;
+    }
+    if (f == QLatin1String("avg") && a.size() == 1 && whole(a[0].nk)) {
+        // the average of ints is an int, cut toward zero
+        o.s = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(e.distinct ? QStringLiteral("DISTINCT ") : QString(), a[0].s);
+        o.ty = Ty::Number;
+        o.nk = rt::Int;
+        return o;
+    }
+    if ((f == QLatin1String("sum") || f == QLatin1String("avg") || f == QLatin1String("abs") || f == QLatin1String("max")
+         || f == QLatin1String("min")) && a.size() == 1) {
+        o.nk = a[0].nk == rt::Bit ? rt::Int : a[0].nk;
+        o.prec = f == QLatin1String("sum") && o.nk == rt::Decimal ? 38 : a[0].prec;
+        o.scale = f == QLatin1String("avg") && o.nk == rt::Decimal ? std::max(6, a[0].scale) : a[0].scale;
+    } else if (f == QLatin1String("count") || f == QLatin1String("len") || f == QLatin1String("charindex")
+               || f == QLatin1String("datalength")) {
+        o.nk = rt::Int;
+        o.prec = 10;
+    } else if (f == QLatin1String("str") || f == QLatin1String("replicate") || f == QLatin1String("space")
+               || f == QLatin1String("stuff")) {
+        o.ty = Ty::Text;
     }
     QString name = f;
     if (f == QLatin1String("datalength"))
@@ -604,7 +847,8 @@ Out Gen::func(const Expr &e, const Scope &sc)
         {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
     };
     auto it = types.find(name);
-    if (it != types.end()) {
+    if (o.ty == Ty::Text) {
+    } else if (it != types.end()) {
         o.ty = it.value();
     } else if ((name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("coalesce")
                 || name == QLatin1String("nullif")) && !a.empty()) {
@@ -623,53 +867,65 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
     const QString &t = e.typeName;
     if (isDateType(t)) {
         o.ty = Ty::Date;
-        o.s = x.lit ? dateText(x.lit->text) : x.s;
+        o.nk = rt::Date;
+        // styles 1, 10, 22 and 101, 110 read the month first; the connection reads the day first
+        const int style = !isCast && e.a.size() > 1 && e.a[1]->k == Expr::Num ? e.a[1]->text.toInt() : -1;
+        const bool monthFirst = style == 1 || style == 10 || style == 22 || style == 101 || style == 110;
+        if (monthFirst && x.lit) {
+            static const QRegularExpression md(QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})([/.-])(.*)$"));
+            const auto m = md.match(x.lit->text);
+            o.s = dateText(m.hasMatch() ? m.captured(3) + m.captured(2) + m.captured(1) + m.captured(4) + m.captured(5) : x.lit->text);
+            return o;
+        }
+        if (monthFirst && x.ty != Ty::Date && x.ty != Ty::Null)
+            throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
+        o.s = x.lit ? dateText(x.lit->text) : x.ty == Ty::Date || x.ty == Ty::Null ? x.s : QStringLiteral("panol_fecha(%1)").arg(x.s);
         return o;
     }
     if (isTextType(t)) {
         o.ty = Ty::Text;
         const bool styled = !isCast && e.a.size() > 1;
-        if (styled || x.ty == Ty::Date) {
-            int style = 0;
-            if (styled) {
-                if (e.a[1]->k != Expr::Num)
-                    throw Fail{102, NearText(toks_[size_t(e.a[1]->tok)])};
-                style = e.a[1]->text.toInt();
-            }
-            static const QHash<int, QString> fmts = {
-                {1, QStringLiteral("%m/%d/%y")},   {101, QStringLiteral("%m/%d/%Y")},
-                {3, QStringLiteral("%d/%m/%y")},   {103, QStringLiteral("%d/%m/%Y")},
-                {4, QStringLiteral("%d.%m.%y")},   {104, QStringLiteral("%d.%m.%Y")},
-                {5, QStringLiteral("%d-%m-%y")},   {105, QStringLiteral("%d-%m-%Y")},
-                {8, QStringLiteral("%H:%M:%S")},   {108, QStringLiteral("%H:%M:%S")},
-                {10, QStringLiteral("%m-%d-%y")},  {110, QStringLiteral("%m-%d-%Y")},
-                {11, QStringLiteral("%y/%m/%d")},  {111, QStringLiteral("%Y/%m/%d")},
-                {12, QStringLiteral("%y%m%d")},    {112, QStringLiteral("%Y%m%d")},
-                {20, QStringLiteral("%Y-%m-%d %H:%M:%S")}, {120, QStringLiteral("%Y-%m-%d %H:%M:%S")},
-                {21, QStringLiteral("%Y-%m-%d %H:%M:%f")}, {121, QStringLiteral("%Y-%m-%d %H:%M:%f")},
-                {23, QStringLiteral("%Y-%m-%d")},  {126, QStringLiteral("%Y-%m-%dT%H:%M:%f")},
-            };
-            if (styled && (x.ty == Ty::Date || x.ty == Ty::Unknown)) {
-                auto it = fmts.find(style);
-                if (it == fmts.end())
-                    throw Fail{281, QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.").arg(style)};
-                o.s = QStringLiteral("strftime('%1', %2)").arg(it.value(), x.s);
-            } else if (x.ty == Ty::Date && !styled) {
-                o.s = x.s;
-            } else {
-                o.s = QStringLiteral("CAST(%1 AS TEXT)").arg(x.s);
-            }
-        } else {
-            o.s = x.ty == Ty::Text ? x.s : QStringLiteral("CAST(%1 AS TEXT)").arg(x.s);
+        int style = -1;
+        if (styled) {
+            const Expr *st = e.a[1].get();
+            if (st->k != Expr::Num)
+                throw Fail{102, NearText(toks_[size_t(st->tok)])};
+            style = st->text.toInt();
         }
-        if (e.typeLen > 0)
-            o.s = QStringLiteral("substr(%1, 1, %2)").arg(o.s).arg(e.typeLen);
+        // varchar without a length is 30 long in CAST and CONVERT
+        const int length = e.typeLen > 0 ? e.typeLen : e.typeText.contains(QLatin1String("MAX")) ? 0 : 30;
+        const bool pad = t == QLatin1String("CHAR") || t == QLatin1String("NCHAR");
+        if (x.ty == Ty::Date || x.ty == Ty::Unknown || x.ty == Ty::Number) {
+            if (x.ty == Ty::Date) {
+                static const QSet<int> styles = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  20,  21, 22,
+                                                 23,  24,  25,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                                                 114, 120, 121, 126};
+                if (style >= 0 && !styles.contains(style))
+                    throw Fail{281, QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.").arg(style)};
+            }
+            const int kind = x.ty == Ty::Date ? rt::Date : x.nk == rt::Date ? rt::Unknown : x.nk;
+            o.s = QStringLiteral("panol_text(%1, %2, %3, %4, %5, %6)").arg(x.s).arg(kind).arg(x.scale).arg(style).arg(length).arg(pad ? 1 : 0);
+            return o;
+        }
+        // a text keeps its value (a style changes nothing), cut to the length
+        o.s = x.s;
+        if (length > 0)
+            o.s = pad ? QStringLiteral("panol_text(%1, 0, 0, -1, %2, 1)").arg(o.s).arg(length)
+                      : QStringLiteral("substr(%1, 1, %2)").arg(o.s).arg(length);
         return o;
     }
     if (isNumType(t)) {
         o.ty = Ty::Number;
-        const char *as = isIntType(t) ? "INTEGER" : (t == QLatin1String("FLOAT") || t == QLatin1String("REAL")) ? "REAL" : "NUMERIC";
-        o.s = QStringLiteral("CAST(%1 AS %2)").arg(x.s, QLatin1String(as));
+        o.nk = kindOf(e.typeText, &o.prec, &o.scale);
+        if (o.nk == rt::Decimal && e.typeLen < 0)
+            o.prec = 18;
+        if (o.prec > 38 || o.scale > o.prec)
+            throw Fail{2750, QStringLiteral("Column or parameter has an invalid precision or scale.")};
+        if (x.ty == Ty::Date)
+            throw Fail{529, QStringLiteral("Explicit conversion from data type datetime to %1 is not allowed.").arg(t.toLower())};
+        // money becomes an int rounded, a decimal or float cut
+        const QString v = x.nk == rt::Money && whole(o.nk) ? QStringLiteral("round(%1, 0)").arg(x.s) : x.s;
+        o.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v).arg(int(o.nk)).arg(o.prec).arg(o.scale);
         return o;
     }
     throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
@@ -688,6 +944,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.s = e.text;
         o.ty = Ty::Number;
         o.number = e.text;
+        literalKind(e.text, o);
         return o;
     case Expr::Null:
         o.s = QStringLiteral("NULL");
@@ -706,6 +963,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         if (const ColumnInfo *c = resolve(e.parts, sc)) {
             o.ty = tyOf(*c);
             o.col = c;
+            o.nk = kindOf(c->declType, &o.prec, &o.scale);
         }
         return o;
     }
@@ -720,12 +978,24 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         if (!x.number.isEmpty() && e.text != QLatin1String("~"))
             o.number = e.text == QLatin1String("-") ? QLatin1Char('-') + x.number : x.number;
         o.ty = x.ty == Ty::Text ? Ty::Number : x.ty;
+        o.nk = x.ty == Ty::Text ? rt::Int : x.nk;
+        o.prec = x.prec;
+        o.scale = x.scale;
+        if (x.ty == Ty::Text && e.text != QLatin1String("+"))
+            o.s = e.text + toNumber(x, Out());
         return o;
     }
     case Expr::Bin: {
         Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
-        auto wrap = [](const Expr &x, const QString &s) {
-            return (x.k == Expr::Bin) ? QLatin1Char('(') + s + QLatin1Char(')') : s;
+        // a nested operation is parenthesised, unless it is one call already
+        // (the engine's parser has a depth limit a long chain must not reach)
+        // An int chain checks every step for overflow while the checks nest
+        // less than kChecks deep, then only its steps further out.
+        constexpr int kChecks = 8;
+        auto wrap = [](const Expr &x, const Out &v) {
+            if (v.checks >= kChecks)
+                return QLatin1Char('(') + v.raw + QLatin1Char(')');
+            return x.k == Expr::Bin && !v.call ? QLatin1Char('(') + v.s + QLatin1Char(')') : v.s;
         };
         QString op = e.text;
         if (op == QLatin1String("+")) {
@@ -737,15 +1007,43 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                 return o;
             }
         }
+        const bool arith = op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
+            || op == QLatin1String("/") || op == QLatin1String("%");
         // Arithmetic on a text converts it as the server does: a numeric text
         // gives its number, any other text ends the batch (245, or 8114 when
         // the other side is a decimal number).
-        if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
-            || op == QLatin1String("/") || op == QLatin1String("%")) {
-            if (l.ty == Ty::Text && r.ty != Ty::Date)
+        if (arith) {
+            if (l.ty == Ty::Text && r.ty != Ty::Date) {
                 l.s = toNumber(l, r);
-            if (r.ty == Ty::Text && l.ty != Ty::Date)
+                l.nk = r.nk == rt::Unknown || whole(r.nk) ? rt::Int : r.nk;
+                l.ty = Ty::Number;
+            }
+            if (r.ty == Ty::Text && l.ty != Ty::Date) {
                 r.s = toNumber(r, l);
+                r.nk = l.nk == rt::Unknown || whole(l.nk) ? rt::Int : l.nk;
+                r.ty = Ty::Number;
+            }
+        }
+        const QString ls = wrap(*e.a[0], l), rs = wrap(*e.a[1], r);
+        // A date and a number of days; two dates subtracted give the server's
+        // difference counted from 1900-01-01.
+        const bool lDate = l.ty == Ty::Date, rDate = r.ty == Ty::Date;
+        const bool lNum = l.ty == Ty::Number || l.ty == Ty::Null, rNum = r.ty == Ty::Number || r.ty == Ty::Null;
+        if ((op == QLatin1String("+") || op == QLatin1String("-")) && ((lDate && rNum) || (rDate && lNum) || (lDate && rDate))) {
+            o.ty = Ty::Date;
+            o.nk = rt::Date;
+            if (lDate && rDate)
+                if (op == QLatin1String("-"))
+                    o.s = QStringLiteral("panol_datesub(%1, %2)").arg(l.s, r.s);
+                else
+                    throw Fail{8117, QStringLiteral("Operand data type datetime is invalid for add operator.")};
+            else if (lDate)
+                o.s = QStringLiteral("panol_adddays(%1, %2(%3))").arg(l.s, op == QLatin1String("-") ? QStringLiteral("-") : QString(), r.s);
+            else if (op == QLatin1String("+"))
+                o.s = QStringLiteral("panol_adddays(%1, %2)").arg(r.s, l.s);
+            else
+                throw Fail{8117, QStringLiteral("Operand data type datetime is invalid for subtract operator.")};
+            return o;
         }
         if (op == QLatin1String("||")) {
             o.ty = Ty::Text;
@@ -756,7 +1054,30 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         } else {
             o.ty = Ty::Number;
         }
-        o.s = wrap(*e.a[0], l.s) + QLatin1Char(' ') + op + QLatin1Char(' ') + wrap(*e.a[1], r.s);
+        if (arith && o.ty != Ty::Date) {
+            arithmeticKind(l, r, op, o);
+            const bool ints = whole(l.nk) && whole(r.nk);
+            if (op == QLatin1String("/") || op == QLatin1String("%")) {
+                // int / int cuts; a decimal, money or float operand divides; unknown kinds go by what is stored
+                const int mode = ints ? 0 : rank(o.nk) >= 3 ? (o.nk == rt::Money && op == QLatin1String("/") ? 3 : 1) : 2;
+                o.s = QStringLiteral("panol_%1(%2, %3, %4)")
+                          .arg(op == QLatin1String("/") ? QStringLiteral("div") : QStringLiteral("mod"), l.s, r.s)
+                          .arg(mode);
+                o.call = true;
+                return o;
+            }
+            o.s = ls + QLatin1Char(' ') + op + QLatin1Char(' ') + rs;
+            // the server's int holds 32 bits: a result beyond them is an overflow
+            if (ints && o.nk == rt::Int) {
+                auto depth = [&](const Out &v) { return v.checks >= kChecks ? v.checks - 1 : v.checks; };
+                o.raw = o.s;
+                o.checks = 1 + std::max(depth(l), depth(r));
+                o.s = QStringLiteral("panol_i32(%1)").arg(o.s);
+                o.call = true;
+            }
+            return o;
+        }
+        o.s = ls + QLatin1Char(' ') + op + QLatin1Char(' ') + rs;
         return o;
     }
     case Expr::Cmp: {
@@ -797,8 +1118,14 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             }
             // as in a comparison: a text column against numbers compares as a number
             const bool numeric = v.ty == Ty::Number || (v.ty == Ty::Text && !v.lit && anyNumber);
-            if (numeric && v.ty == Ty::Text)
-                v.s = QStringLiteral("CAST(%1 AS NUMERIC)").arg(v.s);
+            if (numeric && v.ty == Ty::Text) {
+                Out kind;
+                kind.nk = rt::Int;
+                for (const Out &item : items)
+                    if (item.nk != rt::Unknown && !whole(item.nk))
+                        kind.nk = rt::Decimal;
+                v.s = toNumber(v, kind);
+            }
             for (size_t i = 0; i < items.size(); ++i) {
                 Out &item = items[i];
                 QString n;
@@ -842,6 +1169,9 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         Ty first = Ty::Unknown;
         o.s = QStringLiteral("(%1)").arg(select(*e.sub, &sc, nullptr, &first));
         o.ty = first;
+        o.nk = firstItem_.nk;
+        o.prec = firstItem_.prec;
+        o.scale = firstItem_.scale;
         return o;
     }
     case Expr::Case: {
@@ -863,12 +1193,22 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             Out th = ex(*e.a[i + 1], sc);
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = th.ty;
+            if (rank(th.nk) > rank(o.nk) || (o.nk == rt::Unknown && th.nk != rt::Unknown)) {
+                o.nk = th.nk;
+                o.prec = th.prec;
+                o.scale = th.scale;
+            }
             s += QLatin1String(" WHEN ") + w.s + QLatin1String(" THEN ") + th.s;
         }
         if (e.hasElse) {
             Out el = ex(*e.a.back(), sc);
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = el.ty;
+            if (rank(el.nk) > rank(o.nk) || (o.nk == rt::Unknown && el.nk != rt::Unknown)) {
+                o.nk = el.nk;
+                o.prec = el.prec;
+                o.scale = el.scale;
+            }
             s += QLatin1String(" ELSE ") + el.s;
         }
         o.s = s + QLatin1String(" END");
@@ -986,6 +1326,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     QString q = QStringLiteral("SELECT ");
     if (s.distinct)
         q += QLatin1String("DISTINCT ");
+    Out first;
     for (size_t i = 0; i < s.items.size(); ++i) {
         const SelectItem &it = s.items[i];
         if (i)
@@ -996,8 +1337,15 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         q += v.s;
         if (!it.alias.isEmpty())
             q += QLatin1String(" AS ") + ident(it.alias);
+        else if (it.e->k != Expr::Col && it.e->k != Expr::Star && v.s.contains(QLatin1String("panol_")))
+            q += QLatin1String(" AS \"\"");  // the server names an expression nothing, never by the engine's own calls
         if (i == 0 && firstTy)
             *firstTy = v.ty;
+        if (i == 0) {
+            first.nk = v.nk;
+            first.prec = v.prec;
+            first.scale = v.scale;
+        }
         if (outCols) {
             if (it.e->k == Expr::Star) {
                 for (const auto &src : sc.srcs) {
@@ -1043,6 +1391,19 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     }
     if (s.having)
         q += QLatin1String(" HAVING ") + exs(*s.having, sc);
+    if (!s.unions.empty()) {
+        // TOP belongs to its own member; ORDER BY to the whole union
+        if (s.hasTop && s.topPercent)
+            throw Fail{102, QStringLiteral("Incorrect syntax near 'PERCENT'.")};
+        if (s.hasTop)
+            q = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(q, s.top);
+        for (const auto &[all, member] : s.unions) {
+            QString m = select(*member, parent, nullptr, nullptr, target);
+            if (member->hasTop)
+                m = QStringLiteral("SELECT * FROM (%1)").arg(m);
+            q += (all ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ")) + m;
+        }
+    }
     if (!s.orderBy.empty()) {
         q += QLatin1String(" ORDER BY ");
         for (size_t i = 0; i < s.orderBy.size(); ++i) {
@@ -1051,7 +1412,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                 q += QLatin1Char(' ') + s.orderBy[i].dir;
         }
     }
-    if (s.hasTop) {
+    firstItem_ = first;
+    if (s.hasTop && s.unions.empty()) {
         if (s.topPercent) {
             const double pct = s.top.toDouble();
             if (pct < 100)
@@ -1604,7 +1966,8 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     QString n;
-    if (!numericText(text, n)) {
+    // an int operand takes only a whole number's text ('1.5' + 1 is an error)
+    if (!numericText(text, n) || (!sqlite3_value_int(argv[1]) && n.contains(QLatin1Char('.')))) {
         const QByteArray msg = sqlite3_value_int(argv[1])
             ? QByteArrayLiteral("8114|Error converting data type varchar to numeric.")
             : QStringLiteral("245|Conversion failed when converting the varchar value '%1' to data type int.").arg(text).toUtf8();
@@ -1624,6 +1987,8 @@ void NumFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 void RegisterFunctions(sqlite3 *db)
 {
     sqlite3_create_function(db, "panol_num", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NumFunc, nullptr, nullptr);
+    runtime::RegisterNumbers(db);
+    runtime::RegisterDates(db);
 }
 
 } // namespace tsql

@@ -153,7 +153,7 @@ private:
     TableName tableName();
     void hints();
     QString optAlias();
-    SelectP select();
+    SelectP select(bool member = false);  // member: a UNION member, without ORDER BY
     SourceP tableExpr(bool right);
     SourceP tablePrimary();
     bool joinAhead() const;
@@ -316,7 +316,7 @@ SourceP Parser::tablePrimary()
     return s;
 }
 
-SelectP Parser::select()
+SelectP Parser::select(bool member)
 {
     Level level(*this);
     auto s = std::make_unique<Select>();
@@ -370,6 +370,14 @@ SelectP Parser::select()
     }
     if (acceptWord("HAVING"))
         s->having = expr();
+    if (member)
+        return s;
+    while (acceptWord("UNION")) {
+        const bool all = acceptWord("ALL");
+        if (!isWord("SELECT"))
+            fail(i_);
+        s->unions.emplace_back(all, select(true));
+    }
     if (isWord("ORDER")) {
         ++i_;
         expectWord("BY");

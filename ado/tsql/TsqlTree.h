@@ -65,7 +65,8 @@ struct Select {
     ExprP where;
     std::vector<ExprP> groupBy;
     ExprP having;
-    std::vector<OrderItem> orderBy;
+    std::vector<OrderItem> orderBy;          // of the whole UNION when there are members
+    std::vector<std::pair<bool, std::unique_ptr<Select>>> unions;  // UNION [ALL] (true) members, in order
 };
 using SelectP = std::unique_ptr<Select>;
 

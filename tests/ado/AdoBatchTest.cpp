@@ -544,7 +544,8 @@ TEST_F(AdoBatch, ArithmeticOnATextThatIsNoNumberEndsTheBatch)
         {"'0012' + 1", 0, "13"},
         {"' 12 ' + 1", 0, "13"},
         {"'' + 1", 0, "1"},
-        {"'2.5' * 2", 0, "5"},
+        {"'2.5' * 2", 245, ""},  // the int operand makes the text an int
+        {"'2.5' * 2.0", 0, "5"},
         {"'-3' + 1", 0, "-2"},
         {"'A' + 'B'", 0, "AB"},
     };

@@ -134,6 +134,7 @@ TestDb::TestDb()
     sqlite3_create_function(db, "charindex", 2, SQLITE_UTF8, nullptr, fnCharindex, nullptr, nullptr);
     sqlite3_create_function(db, "charindex", 3, SQLITE_UTF8, nullptr, fnCharindex, nullptr, nullptr);
     sqlite3_create_function(db, "fn_solo_fecha", 1, SQLITE_UTF8, nullptr, fnSoloFecha, nullptr, nullptr);
+    tsql::RegisterFunctions(db);
     QString schema = QString::fromUtf8(kSchema);
     static const QRegularExpression text(QStringLiteral("(varchar\\(\\d+\\))"));
     schema.replace(text, QStringLiteral("\\1 COLLATE SUITE"));

@@ -178,6 +178,18 @@ TEST_F(Libre, ARecipientsIdentifierIsCutIntoItsParts)
     EXPECT_EQ(l.dato1, "SUC001");
     EXPECT_EQ(l.dato2, "");
     EXPECT_EQ(l.dato3, "C001");
+    // Values shorter than their char columns are stored blank-padded, so the
+    // joined identifier cuts back at the same widths.
+    Ejecuta(QStringLiteral("INSERT INTO ma_destinatarios (Nombre, Domicilio, Cliente, Codigo, Sucursal) VALUES"
+                           " ('DEPOSITO SUR', 'RUTA 3', 'C1', 'D7', '1');"));
+    Llamada corto;
+    corto.tabla = QStringLiteral("MA_DESTINATARIOS");
+    corto.texto = QStringLiteral("depo");
+    Corre(corto, QStringLiteral("DEPOSITO SUR"));
+    EXPECT_EQ(corto.resultado, "D7");
+    EXPECT_EQ(corto.dato1, "1");
+    EXPECT_EQ(corto.dato2, "");
+    EXPECT_EQ(corto.dato3, "C1");
     // Cancelled: the parts stay as they were.
     Llamada c;
     c.tabla = QStringLiteral("MA_DESTINATARIOS");

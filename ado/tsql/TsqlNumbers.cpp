@@ -1,0 +1,516 @@
+// Arithmetic, conversions and string functions as the server answers them.
+// SQLite keeps a money 10 as the integer 10; the translator passes the
+// operands' declared kinds so 10 / 4 of a money column is 2.5, not 2.
+#include "ado/tsql/TsqlRuntime.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace tsql::runtime {
+
+QString ArgText(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void ResultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void Raise(sqlite3_context *ctx, const QString &nativeAndWords)
+{
+    const QByteArray b = nativeAndWords.toUtf8();
+    sqlite3_result_error(ctx, b.constData(), int(b.size()));
+}
+
+namespace {
+
+// Half away from zero at n decimals (negative n: tens, hundreds), on the
+// value as the decimal it stands for: 2.675 is 2.68, as the server's exact
+// decimals give, though the double is a hair below.
+double RoundDec(double x, int n, bool truncate = false)
+{
+    if (!std::isfinite(x))
+        return x;
+    n = std::clamp(n, -38, 38);
+    const double p = std::pow(10.0, std::abs(n));
+    double scaled = n >= 0 ? x * p : x / p;
+    scaled = QString::number(scaled, 'g', 15).toDouble();
+    const double r = truncate ? std::trunc(scaled) : std::round(scaled);
+    return n >= 0 ? r / p : r * p;
+}
+
+bool IsNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+bool IsWhole(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_INTEGER; }
+
+const QString kDivZero = QStringLiteral("8134|Divide by zero error encountered.");
+
+bool Zero(sqlite3_value *v)
+{
+    return IsWhole(v) ? sqlite3_value_int64(v) == 0 : sqlite3_value_double(v) == 0.0;
+}
+
+// False when the answer is given already: NULL for a NULL operand, the
+// server's error for a zero divisor.
+bool Operands(sqlite3_context *ctx, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (Zero(argv[1])) {
+        Raise(ctx, kDivZero);
+        return false;
+    }
+    return true;
+}
+
+// Modes of panol_div and panol_mod: 0 both operands whole (int), 1 a decimal
+// or float operand, 2 kinds unknown (as stored), 3 a money result (4 decimals).
+void DivFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!Operands(ctx, argv))
+        return;
+    const int mode = sqlite3_value_int(argv[2]);
+    const bool whole = mode == 0 || (mode == 2 && IsWhole(argv[0]) && IsWhole(argv[1]));
+    if (whole) {
+        const qint64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        if (b == -1 && a == std::numeric_limits<qint64>::min()) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type bigint."));
+            return;
+        }
+        sqlite3_result_int64(ctx, a / b);
+        return;
+    }
+    double r = sqlite3_value_double(argv[0]) / sqlite3_value_double(argv[1]);
+    if (mode == 3)
+        r = RoundDec(r, 4);
+    sqlite3_result_double(ctx, r);
+}
+
+void ModFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!Operands(ctx, argv))
+        return;
+    const int mode = sqlite3_value_int(argv[2]);
+    if (mode == 0 || (IsWhole(argv[0]) && IsWhole(argv[1]))) {
+        const qint64 b = sqlite3_value_int64(argv[1]);
+        sqlite3_result_int64(ctx, b == -1 ? 0 : sqlite3_value_int64(argv[0]) % b);
+        return;
+    }
+    sqlite3_result_double(ctx, std::fmod(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
+}
+
+// The result of int arithmetic: the server's int holds 32 bits.
+void Int32Func(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsWhole(argv[0])) {
+        const qint64 v = sqlite3_value_int64(argv[0]);
+        if (v > 2147483647LL || v < -2147483648LL) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type int."));
+            return;
+        }
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
+QString TypeWord(int kind)
+{
+    switch (kind) {
+    case BigInt: return QStringLiteral("bigint");
+    case Bit: return QStringLiteral("bit");
+    default: return QStringLiteral("int");
+    }
+}
+
+// panol_cast(x, kind, precision, scale): x converted to a number kind, with
+// the server's errors for a text that is no such number and for overflow.
+void CastFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (IsNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int kind = sqlite3_value_int(argv[1]);
+    const int precision = sqlite3_value_int(argv[2]);
+    const int scale = sqlite3_value_int(argv[3]);
+    const bool whole = kind == Int || kind == BigInt || kind == Bit;
+    double d = 0;
+    qint64 i = 0;
+    bool isInt = false;
+    if (sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB) {
+        const QString raw = ArgText(v);
+        const QString t = raw.trimmed();
+        static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+        bool ok = false;
+        if (whole) {
+            if (t.isEmpty()) {
+                ok = true;
+            } else if (integer.match(t).hasMatch()) {
+                i = t.toLongLong(&ok);
+                if (!ok) {
+                    Raise(ctx, QStringLiteral("248|The conversion of the varchar value '%1' overflowed an int column.").arg(raw));
+                    return;
+                }
+            } else if (kind == Bit && (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                                       || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)) {
+                i = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                ok = true;
+            }
+            if (!ok) {
+                Raise(ctx, QStringLiteral("245|Conversion failed when converting the varchar value '%1' to data type %2.").arg(raw, TypeWord(kind)));
+                return;
+            }
+            isInt = true;
+        } else if (kind == Float) {
+            d = t.isEmpty() ? 0 : t.toDouble(&ok);
+            if (!ok && !t.isEmpty()) {
+                Raise(ctx, QStringLiteral("8114|Error converting data type varchar to float."));
+                return;
+            }
+        } else if (kind == Money) {
+            if (!t.isEmpty() && !decimal.match(t).hasMatch()) {
+                Raise(ctx, QStringLiteral("235|Cannot convert a char value to money. The char value has incorrect syntax."));
+                return;
+            }
+            d = t.toDouble();
+        } else {
+            if (!decimal.match(t).hasMatch()) {
+                Raise(ctx, QStringLiteral("8114|Error converting data type varchar to numeric."));
+                return;
+            }
+            d = t.toDouble();
+        }
+    } else if (IsWhole(v)) {
+        i = sqlite3_value_int64(v);
+        d = double(i);
+        isInt = true;
+    } else {
+        d = sqlite3_value_double(v);
+    }
+    switch (kind) {
+    case Int:
+    case BigInt:
+    case Bit: {
+        if (!isInt) {
+            // a decimal or float value is cut toward zero
+            const double t = std::trunc(d);
+            if (t >= 9223372036854775807.0 || t < -9223372036854775807.0) {
+                Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type %1.").arg(TypeWord(kind)));
+                return;
+            }
+            i = qint64(t);
+        }
+        if (kind == Bit) {
+            sqlite3_result_int(ctx, i != 0);
+            return;
+        }
+        if (kind == Int && (i > 2147483647LL || i < -2147483648LL)) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type int."));
+            return;
+        }
+        sqlite3_result_int64(ctx, i);
+        return;
+    }
+    case Float:
+        sqlite3_result_double(ctx, isInt ? double(i) : d);
+        return;
+    case Money: {
+        const double r = RoundDec(isInt ? double(i) : d, 4);
+        if (std::fabs(r) > 922337203685477.5807) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type money."));
+            return;
+        }
+        sqlite3_result_double(ctx, r);
+        return;
+    }
+    default: {
+        const double r = isInt && scale == 0 ? double(i) : RoundDec(d, scale);
+        if (std::fabs(r) >= std::pow(10.0, precision - scale)) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting %1 to data type numeric.")
+                           .arg(isInt ? QStringLiteral("int") : QStringLiteral("numeric")));
+            return;
+        }
+        if (scale == 0 && std::fabs(r) < 9.0e15)
+            sqlite3_result_int64(ctx, isInt ? i : qint64(r));
+        else
+            sqlite3_result_double(ctx, r);
+        return;
+    }
+    }
+}
+
+QString Grouped(const QString &fixed)
+{
+    // 1234567.50 -> 1,234,567.50
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString head = dot < 0 ? fixed : fixed.left(dot);
+    const QString tail = dot < 0 ? QString() : fixed.mid(dot);
+    QString sign;
+    if (head.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        head = head.mid(1);
+    }
+    for (qsizetype at = head.size() - 3; at > 0; at -= 3)
+        head.insert(at, QLatin1Char(','));
+    return sign + head + tail;
+}
+
+// The exponent with three digits, as the server writes a float: 1.23457e+006.
+QString ServerExponent(QString s)
+{
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    QString mant = s.left(e);
+    QString exp = s.mid(e + 1);
+    QChar sign = QLatin1Char('+');
+    if (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) {
+        sign = exp[0];
+        exp = exp.mid(1);
+    }
+    return mant + QLatin1Char('e') + sign + exp.rightJustified(3, QLatin1Char('0'));
+}
+
+QString FloatText(double d, int style)
+{
+    switch (style) {
+    case 1: return ServerExponent(QString::number(d, 'e', 7));
+    case 2: return ServerExponent(QString::number(d, 'e', 15));
+    case 3: return ServerExponent(QString::number(d, 'g', 17));
+    default: return ServerExponent(QString::number(d, 'g', 6));
+    }
+}
+
+// panol_text(x, kind, scale, style, length, pad): x as the server's varchar of
+// that length (char when pad): numbers in the kind's form (an int too long
+// for the length is "*", a decimal one an error), dates in the style.
+void TextFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    if (IsNull(v)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int kind = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    const int style = sqlite3_value_int(argv[3]);
+    const int length = sqlite3_value_int(argv[4]);
+    const bool pad = sqlite3_value_int(argv[5]) != 0;
+    const int type = sqlite3_value_type(v);
+    QString out;
+    bool number = false;
+    if (kind == Date || (kind == Unknown && type == SQLITE_TEXT && style >= 0)) {
+        QDateTime dt;
+        if (ReadDate(v, dt)) {
+            if (!StyledDate(dt, style < 0 ? 0 : style, out)) {
+                Raise(ctx, QStringLiteral("281|%1 is not a valid style number when converting from datetime to a character string.").arg(style));
+                return;
+            }
+        } else {
+            out = ArgText(v);
+        }
+    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        out = ArgText(v);
+    } else {
+        number = true;
+        const int st = style < 0 ? 0 : style;
+        if (kind == Unknown || kind == Bit)
+            kind = type == SQLITE_INTEGER ? Int : Float;
+        switch (kind) {
+        case Int:
+        case BigInt: out = QString::number(type == SQLITE_INTEGER ? sqlite3_value_int64(v) : qint64(sqlite3_value_double(v))); break;
+        case Decimal: out = QString::number(RoundDec(sqlite3_value_double(v), scale), 'f', scale); break;
+        case Money: {
+            const double d = sqlite3_value_double(v);
+            if (st == 2 || st == 126)
+                out = QString::number(RoundDec(d, 4), 'f', 4);
+            else if (st == 1)
+                out = Grouped(QString::number(RoundDec(d, 2), 'f', 2));
+            else
+                out = QString::number(RoundDec(d, 2), 'f', 2);
+            break;
+        }
+        default: {
+            const double d = sqlite3_value_double(v);
+            // a whole value stored as a number of unknown kind reads as digits
+            if (sqlite3_value_int(argv[1]) == Unknown && d == std::floor(d) && std::fabs(d) < 1e15)
+                out = QString::number(qint64(d));
+            else
+                out = FloatText(d, st);
+        }
+        }
+        if (out == QLatin1String("-0"))
+            out = QStringLiteral("0");
+    }
+    if (length > 0 && out.size() > length) {
+        if (number && (kind == Int || kind == BigInt)) {
+            out = QStringLiteral("*");
+        } else if (number) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting numeric to data type varchar."));
+            return;
+        } else {
+            out.truncate(length);
+        }
+    }
+    if (pad && length > 0 && out.size() < length)
+        out = out.leftJustified(length, QLatin1Char(' '));
+    ResultText(ctx, out);
+}
+
+void RoundFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int n = sqlite3_value_int(argv[1]);
+    const bool truncate = argc == 3 && !IsNull(argv[2]) && sqlite3_value_int(argv[2]) != 0;
+    if (IsWhole(argv[0])) {
+        const qint64 v = sqlite3_value_int64(argv[0]);
+        if (n >= 0) {
+            sqlite3_result_int64(ctx, v);
+            return;
+        }
+        sqlite3_result_int64(ctx, qint64(RoundDec(double(v), n, truncate)));
+        return;
+    }
+    sqlite3_result_double(ctx, RoundDec(sqlite3_value_double(argv[0]), n, truncate));
+}
+
+void CaseFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool upper = sqlite3_user_data(ctx) != nullptr;
+    const QString s = ArgText(argv[0]);
+    ResultText(ctx, upper ? s.toUpper() : s.toLower());
+}
+
+// A varchar holds at most 8000 characters: longer results are cut there.
+constexpr qint64 kMaxText = 8000;
+
+void ReplicateFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]) || sqlite3_value_int64(argv[1]) < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = ArgText(argv[0]);
+    const qint64 n = sqlite3_value_int64(argv[1]);
+    if (s.isEmpty()) {
+        ResultText(ctx, QString());
+        return;
+    }
+    const qint64 times = std::min<qint64>(n, kMaxText / s.size() + 1);
+    ResultText(ctx, s.repeated(times).left(kMaxText));
+}
+
+void SpaceFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || sqlite3_value_int64(argv[0]) < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    ResultText(ctx, QString(qsizetype(std::min<qint64>(sqlite3_value_int64(argv[0]), kMaxText)), QLatin1Char(' ')));
+}
+
+// STR(x [, length [, decimals]]): right-aligned in length (10), rounded to
+// the decimals (0); fewer decimals when they do not fit, stars when the
+// whole part does not.
+void StrFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        Raise(ctx, QStringLiteral("8114|Error converting data type varchar to float."));
+        return;
+    }
+    const int length = argc > 1 ? sqlite3_value_int(argv[1]) : 10;
+    int decimals = argc > 2 ? std::min(sqlite3_value_int(argv[2]), 16) : 0;
+    if (length <= 0 || length > 8000 || decimals < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const double d = sqlite3_value_double(argv[0]);
+    QString s = QString::number(RoundDec(d, decimals), 'f', decimals);
+    if (s.size() > length) {
+        const QString whole = QString::number(RoundDec(d, 0), 'f', 0);
+        if (whole.size() > length)
+            s = QString(length, QLatin1Char('*'));
+        else if (whole.size() + 1 >= length)
+            s = whole;
+        else
+            s = QString::number(RoundDec(d, length - int(whole.size()) - 1), 'f', length - int(whole.size()) - 1);
+    }
+    ResultText(ctx, s.rightJustified(length, QLatin1Char(' ')));
+}
+
+void StuffFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]) || IsNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = ArgText(argv[0]);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (start < 1 || start > s.size() || length < 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString r = IsNull(argv[3]) ? QString() : ArgText(argv[3]);
+    ResultText(ctx, s.left(start - 1) + r + s.mid(std::min<qint64>(s.size(), start - 1 + length)));
+}
+
+// REPLACE finds the pattern as the database's collation compares: without
+// regard to case.
+void ReplaceFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]) || IsNull(argv[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = ArgText(argv[0]);
+    const QString pattern = ArgText(argv[1]);
+    if (!pattern.isEmpty())
+        s.replace(pattern, ArgText(argv[2]), Qt::CaseInsensitive);
+    ResultText(ctx, s);
+}
+
+} // namespace
+
+void RegisterNumbers(sqlite3 *db)
+{
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    static int upperTag = 1;
+    sqlite3_create_function(db, "panol_div", 3, det, nullptr, DivFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_mod", 3, det, nullptr, ModFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_i32", 1, det, nullptr, Int32Func, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_cast", 4, det, nullptr, CastFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_text", 6, det, nullptr, TextFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "round", 2, det, nullptr, RoundFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "round", 3, det, nullptr, RoundFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "upper", 1, det, &upperTag, CaseFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "lower", 1, det, nullptr, CaseFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "replicate", 2, det, nullptr, ReplicateFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "space", 1, det, nullptr, SpaceFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "str", 1, det, nullptr, StrFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "str", 2, det, nullptr, StrFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "str", 3, det, nullptr, StrFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "stuff", 4, det, nullptr, StuffFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "replace", 3, det, nullptr, ReplaceFunc, nullptr, nullptr);
+}
+
+} // namespace tsql::runtime

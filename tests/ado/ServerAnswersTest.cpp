@@ -1,0 +1,302 @@
+// Statements a storeroom's reports and batches run, answered by the embedded
+// engine through the database tool, against the answers SQL Server's own
+// reference documents. Each statement runs on a row of whole values and on a
+// row of fractions; an answer is the server's, or the server's error.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ServerAnswers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tool_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("panol-sql"));
+        if (!QFileInfo::exists(tool_))
+            return;
+        data_ = std::make_unique<QTemporaryDir>();
+        ASSERT_EQ(Run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("DEMO"), QStringLiteral("--demo")}).first, 0);
+        // Row 1 holds whole values, row 2 fractions.
+        const auto made = Run({Cs()}, "CREATE TABLE Valores (Id int PRIMARY KEY, Cantidad int, Costo money, Importe decimal(12,2),"
+                                      " Factor float, Fecha datetime, Texto varchar(40), Codigo varchar(10))\r\n"
+                                      "INSERT INTO Valores VALUES (1, 45, 10, 45, 100, '20260611 00:00:00', 'Pañol señalización', '12')\r\n"
+                                      "INSERT INTO Valores VALUES (2, 7, 10.5, 45.75, 2.5, '20260611 18:30:00', 'ábc', 'A12')\r\n");
+        ASSERT_EQ(made.first, 0) << made.second.toStdString();
+    }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(tool_))
+            GTEST_SKIP() << "panol-sql is not built beside the tests";
+    }
+
+    static QString Cs() { return QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=DEMO;UId=DEMO;Pwd=DEMO;"); }
+
+    static std::pair<int, QString> Run(const QStringList &args, const QByteArray &input = QByteArray())
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PANOL_DATOS"), data_->path());
+        p.setProcessEnvironment(env);
+        p.start(tool_, args);
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+    }
+
+    // The batch's answer: values one per line, without the "R" headers; an
+    // error as "error NATIVE" (the words are the engine's, the number the server's).
+    static QString Answer(const QString &statement)
+    {
+        const QString out = Run({Cs()}, statement.toUtf8()).second;
+        QStringList lines;
+        static const QRegularExpression error(QStringLiteral("^(error \\d+):"));
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line == QLatin1String("R"))
+                continue;
+            const auto m = error.match(line);
+            lines << (m.hasMatch() ? m.captured(1) : line);
+        }
+        return lines.join(QLatin1Char('|'));
+    }
+
+    static inline QString tool_;
+    static inline std::unique_ptr<QTemporaryDir> data_;
+};
+
+struct Case {
+    const char *where;      // where the server documents the answer
+    const char *statement;  // %1 is the row: 1 whole values, 2 fractions
+    const char *whole, *fraction;
+};
+
+void Check(const Case *cases, size_t n, const std::function<QString(const QString &)> &answer)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const Case &c = cases[i];
+        const QString st = QString::fromUtf8(c.statement);
+        SCOPED_TRACE(std::string(c.where) + ": " + c.statement);
+        EXPECT_EQ(answer(st.arg(1)), QString::fromUtf8(c.whole)) << "whole values";
+        EXPECT_EQ(answer(st.arg(2)), QString::fromUtf8(c.fraction)) << "fractions";
+    }
+}
+
+TEST_F(ServerAnswers, NumbersKeepTheirTypeThroughArithmetic)
+{
+    const Case cases[] = {
+        {"T-SQL / (Divide): the result takes the operand type of higher precedence (money)",
+         "SELECT Costo / 4 AS R FROM Valores WHERE Id = %1", "2.5", "2.625"},
+        {"Data type precedence: money over int, so the division is not an integer one",
+         "SELECT Costo * 121 / 100 AS R FROM Valores WHERE Id = %1", "12.1", "12.705"},
+        {"T-SQL / (Divide): decimal dividend", "SELECT Importe / 4 AS R FROM Valores WHERE Id = %1", "11.25", "11.4375"},
+        {"T-SQL / (Divide): an integer divided by an integer truncates", "SELECT Cantidad / 4 AS R FROM Valores WHERE Id = %1", "11", "1"},
+        {"T-SQL % (Modulus)", "SELECT Cantidad % 4 AS R FROM Valores WHERE Id = %1", "1", "3"},
+        {"CAST and CONVERT: decimal(p,s) target, then decimal division",
+         "SELECT CAST(Cantidad AS DECIMAL(10,2)) / 4 AS R FROM Valores WHERE Id = %1", "11.25", "1.75"},
+        {"CAST and CONVERT: CONVERT(numeric(p,s), x)", "SELECT CONVERT(NUMERIC(10,2), Cantidad) / 4 AS R FROM Valores WHERE Id = %1",
+         "11.25", "1.75"},
+        {"CAST and CONVERT, truncating and rounding results: to decimal rounds",
+         "SELECT CAST(Importe * 1.005 AS DECIMAL(10,2)) AS R FROM Valores WHERE Id = %1", "45.23", "45.98"},
+        {"CAST and CONVERT, truncating and rounding results: money to int rounds",
+         "SELECT CAST(Costo AS INT) AS R FROM Valores WHERE Id = %1", "10", "11"},
+        {"CAST and CONVERT, truncating and rounding results: decimal to int truncates",
+         "SELECT CAST(Importe AS INT) AS R FROM Valores WHERE Id = %1", "45", "45"},
+        {"SUM: money argument gives money; COUNT gives int",
+         "SELECT SUM(Costo) / (COUNT(*) * 4) AS R FROM Valores WHERE Id = %1", "2.5", "2.625"},
+        {"Data type precedence: a subquery's money result divided by an int",
+         "SELECT (SELECT SUM(Costo) FROM Valores WHERE Id = %1) / 4 AS R", "2.5", "2.625"},
+        {"money: four decimal places", "SELECT Costo / 3 AS R FROM Valores WHERE Id = %1", "3.3333", "3.5"},
+        {"ROUND: a negative length rounds left of the decimal point",
+         "SELECT ROUND(Importe * 100, -2) AS R FROM Valores WHERE Id = %1", "4500", "4600"},
+        {"ROUND: length 1", "SELECT ROUND(Importe, 1) AS R FROM Valores WHERE Id = %1", "45", "45.8"},
+        {"ROUND: a function other than 0 truncates", "SELECT ROUND(Importe, 0, 1) AS R FROM Valores WHERE Id = %1", "45", "45"},
+        {"ROUND: an int stays an int", "SELECT ROUND(Cantidad, -1) AS R FROM Valores WHERE Id = %1", "50", "10"},
+        {"AVG: the average of an int column is an int",
+         "SELECT AVG(Cantidad) AS R FROM Valores WHERE Id <= %1 + 1", "26", "26"},
+    };
+    Check(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, UpdatesStoreTheServersValue)
+{
+    const Case cases[] = {
+        {"Data type precedence: money * int / int stored in a money column",
+         "BEGIN TRANSACTION\r\nUPDATE Valores SET Costo = Costo * 121 / 100 WHERE Id = %1\r\n"
+         "SELECT Costo AS R FROM Valores WHERE Id = %1\r\nROLLBACK TRANSACTION",
+         "12.1", "12.705"},
+        {"CAST and CONVERT, truncating and rounding results: a decimal stored in an int column is cut",
+         "BEGIN TRANSACTION\r\nUPDATE Valores SET Cantidad = Importe / 4 WHERE Id = %1\r\n"
+         "SELECT Cantidad AS R FROM Valores WHERE Id = %1\r\nROLLBACK TRANSACTION",
+         "11", "11"},
+        {"SET ARITHABORT / error 8134: a division by zero ends the statement and stores nothing",
+         "UPDATE Valores SET Costo = Costo / (Cantidad - Cantidad) WHERE Id = %1\r\nSELECT Costo AS R FROM Valores WHERE Id = %1",
+         "10|error 8134|error 3621", "10.5|error 8134|error 3621"},
+        {"UPPER: case mapping of every letter, stored by an UPDATE",
+         "BEGIN TRANSACTION\r\nUPDATE Valores SET Texto = UPPER(Texto) WHERE Id = %1\r\n"
+         "SELECT Texto AS R FROM Valores WHERE Id = %1\r\nROLLBACK TRANSACTION",
+         "PAÑOL SEÑALIZACIÓN", "ÁBC"},
+    };
+    Check(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, ErrorsWhereTheServerErrs)
+{
+    const Case cases[] = {
+        {"Error 8134 (divide by zero)", "SELECT Costo / 0 AS R FROM Valores WHERE Id = %1", "error 8134", "error 8134"},
+        {"Error 8134 with int operands", "SELECT Cantidad % (Id - Id) AS R FROM Valores WHERE Id = %1", "error 8134",
+         "error 8134"},
+        {"CAST and CONVERT: a text that is no int is error 245", "SELECT CAST(Codigo AS INT) AS R FROM Valores WHERE Id = %1", "12",
+         "error 245"},
+        {"CAST and CONVERT: CONVERT(int, '12a') is error 245", "SELECT CONVERT(INT, Codigo + 'a') AS R FROM Valores WHERE Id = %1",
+         "error 245", "error 245"},
+        {"Data type precedence: '1.5' + int converts the text to int, error 245",
+         "SELECT '1.5' + Cantidad AS R FROM Valores WHERE Id = %1", "error 245", "error 245"},
+        {"Data type precedence: a numeric text + int", "SELECT '12' + Cantidad AS R FROM Valores WHERE Id = %1", "57", "19"},
+        {"Data type precedence: decimal + 'x' is error 8114", "SELECT Importe + 'x' AS R FROM Valores WHERE Id = %1", "error 8114",
+         "error 8114"},
+        {"Data type precedence: a varchar column compared with an int converts the column (245)",
+         "SELECT Id AS R FROM Valores WHERE Id = %1 AND Codigo = 12", "1", "error 245"},
+        {"int: an overflow is error 8115", "SELECT Cantidad + 2147483610 AS R FROM Valores WHERE Id = %1", "error 8115",
+         "2147483617"},
+        {"int: 2147483647 + 1 is error 8115", "SELECT 2147483647 + %1 AS R", "error 8115", "error 8115"},
+        {"CAST and CONVERT, truncating: an int too long for the varchar is *",
+         "SELECT CAST(Cantidad AS VARCHAR(1)) AS R FROM Valores WHERE Id = %1", "*", "7"},
+        {"CAST and CONVERT, truncating: a decimal too long for the varchar is error 8115",
+         "SELECT CAST(Importe AS VARCHAR(4)) AS R FROM Valores WHERE Id = %1", "error 8115", "error 8115"},
+        {"DATEPART: an unknown datepart is error 155", "SELECT DATEPART(fortnight, Fecha) AS R FROM Valores WHERE Id = %1",
+         "error 155", "error 155"},
+    };
+    Check(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, DatesAndStyles)
+{
+    const Case cases[] = {
+        {"+ (Add): datetime + number adds days", "SELECT Fecha + 30 AS R FROM Valores WHERE Id = %1", "2026-07-11 00:00:00",
+         "2026-07-11 18:30:00"},
+        {"- (Subtract): datetime - number subtracts days", "SELECT Fecha - 7 AS R FROM Valores WHERE Id = %1", "2026-06-04 00:00:00",
+         "2026-06-04 18:30:00"},
+        {"+ (Add): a fraction of a day is a time", "SELECT Fecha + 0.25 AS R FROM Valores WHERE Id = %1", "2026-06-11 06:00:00",
+         "2026-06-12 00:30:00"},
+        {"- (Subtract): in a WHERE against a date", "SELECT Id AS R FROM Valores WHERE Id = %1 AND Fecha >= CONVERT(DATETIME, '20260620') - 9",
+         "1", "2"},
+        {"CAST and CONVERT, date styles: 103 after adding days",
+         "SELECT CONVERT(VARCHAR(10), Fecha + 30, 103) AS R FROM Valores WHERE Id = %1", "11/07/2026", "11/07/2026"},
+        {"CAST and CONVERT, date styles: 1 (mm/dd/yy)", "SELECT CONVERT(VARCHAR(8), Fecha, 1) AS R FROM Valores WHERE Id = %1",
+         "06/11/26", "06/11/26"},
+        {"CAST and CONVERT, date styles: 3 (dd/mm/yy)", "SELECT CONVERT(VARCHAR(8), Fecha, 3) AS R FROM Valores WHERE Id = %1",
+         "11/06/26", "11/06/26"},
+        {"CAST and CONVERT, date styles: 4 (dd.mm.yy)", "SELECT CONVERT(VARCHAR(8), Fecha, 4) AS R FROM Valores WHERE Id = %1",
+         "11.06.26", "11.06.26"},
+        {"CAST and CONVERT, date styles: 5 (dd-mm-yy)", "SELECT CONVERT(VARCHAR(8), Fecha, 5) AS R FROM Valores WHERE Id = %1",
+         "11-06-26", "11-06-26"},
+        {"CAST and CONVERT, date styles: 10 (mm-dd-yy)", "SELECT CONVERT(VARCHAR(8), Fecha, 10) AS R FROM Valores WHERE Id = %1",
+         "06-11-26", "06-11-26"},
+        {"CAST and CONVERT, date styles: 11 (yy/mm/dd)", "SELECT CONVERT(VARCHAR(8), Fecha, 11) AS R FROM Valores WHERE Id = %1",
+         "26/06/11", "26/06/11"},
+        {"CAST and CONVERT, date styles: 12 (yymmdd)", "SELECT CONVERT(VARCHAR(6), Fecha, 12) AS R FROM Valores WHERE Id = %1",
+         "260611", "260611"},
+        {"CAST and CONVERT, date styles: 100 (mon dd yyyy hh:miAM)",
+         "SELECT CONVERT(VARCHAR(30), Fecha, 100) AS R FROM Valores WHERE Id = %1", "Jun 11 2026 12:00AM", "Jun 11 2026  6:30PM"},
+        {"CAST and CONVERT, date styles: 0 is the default", "SELECT CONVERT(VARCHAR(30), Fecha) AS R FROM Valores WHERE Id = %1",
+         "Jun 11 2026 12:00AM", "Jun 11 2026  6:30PM"},
+        {"CAST and CONVERT, date styles: 106 (dd mon yyyy)", "SELECT CONVERT(VARCHAR(11), Fecha, 106) AS R FROM Valores WHERE Id = %1",
+         "11 Jun 2026", "11 Jun 2026"},
+        {"CAST and CONVERT, date styles: 108 (hh:mi:ss)", "SELECT CONVERT(VARCHAR(8), Fecha, 108) AS R FROM Valores WHERE Id = %1",
+         "00:00:00", "18:30:00"},
+        {"CAST and CONVERT, date styles: 112 (yyyymmdd)", "SELECT CONVERT(VARCHAR(8), Fecha, 112) AS R FROM Valores WHERE Id = %1",
+         "20260611", "20260611"},
+        {"CAST and CONVERT, date styles: 120 (ODBC canonical)",
+         "SELECT CONVERT(VARCHAR(19), Fecha, 120) AS R FROM Valores WHERE Id = %1", "2026-06-11 00:00:00", "2026-06-11 18:30:00"},
+        {"CAST and CONVERT, date styles: 126 (ISO 8601)", "SELECT CONVERT(VARCHAR(30), Fecha, 126) AS R FROM Valores WHERE Id = %1",
+         "2026-06-11T00:00:00", "2026-06-11T18:30:00"},
+        {"CAST and CONVERT, date styles: 101 reads a text month first",
+         "SELECT CONVERT(DATETIME, '0%1/11/2026 10:15', 101) AS R", "2026-01-11 10:15:00", "2026-02-11 10:15:00"},
+        {"CAST and CONVERT, date styles: 103 reads a text day first", "SELECT CONVERT(DATETIME, '0%1/11/2026', 103) AS R",
+         "2026-11-01 00:00:00", "2026-11-02 00:00:00"},
+        {"YEAR / MONTH of a text date (SET DATEFORMAT dmy)",
+         "SELECT MONTH(CONVERT(VARCHAR(10), Fecha, 103)) * 10000 + YEAR('05/12/2026') AS R FROM Valores WHERE Id = %1", "62026",
+         "62026"},
+        {"DATEADD: month", "SELECT DATEADD(month, 1, Fecha) AS R FROM Valores WHERE Id = %1", "2026-07-11 00:00:00",
+         "2026-07-11 18:30:00"},
+        {"DATEADD: day, negative number", "SELECT DATEADD(dd, -11, Fecha) AS R FROM Valores WHERE Id = %1", "2026-05-31 00:00:00",
+         "2026-05-31 18:30:00"},
+        {"DATEADD: month at a month's end takes the last day", "SELECT DATEADD(m, %1, '20260131') AS R", "2026-02-28 00:00:00",
+         "2026-03-31 00:00:00"},
+        {"DATEADD: hour", "SELECT DATEADD(hour, 6, Fecha) AS R FROM Valores WHERE Id = %1", "2026-06-11 06:00:00", "2026-06-12 00:30:00"},
+        {"DATEDIFF: day boundaries", "SELECT DATEDIFF(day, '20260101', Fecha) AS R FROM Valores WHERE Id = %1", "161", "161"},
+        {"DATEDIFF: month boundaries crossed", "SELECT DATEDIFF(month, '20251231', Fecha) AS R FROM Valores WHERE Id = %1", "6", "6"},
+        {"DATEDIFF: year boundaries crossed", "SELECT DATEDIFF(year, '20251231 23:59', Fecha) AS R FROM Valores WHERE Id = %1", "1",
+         "1"},
+        {"DATEDIFF: hour", "SELECT DATEDIFF(hour, '20260611', Fecha) AS R FROM Valores WHERE Id = %1", "0", "18"},
+        {"DATEPART: weekday with the default first day (Sunday = 1)",
+         "SELECT DATEPART(weekday, Fecha) AS R FROM Valores WHERE Id = %1", "5", "5"},
+        {"DATEPART: quarter and dayofyear", "SELECT DATEPART(qq, Fecha) * 1000 + DATEPART(dy, Fecha) AS R FROM Valores WHERE Id = %1",
+         "2162", "2162"},
+        {"DATEPART: hour and minute", "SELECT DATEPART(hh, Fecha) * 100 + DATEPART(mi, Fecha) AS R FROM Valores WHERE Id = %1", "0",
+         "1830"},
+        {"DATENAME: month and weekday (us_english)",
+         "SELECT DATENAME(month, Fecha) + ' ' + DATENAME(weekday, Fecha) AS R FROM Valores WHERE Id = %1", "June Thursday",
+         "June Thursday"},
+    };
+    Check(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, TextOfNumbersAndStrings)
+{
+    const Case cases[] = {
+        {"CAST and CONVERT, float and real styles: 0 gives at most 6 digits",
+         "SELECT CAST(Factor AS VARCHAR) AS R FROM Valores WHERE Id = %1", "100", "2.5"},
+        {"CAST and CONVERT, float and real styles: 0, scientific when needed",
+         "SELECT CAST(Factor * 12345.67 AS VARCHAR) AS R FROM Valores WHERE Id = %1", "1.23457e+006", "30864.2"},
+        {"CAST and CONVERT, money styles: 0 (two decimals)", "SELECT CAST(Costo AS VARCHAR) AS R FROM Valores WHERE Id = %1", "10.00",
+         "10.50"},
+        {"CAST and CONVERT, money styles: 1 (commas every three digits)",
+         "SELECT CONVERT(VARCHAR, Costo * 1000, 1) AS R FROM Valores WHERE Id = %1", "10,000.00", "10,500.00"},
+        {"CAST and CONVERT, money styles: 2 (four decimals)", "SELECT CONVERT(VARCHAR, Costo, 2) AS R FROM Valores WHERE Id = %1",
+         "10.0000", "10.5000"},
+        {"decimal and numeric: a decimal's text keeps its scale",
+         "SELECT CAST(Importe AS VARCHAR(10)) AS R FROM Valores WHERE Id = %1", "45.00", "45.75"},
+        {"UPPER", "SELECT UPPER(Texto) AS R FROM Valores WHERE Id = %1", "PAÑOL SEÑALIZACIÓN", "ÁBC"},
+        {"LOWER", "SELECT LOWER(UPPER(Texto)) AS R FROM Valores WHERE Id = %1", "pañol señalización", "ábc"},
+        {"REPLICATE: zero padding", "SELECT REPLICATE('0', 6 - LEN(Cantidad)) + CAST(Cantidad AS VARCHAR) AS R FROM Valores WHERE Id = %1",
+         "000045", "000007"},
+        {"RIGHT and REPLICATE", "SELECT RIGHT(REPLICATE('0', 8) + CONVERT(VARCHAR(8), Cantidad), 8) AS R FROM Valores WHERE Id = %1",
+         "00000045", "00000007"},
+        {"STR: length and decimals, right-aligned and rounded", "SELECT STR(Importe, 8, 1) AS R FROM Valores WHERE Id = %1",
+         "    45.0", "    45.8"},
+        {"STR: default length 10, no decimals", "SELECT STR(Cantidad) AS R FROM Valores WHERE Id = %1", "        45", "         7"},
+        {"STR: a number longer than the length gives stars", "SELECT STR(Cantidad * 1000, 3) AS R FROM Valores WHERE Id = %1", "***",
+         "***"},
+        {"SPACE", "SELECT '[' + SPACE(%1) + ']' AS R", "[ ]", "[  ]"},
+        {"STUFF", "SELECT STUFF(Codigo, 1, %1, 'X') AS R FROM Valores WHERE Id = %1", "X2", "X2"},
+        {"REPLACE: the pattern is found by the collation, without regard to case",
+         "SELECT REPLACE(Texto, 'B', 'x') AS R FROM Valores WHERE Id = %1", "Pañol señalización", "áxc"},
+        {"CAST and CONVERT: char(n) is padded with blanks", "SELECT CAST(Codigo AS CHAR(5)) + '|' AS R FROM Valores WHERE Id = %1",
+         "12   |", "A12  |"},
+        {"LOG: natural logarithm; LOG(x, base)", "SELECT ROUND(LOG(Factor * 0 + 100, 10), 6) + ROUND(LOG(1), 6) AS R FROM Valores WHERE Id = %1",
+         "2", "2"},
+        {"POWER: the result takes the first argument's type", "SELECT POWER(Cantidad, 0.5) AS R FROM Valores WHERE Id = %1", "6", "2"},
+        {"FORMAT (Transact-SQL): refused (195) rather than answered as SQLite's printf", "SELECT FORMAT(Importe, 'N2') AS R FROM Valores WHERE Id = %1", "error 195",
+         "error 195"},
+        {"UNION removes duplicates", "SELECT Cantidad AS R FROM Valores WHERE Id = %1 UNION SELECT Cantidad FROM Valores WHERE Id = %1",
+         "45", "7"},
+        {"UNION ALL keeps them, ORDER BY orders the whole",
+         "SELECT Cantidad AS R FROM Valores WHERE Id = %1 UNION ALL SELECT Cantidad + 1 FROM Valores WHERE Id = %1 "
+         "UNION ALL SELECT 0 ORDER BY R DESC",
+         "46|45|0", "8|7|0"},
+    };
+    Check(cases, std::size(cases), Answer);
+}
+
+} // namespace
