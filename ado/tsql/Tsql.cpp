@@ -791,8 +791,8 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.scale = a[0].scale;
         return o;
     }
-    // Names SQLite knows with another meaning than the server's.
-    if (f == QLatin1String("format") || f == QLatin1String("printf"))
+    // A name SQLite knows with another meaning than the server's.
+    if (f == QLatin1String("format"))
         throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
     if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
         throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
