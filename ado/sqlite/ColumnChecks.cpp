@@ -61,7 +61,7 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
     Refusal width{"w", "8152|String or binary data would be truncated.", {}, {}};
     Refusal number{"n", "8114|Error converting data type varchar to numeric.", {}, {}};
     Refusal whole{"c", "245|Conversion failed when converting the varchar value to data type int.", {}, {}};
-    QStringList fixConds, fixSets, fixCols;
+    QStringList fixConds, fixSets, fixCols, padRows;
     for (const DeclaredColumn &c : TableColumns(db, table)) {
         long size = 0;
         const int type = AdoTypeFromDeclared(c.decl, &size);
@@ -75,11 +75,14 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
                 // char(n) holds n characters, blank-padded, as the server stores
                 // it: a joined Cliente + Codigo + Sucursal is cut back at fixed widths.
                 fixConds << QStringLiteral("length(%1) <> %2").arg(col).arg(size);
-                fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) WHEN length(%1) < %2 THEN %1 || "
-                                          "substr('%3', 1, %2 - length(%1)) ELSE %1 END")
-                               .arg(Br(c.name))
-                               .arg(size)
-                               .arg(QString(size, QLatin1Char(' ')));
+                const QString pad = QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) WHEN length(%1) < %2 THEN %1 || "
+                                                   "substr('%3', 1, %2 - length(%1)) ELSE %1 END")
+                                        .arg(Br(c.name))
+                                        .arg(size)
+                                        .arg(QString(size, QLatin1Char(' ')));
+                fixSets << pad;
+                // rows loaded before the checks (a demo script) are padded too
+                padRows << QStringLiteral("UPDATE %1 SET %2 WHERE length(%3) < %4").arg(Br(table), pad, Br(c.name)).arg(size);
             } else {
                 fixConds << QStringLiteral("length(%1) > %2").arg(col).arg(size);
                 fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
@@ -114,6 +117,8 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
         Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_%2_u] BEFORE UPDATE OF %3 ON %4 WHEN %5 BEGIN %6 END")
                      .arg(id, QLatin1String(r->suffix), r->cols.join(QLatin1Char(',')), Br(table), when, raise));
     }
+    for (const QString &update : padRows)
+        Exec(db, update);
     if (!fixConds.isEmpty() && !withoutRowid) {
         const QString when = fixConds.join(QStringLiteral(" OR "));
         const QString body = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = NEW.rowid;").arg(Br(table), fixSets.join(QStringLiteral(", ")));

@@ -19,6 +19,8 @@ CREATE TABLE T_IDX (A varchar(5) COLLATE SUITE, B varchar(5) COLLATE SUITE UNIQU
 CREATE UNIQUE INDEX IX_T_IDX_A ON T_IDX (A);
 CREATE TABLE IF NOT EXISTS TA_CONFIG_FORM (id integer PRIMARY KEY AUTOINCREMENT, FORMULARIO varchar(100) COLLATE SUITE,
                                            USUARIO varchar(50) COLLATE SUITE);
+CREATE TABLE T_CHAR (K char(4) COLLATE SUITE NOT NULL PRIMARY KEY, V varchar(4) COLLATE SUITE);
+INSERT INTO T_CHAR VALUES ('a', 'a');
 )";
 
 std::vector<long> Natives(const ado::Connection &cnn)
@@ -223,6 +225,32 @@ TEST_F(AdoBatch, TablesCreatedThroughTheLayerGetWidthChecks)
     Exec(*cnn, QStringLiteral("CREATE TABLE T_LATER (A varchar(3) COLLATE SUITE)"));
     ASSERT_EQ(cnn->Errors().Count(), 0);
     Exec(*cnn, QStringLiteral("INSERT INTO T_LATER (A) VALUES ('abcd')"));
+    EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
+}
+
+// A char(n) value holds n characters, blank-padded, whichever way it was
+// written: a row loaded with the schema, an INSERT, an UPDATE, an AddNew.
+TEST_F(AdoBatch, CharColumnsArePaddedToTheirWidth)
+{
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CHAR (K, V) VALUES ('bb', 'bb')") + CR
+                   + QStringLiteral("INSERT INTO T_CHAR (K, V) VALUES ('c', 'c')") + CR
+                   + QStringLiteral("UPDATE T_CHAR SET K = 'cc' WHERE K = 'c'"));
+    ASSERT_EQ(cnn->Errors().Count(), 0);
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 0 * FROM T_CHAR"), *cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields()["K"].Value = QStringLiteral("d");
+    rs.Fields()["V"].Value = QStringLiteral("d");
+    rs.Update();
+    rs.Close();
+    auto back = cnn->Execute(QStringLiteral("SELECT K + V + '|' AS J FROM T_CHAR ORDER BY K"));
+    QStringList joined;
+    for (; !back->EOF_(); back->MoveNext())
+        joined << back->Fields()["J"].Value.toString();
+    EXPECT_EQ(joined, (QStringList{QStringLiteral("a   a|"), QStringLiteral("bb  bb|"), QStringLiteral("cc  c|"), QStringLiteral("d   d|")}));
+    // the key still finds its row without the blanks, and a longer value is refused
+    EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_CHAR WHERE K = 'bb'")), 1);
+    Exec(*cnn, QStringLiteral("INSERT INTO T_CHAR (K) VALUES ('eeeee')"));
     EXPECT_EQ(Natives(*cnn), (std::vector<long>{8152, 3621}));
 }
 
