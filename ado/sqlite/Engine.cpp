@@ -1,9 +1,13 @@
 #include "ado/sqlite/Engine.h"
+#include "ado/sqlite/FileChecks.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 namespace ado::sqlite {
@@ -183,30 +187,153 @@ void SqliteEngine::close()
     attached_.clear();
     forgetSchemaAnswers();
     if (db_) {
-        // The version left is recorded sound only by the check of the next
-        // open: a page damaged meanwhile is found there.
-        sqlite3_close_v2(db_);
+        // A file found changed only now is left as it stands; one the
+        // session opened sound and nobody else touched is recorded sound as
+        // the close leaves it, so the next start need not read every page.
+        const bool untouched = !fileGone_ && !changedOutside();
+        if (!untouched && !fileGone_)
+            abandonFile();
+        const bool closed = sqlite3_close_v2(db_) == SQLITE_OK;
+        if (closed && untouched && openedSound_)
+            RecordClosedSound(file_);
         db_ = nullptr;
     }
     file_.clear();
     fileIdentity_.reset();
-    fileSeenWhole_.reset();
+    fileSeen_.reset();
+    fileHead_.clear();
+    fileMarks_.reset();
+    fileSettled_ = false;
     fileGone_ = false;
+    openedSound_ = false;
+    logAside_.clear();
     tranCount_ = 0;
 }
 
-bool SqliteEngine::startsAsDatabase() const
+QByteArray SqliteEngine::fileHeader() const
 {
-    // Read through the engine's own handle: opening and closing another
-    // descriptor on the file would drop the process's locks on it.
     sqlite3_file *f = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-        return true;
+        return QByteArray("SQLite format 3", 16);  // no file to look at: nothing to tell
     sqlite3_int64 size = 0;
-    char header[16] = {};
-    return f->pMethods->xFileSize(f, &size) == SQLITE_OK && size >= qint64(sizeof header) &&
-           f->pMethods->xRead(f, header, int(sizeof header), 0) == SQLITE_OK &&
-           std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+    QByteArray header(100, '\0');
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < header.size() ||
+        f->pMethods->xRead(f, header.data(), int(header.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    return header;
+}
+
+std::optional<SqliteEngine::LogMarks> SqliteEngine::logMarks() const
+{
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
+        f->pMethods->iVersion < 2 || !f->pMethods->xShmMap)
+        return std::nullopt;
+    // Mapped already when the connection reads through its log; a file not
+    // in that mode has none, and asking would make one.
+    if (!QFileInfo::exists(file_ + QStringLiteral("-shm")))
+        return std::nullopt;
+    void volatile *region = nullptr;
+    if (f->pMethods->xShmMap(f, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
+        return std::nullopt;
+    // The index's header is kept twice (48 bytes each) and written while
+    // others read it: taken when both copies agree.
+    const auto *bytes = static_cast<const volatile unsigned char *>(region);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        unsigned char copy[136];
+        for (size_t i = 0; i < sizeof copy; ++i)
+            copy[i] = bytes[i];
+        if (std::memcmp(copy, copy + 48, 48) != 0)
+            continue;
+        const auto word = [&copy](int at) {
+            quint32 v;
+            std::memcpy(&v, copy + at, sizeof v);
+            return v;
+        };
+        LogMarks marks;
+        marks.salt = QByteArray(reinterpret_cast<const char *>(copy + 32), 8);
+        marks.frames = word(16);
+        marks.backfilled = word(96);
+        marks.attempted = word(128);
+        return marks;
+    }
+    return std::nullopt;
+}
+
+bool SqliteEngine::checkpointed(const LogMarks &was, const LogMarks &now) const
+{
+    // A checkpoint under way, or one that failed and is tried again over
+    // the same pages.
+    if (was.backfilled < was.attempted || now.backfilled < now.attempted)
+        return true;
+    if (was.salt == now.salt)
+        return was.backfilled != now.backfilled || was.attempted != now.attempted;
+    // The log started over since (only once every page was copied), or its
+    // first writer drew new salts for an empty log. Pages left to copy then,
+    // or copies since, show a checkpoint.
+    if (was.backfilled < was.frames || now.attempted != 0)
+        return true;
+    if (was.frames == 0) {
+        // An empty log written since: by its first writer (the log's
+        // sequence still 0), or after starting over, which needs a
+        // checkpoint of what was written before.
+        if (now.frames == 0)
+            return true;
+        const int fd = ::open(QFile::encodeName(file_ + QStringLiteral("-wal")).constData(), O_RDONLY | O_CLOEXEC);
+        unsigned char header[16] = {};
+        const bool read = fd >= 0 && ::pread(fd, header, sizeof header, 0) == qint64(sizeof header);
+        if (fd >= 0)
+            ::close(fd);
+        return !read || header[12] || header[13] || header[14] || header[15];
+    }
+    // Starting over once needs no copy (every page was copied when it was
+    // last looked at); a second time does.
+    const auto salt1 = [](const QByteArray &salt) {
+        return quint32(quint8(salt[0])) << 24 | quint32(quint8(salt[1])) << 16 | quint32(quint8(salt[2])) << 8 | quint8(salt[3]);
+    };
+    return salt1(now.salt) - salt1(was.salt) != 1;
+}
+
+bool SqliteEngine::changedOutside()
+{
+    struct stat sb {};
+    if (!fileIdentity_ || ::stat(QFile::encodeName(file_).constData(), &sb) != 0 ||
+        std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino)) != *fileIdentity_)
+        return true;
+    const qint64 changed = qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
+    const std::pair<qint64, qint64> seen{qint64(sb.st_size), changed};
+    if (fileSettled_ && fileSeen_ == seen)
+        return false;
+    // Every write, truncation included, moves the change time, which no
+    // program can set back; a write within the clock's last tick may share
+    // it, so until the change time is well past the first bytes are compared
+    // too. A write of the file between two looks is a checkpoint's when the
+    // log's marks moved.
+    const QByteArray header = fileHeader();
+    if (header.size() < 16 || std::memcmp(header.constData(), "SQLite format 3", 16) != 0)
+        return true;
+    const std::optional<LogMarks> marks = logMarks();
+    if (fileSeen_ && fileMarks_ && marks && !checkpointed(*fileMarks_, *marks) &&
+        (fileSeen_ != seen || header != fileHead_))
+        return true;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    fileSeen_ = seen;
+    fileHead_ = header;
+    fileMarks_ = marks;
+    fileSettled_ = nowNs - changed > 100 * 1000000;
+    return false;
+}
+
+void SqliteEngine::abandonFile()
+{
+    fileGone_ = true;
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    tranCount_ = 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    logAside_ = SetLogAside(file_);
 }
 
 void SqliteEngine::checkFile(ado::Errors &errors)
@@ -214,38 +341,16 @@ void SqliteEngine::checkFile(ado::Errors &errors)
     if (!db_)
         return;
     if (!fileGone_) {
-        struct stat sb {};
-        if (fileIdentity_ && ::stat(QFile::encodeName(file_).constData(), &sb) == 0 &&
-            std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino)) == *fileIdentity_) {
-            // Every write, truncation included, moves the change time, which
-            // no program can set back: the same size and change time mean the
-            // beginning read last is still there. A change time within the
-            // clock's last tick may yet be shared by a write to come, so the
-            // file is read again until it is older.
-            const qint64 changed = qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
-            const std::pair<qint64, qint64> seen{qint64(sb.st_size), changed};
-            if (fileSeenWhole_ == seen)
-                return;
-            if (startsAsDatabase()) {
-                struct timespec now {};
-                ::clock_gettime(CLOCK_REALTIME, &now);
-                const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-                fileSeenWhole_.reset();
-                if (nowNs - changed > 100 * 1000000)
-                    fileSeenWhole_ = seen;
-                return;
-            }
-        }
-        fileGone_ = true;
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        tranCount_ = 0;
+        if (!changedOutside())
+            return;
+        abandonFile();
         NotifyFileChanged(database_, file_);
     }
-    throw Raise(errors, ProviderError(5120,
-                                      QStringLiteral("The file of database '%1' was removed, replaced or truncated while it was open (%2): "
-                                                     "what was written since is lost.").arg(database_, file_),
-                                      QStringLiteral("HY000")));
+    QString text = QStringLiteral("The file of database '%1' was removed, replaced or truncated while it was open (%2): "
+                                  "nothing more is written to it.").arg(database_, file_);
+    if (!logAside_.isEmpty())
+        text += QStringLiteral(" What this session wrote and the file had not taken yet is in \"%1\".").arg(logAside_);
+    throw Raise(errors, ProviderError(5120, text, QStringLiteral("HY000")));
 }
 
 void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
@@ -263,6 +368,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     sqlite3 *h = nullptr;
     if (auto problem = InspectDatabaseFile(file, db, &h))
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+    const bool openedSound = FoundSound(file);
     // A connection handed over by the check has read the schema already.
     const bool schemaRead = h != nullptr;
     if (!h) {
@@ -297,6 +403,9 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // saved survives a power cut (NORMAL could lose the last commits).
     Exec(db_, QStringLiteral("PRAGMA synchronous = FULL"));
     UpgradeStockBalances(db_);
+    openedSound_ = openedSound;
+    RecordLogOwner(file_);
+    changedOutside();  // the file as the open leaves it
     catalog_ = std::make_unique<SqliteCatalog>(db_);
     catalog_->setCurrentDatabase(database_);
     catalog_->setAttacher([this](const QString &name) { return attach(name); });

@@ -146,8 +146,30 @@ private:
     // (the commit included) nowhere, so the call fails, as does every later
     // one, and the program is told once (ado::NotifyFileChanged).
     void checkFile(ado::Errors &errors);
-    // Whether the open file is not emptied and still starts as a database.
-    bool startsAsDatabase() const;
+    // Whether the file was changed since it was last looked at by anything
+    // but a checkpoint of its log (this connection's or another's): removed,
+    // replaced, emptied, cut or written over. What it finds unchanged is
+    // remembered, so a file nobody wrote costs one stat.
+    bool changedOutside();
+    // The first bytes of the open file, read through the engine's own handle
+    // (another descriptor's close would drop the process's locks on it);
+    // empty when it holds fewer.
+    QByteArray fileHeader() const;
+    // The file is no longer the one opened: nothing more reaches it, not even
+    // the checkpoint at the close, and the log is set aside so that no later
+    // open applies it to the file now at its name.
+    void abandonFile();
+    // Where the checkpoints of the file's log stand, read from the log's
+    // shared index: each checkpoint moves them before it writes the file.
+    struct LogMarks {
+        QByteArray salt;            // changes when the log starts over
+        quint32 frames = 0;         // pages in the log
+        quint32 backfilled = 0;     // of them, copied into the file
+        quint32 attempted = 0;      // set by a checkpoint before it writes
+    };
+    std::optional<LogMarks> logMarks() const;
+    // Whether the log's marks moved as a checkpoint moves them.
+    bool checkpointed(const LogMarks &was, const LogMarks &now) const;
 
     ado::Error toError(const Failure &f) const
     {
@@ -321,10 +343,19 @@ private:
     QString file_;
     // The file as opened, to tell when it is removed, replaced or emptied.
     std::optional<std::pair<quint64, quint64>> fileIdentity_;
-    // The size and change time the file had when its beginning was last
-    // read and found whole: while both stay so, it was not written since.
-    std::optional<std::pair<qint64, qint64>> fileSeenWhole_;
+    // The size and change time the file had when it was last found
+    // unchanged, its first bytes and its log's marks then: while size and
+    // change time stay so, it was not written since. `fileSettled_`: that
+    // change time was well past, so a write to come cannot share it.
+    std::optional<std::pair<qint64, qint64>> fileSeen_;
+    QByteArray fileHead_;
+    std::optional<LogMarks> fileMarks_;
+    bool fileSettled_ = false;
     bool fileGone_ = false;
+    // The file opened as a version found sound: a clean close records the
+    // version it leaves as sound too.
+    bool openedSound_ = false;
+    QString logAside_;  // where the log went when the file was given up
     QString server_;
     QString database_;
     int tranCount_ = 0;

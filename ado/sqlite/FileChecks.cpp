@@ -3,11 +3,13 @@
 #include "ado/sqlite/FileChecks.h"
 #include "ado/AdoSqlite.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -81,18 +83,68 @@ bool Column0(sqlite3 *h, const char *sql, QStringList &out, QString *why, bool *
     return rc == SQLITE_DONE || rc == SQLITE_OK;
 }
 
-// A file's version: where it lives on the disk, its size and its last change.
+QString Identity(const struct stat &sb)
+{
+    return QStringLiteral("%1|%2").arg(quint64(sb.st_dev)).arg(quint64(sb.st_ino));
+}
+
+// Where a file lives on the disk and when it was made there: a file removed
+// and made again may get the same inode number, never the same birth.
+QString Birth(const QString &path)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_INO | STATX_BTIME, &sx) != 0)
+        return QString();
+    const QString where = QStringLiteral("%1:%2|%3").arg(sx.stx_dev_major).arg(sx.stx_dev_minor).arg(quint64(sx.stx_ino));
+    if (!(sx.stx_mask & STATX_BTIME))
+        return where;
+    return where + QStringLiteral("|%1.%2").arg(qint64(sx.stx_btime.tv_sec)).arg(sx.stx_btime.tv_nsec);
+}
+
+// A file's version: where it lives on the disk, its size, its last change
+// and the time of that change (which no program can set back).
 QString FileVersion(const QString &file)
 {
     struct stat sb {};
     if (::stat(QFile::encodeName(file).constData(), &sb) != 0)
         return QString();
-    return QStringLiteral("%1|%2|%3|%4.%5")
-        .arg(quint64(sb.st_dev))
-        .arg(quint64(sb.st_ino))
+    return QStringLiteral("%1|%2|%3.%4|%5.%6")
+        .arg(Identity(sb))
         .arg(qint64(sb.st_size))
         .arg(qint64(sb.st_mtim.tv_sec))
-        .arg(qint64(sb.st_mtim.tv_nsec));
+        .arg(qint64(sb.st_mtim.tv_nsec))
+        .arg(qint64(sb.st_ctim.tv_sec))
+        .arg(qint64(sb.st_ctim.tv_nsec));
+}
+
+QString LogFile(const QString &file)
+{
+    return file + QStringLiteral("-wal");
+}
+
+// Whether the log beside `file` holds at least one page of `pageSize`
+// written after its header: committed pages a checkpoint has not yet copied
+// into the file may be among them.
+bool LogHoldsFrames(const QString &file, quint32 pageSize)
+{
+    const int fd = ::open(QFile::encodeName(LogFile(file)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat sb {};
+    unsigned char header[32] = {};
+    const bool read = ::fstat(fd, &sb) == 0 && ::pread(fd, header, sizeof header, 0) == qint64(sizeof header);
+    ::close(fd);
+    const quint32 magic = BigEndian(header, 4);
+    return read && (magic == 0x377f0682 || magic == 0x377f0683) && BigEndian(header + 8, 4) == pageSize
+           && quint64(sb.st_size) >= sizeof header + 24 + pageSize;
+}
+
+// Whether a log of some content lies beside `file`: the last session did
+// not end with the file closed (or another one has it open now).
+bool LogLeft(const QString &file)
+{
+    struct stat sb {};
+    return ::stat(QFile::encodeName(LogFile(file)).constData(), &sb) == 0 && sb.st_size > 0;
 }
 
 // Never destroyed: a check started ahead may still run while the process
@@ -109,6 +161,8 @@ QSet<QString> &CheckedVersions()
     return *checked;
 }
 
+std::atomic<long> gFullChecks{0};
+
 // The version of the file last found sound or left by the program, kept
 // beside it so the next start need not read every page again.
 QString VouchFile(const QString &file)
@@ -116,23 +170,77 @@ QString VouchFile(const QString &file)
     return file + QStringLiteral("-verificado");
 }
 
-QString ReadVouch(const QString &file)
+// Its lines: the version found sound (may be empty), then, while a session
+// has the file open, "diario FILE LOG": where the file and its log lived on
+// the disk when that session opened them, so that the log is never applied
+// to another file put in its place.
+QStringList ReadMarker(const QString &file)
 {
     QFile f(VouchFile(file));
     if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.read(256)).trimmed();
+        return {};
+    return QString::fromUtf8(f.read(512)).split(QLatin1Char('\n'));
+}
+
+QString ReadVouch(const QString &file)
+{
+    return ReadMarker(file).value(0).trimmed();
+}
+
+void WriteMarker(const QString &file, const QString &text)
+{
+    // Written whole under another name and renamed over: a reader never
+    // meets half a marker.
+    const QString name = VouchFile(file);
+    const QString temp = name + QStringLiteral(".tmp%1").arg(qint64(::getpid()));
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool written = f.write(text.toUtf8()) == text.toUtf8().size();
+    f.close();
+    if (!written || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(name).constData()) != 0)
+        QFile::remove(temp);
 }
 
 void WriteVouch(const QString &file, const QString &version)
 {
     if (version.isEmpty())
         return;
-    QFile f(VouchFile(file));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        f.write(version.toUtf8());
-    }
+    WriteMarker(file, version);
+}
+
+// The log's owner as the marker records it, empty when none is recorded.
+std::pair<QString, QString> LogOwner(const QString &file)
+{
+    const QStringList parts = ReadMarker(file).value(1).trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 3 || parts[0] != QLatin1String("diario"))
+        return {};
+    return {parts[1], parts[2]};
+}
+
+// A log left beside `file` by a session of another file that stood at the
+// same path (renamed over, removed and restored) is moved aside, with the
+// shared memory that indexes it, before the engine could apply it to this
+// file: the problem that tells where it went. Nothing when the log is this
+// file's own or its owner is not known.
+std::optional<FileProblem> SetForeignLogAside(const QString &file, const QString &db)
+{
+    const QString log = LogFile(file);
+    if (!LogLeft(file))
+        return std::nullopt;
+    const auto [owner, ownLog] = LogOwner(file);
+    const QString now = Birth(file);
+    if (owner.isEmpty() || now.isEmpty() || ownLog != Birth(log) || owner == now)
+        return std::nullopt;
+    const QString aside = SetLogAside(file);
+    if (aside.isEmpty())
+        return FileProblem{5120, QStringLiteral("The log \"%1\" of database '%2' belongs to the file that was at \"%3\" before it was "
+                                                "replaced, and it cannot be set aside: it was not applied to the file now there.")
+                                     .arg(log, db, file)};
+    return FileProblem{5120, QStringLiteral("The log of database '%1' belonged to the file that was at \"%2\" before it was replaced: "
+                                            "it was set aside as \"%3\", not applied to the file now there. Open the database again.")
+                                 .arg(db, file, aside)};
 }
 
 // Closes a connection of a check that is not handed on. One that may look at
@@ -177,30 +285,38 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return Damaged(file, db, QStringLiteral("its header gives no valid page size"));
     // The page count in the header is current when the change counter matches
-    // the one it was written with.
+    // the one it was written with. A checkpoint that could not grow the file
+    // (a full disk) may have written the first page, with the new count, and
+    // not the last ones: the log still holds them, and the file opens whole
+    // through it (the full check reads it so).
     const quint32 pages = BigEndian(header + 28, 4);
-    if (pages > 0 && BigEndian(header + 24, 4) == BigEndian(header + 92, 4) && quint64(sb.st_size) < quint64(pages) * pageSize)
+    const bool shorter =
+        pages > 0 && BigEndian(header + 24, 4) == BigEndian(header + 92, 4) && quint64(sb.st_size) < quint64(pages) * pageSize;
+    if (shorter && !LogHoldsFrames(file, pageSize))
         return Damaged(file, db, QStringLiteral("it is shorter than its header says (%1 of %2 bytes)").arg(qint64(sb.st_size)).arg(quint64(pages) * pageSize));
+    if (auto problem = SetForeignLogAside(file, db))
+        return problem;
 
     // Once per file and version of it: the quick check reads every page.
-    // A version this process or an earlier one found sound is not checked
-    // again (a version the program left when it closed the file is: a page
-    // damaged behind its back while it was open is found so); the engine's own
-    // connection then reads the schema when it opens, so no other
-    // connection parses it.
+    // A version this process found sound, or the one the last session left
+    // when it closed the file, is not checked again; a log another process
+    // left beside the file (an end without its close, or a session still
+    // running) is checked through. The engine's own connection then reads
+    // the schema when it opens, so no other connection parses it.
     const QString version = FileVersion(file);
-    bool deep = false;
-    {
+    bool deep = shorter;
+    if (!deep) {
         std::lock_guard<std::mutex> lock(CheckedMutex());
         deep = !CheckedVersions().contains(version);
     }
-    if (deep && ReadVouch(file) == version) {
+    if (deep && !shorter && !LogLeft(file) && ReadVouch(file) == version) {
         deep = false;
         std::lock_guard<std::mutex> lock(CheckedMutex());
         CheckedVersions().insert(version);
     }
     if (!deep)
         return std::nullopt;
+    gFullChecks.fetch_add(1, std::memory_order_relaxed);
     QString why;
     sqlite3 *h = OpenChecking(file, &why, keep == nullptr);
     if (!h)
@@ -339,6 +455,62 @@ std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file)
     if (::stat(QFile::encodeName(file).constData(), &sb) != 0)
         return std::nullopt;
     return std::make_pair(quint64(sb.st_dev), quint64(sb.st_ino));
+}
+
+QString SetLogAside(const QString &file)
+{
+    const QString log = LogFile(file);
+    if (!QFileInfo::exists(log))
+        return QString();
+    const QString aside = QStringLiteral("%1-apartado-%2").arg(log, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    if (::rename(QFile::encodeName(log).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QString();
+    // The index of the log is made again from the log itself.
+    QFile::remove(file + QStringLiteral("-shm"));
+    return aside;
+}
+
+void RecordLogOwner(const QString &file)
+{
+    const QString owner = Birth(file), log = Birth(LogFile(file));
+    if (owner.isEmpty() || log.isEmpty())
+        return;
+    const QString line = QStringLiteral("diario %1 %2").arg(owner, log);
+    const QStringList marker = ReadMarker(file);
+    if (marker.value(1).trimmed() != line)
+        WriteMarker(file, marker.value(0).trimmed() + QLatin1Char('\n') + line + QLatin1Char('\n'));
+}
+
+bool FoundSound(const QString &file)
+{
+    const QString version = FileVersion(file);
+    std::lock_guard<std::mutex> lock(CheckedMutex());
+    return !version.isEmpty() && CheckedVersions().contains(version);
+}
+
+void RecordClosedSound(const QString &file)
+{
+    if (LogLeft(file))
+        return;  // another connection still has it open, or the close could not end its log
+    const QString version = FileVersion(file);
+    if (version.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
+    }
+    WriteVouch(file, version);
+}
+
+long FullChecks()
+{
+    return gFullChecks.load(std::memory_order_relaxed);
+}
+
+void ForgetCheckedVersions()
+{
+    std::lock_guard<std::mutex> lock(CheckedMutex());
+    CheckedVersions().clear();
 }
 
 QStringList IntegrityCheck(const QString &file)

@@ -276,10 +276,11 @@ TEST_F(AdoFile, AFileRemovedReplacedOrEmptiedWhileOpenTakesNoMoreWrites)
     }
 }
 
+// A page gone bad on the disk where no write of any program shows (the
+// version the last close left is taken as sound): the read that meets it
+// says so.
 TEST_F(AdoFile, DamageFoundAfterTheOpenIsReportedAsDamageNotAsSyntax)
 {
-    auto cnn = db.Open();
-    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT 1"))->Value(0).toInt(), 1);
     const int root = RootPage(db.FilePath(), "T_DATO");
     {
         QFile f(db.FilePath());
@@ -287,6 +288,9 @@ TEST_F(AdoFile, DamageFoundAfterTheOpenIsReportedAsDamageNotAsSyntax)
         ASSERT_TRUE(f.seek(qint64(root - 1) * 4096));
         f.write(QByteArray(4096, char(0xA5)));
     }
+    ado::sqlite::RecordClosedSound(db.FilePath());
+    auto cnn = db.Open();
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT 1"))->Value(0).toInt(), 1);
     try {
         cnn->Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 7"));
         ADD_FAILURE() << "read a damaged page";
@@ -381,6 +385,251 @@ TEST_F(AdoFile, AFileChangedAfterItsCheckAheadIsCheckedAgainAtTheOpen)
     ado::Connection otraVez;
     otraVez.Open(Conn(QStringLiteral("SANA2")));
     EXPECT_EQ(otraVez.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 401"))->Value(0).toString(), QStringLiteral("nuevo"));
+}
+
+// A checkpoint that could not grow the file (the disk full) wrote the first
+// page, with the new page count, and not the pages past the old end: the
+// log kept them, and the file opens whole through it, with every commit.
+TEST_F(AdoFile, ACommitWhoseCheckpointCouldNotGrowTheFileOpensWithItsRows)
+{
+    const QString file = db.FilePath();
+    const qint64 before = QFileInfo(file).size();
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ado::sqlite::RegisterExtensions(h);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                           "WITH RECURSIVE n(i) AS (SELECT 401 UNION ALL SELECT i + 1 FROM n WHERE i < 2400) "
+                           "INSERT INTO T_DATO SELECT i, printf('vale %d %s', i, hex(zeroblob(60))) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr), SQLITE_OK);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(h);
+    ASSERT_GT(QFileInfo(file).size(), before);
+    ASSERT_TRUE(QFile::resize(file, before));
+    ASSERT_TRUE(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+
+    {
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 2400);
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 2400"))->Value(0).toString().left(9),
+                  QStringLiteral("vale 2400"));
+        cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (2401, 'con espacio otra vez')"));
+    }
+    // Closed with room on the disk: the file took every page and is sound.
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    EXPECT_EQ(ado::sqlite::IntegrityCheck(file), QStringList{QStringLiteral("ok")});
+    ado::Connection cnn;
+    cnn.Open(db.ConnectionString());
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 2401);
+}
+
+// A file that is no longer what the connection opened (another database
+// copied over it, another file renamed over it, removed and restored from a
+// copy, cut partway): the next call fails and the program is told once;
+// nothing of the session reaches the file now there, not even at the close,
+// and the session's log is set aside instead of applied to it.
+TEST_F(AdoFile, AFileChangedUnderTheConnectionIsToldOnceAndGetsNoneOfItsPages)
+{
+    const QString file = db.FilePath();
+    // Another database of the same tables, other rows.
+    const QString otraArchivo = FileOf(QStringLiteral("OTRA"));
+    Write(otraArchivo, sound);
+    {
+        ado::Connection otra;
+        otra.Open(Conn(QStringLiteral("OTRA")));
+        otra.Execute(QStringLiteral("UPDATE T_DATO SET TEXTO = 'de la otra base'"));
+    }
+    const QByteArray otra = Read(otraArchivo);
+    ASSERT_FALSE(otra.isEmpty());
+    ASSERT_NE(otra, sound);
+
+    const struct {
+        const char *nombre;
+        std::function<QByteArray(const QString &)> cambia;  // what the file holds after the change
+        bool abre;
+    } casos[] = {
+        {"copied over",
+         [&](const QString &f) {
+             const auto antes = ado::sqlite::FileIdentity(f);
+             QFile destino(f);
+             EXPECT_TRUE(destino.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             destino.write(otra);
+             destino.close();
+             EXPECT_EQ(ado::sqlite::FileIdentity(f), antes);  // the same file on the disk
+             return otra;
+         },
+         true},
+        {"renamed over",
+         [&](const QString &f) {
+             Write(f + QStringLiteral(".nueva"), otra);
+             EXPECT_EQ(::rename(QFile::encodeName(f + QStringLiteral(".nueva")).constData(), QFile::encodeName(f).constData()), 0);
+             return otra;
+         },
+         true},
+        {"removed and restored",
+         [&](const QString &f) {
+             QFile::remove(f);
+             Write(f, sound);
+             return sound;
+         },
+         true},
+        {"cut partway",
+         [&](const QString &f) {
+             QFile::resize(f, QFileInfo(f).size() / 2);
+             return Read(f);
+         },
+         false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Write(file, sound);
+        QStringList avisos;
+        ado::SetFileChangedHandler([&](const QString &base, const QString &) { avisos << base; });
+        QByteArray queda;
+        {
+            auto cnn = db.Open();
+            cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'de esta sesion')"));
+            queda = c.cambia(file);
+            for (const char *sql : {"INSERT INTO T_DATO (ID, TEXTO) VALUES (402, 'despues')", "SELECT COUNT(*) FROM T_DATO"}) {
+                cnn->Errors().Clear();
+                try {
+                    cnn->Execute(QString::fromLatin1(sql));
+                    ADD_FAILURE() << "ran on a file changed from outside: " << sql;
+                } catch (const vb::Error &e) {
+                    EXPECT_EQ(e.NativeError, 5120);
+                }
+            }
+            EXPECT_EQ(avisos, QStringList{db.Database()});
+        }
+        ado::SetFileChangedHandler(nullptr);
+        // As the change left it, after the program's end.
+        EXPECT_EQ(Read(file), queda);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        const QStringList apartados = QDir(db.DataFolder()).entryList({QFileInfo(file).fileName() + QStringLiteral("-wal-apartado-*")});
+        ASSERT_EQ(apartados.size(), 1);
+        EXPECT_GT(QFileInfo(QDir(db.DataFolder()).filePath(apartados[0])).size(), 0);
+        QFile::remove(QDir(db.DataFolder()).filePath(apartados[0]));
+        if (c.abre) {
+            ado::Connection despues;
+            despues.Open(db.ConnectionString());
+            EXPECT_EQ(despues.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID >= 401"))->Value(0).toInt(), 0);
+            EXPECT_EQ(despues.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 1"))->Value(0).toString(),
+                      QString::fromLatin1(queda == otra ? "de la otra base" : "renglon 1 de la tabla de prueba"));
+        } else {
+            EXPECT_FALSE(OpenFailure(db.ConnectionString()).isEmpty());
+        }
+    }
+}
+
+// A session that ended without its close left its log beside the file; the
+// file is then replaced by a copy (a new file at the same name). The log is
+// that session's, not the copy's: the next open sets it aside and says so,
+// once, and the copy opens as it was. Left beside the file it belongs to,
+// the same log is applied: every commit of that session is there.
+TEST_F(AdoFile, ALogLeftByAnUncleanEndIsAppliedOnlyToItsOwnFile)
+{
+    const QString file = db.FilePath();
+    for (const bool reemplazado : {false, true}) {
+        SCOPED_TRACE(reemplazado ? "replaced" : "its own");
+        Write(file, sound);
+        QByteArray diario, indice, marca;
+        {
+            auto cnn = db.Open();
+            cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'antes del corte')"));
+            // What an end without the close leaves on the disk: the log
+            // itself (kept by a second name), its index, the marker.
+            diario = Read(file + QStringLiteral("-wal"));
+            ASSERT_EQ(::link(QFile::encodeName(file + QStringLiteral("-wal")).constData(),
+                             QFile::encodeName(file + QStringLiteral("-wal.queda")).constData()),
+                      0);
+            indice = Read(file + QStringLiteral("-shm"));
+            marca = Read(file + QStringLiteral("-verificado"));
+        }
+        ASSERT_FALSE(diario.isEmpty());
+        if (reemplazado) {
+            QFile::remove(file);
+            Write(file, sound);
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(file + QStringLiteral("-wal.queda")).constData(),
+                           QFile::encodeName(file + QStringLiteral("-wal")).constData()),
+                  0);
+        Write(file + QStringLiteral("-wal"), diario);
+        Write(file + QStringLiteral("-shm"), indice);
+        Write(file + QStringLiteral("-verificado"), marca);
+        const QByteArray antes = Read(file);
+        if (reemplazado) {
+            ado::Connection cnn;
+            try {
+                cnn.Open(db.ConnectionString());
+                ADD_FAILURE() << "opened with another file's log";
+            } catch (const vb::Error &e) {
+                EXPECT_EQ(e.NativeError, 5120);
+                EXPECT_TRUE(e.Description.contains(QStringLiteral("set aside as"))) << e.Description.toStdString();
+            }
+            EXPECT_EQ(Read(file), antes);
+            EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal")));
+        }
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID = 401"))->Value(0).toInt(), reemplazado ? 0 : 1);
+        cnn.Close();
+        for (const QString &f : QDir(db.DataFolder()).entryList({QFileInfo(file).fileName() + QStringLiteral("-wal-apartado-*")}))
+            QFile::remove(QDir(db.DataFolder()).filePath(f));
+    }
+}
+
+// The full check reads every page: a start after a clean close of a file
+// nobody changed since does not run it; a start after an end without the
+// close, or after a change from outside, does.
+TEST_F(AdoFile, AStartAfterACleanCloseOfAnUnchangedFileReadsNotEveryPage)
+{
+    const QString file = db.FilePath();
+    const struct {
+        const char *nombre;
+        std::function<void()> entre;  // between the close and the next start
+        bool revisa;
+    } casos[] = {
+        {"clean close", [] {}, false},
+        {"end without the close",
+         [&] {
+             sqlite3 *h = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             ado::sqlite::RegisterExtensions(h);
+             ASSERT_EQ(sqlite3_exec(h, "INSERT INTO T_DATO VALUES (402, 'sin cerrar')", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+             sqlite3_close_v2(h);
+         },
+         true},
+        {"changed from outside",
+         [&] {
+             QThread::msleep(20);
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(f.size());
+             f.write(QByteArray(4096, '\0'));  // a page at the end nothing refers to
+         },
+         true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Write(file, sound);
+        QFile::remove(file + QStringLiteral("-verificado"));
+        {
+            ado::Connection cnn;
+            cnn.Open(db.ConnectionString());
+            cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'acceso')"));
+        }
+        c.entre();
+        ado::sqlite::ForgetCheckedVersions();  // a new start
+        const long antes = ado::sqlite::FullChecks();
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(ado::sqlite::FullChecks() - antes, c.revisa ? 1 : 0);
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID = 401"))->Value(0).toInt(), 1);
+    }
 }
 
 // Runs `sql` expecting the lock error: one error, after one wait of the busy time.
