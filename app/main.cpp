@@ -21,7 +21,30 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
+
+namespace {
+
+// Until the application is built, Qt's failure to reach a graphical session
+// is a fatal message followed by an abort: the program says it in Spanish and
+// ends with the failure status instead, as for any start-up failure.
+bool gSinSesion = true;
+QtMessageHandler gMensajesQt = nullptr;
+
+void AntesDeLaSesion(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (tipo == QtFatalMsg && gSinSesion) {
+        std::fputs("El programa necesita una sesión gráfica y no pudo abrir la pantalla (DISPLAY o WAYLAND_DISPLAY).\n"
+                   "Inícielo desde el escritorio.\n",
+                   stderr);
+        std::_Exit(app::kExitFailure);
+    }
+    if (gMensajesQt)
+        gMensajesQt(tipo, contexto, texto);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,8 +52,10 @@ int main(int argc, char **argv)
     // takes a process-wide lock at every allocation (reading a schema makes
     // hundreds of thousands). Set before the engine's first use.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    gMensajesQt = qInstallMessageHandler(AntesDeLaSesion);
     // An error escaping any window's handler is reported and the program goes on.
     Aplicacion a(argc, argv);
+    gSinSesion = false;
     a.setApplicationName(QStringLiteral("panol"));
     // The database file's full check runs beside what follows, up to the
     // connection's open, which waits for it.
