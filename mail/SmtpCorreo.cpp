@@ -152,8 +152,13 @@ QStringList Direcciones(const QString &lista)
             r << actual.trimmed();
         actual.clear();
     };
+    bool escapado = false;  // the character after a backslash in quotes is itself
     for (const QChar c : lista) {
-        if (c == QLatin1Char('"'))
+        if (escapado)
+            escapado = false;
+        else if (comillas && c == QLatin1Char('\\'))
+            escapado = true;
+        else if (c == QLatin1Char('"'))
             comillas = !comillas;
         else if (!comillas && c == QLatin1Char('<'))
             ++angulo;
@@ -177,10 +182,11 @@ QStringList Destinatarios(const QString &para)
     return r;
 }
 
-QString CodificaEncabezado(const QString &texto)
+namespace {
+
+// The text as encoded words (RFC 2047), each short enough to fold between.
+QString PalabrasCodificadas(const QString &texto)
 {
-    if (EsAscii(texto) && !RachaLarga(texto))
-        return texto;
     // 39 bytes make 52 base64 characters, 66 with the markers: a word fits
     // after "Subject: " within 76, and no character is split between words.
     constexpr int kBytesPorPalabra = 39;
@@ -199,6 +205,15 @@ QString CodificaEncabezado(const QString &texto)
     }
     cierra();
     return palabras.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString CodificaEncabezado(const QString &texto)
+{
+    if (EsAscii(texto) && !RachaLarga(texto))
+        return texto;
+    return PalabrasCodificadas(texto);
 }
 
 QString Pliega(const QString &campo, const QString &valor)
@@ -231,8 +246,16 @@ QString CodificaDireccion(const QString &texto)
     if (a < 0)
         return texto.trimmed();
     QString nombre = texto.left(a).trimmed();
-    if (nombre.size() >= 2 && nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"')))
-        nombre = nombre.mid(1, nombre.size() - 2);
+    if (nombre.size() >= 2 && nombre.startsWith(QLatin1Char('"')) && nombre.endsWith(QLatin1Char('"'))) {
+        // A quoted name: each backslash stands before a character of the name.
+        const QString entre = nombre.mid(1, nombre.size() - 2);
+        nombre.clear();
+        for (int i = 0; i < entre.size(); ++i) {
+            if (entre[i] == QLatin1Char('\\') && i + 1 < entre.size())
+                ++i;
+            nombre += entre[i];
+        }
+    }
     const QString direccion = QLatin1Char('<') + SoloDireccion(texto) + QLatin1Char('>');
     if (nombre.isEmpty())
         return direccion;
@@ -240,7 +263,12 @@ QString CodificaDireccion(const QString &texto)
         return codificado + QLatin1Char(' ') + direccion;
     static const QRegularExpression especiales(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
     if (nombre.contains(especiales)) {
+        const QString llano = nombre;
         nombre.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        // Quoting doubles backslashes: a run it makes too long for a
+        // header line is sent as encoded words, which fold.
+        if (RachaLarga(nombre))
+            return PalabrasCodificadas(llano) + QLatin1Char(' ') + direccion;
         return QLatin1Char('"') + nombre + QStringLiteral("\" ") + direccion;
     }
     return nombre + QLatin1Char(' ') + direccion;

@@ -158,6 +158,19 @@ TEST(SmtpCorreo, AddressesAndHeaders)
     EXPECT_EQ(mail::CodificaDireccion(QStringLiteral("\"Perez, Juan\" <a@x>")), QStringLiteral("\"Perez, Juan\" <a@x>"));
     EXPECT_EQ(mail::ListaDeDirecciones(QStringLiteral(" a@x;Pañol<b@y> , \"Perez, Juan\"<c@z>; ")),
               QStringLiteral("a@x, =?UTF-8?B?UGHDsW9s?= <b@y>, \"Perez, Juan\" <c@z>"));
+    // A quoted name may hold a quote or a backslash after a backslash: the
+    // entry stays whole and is written back as it came.
+    const QString comillas = QStringLiteral("\"Perez \\\"Juancho\\\", Juan\" <a@x>");
+    EXPECT_EQ(mail::Direcciones(comillas + QStringLiteral("; b@y")), (QStringList{comillas, QStringLiteral("b@y")}));
+    EXPECT_TRUE(mail::ListaRechazada(comillas + QStringLiteral("; b@y"), QStringLiteral("destinatario")).isEmpty());
+    EXPECT_EQ(mail::CodificaDireccion(comillas), comillas);
+    // However the name is made, no header line passes 998 characters.
+    for (const QString &nombre : {QString(600, QLatin1Char('\\')), QStringLiteral("\"") + QString(600, QLatin1Char('"')),
+                                  QString(950, QLatin1Char('.')), QString(400, QLatin1Char('x')) + QString(400, QLatin1Char('\\'))}) {
+        const QString encabezado = mail::Pliega(QStringLiteral("From"), mail::CodificaDireccion(nombre + QStringLiteral("<a@x>")));
+        for (const QString &linea : encabezado.split(QStringLiteral("\r\n")))
+            EXPECT_LE(linea.size(), 998) << nombre.left(20).toStdString();
+    }
     EXPECT_TRUE(mail::EsServidorLocal(QStringLiteral(" LocalHost ")));
     EXPECT_TRUE(mail::EsServidorLocal(QStringLiteral("127.0.0.1")));
     EXPECT_FALSE(mail::EsServidorLocal(QStringLiteral("smtp.panol.test")));
