@@ -9,9 +9,15 @@
 //   bench_arranque prepara DIR        creates DIR's databases once: one of
 //                                     5,000 requests, the demo database and
 //                                     the statistics database
-//   bench_arranque mide DIR [PARES]   PARES (9) alternating runs of the
-//                                     program and its floor on each database;
-//                                     medians and their ratio
+//   bench_arranque prepara DIR MB...  also the 5,000 requests in a file of
+//                                     about MB megabytes each (TAMANO<MB>):
+//                                     a few years of bookings the start-up
+//                                     does not read
+//   bench_arranque mide DIR [PARES] [BASE...]
+//                                     PARES (9) alternating runs of the
+//                                     program and its floor on each database
+//                                     (the requests' and the demo, or those
+//                                     named); medians and their ratio
 //   bench_arranque crudo DIR BASE     the floor alone (what `mide` runs)
 //
 // The program is the `panol` beside this benchmark, started with the
@@ -28,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTimer>
@@ -137,14 +144,41 @@ int Crudo(const QString &base)
     return 0;
 }
 
-int Prepara(const QString &carpeta)
+// Bookings the start-up never reads, about `mb` megabytes of them.
+QString Asientos(int mb)
+{
+    // About 330 bytes a row with its key.
+    const qint64 filas = qint64(mb) * 1024 * 1024 / 330;
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO MV_ASIENTOS (Cuenta, Secuencia, Mes_Operativo, \"NUMERO ASIENTO\", Fecha, Detalle, TC, "
+                          "SUCURSAL, NUMERO, LETRA, PERIODO, Tipo_Reg, \"DEBE-HABER\") "
+                          "SELECT printf('1.1.%05d', i % 900), i % 40, 1 + i % 12, i / 40, '2024-06-30 00:00:00', "
+                          "printf('ASIENTO %d DE LA CUENTA %d POR LOS MOVIMIENTOS DEL PERIODO, CONTRAPARTIDA EN CAJA Y BANCOS, "
+                          "IMPUTADO AL CENTRO DE COSTO DEL DEPOSITO CENTRAL SEGUN COMPROBANTE %08d', i / 40, i % 900, i), "
+                          "'FC', '0001', printf('%08d', i), 'A', 2024, 'NOR', CASE i % 2 WHEN 0 THEN 'D' ELSE 'H' END FROM n;")
+        .arg(filas);
+}
+
+int Prepara(const QString &carpeta, const QList<int> &tamanos)
 {
     QDir().mkpath(carpeta);
     // The demo first: it makes the installation's key the other rows' passwords use.
     BriscaNet2::RegistraCifradoEsquema();
-    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), kBaseDemo, true);
-    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), kBaseSolicitudes, false, Filas());
-    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("QP_MARCOLINDERS"), false);
+    if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), kBaseDemo))) {
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), kBaseDemo, true);
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), kBaseSolicitudes, false, Filas());
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("QP_MARCOLINDERS"), false);
+    }
+    // The requests alone fill part of it.
+    const int solicitudes = int(QFileInfo(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), kBaseSolicitudes)).size() / 1048576);
+    for (const int mb : tamanos) {
+        const QString base = QStringLiteral("TAMANO%1").arg(mb);
+        if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), base)))
+            ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), base, false,
+                                        mb > solicitudes ? Filas() + Asientos(mb - solicitudes) : Filas());
+        std::printf("%s %.1f MB\n", qPrintable(base),
+                    QFileInfo(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), base)).size() / 1048576.0);
+    }
     return 0;
 }
 
@@ -203,15 +237,17 @@ double Mediana(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int Mide(const QString &carpeta, int pares)
+int Mide(const QString &carpeta, int pares, QStringList bases)
 {
+    if (bases.isEmpty())
+        bases = {kBaseSolicitudes, kBaseDemo};
     const QString dir = QCoreApplication::applicationDirPath();
     const QString panol = dir + QStringLiteral("/panol");
     const QString yo = QCoreApplication::applicationFilePath();
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("PANOL_MIDE_ARRANQUE"), QStringLiteral("1"));
     int fallas = 0;
-    for (const QString &base : {kBaseSolicitudes, kBaseDemo}) {
+    for (const QString &base : bases) {
         const QStringList lineaPrograma = {QStringLiteral("@Server=EMBEBIDO;@DbName=%1;@Usuario=PANOL;@Password=almacen;"
                                                           "@ParametroAdicional=0;@Caja=1;")
                                                .arg(base)};
@@ -268,10 +304,18 @@ int main(int argc, char **argv)
     const QString carpeta = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     Datos(carpeta);
     QApplication app(argc, argv);
-    if (modo == QLatin1String("prepara"))
-        return Prepara(carpeta);
-    if (modo == QLatin1String("mide"))
-        return Mide(carpeta, argc > 3 ? std::max(1, atoi(argv[3])) : 9);
+    if (modo == QLatin1String("prepara")) {
+        QList<int> tamanos;
+        for (int i = 3; i < argc; ++i)
+            tamanos << std::max(1, atoi(argv[i]));
+        return Prepara(carpeta, tamanos);
+    }
+    if (modo == QLatin1String("mide")) {
+        QStringList bases;
+        for (int i = 4; i < argc; ++i)
+            bases << QString::fromLocal8Bit(argv[i]);
+        return Mide(carpeta, argc > 3 ? std::max(1, atoi(argv[3])) : 9, bases);
+    }
     if (modo == QLatin1String("crudo") && argc > 3)
         return Crudo(QString::fromLocal8Bit(argv[3]));
     return 2;
