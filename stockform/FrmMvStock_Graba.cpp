@@ -229,6 +229,28 @@ void FrmMvStock::ActualizarDatos()
                 }
                 Mensaje(QStringLiteral("ACTUALIZANDO DATOS... ESPERE POR FAVOR..."));
             },
+            // A new voucher needs a number of its book (none when every book
+            // is used up), and one that holds no stock rows yet: under a
+            // taken number it would merge into the other voucher.
+            [&] {
+                if (termina || !lEsAlta)
+                    return;
+                if (vb::Val(g.Numero) <= 0) {
+                    ui::MsgBox(ast::AvisoTalonariosUtilizados(vb::Trim(g.TC)) +
+                                   QStringLiteral(". El comprobante no se grabó."),
+                               ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
+                if (Uno(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = '") + g.TC +
+                            QStringLiteral("' AND IDCOMPROBANTE = '") + Lit(g.IdComprobante) + QStringLiteral("'"))
+                        .toInt() > 0) {
+                    lHayError = true;
+                    lNumeroDuplicado = true;  // the toolbar proposes the next number and saves again
+                    termina = true;
+                }
+            },
             // The number reservation of a new voucher.
             [&] {
                 if (termina || !lEsAlta)

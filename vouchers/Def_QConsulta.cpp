@@ -4,6 +4,7 @@
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
 #include "vouchers/Numeracion_Util.h"
 #include "vouchers/ast_Numeracion.h"
 
@@ -36,15 +37,18 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
     // Every check uses the voucher's own code, never its alias.
     const QString tc = dbtext::DoblaComillas(TC);
     enum class Control { Ninguno, Viajes, Stock, Asientos, Compras, Liberar } control = Control::Ninguno;
+    QString tcLibro = TC;
+    QString hasta = QStringLiteral("99999999");  // the chosen book's last number
+    QString propuesto;                            // the book's own proposal
 
     // The book's proposal, then which check applies (the first that fits).
     const bool sigue = vb::RunSteps(
         {
             [&] {
-                QString tcLibro = SinAlias ? TC : ast::TcNumeracion(TC);
-                QString hasta = QStringLiteral("99999999");
+                tcLibro = SinAlias ? TC : ast::TcNumeracion(TC);
                 ast::Obtener_Nro_Comprobante_Contable(tcLibro, Sucursal, Numero, Letra, ModificaNumeracion,
                                                       QString(), UNegocio, hasta);
+                propuesto = Numero;
             },
             [&] {
                 if (!Verificar)
@@ -187,6 +191,17 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
     }
     vb::RunSteps(pasos, reporte);
     db.CierraRecordset(rs);
+    // A check that moved the number past the book's last number, or past
+    // what the key's eight digits hold, found the book used up: the voucher
+    // gets no number rather than one outside its book.
+    if (Numero != propuesto && !Numero.isEmpty()) {
+        const double numero = TextoAMoneda(Numero);
+        const double tope = TextoAMoneda(hasta);
+        if (numero > 99999999 || (tope > 0 && numero > tope)) {
+            ui::MsgBox(ast::AvisoTalonariosUtilizados(tcLibro), ui::vbOKOnly, ui::AppTitle());
+            Numero.clear();
+        }
+    }
 }
 
 QString LetraComprobante(const QString &CondicionIvaEmisor, const QString &CondicionIvaCliente,

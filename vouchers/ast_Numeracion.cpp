@@ -55,6 +55,12 @@ QString TcNumeracion(const QString &TC)
     return TC;
 }
 
+QString AvisoTalonariosUtilizados(const QString &TC)
+{
+    return QStringLiteral("Todos los talonarios del comprobante ") + TC +
+           QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ") + TC;
+}
+
 void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QString &Numero, QString &Letra,
                                       bool &ModificaNumeracion, const QString &Fecha, const QString &UNegocio,
                                       QString &NroHasta)
@@ -223,11 +229,7 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                 Numero = nroAlternativo;
             }
             if (agotado)
-                ui::MsgBox(QStringLiteral("Todos los talonarios del comprobante ") + TC +
-                               QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario "
-                                              "para el comprobante ") +
-                               TC,
-                           ui::vbOKOnly, ui::AppTitle());
+                ui::MsgBox(AvisoTalonariosUtilizados(TC), ui::vbOKOnly, ui::AppTitle());
         },
     };
     vb::RunSteps(pasos, reporte);

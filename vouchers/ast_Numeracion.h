@@ -28,6 +28,9 @@ void Obtener_Nro_Comprobante_Contable(const QString &TC, QString &Sucursal, QStr
                                       bool &ModificaNumeracion, const QString &Fecha, const QString &UNegocio,
                                       QString &NroHasta);
 
+// The operator's text for a type none of whose books has a number left.
+QString AvisoTalonariosUtilizados(const QString &TC);
+
 // Checks letter and number against the book of TC for the branch; sets
 // gTalonario to the book whose range holds the number. Returns true when the
 // number may be used; otherwise Mensaje tells why. An empty letter becomes

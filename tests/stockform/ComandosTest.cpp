@@ -104,8 +104,10 @@ TEST_F(ComandosTest, NumberTakenMeanwhileIsSavedUnderTheNextAndToldOnce)
     EXPECT_EQ(ops->boxes[3].title, L("Aviso al Operador"));
     EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante = '000100000004X' ORDER BY ID")),
               (QStringList{L("TORN|5"), L("TUERCA|2.5")}));
-    EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), QStringList{L("2627")});
-    EXPECT_EQ(Lotes().size(), 2);
+    // The stock rows under number 2 are seen before any batch is sent: one
+    // batch, the one that saved, and no failure to record.
+    EXPECT_TRUE(Filas(L("SELECT Error FROM AUX_ERR")).isEmpty());
+    EXPECT_EQ(Lotes().size(), 1);
     EXPECT_TRUE(f->NumeroAsignado.isEmpty());
     EXPECT_FALSE(f->lGrabando);
     EXPECT_TRUE(f->Toolvex1->Disponible());
@@ -119,7 +121,9 @@ TEST_F(ComandosTest, ThreeTakenNumbersInARowStopWithTheDuplicateMessage)
 
     Comando("grabar");  // any case
 
-    EXPECT_EQ(Lotes().size(), 3);
+    // Number 2 holds rows (no batch sent); number 4, reserved, refuses two.
+    EXPECT_EQ(Lotes().size(), 2);
+    EXPECT_EQ(Filas(L("SELECT Error FROM AUX_ERR")), (QStringList{L("2627"), L("2627")}));
     EXPECT_EQ(ops->prompts().last(), L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!"));
     EXPECT_EQ(ops->boxes.back().style, ui::vbOKOnly);
     EXPECT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));

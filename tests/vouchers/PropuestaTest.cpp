@@ -73,6 +73,48 @@ TEST_F(Propuesta, AjusteOcupadoElMayorMasUno)
     EXPECT_EQ(Propone(QStringLiteral("IR")).numero, QStringLiteral("00000008"));
 }
 
+// A taken number moved past the book's last number, or past eight digits,
+// leaves the voucher without a number and tells the operator the book is
+// used up; one that stays inside the book is proposed without a word.
+TEST_F(Propuesta, UnNumeroMovidoFueraDelLibroLoDaPorUtilizado)
+{
+    struct Caso {
+        const char *tc, *tabla;
+        int hasta;
+        const char *ocupados, *esperado;
+    };
+    const Caso casos[] = {
+        {"IR", "V_MV_STOCK", 99999999, "('IR','000100000005X'),('IR','000199999999X')", ""},
+        {"IR", "V_MV_STOCK", 20, "('IR','000100000005X'),('IR','000100000020X')", ""},
+        {"IR", "V_MV_STOCK", 20, "('IR','000100000005X'),('IR','000100000019X')", "00000020"},
+        {"VJ", "MV_VIAJES", 99999999, "('VJ','000100000005X'),('VJ','000199999999X')", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tc) + " " + c.ocupados);
+        Ejecuta(QStringLiteral("DELETE FROM V_TA_CPTE; DELETE FROM V_MV_STOCK; DELETE FROM MV_VIAJES"));
+        ops->clear();
+        Libro l;
+        l.codigo = QString::fromLatin1(c.tc);
+        l.ultimo = 5;
+        l.hasta = c.hasta;
+        Agrega(l);
+        Ejecuta(QStringLiteral("INSERT INTO %1 (TC,IDCOMPROBANTE) VALUES %2")
+                    .arg(QString::fromLatin1(c.tabla), QString::fromLatin1(c.ocupados)));
+        const bool agotado = QString::fromLatin1(c.esperado).isEmpty();
+        if (agotado)
+            ops->answerMsg(ui::vbOK);
+
+        EXPECT_EQ(Propone(l.codigo).numero, QString::fromLatin1(c.esperado));
+        if (agotado)
+            EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("Todos los talonarios del comprobante %1 se encuentran "
+                                                                 "utilizados, debe dar de alta un nuevo talonario para "
+                                                                 "el comprobante %1")
+                                                      .arg(l.codigo)});
+        else
+            EXPECT_TRUE(ops->boxes.empty());
+    }
+}
+
 TEST_F(Propuesta, Viajes)
 {
     LibroDe(QStringLiteral("VJ"), 3);
