@@ -100,11 +100,6 @@ bool ExisteReporte(const QString &Archivo)
     return ExisteEnCarpeta(Archivo);
 }
 
-QString ClaveEstacion()
-{
-    return BriscaNet2::Sistema().NombreEquipo() + QLatin1Char('|') + BriscaNet2::Sistema().UsuarioSistema();
-}
-
 QString VerificaReporte(QString &Archivo, const QString &Reporte)
 {
     vb::ResumeNext({

@@ -2,6 +2,8 @@
 // Which report file prints a voucher or a fixed report, the check that makes
 // a configured file printable, and the station's printer settings of a
 // voucher type.
+#include "shell/ModGlobal_Estacion.h"  // ClaveEstacion
+
 #include <QString>
 #include <array>
 
@@ -9,10 +11,6 @@ namespace ModGlobal {
 
 // The report files of the first to fourth copy, indexes 1 to 4 (0 unused).
 using ArchivosReporte = std::array<QString, 5>;
-
-// The station key of this workstation: computer name, "|", system user, as
-// the system gives them (no change of case).
-QString ClaveEstacion();
 
 // The directory test of a report file: a normal file of that path is there
 // ("\\" read as "/", a relative path taken in the program folder, the name

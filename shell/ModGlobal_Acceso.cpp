@@ -7,6 +7,7 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
@@ -35,6 +36,9 @@ const QString kSupervisor = QStringLiteral("AXGDZKEVJQ TGTKBKB KE");
 bool ValidaUsuario(QString &Usuario, QString &Password)
 {
     DB_Dll &db = gBaseDatos();
+    // The name as typed may carry blanks: it is trimmed here, once, for every
+    // check and for the run.
+    Usuario = vb::Trim(Usuario);
     // A user named like the database passes without a password only where
     // the installation allows it.
     if (PermiteUsuarioBaseDeDatos() && Igual(Usuario, db.gDBName)) {
@@ -55,8 +59,12 @@ bool ValidaUsuario(QString &Usuario, QString &Password)
     bool valido = false;
     if (!rs.EOF_()) {
         rs.MoveFirst();
-        gUsuarioSistema = Usuario;
         const auto &f = BriscaNet2::Funciones();
+        // The run goes under the name the row stores ("operador" typed is
+        // OPERADOR), so every later lookup by name finds this row.
+        const QString guardado = vb::Trim(f.ValorCampo(rs.Fields().Item(QStringLiteral("Nombre"))));
+        Usuario = guardado.isEmpty() ? Usuario : guardado;
+        gUsuarioSistema = Usuario;
         const QString guardada = f.ValorCampo(rs.Fields().Item(QStringLiteral("Password")));
         const QString clave = f.Descifra(guardada);
         // A stored password that does not decrypt (another key, altered) is
@@ -102,7 +110,7 @@ void ControlAcceso(const QString &Formulario)
         [&] {
             QString valor;
             const QString comilla = QStringLiteral("'");
-            valor = vb::UCase(vb::Trim(BriscaNet2::Sistema().NombreEquipo()));
+            valor = vb::UCase(vb::Trim(NombreEstacion(100)));
             AgregaCampoSQL(QStringLiteral("Maquina"), valor, comilla, true);
             valor = vb::UCase(vb::Trim(gUsuarioSistema));
             AgregaCampoSQL(QStringLiteral("Usuario"), valor, comilla, false);

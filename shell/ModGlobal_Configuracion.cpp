@@ -35,20 +35,7 @@ void CargaConfiguracion(const QString &Carpeta)
         // The sales and invoicing programs of the suite take their decimals
         // from CantidadDecimalesVentas; the storeroom program is none of them.
         [&] { gUsaStockUdKg = si("USA_STK_STOCK_UDKG"); },
-        [&] {
-            DB_Dll &base = gBaseDatos();
-            ado::Recordset rs;
-            QString texto = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '")
-                            + dbtext::DoblaComillas(gUsuarioSistema) + QStringLiteral("'");
-            base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-            if (!rs.EOF_())
-                gUnidadNegocio = dbtext::ValorCampo(rs.Value(QStringLiteral("UNegocio")));
-            base.CierraRecordset(rs);
-        },
-        [&] {
-            if (gUnidadNegocio.isEmpty())
-                gUnidadNegocio = QStringLiteral("   1");
-        },
+        [&] { CargaUnidadNegocio(); },
         [&] { gUnidadM3 = cfgTrim("UNIDADDEMEDIDA_M3"); },
         [&] { gUnidadBL = cfgTrim("UNIDADDEMEDIDA_BL"); },
         [&] { gUnidadKG = cfgTrim("UNIDADDEMEDIDA_KG"); },
@@ -74,6 +61,30 @@ void CargaConfiguracion(const QString &Carpeta)
                 gTopDefault = QStringLiteral("1000");
         },
     });
+}
+
+void CargaUnidadNegocio()
+{
+    // A user without a row works in no unit: unit 1 would hand them its
+    // requests to confirm and annul.
+    gUnidadNegocio.clear();
+    bool conFila = false;
+    vb::ResumeNext({
+        [&] {
+            DB_Dll &base = gBaseDatos();
+            ado::Recordset rs;
+            QString texto = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '")
+                            + dbtext::DoblaComillas(gUsuarioSistema) + QStringLiteral("'");
+            base.AbrirRecordset(texto, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                conFila = true;
+                gUnidadNegocio = dbtext::ValorCampo(rs.Value(QStringLiteral("UNegocio")));
+            }
+            base.CierraRecordset(rs);
+        },
+    });
+    if (conFila && gUnidadNegocio.isEmpty())
+        gUnidadNegocio = QStringLiteral("   1");
 }
 
 bool CargaAlicuotasIva(float Alicuota)

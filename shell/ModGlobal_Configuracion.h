@@ -11,6 +11,10 @@ namespace ModGlobal {
 // shows no message of its own. Carpeta is the program folder (unused).
 void CargaConfiguracion(const QString &Carpeta = QString());
 
+// The business unit of gUsuarioSistema's TA_USUARIOS row ("   1" when the
+// row names none); empty, no unit at all, when there is no such row.
+void CargaUnidadNegocio();
+
 // True when the rate equals one of the configured VAT rates (PIVA, PIVAREC,
 // PIVADIF, PIVADIF1, PIVADIF2), compared as four-decimal amounts.
 bool CargaAlicuotasIva(float Alicuota);

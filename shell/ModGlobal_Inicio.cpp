@@ -17,6 +17,7 @@
 #include "vb/ui.h"
 #include "shell/Dll_Display.h"
 #include "shell/ModGlobal_Configuracion.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Estadistica.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Inicio_Detalle.h"
@@ -287,11 +288,10 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
     });
     // 6. Station section and toolbar style.
     Paso([] {
-        QString seccion = vb::UCase(BriscaNet2::Sistema().NombreEquipo()) + QStringLiteral("|") +
-                          vb::UCase(BriscaNet2::Sistema().UsuarioSistema());
-        if (vb::Len(vb::Trim(seccion)) > 50)
-            seccion = vb::Left(seccion, 50);
-        gSeccionIni = seccion;
+        // The station key upper-cased: it fits the 50 characters the section
+        // always had, and a long computer name still leaves each user a
+        // section (and staging rows) of their own.
+        gSeccionIni = vb::UCase(ClaveEstacion());
     });
     Paso([] {
         gFlatToolbars =
@@ -435,6 +435,9 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
             break;
         conectar = true;  // another database or server: back to step 10
     }
+    // The check may have put the stored name in place of the one the unit
+    // was read under: the run's unit is the validated user's.
+    Paso([] { CargaUnidadNegocio(); });
     // 17. Access row; 18. done.
     Paso([] { ControlAcceso(QString()); });
     Paso([] { gCartel().CartelCerrar(); });

@@ -5,6 +5,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
@@ -21,11 +22,6 @@ QString NombrePrograma()
 }
 
 namespace {
-
-QString NombreEquipo()
-{
-    return BriscaNet2::Sistema().NombreEquipo();
-}
 
 QString AlineaIzquierda(const QString &Texto, int Ancho)
 {
@@ -63,7 +59,7 @@ void GrabaAccionCpte(const QString &TC, const QString &IdComprobante, const QStr
         // Cut to the columns' widths: a longer typed name (a failed log-in) is
         // still recorded instead of failing the insert.
         pon(5, "Usuario", Literal(gUsuarioSistema.left(50)));
-        pon(6, "PC", Literal(NombreEquipo().left(50)));
+        pon(6, "PC", Literal(NombreEstacion()));
         pon(7, "SYSTEMUSER", Literal(AlineaIzquierda(SystemUser, 255).trimmed()));
         pon(8, "Proceso", Literal(AlineaIzquierda(NombrePrograma().trimmed() + QStringLiteral(" ") +
                                                       gParametroAdicional, 255)));
@@ -93,7 +89,7 @@ void GrabaErrorAux(const QString &Sql, const QString &Proceso, long Error, const
         [&] { rs.Fields().Item(QStringLiteral("Error")).Value = qlonglong(Error); },
         [&] { rs.Fields().Item(QStringLiteral("Descripcion")).Value = AlineaIzquierda(Descripcion, 250); },
         [&] { rs.Fields().Item(QStringLiteral("Sql")).Value = Sql; },
-        [&] { rs.Fields().Item(QStringLiteral("PC")).Value = NombreEquipo(); },
+        [&] { rs.Fields().Item(QStringLiteral("PC")).Value = NombreEstacion(); },
         [&] { rs.Fields().Item(QStringLiteral("Usuario")).Value = gUsuarioSistema; },
         [&] { rs.Update(); },
         [&] { gBaseDatos().CierraRecordset(rs); },

@@ -6,6 +6,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_Run.h"
@@ -382,7 +383,7 @@ void ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
             [&] { return lEsAlta ? QStringLiteral("'A'") : lEsModificacion ? QStringLiteral("'M'") : QStringLiteral("'B'"); }),
         pon(4, "FECHAHORA", [&] { return Texto(vb::Format(DB_Dll::Now(), ModGlobal::FmtFechaHora())); }),
         pon(5, "Usuario", [&] { return Texto(ModGlobal::gUsuarioSistema); }),
-        pon(6, "PC", [&] { return Texto(BriscaNet2::Sistema().NombreEquipo()); }),
+        pon(6, "PC", [&] { return Texto(ModGlobal::NombreEstacion()); }),
         pon(7, "SYSTEMUSER", [&] { return Texto(programa); }),
         pon(8, "Proceso",
             [&] {

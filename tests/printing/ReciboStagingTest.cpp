@@ -8,7 +8,9 @@
 #include "db/DB_Dll.h"
 #include "db/ErrorLog.h"
 #include "db/ModGlobal_RunDb.h"
+#include "briscanet2/BriscaNet2.h"
 #include "printing/IMP_Recibos.h"
+#include "printing/ModGlobal_Reportes.h"
 #include "shell/ModGlobal_ManejaError.h"
 #include "shell/ModGlobal_Run.h"
 
@@ -188,6 +190,27 @@ TEST_F(ReciboStagingTest, CollectionReceiptPairsVouchersWithPaymentsFillsThePage
                               "Prm_DescuentosOtorgados = '0,00'",
                               "Prm_Concepto = 'Cobranza cliente'",
                               "TOTAL =  '0,00'"}));
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// Two users of one computer whose name is too long for the key's columns:
+// each stages under a key of their own, so neither clears the other's rows.
+TEST_F(ReciboStagingTest, TwoUsersOfALongComputerNameKeepEachTheirOwnRows)
+{
+    Abre(ReciboCobranza());
+    const QString equipo = QStringLiteral("deposito-central-planta-norte-estacion-de-recepcion-07");
+    ASSERT_GT(equipo.size(), 50);
+    QStringList claves;
+    for (const char *usuario : {"ana", "beto"}) {
+        ModGlobal::FijaIdentidadEstacion(equipo, QString::fromLatin1(usuario));
+        ModGlobal::gSeccionIni = ModGlobal::ClaveEstacion().toUpper();  // as the start-up sets it
+        claves << ModGlobal::gSeccionIni;
+        Stage(QStringLiteral("CB"), kCB, QString(), 1, 5);
+    }
+    ASSERT_NE(claves[0], claves[1]);
+    const QStringList deAna = Filas(kColumnas, claves[0]);
+    EXPECT_EQ(deAna.size(), 5);
+    EXPECT_EQ(Filas(kColumnas, claves[1]), deAna);
     EXPECT_TRUE(ops->boxes.empty());
 }
 

@@ -69,7 +69,7 @@ TEST_F(Configuracion, MissingKeysAndUserTakeTheDefaults)
     EXPECT_EQ(gTituloClientes, "");
     EXPECT_EQ(gCantidadDecimales, " ");
     EXPECT_FALSE(gConfidencialidad);
-    EXPECT_EQ(gUnidadNegocio, "   1");
+    EXPECT_EQ(gUnidadNegocio, "");  // no row: no unit's requests
     EXPECT_EQ(gUnidadM3, "");
     EXPECT_EQ(gPeriodo, 0);
     EXPECT_FALSE(gRazonSocialPorUneg);

@@ -232,6 +232,28 @@ TEST_F(InicioTest, EmptyLineAsksTheConnectionInTheLogInDialog)
     EXPECT_TRUE(texto.startsWith(QStringLiteral("PANOL / EMBEBIDO,PANOL,PANOL,"))) << texto.toStdString();
 }
 
+// However the name is typed, the run goes under the user row's own name
+// and its business unit.
+TEST_F(InicioTest, ANameTypedWithBlanksOrInLowerCaseRunsUnderTheStoredUserAndItsUnit)
+{
+    db->Open()->Execute(QStringLiteral("UPDATE TA_USUARIOS SET UNegocio = '   2' WHERE NOMBRE = 'OPERADOR'"));
+    for (const char *tecleado : {" OPERADOR", "OPERADOR  ", "operador"}) {
+        SCOPED_TRACE(tecleado);
+        testsupport::ResetGlobals();
+        ops->clear();
+        ModGlobal::setLineaComando(QString());
+        ops->answerModal(Conectar(QString::fromLatin1(tecleado), QStringLiteral("operador")));
+        ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
+
+        EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+        EXPECT_EQ(ModGlobal::gUnidadNegocio, QStringLiteral("   2"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT NombreUsuario FROM Control_Acceso WHERE id = ") +
+                        QString::number(ModGlobal::gIdAcceso))
+                      .toString(),
+                  QStringLiteral("OPERADOR"));
+    }
+}
+
 TEST_F(InicioTest, ThreeRejectedLogInsRecordEachAndEndTheProgram)
 {
     ops->answerMsg(ui::vbOK);  // the first check failed

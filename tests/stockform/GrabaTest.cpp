@@ -3,6 +3,8 @@
 #include "GrabacionFixture.h"
 
 #include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "stockform/LoteGrabacion.h"
 #include "stock/Stock.h"
 #include "vb/ui.h"
@@ -148,6 +150,25 @@ TEST_F(GrabaTest, RowsKeepTheirOwnControllerAndTheHeaderFillsTheRest)
                           "IdComprobante = '0001%1X' ORDER BY ID").arg(L(c.numero))),
                   c.esperado);
     }
+}
+
+// A computer whose name is longer than the record columns: the voucher
+// saves, and its audit row names the computer as the records fit it.
+TEST_F(GrabaTest, AVoucherSavesOnAComputerWithALongName)
+{
+    ModGlobal::FijaIdentidadEstacion(QString(70, QLatin1Char('p')), L("operador"));
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+
+    f->ActualizarDatos();
+
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'")),
+              QStringList{L("TORN|-3")});
+    const QString pc = Uno(L("SELECT PC FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000002X'"));
+    EXPECT_EQ(pc, ModGlobal::NombreEstacion());
+    EXPECT_LE(pc.size(), 50);
 }
 
 TEST_F(GrabaTest, NumberTakenMeanwhileIsReportedForRenumberingWithoutABox)

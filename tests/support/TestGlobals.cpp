@@ -6,6 +6,7 @@
 #include "db/DB_Dll_Text.h"
 #include "db/LBM_Common.h"
 #include "db/Lib_ClsCons3.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Files.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Look.h"
@@ -37,6 +38,7 @@ void ResetGlobals()
     ModGlobal::ResetLook();
     ModGlobal::ResetInicio();
     ModGlobal::ResetRemoto();
+    ModGlobal::ResetEstacion();
 }
 
 void PanolTest::SetUp()
