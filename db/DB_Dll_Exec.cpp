@@ -1,6 +1,7 @@
 // Running statement texts and opening recordsets, with the repair of a lost
 // link to the server.
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Fallos.h"
 #include "db/DB_Dll_Text.h"
 #include "db/ErrorLog.h"
 #include "vb/App.h"
@@ -47,6 +48,7 @@ void LogTruncation(DB_Dll &db, const ado::Errors &errors, const QString &rutina)
     if (errors.Count() == 0)
         return;
     const ado::Error &first = errors.Item(0);
+    dbfallos::Registra(first);
     vb::Error e(first.Number, first.Description, first.Source, first.NativeError, first.SQLState);
     vb::ResumeNext({[&] {
         const QString path = db.gLogErr.isEmpty()
@@ -56,7 +58,38 @@ void LogTruncation(DB_Dll &db, const ado::Errors &errors, const QString &rutina)
     }});
 }
 
+struct Fallos {
+    long cantidad = 0;
+    ado::Error ultimo;
+};
+
+Fallos &RegistroDeFallos()
+{
+    static Fallos f;
+    return f;
+}
+
 } // namespace
+
+namespace dbfallos {
+
+long Registrados()
+{
+    return RegistroDeFallos().cantidad;
+}
+
+ado::Error Ultimo()
+{
+    return RegistroDeFallos().ultimo;
+}
+
+void Registra(const ado::Error &e)
+{
+    ++RegistroDeFallos().cantidad;
+    RegistroDeFallos().ultimo = e;
+}
+
+} // namespace dbfallos
 
 bool DB_Dll::MainLinkLost()
 {

@@ -7,6 +7,7 @@
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,6 +45,31 @@ double SerialFecha(const QDateTime &d)
 }  // namespace
 
 void SetVisor(Visor v) { visor() = std::move(v); }
+
+namespace {
+
+// A cell's name as the spreadsheet shows it ("B5"), from 0-based indexes.
+QString NombreCelda(lxw_row_t fila, lxw_col_t col)
+{
+    QString letras;
+    for (unsigned n = unsigned(col) + 1; n > 0; n = (n - 1) / 26)
+        letras.prepend(QChar(u'A' + int((n - 1) % 26)));
+    return letras + QString::number(qulonglong(fila) + 1);
+}
+
+QString MotivoCelda(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("el texto pasa de 32.767 caracteres");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("la celda queda fuera de la hoja");
+    default:
+        return QStringLiteral("error %1 de la planilla").arg(int(e));
+    }
+}
+
+} // namespace
 
 QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcados, int ColumnaFecha1,
                          int ColumnaFecha2, int ColumnaFecha3)
@@ -90,9 +116,20 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
     }
 
     // Header row (row 1 of the sheet; 0-based here): columns 1..n+1.
+    // Cells the library refuses stay empty: counted, and told at the end.
+    int fallidas = 0;
+    QString primeraFallida;
+    const auto anota = [&](lxw_error e, lxw_row_t f, lxw_col_t c) {
+        if (e == LXW_NO_ERROR)
+            return;
+        if (fallidas++ == 0)
+            primeraFallida = NombreCelda(f, c) + QStringLiteral(": ") + MotivoCelda(e);
+    };
+
     if (hoja)
         for (int c = 1; c <= n + 1; ++c)
-            worksheet_write_string(hoja, 0, lxw_col_t(c - 1), Titulos[c].toUtf8().constData(), fmtTitulo);
+            anota(worksheet_write_string(hoja, 0, lxw_col_t(c - 1), Titulos[c].toUtf8().constData(), fmtTitulo), 0,
+                  lxw_col_t(c - 1));
 
     // Column widths and date formats are written together at the end: the
     // library keeps one setting per column.
@@ -117,19 +154,19 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
             const lxw_col_t col = lxw_col_t(h->Position() - 1);
             const QByteArray u8 = t.toUtf8();
             if (k == 1) {
-                worksheet_write_string(hoja, fila, col, u8.constData(), nullptr);
+                anota(worksheet_write_string(hoja, fila, col, u8.constData(), nullptr), fila, col);
                 continue;
             }
             // A text that is no number (a word, a date) counts as no amount.
             vb::Currency importe;
             vb::ResumeNext({[&] { importe = F.TextoAMoneda(t); }});
             if (importe.raw() > 0) {
-                worksheet_write_number(hoja, fila, col, importe.toDouble(), fmtImporte);
+                anota(worksheet_write_number(hoja, fila, col, importe.toDouble(), fmtImporte), fila, col);
             } else if (t.indexOf(QLatin1Char('/')) >= 2 && vb::IsDate(t)) {
-                worksheet_write_number(hoja, fila, col, SerialFecha(vb::CDate(t)), fmtFecha);
+                anota(worksheet_write_number(hoja, fila, col, SerialFecha(vb::CDate(t)), fmtFecha), fila, col);
                 columnasFecha[h->Position()] = true;
             } else {
-                worksheet_write_string(hoja, fila, col, u8.constData(), nullptr);
+                anota(worksheet_write_string(hoja, fila, col, u8.constData(), nullptr), fila, col);
             }
         }
         ++fila;
@@ -149,6 +186,12 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
     }
     const bool escrito = libro && workbook_close(libro) == LXW_NO_ERROR;
     if (!escrito) return QString();
+    if (fallidas > 0)
+        ui::MsgBox(QStringLiteral("La planilla se exportó incompleta: %1 celda(s) no se pudieron escribir y quedaron "
+                                  "vacías.\r\nLa primera, %2.")
+                       .arg(fallidas)
+                       .arg(primeraFallida),
+                   ui::vbExclamation, QStringLiteral("Aviso al Operador"));
     visor()(archivo, VistaPrevia);
     return archivo;
 }

@@ -3,6 +3,7 @@
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Fallos.h"
 #include "db/DB_Dll_Text.h"
 #include "db/ErrorLog.h"
 #include "printing/ModGlobal_ImporteEnLetras.h"
@@ -141,13 +142,17 @@ struct Corrida {
 
     bool Ejecuta(const QString &sql)
     {
-        auto &cnn = gBaseDatos().gCnn();
+        DB_Dll &db = gBaseDatos();
+        auto &cnn = db.gCnn();
         cnn.Errors().Clear();
+        const long registrados = dbfallos::Registrados();
         QString s = sql;
-        gBaseDatos().EjecutaConsultaSQL(s);
-        if (cnn.Errors().Count() == 0)
+        db.EjecutaConsultaSQL(s);
+        // A statement the runner logged and cleared failed all the same.
+        const bool registrado = dbfallos::Registrados() != registrados;
+        if (cnn.Errors().Count() == 0 && !registrado)
             return true;
-        const ado::Error &e = cnn.Errors().Item(0);
+        const ado::Error e = cnn.Errors().Count() > 0 ? cnn.Errors().Item(0) : dbfallos::Ultimo();
         Registra(QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.NativeError) + QStringLiteral(") ")
                  + e.Description.trimmed() + QStringLiteral(" - ") + sql);
         cnn.Errors().Clear();
@@ -330,7 +335,11 @@ void Corrida::PendientesOrigen()
             QStringLiteral("Columna3"), Q(Texto(rs, "IdUnidad")))(QStringLiteral("Columna4"), Q(QStringLiteral("0")))(
             QStringLiteral("Columna5"), Q(Moneda(Texto(rs, "Importe"))))(QStringLiteral("Columna6"), Q(Moneda(Texto(rs, "Total"))))(
             QStringLiteral("Columna7"), Q(Moneda(Texto(rs, "Importe_S_IVA"))))(
-            QStringLiteral("Columna8"), Q(F().LimpiaTexto(F().QuitaCaracteres(Texto(rs, "Nro_Lote"), sinBarras)).trimmed()))(
+            // Cut as the voucher's own article rows cut theirs: a long lot list
+            // would not fit the column and the line would be lost.
+            QStringLiteral("Columna8"),
+            Q(F().AlineaIzquierda(F().LimpiaTexto(F().QuitaCaracteres(Texto(rs, "Nro_Lote"), sinBarras)).trimmed(), 50)
+                  .trimmed()))(
             QStringLiteral("Columna9"), Q(F().LimpiaTexto(F().QuitaCaracteres(Texto(rs, "Nro_Serie"), sinBarras))))(
             QStringLiteral("Columna10"), Q(Texto(rs, "PorcDto")))(QStringLiteral("Columna11"), Q(Texto(rs, "Impuestos")))(
             QStringLiteral("Columna12"), Q(vb::CStr(F().TextoAMoneda(Texto(rs, "ControladoPor")).toDouble())))(

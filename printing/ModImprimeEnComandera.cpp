@@ -67,13 +67,13 @@ struct Articulo {
     double cantidad = 0;
 };
 
-// A column difference of the items query: Null on either side gives 0.
+// A column difference of the items query. Both quantity columns admit Null,
+// which means none (nothing prepared or served yet), as everywhere else.
 double Diferencia(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() || b.isNull())
-        return 0;
+    const auto numero = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
     const auto &f = BriscaNet2::Funciones();
-    return f.TextoAMoneda(f.ValorCampo(QVariant(a.toDouble() - b.toDouble()))).toDouble();
+    return f.TextoAMoneda(f.ValorCampo(QVariant(numero(a) - numero(b)))).toDouble();
 }
 
 void MensajePuerto(const QString &puerto)

@@ -245,9 +245,16 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
     format_set_top(total, LXW_BORDER_THIN);
 
     lxw_row_t f = 0;
+    // A cell the library refuses would leave the sheet short of it: the file
+    // is not written, as when it cannot be created.
+    int fallidas = 0;
+    const auto anota = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR)
+            ++fallidas;
+    };
     const auto texto = [&](lxw_row_t fila, int col, const QString &s, lxw_format *fmt) {
         if (!s.isEmpty())
-            worksheet_write_string(hoja, fila, lxw_col_t(col), s.toUtf8().constData(), fmt);
+            anota(worksheet_write_string(hoja, fila, lxw_col_t(col), s.toUtf8().constData(), fmt));
     };
     texto(f++, 0, t.empresa, titulo);
     for (const QString &l : LineasDeCabecera(t))
@@ -270,7 +277,7 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
             for (int i = 0; i < textos[l].size(); ++i) {
                 const QVariant &n = cifras[l][i];
                 if (n.isValid())
-                    worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), deImporte[i] ? importe : nullptr);
+                    anota(worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), deImporte[i] ? importe : nullptr));
                 else
                     texto(f, i, textos[l][i], nullptr);
             }
@@ -281,7 +288,7 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
         for (int i = 0; i < t.totales[r].size(); ++i) {
             const QVariant &n = t.cifrasTotales[r][i];
             if (n.isValid())
-                worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), t.importe[i] ? importeTotal : total);
+                anota(worksheet_write_number(hoja, f, lxw_col_t(i), n.toDouble(), t.importe[i] ? importeTotal : total));
             else
                 texto(f, i, t.totales[r][i], total);
         }
@@ -304,7 +311,7 @@ void EscribeHoja(const DocumentoReporte &doc, const QString &ruta)
     }
     for (int i = 0; i < t.titulos.size(); ++i)
         worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), i == 0 && doc.plantilla->numeraLineas ? 6 : 16, nullptr);
-    if (workbook_close(libro) != LXW_NO_ERROR) {
+    if (workbook_close(libro) != LXW_NO_ERROR || fallidas > 0) {
         QFile::remove(temporal);
         NoSeEscribe(ruta);
     }

@@ -2,6 +2,7 @@
 // the lost-link repair, the "TRANS" rule, truncation and closing.
 #include "DbTestFixture.h"
 #include "db/ArchivoCambiado.h"
+#include "db/DB_Dll_Fallos.h"
 #include "shell/ModGlobal_Run.h"
 
 #include <QFile>
@@ -174,9 +175,18 @@ TEST_F(ExecTest, TruncationOfAPlainStatementIsClearedButLogged)
     DB_Dll &db = OpenMain();
     DB_Dll::setClock([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); });
     QString sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('abcdef', 1)");
+    const long registrados = dbfallos::Registrados();
     db.EjecutaConsultaSQL(sql);
     EXPECT_EQ(db.gCnn().Errors().Count(), 0);
     EXPECT_TRUE(ops->boxes.empty());
+    // A caller that checks still learns that the statement failed.
+    EXPECT_EQ(dbfallos::Registrados(), registrados + 1);
+    EXPECT_EQ(dbfallos::Ultimo().NativeError, 8152);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 0);
+    // A statement that runs adds nothing.
+    sql = QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('ab', 1)");
+    db.EjecutaConsultaSQL(sql);
+    EXPECT_EQ(dbfallos::Registrados(), registrados + 1);
     QFile log(home() + QStringLiteral("/VDERR.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray line = log.readAll();

@@ -234,6 +234,35 @@ TEST_F(ExportarExcelTest, OnlyCheckedRowsTakeConsecutiveRowsAndEmptyListGivesHea
     EXPECT_EQ(vacia.formatoColumna.value(1), QStringLiteral("dd/mm/yyyy"));
 }
 
+// A cell the library refuses is told, never passed off as exported.
+TEST_F(ExportarExcelTest, ACellThatCannotBeWrittenIsToldAndTheRestIsExported)
+{
+    lista.AddColumn(QStringLiteral("Código"), 1200);
+    lista.AddColumn(QStringLiteral("Nota"), 2000);
+    lista.Add(-1, QString(), QStringLiteral("A1"))->SetSubItems(1, QStringLiteral("corta"));
+    lista.Add(-1, QString(), QStringLiteral("A2"))->SetSubItems(1, QString(40000, QLatin1Char('x')));
+    ops->answerMsg(ui::vbOK);
+
+    const QString archivo = ModExportarExcel::ExportarListView(lista, false, false, -1, -1, -1);
+
+    ASSERT_EQ(ops->prompts().size(), 1);
+    EXPECT_EQ(ops->prompts().first(), QStringLiteral("La planilla se exportó incompleta: 1 celda(s) no se pudieron "
+                                                     "escribir y quedaron vacías.\r\nLa primera, B4: el texto pasa de "
+                                                     "32.767 caracteres."));
+    EXPECT_EQ(ops->boxes[0].style, ui::vbExclamation);
+    ASSERT_EQ(abiertos, QStringList{archivo});
+    Hoja h(archivo);
+    EXPECT_EQ(h.celdas.value(QStringLiteral("B3")).valor, QStringLiteral("corta"));
+    EXPECT_EQ(h.celdas.value(QStringLiteral("A4")).valor, QStringLiteral("A2"));
+    EXPECT_FALSE(h.celdas.contains(QStringLiteral("B4")));
+
+    // A list that fits shows no box.
+    ops->clear();
+    lista.Item(2)->SetSubItems(1, QStringLiteral("larga no"));
+    ModExportarExcel::ExportarListView(lista, false, false, -1, -1, -1);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 }  // namespace
 
 #include "ArticulosFixture.h"

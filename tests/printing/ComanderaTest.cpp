@@ -166,6 +166,35 @@ TEST_F(ComanderaTest, PricedAndBarTickets)
     EXPECT_FALSE(barra.contains("FLAN"));
 }
 
+// An order nobody has started: its prepared and served quantities are Null,
+// and each ticket prints its whole lines.
+TEST_F(ComanderaTest, NullPreparedOrServedQuantitiesCountAsNone)
+{
+    Ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
+    Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdArticulo, Descripcion, Cantidad, "
+                           "Cantidadpreparada, CANTIDADAFACTURAR, Importe) VALUES "
+                           "('PE', '000100000012X', 'MIL', 'MILANESA', 2, NULL, NULL, 700), "
+                           "('PE', '000100000012X', 'CER', 'CERVEZA', 3, NULL, NULL, 100), "
+                           "('PE', '000100000012X', 'FLA', 'FLAN', NULL, NULL, NULL, 0)"));
+    struct Caso {
+        bool cocina, barra;
+        QByteArray lineas, pie;
+    };
+    const Caso casos[] = {
+        {true, false, L("2,00  MILANESA"), L("** COCINA **")},
+        {false, true, L("3,00  CERVEZA"), L("** BARRA **")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pie.toStdString());
+        ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"), QStringLiteral("000100000012X"),
+                                                  QStringLiteral("Comandera :COCINA"), c.cocina, c.barra);
+        const QByteArray esperado = Cabeza() + c.lineas + L("") + L("") + Modo(32, 2) + L("") + L("") + c.pie + L("") +
+                                    L("") + L("") + L("") + L("") + QByteArray("\x1D\x56\x00", 3);
+        EXPECT_EQ(Recibido().toHex(' ').toStdString(), esperado.toHex(' ').toStdString());
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(ComanderaTest, LongDescriptionsSplitInPiecesOf27)
 {
     const QString texto = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP");

@@ -534,6 +534,32 @@ TEST_F(MotorReportesTest, HtmlRtfAndSpreadsheetFilesHoldTheHeaderTheLinesInOrder
     EXPECT_TRUE(Texto(escribe("7", QStringLiteral("solicitud.rpt"))).contains(QStringLiteral("SOLICITUD DE PAÑOL")));
 }
 
+// A cell the spreadsheet library refuses (a text past its 32,767
+// characters) is no file written short of it: the write fails as a file that
+// cannot be written does, and leaves nothing behind.
+TEST_F(MotorReportesTest, ASpreadsheetCellThatCannotBeWrittenFailsTheFile)
+{
+    Abre();
+    auto &r = BriscaNet2::Reportes();
+    const QString ruta = home() + QStringLiteral("/salida/LARGO.XLS");
+    r.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+    r.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("25"));
+    r.DestinoLet(r.DestinoArchivo());
+    try {
+        r.ImprimeReporte(QStringLiteral("SOLICITUDPNL"), {QString()},
+                         QStringLiteral("{SOLICITUDPNL.NroSolicitud}='000100000001X'"), ModGlobal::gCadenaDSN,
+                         {std::nullopt, std::nullopt, std::nullopt,
+                          QStringLiteral("Encabezado = '") + QString(40000, QLatin1Char('x')) + QStringLiteral("'"),
+                          std::nullopt});
+        ADD_FAILURE() << "a sheet short of a cell was written";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.Number, 75);
+        EXPECT_TRUE(e.Description.contains(ruta)) << e.Description.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_FALSE(QFile::exists(ruta + QStringLiteral(".part")));
+}
+
 // Texts too wide for the page: the columns shrink towards their widest
 // words and the descriptions go on over lines, each word whole; a word wider
 // than all the room a column can get is cut inside it. Nothing is lost, and

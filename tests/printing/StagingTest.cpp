@@ -4,6 +4,7 @@
 #include "ImpresionFixture.h"
 
 #include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "printing/ModGlobal_Impresion.h"
 #include "printing/ModGlobal_Staging.h"
@@ -346,6 +347,55 @@ TEST_F(StagingTest, PendingOrderLinesOfARetailDeliveryNote)
     EXPECT_EQ(Tipos().filter(QStringLiteral("IN")).size(), 2);
 }
 
+// A pending line whose lots make a text longer than the column is staged
+// with the text cut as the article rows cut theirs; a row the database
+// still refuses on truncation is told, never lost silently.
+class PendienteConLotesTest : public StagingTest {
+protected:
+    // A delivery note of a retail order whose pending line carries 20 lots;
+    // `extra` adds to the database.
+    void Etapa(const QString &extra = QString())
+    {
+        lotes = QStringLiteral("|");
+        for (int i = 1; i <= 20; ++i)
+            lotes += QStringLiteral("LOTE-2026-%1-ABCD|").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_GT(lotes.size(), 255);
+        Base(QStringLiteral("UPDATE V_MV_CPTE SET TcOrigen = 'NP', ComprobanteOrigen = '000100000007X';"
+                            "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IdArticulo, Descripcion, IdUnidad, Cantidad, "
+                            "Cantidadpreparada, Importe, Total, Importe_S_IVA, Nro_Lote) VALUES "
+                            "('NP', '000100000007X', 'A1', 'Uno', 'UN', 20, 0, 10, 200, 10, '%1');")
+                 .arg(lotes)
+             + extra);
+        Cfg(QStringLiteral("RETAIL"), QStringLiteral("si"));
+        Stage();
+    }
+    QStringList Pendientes() { return Filas(QStringLiteral("Columna1, Columna8, CANTIDAD_ORIGEN"), QStringLiteral("AND Tipo = 'IN'")); }
+    QString lotes;
+};
+
+TEST_F(PendienteConLotesTest, ALineOfTwentyLotsIsStagedWithItsLotTextCut)
+{
+    Etapa();
+    EXPECT_EQ(Pendientes(), QStringList{QStringLiteral("A1|") + QString(lotes).remove(QLatin1Char('|')).left(50) +
+                                        QStringLiteral("|20")});
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(PendienteConLotesTest, ALineTheDatabaseRefusesOnTruncationIsTold)
+{
+    // A column narrower than the cut: the engine refuses the row on
+    // truncation, which the statement runner logs and clears.
+    ops->answerMsg(ui::vbOK);
+    Etapa(QStringLiteral("CREATE TRIGGER Estrecha BEFORE INSERT ON Aux_MV_Cpte WHEN length(NEW.Columna8) > 40 "
+                         "BEGIN SELECT RAISE(ABORT, '8152|String or binary data would be truncated.'); END;"));
+    EXPECT_TRUE(Pendientes().isEmpty());
+    ASSERT_EQ(ops->prompts().size(), 1);
+    EXPECT_TRUE(ops->prompts().first().startsWith(
+        QLatin1String("No se pudo preparar todo el comprobante para imprimir (1 errores)")))
+        << ops->prompts().first().toStdString();
+    EXPECT_TRUE(ops->prompts().first().contains(QLatin1String("(8152)"))) << ops->prompts().first().toStdString();
+}
+
 TEST_F(StagingTest, RefusedStatementIsLoggedAndToldOnceAndTheRestIsStaged)
 {
     Base(QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IDCOMPROBANTE, Tipo_Obs, Observacion, Importe, Importe_S_IVA) VALUES "
@@ -504,6 +554,45 @@ TEST_F(StagingQrTest, ElectronicInvoiceGetsADecodableCodeThePicturesAndPrintsIt)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(LeeQr(prefijo + QStringLiteral(".png")), leido);
     Paginas(pdf, QStringLiteral("CpteImpreso"));
+}
+
+// Two users of one computer whose name is too long for the key's columns
+// stage the same invoice: each keeps their rows, and each one's lines find
+// their own picture row, as the voucher's report joins them.
+TEST_F(StagingQrTest, TwoUsersOfALongComputerNameKeepTheirRowsAndTheirPictures)
+{
+    Abre();
+    SetFabricaComponenteQr([] { return std::make_unique<ComponenteGrabador>(); });
+    ComponenteGrabador::falla = false;
+    const QString equipo = QStringLiteral("deposito-central-planta-norte-estacion-de-recepcion-07");
+    QStringList claves;
+    QString tc = QStringLiteral("FC");
+    for (const char *usuario : {"ana", "beto"}) {
+        ModGlobal::FijaIdentidadEstacion(equipo, QString::fromLatin1(usuario));
+        gSeccionIni = ClaveEstacion().toUpper();  // as the start-up sets it
+        claves << ClaveEstacion();
+        GeneraAuxiliarComprobantes(tc, QStringLiteral("0002"), QStringLiteral("00000031"), QStringLiteral("A"),
+                                   QStringLiteral("0"), 3);
+    }
+    EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('\n').toStdString();
+    ASSERT_NE(claves[0].toUpper(), claves[1].toUpper());
+    for (const QString &clave : claves) {
+        SCOPED_TRACE(clave.toStdString());
+        EXPECT_LE(clave.size(), 50);
+        const QStringList lineas = testsupport::FilasDe(
+            gBaseDatos().gCnn(),
+            QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN length(q.QR_AFIP) > 0 THEN 1 ELSE 0 END) FROM Aux_MV_Cpte a "
+                           "LEFT JOIN AUX_MV_CPTEQR q ON q.TC = a.TC AND q.IdComprobante = a.IDCOMPROBANTE AND "
+                           "q.Usuario = a.USUARIO WHERE a.USUARIO = '%1'")
+                .arg(clave));
+        ASSERT_EQ(lineas.size(), 1);
+        const QStringList cuentas = lineas[0].split(QLatin1Char('|'));
+        EXPECT_GT(cuentas[0].toInt(), 0);
+        EXPECT_EQ(cuentas[1], cuentas[0]);  // every line joins one picture row
+    }
+    EXPECT_EQ(FilaQr(QStringLiteral("000200000031A")),
+              (QStringList{claves[0].toUpper() + QStringLiteral("|FC|NO|1|<null>|<null>"),
+                           claves[1].toUpper() + QStringLiteral("|FC|NO|1|<null>|<null>")}));
 }
 
 TEST_F(StagingQrTest, NoCodeWithoutAuthorisationOrComponentAndLogoRules)
