@@ -374,18 +374,23 @@ void FrmEnviar::CmdAbrir_Click()
 void FrmEnviar::cmdExit_Click()
 {
     EnvioManual = false;
+    salida_ = QStringLiteral("el operador salió con \"Salir\" sin enviarlo");
     close();
 }
 
 void FrmEnviar::closeEvent(QCloseEvent *e)
 {
     EnvioManual = false;
+    if (salida_.isEmpty())
+        salida_ = QStringLiteral("el operador cerró la ventana sin enviarlo");
     QDialog::closeEvent(e);
 }
 
 void FrmEnviar::reject()
 {
     EnvioManual = false;
+    if (salida_.isEmpty())
+        salida_ = QStringLiteral("el operador salió con Esc sin enviarlo");
     QDialog::reject();
 }
 
@@ -731,6 +736,7 @@ void FrmEnviar::FinEnvioError(const QString &TextoError)
 
 void FrmEnviar::RegistrarEnvio(bool HayError, const QString &TextoError, const QString &CodigoActivador)
 {
+    registrado_ = true;
     ado::Recordset rs;
     auto asigna = [&rs](const char *columna, const QVariant &valor) {
         rs.Fields().Item(QString::fromLatin1(columna)).Value = valor;

@@ -149,6 +149,10 @@ private:
     // The error text of the last recipient that failed in the last send
     // (empty when every recipient went out or nothing was tried).
     QString ultimaFalla_;
+    // Whether this mail has its row in the log, and how the operator left
+    // the window without sending (the reason a row of its own tells).
+    bool registrado_ = false;
+    QString salida_;
     QString tipoServidor_, usuarioMail_, claveMail_, nombreRemitente_, servidorOtro_, puertoMail_;
     QString Comentario;
     QString PosicionComentario;

@@ -79,6 +79,23 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
     bool terminar = false;   // preview only: nothing more to do
 
     const QString sucursal = IdComprobante.mid(0, 4), numero = IdComprobante.mid(4, 8), letra = IdComprobante.mid(12, 1);
+    // The attachment is printed to a file: the next print of the program
+    // goes where it went before this mail, never into that file.
+    struct DevuelveDestino {
+        BriscaNet2::ClsReporte &r;
+        int destino;
+        QVariant archivo, tipo;
+        ~DevuelveDestino()
+        {
+            if (r.Destino() != destino)
+                r.DestinoLet(destino);
+            if (r.Propiedad(QStringLiteral("PrintFileName")) != archivo)
+                r.AsignaPropiedad(QStringLiteral("PrintFileName"), archivo);
+            if (r.Propiedad(QStringLiteral("PrintFileType")) != tipo)
+                r.AsignaPropiedad(QStringLiteral("PrintFileType"), tipo);
+        }
+    } devuelve{rep, rep.Destino(), rep.Propiedad(QStringLiteral("PrintFileName")),
+               rep.Propiedad(QStringLiteral("PrintFileType"))};
     auto corre = [&] {
         qint16 destino = qint16(rep.Destino());
         bool contable = false;
@@ -217,7 +234,17 @@ void FrmEnviar::VerificaeMail(QString &Cuenta, QString &TC, QString &IdComproban
                                ui::vbExclamation, QStringLiteral("Aviso al Operador"));
             } else {
                 w.MostrarAntes = true;
+                w.registrado_ = false;
+                w.salida_.clear();
                 ui::ShowModal(&w);
+                // A voucher's mail the operator left unsent is logged as
+                // such, with the way it was left.
+                if (!w.registrado_)
+                    w.RegistrarEnvio(true,
+                                     QStringLiteral("No enviado: ") +
+                                         (w.salida_.isEmpty() ? QStringLiteral("la ventana se cerró sin enviarlo")
+                                                              : w.salida_),
+                                     QString());
             }
         },
         [&] { QFile::remove(archivoHtml); },

@@ -429,6 +429,9 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
                                    const QString &, const std::array<std::optional<QString>, 5> &formulas,
                                    const std::array<QString, 3> &subReportes)
 {
+    // Whether the report reached paper: a file or a mail is not a print,
+    // and a preview is one only when the operator printed from it.
+    AsignaPropiedad(QStringLiteral("Impreso"), false);
     const DocumentoReporte doc = Prepara(reporte, camposOrden, seleccion, formulas, subReportes);
     const int destino = Destino();
     if (destino == DestinoArchivo()) {
@@ -479,6 +482,7 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
     }
     if (destino == DestinoImpresora()) {
         ImprimeEnCola(doc, EligeCola(doc));
+        AsignaPropiedad(QStringLiteral("Impreso"), true);
         return;
     }
     // The screen, and 0 (no destination chosen): a preview.
@@ -489,7 +493,8 @@ void MotorReportes::ImprimeReporte(const QString &reporte, const QStringList &ca
     vista.setWindowTitle(doc.plantilla->titulo);
     QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
                      [&doc](QPrinter *p) { vb::TrySilently([&] { PintaDocumento(doc, p); }); });
-    ui::ShowModal(&vista);
+    // The preview closes accepted after its print went out.
+    AsignaPropiedad(QStringLiteral("Impreso"), ui::ShowModal(&vista) == QDialog::Accepted);
 }
 
 QStringList MotorReportes::Colas() const

@@ -822,7 +822,9 @@ void FrmQuelvo::CargarSolicitudes(ListView *Lista, ListItem *Fila, QString &Filt
     else if (Filtro.compare(QLatin1String("2"), Qt::CaseInsensitive) == 0)
         estado = QStringLiteral("' and solicitudpnldet.estado = 2 ");
     else
-        estado = QStringLiteral("' and solicitudpnl.finalizada = 0 ");
+        // A line already issued (its request's other origin still open)
+        // is no longer waiting at the counter.
+        estado = QStringLiteral("' and solicitudpnl.finalizada = 0 and solicitudpnldet.fhhsconfirmacion is null ");
     Filtro = QStringLiteral(" unegocio = '") + dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + estado;
 
     QString condicionArticulo;
@@ -988,7 +990,8 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         QStringLiteral("  dbo.SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = dbo.V_MA_ARTICULOS.IDARTICULO "
                        "COLLATE Latin1_General_CI_AI ") +
         QStringLiteral(" Where (SolicitudPnlDet.Estado = 0) AND (dbo.SolicitudPnl.UNEGOCIO = '") +
-        dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + QStringLiteral("') And (dbo.SolicitudPnl.Finalizada = 0) ") + condicion +
+        dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + QStringLiteral("') And (dbo.SolicitudPnl.Finalizada = 0) And (dbo.SolicitudPnlDet.FhHsConfirmacion IS NULL) ") +
+        condicion +
         QStringLiteral(" GROUP BY dbo.SolicitudPnlDet.IdArticulo, dbo.SolicitudPnlDet.Descripcion, "
                        "dbo.SolicitudPnlDet.UniMed, dbo.V_MA_ARTICULOS.CODIGOBARRA, ") +
         QStringLiteral("  dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, dbo.V_TA_TipoArticulo.Descripcion, "

@@ -102,13 +102,27 @@ bool FrmQuelvo::ImprimirSolicitud(const QString &NroSolicitud)
 {
     if (vb::Trim(NroSolicitud).isEmpty())
         return false;
-    return vb::TrySilently([&] {
-        BriscaNet2::Reportes().ImprimeReporte(
+    // Its own destination, the screen (a preview to print from), whatever
+    // an earlier print or a mail's attachment left set; put back after.
+    auto &rep = BriscaNet2::Reportes();
+    struct Devuelve {
+        BriscaNet2::ClsReporte &r;
+        int destino;
+        ~Devuelve() { r.DestinoLet(destino); }
+    } devuelve{rep, rep.Destino()};
+    rep.DestinoLet(rep.DestinoPantalla());
+    // An engine that tells whether the report reached paper says so here;
+    // one that does not is taken at its word that it printed.
+    rep.AsignaPropiedad(QStringLiteral("Impreso"), QVariant());
+    const bool corrio = vb::TrySilently([&] {
+        rep.ImprimeReporte(
             QStringLiteral("SOLICITUDPNL"), QStringList{QString()},
             QStringLiteral("{SOLICITUDPNL.NroSolicitud}='") + DoblaComillas(NroSolicitud) + QStringLiteral("'"),
             ModGlobal::gCadenaDSN, {QString(), QString(), QString(), QString(), std::nullopt},
             {QString(), QString(), QString()});
     });
+    const QVariant impreso = rep.Propiedad(QStringLiteral("Impreso"));
+    return corrio && (!impreso.isValid() || impreso.toBool());
 }
 
 void FrmQuelvo::CmdFicha_Click()

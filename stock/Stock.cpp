@@ -52,6 +52,8 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
     return resultado;
 }
 
+// A line issued while its request waits for another origin has left the
+// shelf already: it reserves nothing.
 int32_t ControStockPnlReseva(const QString &IdArticulo)
 {
     if (vb::Trim(IdArticulo).isEmpty())
@@ -59,7 +61,7 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
     const QString sql =
         QStringLiteral("SELECT sum(Cantidad) AS Cant FROM SolicitudPnlDet with(nolock) inner join SolicitudPnl on "
                        "SolicitudPnldet.nrosolicitud = SolicitudPnl.nrosolicitud WHERE IdArticulo = '") +
-        BriscaNet2::Funciones().FormatoSQL(IdArticulo, 25) + QStringLiteral("' and estado = 0 and finalizada = 0 ");
+        BriscaNet2::Funciones().FormatoSQL(IdArticulo, 25) + QStringLiteral("' and estado = 0 and finalizada = 0 and FhHsConfirmacion is null ");
 
     int32_t resultado = 0;
     ado::Recordset rs;

@@ -576,4 +576,15 @@ protected:
     // mode and cleared by every reset; the save closes this request only,
     // also when it renumbers the voucher.
     QString SolicitudEnConfirmacion;
+    // The stored voucher the confirmation found under its request's number
+    // (the operator did not call it up) and its lines as they were loaded
+    // ("code|quantity"): a save that would drop one of them is refused.
+    QString ComprobanteNoLlamado;
+    QStringList LineasGuardadas;
+    // The origin whose request lines the window loaded ("type|number"):
+    // the save stamps those lines only. Empty when no lines were loaded.
+    QString OrigenCargado;
+    // The origin word the save's audit row names: the voucher's own origin.
+    QString PalabraOrigenPropia() const;
+    bool ConservaLineasGuardadas() const;
 };

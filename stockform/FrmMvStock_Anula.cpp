@@ -1,5 +1,6 @@
 // Annulling a saved stock voucher: its stock rows are flagged, the
 // consumption rows made from it too, what it closed in its origin documents
+// (purchase orders, an inventory count, a storeroom request's lines)
 // is reopened, an audit row is written, its number reservation is released
 // and its accounting entry deleted. Every step runs in one transaction on
 // the main connection: a step that fails undoes the steps before it, and
@@ -160,6 +161,20 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                             Lit(fn.ValorCampo(conteo.Fields().Item(QStringLiteral("IDINVENTARIO")))) +
                             QStringLiteral("'"));
                 db.CierraRecordset(conteo);
+            },
+            // A request's egress voucher reopens the lines it confirmed:
+            // the goods are back on the shelf, so the request is pending
+            // again.
+            [&] {
+                if (fallo || sinFilas || !vb::IgualSinBlancos(g.TC, "SPNL"))
+                    return;
+                const QString solicitud = QStringLiteral("NroSolicitud = '") + Lit(vb::Trim(g.IdComprobante)) +
+                                          QStringLiteral("'");
+                if (ejecuta(QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + solicitud +
+                            QStringLiteral(" AND FhHsConfirmacion IS NOT NULL AND Estado <> 2")))
+                    ejecuta(QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud +
+                            QStringLiteral(" AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
+                            QStringLiteral(" AND FhHsConfirmacion IS NULL AND Estado <> 2)"));
             },
             [&] {
                 if (fallo)

@@ -37,6 +37,9 @@ QString Lit(const QString &texto)
     return dbtext::DoblaComillas(texto);
 }
 
+// A request line still to be issued: not annulled, not confirmed yet.
+const QString kLineasPendientes = QStringLiteral(" and estado <> 2 and FhHsConfirmacion is null");
+
 // True when the statement returns a row (its recordset is closed again).
 bool HayFila(const QString &sql)
 {
@@ -68,6 +71,7 @@ void FrmMvStock::CmdCargarOrigen_Click()
 
     try {
         QString fuente;
+        QString origenCargado;
         bool expandeProduccion = false;
         bool pidioAlCentral = false;
         // The number of the request as the opening window wrote it.
@@ -79,7 +83,8 @@ void FrmMvStock::CmdCargarOrigen_Click()
                 if (!lModoSolicitud)
                     return;
                 fuente = QStringLiteral("select * from SolicitudPnlDet where nrosolicitud = '") + Lit(nroSolicitud) +
-                         QStringLiteral("'  order by secuencia");
+                         QStringLiteral("'") + kLineasPendientes + QStringLiteral("  order by secuencia");
+                origenCargado = QStringLiteral("|");
                 break;
             }
             CpteOrigenSolicitud = vb::Trim(texto("SUCURSAL_O")) + vb::Trim(texto("NUMERO_O")) +
@@ -89,7 +94,8 @@ void FrmMvStock::CmdCargarOrigen_Click()
             if (lModoSolicitud) {
                 fuente = QStringLiteral("select * from SolicitudPnlDet where nrosolicitud = '") + Lit(nroSolicitud) +
                          QStringLiteral("' and tcorigen = '") + tc + QStringLiteral("' and cpteorigen = '") + id +
-                         QStringLiteral("' order by secuencia");
+                         QStringLiteral("'") + kLineasPendientes + QStringLiteral(" order by secuencia");
+                origenCargado = TcOrigenSolicitud + QLatin1Char('|') + CpteOrigenSolicitud;
                 break;
             }
             const QString tipo = TcOrigenSolicitud.toUpper();
@@ -163,12 +169,24 @@ void FrmMvStock::CmdCargarOrigen_Click()
             break;
         }
 
-        // A source was chosen: the lines entered before are discarded.
-        paso([&] { InicializaGrids(); });
-        paso([&] {
-            if (MSFlexGrid2->Rows() > 3)
-                MSFlexGrid2->SetRows(2);
-        });
+        // A source was chosen: the lines entered before are discarded, but
+        // for the lines of a voucher already stored under the request's
+        // number, which stay and are followed by the request's.
+        const bool conservaGuardadas = lModoSolicitud && lEsModificacion && !ComprobanteNoLlamado.isEmpty();
+        if (conservaGuardadas) {
+            paso([&] {
+                if (!vb::Trim(MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, colArticulo)).isEmpty())
+                    MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1);
+            });
+        } else {
+            paso([&] { InicializaGrids(); });
+            paso([&] {
+                if (MSFlexGrid2->Rows() > 3)
+                    MSFlexGrid2->SetRows(2);
+            });
+        }
+        if (lModoSolicitud)
+            OrigenCargado = origenCargado;
         paso([&] { fn.RelojEspera(1); });
         ado::Recordset lineas;
         paso([&] { gBaseDatos().AbrirRecordset(fuente, lineas); });

@@ -16,6 +16,7 @@
 #include "mail/FrmEnviar.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Records.h"
+#include "shell/ModGlobal_Run.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
@@ -173,6 +174,21 @@ void FrmMvStock::ActualizarDatos()
                     lHayError = true;
                     termina = true;
                 }
+            },
+            // A voucher the confirmation found stored under its request's
+            // number is saved again only with every line it held.
+            [&] {
+                if (termina || !lEsModificacion || ComprobanteNoLlamado.isEmpty() ||
+                    g.IdComprobante != ComprobanteNoLlamado || ConservaLineasGuardadas())
+                    return;
+                ui::MsgBox(QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
+                               vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +
+                               QStringLiteral("-") + vb::Mid(g.IdComprobante, 13, 1) +
+                               QStringLiteral(" ya estaba grabado y esta carga no conserva todas sus líneas: no se "
+                                              "reemplaza. Llámelo por su número para modificarlo."),
+                           ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                lHayError = true;
+                termina = true;
             },
             // A changed return of a consumption part is saved as a new voucher.
             [&] {
@@ -345,22 +361,43 @@ void FrmMvStock::ActualizarDatos()
                                   QStringLiteral("'") +
                                   (conAduana ? QStringLiteral(" AND ISNULL(CONTROLADOPOR, '') = ''") : QString());
             },
-            // Only the request the window was opened for is closed, by its
+            // Only the request the window was opened for is confirmed, by its
             // own number, also when the voucher took another number; a
-            // voucher begun with "Nuevo" closes none.
+            // voucher begun with "Nuevo" confirms none. Its lines still
+            // pending are stamped (of the origin whose lines were loaded,
+            // when they were), and the request closes when none is left.
             [&] {
                 if (termina || !(pNroSolicitud > 0 && pLlamadaInterna) || SolicitudEnConfirmacion.isEmpty())
                     return;
-                const QString &solicitud = SolicitudEnConfirmacion;
-                sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE NroSolicitud = '") +
-                                  Lit(solicitud) + QStringLiteral("'");
+                const QString solicitud = QStringLiteral("NroSolicitud = '") + Lit(SolicitudEnConfirmacion) +
+                                          QStringLiteral("'");
+                const QString pendiente = QStringLiteral(" AND FhHsConfirmacion IS NULL AND Estado <> 2");
+                QString delOrigen;
+                const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
+                if (barra > 0)
+                    delOrigen = QStringLiteral(" AND TcOrigen = '") +
+                                Lit(fn.AlineaIzquierda(vb::Trim(OrigenCargado.left(barra)), 4)) +
+                                QStringLiteral("' AND CpteOrigen = '") + Lit(vb::Trim(OrigenCargado.mid(barra + 1))) +
+                                QStringLiteral("'");
                 sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +
-                                  vb::CStr(ModGlobal::FechaServidor()) +
-                                  QStringLiteral("' WHERE NroSolicitud = '") + Lit(solicitud) + QStringLiteral("'");
+                                  vb::CStr(ModGlobal::FechaServidor()) + QStringLiteral("' WHERE ") + solicitud +
+                                  pendiente + delOrigen;
+                sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
+                                  QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
+                                  pendiente + QStringLiteral(")");
             },
             [&] {
                 if (termina)
                     return;
+                // The audit row names this voucher's own origin, not the
+                // one of the request the window was opened for.
+                const QString palabra = ModGlobal::gParametroAdicional;
+                struct Devuelve {
+                    const QString &p;
+                    ~Devuelve() { ModGlobal::gParametroAdicional = p; }
+                } devuelve{palabra};
+                if (lModoSolicitud)
+                    ModGlobal::gParametroAdicional = PalabraOrigenPropia();
                 Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
                                            &g.Auditoria, QString(), QString(), QString());
                 sentencias << g.Auditoria;
@@ -461,6 +498,36 @@ void FrmMvStock::ActualizarDatos()
     } else {
         grabado = true;
     }
+}
+
+QString FrmMvStock::PalabraOrigenPropia() const
+{
+    if (vb::Trim(TcOrigenSolicitud).isEmpty())
+        return QString();
+    return BriscaNet2::Funciones().AlineaIzquierda(vb::Trim(TcOrigenSolicitud), 4) + vb::Trim(CpteOrigenSolicitud) +
+           QStringLiteral("|");
+}
+
+// Every stored line still in the grid, as many times as it was stored.
+bool FrmMvStock::ConservaLineasGuardadas() const
+{
+    QStringList enGrilla;
+    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo));
+        if (!codigo.isEmpty())
+            enGrilla << codigo + QLatin1Char('|') +
+                            QString::number(stocktexto::LeeCantidad(MSFlexGrid2->TextMatrix(fila, colCantidad)));
+    }
+    for (const QString &linea : LineasGuardadas) {
+        const int barra = linea.lastIndexOf(QLatin1Char('|'));
+        const QString clave = linea.left(barra) + QLatin1Char('|') +
+                              QString::number(stocktexto::LeeCantidad(linea.mid(barra + 1)));
+        const qsizetype i = enGrilla.indexOf(clave);
+        if (i < 0)
+            return false;
+        enGrilla.removeAt(i);
+    }
+    return true;
 }
 
 QString FrmMvStock::ProximoNumero(const QString &IdComprobante)

@@ -75,6 +75,9 @@ void FrmMvStock::Inicializa()
                 lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
                 // A fresh voucher confirms no request until one is opened.
                 SolicitudEnConfirmacion.clear();
+                ComprobanteNoLlamado.clear();
+                LineasGuardadas.clear();
+                OrigenCargado.clear();
             },
             // The dispatch chosen for a voucher's lines belongs to that
             // voucher: the next one starts without it.

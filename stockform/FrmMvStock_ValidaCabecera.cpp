@@ -100,6 +100,10 @@ void FrmMvStock::CasoLetra(Caso &c)
         QString tipoBuscado;
         bool anulado = false;
         QString idViaje, tcOrigen, idOrigen;
+        // The confirmation opened a voucher already stored under its
+        // request's number: its own origin, to put back over the stored one.
+        bool guardadoAjeno = false;
+        QString tcConfirmacion, cpteConfirmacion;
     };
     auto e = std::make_shared<Estado>();
 
@@ -123,7 +127,11 @@ void FrmMvStock::CasoLetra(Caso &c)
         if (pLlamadaInterna && !lGrabando && pNroSolicitud > 0 &&
             qint32(vb::Val(vb::Mid(e->id, 5, 8))) == pNroSolicitud)
             SolicitudEnConfirmacion = vb::Trim(e->id);
-        if (!pLlamadaInterna && !lGrabando) {
+        // Another request's number (after "Nuevo"): the voucher takes that
+        // request's origin, not the one of the request the window was
+        // opened for.
+        const bool otraSolicitud = pLlamadaInterna && vb::Trim(e->id) != SolicitudEnConfirmacion;
+        if ((!pLlamadaInterna || otraSolicitud) && !lGrabando) {
             lModoSolicitud = true;
             TcOrigenSolicitud = Texto(*rsMovimiento, "TcOrigen");
             CpteOrigenSolicitud = Texto(*rsMovimiento, "cpteorigen");
@@ -141,6 +149,10 @@ void FrmMvStock::CasoLetra(Caso &c)
             lEsModificacion = false;
             lEsAlta = true;
             lEsBaja = false;
+            if (!lGrabando) {
+                ComprobanteNoLlamado.clear();
+                LineasGuardadas.clear();
+            }
             if (!NombreModelo.isEmpty())
                 DetalleOn(true);
             throw FinCaso{};
@@ -157,6 +169,13 @@ void FrmMvStock::CasoLetra(Caso &c)
             lEsModificacion = true;
             lEsAlta = false;
             lEsBaja = false;
+            // Written by the confirmation under its request's number, never
+            // typed by the operator: what is stored there must survive.
+            e->guardadoAjeno = pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() &&
+                               vb::Trim(e->id) == SolicitudEnConfirmacion && !txtFields[fNumero]->isEnabled();
+            ComprobanteNoLlamado = e->guardadoAjeno ? vb::Trim(e->id) : QString();
+            e->tcConfirmacion = TcOrigenSolicitud;
+            e->cpteConfirmacion = CpteOrigenSolicitud;
         }
     });
     c.Pasos.push_back([&, e] {
@@ -218,6 +237,19 @@ void FrmMvStock::CasoLetra(Caso &c)
             return;
         AsignarDatos();
         DetalleOn(true);
+        if (e->guardadoAjeno) {
+            LineasGuardadas.clear();
+            for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+                const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo));
+                if (!codigo.isEmpty())
+                    LineasGuardadas << codigo + QLatin1Char('|') + MSFlexGrid2->TextMatrix(fila, colCantidad);
+            }
+            // The request's origin, not the stored voucher's, is what this
+            // confirmation loads.
+            TcOrigenSolicitud = e->tcConfirmacion;
+            CpteOrigenSolicitud = e->cpteConfirmacion;
+            EscribeOrigenCabecera();
+        }
         if (Igual(e->tcOrigen, QStringLiteral("I"))) {
             ui::MsgBox(QStringLiteral("Este comprobante fue generado por una Interface") + kCrLf +
                            QStringLiteral("Imposible Modificar"),

@@ -56,23 +56,29 @@ TEST_F(CargaOrigenTest, RequestModeTypesTheRequestLinesOfTheOriginWithoutExpandi
     EXPECT_EQ(ops->boxes[0].title, "");
     EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly);
     const auto &g = *f.MSFlexGrid2;
-    // Lines of the request for that origin in sequence order, any state; the
-    // production order's product is not expanded; an empty row follows.
-    EXPECT_EQ(Codigos(g), QStringList({"MOTOR", "LIJA", ""}));
+    // Lines of the request for that origin in sequence order, the annulled
+    // one (LIJA) left out; the production order's product is not expanded;
+    // an empty row follows.
+    EXPECT_EQ(Codigos(g), QStringList({"MOTOR", ""}));
     EXPECT_EQ(Celdas(g, 1, {1, 5, 8, 11, 76, 24}), "Motor armado|UN|2|2|2|");
-    EXPECT_EQ(Celdas(g, 2, {8, 11, 76, 42, 22}), "1,5|1,5|1,5|10,5|-1");
     EXPECT_EQ(f.TcOrigenSolicitud, "OP");
     EXPECT_EQ(f.CpteOrigenSolicitud, "000100000077X");
 }
 
-TEST_F(CargaOrigenTest, RequestModeWithoutOriginTypeLoadsEveryLineOfTheRequest)
+TEST_F(CargaOrigenTest, RequestModeWithoutOriginTypeLoadsEveryPendingLineOfTheRequest)
 {
     FrmMvStockPrueba f;
     Tipo(f, QStringLiteral("AJP"));
     Solicitud(f, QString(), QString());
     ops->answerMsg(ui::vbOK);
     f.CmdCargarOrigen_Click();
-    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"MOTOR", "LIJA", "TUERCA", ""}));
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"MOTOR", "TUERCA", ""}));
+    // A line issued already (its origin confirmed) is not loaded again.
+    Ejecuta(QStringLiteral("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '2026-12-12 10:00:00' WHERE IdArticulo = "
+                           "'MOTOR'"));
+    ops->answerMsg(ui::vbOK);
+    f.CmdCargarOrigen_Click();
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"TUERCA", ""}));
 }
 
 TEST_F(CargaOrigenTest, RefusedOriginsLeaveTheGridAsItWas)

@@ -5,6 +5,7 @@
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
 #include "support/ServidorSmtp.h"
+#include "support/TemporalesEnPrueba.h"
 #include "support/TestGlobals.h"
 
 #include "briscanet2/BriscaNet2.h"
@@ -29,11 +30,8 @@ protected:
     void SetUp() override
     {
         PanolTest::SetUp();
-        // The mail folder lies in the user's temporary folder; keep it inside the test's folder.
-        for (const char *v : {"TEMP", "TMP", "TMPDIR"}) {
-            antes_.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
-            qputenv(v, QFile::encodeName(home()));
-        }
+        // The mail folder lies in the user's temporary folder: inside the test's.
+        temporales_ = std::make_unique<testsupport::TemporalesEnPrueba>(home());
         ModGlobal::setIniciaProcesoHook([](const QString &, const QStringList &) { return 4242L; });
     }
     void TearDown() override
@@ -43,8 +41,7 @@ protected:
         BriscaNet2::SetReporteFactory(nullptr);
         ResetDatabaseObjects();
         db_.reset();
-        for (const auto &a : antes_)
-            a.habia ? void(qputenv(a.nombre, a.valor)) : void(qunsetenv(a.nombre));
+        temporales_.reset();
         PanolTest::TearDown();
     }
     // The demo database with the sender pointed at the server and a rule
@@ -104,12 +101,7 @@ protected:
     std::unique_ptr<testsupport::EmbeddedDb> db_;
 
 private:
-    struct Variable {
-        const char *nombre;
-        bool habia;
-        QByteArray valor;
-    };
-    std::vector<Variable> antes_;
+    std::unique_ptr<testsupport::TemporalesEnPrueba> temporales_;
 };
 
 TEST_F(GrabaMailTest, ANewVoucherOfATypeWithAMailRuleArrivesWithItsPdf)

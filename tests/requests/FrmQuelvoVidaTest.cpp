@@ -1,0 +1,402 @@
+// A storeroom request's life on the demo database, driven as the operator
+// does it at the counter: a voucher typed by hand after "Nuevo", requests
+// confirmed by "Autorizar Manual", a request of two origins, a request with
+// an annulled line, a confirming voucher annulled, a voucher's mail left
+// unsent and the request printed after it. After each life every voucher's
+// stock rows and every request line's state are read back and compared with
+// what a person at the counter expects.
+#include "QuelvoFixture.h"
+#include "support/TemporalesEnPrueba.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "mail/FrmEnviar.h"
+#include "printing/MotorReportes.h"
+#include "requests/FrmNroSolicitudPnl.h"
+#include "shell/ModGlobal_Records.h"
+#include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/App.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <functional>
+
+using namespace quelvo_test;
+
+namespace {
+
+class Vida : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        // The mail folder lies in the user's temporary folder: inside the test's.
+        temporales_ = std::make_unique<testsupport::TemporalesEnPrueba>(home());
+        Abre(QString(), true);
+        ModGlobal::gUsuarioSistema = "PANOL";
+        printing::RegistraMotorReportes();
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+    void TearDown() override
+    {
+        UnloadFrmEnviar();
+        BriscaNet2::SetReporteFactory(nullptr);
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        QuelvoTest::TearDown();
+        temporales_.reset();
+    }
+
+public:
+    using QuelvoTest::Consulta;
+    using QuelvoTest::Ejecuta;
+    using QuelvoTest::Ventana;
+    using PanolTest::ops;
+    // The operator confirms the origin order's number as the dialog shows it.
+    void ConfirmaOrden()
+    {
+        ops->answerModal([](QDialog *d) {
+            static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+    }
+    // Gives the stock reason and saves the voucher the window holds.
+    static void Graba(FrmMvStock &v)
+    {
+        QLineEdit *motivo = v.Campo("IdMotivoStock");
+        motivo->setText("1");
+        v.CampoValida(motivo);
+        QString clave = "GRABAR";
+        v.Toolvex1_Event9(clave);
+    }
+    // "Autorizar Manual" on the row of a request and origin; `enVentana`
+    // acts in the stock window (by default: save what was loaded).
+    void Autoriza(const QString &nro, const QString &cpteOrigen,
+                  std::function<void(FrmMvStock &)> enVentana = nullptr)
+    {
+        FrmQuelvo &w = Ventana();
+        vb::ListItem *fila = Fila(w.LvwCab, 6, nro, 10, cpteOrigen);
+        ASSERT_NE(fila, nullptr) << nro.toStdString() << " " << cpteOrigen.toStdString();
+        w.LvwCab->SetSelectedItem(fila);
+        ConfirmaOrden();
+        ops->answerMsg(ui::vbOK);  // "Proceso Completado!" after the lines are loaded
+        ops->answerModal([this, enVentana](QDialog *d) {
+            auto *v = qobject_cast<FrmMvStock *>(d);
+            EXPECT_NE(v, nullptr);
+            if (!v)
+                return int(QDialog::Rejected);
+            if (enVentana) {
+                enVentana(*v);
+            } else {
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);  // save it; no load report
+                Graba(*v);
+            }
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        w.CmdAutorizarManual_Click();
+    }
+    // Types an article and a quantity on the first empty line of the grid.
+    static void Teclea(FrmMvStock &v, const QString &codigo, const QString &cantidad)
+    {
+        vb::MSFlexGrid *g = v.MSFlexGrid2;
+        int fila = 1;
+        while (fila < g->Rows() - 1 && !g->TextMatrix(fila, FrmMvStock::colArticulo).trimmed().isEmpty())
+            ++fila;
+        g->SetRowCol(fila, FrmMvStock::colArticulo);
+        v.MSFlexGrid2_DblClick();
+        v.txtEdit2->setText(codigo);
+        v.txtEdit2_KeyDown(13, 0);
+        g->SetRowCol(fila, FrmMvStock::colCantidad);
+        v.MSFlexGrid2_DblClick();
+        v.txtEdit2->setText(cantidad);
+        v.txtEdit2_KeyDown(13, 0);
+    }
+    // Annuls a saved request voucher as the operator does from the stock
+    // window: the type, the number typed, "Borrar" and both questions answered Yes.
+    void AnulaDesdeVentana(const QString &nro)
+    {
+        ModGlobal::gParametroAdicional.clear();
+        FrmMvStock v;
+        v.pLlamadaInterna = true;  // opened by the program already logged in, on no request
+        v.Form_Load();
+        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
+        ASSERT_GE(tipo, 0);
+        v.CmbLista->setCurrentIndex(tipo);
+        v.CmbLista_Click();
+        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
+        v.Campo("NUMERO")->setText(nro.mid(4, 8));
+        v.Campo("LETRA")->setText(nro.mid(12, 1));
+        v.CampoValida(v.Campo("LETRA"));
+        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
+            << ops->prompts().join('|').toStdString();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = "BORRAR";
+        v.Toolvex1_Event9(clave);
+        EXPECT_EQ(ops->prompts().last(), "El Comprobante fue anulado con éxito");
+        v.Form_Unload();
+    }
+
+    // Every stock row of the request vouchers: type, number, article,
+    // quantity, annulled, origin.
+    static QStringList Comprobantes()
+    {
+        return Consulta("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado, IFNULL(Tc_Origen, ''), "
+                        "IFNULL(IdComprobante_Origen, '') FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante <> "
+                        "'000100000012X' ORDER BY IdComprobante, ID");
+    }
+    // Every line of the open demo requests: number, sequence, state, and
+    // whether it carries a confirmation time.
+    static QStringList Lineas(const QStringList &solicitudes)
+    {
+        return Consulta("SELECT NroSolicitud, Secuencia, Estado, CASE WHEN FhHsConfirmacion IS NULL THEN 'pendiente' "
+                        "ELSE 'confirmada' END FROM SOLICITUDPNLDET WHERE NroSolicitud IN ('" +
+                        solicitudes.join("','") + "') ORDER BY NroSolicitud, Secuencia");
+    }
+    static QStringList Cabeceras(const QStringList &solicitudes)
+    {
+        return Consulta("SELECT NroSolicitud, Finalizada, Impreso FROM SOLICITUDPNL WHERE NroSolicitud IN ('" +
+                        solicitudes.join("','") + "') ORDER BY NroSolicitud");
+    }
+    bool Listada(const QString &nro, const QString &cpte)
+    {
+        Ventana().CargarListas();
+        return Fila(Ventana().LvwCab, 6, nro, 10, cpte) != nullptr;
+    }
+
+private:
+    std::unique_ptr<testsupport::TemporalesEnPrueba> temporales_;
+};
+
+struct Caso;
+void PrintTo(const Caso &c, std::ostream *os);
+
+struct Caso {
+    const char *nombre;
+    QStringList solicitudes;                 // the requests whose lines are compared
+    std::function<void(Vida &)> vida;        // what the operator does
+    QStringList comprobantes;                // every request voucher's rows afterwards
+    QStringList lineas;                      // every line of those requests afterwards
+    QStringList cabeceras;                   // their headers: closed, printed
+};
+
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class VidaDeLaSolicitud : public Vida, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(VidaDeLaSolicitud, EveryVoucherRowAndRequestLineIsWhatTheCounterExpects)
+{
+    const Caso &c = GetParam();
+    c.vida(*this);
+    EXPECT_EQ(Comprobantes(), c.comprobantes) << ops->prompts().join(" | ").toStdString();
+    EXPECT_EQ(Lineas(c.solicitudes), c.lineas);
+    EXPECT_EQ(Cabeceras(c.solicitudes), c.cabeceras);
+}
+
+const QString kOt121 = "000100000121X", kOt122 = "000100000122X", kOt123 = "000100000123X";
+
+INSTANTIATE_TEST_SUITE_P(
+    Mostrador, VidaDeLaSolicitud,
+    ::testing::Values(
+        // Request 9's window, "Nuevo": the book proposes request 1's number
+        // and a voucher of one screw is typed by hand under it. Request 1's
+        // own confirmation afterwards keeps that row beside its lines.
+        Caso{"HandVoucherAfterNuevoThenThatRequestsConfirmation",
+             {"000100000001X", "000100000009X"},
+             [](Vida &t) {
+                 QString numero;
+                 t.Autoriza("000100000009X", kOt121, [&](FrmMvStock &v) {
+                     QString clave = "NUEVO";
+                     v.Toolvex1_Event9(clave);
+                     v.CampoValida(v.Campo("LETRA"));
+                     numero = v.Campo("SUCURSAL")->text().trimmed() + v.Campo("NUMERO")->text().trimmed() +
+                              v.Campo("LETRA")->text().trimmed();
+                     QLineEdit *deposito = v.Campo("IdDeposito");
+                     if (deposito->text().trimmed().isEmpty())
+                         deposito->setText("PA01");
+                     v.CampoValida(deposito);
+                     Vida::Teclea(v, "TORN-M8X20", "1");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                     Vida::Graba(v);
+                 });
+                 ASSERT_EQ(numero, "000100000001X");
+                 // The hand voucher names its own origin, request 1's order.
+                 EXPECT_EQ(Vida::Consulta("SELECT Tipo_accion, RTRIM(Proceso) FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
+                                    "IdComprobante = '000100000001X'"),
+                           QStringList({"A|" + ModGlobal::NombrePrograma().trimmed() + " OT  " + kOt123 + "|"}));
+                 t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
+                     // The stored row is on the window, the request's lines after it.
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo), "TORN-M8X20");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo), "TORN-M8X20");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(3, FrmMvStock::colArticulo), "GUANTE-NIT9");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                     Vida::Graba(v);
+                 });
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
+              "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada", "000100000009X|1|0|pendiente",
+              "000100000009X|2|0|pendiente", "000100000009X|3|0|pendiente", "000100000009X|4|0|pendiente"},
+             {"000100000001X|true|false", "000100000009X|false|false"}},
+        // The same, but the confirmation drops the stored row before saving:
+        // the save is refused and names the voucher; nothing changes.
+        Caso{"AConfirmationThatDropsAStoredRowIsRefused",
+             {"000100000001X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000009X", kOt121, [&](FrmMvStock &v) {
+                     QString clave = "NUEVO";
+                     v.Toolvex1_Event9(clave);
+                     v.CampoValida(v.Campo("LETRA"));
+                     v.Campo("IdDeposito")->setText("PA01");
+                     v.CampoValida(v.Campo("IdDeposito"));
+                     Vida::Teclea(v, "TORN-M8X20", "1");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                     Vida::Graba(v);
+                 });
+                 t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
+                     v.MSFlexGrid2->SetTextMatrix(1, FrmMvStock::colArticulo, QString());
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                     v.reject();
+                 });
+                 EXPECT_TRUE(t.ops->prompts().contains(
+                     "El comprobante SPNL 0001-00000001-X ya estaba grabado y esta carga no conserva todas sus "
+                     "líneas: no se reemplaza. Llámelo por su número para modificarlo."))
+                     << t.ops->prompts().join(" | ").toStdString();
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123},
+             {"000100000001X|1|0|pendiente", "000100000001X|2|0|pendiente"},
+             {"000100000001X|false|false"}},
+        // Request 8 holds the lines of two production orders; the first is
+        // issued: only its lines are stamped and the request stays listed
+        // for the other one.
+        Caso{"TwoOriginsOneIssued",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000008X", "000100000198X");
+                 EXPECT_FALSE(t.Listada("000100000008X", "000100000198X"));
+                 EXPECT_TRUE(t.Listada("000100000008X", "000100000199X"));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000198X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000198X"},
+             {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|pendiente",
+              "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente"},
+             {"000100000008X|false|false"}},
+        // Then the second origin: the voucher keeps the first one's rows and
+        // the request closes with its last pending line.
+        Caso{"TwoOriginsBothIssued",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000008X", "000100000198X");
+                 t.Autoriza("000100000008X", "000100000199X");
+                 EXPECT_FALSE(t.Listada("000100000008X", "000100000199X"));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000199X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000199X",
+              "SPNL|000100000008X|HOJA-SIERRA|-6|false|OP|000100000199X",
+              "SPNL|000100000008X|MECHA-8MM|-4|false|OP|000100000199X",
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|000100000199X"},
+             {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|confirmada",
+              "000100000008X|4|0|confirmada", "000100000008X|5|0|confirmada"},
+             {"000100000008X|true|false"}},
+        // Request 10's paper rolls were annulled: they do not leave the shelf.
+        Caso{"AnAnnulledLineIsNotIssued",
+             {"000100000010X"},
+             [](Vida &t) { t.Autoriza("000100000010X", kOt122); },
+             {"SPNL|000100000010X|TRAPO-KG|-10|false|OT|" + kOt122,
+              "SPNL|000100000010X|DESENGR-5L|-2|false|OT|" + kOt122},
+             {"000100000010X|1|0|confirmada", "000100000010X|2|0|confirmada", "000100000010X|3|2|pendiente"},
+             {"000100000010X|true|true"}},
+        // The voucher that confirmed request 6 is annulled: its goods are
+        // back on the shelf and the request is pending again.
+        Caso{"TheConfirmingVoucherAnnulled",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 ASSERT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+                 t.AnulaDesdeVentana("000100000006X");
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+              "SPNL|000100000006X|CORREA-A42|-3|true|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|true|OT|" + kOt121},
+             {"000100000006X|1|0|pendiente", "000100000006X|2|0|pendiente", "000100000006X|3|0|pendiente"},
+             {"000100000006X|false|false"}},
+        // Request 6's voucher has a mail rule that asks first: the operator
+        // leaves the mail window with Esc, then prints the request, closes
+        // the preview without printing, prints it again and prints from
+        // the preview.
+        Caso{"APrintAfterAVoucherMail",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Ejecuta("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, "
+                           "Mensaje) VALUES ('SPNL', 0, 0, 'panol@talleresdelsur.test', "
+                           "'mantenimiento@talleresdelsur.test', 'Egreso', '<p>Se adjunta el egreso.</p>')");
+                 QString adjunto;
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.ops->answerMsg(ui::vbYes);
+                     t.ops->answerModal([&](QDialog *d) {
+                         auto *m = dynamic_cast<FrmEnviar *>(d);
+                         EXPECT_NE(m, nullptr);
+                         if (!m)
+                             return int(QDialog::Rejected);
+                         adjunto = m->txtAttach->text();
+                         QCoreApplication::postEvent(m, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                         QCoreApplication::processEvents();
+                         return testsupport::ScriptedOperator::kKeepResult;
+                     });
+                     t.ops->answerMsg(ui::vbNo);
+                     Vida::Graba(v);
+                 });
+                 EXPECT_EQ(Vida::Consulta("SELECT TC, IdComprobante, Status FROM v_ma_emailmov"),
+                           QStringList({"SPNL|000100000006X|No enviado: el operador salió con Esc sin enviarlo"}));
+                 ASSERT_FALSE(adjunto.isEmpty());
+                 const QFileInfo antes(adjunto);
+                 const qint64 tamano = antes.size();
+                 const QDateTime hora = antes.lastModified();
+
+                 FrmQuelvo &w = t.Ventana();
+                 w.LvwCab->SetSelectedItem(nullptr);
+                 for (int resultado : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+                     t.ops->answerModal([](QDialog *d) {
+                         auto *n = static_cast<FrmNroSolicitudPnl *>(d);
+                         n->NroSolCpra = "000100000006X";
+                         n->TxtFields[0]->setText("0001");
+                         n->TxtFields[1]->setText("00000006");
+                         n->TxtFields[2]->setText("X");
+                         n->cmdOk->click();
+                         return testsupport::ScriptedOperator::kKeepResult;
+                     });
+                     bool vista = false;
+                     t.ops->answerModal([&vista, resultado](QDialog *d) {
+                         vista = qobject_cast<QPrintPreviewDialog *>(d) != nullptr;
+                         return resultado;
+                     });
+                     w.cmdImprimir_Click();
+                     EXPECT_TRUE(vista) << "the request went where the mail's attachment went";
+                     EXPECT_EQ(Vida::Cabeceras({"000100000006X"}),
+                               QStringList({resultado == QDialog::Accepted ? "000100000006X|true|true"
+                                                                          : "000100000006X|true|false"}));
+                 }
+                 // The mail's attachment is as the mail left it.
+                 const QFileInfo luego(adjunto);
+                 EXPECT_EQ(luego.size(), tamano);
+                 EXPECT_EQ(luego.lastModified(), hora);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|false|OT|" + kOt121,
+              "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121},
+             {"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada", "000100000006X|3|0|confirmada"},
+             {"000100000006X|true|true"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+} // namespace
