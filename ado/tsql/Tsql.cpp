@@ -837,6 +837,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
     if (f == QLatin1String("datalength"))
         name = QStringLiteral("length");
     o.s = name + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + argList() + QLatin1Char(')');
+    // SUM of ints is an int (an overflow beyond 32 bits); AVG of money keeps four places
+    if (f == QLatin1String("sum") && a.size() == 1 && (a[0].nk == rt::Int || a[0].nk == rt::Bit))
+        o.s = QStringLiteral("panol_i32(%1)").arg(o.s);
+    else if (f == QLatin1String("avg") && a.size() == 1 && a[0].nk == rt::Money)
+        o.s = QStringLiteral("round(%1, 4)").arg(o.s);
     static const QHash<QString, Ty> types = {
         {QStringLiteral("len"), Ty::Number},        {QStringLiteral("charindex"), Ty::Number},
         {QStringLiteral("count"), Ty::Number},      {QStringLiteral("length"), Ty::Number},

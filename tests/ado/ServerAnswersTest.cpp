@@ -121,6 +121,9 @@ TEST_F(ServerAnswers, NumbersKeepTheirTypeThroughArithmetic)
         {"ROUND: length 1", "SELECT ROUND(Importe, 1) AS R FROM Valores WHERE Id = %1", "45", "45.8"},
         {"ROUND: a function other than 0 truncates", "SELECT ROUND(Importe, 0, 1) AS R FROM Valores WHERE Id = %1", "45", "45"},
         {"ROUND: an int stays an int", "SELECT ROUND(Cantidad, -1) AS R FROM Valores WHERE Id = %1", "50", "10"},
+        {"AVG: the average of money is money", "SELECT AVG(Costo) AS R FROM Valores WHERE Id >= %1", "10.25", "10.5"},
+        {"SUM: the sum of an int column is an int (error 8115 beyond it)",
+         "SELECT SUM(Cantidad * 47721858) AS R FROM Valores WHERE Id >= %1", "error 8115", "334053006"},
         {"AVG: the average of an int column is an int",
          "SELECT AVG(Cantidad) AS R FROM Valores WHERE Id <= %1 + 1", "26", "26"},
     };
