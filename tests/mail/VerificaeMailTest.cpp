@@ -9,6 +9,7 @@
 #include "printing/MotorReportes.h"
 #include "shell/ModGlobal_Run.h"
 #include "db/DB_Dll.h"
+#include "support/MainDb.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <functional>
 #include <array>
 #include <optional>
 
@@ -608,5 +611,53 @@ TEST_F(VerificaeMailTest, ALongRecipientListReachesEveryRecipientAndTheLogMarksW
         EXPECT_EQ(Log(QStringLiteral("Asunto")), QStringList{asuntoMail.left(150 - corte.size()) + corte});
         EXPECT_EQ(Log(QStringLiteral("Status")), QStringList{QStringLiteral("OK")});
         EXPECT_FALSE(FrmEnviarExiste());
+    }
+}
+
+// The operator leaves a voucher's mail window without sending, each way a
+// person does: the mail is logged as not sent, with the way it was left;
+// the report printer's destination and file are as the mail found them.
+TEST_F(VerificaeMailTest, AMailLeftUnsentIsLoggedWithTheWayItWasLeft)
+{
+    ServidorSmtp s(kUsuarioSmtp, kClaveSmtp);
+    ASSERT_TRUE(s.iniciado());
+    AbreDemo(s, Regla(QStringLiteral("AJP"), QStringLiteral("0")));
+    struct Caso {
+        const char *como;
+        std::function<void(FrmEnviar &)> sale;
+        QString motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"Esc", [](FrmEnviar &w) {
+             QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+             QCoreApplication::processEvents();
+         },
+         QStringLiteral("No enviado: el operador salió con Esc sin enviarlo")},
+        {"Salir", [](FrmEnviar &w) { w.cmdExit->click(); },
+         QStringLiteral("No enviado: el operador salió con \"Salir\" sin enviarlo")},
+        {"window closed", [](FrmEnviar &w) { w.close(); },
+         QStringLiteral("No enviado: el operador cerró la ventana sin enviarlo")},
+    };
+    auto &rep = BriscaNet2::Reportes();
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.como);
+        rep.DestinoLet(rep.DestinoImpresora());
+        rep.AsignaPropiedad(QStringLiteral("PrintFileName"), QVariant());
+        ops->answerModal([&](QDialog *d) {
+            auto *w = dynamic_cast<FrmEnviar *>(d);
+            EXPECT_NE(w, nullptr);
+            if (w)
+                c.sale(*w);
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        const QString id = QStringLiteral("00010000000%1X").arg(++n);
+        Mail(QStringLiteral("P0042"), QStringLiteral("AJP"), id);
+        EXPECT_TRUE(s.recibidos().isEmpty());
+        EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(), QStringLiteral("SELECT Status FROM v_ma_emailmov WHERE "
+                                                                           "IdComprobante = '") + id + "'"),
+                  QStringList{c.motivo});
+        EXPECT_EQ(rep.Destino(), rep.DestinoImpresora());
+        EXPECT_FALSE(rep.Propiedad(QStringLiteral("PrintFileName")).isValid());
     }
 }

@@ -40,16 +40,21 @@ public:
     struct Impresion {
         QString reporte, seleccion;
         std::array<std::optional<QString>, 5> formulas;
+        int destino = 0;
     };
     std::vector<Impresion> impresiones;
     bool falla = false;
+    // What the engine tells of the print (nothing when invalid).
+    QVariant impreso;
     void ImprimeReporte(const QString &reporte, const QStringList &, const QString &seleccion, const QString &,
                         const std::array<std::optional<QString>, 5> &formulas,
                         const std::array<QString, 3> &) override
     {
         if (falla)
             throw vb::Error(20525, QStringLiteral("No se pudo abrir el reporte"));
-        impresiones.push_back({reporte, seleccion, formulas});
+        impresiones.push_back({reporte, seleccion, formulas, Destino()});
+        if (impreso.isValid())
+            AsignaPropiedad(QStringLiteral("Impreso"), impreso);
     }
 };
 
@@ -159,6 +164,40 @@ TEST_F(Comandos, PrintingARequestPrintsItsReportAndMarksItPrinted)
     EXPECT_EQ(reportes->impresiones[0].reporte, "SOLICITUDPNL");
     EXPECT_EQ(reportes->impresiones[0].seleccion, "{SOLICITUDPNL.NroSolicitud}='000100000001X'");
     EXPECT_EQ(Consulta("SELECT NroSolicitud FROM SOLICITUDPNL WHERE Impreso = 1"), QStringList({"000100000001X"}));
+}
+
+// A mail's attachment left the report printer writing to a file: the
+// request still goes to its own destination, the screen, and is marked
+// printed only when the engine does not say it stayed off paper.
+TEST_F(Comandos, APrintChoosesItsOwnDestinationAndMarksOnlyWhatWasPrinted)
+{
+    FrmQuelvo &w = Ventana();
+    struct Caso {
+        const char *engine;
+        QVariant impreso;
+        bool marcada;
+    };
+    for (const Caso &c : {Caso{"printed from the preview", QVariant(true), true},
+                          Caso{"preview closed unprinted", QVariant(false), false},
+                          Caso{"engine tells nothing", QVariant(), true}}) {
+        SCOPED_TRACE(c.engine);
+        Ejecuta("UPDATE SOLICITUDPNL SET IMPRESO = 0");
+        reportes->DestinoLet(reportes->DestinoArchivo());
+        reportes->AsignaPropiedad(QStringLiteral("PrintFileName"), QStringLiteral("/tmp/adjunto.htm"));
+        reportes->impreso = c.impreso;
+        w.LvwCab->SetSelectedItem(Solicitud("000100000001X", "OT"));
+        ops->answerModal([](QDialog *d) {
+            static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        w.cmdImprimir_Click();
+        ASSERT_FALSE(reportes->impresiones.empty());
+        EXPECT_EQ(reportes->impresiones.back().destino, reportes->DestinoPantalla());
+        EXPECT_EQ(Consulta("SELECT NroSolicitud FROM SOLICITUDPNL WHERE Impreso = 1"),
+                  c.marcada ? QStringList({"000100000001X"}) : QStringList());
+        // The destination the print found is left as it was.
+        EXPECT_EQ(reportes->Destino(), reportes->DestinoArchivo());
+    }
 }
 
 TEST_F(Comandos, AFailedPrintLeavesTheRequestUnmarked)
