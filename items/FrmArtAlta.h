@@ -175,6 +175,9 @@ private:
     void GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3],
                             QString (*busca)(const QString &Tabla, QString &Valor));
     void GrabaPrecioLista();
+    // True (after saying so) when the value of that column belongs to an item
+    // other than the one loaded.
+    bool DeOtroArticulo(const QString &valor, const QString &columna, const QString &que);
     void CreaArticulo();
     QString ClaseDeVenta() const;
     QString ClaseListaProveedor() const;

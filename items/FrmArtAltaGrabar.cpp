@@ -30,6 +30,19 @@ QString Texto(const QString &v) { return gBaseDatos().SQLValue(v, QStringLiteral
 QString Numero(const QString &v) { return gBaseDatos().SQLValue(v, QStringLiteral("@")).toString(); }
 // A value already prepared by FormatoSQL, between quotes.
 QString Entre(const QString &v) { return QStringLiteral("'") + v + QStringLiteral("'"); }
+// Free texts (names, paths) keep the quotes typed: the text literal doubles
+// them. Codes come doubled by FormatoSQL and keep the builder's removal.
+constexpr bool kTalCual = true;
+
+// The (column, value) pairs of one statement, the first starting the list.
+struct Pares {
+    bool primera = true;
+    void operator()(const QString &columna, QString valor, const char *comilla, bool talCual = false)
+    {
+        ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera, !talCual);
+        primera = false;
+    }
+};
 
 bool Ejecuta(const QString &sql)
 {
@@ -160,11 +173,7 @@ void Ventana::ActualizarDatos()
             },
             [&] {
                 sentencias_.clear();
-                bool primera = true;
-                auto agrega = [&](const QString &columna, QString valor, const char *comilla) {
-                    ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera);
-                    primera = false;
-                };
+                Pares agrega;
                 for (const auto &[i, e] : txtFields) {
                     campoError = vb::DataField(e);
                     const QString df = campoError.toLower();
@@ -187,7 +196,7 @@ void Ventana::ActualizarDatos()
                         agrega(campoError, t, "@");
                     else if (df == u"descripcion" || df == u"idfamilia" || df == u"cuentaproveedor" ||
                              df == u"rutaimagen")
-                        agrega(campoError, t, "'");
+                        agrega(campoError, t, "'", kTalCual);
                 }
                 for (auto *chk : ChkFields) {
                     const QString df = vb::DataField(chk).trimmed();
@@ -253,20 +262,18 @@ void Ventana::GrabaPrecioLista()
                                .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
                                            QStringLiteral("IdLista"), 8, QString(), true, false)
                                .toString();
-    const QString precio = F().TextoAMoneda(Debe(Campo(QStringLiteral("PRECIO")))->text()).toPlainString();
+    // Amounts go to the number literal as typed: it reads them once, with
+    // the regional separators.
+    const QString precio = Debe(Campo(QStringLiteral("PRECIO")))->text().trimmed();
     const QString costo = Debe(Campo(QStringLiteral("COSTO")))->text().trimmed();
     const QString utilidad = Debe(Campo(QStringLiteral("Utl_P1")))->text().trimmed();
     const QString descripcion = Debe(Campo(QStringLiteral("descripcion")))->text();
     const QString rubro = F().FormatoSQL(Debe(Campo(QStringLiteral("IdRubro")))->text().trimmed(), 4);
     const QString unidad = F().FormatoSQL(Debe(Campo(QStringLiteral("IdUnidad")))->text().trimmed(), 4);
 
-    bool primera = true;
-    auto agrega = [&](const QString &columna, QString valor, const char *comilla) {
-        ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera);
-        primera = false;
-    };
+    Pares agrega;
     if (hayFila) {
-        agrega(QStringLiteral("NOMBRE"), nombre, "'");
+        agrega(QStringLiteral("NOMBRE"), nombre, "'", kTalCual);
         agrega(QStringLiteral("PRECIO") + claseVenta_, precio, "@");
         agrega(QStringLiteral("IDMONEDA"), QStringLiteral("   1"), "'");
         agrega(QStringLiteral("Costo"), costo, "@");
@@ -275,7 +282,7 @@ void Ventana::GrabaPrecioLista()
         agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
         agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
         agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
-        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'");
+        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'", kTalCual);
         agrega(QStringLiteral("RUBRO"), rubro, "'");
         agrega(QStringLiteral("Idunidad"), unidad, "'");
         QString condicion = QStringLiteral(" Where IdArticulo = '") + codigo + QStringLiteral("' AND IDLISTA = '") + lista +
@@ -283,20 +290,41 @@ void Ventana::GrabaPrecioLista()
         ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), true, condicion);
     } else {
         agrega(QStringLiteral("IDLISTA"), lista, "'");
-        agrega(QStringLiteral("NOMBRE"), nombre, "'");
+        agrega(QStringLiteral("NOMBRE"), nombre, "'", kTalCual);
         agrega(QStringLiteral("IDARTICULO"), codigo, "'");
-        agrega(QStringLiteral("COSTO"), F().TextoAMoneda(costo).toPlainString(), "@");
+        agrega(QStringLiteral("COSTO"), costo, "@");
         agrega(QStringLiteral("PRECIO") + claseVenta_, precio, "@");
         agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
         agrega(QStringLiteral("IDMONEDA"), QStringLiteral("   1"), "'");
         agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
         agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
-        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'");
+        agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'", kTalCual);
         agrega(QStringLiteral("RUBRO"), rubro, "'");
         agrega(QStringLiteral("Idunidad"), unidad, "'");
         QString condicion;
         ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), false, condicion);
     }
+}
+
+// A loaded item is saved only into itself: when the barcode (or the
+// description) that decides the save belongs to another item and not to the
+// loaded one, the save is refused naming that item, and nothing is written.
+bool Ventana::DeOtroArticulo(const QString &valor, const QString &columna, const QString &que)
+{
+    const QString cargado = Debe(Campo(QStringLiteral("IdArticulo")))->text().trimmed();
+    if (cargado.isEmpty())
+        return false;
+    const QString tabla = QStringLiteral("V_MA_ARTICULOS");
+    const QString propio = QStringLiteral("IdArticulo = ") + Entre(F().FormatoSQL(cargado, 25));
+    if (!F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna, 8, propio)).isEmpty())
+        return false;
+    const QString otro = F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna));
+    const QString nombre = F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("Descripcion"), columna));
+    huboError_ = true;
+    ui::MsgBox(que + valor + QStringLiteral(" ya pertenece al artículo ") + otro.trimmed() + QStringLiteral(" (") +
+                   nombre.trimmed() + QStringLiteral(").\r\nNo se grabó el artículo ") + cargado + QStringLiteral("."),
+               ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Atención"));
+    return true;
 }
 
 void Ventana::AltaArticulos()
@@ -311,6 +339,10 @@ void Ventana::AltaArticulos()
     };
     if (!barra.isEmpty()) {
         if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), barra, QStringLiteral("codigobarra"))) {
+            if (DeOtroArticulo(barra, QStringLiteral("codigobarra"), QStringLiteral("El código de barras "))) {
+                Debe(Campo(QStringLiteral("Codigo")))->setFocus();
+                return;
+            }
             // The item of that barcode is the one saved, whatever the code box holds.
             const QString codigo = gBaseDatos()
                                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), barra, QStringLiteral("IdArticulo"),
@@ -322,6 +354,10 @@ void Ventana::AltaArticulos()
         }
     } else if (!descripcion.isEmpty()) {
         if (gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion, QStringLiteral("DESCRIPCION"))) {
+            if (DeOtroArticulo(descripcion, QStringLiteral("DESCRIPCION"), QStringLiteral("La descripción "))) {
+                Debe(Campo(QStringLiteral("Descripcion")))->setFocus();
+                return;
+            }
             const QString codigo = gBaseDatos()
                                        .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion,
                                                    QStringLiteral("IdArticulo"), QStringLiteral("DESCRIPCION"))
@@ -422,7 +458,7 @@ void Ventana::CreaArticulo()
                                    .DatosTabla(QStringLiteral("V_MA_PRECIOSCAB"), lista, QStringLiteral("Nombre"),
                                                QStringLiteral("IdLista"), 8, QString(), true, false)
                                    .toString();
-        const QString precioVenta = F().TextoAMoneda(texto("Precio")).toPlainString();
+        const QString precioVenta = Numero(texto("Precio"));
         // Outside retail mode the cost also goes to the plain "Precio" column.
         const QString columnaCosto = claseProv == claseVenta ? QString() : QStringLiteral(", Precio") + claseProv;
         QString ins = QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,DESDETRIGGER,descripcionarticulo,IdArticulo,"

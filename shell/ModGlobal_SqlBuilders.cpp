@@ -10,14 +10,16 @@
 
 namespace ModGlobal {
 
-void AgregaCampoSQL(const QString &Campo, QString &Valor, const QString &Comilla, bool NuevaLista)
+void AgregaCampoSQL(const QString &Campo, QString &Valor, const QString &Comilla, bool NuevaLista, bool QuitaComillas)
 {
     if (NuevaLista)
         gCamposSQL.assign(1, CampoSQL{});
     else
         gCamposSQL.push_back(CampoSQL{});
-    // Callers rely on quotes being dropped from every value built here.
-    Valor.remove(QLatin1Char('\''));
+    // Callers rely on quotes being dropped from every value built here,
+    // unless they ask to keep a typed text whole.
+    if (QuitaComillas)
+        Valor.remove(QLatin1Char('\''));
     CampoSQL &e = gCamposSQL.back();
     e.Campo = Campo;
     if (Valor.toUpper() == QLatin1String("NULL"))

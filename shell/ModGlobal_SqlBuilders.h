@@ -20,9 +20,12 @@ inline std::vector<CampoSQL> gCamposSQL;
 
 // Adds a column and its value to gCamposSQL (NuevaLista starts a new list of
 // one entry). Every single quote is removed from the value, in the caller's
-// variable too; "NULL" in any case becomes the bare word Null, anything else
-// goes through DB_Dll::SQLValue with the quote kind ("'" text, "@" number).
-void AgregaCampoSQL(const QString &Campo, QString &Valor, const QString &Comilla, bool NuevaLista);
+// variable too, unless QuitaComillas is false: then the value keeps what was
+// typed and the text literal doubles its quotes. "NULL" in any case becomes
+// the bare word Null, anything else goes through DB_Dll::SQLValue with the
+// quote kind ("'" text, "@" number).
+void AgregaCampoSQL(const QString &Campo, QString &Valor, const QString &Comilla, bool NuevaLista,
+                    bool QuitaComillas = true);
 
 // Appends "INSERT INTO t (cols) VALUES (vals)" or "UPDATE t SET c = v,... cond"
 // to the statement list. A condition without the word WHERE gets " WHERE " in

@@ -141,7 +141,7 @@ TEST_F(AltaArticulo, SavingAnItemFoundByItsBarcodeUpdatesItAndItsListRowInOneGo)
     EXPECT_EQ(frm->LblProceso->text(), "Se ha grabado correctamente el articulo " + D("10"));
 
     const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("10"));
-    EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Martillo doro");
+    EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Martillo d'oro");
     EXPECT_EQ(Valor("SELECT Costo" + donde).toDouble(), 100.5);
     EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), 150);
     // The new rubro got the next free code; the brand kept its code and description.

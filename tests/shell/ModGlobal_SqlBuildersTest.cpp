@@ -48,6 +48,26 @@ TEST_F(SqlBuilders, AgregaCampoSQLDropsQuotesAndWritesLiterals)
     AgregaCampoSQL(QStringLiteral("TC"), e, QStringLiteral("'"), true);
     ASSERT_EQ(gCamposSQL.size(), 1u);
     EXPECT_EQ(gCamposSQL[0].Valor, QStringLiteral("'X'"));
+
+    // Asked to keep a typed text whole: the quote stays and the literal
+    // doubles it, so it cannot end the literal early.
+    QString f = QStringLiteral("Llave O'Brien");
+    AgregaCampoSQL(QStringLiteral("DESCRIPCION"), f, QStringLiteral("'"), false, false);
+    EXPECT_EQ(f, QStringLiteral("Llave O'Brien"));
+    EXPECT_EQ(gCamposSQL.back().Valor, QStringLiteral("'Llave O''Brien'"));
+}
+
+// A number literal reads the typed text once, with the regional separators
+// (thousands "." and decimal ",").
+TEST_F(SqlBuilders, TheNumberLiteralReadsTheTypedTextOnce)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"1.234,56", "1234.56"}, {"70,25", "70.25"}, {"1.000,5", "1000.5"}, {" 95 ", "95"}, {"", "0"}, {"-0,5", "-0.5"}};
+    for (const auto &[tecleado, literal] : casos) {
+        QString v = QString::fromLatin1(tecleado);
+        AgregaCampoSQL(QStringLiteral("PRECIO1"), v, QStringLiteral("@"), true);
+        EXPECT_EQ(gCamposSQL.back().Valor, QString::fromLatin1(literal)) << tecleado;
+    }
 }
 
 TEST_F(SqlBuilders, InsertAndUpdateTexts)
