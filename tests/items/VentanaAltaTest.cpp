@@ -321,6 +321,10 @@ TEST_F(VentanaAlta, SupplierMustBeASupplierOrCustomerAndItsItemCodeWarnsForNewIt
         EXPECT_EQ(ops->prompts(), QStringList{QString::fromLatin1(c.mensaje)});
         EXPECT_EQ(Caja("CuentaProveedor"), c.queda);
         EXPECT_EQ(Foco(), Box(12));
+        // The check of the box left for this one (the supplier's item code,
+        // still empty) runs now, as the event loop runs it, not later on a
+        // code typed after it.
+        QApplication::processEvents();
     }
     // An emptied box passes, and the name beside it goes.
     ops->clear();
