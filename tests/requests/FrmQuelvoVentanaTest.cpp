@@ -9,6 +9,7 @@
 
 #include "vb/App.h"
 #include "shell/ModGlobal_Inicio.h"
+#include "shell/frmAcceso.h"
 #include "ado/ado.h"
 
 #include <QApplication>
@@ -221,6 +222,41 @@ TEST_F(Ventana, LoadStartsTheProgramFromTheLauncherLineAndSalirEndsIt)
     EXPECT_FALSE(w_->isVisible());
     // The exit time went into this run's access row.
     EXPECT_TRUE(Egreso(acceso).toDateTime().isValid());
+}
+
+// A name typed in the log-in dialog with a blank before it is the same
+// user: the run goes under the stored name, and the list holds only its
+// unit's requests.
+TEST_F(Ventana, ANameTypedWithABlankInTheLogInDialogListsOnlyItsUnitsRequests)
+{
+    {
+        auto cnn = db_->Open();
+        cnn->Execute(QStringLiteral("UPDATE TA_USUARIOS SET UNegocio = '   2' WHERE NOMBRE = 'OPERADOR'"));
+    }
+    ResetDatabaseObjects();
+    ModGlobal::setLineaComando(QString());
+    ops->answerModal([](QDialog *d) {
+        auto *f = qobject_cast<frmAcceso *>(d);
+        if (!f) {
+            ADD_FAILURE() << "the modal window is not frmAcceso";
+            return int(QDialog::Rejected);
+        }
+        f->TxtUserId->setText(QStringLiteral(" OPERADOR"));
+        f->TxtUserPassword->setText(QStringLiteral("operador"));
+        f->TxtDbName->setText(QStringLiteral("PANOL"));
+        f->TxtServidor->setText(QStringLiteral("EMBEBIDO"));
+        f->bcAceptar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    w_ = std::make_unique<FrmQuelvo>();
+    w_->Form_Load();
+
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, "OPERADOR");
+    EXPECT_EQ(ModGlobal::gUnidadNegocio, "   2");
+    const QStringList unidades = Columna(w_->LvwCab, 8);
+    ASSERT_FALSE(unidades.isEmpty());
+    for (const QString &u : unidades)
+        EXPECT_EQ(u, "   2");
 }
 
 TEST_F(Ventana, TheUsersUnitAndTheConfidentialitySettingReachTheListsAndTheStatements)
