@@ -24,8 +24,15 @@ bool Lee(const QString &texto, double &valor)
     valor = 0;
     if (t.isEmpty())
         return true;
-    if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.')))
+    if (t.contains(QLatin1Char(',')) && t.contains(QLatin1Char('.'))) {
+        // With both, the points group thousands before the decimal comma:
+        // each follows one to three digits and is followed by exactly three.
+        // "1.5,25" or "1,234.5" is no number, not 15,25 or 1,2345.
+        static const QRegularExpression miles(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+,\\d*$"));
+        if (!miles.match(t).hasMatch())
+            return false;
         t.remove(QLatin1Char('.'));
+    }
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     // Digits with one decimal separator and a sign: no exponent, no words.
     static const QRegularExpression numero(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
