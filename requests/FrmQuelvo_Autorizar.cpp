@@ -158,15 +158,18 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
         return false;
     QSet<QString> vistas;
     QString linea;
+    qint64 numeroLinea = 0;
     while (lector.Siguiente(linea)) {
+        ++numeroLinea;
         const bool completo = vb::RunSteps(
             {[&] {
-                // Without a separator every line is one field.
-                const QStringList campos = Separador.isEmpty() ? QStringList{linea} : linea.split(Separador);
-                if (campos.size() < 3)
-                    throw vb::Error(9, QStringLiteral("Subscript out of range"));
-                const vb::Currency n = fn.TextoAMoneda(fn.LimpiaTexto(campos[2]));
-                const QString numero = QString::number(n.toDouble(), 'g', 17);
+                // The request as each request's import reads it: a line that
+                // names none is told by its number, and Ignore passes it over.
+                const QStringList campos = colector::Campos(linea, Separador);
+                const colector::Solicitud s = colector::LeeSolicitud(campos, Separador);
+                if (s.estado != colector::Solicitud::Numero)
+                    throw colector::ErrorSolicitud(s, campos, numeroLinea, QStringLiteral("LeeColector"));
+                const QString numero = QString::number(s.numero);
                 if (!vistas.contains(numero)) {
                     vistas.insert(numero);
                     SolicitudesLeidas << numero;

@@ -58,6 +58,12 @@ void FrmQuelvo::AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, con
     if (!Archivo.trimmed().isEmpty()) {
         QString archivo = Archivo;
         Ventana.ImportarDatos(archivo);
+        // Left at an error box: the reads taken are partial, and the request
+        // is not offered for confirmation with them. It stays open.
+        if (Ventana.pImportacionAbandonada) {
+            Ventana.Form_Unload();
+            return;
+        }
     }
     TamanoConEncabezado(Ventana);
     ui::ShowModal(&Ventana);

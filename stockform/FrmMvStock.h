@@ -78,6 +78,9 @@ public:
     bool gPermiteModificar = false;  // a saved voucher loaded again may be changed
     bool pLlamadaInterna = false;    // opened by another window: no start-up or shutdown of its own
     qint32 pNroSolicitud = 0;        // number part of the storeroom request; 0 when none
+    // The last ImportarDatos was left at an error box: what it took is
+    // partial, and a request must not be confirmed from it.
+    bool pImportacionAbandonada = false;
 
     // ---- Header fields: txtFields indexed by the constants below; code
     // finds a field by its data field (Campo, IndiceCampo) ----

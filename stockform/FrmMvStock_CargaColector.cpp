@@ -17,6 +17,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Comprobantes.h"
+#include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/Win1252.h"
@@ -28,8 +29,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -48,6 +54,72 @@ bool TieneBytesNulos(const QString &linea)
         if (c.unicode() == 0 || c.unicode() == 0x7F)
             return true;
     return false;
+}
+
+Solicitud LeeSolicitud(const QStringList &partes, const QString &separador)
+{
+    Solicitud s;
+    if (partes.size() < 3)
+        return s;
+    s.texto = BriscaNet2::Funciones().LimpiaTexto(partes.at(2));
+    if (separador == QLatin1String(",") && partes.size() > 3) {
+        s.estado = Solicitud::CampoDeMas;
+        return s;
+    }
+    const QString t = s.texto.trimmed();
+    static const QRegularExpression digitos(QStringLiteral("^\\d+$"));
+    if (!digitos.match(t).hasMatch()) {
+        s.estado = Solicitud::NoEsNumero;
+        return s;
+    }
+    QString sinCeros = t;
+    while (sinCeros.size() > 1 && sinCeros.at(0) == QLatin1Char('0'))
+        sinCeros.remove(0, 1);
+    bool ok = false;
+    const qint64 n = sinCeros.size() <= 10 ? sinCeros.toLongLong(&ok) : 0;
+    if (!ok || n > std::numeric_limits<qint32>::max()) {
+        s.estado = Solicitud::Desborda;
+        return s;
+    }
+    s.estado = Solicitud::Numero;
+    s.numero = qint32(n);
+    return s;
+}
+
+vb::Error ErrorSolicitud(const Solicitud &s, const QStringList &partes, qint64 linea, const QString &rutina)
+{
+    switch (s.estado) {
+    case Solicitud::SinCampo:
+        return vb::Error(vb::ErrSubscript,
+                        QStringLiteral("Subíndice fuera del intervalo: la línea %1 del archivo tiene %2 campos y no "
+                                       "nombra la solicitud")
+                            .arg(linea)
+                            .arg(partes.size()),
+                        rutina);
+    case Solicitud::CampoDeMas:
+        return vb::Error(vb::ErrTypeMismatch,
+                        QStringLiteral("No coinciden los tipos: la línea %1 del archivo tiene %2 campos separados por "
+                                       "comas; una cantidad con coma decimal no se lee en ese formato")
+                            .arg(linea)
+                            .arg(partes.size()),
+                        rutina);
+    case Solicitud::Desborda:
+        return vb::Error(vb::ErrOverflow,
+                        QStringLiteral("Desbordamiento: la solicitud \"%1\" de la línea %2 del archivo pasa de %3")
+                            .arg(s.texto)
+                            .arg(linea)
+                            .arg(std::numeric_limits<qint32>::max()),
+                        rutina);
+    case Solicitud::NoEsNumero:
+    case Solicitud::Numero:
+        break;
+    }
+    return vb::Error(vb::ErrTypeMismatch,
+                    QStringLiteral("No coinciden los tipos: \"%1\" en la línea %2 del archivo no es un número de "
+                                   "solicitud entero")
+                        .arg(s.texto)
+                        .arg(linea),
+                    rutina);
 }
 
 namespace {
@@ -240,6 +312,10 @@ struct FrmMvStock::LecturaColector {
     };
     std::optional<Progreso> progreso;
     std::function<void(const vb::Step &)> paso;
+    // A line's own statements: Ignore on their error box passes the line
+    // over (LineaIgnorada) instead of running the statement again.
+    std::function<void(const vb::Step &)> pasoLinea;
+    int fila = -1;  // the grid row the line at hand writes, until it adds the next one
 };
 
 namespace {
@@ -252,6 +328,47 @@ void Informe(const QString &linea)
     QString extension = QStringLiteral(".txt");
     QString archivo;
     ModGlobal::GenTmp(2, linea, extension, archivo);
+}
+
+// A line not taken because it cannot be read as a read: the report names it
+// by its number and text, so the operator can find it and key it in.
+void InformeIlegible(qint64 numero, const QString &linea, const QString &motivo)
+{
+    Informe(QStringLiteral("Error linea %1 ilegible: ").arg(numero) + linea + QStringLiteral(" // ") + motivo +
+            QStringLiteral(" /"));
+}
+
+// A quantity read from the file as the grid shows a typed one: regional
+// decimal comma, no grouping and no exponent, every digit the reading kept
+// (1E+20 or a rounded text would read back as another quantity).
+QString TextoCantidad(double valor)
+{
+    QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
+// The operator answered Ignore on the error box of a line's statement.
+struct LineaIgnorada {
+    QString motivo;
+};
+
+// The loaders' rule for one line's statement, but Ignore passes the line over.
+void PasoDeLinea(const vb::Step &paso, const std::function<void()> &alFallar)
+{
+    std::optional<QString> ignorada;
+    const bool completo = vb::RunSteps({paso}, [&](const vb::Error &e) {
+        if (alFallar)
+            vb::TrySilently(alFallar);
+        const int r = BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("Especial"));
+        if (r == vb::RespIgnorar)
+            ignorada = e.Description;
+        return r == vb::RespReintentar ? r : int(vb::RespAbortar);
+    });
+    if (ignorada)
+        throw LineaIgnorada{*ignorada};
+    if (!completo)
+        throw carga::Abandono{};
 }
 
 } // namespace
@@ -293,13 +410,14 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     l.separador = separador;
     memoria.lectura = &l;
     l.lectorBarras = modoBarras != Qt::Unchecked;
-    l.paso = [this, &l](const vb::Step &s) {
-        carga::Paso(s, [this, &l] {
-            l.progreso.reset();
-            LblMensaje->setText(QString());
-            lImportando = false;
-        });
+    const auto alFallar = [this, &l] {
+        l.progreso.reset();
+        LblMensaje->setText(QString());
+        lImportando = false;
     };
+    l.paso = [alFallar](const vb::Step &s) { carga::Paso(s, alFallar); };
+    l.pasoLinea = [alFallar](const vb::Step &s) { PasoDeLinea(s, alFallar); };
+    pImportacionAbandonada = false;
     try {
         l.paso([&] {
             if (MSFlexGrid2->Rows() > 3)
@@ -329,7 +447,25 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
                 if (!hay)
                     break;
                 ++l.numero;
-                ImportaLineaColector(l, linea);
+                const float leidos = l.leidos;
+                const double suma = l.suma;
+                try {
+                    ImportaLineaColector(l, linea);
+                } catch (const LineaIgnorada &ignorada) {
+                    // Nothing of the line stays: its row is emptied for the
+                    // next line and it is neither counted nor summed.
+                    l.leidos = leidos;
+                    l.suma = suma;
+                    auto &g = *MSFlexGrid2;
+                    l.paso([&] {
+                        if (l.fila >= 1 && l.fila == g.Rows() - 1)
+                            for (int c = 0; c < g.Cols(); ++c)
+                                g.SetTextMatrix(l.fila, c, QString());
+                        Informe(QStringLiteral("Error linea %1 ignorada: ").arg(l.numero) + linea +
+                                QStringLiteral(" // ") + ignorada.motivo + QStringLiteral(" /"));
+                    });
+                }
+                l.fila = -1;
             }
         }
         MuestraPendiente();
@@ -353,6 +489,7 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     } catch (const carga::Abandono &) {
         // The rows imported so far stay in the grid; the unfinished report
         // stays on disk as far as it was written (every line is flushed).
+        pImportacionAbandonada = true;
         MuestraPendiente();
         lImportando = false;
         fn.RelojEspera(0);
@@ -383,20 +520,40 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         mantieneALaVista();
         return;
     }
+    const auto ilegible = [&](const QString &motivo) {
+        l.paso([&] { InformeIlegible(l.numero, Linea, motivo); });
+        mantieneALaVista();
+    };
+    if (lModoSolicitud) {
+        // The request first: another request's line is passed over whatever
+        // else it holds. A line whose request cannot be read may hold a read
+        // of this one: the report names it.
+        const colector::Solicitud s = colector::LeeSolicitud(partes, l.separador);
+        if (s.estado != colector::Solicitud::Numero) {
+            ilegible(colector::ErrorSolicitud(s, partes, l.numero, QStringLiteral("ImportarDatos")).Description);
+            return;
+        }
+        if (s.numero != pNroSolicitud) {
+            mantieneALaVista();
+            return;
+        }
+    } else if (l.separador == QLatin1String(",") && partes.size() > (l.tipo == QLatin1String("CDC") ? 3 : 2)) {
+        // Fields beyond the layout's: the quantity may hold the decimal comma.
+        ilegible(QStringLiteral("tiene %1 campos separados por comas; una cantidad con coma decimal no se lee en ese "
+                                "formato")
+                     .arg(partes.size()));
+        return;
+    }
     // A line the collector cannot have written: the error names it.
     if (colector::TieneBytesNulos(Linea))
-        l.paso([&] {
+        l.pasoLinea([&] {
             throw vb::Error(vb::ErrTypeMismatch,
                             QStringLiteral("No coinciden los tipos: la línea %1 del archivo tiene caracteres NUL o DEL")
                                 .arg(l.numero),
                             QStringLiteral("ImportarDatos"));
         });
-    QString codigo, descripcion;
-    // The file's quantity as read, unchanged: a Single would turn 1234567,89
-    // into 1234568 without a word.
-    vb::Currency cantidad;
-    qint32 solicitud = 0;
-    l.paso([&] {
+    QString codigo, descripcion, textoCantidad;
+    l.pasoLinea([&] {
         // The error names the line, so the operator can find it in the file.
         const auto campo = [&](int i) {
             if (i >= partes.size())
@@ -407,45 +564,44 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
                                 QStringLiteral("ImportarDatos"));
             return fn.LimpiaTexto(partes.at(i));
         };
-        const auto numero = [&](int i) {
-            const QString t = campo(i);
-            try {
-                return fn.TextoAMoneda(t);
-            } catch (const vb::Error &e) {
-                throw vb::Error(e.Number,
-                                QStringLiteral("No coinciden los tipos: \"%1\" en la línea %2 del archivo no es un número")
-                                    .arg(t)
-                                    .arg(l.numero),
-                                QStringLiteral("ImportarDatos"));
-            }
-        };
         descripcion.clear();
-        solicitud = 0;
         if (lModoSolicitud) {
             codigo = campo(0);
-            cantidad = numero(1);
-            solicitud = vb::CLng(numero(2).toDouble());
+            textoCantidad = campo(1);
         } else if (l.tipo == QLatin1String("CDC")) {
             codigo = campo(0);
             descripcion = campo(1);
-            cantidad = numero(2);
+            textoCantidad = campo(2);
         } else {
             codigo = campo(0);
-            cantidad = numero(1);
+            textoCantidad = campo(1);
         }
     });
-    if (solicitud != pNroSolicitud) {
-        mantieneALaVista();
-        return;
-    }
-    l.paso([&] { g.SetRow(g.Rows() - 1); });
+    l.pasoLinea([&] { g.SetRow(g.Rows() - 1); });
     codigo = vb::Trim(codigo);
     if (codigo.isEmpty()) {
         mantieneALaVista();
         return;
     }
+    // The file's quantity as the grid reads a typed one ("1,5" and "1.5"
+    // alike, "1.000" as 1), kept as a double: 1234567,89 stays whole. A text
+    // it cannot read is no read, and the report names its line.
+    if (!stocktexto::EsCantidad(textoCantidad)) {
+        ilegible(QStringLiteral("la cantidad \"%1\" no es un número").arg(vb::Trim(textoCantidad)));
+        return;
+    }
+    const double cantidad = stocktexto::LeeCantidad(textoCantidad);
+    // A stored quantity keeps four decimals: one with more would not be
+    // stored as the collector wrote it.
+    const double diezMilesimos = cantidad * 10000.0;
+    if (std::abs(diezMilesimos - std::round(diezMilesimos)) > 1e-6 * std::max(1.0, std::abs(diezMilesimos))) {
+        ilegible(QStringLiteral("la cantidad \"%1\" tiene más de 4 decimales, más de los que se registran")
+                     .arg(vb::Trim(textoCantidad)));
+        return;
+    }
     const int fila = g.Row();
-    l.paso([&] {
+    l.fila = fila;
+    l.pasoLinea([&] {
         lImportando = true;
         txtEdit2->setText(codigo);
         vb::SetDataField(txtEdit2, QStringLiteral("idarticulo"));
@@ -454,7 +610,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         CampoValida(txtEdit2);
     });
     if (lHayError) {
-        l.paso([&] {
+        l.pasoLinea([&] {
             g.SetTextMatrix(fila, colDescripcion, kRefusado);
             g.SetTextMatrix(fila, colUnidad, QString());
             g.SetTextMatrix(fila, colCantidad, QString());
@@ -467,11 +623,11 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
                                    "completos los datos basicos /"));
         });
     } else {
-        l.paso([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
+        l.pasoLinea([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
         l.leidos += 1;
         bool cantidadRechazada = false;
-        const QString q = vb::CStr(cantidad);
-        l.paso([&] {
+        const QString q = TextoCantidad(cantidad);
+        l.pasoLinea([&] {
             txtEdit2->setText(q);
             vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
             g.SetTextMatrix(fila, colCantidad, q);
@@ -482,19 +638,19 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         // A quantity the check refuses stays on its line, marked as a missing
         // article is, for the operator to correct: the save refuses it as it is.
         if (cantidadRechazada)
-            l.paso([&] {
+            l.pasoLinea([&] {
                 g.SetCellBackColor(fila, colDescripcion, kCian);
                 g.SetCellBackColor(fila, colCantidad, kCian);
                 Informe(QStringLiteral("Error cantidad: ") + codigo + QStringLiteral(" ") + descripcion +
                         QStringLiteral(" ") + q + QStringLiteral(" // ") + MensajeValidacion + QStringLiteral(" /"));
             });
-        l.suma += cantidad.toDouble();
+        l.suma += cantidad;
         double cantidadLeida = 0;
         vb::Currency importeLeido;
         QString loteLeido;
         std::shared_ptr<ado::Recordset> rs;
         bool encontrado = false;
-        l.paso([&] {
+        l.pasoLinea([&] {
             cantidadLeida = 0;
             importeLeido = vb::Currency();
             loteLeido.clear();
@@ -504,7 +660,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             encontrado = BuscaArticulo(cod, rs, barras, desc, unidadBase, cantidadLeida, importeLeido, loteLeido);
         });
         if (!encontrado) {
-            l.paso([&] {
+            l.pasoLinea([&] {
                 Informe(QStringLiteral("Error articulo INEXISTENTE : ") + codigo + QStringLiteral(" ") + descripcion +
                         QStringLiteral(" // Darlo de alta en el maestro de articulos  /"));
                 g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion));
@@ -513,21 +669,21 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             });
         } else {
             const ado::Recordset &a = *rs;
-            l.paso([&] { g.SetTextMatrix(fila, colArticulo, vb::Trim(carga::Campo(a, QStringLiteral("IdArticulo")))); });
+            l.pasoLinea([&] { g.SetTextMatrix(fila, colArticulo, vb::Trim(carga::Campo(a, QStringLiteral("IdArticulo")))); });
             if (cantidadLeida != 0)
-                l.paso([&] {
+                l.pasoLinea([&] {
                     EspecialPDV(cantidadLeida);
                     // The base-unit quantity follows, as after a typed code.
                     MuestraMarca();
                 });
             if (importeLeido != vb::Currency())
-                l.paso([&] { g.SetTextMatrix(fila, colImporte, ModGlobal::FmtMoneda(vb::CStr(importeLeido), -1, false)); });
+                l.pasoLinea([&] { g.SetTextMatrix(fila, colImporte, ModGlobal::FmtMoneda(vb::CStr(importeLeido), -1, false)); });
             if (!vb::Trim(loteLeido).isEmpty())
-                l.paso([&] {
+                l.pasoLinea([&] {
                     g.SetTextMatrix(fila, colNroLote, QStringLiteral("|") + loteLeido + QChar(0xFF) + QStringLiteral("|"));
                     g.SetTextMatrix(fila, colNroSerie, QStringLiteral("|1|"));
                 });
-            l.paso([&] {
+            l.pasoLinea([&] {
                 const QString desc = vb::Trim(carga::Campo(a, QStringLiteral("Descripcion")));
                 const QString presentacion = vb::Trim(carga::Campo(a, QStringLiteral("Presentacion")));
                 g.SetTextMatrix(fila, colDescripcion, desc);
@@ -555,7 +711,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             });
         }
     }
-    l.paso([&] {
+    l.pasoLinea([&] {
         LblMensaje->setVisible(true);
         l.progreso = LecturaColector::Progreso{l.leidos, l.suma, codigo};
         // Painted at once, as the import lets no window events run; a few

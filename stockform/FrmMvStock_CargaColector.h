@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "vb/VbError.h"
+
 namespace colector {
 
 // The most lines one import takes (far above what a collector holds), and
@@ -21,6 +23,25 @@ QStringList Campos(const QString &linea, const QString &separador);
 // True when the line holds a NUL or DEL character, which no collector
 // writes: the line is damaged, not a read.
 bool TieneBytesNulos(const QString &linea);
+
+// The request a line of a collector file names (its third field), read the
+// same way by the list of the file's requests and by each request's import.
+// A request is a whole number written with digits only (leading zeros
+// optional): "7,5", "-7" or "7a" is no request, and neither is a line whose
+// fields cannot be told apart (a comma layout with more fields than the three
+// of a request line: the quantity may hold the decimal comma).
+struct Solicitud {
+    enum Estado { Numero, SinCampo, NoEsNumero, Desborda, CampoDeMas };
+    Estado estado = SinCampo;
+    qint32 numero = 0;  // when estado is Numero
+    QString texto;      // the cleaned field, for the messages
+};
+Solicitud LeeSolicitud(const QStringList &partes, const QString &separador);
+
+// The run-time error that says why the line numbered `linea` names no
+// request: the list of requests raises it and asks the operator; an import
+// writes its text into the report.
+vb::Error ErrorSolicitud(const Solicitud &s, const QStringList &partes, qint64 linea, const QString &rutina);
 
 // A collector file read line by line, holding one buffer of the file at a
 // time. Abre looks the file over once (its encoding, how many lines, the

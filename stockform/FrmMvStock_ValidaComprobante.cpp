@@ -6,6 +6,7 @@
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
@@ -193,6 +194,21 @@ bool FrmMvStock::Datosvalidos()
                        vb::Trim(g.TextMatrix(r, col::Descripcion)),
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         break;
+    }
+    // A request is confirmed by what leaves the storeroom: a voucher without
+    // one line of a quantity other than 0 would close it with no stock rows.
+    if (!lHayError && pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty()) {
+        bool conCantidad = false;
+        for (int r = 1; r < g.Rows() && !conCantidad; ++r)
+            conCantidad = !vb::Trim(g.TextMatrix(r, col::Articulo)).isEmpty() &&
+                          stocktexto::CantidadOCero(g.TextMatrix(r, col::Cantidad)) != 0;
+        if (!conCantidad) {
+            lHayError = true;
+            lecturas.reset();
+            ui::MsgBox(QStringLiteral("El comprobante no tiene artículos con cantidad: la Solicitud ") +
+                           SolicitudEnConfirmacion + QStringLiteral(" no se confirma vacía."),
+                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        }
     }
     if (lHayError)
         ArticulosDelChequeo.Limpia();

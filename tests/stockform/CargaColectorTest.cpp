@@ -62,6 +62,14 @@ protected:
                 l = l.left(l.indexOf(QRegularExpression(QStringLiteral("\\d")))) + QStringLiteral("<fecha>");
         return lineas;
     }
+    // The window as the request confirmation opens it for request `n`.
+    static void EnSolicitud(FrmMvStockPrueba &f, qint32 n)
+    {
+        f.InicializaGrids();
+        f.pLlamadaInterna = true;
+        f.pNroSolicitud = n;
+        f.lModoSolicitud = true;
+    }
     QStringList abiertos;
 };
 
@@ -151,10 +159,7 @@ TEST_F(CargaColectorTest, RequestModeTakesOnlyTheLinesOfItsRequestAndEndsWithout
     Configura(QStringLiteral("IMPORTAMOV"), QStringLiteral("Codigo,Cantidad             (Sep: +) Simbolo mas"));
     FrmMvStockPrueba f;
     Tipo(f, QStringLiteral("AJP"));
-    f.InicializaGrids();
-    f.pLlamadaInterna = true;
-    f.pNroSolicitud = 5;
-    f.lModoSolicitud = true;
+    EnSolicitud(f, 5);
     QString archivo = Archivo("CARCASA+1+6\rTORN-M8+2+5\rTUERCA+3+7\rMOTOR+1+00000005\r");
     f.ImportarDatos(archivo);
     EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
@@ -162,6 +167,108 @@ TEST_F(CargaColectorTest, RequestModeTakesOnlyTheLinesOfItsRequestAndEndsWithout
     const QStringList informe = Informe();
     ASSERT_EQ(informe.size(), 6);
     EXPECT_EQ(informe[5], "LEIDOS: 2 Suma Cantidad: 3");
+}
+
+// Request mode reads a line's request before anything else: another
+// request's line is passed over whatever it holds; a line whose request
+// cannot be read, or whose quantity cannot, is named in the report and
+// leaves nothing in the grid; Ignore on a line's error box passes that line
+// over and names it too. Each case is one file imported for request 5.
+TEST_F(CargaColectorTest, InRequestModeABadLineIsReportedAndNeverCutsTheImport)
+{
+    const QString tab = QStringLiteral("Codigo,Cantidad             (Sep: TAB)");
+    const QString coma = QStringLiteral("Codigo,Cantidad             (Sep: ,) coma");
+    struct Caso {
+        const char *nombre;
+        QString formato;
+        QByteArray bytes;
+        std::vector<int> respuestas;  // answers to the error boxes, in order
+        QStringList cantidades;       // code=quantity of the grid's rows
+        QStringList errores;          // the report's lines between "Inicio" and " "
+        QString leidos;
+    };
+    const QString caracteresNul = QString::fromUtf8("No coinciden los tipos: la línea 2 del archivo tiene caracteres NUL o DEL");
+    const Caso casos[] = {
+        {"otra solicitud con cantidad ilegible", tab, "CARCASA\t1\t5\rTUERCA\t2x\t6\rTORN-M8\t2\t5\r", {},
+         {"CARCASA=1", "TORN-M8=2"}, {}, "LEIDOS: 2 Suma Cantidad: 3"},
+        {"sin solicitud", tab, "TORN-M8\t3\rCARCASA\t1\t5\r", {}, {"CARCASA=1"},
+         {QString::fromUtf8("Error linea 1 ilegible: TORN-M8\t3 // Subíndice fuera del intervalo: la línea 1 del "
+                            "archivo tiene 2 campos y no nombra la solicitud /")},
+         "LEIDOS: 1 Suma Cantidad: 1"},
+        {"solicitud fraccionaria", tab, "TORN-M8\t1\t5,5\rCARCASA\t1\t5\rTUERCA\t1\t6\r", {}, {"CARCASA=1"},
+         {QString::fromUtf8("Error linea 1 ilegible: TORN-M8\t1\t5,5 // No coinciden los tipos: \"5,5\" en la línea 1 "
+                            "del archivo no es un número de solicitud entero /")},
+         "LEIDOS: 1 Suma Cantidad: 1"},
+        {"solicitud desbordada", tab, "TORN-M8\t1\t4294967301\rCARCASA\t1\t00005\r", {}, {"CARCASA=1"},
+         {QString::fromUtf8("Error linea 1 ilegible: TORN-M8\t1\t4294967301 // Desbordamiento: la solicitud "
+                            "\"4294967301\" de la línea 1 del archivo pasa de 2147483647 /")},
+         "LEIDOS: 1 Suma Cantidad: 1"},
+        {"cantidad ilegible propia", tab, "TORN-M8\t1.5,25\t5\rCARCASA\t1.5\t5\r", {}, {"CARCASA=1,5"},
+         {QString::fromUtf8("Error linea 1 ilegible: TORN-M8\t1.5,25\t5 // la cantidad \"1.5,25\" no es un número /")},
+         "LEIDOS: 1 Suma Cantidad: 1,5"},
+        // In a comma-separated file "1,5" is two fields: never request 5
+        // with quantity 1.
+        {"coma en la cantidad", coma, "TORN-M8,1,5,7\rCARCASA,2,5\r", {}, {"CARCASA=2"},
+         {QString::fromUtf8("Error linea 1 ilegible: TORN-M8,1,5,7 // No coinciden los tipos: la línea 1 del archivo "
+                            "tiene 4 campos separados por comas; una cantidad con coma decimal no se lee en ese formato /")},
+         "LEIDOS: 1 Suma Cantidad: 2"},
+        {"ignorar", tab, QByteArray("CARCASA\t1\t5\rTUER\x7F" "CA\t1\t5\rTORN-M8\t2\t5\r"), {ui::vbIgnore},
+         {"CARCASA=1", "TORN-M8=2"},
+         {QStringLiteral("Error linea 2 ignorada: TUER\x7F" "CA\t1\t5 // ") + caracteresNul + QStringLiteral(" /")},
+         "LEIDOS: 2 Suma Cantidad: 3"},
+        {"reintentar", tab, QByteArray("CARCASA\t1\t5\rTUER\x7F" "CA\t1\t5\rTORN-M8\t2\t5\r"),
+         {ui::vbRetry, ui::vbIgnore}, {"CARCASA=1", "TORN-M8=2"},
+         {QStringLiteral("Error linea 2 ignorada: TUER\x7F" "CA\t1\t5 // ") + caracteresNul + QStringLiteral(" /")},
+         "LEIDOS: 2 Suma Cantidad: 3"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        abiertos.clear();
+        Ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'IMPORTAMOV'"));
+        Configura(QStringLiteral("IMPORTAMOV"), c.formato);
+        FrmMvStockPrueba f;
+        Tipo(f, QStringLiteral("AJP"));
+        EnSolicitud(f, 5);
+        for (int r : c.respuestas)
+            ops->answerMsg(r);
+        QString archivo = Archivo(c.bytes);
+        f.ImportarDatos(archivo);
+        EXPECT_FALSE(f.pImportacionAbandonada);
+        EXPECT_EQ(ops->boxes.size(), c.respuestas.size()) << ops->prompts().join(" / ").toStdString();
+        for (const auto &b : ops->boxes)
+            EXPECT_TRUE(b.prompt.contains(caracteresNul)) << b.prompt.toStdString();
+        QStringList cantidades;
+        const auto &g = *f.MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (!g.TextMatrix(r, 0).isEmpty())
+                cantidades << g.TextMatrix(r, 0) + QLatin1Char('=') + g.TextMatrix(r, 8);
+        EXPECT_EQ(cantidades, c.cantidades);
+        EXPECT_EQ(Codigos(g).last(), "");
+        const QStringList informe = Informe();
+        ASSERT_GE(informe.size(), 6);
+        EXPECT_EQ(informe.mid(2, informe.size() - 6), c.errores);
+        EXPECT_EQ(informe.last(), c.leidos);
+    }
+}
+
+// Abort on a line's error box leaves the import: the window knows, so that
+// no request is confirmed from what was taken.
+TEST_F(CargaColectorTest, AnImportLeftAtItsErrorBoxSaysSo)
+{
+    Configura(QStringLiteral("IMPORTAMOV"), QStringLiteral("Codigo,Cantidad             (Sep: TAB)"));
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    EnSolicitud(f, 5);
+    QString archivo = Archivo(QByteArray("CARCASA\t1\t5\rTUER\x7F" "CA\t1\t5\rTORN-M8\t2\t5\r"));
+    ops->answerMsg(ui::vbAbort);
+    f.ImportarDatos(archivo);
+    EXPECT_TRUE(f.pImportacionAbandonada);
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"CARCASA", ""}));
+    // The next import starts afresh.
+    QString otro = Archivo("CARCASA\t1\t5\r", QStringLiteral("otro.txt"));
+    f.ImportarDatos(otro);
+    EXPECT_FALSE(f.pImportacionAbandonada);
 }
 
 TEST_F(CargaColectorTest, AQuantityCarriedByTheCodeGoesToTheLineButTheSumKeepsTheFile)
@@ -264,7 +371,11 @@ TEST_F(CargaColectorTest, BadCollectorFiles)
           QString::fromUtf8("Error articulo: CARCASAÿ \"x\" // Verifique en el maestro de articulos si tiene Unidad de "
                             "medida, o estan completos los datos basicos /")}},
         {"utf8", "\xEF\xBB\xBF" "CARCASA\tCarcasa \xC3\xB1\t1\r", 0, {"CARCASA", ""}, "LEIDOS: 1 Suma Cantidad: 1", {}},
-        {"cantidad", "CARCASA\tCarcasa\t1\rTUERCA\tTuerca\tdos\rTORN-M8\tTornillo\t1\r", ui::vbAbort, {"CARCASA", ""}, "", {}},
+        // A quantity that reads as no number is no read: the report names
+        // its line and the next line goes on.
+        {"cantidad", "CARCASA\tCarcasa\t1\rTUERCA\tTuerca\tdos\rTORN-M8\tTornillo\t1\r", 0, {"CARCASA", "TORN-M8", ""},
+         "LEIDOS: 2 Suma Cantidad: 2",
+         {QString::fromUtf8("Error linea 2 ilegible: TUERCA\tTuerca\tdos // la cantidad \"dos\" no es un número /")}},
         {"dos campos", "CARCASA\tCarcasa\t1\rTUERCA\t2\r", ui::vbAbort, {"CARCASA", ""}, "", {}},
         {"falta", QByteArray(), ui::vbAbort, {""}, "", {}},
     };

@@ -57,7 +57,7 @@ QByteArray Repetida(const QByteArray &linea, int veces)
 
 TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
 {
-    enum Desenlace { Rechazado, Marcado, Grabado };
+    enum Desenlace { Rechazado, Ilegible, Marcado, Grabado };
     struct Caso {
         const char *nombre;
         const char *tipo;
@@ -72,15 +72,18 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
     const QByteArray utf16 = QByteArray::fromRawData(reinterpret_cast<const char *>(u"TORN\tTornillo\t1\r\n"), 34);
     const Caso casos[] = {
         {"menos delante", "VS", "TORN\tTornillo\t-5\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
-        {"menos detras", "VS", "TORN\tTornillo\t5-\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
-        {"parentesis", "VS", "TORN\tTornillo\t(5)\r\n", Marcado, "La cantidad debe ser mayor a cero", {}},
+        // Forms the grid does not read as a quantity: the report names the
+        // line and nothing of it reaches the grid.
+        {"menos detras", "VS", "TORN\tTornillo\t5-\r\n", Ilegible, "la cantidad \"5-\" no es un número", {}},
+        {"parentesis", "VS", "TORN\tTornillo\t(5)\r\n", Ilegible, "la cantidad \"(5)\" no es un número", {}},
         {"negativo tras uno bueno", "VS", "TUERCA\tTuerca\t2\r\nTORN\tTornillo\t-5\r\n", Marcado,
          "La cantidad debe ser mayor a cero", {}},
         {"enorme", "VS", "TORN\tTornillo\t922337203685477\r\n", Marcado, "supera la máxima", {}},
         // One past the largest quantity the posting can write.
         {"uno mas que el limite", "VS", "TORN\tTornillo\t2147483648\r\n", Marcado,
          "supera la máxima que se puede registrar (2.147.483.647)", {}},
-        {"fuera de toda moneda", "VS", "TORN\tTornillo\t99999999999999999999\r\n", Rechazado, "no es un número", {}},
+        // Read as the grid reads it, and refused by the same limit.
+        {"fuera de toda moneda", "VS", "TORN\tTornillo\t99999999999999999999\r\n", Marcado, "supera la máxima", {}},
         {"NUL", "VS", QByteArray("TO\0RN\tTornillo\t1\r\n", 17), Rechazado, "NUL o DEL", {}},
         {"DEL", "VS", "TORN\tTorni\x7Flo\t1\r\n", Rechazado, "NUL o DEL", {}},
         {"binario", "VS", binario, Rechazado, "línea", {}},
@@ -123,6 +126,14 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         }
         ASSERT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
         ops->clear();
+        if (c.desenlace == Ilegible) {
+            EXPECT_TRUE(Informe().contains(QStringLiteral("Error linea 1 ilegible: ") + QString::fromLatin1(c.bytes.trimmed()) +
+                                           QStringLiteral(" // ") + mensaje))
+                << Informe().toStdString();
+            for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                EXPECT_EQ(f->MSFlexGrid2->TextMatrix(r, 0), QString());
+            continue;
+        }
         if (c.desenlace == Marcado) {
             const QString informe = Informe();
             EXPECT_TRUE(informe.contains(QStringLiteral("Error cantidad: TORN Tornillo ")) &&

@@ -1,0 +1,477 @@
+// Collector files confirmed from end to end on the demo database: the file
+// chosen in "Desde Colector", each request's stock movement window filled by
+// its import and saved by the operator, and what was stored read back. A
+// read is stored as the handheld wrote it, or its line is named in the
+// import report and changes nothing; a bad line never cuts or closes
+// another request.
+#include "QuelvoFixture.h"
+
+#include "requests/FrmStatus.h"
+#include "shell/ModGlobal_Files.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/App.h"
+#include "vb/Win1252.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+using namespace quelvo_test;
+
+namespace {
+
+const QString kAbiertas[] = {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("9")};
+
+QString Numero(int solicitud)
+{
+    return QStringLiteral("0001") + QString::number(solicitud).rightJustified(8, QLatin1Char('0')) +
+           QStringLiteral("X");
+}
+
+class Colector : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        Abre("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'AsientosXStock', 'SI');", true);
+        ModGlobal::gUsuarioSistema = "PANOL";
+        ModGlobal::setAbreArchivoHook([this](const QString &ruta, bool) { informes << ruta; });
+    }
+    void TearDown() override
+    {
+        if (w_ && w_->Estado)
+            delete w_->Estado.data();
+        QuelvoTest::TearDown();
+    }
+    // A fresh program folder and database, as the demo has them.
+    void Reinicia()
+    {
+        TearDown();
+        informes.clear();
+        ventanas.clear();
+        SetUp();
+    }
+    QString Archivo(const QByteArray &bytes)
+    {
+        const QString ruta = app::DataFolder() + "/colector.txt";
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return ruta;
+    }
+    // What the operator met in one stock movement window.
+    struct Egreso {
+        qint32 solicitud = 0;
+        bool vacia = false;  // nothing to take out: the save was refused and the window closed
+        QString rechazo;     // the refusal's text
+    };
+    // The operator of the next `n` stock movement windows: gives the stock
+    // reason and saves; a voucher with nothing to take out is refused, and
+    // the operator closes the window without saving.
+    void Opera(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            ops->answerModal([this](QDialog *d) {
+                auto *v = qobject_cast<FrmMvStock *>(d);
+                EXPECT_NE(v, nullptr);
+                if (!v)
+                    return int(QDialog::Rejected);
+                Egreso e;
+                e.solicitud = v->pNroSolicitud;
+                QLineEdit *motivo = v->Campo("IdMotivoStock");
+                motivo->setText("1");
+                v->CampoValida(motivo);
+                const vb::MSFlexGrid &g = *v->MSFlexGrid2;
+                e.vacia = true;
+                for (int r = 1; r < g.Rows(); ++r)
+                    if (!g.TextMatrix(r, FrmMvStock::colArticulo).trimmed().isEmpty() &&
+                        g.TextMatrix(r, FrmMvStock::colCantidad).trimmed() != "0")
+                        e.vacia = false;
+                const size_t antes = ops->boxes.size();
+                ops->answerMsg(ui::vbYes).answerMsg(e.vacia ? ui::vbOK : ui::vbNo);
+                QString clave = "GRABAR";
+                v->Toolvex1_Event9(clave);
+                if (e.vacia) {
+                    EXPECT_EQ(ops->boxes.size(), antes + 2);
+                    if (ops->boxes.size() == antes + 2)
+                        e.rechazo = ops->boxes.back().prompt;
+                }
+                ventanas.push_back(e);
+                return e.vacia ? int(QDialog::Rejected) : testsupport::ScriptedOperator::kKeepResult;
+            });
+    }
+    // The lines of the import report opened for request `i` (in order of
+    // the windows), between "Inicio" and its closing lines.
+    QStringList Errores(size_t i) const
+    {
+        if (i >= size_t(informes.size()))
+            return {QStringLiteral("<sin informe>")};
+        QFile f(informes[qsizetype(i)]);
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<ilegible>")};
+        QStringList l = win1252::Decode(f.readAll()).split(QStringLiteral("\r\r\n"));
+        // Two opening lines; " ", "PROCESO FINALIZADO", "", "LEIDOS" and the
+        // empty text after the last ending close it.
+        return l.size() >= 7 ? l.mid(2, l.size() - 7) : QStringList{QStringLiteral("<corto>")};
+    }
+    // The stored stock rows of a request's voucher: article and quantity.
+    static std::vector<std::pair<QString, double>> Filas(const QString &nro)
+    {
+        std::vector<std::pair<QString, double>> r;
+        auto rs = gBaseDatos().gCnn().Execute("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                              "IdComprobante = '" + nro + "' ORDER BY ID");
+        for (; rs && !rs->EOF_(); rs->MoveNext())
+            r.emplace_back(rs->Fields().Item(0).Value.toString(), rs->Fields().Item(1).Value.toDouble());
+        return r;
+    }
+    static double Saldo(const QString &articulo)
+    {
+        const QStringList s = Consulta("SELECT COALESCE(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE IdArticulo = '" +
+                                       articulo + "' AND Anulado = 0");
+        return s.isEmpty() ? 0 : s[0].toDouble();
+    }
+    static bool Cerrada(const QString &nro)
+    {
+        return Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro + "'") ==
+               QStringList({"true"});
+    }
+    QStringList informes;
+    std::vector<Egreso> ventanas;
+};
+
+// One quantity text of request 1's first read, beside a plain second read:
+// the stored quantity is the one written, or the line is named in the
+// import report and nothing of it is stored.
+TEST_F(Colector, AQuantityIsStoredAsWrittenOrItsLineIsReported)
+{
+    struct Caso {
+        QString texto;
+        double valor;    // NAN: the line is reported
+        QString motivo;  // why, when not "no es un número"
+    };
+    const QString decimales = QString::fromUtf8("tiene más de 4 decimales, más de los que se registran");
+    const Caso casos[] = {
+        {"1,5", 1.5},       {"1.5", 1.5},          {"0.5", 0.5},         {"2.25", 2.25},     {"12.5", 12.5},
+        {" 3.75 ", 3.75},   {"1.2345", 1.2345},  {"0,0625", 0.0625},   {"7", 7},           {"007", 7},
+        {"1.000", 1},       {"1.234,5", 1234.5},   {"2x", NAN},          {"1.5,25", NAN},    {"1,234.5", NAN},
+        {"1e3", NAN},       {"dos", NAN},          {"1,5,", NAN},        {"1..5", NAN},      {"--1", NAN},
+        // More decimals than a stored quantity keeps: stored, it would not be
+        // the written one.
+        {"1.23456", NAN, decimales}, {"0,00001", NAN, decimales}, {" 3,141592 ", NAN, decimales},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        // A fresh database for each text: every request as the demo has it.
+        Reinicia();
+        FrmQuelvo &w = Ventana();
+        const double tornillo = Saldo("TORN-M8X20");
+        const double guante = Saldo("GUANTE-NIT9");
+        const QByteArray linea = "TORN-M8X20\t" + c.texto.toLatin1() + "\t1";
+        ops->answerOpen(Archivo(linea + "\r\nGUANTE-NIT9\t2\t1\r\n"));
+        Opera(1);
+        w.CmdAutorizar_Click();
+        EXPECT_EQ(ops->pending(), 0u);
+        ASSERT_EQ(ventanas.size(), 1u);
+        EXPECT_EQ(ventanas[0].solicitud, 1);
+        const auto filas = Filas(Numero(1));
+        EXPECT_TRUE(Cerrada(Numero(1)));
+        if (std::isnan(c.valor)) {
+            EXPECT_EQ(Errores(0), QStringList({"Error linea 1 ilegible: " + QString::fromLatin1(linea) +
+                                               " // la cantidad \"" + c.texto.trimmed() + "\" " +
+                                               (c.motivo.isEmpty() ? QString::fromUtf8("no es un número") : c.motivo) +
+                                               " /"}));
+            ASSERT_EQ(filas.size(), 1u);
+            EXPECT_EQ(filas[0].first, "GUANTE-NIT9");
+            EXPECT_DOUBLE_EQ(Saldo("TORN-M8X20"), tornillo);
+        } else {
+            EXPECT_EQ(Errores(0), QStringList());
+            ASSERT_EQ(filas.size(), 2u);
+            EXPECT_EQ(filas[0].first, "TORN-M8X20");
+            EXPECT_NEAR(filas[0].second, -c.valor, 1e-9);
+            EXPECT_NEAR(Saldo("TORN-M8X20"), tornillo - c.valor, 1e-9);
+        }
+        EXPECT_EQ(filas.back().first, "GUANTE-NIT9");
+        EXPECT_DOUBLE_EQ(filas.back().second, -2);
+        EXPECT_DOUBLE_EQ(Saldo("GUANTE-NIT9"), guante - 2);
+    }
+}
+
+// A file with a bad line beside the reads of requests 1 and 9 (and 6): the
+// request list asks about a line that names no request (Ignore passes it
+// over); every other request gets all of its reads, and a request whose
+// import was left at its error box stays open with nothing stored.
+TEST_F(Colector, ABadLineElsewhereNeverCutsOrClosesAnotherRequest)
+{
+    using Filas_ = std::vector<std::pair<QString, double>>;
+    const Filas_ uno = {{"TORN-M8X20", -8}, {"GUANTE-NIT9", -2}};
+    const Filas_ nueve = {{"CABLE-2X1.5", -50}, {"TERM-16A", -2}};
+    struct Caso {
+        const char *nombre;
+        QByteArray malo;                  // the bad line, written after request 1's first read
+        std::vector<int> respuestas;      // answers to the error boxes, in order
+        QStringList enCaja;               // what every error box names
+        std::map<int, Filas_> guardadas;  // request: its stored rows (none: it stays open)
+        QStringList informe;              // the lines request 1's and 9's reports name
+    };
+    const QString linea2 = QString::fromUtf8("línea 2 ");
+    const Caso casos[] = {
+        {"sin solicitud", "TORN-M8X20\t3", {ui::vbIgnore}, {"(9)", linea2}, {{1, uno}, {9, nueve}},
+         {"Error linea 2 ilegible: TORN-M8X20\t3"}},
+        {"reintentar y luego ignorar", "TORN-M8X20\t3", {ui::vbRetry, ui::vbIgnore}, {"(9)", linea2},
+         {{1, uno}, {9, nueve}}, {"Error linea 2 ilegible: TORN-M8X20\t3"}},
+        {"cantidad ilegible de otra", "RODAM-6204\t2x\t6", {}, {},
+         {{1, uno}, {6, {{"CORREA-A42", -3}}}, {9, nueve}}, {}},
+        {"solicitud desbordada", "TORN-M10X30\t1\t3000000000", {ui::vbIgnore}, {"(6)", "3000000000", linea2},
+         {{1, uno}, {6, {{"CORREA-A42", -3}}}, {9, nueve}}, {"Error linea 2 ilegible: TORN-M10X30\t1\t3000000000"}},
+        {"solicitud fraccionaria", "GUANTE-NIT9\t1\t9,5", {ui::vbIgnore}, {"(13)", "9,5", linea2},
+         {{1, uno}, {6, {{"CORREA-A42", -3}}}, {9, nueve}}, {"Error linea 2 ilegible: GUANTE-NIT9\t1\t9,5"}},
+        {"solicitud negativa", "GUANTE-NIT9\t1\t-9", {ui::vbIgnore}, {"-9", linea2},
+         {{1, uno}, {6, {{"CORREA-A42", -3}}}, {9, nueve}}, {"Error linea 2 ilegible: GUANTE-NIT9\t1\t-9"}},
+        // A line of request 1 that the import cannot take: Abort leaves
+        // request 1 open and untouched; request 9 goes on.
+        {"abandonada", "TORN\x7F-M8X20\t1\t1", {ui::vbAbort}, {linea2}, {{6, {{"CORREA-A42", -3}}}, {9, nueve}}, {}},
+        {"ignorada", "TORN\x7F-M8X20\t1\t1", {ui::vbIgnore}, {linea2}, {{1, uno}, {6, {{"CORREA-A42", -3}}}, {9, nueve}},
+         {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Reinicia();
+        FrmQuelvo &w = Ventana();
+        const bool conSeis = c.guardadas.count(6) > 0;
+        QByteArray bytes = "TORN-M8X20\t8\t1\r\n" + c.malo + "\r\nCABLE-2X1.5\t50\t9\r\n";
+        if (conSeis)
+            bytes += "CORREA-A42\t3\t6\r\n";
+        bytes += "GUANTE-NIT9\t2\t00000001\r\nTERM-16A\t2\t9\r\n";
+        ops->answerOpen(Archivo(bytes));
+        for (int r : c.respuestas)
+            ops->answerMsg(r);
+        const bool abandonada = QByteArray(c.nombre) == "abandonada";
+        Opera(conSeis ? 3 - int(abandonada) : 2);
+        w.CmdAutorizar_Click();
+        EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
+        // The error boxes come first; each names what to look at.
+        const QStringList cajas = ops->prompts();
+        ASSERT_GE(size_t(cajas.size()), c.respuestas.size());
+        for (size_t i = 0; i < c.respuestas.size(); ++i)
+            for (const QString &parte : c.enCaja)
+                EXPECT_TRUE(cajas[qsizetype(i)].contains(parte)) << cajas[qsizetype(i)].toStdString();
+        for (int n : {1, 6, 9}) {
+            SCOPED_TRACE(n);
+            const auto esperada = c.guardadas.find(n);
+            if (esperada == c.guardadas.end()) {
+                EXPECT_TRUE(Filas(Numero(n)).empty());
+                EXPECT_FALSE(Cerrada(Numero(n)));
+            } else {
+                EXPECT_EQ(Filas(Numero(n)), esperada->second);
+                EXPECT_TRUE(Cerrada(Numero(n)));
+            }
+        }
+        // The reports of request 1 and request 9 name the line whose
+        // request cannot be read (a line of request 6 is none of theirs).
+        for (size_t i = 0; i < ventanas.size(); ++i) {
+            if (ventanas[i].solicitud == 6)
+                continue;
+            QStringList nombradas;
+            for (const QString &l : Errores(abandonada ? i + 1 : i))
+                nombradas << l.left(l.indexOf(" // "));
+            if (!(abandonada && ventanas[i].solicitud == 1) && QByteArray(c.nombre) != "ignorada")
+                EXPECT_EQ(nombradas, c.informe) << ventanas[i].solicitud;
+        }
+        // Request 6 names its unreadable quantity.
+        if (QByteArray(c.nombre) == "cantidad ilegible de otra")
+            for (size_t i = 0; i < ventanas.size(); ++i)
+                if (ventanas[i].solicitud == 6)
+                    EXPECT_EQ(Errores(i), QStringList({QString::fromUtf8(
+                                              "Error linea 2 ilegible: RODAM-6204\t2x\t6 // la cantidad \"2x\" no es un número /")}));
+    }
+}
+
+// A request whose only read is 0 (or whose reads are all unreadable) opens
+// with nothing to take out: the save is refused and the request stays open.
+TEST_F(Colector, ARequestWithNothingToTakeOutIsNotClosed)
+{
+    for (const QByteArray lectura : {QByteArray("TORN-M8X20\t0\t1"), QByteArray("TORN-M8X20\t0,0\t1"),
+                                     QByteArray("TORN-M8X20\tx\t1")}) {
+        SCOPED_TRACE(lectura.toStdString());
+        Reinicia();
+        FrmQuelvo &w = Ventana();
+        ops->answerOpen(Archivo(lectura + "\r\nTERM-16A\t2\t9\r\n"));
+        Opera(2);
+        w.CmdAutorizar_Click();
+        ASSERT_EQ(ventanas.size(), 2u);
+        EXPECT_TRUE(ventanas[0].vacia);
+        EXPECT_EQ(ventanas[0].rechazo,
+                  QString::fromUtf8("El comprobante no tiene artículos con cantidad: la Solicitud 000100000001X no se "
+                                    "confirma vacía."));
+        EXPECT_TRUE(Filas(Numero(1)).empty());
+        EXPECT_FALSE(Cerrada(Numero(1)));
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000001X' AND "
+                           "FhHsConfirmacion IS NOT NULL"),
+                  QStringList({"0"}));
+        EXPECT_TRUE(Cerrada(Numero(9)));
+        QStringList pasos;
+        for (vb::ListItem *it : w.Estado->Lvw1->Items())
+            pasos << it->SubItems(1) + "=" + it->SubItems(2);
+        EXPECT_EQ(pasos, QStringList({"Solicitud 000100000001X=Inactivo", "Solicitud 000100000009X=Finalizado",
+                                      "Finalizando=Finalizado"}));
+    }
+}
+
+// Requests named by a fractional field: "7,5" is no request, neither 7 nor
+// 8; the list and the import read the field alike.
+TEST_F(Colector, AFractionalRequestFieldIsNoRequest)
+{
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo("TORN-M8X20\t1\t6,5\r\nRODAM-6204\t1\t6\r\nGUANTE-NIT9\t1\t7,5\r\nCABLE-2X1.5\t3\t9\r\n"));
+    ops->answerMsg(ui::vbIgnore).answerMsg(ui::vbIgnore);
+    Opera(2);
+    w.CmdAutorizar_Click();
+    EXPECT_EQ(w.SolicitudesLeidas, QStringList({"", "6", "9"}));
+    EXPECT_EQ(Filas(Numero(6)), (std::vector<std::pair<QString, double>>{{"RODAM-6204", -1}}));
+    EXPECT_EQ(Filas(Numero(9)), (std::vector<std::pair<QString, double>>{{"CABLE-2X1.5", -3}}));
+    EXPECT_FALSE(Cerrada(Numero(7)));
+    EXPECT_FALSE(Cerrada(Numero(8)));
+    EXPECT_TRUE(Filas(Numero(7)).empty());
+    EXPECT_TRUE(Filas(Numero(8)).empty());
+}
+
+// Seeded random collector files: reads of open, closed and missing requests,
+// numbers with leading zeros, quantities with a decimal comma or point and
+// blanks, unreadable quantities, lines without a request, fractional and
+// overflowing requests, and CR / LF / CR LF endings. An oracle written here
+// says what each request stores and what each import report names; the
+// balances are compared with a plain sum. COLECTOR_SEMILLA repeats a seed.
+TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
+{
+    const char *articulos[] = {"TORN-M8X20", "GUANTE-NIT9", "TORN-M10X30", "ARAND-M8", "CABLE-2X1.5", "TUERCA-M8"};
+    unsigned semilla = 20261214;
+    int archivos = 12;
+    if (const char *e = std::getenv("COLECTOR_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        archivos = 1;
+    }
+    for (int a = 0; a < archivos; ++a, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (COLECTOR_SEMILLA repeats it)");
+        std::mt19937 azar(semilla);
+        const auto al = [&](int n) { return int(azar() % unsigned(n)); };
+        Reinicia();
+        FrmQuelvo &w = Ventana();
+
+        struct Lectura {
+            QString articulo;
+            double valor;
+        };
+        std::map<int, std::vector<Lectura>> esperadas;  // open request: its readable reads
+        std::map<int, QStringList> ilegibles;           // open request: its own unreadable lines, by text
+        QStringList sinSolicitud;                       // lines that name no request, by text
+        QStringList orden;                              // requests as the file names them first
+        int cajas = 0;
+        QByteArray bytes;
+        const int lineas = 3 + al(14);
+        for (int i = 0; i < lineas; ++i) {
+            const QString articulo = QString::fromLatin1(articulos[al(6)]);
+            // The quantity: quarters up to 5, written with a comma or a point,
+            // sometimes padded; now and then a text that is no number.
+            const double valor = (1 + al(20)) / 4.0;
+            QString cantidad = QString::number(valor, 'f', al(2) ? 2 : 4);
+            while (cantidad.contains('.') && (cantidad.endsWith('0') || cantidad.endsWith('.')))
+                cantidad.chop(1);
+            if (al(2))
+                cantidad.replace('.', ',');
+            if (al(5) == 0)
+                cantidad = " " + cantidad + " ";
+            const bool cantidadMala = al(10) == 0;
+            if (cantidadMala)
+                cantidad = QStringList({"2x", "1.5,25", "1,234.5", "uno", "1..5"})[al(5)];
+            const int forma = al(20);
+            QString solicitud;
+            int numero = -1;
+            if (forma == 0) {
+                solicitud = QString();  // no request field
+            } else if (forma == 1) {
+                solicitud = QString::number(QList<int>({1, 6, 9})[al(3)]) + ",5";
+            } else if (forma == 2) {
+                solicitud = "3000000000";
+            } else {
+                numero = QList<int>({1, 1, 6, 6, 9, 9, 5, 12, 77})[al(9)];
+                solicitud = QString(al(3), '0') + QString::number(numero);
+            }
+            QString linea = articulo + "\t" + cantidad + (forma == 0 ? QString() : "\t" + solicitud);
+            bytes += linea.toLatin1() + QList<QByteArray>({"\r\n", "\n", "\r"})[al(3)];
+            const QString trazo = "Error linea " + QString::number(i + 1) + " ilegible: " + linea;
+            if (numero < 0) {
+                ++cajas;
+                sinSolicitud << trazo;
+                continue;
+            }
+            const QString n = QString::number(numero);
+            if (!orden.contains(n))
+                orden << n;
+            if (numero != 1 && numero != 6 && numero != 9)
+                continue;
+            if (cantidadMala)
+                ilegibles[numero] << trazo;
+            else
+                esperadas[numero].push_back({articulo, valor});
+        }
+        ops->answerOpen(Archivo(bytes));
+        for (int i = 0; i < cajas; ++i)
+            ops->answerMsg(ui::vbIgnore);
+        int abiertas = 0;
+        for (const QString &n : orden)
+            abiertas += (n == "1" || n == "6" || n == "9");
+        std::map<QString, double> saldos;
+        for (const char *art : articulos)
+            saldos[art] = Saldo(art);
+        const auto cerrada5 = Filas(Numero(5));
+        const auto cerrada12 = Filas(Numero(12));
+        Opera(abiertas);
+        w.CmdAutorizar_Click();
+        EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
+        EXPECT_EQ(w.SolicitudesLeidas, QStringList({""}) + orden);
+        ASSERT_EQ(ventanas.size(), size_t(abiertas));
+
+        size_t v = 0;
+        for (const QString &n : orden) {
+            const int numero = n.toInt();
+            if (numero != 1 && numero != 6 && numero != 9)
+                continue;
+            SCOPED_TRACE("request " + n.toStdString());
+            EXPECT_EQ(ventanas[v].solicitud, numero);
+            const auto &leidas = esperadas[numero];
+            std::vector<std::pair<QString, double>> filas;
+            for (const Lectura &l : leidas) {
+                filas.emplace_back(l.articulo, -l.valor);
+                saldos[l.articulo] -= l.valor;
+            }
+            EXPECT_EQ(Filas(Numero(numero)), filas);
+            EXPECT_EQ(Cerrada(Numero(numero)), !filas.empty());
+            EXPECT_EQ(ventanas[v].vacia, filas.empty());
+            // The report names the lines without a request and this
+            // request's unreadable ones, in the file's order.
+            QStringList nombradas;
+            for (const QString &l : Errores(v))
+                nombradas << l.left(l.indexOf(" // "));
+            QStringList esperado = sinSolicitud + ilegibles[numero];
+            std::sort(esperado.begin(), esperado.end(), [](const QString &x, const QString &y) {
+                return x.section(' ', 2, 2).toInt() < y.section(' ', 2, 2).toInt();
+            });
+            EXPECT_EQ(nombradas, esperado);
+            ++v;
+        }
+        for (const auto &[articulo, saldo] : saldos)
+            EXPECT_NEAR(Saldo(articulo), saldo, 1e-9) << articulo.toStdString();
+        // Closed requests were not touched.
+        EXPECT_EQ(Filas(Numero(5)), cerrada5);
+        EXPECT_EQ(Filas(Numero(12)), cerrada12);
+    }
+}
+
+} // namespace
