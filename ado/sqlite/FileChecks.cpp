@@ -9,6 +9,7 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -264,17 +265,32 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
         return Unreadable(file, ENOENT);
     if (fi.isDir())
         return Unreadable(file, EISDIR);
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Unreadable(file, errno);
-    struct stat sb {};
+    // Read through the engine's own file layer: a descriptor of ours closed
+    // on a file another connection of this process has open would drop that
+    // connection's locks on it, and another program could then take the
+    // file for its own and end the log that connection still writes.
+    sqlite3 *peek = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &peek, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        const int err = peek ? sqlite3_system_errno(peek) : ENOMEM;
+        sqlite3_close_v2(peek);
+        return Unreadable(file, err ? err : EACCES);
+    }
+    sqlite3_file *pf = nullptr;
+    sqlite3_int64 size = -1;
     unsigned char header[100] = {};
-    const bool statted = ::fstat(fd, &sb) == 0;
-    const ssize_t got = statted && sb.st_size > 0 ? ::pread(fd, header, sizeof header, 0) : 0;
-    const int readErr = errno;
-    ::close(fd);
-    if (!statted || got < 0)
-        return Unreadable(file, readErr);
+    qint64 got = -1;
+    if (sqlite3_file_control(peek, "main", SQLITE_FCNTL_FILE_POINTER, &pf) == SQLITE_OK && pf && pf->pMethods &&
+        pf->pMethods->xFileSize(pf, &size) == SQLITE_OK) {
+        const int rc = size > 0 ? pf->pMethods->xRead(pf, header, int(sizeof header), 0) : SQLITE_OK;
+        if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ)
+            got = std::min<qint64>(size, qint64(sizeof header));
+    }
+    sqlite3_close_v2(peek);
+    if (got < 0)
+        return Unreadable(file, EIO);
+    struct stat sb {};
+    sb.st_size = size;
     if (sb.st_size == 0)
         return Damaged(file, db, QStringLiteral("the file is empty"));
     if (got < qint64(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)

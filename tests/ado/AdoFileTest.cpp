@@ -17,6 +17,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -630,6 +632,44 @@ TEST_F(AdoFile, AStartAfterACleanCloseOfAnUnchangedFileReadsNotEveryPage)
         EXPECT_EQ(ado::sqlite::FullChecks() - antes, c.revisa ? 1 : 0);
         EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID = 401"))->Value(0).toInt(), 1);
     }
+}
+
+// Whether another process could take the file for its own: no connection
+// holds its share of the file's locks.
+bool OtroProcesoPuedeTomarlo(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0x40000000 + 2;  // the engine's shared bytes
+        fl.l_len = 510;
+        const bool libre = fd >= 0 && ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+        ::_exit(libre ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A second connection of the program to an open file looks at it before its
+// open without dropping the first one's locks (another program would then
+// take the file as if nobody had it open, end its log and delete it).
+TEST_F(AdoFile, OpeningTheFileAgainKeepsTheFirstConnectionsHoldOnIt)
+{
+    auto primera = db.Open();
+    EXPECT_EQ(primera->Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+    EXPECT_FALSE(OtroProcesoPuedeTomarlo(db.FilePath()));
+    ado::sqlite::ForgetCheckedVersions();  // the second open looks at the file again
+    auto segunda = db.Open();
+    EXPECT_FALSE(OtroProcesoPuedeTomarlo(db.FilePath()));
+    segunda.reset();
+    EXPECT_FALSE(OtroProcesoPuedeTomarlo(db.FilePath()));
+    primera.reset();
+    EXPECT_TRUE(OtroProcesoPuedeTomarlo(db.FilePath()));
 }
 
 // Runs `sql` expecting the lock error: one error, after one wait of the busy time.
