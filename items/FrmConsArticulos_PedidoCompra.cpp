@@ -120,7 +120,7 @@ void FrmConsArticulos::CmdSolicitudCpra_Click()
                            "ESTADO,USUARIO,SECUENCIA, CLIENTE, OT, PRECIO) VALUES (") +
             Comillas(nro) + QStringLiteral(",'") + codigo + QStringLiteral("',") +
             Comillas(g.TextMatrix(r, colDescripcion)) + QStringLiteral(",'") + unidad + QStringLiteral("',") +
-            gBaseDatos().SQLValue(seleccion::TextoPlano(cantidad), QStringLiteral("@")).toString() +
+            gBaseDatos().SQLValue(cantidad, QStringLiteral("@")).toString() +
             QStringLiteral(",1,") + Comillas(usuario) + QLatin1Char(',') + QString::number(r) + QLatin1Char(',') +
             gBaseDatos().SQLValue(QString(), QStringLiteral("'")).toString() + QLatin1Char(',') +
             gBaseDatos().SQLValue(QString(), QStringLiteral("'")).toString() + QLatin1Char(',') +
