@@ -42,14 +42,18 @@ protected:
     void Escribe(const char *campo, const QString &texto)
     {
         QLineEdit *caja = frm->Campo(QString::fromLatin1(campo));
-        caja->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        Clic(campo);
         caja->selectAll();
         if (texto.isEmpty())
             Postea(caja, Qt::Key_Backspace);
         for (QChar c : texto)
             Postea(caja, c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
         ASSERT_EQ(caja->text(), texto) << campo;
+    }
+    void Clic(const char *campo)
+    {
+        frm->Campo(QString::fromLatin1(campo))->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
     }
     void Enter(const char *campo) { Postea(frm->Campo(QString::fromLatin1(campo)), Qt::Key_Return); }
     void F2() { Postea(QApplication::focusWidget() ? QApplication::focusWidget() : frm.get(), Qt::Key_F2); }
@@ -100,12 +104,13 @@ TEST_F(GrabaTalCual, AmountsAndNamesAreStoredAsTypedAndSurviveAReSave)
         const char *codigo;      // the item it is saved into
         const char *descripcion; // typed
         const char *costo, *precio;
+        bool conMouse; // the amounts are left by a click, not by Enter
     };
     const Caso casos[] = {
-        {"new item", "555001", "12", "Llave O'Brien", "1.000,5", "1.234,56"},
-        {"existing, with a list row", "779100", "10", "Martillo D'Angelo", "1.000,5", "1.234,56"},
-        {"existing, without a list row", "779111", "11", "Pinza 'pico de loro'", "50,5", "70,25"},
-        {"small amounts with four decimals", "555002", "13", "Tornillo 1/4'' x 2", "0,1235", "9.345,6789"},
+        {"new item", "555001", "12", "Llave O'Brien", "1.000,5", "1.234,56", false},
+        {"existing, with a list row", "779100", "10", "Martillo D'Angelo", "1.000,5", "1.234,56", true},
+        {"existing, without a list row", "779111", "11", "Pinza 'pico de loro'", "50,5", "70,25", false},
+        {"small amounts with four decimals", "555002", "13", "Tornillo 1/4'' x 2", "0,1235", "9.345,6789", true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.que);
@@ -119,10 +124,18 @@ TEST_F(GrabaTalCual, AmountsAndNamesAreStoredAsTypedAndSurviveAReSave)
         }
         Escribe("Descripcion", QString::fromUtf8(c.descripcion));
         Escribe("Costo", QString::fromLatin1(c.costo));
-        Enter("Costo");
+        if (!c.conMouse)
+            Enter("Costo");
         Escribe("Precio", QString::fromLatin1(c.precio));
-        Enter("Precio");
+        if (c.conMouse)
+            Clic("Descripcion");
+        else
+            Enter("Precio");
+        // The calculator ran on leaving each amount: the utility is the one
+        // of the typed cost and price.
         const double utilidad = Monto(Caja("Utl_P1"));
+        EXPECT_NEAR(utilidad, (Monto(QString::fromLatin1(c.precio)) / Monto(QString::fromLatin1(c.costo)) - 1) * 100,
+                    0.005);
         F2();
         ASSERT_FALSE(frm->HuboError());
         ASSERT_TRUE(frm->LblProceso->text().startsWith("Se ha grabado correctamente el articulo"))
