@@ -345,7 +345,8 @@ TEST_F(Colector, AFractionalRequestFieldIsNoRequest)
 // Seeded random collector files: reads of open, closed and missing requests,
 // numbers with leading zeros, quantities with a decimal comma or point and
 // blanks, unreadable quantities, lines without a request, fractional and
-// overflowing requests, and CR / LF / CR LF endings. An oracle written here
+// overflowing requests, the tab and the comma layouts, the UTF-8 mark and
+// CR / LF / CR LF endings. An oracle written here
 // says what each request stores and what each import report names; the
 // balances are compared with a plain sum. COLECTOR_SEMILLA repeats a seed.
 TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
@@ -373,7 +374,14 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         QStringList sinSolicitud;                       // lines that name no request, by text
         QStringList orden;                              // requests as the file names them first
         int cajas = 0;
-        QByteArray bytes;
+        // Every third file in the comma layout: there a quantity with a
+        // decimal comma makes a line of four fields, which names no request.
+        const bool coma = a % 3 == 2;
+        const QString sep = coma ? QStringLiteral(",") : QStringLiteral("\t");
+        if (coma)
+            Ejecuta("UPDATE TA_CONFIGURACION SET Valor = 'Codigo,Cantidad             (Sep: ,) coma' "
+                    "WHERE Clave = 'IMPORTAMOV'");
+        QByteArray bytes = al(8) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const int lineas = 3 + al(14);
         for (int i = 0; i < lineas; ++i) {
             const QString articulo = QString::fromLatin1(articulos[al(6)]);
@@ -403,7 +411,13 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
                 numero = QList<int>({1, 1, 6, 6, 9, 9, 5, 12, 77})[al(9)];
                 solicitud = QString(al(3), '0') + QString::number(numero);
             }
-            QString linea = articulo + "\t" + cantidad + (forma == 0 ? QString() : "\t" + solicitud);
+            // Without its request field a comma layout's "1,5" would read as
+            // request 5: such a line is written with a point.
+            if (coma && forma == 0)
+                cantidad = cantidadMala ? QStringLiteral("2x") : cantidad.replace(',', '.');
+            const QString linea = articulo + sep + cantidad + (forma == 0 ? QString() : sep + solicitud);
+            if (coma && linea.count(sep) > 2)
+                numero = -1;
             bytes += linea.toLatin1() + QList<QByteArray>({"\r\n", "\n", "\r"})[al(3)];
             const QString trazo = "Error linea " + QString::number(i + 1) + " ilegible: " + linea;
             if (numero < 0) {
