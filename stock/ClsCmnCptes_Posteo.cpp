@@ -381,6 +381,20 @@ bool Posteo::Linea(bool &HayError)
         return true;
 
     const bool talle = Flag(63), conSerie = Flag(21);
+    // A receipt line of several lots of its own has no quantity per lot to
+    // post beside an automatic lot: each lot would take the whole line.
+    if (signo == 1 && loteAutomatico && !talle && !conSerie && !EsTransferencia &&
+        cls_.Cuenta_Series_Lotes(C(23), QString(), false) > 1) {
+        if (MuestraCartel)
+            gCartel().CartelCerrar();
+        ui::MsgBox(QStringLiteral("El artículo ") + vb::Trim(C(0)) + QStringLiteral(" de la línea ") +
+                       QString::number(fila) +
+                       QStringLiteral(" tiene varios lotes propios y los lotes se asignan automáticamente.") +
+                       QStringLiteral("\r\n") + QStringLiteral("Informe un solo lote por línea."),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+        HayError = true;
+        return false;
+    }
     Paso([&] {
         if (signo == 1) {
             if (talle || (conSerie && EsTransferencia) || EsTransferencia)
@@ -591,16 +605,25 @@ void Posteo::Columnas()
     if (pasada == 1) {
         if (SignoRemota == 1) {
             deposito = *IdDeposito;
+            // The copy in another company's database names the warehouse it
+            // came from: its rows are told from that company's own vouchers
+            // of the same number by it.
+            pon(QStringLiteral("IdDeposito"), deposito);
+            pon(QStringLiteral("IDDEPOSITO_DESTINO"),
+                vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
         } else {
             const QString linea = vb::Trim(C(6));
             // The header warehouse is already a literal; a line's own code is fitted and quoted.
             deposito = linea.isEmpty() ? *IdDeposito : Codigo(linea, 4);
             origenPorFila.insert(fila, deposito);
+            pon(QStringLiteral("IdDeposito"), deposito);
+            // The exit of a transfer into another company's database keeps
+            // its destination too, so the voucher called up is saved again
+            // into the same warehouse.
+            if (EsTransferencia || SignoRemota == -1)
+                pon(QStringLiteral("IDDEPOSITO_DESTINO"),
+                    vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
         }
-        pon(QStringLiteral("IdDeposito"), deposito);
-        if (EsTransferencia)
-            pon(QStringLiteral("IDDEPOSITO_DESTINO"),
-                vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
     } else {
         pon(QStringLiteral("IdDeposito"), *IdDepositoDestino);
         if (EsTransferencia)
@@ -667,6 +690,10 @@ void Posteo::Columnas()
             cantidad = cantidadEntrada;
         else
             cantidad = cantidadEntradas > 1 ? 1 : cantidadLinea;
+        // A serial number on a line that takes stock away (a count below
+        // the balance) leaves with it.
+        if (cantidad > 0 && cantidadLinea < 0 && !vb::Trim(serie).isEmpty())
+            cantidad = -cantidad;
     } else if (cantidadEntrada > 0 || conLoteOSerie) {
         // A blank coefficient is the base unit's 1 (the row writes it so below).
         const double coeficiente = vb::Trim(C(9)).isEmpty() ? 1 : fn.TextoADoble(C(9));
@@ -684,7 +711,10 @@ void Posteo::Columnas()
     cantidad *= signo;
     pon(QStringLiteral("Cantidad"), Numero(cantidad));
 
-    // CantidadUD and IdUnidadBase.
+    // CantidadUD and IdUnidadBase. A row that is one entry of several (a
+    // lot, a serial number, or what the lots left on the dialog's closing
+    // row) carries its own quantity's share, never the line's.
+    const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(78);
     if (pesable) {
@@ -692,12 +722,14 @@ void Posteo::Columnas()
             pon(QStringLiteral("CantidadUD"), Numero(signo * moneda(76)));
             pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
         }
-    } else if (confirmaUDEquiv) {
+    } else if (confirmaUDEquiv && !vb::Trim(C(11)).isEmpty()) {
+        // (A confirmed quantity left blank is no confirmation: the line's
+        // own base quantity is written below, as without the setting.)
         pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
         pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(10)), 4));
     } else if (!vb::Trim(C(43)).isEmpty()) {
         double ud = 0;
-        if (conLoteOSerie)
+        if (porEntrada)
             ud = EnUnidadBase(cantidad);
         else if (signo == -1)
             ud = signo * moneda(76);
@@ -706,7 +738,7 @@ void Posteo::Columnas()
         pon(QStringLiteral("CantidadUD"), Numero(ud));
         pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
     } else {
-        pon(QStringLiteral("CantidadUD"), Numero(conLoteOSerie ? cantidad : signo * moneda(8)));
+        pon(QStringLiteral("CantidadUD"), Numero(porEntrada ? cantidad : signo * moneda(8)));
         pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(5)), 4));
     }
     Pon(10, fn.FormatoSQL(vb::Trim(C(10)), 4));

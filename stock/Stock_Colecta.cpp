@@ -44,14 +44,17 @@ void LotesySeriesSinVentana(LotesySeries &m)
     std::vector<Stock::LoteAsignado> lotes;
     QString pares, cantidades;
     double total = 0;
-    if (Stock::ArticuloTieneLotes(m.Articulo, m.Deposito, lotes, m.Cantidad)) {
+    const double factor = m.Factor > 0 ? m.Factor : 1;
+    if (Stock::ArticuloTieneLotes(m.Articulo, m.Deposito, lotes, m.Cantidad * factor)) {
         for (const Stock::LoteAsignado &l : lotes) {
             const QString lote = vb::Trim(l.NroLote);
             if (lote.isEmpty() || l.Cantidad == 0)
                 continue;
+            // Each lot's share in the line's unit.
+            const double enLinea = vb::Currency::FromDouble(l.Cantidad / factor).toDouble();
             pares += QStringLiteral("|") + lote + QChar(0xFF);
-            cantidades += QStringLiteral("|") + vb::CStr(l.Cantidad);
-            total += l.Cantidad;
+            cantidades += QStringLiteral("|") + vb::CStr(enLinea);
+            total += enLinea;
         }
     }
     if (total < m.Cantidad) {

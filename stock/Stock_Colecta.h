@@ -12,6 +12,10 @@ namespace colecta {
 // The members of the lot and serial dialog that the drivers set and read.
 struct LotesySeries {
     double Cantidad = 0;
+    // The quantity of the article's own unit that one unit of the line
+    // holds: the dialog shows, proposes and holds each lot in the line's
+    // unit, while the lots' stock is kept in the article's.
+    double Factor = 1;
     bool EsSerie = false, EsLote = false, EsTalle = false, EsConsultaDeSerieLote = false, MostrarForm = true;
     QString Articulo, Deposito, SeriesAnteriores, LotesAnteriores, Series, Lotes, SeriesExistentes, LotesExistentes;
     // Caption of lblArticulo, set after the dialog has loaded its data.

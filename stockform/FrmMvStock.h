@@ -560,6 +560,12 @@ private:
     // A copy committed there whose local save then failed to commit: the
     // copy is annulled there and the operator told which voucher stands where.
     void DeshaceCopiaRemota(Grabacion &g);
+    // Reads, from the saved voucher's own rows, where its copy in the other
+    // company's database was written (Grabacion::CopiaDeposito/CopiaOrigen).
+    static void LeeCopiaAnterior(Grabacion &g);
+    // The condition naming the rows of that copy there, and no voucher of
+    // the other company's own that bears the same type and number.
+    static QString FilasDeLaCopia(const Grabacion &g);
     // The destination warehouse belongs to another company's database.
     bool CopiaAOtraEmpresa() const;
     // After a save: the load report, the storage positions, the labels.

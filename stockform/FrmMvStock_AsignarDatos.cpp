@@ -177,7 +177,13 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, colNroLote, l.lotes);
                     MSFlexGrid2->SetTextMatrix(f, colNroSerie, l.series);
                     MSFlexGrid2->SetTextMatrix(f, colPideSerie, l.pideSerie);
-                    MSFlexGrid2->SetTextMatrix(f, colPideLote, l.pideLote);
+                    // A size key is no lot: a size line asks for a lot only
+                    // when its article keeps lots.
+                    const bool talle = MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1");
+                    MSFlexGrid2->SetTextMatrix(
+                        f, colPideLote,
+                        talle ? Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))), "USALOTE")
+                              : l.pideLote);
                 },
                 // The package, weight and volume counts and, for a row kept
                 // in another unit, its base unit, equivalence and base
@@ -245,18 +251,15 @@ void FrmMvStock::AsignarDatos()
                                                    : QStringLiteral("0"));
                 },
                 // A count row holds the difference it posted: the line gets
-                // back the counted quantity, the stock the save compares it
-                // with plus that difference.
+                // back the counted quantity, the balance it names (without
+                // the count's rows) plus that difference.
                 [&] {
                     if (tc.compare(QLatin1String("SI"), Qt::CaseInsensitive) != 0)
                         return;
                     const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
                     const double diferencia = (c.isNull() ? 0 : vb::CDbl(c)) * (salida ? -1 : 1);
-                    const double stock = conteo::StockSinElComprobante(
-                        valor("IdArticulo"), TextoCampo("idDeposito"), valor("IdUnidad"), tc, id);
-                    const QString contado = Numero(vb::Currency::FromDouble(stock + diferencia).toDouble());
-                    MSFlexGrid2->SetTextMatrix(f, colCantidad, contado);
-                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, contado);
+                    conteo::RecuperaContado(*MSFlexGrid2, f, TextoCampo("idDeposito"), tc, id, diferencia,
+                                            confirmaEquivalencia);
                 },
                 // A consumption part's row is what its return points at;
                 // any other row keeps the origin row it was saved with.

@@ -4,41 +4,325 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
-#include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
+#include "shell/ModGlobal_Formatos.h"
 #include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vouchers/LineasCpte.h"
+
+#include <QMap>
+#include <cmath>
 
 namespace conteo {
 
-double StockSinElComprobante(const QString &articulo, const QString &deposito, const QString &unidad,
-                             const QString &tc, const QString &idComprobante)
+namespace {
+
+namespace LA = LineaArticulo;
+const QChar Chr255(0xFF);
+
+double Redondea(double v)
+{
+    return vb::Currency::FromDouble(v).toDouble();
+}
+
+// The entries of a "|a|b|" list; blank entries kept in their place.
+QStringList Lista(const QString &texto)
+{
+    if (vb::Trim(texto).isEmpty())
+        return {};
+    QStringList partes = texto.split(QLatin1Char('|'));
+    if (!partes.isEmpty() && partes.first().isEmpty())
+        partes.removeFirst();
+    if (!partes.isEmpty() && partes.last().isEmpty())
+        partes.removeLast();
+    return partes;
+}
+
+QString UneLista(const QStringList &entradas)
+{
+    return QStringLiteral("|") + entradas.join(QLatin1Char('|')) + QStringLiteral("|");
+}
+
+// What the line says of the article, its units and where it stands.
+struct Linea {
+    vb::MSFlexGrid &g;
+    int fila;
+    QString articulo, unidadArticulo, deposito, posicion;
+
+    Linea(vb::MSFlexGrid &grilla, int f, const QString &depositoCabecera) : g(grilla), fila(f)
+    {
+        articulo = vb::Trim(C(LA::IdArticulo));
+        unidadArticulo = Stock::ObtieneUnidadArticulo(articulo);
+        deposito = vb::Trim(C(LA::IdDepositoArt));
+        if (deposito.isEmpty())
+            deposito = vb::Trim(depositoCabecera);
+        posicion = BriscaNet2::Funciones().QuitaCaracteres(vb::Trim(C(LA::Ancho)), QStringLiteral("'"));
+    }
+    QString C(int col) const { return g.TextMatrix(fila, col); }
+    QString Unidad() const { return vb::Trim(C(LA::IdUnidad)); }
+    double Coeficiente() const
+    {
+        return vb::Trim(C(LA::AuxCoeficiente)).isEmpty() ? 1 : stocktexto::CantidadOCero(C(LA::AuxCoeficiente));
+    }
+    // The line's own coefficient leads to the article's unit.
+    bool PorCoeficiente() const
+    {
+        return !unidadArticulo.isEmpty() && vb::Igual(vb::Trim(C(LA::IdUnidadBase)), unidadArticulo) &&
+               Coeficiente() != 0;
+    }
+    bool Divide() const { return vb::Trim(C(LA::AuxTipoCoeficiente)) == QLatin1String("/"); }
+
+    // A quantity in the line's unit in the article's unit, and back.
+    double AlArticulo(double q) const
+    {
+        const QString u = Unidad();
+        if (u.isEmpty() || unidadArticulo.isEmpty() || vb::Igual(u, unidadArticulo))
+            return q;
+        if (PorCoeficiente())
+            return Divide() ? q / Coeficiente() : q * Coeficiente();
+        return Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, q, u);
+    }
+    double DelArticulo(double q) const
+    {
+        const QString u = Unidad();
+        if (u.isEmpty() || unidadArticulo.isEmpty() || vb::Igual(u, unidadArticulo))
+            return q;
+        if (PorCoeficiente())
+            return Divide() ? q * Coeficiente() : q / Coeficiente();
+        return Stock::ConvierteCantidadEquivalencia(articulo, u, q, unidadArticulo);
+    }
+    // A quantity in the article's unit in another unit of it (blank: the
+    // line's own).
+    double En(const QString &unidad, double q) const
+    {
+        if (unidad.isEmpty())
+            return DelArticulo(q);
+        if (unidadArticulo.isEmpty() || vb::Igual(unidad, unidadArticulo))
+            return q;
+        if (vb::Igual(unidad, Unidad()))
+            return DelArticulo(q);
+        return Stock::ConvierteCantidadEquivalencia(articulo, unidad, q, unidadArticulo);
+    }
+
+    // The entries the line counts: each serial number of a serial line on
+    // its own (one piece each), otherwise the line whole, under its first
+    // lot.
+    struct Entrada {
+        Saldo saldo;
+        double contado = 0;  // article's unit
+        int indice = 0;      // place in the lists
+    };
+    std::vector<Entrada> Entradas(double contadoLinea) const
+    {
+        const QStringList lotes = Lista(C(LA::AuxNroLote)), series = Lista(C(LA::AuxNroSerie));
+        const int n = int(std::max(lotes.size(), series.size()));
+        const auto entrada = [&](int k) {
+            Entrada e;
+            e.indice = k;
+            e.saldo.articulo = articulo;
+            e.saldo.deposito = deposito;
+            e.saldo.posicion = posicion;
+            QString lote = k >= 0 && k < lotes.size() ? lotes[k] : QString();
+            QString serie = k >= 0 && k < series.size() ? series[k] : QString();
+            const int p = lote.indexOf(Chr255);
+            if (p >= 0) {
+                if (vb::Trim(serie).isEmpty())
+                    serie = lote.mid(p + 1);
+                lote = lote.left(p);
+            }
+            e.saldo.lote = vb::Trim(lote);
+            e.saldo.serie = vb::Trim(serie);
+            return e;
+        };
+        std::vector<Entrada> r;
+        const bool porSerie = n > 1 && ModGlobal::TextoABooleano(vb::Trim(C(LA::AuxPideSerie)), false);
+        if (porSerie) {
+            for (int k = 0; k < n; ++k) {
+                Entrada e = entrada(k);
+                if (e.saldo.serie.isEmpty())
+                    continue;
+                e.contado = AlArticulo(1);
+                r.push_back(e);
+            }
+            if (!r.empty())
+                return r;
+        }
+        Entrada e = n > 0 ? entrada(0) : entrada(-1);
+        e.indice = 0;
+        e.contado = AlArticulo(contadoLinea);
+        r.push_back(e);
+        return r;
+    }
+
+    // Columns 76 and 11 and the package, weight and volume counts for a
+    // line whose quantity in the line's unit became `q` (in the article's
+    // unit `qArticulo`), the references scaled from `antes`.
+    void PonCantidades(double q, double qArticulo, double antes, bool confirmaEquivalencia)
+    {
+        g.SetTextMatrix(fila, LA::Cantidad, vb::CStr(Redondea(q)));
+        const QString base = vb::Trim(C(LA::IdUnidadBase));
+        g.SetTextMatrix(fila, LA::CantidadUD, vb::CStr(Redondea(base.isEmpty() ? q : En(base, qArticulo))));
+        if (confirmaEquivalencia && !vb::Trim(C(LA::IdUnidadEquiv)).isEmpty())
+            g.SetTextMatrix(fila, LA::CantidadEquiv,
+                            vb::CStr(Redondea(En(vb::Trim(C(LA::IdUnidadEquiv)), qArticulo))));
+        for (int col : {int(LA::CantBL), int(LA::CantKG), int(LA::CantM3)}) {
+            const QString celda = C(col);
+            if (vb::Trim(celda).isEmpty())
+                continue;
+            const double v = stocktexto::CantidadOCero(celda);
+            g.SetTextMatrix(fila, col, vb::CStr(antes == 0 ? 0.0 : Redondea(v * q / antes)));
+        }
+    }
+};
+
+QString Condicion(const char *columna, const QString &valor)
+{
+    return QStringLiteral(" AND ") + QString::fromLatin1(columna) + QStringLiteral(" = '") + valor +
+           QStringLiteral("'");
+}
+
+QString Clave(const Saldo &s)
+{
+    return QStringList{s.articulo, s.deposito, s.lote, s.serie, s.posicion}.join(QChar(0x1F)).toUpper();
+}
+
+} // namespace
+
+double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QString &idComprobante)
 {
     auto &fn = BriscaNet2::Funciones();
-    double stock = Stock::ControlStock(deposito, articulo, unidad);
+    QString donde = QStringLiteral(" WHERE IdArticulo = '") + fn.FormatoSQL(saldo.articulo, 25) +
+                    QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(saldo.deposito, 4) + QStringLiteral("'");
+    if (!saldo.lote.isEmpty())
+        donde += Condicion("NroLote", fn.FormatoSQL(saldo.lote, 25));
+    if (!saldo.serie.isEmpty())
+        donde += Condicion("NroSerie", fn.FormatoSQL(saldo.serie, 25));
+    if (!saldo.posicion.isEmpty())
+        donde += Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
+
+    double stock = 0;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock)") +
+                                    donde,
+                                rs);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
+    gBaseDatos().CierraRecordset(rs);
     if (vb::Trim(idComprobante).isEmpty())
         return stock;
-    // The voucher's own rows of this article and warehouse, by unit: each
-    // unit's sum taken to the line's unit as the balance takes it.
-    QString sql = QStringLiteral("SELECT IdUnidad, SUM(Cantidad) AS Cantidad FROM V_MV_STOCK with(nolock) WHERE TC = '") +
-                  fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
-                  dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND IDARTICULO = '") +
-                  fn.FormatoSQL(articulo, 25) + QStringLiteral("'");
-    if (!vb::Trim(deposito).isEmpty())
-        sql += QStringLiteral(" AND IDDEPOSITO = '") + fn.FormatoSQL(deposito, 4) + QStringLiteral("'");
-    sql += QStringLiteral(" GROUP BY IdUnidad");
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(sql, rs);
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const QString suya = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdUnidad"))));
-        const double cantidad = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
-        stock -= stocktexto::Igual(suya, vb::Trim(unidad))
+
+    // The voucher's own rows of this balance, each in the unit of its base
+    // quantity, taken to the article's unit as the balance takes them.
+    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(saldo.articulo);
+    ado::Recordset propias;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdUnidad, IdUnidadBase, SUM(Cantidad) AS Cantidad, SUM(CantidadUD) AS CantidadUD "
+                       "FROM V_MV_STOCK with(nolock)") +
+            donde + QStringLiteral(" AND TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) +
+            QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) +
+            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 GROUP BY IdUnidad, IdUnidadBase"),
+        propias);
+    while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
+        const QString base = vb::Trim(fn.ValorCampo(propias.Value(QStringLiteral("IdUnidadBase"))));
+        const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
+        const QString unidad = conBase && !base.isEmpty()
+                                   ? base
+                                   : vb::Trim(fn.ValorCampo(propias.Value(QStringLiteral("IdUnidad"))));
+        const double cantidad = fn.TextoADoble(
+            fn.ValorCampo(propias.Value(conBase ? QStringLiteral("CantidadUD") : QStringLiteral("Cantidad"))));
+        stock -= unidadArticulo.isEmpty() || vb::Igual(unidad, unidadArticulo)
                      ? cantidad
-                     : Stock::ConvierteCantidadUnidad(articulo, suya, cantidad, vb::Trim(unidad));
-        rs.MoveNext();
+                     : Stock::ConvierteCantidadEquivalencia(saldo.articulo, unidadArticulo, cantidad, unidad);
+        propias.MoveNext();
     }
-    gBaseDatos().CierraRecordset(rs);
-    return stock;
+    gBaseDatos().CierraRecordset(propias);
+    return Redondea(stock);
+}
+
+void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, const QString &tc,
+                        const QString &idComprobante, bool confirmaEquivalencia,
+                        const std::function<void(int)> &hecha)
+{
+    struct Pendiente {
+        int fila;
+        Linea::Entrada entrada;
+    };
+    std::vector<Pendiente> entradas;
+    QMap<QString, double> contadoPorSaldo;
+    QMap<QString, Saldo> saldos;
+    QMap<int, double> contadoPorFila;
+    QMap<int, bool> porSerie;  // a line counted serial by serial
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        if (vb::Trim(g.TextMatrix(fila, LA::IdArticulo)).isEmpty())
+            continue;
+        Linea l(g, fila, depositoCabecera);
+        const double contado = stocktexto::LeeCantidad(g.TextMatrix(fila, LA::Cantidad));
+        contadoPorFila.insert(fila, contado);
+        const std::vector<Linea::Entrada> suyas = l.Entradas(contado);
+        porSerie.insert(fila, suyas.size() > 1);
+        for (const Linea::Entrada &e : suyas) {
+            const QString clave = Clave(e.saldo);
+            contadoPorSaldo[clave] += e.contado;
+            saldos.insert(clave, e.saldo);
+            entradas.push_back({fila, e});
+        }
+    }
+    // Each balance's difference, taken once, by the first entry naming it.
+    QMap<QString, double> diferencia;
+    for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
+        diferencia.insert(it.key(), Redondea(contadoPorSaldo.value(it.key()) -
+                                             SaldoSinElComprobante(it.value(), tc, idComprobante)));
+
+    QMap<int, double> porFila;                // difference of the line, article's unit
+    QMap<int, QList<int>> quedan;             // serial entries that still post
+    for (const Pendiente &p : entradas) {
+        const QString clave = Clave(p.entrada.saldo);
+        const double d = diferencia.value(clave);
+        diferencia[clave] = 0;
+        porFila[p.fila] += d;
+        if (d != 0)
+            quedan[p.fila].append(p.entrada.indice);
+    }
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        if (!contadoPorFila.contains(fila))
+            continue;
+        Linea l(g, fila, depositoCabecera);
+        if (porSerie.value(fila)) {
+            // Only the serial numbers whose balance changes are posted.
+            const QStringList lotes = Lista(g.TextMatrix(fila, LA::AuxNroLote)),
+                              series = Lista(g.TextMatrix(fila, LA::AuxNroSerie));
+            QStringList nuevosLotes, nuevasSeries;
+            for (int k : quedan.value(fila)) {
+                if (k < lotes.size())
+                    nuevosLotes << lotes[k];
+                if (k < series.size())
+                    nuevasSeries << series[k];
+            }
+            if (!lotes.isEmpty())
+                g.SetTextMatrix(fila, LA::AuxNroLote, UneLista(nuevosLotes.isEmpty() ? QStringList{QString()} : nuevosLotes));
+            if (!series.isEmpty())
+                g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(nuevasSeries.isEmpty() ? QStringList{QString()} : nuevasSeries));
+        }
+        const double dArticulo = porFila.value(fila);
+        l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
+        if (hecha)
+            hecha(fila);
+    }
+}
+
+void RecuperaContado(vb::MSFlexGrid &g, int fila, const QString &depositoCabecera, const QString &tc,
+                     const QString &idComprobante, double diferencia, bool confirmaEquivalencia)
+{
+    Linea l(g, fila, depositoCabecera);
+    const double dArticulo = l.AlArticulo(diferencia);
+    double stock = 0;
+    for (const Linea::Entrada &e : l.Entradas(0))
+        stock += SaldoSinElComprobante(e.saldo, tc, idComprobante);
+    const double contadoArticulo = Redondea(stock + dArticulo);
+    // The call-up loads packages, weight and volume as positive counts.
+    l.PonCantidades(Redondea(l.DelArticulo(contadoArticulo)), contadoArticulo, std::abs(diferencia),
+                    confirmaEquivalencia);
 }
 
 } // namespace conteo

@@ -14,6 +14,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "mail/FrmEnviar.h"
+#include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_Run.h"
@@ -127,11 +128,10 @@ void FrmMvStock::ActualizarDatos()
 
     // An inventory count puts the difference in place of each counted
     // quantity while it posts; every way out short of a commit puts the
-    // counted quantities back, or the next save would post the difference
-    // of the difference. They wait here, never in a column the posting
-    // writes (the position column is the row's IdPosicion).
+    // counted lines back whole, or the next save would post the difference
+    // of the difference.
     bool grabado = false;
-    QMap<int, QString> contadas;  // grid row -> the counted quantity
+    QMap<int, QStringList> contadas;  // grid row -> its cells as counted
     struct Contados {
         std::function<void()> restituye;
         ~Contados() { restituye(); }
@@ -139,8 +139,13 @@ void FrmMvStock::ActualizarDatos()
         if (grabado)
             return;
         for (auto it = contadas.cbegin(); it != contadas.cend(); ++it) {
-            MSFlexGrid2->SetTextMatrix(it.key(), colCantidad, it.value());
-            MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, it.value());
+            for (int col = 0; col < it.value().size(); ++col)
+                MSFlexGrid2->SetTextMatrix(it.key(), col, it.value()[col]);
+            // A line kept in its own unit shows the counted quantity as its
+            // base quantity too; one in another unit keeps its own.
+            const QString base = vb::Trim(MSFlexGrid2->TextMatrix(it.key(), LineaArticulo::IdUnidadBase));
+            if (base.isEmpty() || stocktexto::Igual(base, vb::Trim(MSFlexGrid2->TextMatrix(it.key(), colUnidad))))
+                MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, MSFlexGrid2->TextMatrix(it.key(), colCantidad));
         }
     }};
 
@@ -200,14 +205,19 @@ void FrmMvStock::ActualizarDatos()
                 }
                 if (lEsAlta)
                     return;
-                if (lEsModificacion && devoluciones::ConsumoTieneDevoluciones(g.TC, g.IdComprobante)) {
-                    // Its consumption rows would be written anew, and the
-                    // returns would name rows that are gone.
+                if ((lEsModificacion || lEsBaja) && devoluciones::ConsumoTieneDevoluciones(g.TC, g.IdComprobante)) {
+                    // Its consumption rows would be written anew (or flagged
+                    // as annulled), and the returns would name rows that are
+                    // gone while their stock stays.
                     ui::MsgBox(devoluciones::AvisoConsumoDevuelto(), ui::vbCritical, QStringLiteral("Aviso al Operador!"));
                     lHayError = true;
                     termina = true;
                     return;
                 }
+                // Where the earlier save put its copy in another company's
+                // database, read before this batch replaces the rows.
+                if (pEsTransferencia && CopiaAOtraEmpresa())
+                    LeeCopiaAnterior(g);
                 if (lEsModificacion) {
                     // The voucher's stock rows and its accounting entry go in
                     // the same transaction as the new ones, so a failed batch
@@ -278,29 +288,27 @@ void FrmMvStock::ActualizarDatos()
                                          ProximoNumero(g.IdComprobante), letra, true, reserva, true, true);
                 sentencias << reserva;
             },
-            // An inventory count posts the difference between the counted
-            // quantity and the stock of the warehouse, read in the line's
-            // unit and without the count's own rows, which this batch
-            // replaces.
+            // An inventory count posts, for each balance its lines name, the
+            // difference between what they counted and the balance without
+            // the count's own rows, which this batch replaces.
             [&] {
                 if (termina || !vb::IgualSinBlancos(g.TC, "SI"))
                     return;
                 filasConCodigo([&](int fila) {
-                    const QString codigo = MSFlexGrid2->TextMatrix(fila, colArticulo);
-                    const vb::Currency stock = vb::Currency::FromDouble(conteo::StockSinElComprobante(
-                        codigo, TextoCampo("idDeposito"), MSFlexGrid2->TextMatrix(fila, colUnidad), g.TC,
-                        lEsModificacion ? g.IdComprobante : QString()));
-                    const vb::Currency contado =
-                        vb::Currency::FromDouble(stocktexto::LeeCantidad(MSFlexGrid2->TextMatrix(fila, colCantidad)));
-                    if (!contadas.contains(fila))
-                        contadas.insert(fila, MSFlexGrid2->TextMatrix(fila, colCantidad));
-                    const QString diferencia = vb::CStr(contado - stock);
-                    MSFlexGrid2->SetTextMatrix(fila, colCantidad, diferencia);
-                    MSFlexGrid2->SetTextMatrix(fila, colCantidadUD, diferencia);
-                    app::DoEvents();
-                    Mensaje(QStringLiteral("PREPARANDO AJUSTE SEGUN SI... ESPERE POR FAVOR...") +
-                                     vb::Trim(codigo));
+                    if (contadas.contains(fila))
+                        return;
+                    QStringList celdas;
+                    for (int col = 0; col < MSFlexGrid2->Cols(); ++col)
+                        celdas << MSFlexGrid2->TextMatrix(fila, col);
+                    contadas.insert(fila, celdas);
                 });
+                const bool confirma = vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI");
+                conteo::PreparaDiferencias(*MSFlexGrid2, TextoCampo("idDeposito"), g.TC,
+                                           lEsModificacion ? g.IdComprobante : QString(), confirma, [&](int fila) {
+                                               app::DoEvents();
+                                               Mensaje(QStringLiteral("PREPARANDO AJUSTE SEGUN SI... ESPERE POR FAVOR...") +
+                                                       vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)));
+                                           });
             },
             [&] {
                 if (termina)

@@ -40,6 +40,36 @@ QString SentenciaDeposito(const QString &codigo)
 
 } // namespace
 
+void FrmMvStock::LeeCopiaAnterior(Grabacion &g)
+{
+    auto &fn = BriscaNet2::Funciones();
+    g.CopiaLeida = true;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdDeposito, IDDEPOSITO_DESTINO FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+            fn.FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+            dbtext::DoblaComillas(g.IdComprobante) +
+            QStringLiteral("' AND IDCOMPLEMENTO = 0 AND IDDEPOSITO_DESTINO IS NOT NULL"),
+        rs);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        g.CopiaOrigen = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdDeposito"))));
+        g.CopiaDeposito = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IDDEPOSITO_DESTINO"))));
+    }
+    gBaseDatos().CierraRecordset(rs);
+}
+
+QString FrmMvStock::FilasDeLaCopia(const Grabacion &g)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString deposito = g.CopiaDeposito.isEmpty() ? g.DepositoDestino : g.CopiaDeposito;
+    const QString origen = g.CopiaDeposito.isEmpty() ? g.Deposito : g.CopiaOrigen;
+    // A copy written before its rows named their origin has none there.
+    return QStringLiteral("TC = '") + fn.FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+           dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND IdDeposito = '") +
+           fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND (IDDEPOSITO_DESTINO = '") +
+           fn.FormatoSQL(vb::Trim(origen), 4) + QStringLiteral("' OR IDDEPOSITO_DESTINO IS NULL)");
+}
+
 bool FrmMvStock::CopiaAOtraEmpresa() const
 {
     return pEsTransferencia && !EmpresaRemota.isEmpty() &&
@@ -80,6 +110,8 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
                                      QString());
 
     if (lEsBaja) {
+        if (!g.CopiaLeida)
+            LeeCopiaAnterior(g);
         AnulaCopiaRemota(g);
         return true;
     }
@@ -105,11 +137,9 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     }
     // A modified transfer replaces there what its earlier save wrote, as the
     // local batch does here; otherwise the copy would hold it twice.
+    // Only the copy's rows go: the other company numbers its own vouchers.
     if (lEsModificacion)
-        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") +
-                     BriscaNet2::Funciones().FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
-                     dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0") + CRLF +
-                     sentencias;
+        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + FilasDeLaCopia(g) + CRLF + sentencias;
     if (!vb::Trim(g.Deposito).isEmpty())
         sentencias = SentenciaDeposito(g.Deposito) + CRLF + sentencias;
     if (!vb::Trim(g.DepositoDestino).isEmpty())
@@ -159,9 +189,8 @@ void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
     // The copy's rows are flagged; nothing else of the other company is touched.
     DB_Dll &remota = gBaseRegistrada();
     ado::Recordset rs;
-    remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla + QStringLiteral("  with(nolock) where TC = '") +
-                              g.TC + QStringLiteral("' AND IDCOMPROBANTE = '") +
-                              dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("'"),
+    remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla + QStringLiteral("  with(nolock) where ") +
+                              FilasDeLaCopia(g),
                           rs, &remota.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
     if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         rs.MoveFirst();

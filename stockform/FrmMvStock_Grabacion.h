@@ -28,6 +28,11 @@ struct FrmMvStock::Grabacion {
     QString Auditoria;
     // The copy into the other company's database was committed there.
     bool CopiaConfirmada = false;
+    // Where the saved voucher's copy stands in the other database: its
+    // warehouse and the warehouse it came from (empty until read, or for a
+    // copy saved before rows named their origin).
+    bool CopiaLeida = false;
+    QString CopiaDeposito, CopiaOrigen;
 
     // What the last failed call left: the first native error and the text.
     long Nativo = 0;

@@ -116,10 +116,22 @@ void FrmMvStock::CasoArticulo(Caso &c)
         if (!suspendido.isNull() && !suspendido.toString().isEmpty() && suspendido.toDouble() != 0)
             Falla(c, QStringLiteral("El Artículo fue dado de baja o esta suspendido!!!"));
     });
-    c.Pasos.push_back([&, e, escribe] {
+    c.Pasos.push_back([&, e, escribe, celda] {
         if (e->vacio || e->sinArticulo)
             return;
-        escribe(col::Articulo, vb::Trim(Valor(*e->rs, QStringLiteral("IdArticulo"))));
+        const QString nuevo = vb::Trim(Valor(*e->rs, QStringLiteral("IdArticulo")));
+        const QString anterior = vb::Trim(celda(col::Articulo));
+        // Another article on the line: what the old one put there (its lots,
+        // serial numbers or sizes, position, unit and equivalence, reference
+        // quantities) is not the new one's and would be posted under it.
+        if (!anterior.isEmpty() && !Igual(anterior, nuevo))
+            for (int columna : {int(col::Unidad), 4, int(col::Coeficiente), int(col::UnidadEquiv),
+                                int(col::CantidadEquiv), int(col::PideSerie), int(col::PideLote), int(col::Lotes),
+                                int(col::Series), int(col::Operador), int(col::UnidadBase), 38, 39,
+                                int(col::PideTalle), 64, int(col::CantBL), 66, int(col::UnidadBaseCopia),
+                                int(col::CantidadBase), 89})
+                escribe(columna, QString());
+        escribe(col::Articulo, nuevo);
         c.Texto->setText(e->codigo);
     });
     c.Pasos.push_back([&, e, celda] {

@@ -201,12 +201,25 @@ void FrmMvStock::CasoCantidad(Caso &c)
                 DespachoGeneral.clear();
             } else {
                 FrmDespacho dialogo(this);
-                ui::ShowModal(&dialogo);
-                e->textoLote = dialogo.Despacho;
-                // This line's origin and customs office: its own columns,
-                // which the posting reads for this line only.
-                escribe(LineaArticulo::Lote_Origen, dialogo.Origen);
-                escribe(LineaArticulo::Lote_Aduana, dialogo.Aduana);
+                // The dialog shows the line's own dispatch; leaving it
+                // without accepting keeps it.
+                const QString loteLinea = celda(col::Lotes);
+                QString plano = vb::Trim(loteLinea);
+                if (plano.startsWith(QLatin1Char('|')) && plano.endsWith(QLatin1Char('|')) && plano.size() >= 2 &&
+                    plano.count(QLatin1Char('|')) == 2)
+                    plano = vb::Trim(plano.mid(1, plano.size() - 2));
+                dialogo.Despacho = plano;
+                dialogo.Origen = celda(LineaArticulo::Lote_Origen);
+                dialogo.Aduana = celda(LineaArticulo::Lote_Aduana);
+                if (ui::ShowModal(&dialogo) == QDialog::Accepted || plano.isEmpty()) {
+                    e->textoLote = dialogo.Despacho;
+                    // This line's origin and customs office: its own columns,
+                    // which the posting reads for this line only.
+                    escribe(LineaArticulo::Lote_Origen, dialogo.Origen);
+                    escribe(LineaArticulo::Lote_Aduana, dialogo.Aduana);
+                } else {
+                    e->textoLote = loteLinea;
+                }
                 escribe(col::Lotes, e->textoLote);
                 VerificaTalleColorLote();
             }

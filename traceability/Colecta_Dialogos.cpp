@@ -16,6 +16,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
 {
     FrmCargaLotesySeries f;
     f.Cantidad = m.Cantidad;
+    f.Factor = m.Factor;
     f.EsSerie = m.EsSerie;
     f.EsLote = m.EsLote;
     f.EsTalle = m.EsTalle;

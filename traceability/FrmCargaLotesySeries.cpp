@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Look.h"
+#include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -100,7 +101,8 @@ ClsCmnCptes &FrmCargaLotesySeries::Cpte()
 
 QString FrmCargaLotesySeries::NumeroTexto(double valor) const { return trazabilidad::EscribeNumero(valor); }
 
-double FrmCargaLotesySeries::Numero(const QString &texto) const { return trazabilidad::LeeNumero(texto); }
+// The program's one quantity reader: "2,5" and "2.5" alike.
+double FrmCargaLotesySeries::Numero(const QString &texto) const { return stocktexto::CantidadOCero(texto); }
 
 // ---------------------------------------------------------------- loading
 
@@ -206,7 +208,10 @@ void FrmCargaLotesySeries::VerificaAnteriores()
             // its lot), and shows its stock, which its quantity is held to.
             g.SetTextMatrix(fila, 0, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
             g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
-            g.SetTextMatrix(fila, 2, fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+            // The balance is kept in the article's unit; the line may be in
+            // another.
+            const double stock = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+            g.SetTextMatrix(fila, 2, NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stock / Factor : stock).toDouble()));
             rs.MoveNext();
         }
     }
@@ -536,13 +541,14 @@ void FrmCargaLotesySeries::Rechaza(const QString &texto)
 
 QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
 {
-    if (!texto.isEmpty() && !trazabilidad::EsNumero(texto))
+    if (!texto.isEmpty() && !stocktexto::EsCantidad(texto))
         return QStringLiteral("La cantidad debe ser un número");
     const double valor = Numero(texto);
     if (valor < 0)
         return QStringLiteral("La Cantidad no puede ser Menor a Cero");
-    // Whole numbers only; large quantities are not limited to 16 bits.
-    if (valor - std::nearbyint(valor) != 0)
+    // A serial number is one piece: only its quantity must be whole. A lot
+    // may hold and give a part of the line's unit.
+    if (!MSFlexGrid1->TextMatrix(fila, 1).trimmed().isEmpty() && valor - std::nearbyint(valor) != 0)
         return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
     if (!Deposito.isEmpty())
         IdDeposito = Deposito;

@@ -43,6 +43,9 @@ public:
     bool EsSerieYLote = false;
     bool EsTalle = false;
     double Cantidad = 0;
+    // The article's units in one unit of the line: the stock column and
+    // every quantity of the exit use are in the line's unit.
+    double Factor = 1;
     QString IdDeposito;
     QString Articulo;
     QString ArticuloDescripcion;

@@ -252,8 +252,19 @@ void FrmTalle::txtCantidad_Enter()
         CmdAceptar->setFocus();
         return;
     }
-    AgregaLinea(dpdTalle->currentText().trimmed(), dpdColor->currentText().trimmed(), dpdSexo->currentText().left(1),
-                txtCantidad->text());
+    const QString talle = dpdTalle->currentText().trimmed(), color = dpdColor->currentText().trimmed(),
+                  sexo = dpdSexo->currentText().left(1);
+    // The key is posted as the line's lot, 25 characters at most: a longer
+    // one would be cut and merge with another size, colour or sex.
+    const QString clave = talle + QLatin1Char('-') + color + QLatin1Char('-') + sexo;
+    if (clave.size() > 25) {
+        ui::MsgBox(QStringLiteral("El talle, color y sexo \"") + clave + QStringLiteral("\" supera los 25 caracteres ") +
+                       QStringLiteral("que admite el lote.\r\nElija un color o talle de nombre más corto."),
+                   ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        dpdColor->setFocus();
+        return;
+    }
+    AgregaLinea(talle, color, sexo, txtCantidad->text());
     ActualizaCantidadRestante();
     if (LeeNumero(txtCantidad->text()) > 0)
         dpdTalle->setFocus();

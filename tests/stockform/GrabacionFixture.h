@@ -12,6 +12,8 @@
 #include "vb/VbControls.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -95,6 +97,31 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         return {{0, L(codigo)}, {1, L(codigo)}, {5, L("UN")}, {6, L(deposito)}, {8, L(cantidad)}};
     }
     void Texto(const char *campo, const QString &texto) { f->Campo(L(campo))->setText(texto); }
+
+    // Types the voucher's number and Enter in the letter box: the window
+    // calls up the saved voucher.
+    void LlamaPorNumero(const QString &tc, const QString &numero)
+    {
+        Comprobante(tc, numero, {});
+        f->gPermiteModificar = true;
+        QLineEdit *letra = f->Campo(L("LETRA"));
+        letra->setText(L("X"));
+        QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, L("\r")));
+        QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, L("\r")));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(f->lHayError);
+        ASSERT_TRUE(f->lEsModificacion);
+    }
+    // Saved from the toolbar: the confirmation answered Yes, the load
+    // report No.
+    void Graba()
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_TRUE(f->Toolvex1->Disponible());
+    }
 
     QStringList Filas(const QString &sql) { return testsupport::FilasDe(gBaseDatos().gCnn(), sql); }
     QString Uno(const QString &sql)

@@ -109,27 +109,6 @@ public:
                        "ORDER BY IDARTICULO, IDDEPOSITO, UNIDAD"));
     }
 
-    // Types the voucher's number and Enter in the letter box: the window
-    // calls up the saved voucher.
-    void LlamaPorNumero(const QString &tc, const QString &numero)
-    {
-        Comprobante(tc, numero, {});
-        f->gPermiteModificar = true;
-        QLineEdit *letra = f->Campo(L("LETRA"));
-        letra->setText(L("X"));
-        Tecla(letra, Qt::Key_Return, L("\r"));
-        ASSERT_FALSE(f->lHayError);
-        ASSERT_TRUE(f->lEsModificacion);
-    }
-
-    void Graba()
-    {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);  // confirm; no load report
-        QString clave = L("GRABAR");
-        f->Toolvex1_Event9(clave);
-        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-        EXPECT_TRUE(f->Toolvex1->Disponible());
-    }
 };
 
 TEST_F(IdaYVueltaTest, ExitCalledUpAndSavedAgainWritesTheSameRowsWithSerialsAndLots)
@@ -232,9 +211,9 @@ TEST_F(IdaYVueltaTest, TransferCalledUpAndSavedAgainMovesTheSameSerialsAndLots)
 
 // A balance and the figure written by hand for it.
 struct Saldo {
-    enum Tipo { Control, Stock, Lote, Bultos, Unidad, TablaLote } tipo;
+    enum Tipo { Control, Stock, Lote, Bultos, Unidad, TablaLote, Posicion, Serie } tipo;
     const char *articulo;
-    QString extra;  // the unit, or the lot as stored
+    QString extra;  // the unit, the lot as stored, the position or the serial number
     double valor;
 };
 
@@ -393,6 +372,97 @@ std::vector<Forma> Formas()
                  {Q("SI|TORN|<null>|A1|UN|-2|-2|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Control, "TORN", Q("UN"), 8}},
                  {{1, 8, Q("7")}, {1, 4, Q("A1")}}});
+    // Counts: each line against the balance it names, the lines of one
+    // balance summed first.
+    t.push_back({"ConteoPorPosicion", "SI",
+                 "('AJP', 'TORN', NULL, NULL, 'A1', 'UN', 6, 6, 'UN', 0), ('AJP', 'TORN', NULL, NULL, 'A2', 'UN', 4, 4, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {4, Q("A1")}, {5, Q("UN")}, {6, Q("1")}},
+                  M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {4, Q("A2")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{1, Q("5")}, {2, Q("4")}},
+                 {Q("SI|TORN|<null>|A1|UN|-1|-1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 9}, {Saldo::Posicion, "TORN", Q("A1"), 5},
+                  {Saldo::Posicion, "TORN", Q("A2"), 4}},
+                 {},
+                 {{1, Q("3")}},
+                 {Q("SI|TORN|<null>|A1|UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 7}, {Saldo::Posicion, "TORN", Q("A1"), 3},
+                  {Saldo::Posicion, "TORN", Q("A2"), 4}},
+                 {{1, 8, Q("5")}, {1, 4, Q("A1")}}});
+    t.push_back({"ConteoEnDosLineasDeUnSaldo", "SI", "('AJP', 'TORN', NULL, NULL, '', 'UN', 500, 500, 'UN', 0)", "NO",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}},
+                  M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{1, Q("6")}, {2, Q("1")}},
+                 {Q("SI|TORN|<null>||UN|-493|-493|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 7}, {Saldo::Stock, "TORN", {}, 7}},
+                 {},
+                 {{1, Q("8")}},
+                 {Q("SI|TORN|<null>||UN|-492|-492|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 8}},
+                 {{1, 8, Q("7")}}});
+    t.push_back({"ConteoPorLote", "SI",
+                 "('AJP', 'LOTE', 'L1', NULL, '', 'UN', 5, 5, 'UN', 0), ('AJP', 'LOTE', 'L2', NULL, '', 'UN', 5, 5, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("0")}, {22, Q("-1")},
+                    {23, Q("|L1|")}, {24, Q("||")}}},
+                 {{1, Q("4")}},
+                 {Q("SI|LOTE|L1||UN|-1|-1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 4}, {Saldo::Lote, "LOTE", Q("L2"), 5}, {Saldo::Control, "LOTE", Q("UN"), 9}},
+                 {},
+                 {{1, Q("6")}},
+                 {Q("SI|LOTE|L1||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 6}, {Saldo::Lote, "LOTE", Q("L2"), 5}, {Saldo::Control, "LOTE", Q("UN"), 11}},
+                 {{1, 8, Q("4")}, {1, 23, Q("|L1|")}}});
+    t.push_back({"ConteoPorSerie", "SI",
+                 "('AJP', 'SERIE', NULL, 'S1', '', 'UN', 1, 1, 'UN', 0), ('AJP', 'SERIE', NULL, 'S2', '', 'UN', 1, 1, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("SERIE")}, {1, Q("TALADRO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("2")}, {21, Q("-1")},
+                    {22, Q("0")}, {23, Q("||")}, {24, Q("|S1|S3|")}}},
+                 {},
+                 {Q("SI|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Serie, "SERIE", Q("S1"), 1}, {Saldo::Serie, "SERIE", Q("S2"), 1},
+                  {Saldo::Serie, "SERIE", Q("S3"), 1}, {Saldo::Control, "SERIE", Q("UN"), 3}},
+                 {{1, 8, Q("0")}, {1, 76, Q("0")}},
+                 {},
+                 {},
+                 {{Saldo::Serie, "SERIE", Q("S1"), 1}, {Saldo::Serie, "SERIE", Q("S3"), 0}, {Saldo::Control, "SERIE", Q("UN"), 2}},
+                 {{1, 8, Q("1")}, {1, 24, Q("|S3|")}}});
+    t.push_back({"ConteoEnOtraUnidad", "SI", "('AJP', 'CLAV', NULL, NULL, '', 'UN', 500, 500, 'UN', 0)", "NO",
+                 {M{{0, Q("CLAV")}, {1, Q("CLAVOS")}, {5, Q("CJ")}, {6, Q("1")}, {9, Q("10")}, {32, Q("*")},
+                    {43, Q("UN")}}},
+                 {{1, Q("1")}},
+                 {Q("SI|CLAV|<null>||CJ|-49|-490|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 10}, {Saldo::Unidad, "CLAV", Q("CJ"), 1}},
+                 {},
+                 {{1, Q("2")}},
+                 {Q("SI|CLAV|<null>||CJ|-48|-480|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 20}},
+                 {{1, 8, Q("1")}, {1, 76, Q("10")}}});
+    t.push_back({"ConteoConEquivalenciaConfirmada", "SI", "('AJP', 'TORN', NULL, NULL, '', 'UN', 10, 10, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("7")}, {10, Q("UN")},
+                    {11, Q("7")}}},
+                 {},
+                 {Q("SI|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 7}, {Saldo::Stock, "TORN", {}, 7}},
+                 {{1, 8, Q("12")}, {1, 76, Q("12")}, {1, 11, Q("12")}},
+                 {},
+                 {Q("SI|TORN|<null>||UN|2|2|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 12}},
+                 {{1, 8, Q("7")}, {1, 11, Q("7")}}});
+    t.push_back({"ConteoConBultos", "SI",
+                 "('AJP', 'CLAV', NULL, NULL, '', 'UN', 400, 400, 'UN', 8), ('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 2)",
+                 "NO",
+                 {M{{0, Q("CLAV")}, {1, Q("CLAVOS")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("300")}, {65, Q("6")}},
+                  M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("20")}, {65, Q("2")}}},
+                 {},
+                 {Q("SI|CLAV|<null>||UN|-100|-100|UN|-2|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 300}, {Saldo::Bultos, "CLAV", {}, 6}, {Saldo::Bultos, "TORN", {}, 2},
+                  {Saldo::Control, "TORN", Q("UN"), 20}},
+                 {{1, 8, Q("200")}, {1, 76, Q("200")}, {1, 65, Q("4")}},
+                 {},
+                 {Q("SI|CLAV|<null>||UN|-200|-200|UN|-4|REVISO ANA|<null>")},
+                 {{Saldo::Control, "CLAV", Q("UN"), 200}, {Saldo::Bultos, "CLAV", {}, 4}},
+                 {{1, 8, Q("300")}, {1, 65, Q("6")}}});
     return t;
 }
 
@@ -418,6 +488,14 @@ public:
             return Uno(L("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art +
                        L("' AND IdDeposito = '   1' AND NroLote = '") + s.extra + L("'"))
                 .toDouble();
+        case Saldo::Posicion:
+            return Uno(L("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art +
+                       L("' AND IdDeposito = '   1' AND IdPosicion = '") + s.extra + L("'"))
+                .toDouble();
+        case Saldo::Serie:
+            return Uno(L("SELECT SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + art +
+                       L("' AND IdDeposito = '   1' AND NroSerie = '") + s.extra + L("'"))
+                .toDouble();
         }
         return 0;
     }
@@ -436,6 +514,11 @@ public:
     void Teclea(const std::vector<std::pair<int, QString>> &tecleadas)
     {
         for (const auto &[fila, texto] : tecleadas) {
+            // An incoming lot line asks for its dispatch: the operator
+            // leaves the dialog with Esc, which keeps the line's lot.
+            const QString tc = f->CmbLista->currentText().left(4).trimmed();
+            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
+                ops->answerModal(QDialog::Rejected);
             CantidadTecleada(fila, texto);
             ASSERT_FALSE(f->lHayError) << "typing " << texto.toStdString() << " on line " << fila;
         }

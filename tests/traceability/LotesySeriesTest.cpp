@@ -242,7 +242,12 @@ TEST_F(LotesySeriesTest, QuantityCellRefusesNegativeBrokenAndAboveStockValues)
     const std::vector<Caso> casos = {
         {"FILTRO", true, false, 2, "7", "La Cantidad supera a la cantidad disponible en Stock"},
         {"FILTRO", true, false, 2, "5", ""},
-        {"FILTRO", true, false, 1, "2,5", "No Puede Informase Cantidades que no Sean Enteras"},
+        // A lot may give part of a unit, typed with either separator; a
+        // serial number is one piece.
+        {"FILTRO", true, false, 1, "2,5", ""},
+        {"FILTRO", true, false, 1, "2.5", ""},
+        {"MOTOR", false, true, 2, "1,5", "No Puede Informase Cantidades que no Sean Enteras"},
+        {"BOMBA", true, true, 1, "1.5", "No Puede Informase Cantidades que no Sean Enteras"},
         {"FILTRO", true, false, 1, "-1", "La Cantidad no puede ser Menor a Cero"},
         // The closing row names no balance: no stock limit.
         {"FILTRO", true, false, 3, "40", ""},
@@ -311,7 +316,7 @@ TEST_F(LotesySeriesTest, EveryWayOfLeavingAQuantityChecksIt)
         {"-2", 1, PorAceptar, negativa},
         {"abc", 1, PorEnter, "La cantidad debe ser un número"},
         {"abc", 1, PorClic, "La cantidad debe ser un número"},
-        {"2,5", 2, PorClic, "No Puede Informase Cantidades que no Sean Enteras"},
+        {"2,5", 2, PorClic, ""},
         {"5", 2, PorClic, ""},
         {"7", 1, PorAceptar, ""},
     };

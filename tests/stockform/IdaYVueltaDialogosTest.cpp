@@ -1,0 +1,371 @@
+// Line shapes that only the window's dialogs give (lots taken in the line's
+// unit, the dialog's closing row, a line retyped with another article, a
+// called-up dispatch lot): each typed through the window and its dialogs,
+// saved from the toolbar, called up and saved unchanged, every balance
+// equal to a figure written by hand.
+#include "GrabacionFixture.h"
+
+#include "queries/FrmDespacho.h"
+#include "stock/Stock.h"
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
+#include "traceability/FrmCargaLotesySeries.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+class IdaYVueltaDialogosTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('SERIE', 'TALADRO', 'UN', 10, 1, 0, 0),
+    ('LATA', 'PINTURA EN LATAS', 'UN', 10, 0, 1, 0),
+    ('PINT', 'PINTURA EN CAJAS', 'CJ', 10, 0, 1, 0),
+    ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0);
+-- A box holds ten units (of the cans and of the boxed paint).
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('LATA', 'CJ', 'UN', 10), ('PINT', 'CJ', 'UN', 10);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
+)");
+    }
+
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        GrabacionTest::TearDown();
+    }
+
+    // The voucher of an earlier case gone, its number free again.
+    void Limpia()
+    {
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Ejecuta(L("DELETE FROM V_MV_CPTEACCIONES"));
+    }
+    void Existencias(const char *valores)
+    {
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+                  "CantidadUD, IdUnidadBase, IdComprobante, IdDeposito) VALUES ") +
+                L(valores).replace(L(")"), L(", '000100000001X', '   1')")));
+    }
+
+    static void Tecla(QWidget *w, Qt::Key k, const QString &texto = QString())
+    {
+        auto *press = new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QCoreApplication::postEvent(w, press);
+        auto *release = new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto);
+        QCoreApplication::postEvent(w, release);
+        QCoreApplication::processEvents();
+    }
+    static void Escribe(QWidget *w, const QString &texto)
+    {
+        for (QChar c : texto)
+            Tecla(w,
+                  c.isDigit()             ? Qt::Key(Qt::Key_0 + (c.unicode() - '0'))
+                  : c == QLatin1Char(',') ? Qt::Key_Comma
+                  : c == QLatin1Char('.') ? Qt::Key_Period
+                                          : Qt::Key_unknown,
+                  QString(c));
+    }
+    // A cell of the window's grid typed key by key into its editor and
+    // confirmed with Enter.
+    void Teclea(int fila, int col, const QString &texto)
+    {
+        f->MSFlexGrid2->SetRowCol(fila, col);
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->clear();
+        Escribe(f->txtEdit2, texto);
+        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+    }
+    // A quantity typed into a row of the lot dialog's grid and confirmed.
+    static void TecleaEnDialogo(FrmCargaLotesySeries *w, int fila, const QString &texto)
+    {
+        w->MSFlexGrid1->SetRowCol(fila, 3);
+        Escribe(w->MSFlexGrid1, texto.left(1));
+        Escribe(w->TxtEdit, texto.mid(1));
+        Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
+    }
+
+    // The lot dialog answered as the operator does: what it shows is kept
+    // in `visto`, `llena` types into it, then Aceptar.
+    void AceptaLotes(QStringList *visto, std::function<void(FrmCargaLotesySeries *)> llena = {})
+    {
+        ops->answerModal([visto, llena](QDialog *d) {
+            auto *w = qobject_cast<FrmCargaLotesySeries *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            // The grid has the focus when the operator starts typing.
+            w->MSFlexGrid1->setFocus();
+            QCoreApplication::processEvents();
+            if (visto)
+                for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+                    *visto << w->MSFlexGrid1->TextMatrix(r, 0) + L("|") + w->MSFlexGrid1->TextMatrix(r, 2) + L("|") +
+                                  w->MSFlexGrid1->TextMatrix(r, 3);
+            if (llena)
+                llena(w);
+            if (w->result() != QDialog::Accepted)
+                w->CmdAceptar->click();
+            return w->result();
+        });
+    }
+
+    QStringList Resumen()
+    {
+        return Filas(L("SELECT IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM "
+                       "V_MV_STOCK WHERE IdComprobante = '000100000002X' ORDER BY Secuencia"));
+    }
+    QStringList FilasCompletas()
+    {
+        return Filas(L("SELECT TC, IdComprobante, Secuencia, IdDeposito, IdPosicion, IdArticulo, NroLote, NroSerie, "
+                       "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, CANT_BL, ControladoPor, IdOrigen "
+                       "FROM V_MV_STOCK WHERE IdComprobante = '000100000002X' ORDER BY Secuencia"));
+    }
+    double Lote(const char *articulo, const char *lote)
+    {
+        return ClsCmnCptes().ObtieneStockLOTE(L(articulo), L("   1"), L(lote));
+    }
+    double Total(const char *articulo, const char *unidad) { return Stock::ControlStock(L("1"), L(articulo), L(unidad)); }
+
+    // Called up and saved unchanged: the same rows.
+    void GuardaIgual(const QString &tc)
+    {
+        const QStringList antes = FilasCompletas();
+        ops->clear();
+        LlamaPorNumero(tc, L("00000002"));
+        Graba();
+        EXPECT_EQ(FilasCompletas(), antes);
+    }
+};
+
+using M = QMap<int, QString>;
+
+TEST_F(IdaYVueltaDialogosTest, LotsOfALineInALargerUnitAreShownProposedAndHeldInThatUnit)
+{
+    // 25 and 30 cans; the line asks 3 boxes of ten.
+    Existencias("('AJP', 'LATA', 'L1', NULL, '', 'UN', 25, 25, 'UN'), ('AJP', 'LATA', 'L2', NULL, '', 'UN', 30, 30, 'UN')");
+    Comprobante(L("VS"), L("00000002"),
+                {M{{0, L("LATA")}, {1, L("PINTURA EN LATAS")}, {5, L("CJ")}, {6, L("1")}, {9, L("10")},
+                   {32, L("*")}, {43, L("UN")}, {21, L("0")}, {22, L("-1")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    QStringList visto;
+    AceptaLotes(&visto);
+    Teclea(1, 8, L("3"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    // Each lot's stock and the proposal in boxes: 2,5 of the first, the
+    // rest of the second; the closing row takes nothing.
+    EXPECT_EQ(visto, (QStringList{L("L1|2,5|2,5"), L("L2|3|0,5"), L("||0")}));
+
+    Graba();
+    EXPECT_EQ(Resumen(), (QStringList{L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-0.5|-5|UN")}));
+    EXPECT_NEAR(Lote("LATA", "L1"), 0, 1e-9);
+    EXPECT_NEAR(Lote("LATA", "L2"), 25, 1e-9);
+    EXPECT_NEAR(Total("LATA", "UN"), 25, 1e-9);
+    GuardaIgual(L("VS"));
+    EXPECT_NEAR(Lote("LATA", "L2"), 25, 1e-9);
+    EXPECT_NEAR(Total("LATA", "UN"), 25, 1e-9);
+}
+
+TEST_F(IdaYVueltaDialogosTest, LotsOfALineInASmallerUnitAreNeverTakenBelowZero)
+{
+    // 0,3 and 2 boxes of the boxed paint; the line asks 4 units.
+    Existencias("('AJP', 'PINT', 'L1', NULL, '', 'CJ', 0.3, 0.3, 'CJ'), ('AJP', 'PINT', 'L2', NULL, '', 'CJ', 2, 2, 'CJ')");
+    Comprobante(L("VS"), L("00000002"),
+                {M{{0, L("PINT")}, {1, L("PINTURA EN CAJAS")}, {5, L("UN")}, {6, L("1")}, {9, L("10")},
+                   {32, L("/")}, {43, L("CJ")}, {21, L("0")}, {22, L("-1")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    QStringList visto;
+    AceptaLotes(&visto);
+    Teclea(1, 8, L("4"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("L2|20|1"), L("||0")}));
+
+    Graba();
+    EXPECT_EQ(Resumen(), (QStringList{L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-1|-0.1|CJ")}));
+    EXPECT_NEAR(Lote("PINT", "L1"), 0, 1e-9);
+    EXPECT_NEAR(Lote("PINT", "L2"), 1.9, 1e-9);
+    EXPECT_NEAR(Total("PINT", "CJ"), 1.9, 1e-9);
+    GuardaIgual(L("VS"));
+    EXPECT_NEAR(Lote("PINT", "L2"), 1.9, 1e-9);
+}
+
+TEST_F(IdaYVueltaDialogosTest, AFractionTypedWithEitherSeparatorIsTakenFromALot)
+{
+    Existencias("('AJP', 'FILTRO', 'A', NULL, '', 'UN', 6, 6, 'UN'), ('AJP', 'FILTRO', 'B', NULL, '', 'UN', 5, 5, 'UN')");
+    for (const char *tecleado : {"1.5", "1,5"}) {
+        SCOPED_TRACE(tecleado);
+        ops->clear();
+        Limpia();
+        Comprobante(L("VS"), L("00000002"),
+                    {M{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {21, L("0")}, {22, L("-1")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        // 3,5 asked: the operator takes 2 of A and the rest, typed, of B.
+        AceptaLotes(nullptr, [&](FrmCargaLotesySeries *w) {
+            TecleaEnDialogo(w, 1, L("2"));
+            TecleaEnDialogo(w, 2, L(tecleado));
+        });
+        Teclea(1, 8, L("3,5"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        EXPECT_EQ(Resumen(), (QStringList{L("FILTRO|A|<null>|UN|-2|-2|UN"), L("FILTRO|B|<null>|UN|-1.5|-1.5|UN")}));
+        EXPECT_NEAR(Lote("FILTRO", "A"), 4, 1e-9);
+        EXPECT_NEAR(Lote("FILTRO", "B"), 3.5, 1e-9);
+        GuardaIgual(L("VS"));
+        EXPECT_NEAR(Total("FILTRO", "UN"), 7.5, 1e-9);
+    }
+}
+
+TEST_F(IdaYVueltaDialogosTest, TheClosingRowBesideRealLotsPostsOnlyItsOwnQuantity)
+{
+    // 6 of A, 5 of B and the rest on the dialog's closing row: 13 units, or
+    // 2,1 boxes of ten.
+    struct Caso {
+        const char *nombre;
+        M linea;
+        const char *pedido, *cierre;
+        QStringList filas;
+        double total;
+    };
+    const std::vector<Caso> casos = {
+        {"own unit",
+         M{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {21, L("0")}, {22, L("-1")}},
+         "13",
+         "2",
+         {L("FILTRO|A|<null>|UN|-6|-6|UN"), L("FILTRO|B|<null>|UN|-5|-5|UN"), L("FILTRO|<null>|<null>|UN|-2|-2|UN")},
+         -2},
+        {"boxes of ten",
+         M{{0, L("LATA")}, {1, L("LATA")}, {5, L("CJ")}, {6, L("1")}, {9, L("10")}, {32, L("*")}, {43, L("UN")},
+           {21, L("0")}, {22, L("-1")}},
+         "2,1",
+         "1",
+         {L("LATA|A|<null>|CJ|-0.6|-6|UN"), L("LATA|B|<null>|CJ|-0.5|-5|UN"), L("LATA|<null>|<null>|CJ|-1|-10|UN")},
+         -10},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Limpia();
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Existencias("('AJP', 'FILTRO', 'A', NULL, '', 'UN', 6, 6, 'UN'), ('AJP', 'FILTRO', 'B', NULL, '', 'UN', 5, 5, 'UN'), "
+                    "('AJP', 'LATA', 'A', NULL, '', 'UN', 6, 6, 'UN'), ('AJP', 'LATA', 'B', NULL, '', 'UN', 5, 5, 'UN')");
+        Comprobante(L("VS"), L("00000002"), {c.linea});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        const bool cajas = c.linea.value(5) == L("CJ");
+        QStringList visto;
+        AceptaLotes(nullptr, [&](FrmCargaLotesySeries *w) {
+            TecleaEnDialogo(w, w->MSFlexGrid1->Rows() - 1, L(c.cierre));
+            for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+                visto << w->MSFlexGrid1->TextMatrix(r, 3);
+        });
+        Teclea(1, 8, L(c.pedido));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString() << " " << visto.join(L(" ")).toStdString();
+        Graba();
+        EXPECT_EQ(Resumen(), c.filas);
+        const char *art = cajas ? "LATA" : "FILTRO";
+        EXPECT_NEAR(Total(art, "UN"), c.total, 1e-9);
+        EXPECT_NEAR(Lote(art, "A"), 0, 1e-9);
+        EXPECT_NEAR(Lote(art, "B"), 0, 1e-9);
+        GuardaIgual(L("VS"));
+        EXPECT_NEAR(Total(art, "UN"), c.total, 1e-9);
+    }
+}
+
+TEST_F(IdaYVueltaDialogosTest, AnArticleTypedOverALineTakesNothingOfTheOldOne)
+{
+    Existencias("('AJP', 'SERIE', NULL, 'S1', '', 'UN', 1, 1, 'UN'), ('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN'), "
+                "('AJP', 'LATA', 'L1', NULL, '', 'UN', 30, 30, 'UN')");
+    struct Caso {
+        const char *nombre;
+        M linea;
+        const char *cantidad;
+    };
+    const std::vector<Caso> casos = {
+        {"a serial line", M{{0, L("SERIE")}, {1, L("TALADRO")}, {5, L("UN")}, {6, L("1")}, {21, L("-1")}, {22, L("0")}},
+         "1"},
+        {"a lot line in boxes",
+         M{{0, L("LATA")}, {1, L("LATA")}, {5, L("CJ")}, {6, L("1")}, {9, L("10")}, {32, L("*")}, {43, L("UN")},
+           {21, L("0")}, {22, L("-1")}, {4, L("A1")}, {65, L("3")}},
+         "2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Limpia();
+        Comprobante(L("VS"), L("00000002"), {c.linea});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        AceptaLotes(nullptr, [](FrmCargaLotesySeries *w) {
+            if (!w->EsSerie)
+                return;
+            TecleaEnDialogo(w, 1, L("1"));
+        });
+        Teclea(1, 8, L(c.cantidad));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        ASSERT_FALSE(f->MSFlexGrid2->TextMatrix(1, 23).trimmed().isEmpty());
+        // The operator types another article over it, then its quantity.
+        Teclea(1, 0, L("TORN"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        Teclea(1, 8, L("2"));
+        ASSERT_FALSE(f->lHayError);
+        Graba();
+        EXPECT_EQ(Resumen(), QStringList{L("TORN|<null>|<null>|UN|-2|-2|UN")});
+        EXPECT_EQ(Uno(L("SELECT IdPosicion || '|' || CANT_BL FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'")),
+                  L("|0"));
+        EXPECT_NEAR(Total("TORN", "UN"), 18, 1e-9);
+        EXPECT_NEAR(Total("SERIE", "UN"), 1, 1e-9);
+        EXPECT_NEAR(Total("LATA", "UN"), 30, 1e-9);
+        GuardaIgual(L("VS"));
+        EXPECT_NEAR(Total("TORN", "UN"), 18, 1e-9);
+    }
+}
+
+TEST_F(IdaYVueltaDialogosTest, ACalledUpDispatchLotKeepsItsLotWhenItsQuantityIsRetyped)
+{
+    Ejecuta(L("INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES "
+              "('D 7''A', 'ADUANA BA', 'DESPACHO 7', 'URU')"));
+    Comprobante(L("AJP"), L("00000002"),
+                {M{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {8, L("4")}, {21, L("0")},
+                   {22, L("-1")}, {23, L("|D 7'A|")}, {24, L("||")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    Graba();
+    EXPECT_EQ(Resumen(), QStringList{L("FILTRO|D 7'A|<null>|UN|4|4|UN")});
+
+    ops->clear();
+    LlamaPorNumero(L("AJP"), L("00000002"));
+    // The quantity retyped: the dispatch dialog shows the line's lot, and
+    // the operator leaves it with Esc.
+    QString mostrado;
+    ops->answerModal([&](QDialog *d) {
+        if (auto *w = qobject_cast<FrmDespacho *>(d)) {
+            w->show();
+            mostrado = w->Campo(L("Despacho"))->text();
+        }
+        return int(QDialog::Rejected);
+    });
+    Teclea(1, 8, L("5"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(mostrado, L("D 7'A"));
+    Graba();
+    EXPECT_EQ(Resumen(), QStringList{L("FILTRO|D 7'A|<null>|UN|5|5|UN")});
+    EXPECT_NEAR(Lote("FILTRO", "D 7'A"), 5, 1e-9);
+    EXPECT_NEAR(Total("FILTRO", "UN"), 5, 1e-9);
+}
+
+} // namespace
