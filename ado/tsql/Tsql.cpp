@@ -715,6 +715,17 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (a.size() != n)
             throw Fail{174, QStringLiteral("The %1 function requires %2 argument(s).").arg(f).arg(n)};
     };
+    // A string function reads a decimal, money, float or date as the server's
+    // text of it (LEN of a money 10 counts "10.00").
+    static const QSet<QString> textual = {QStringLiteral("len"),   QStringLiteral("left"),  QStringLiteral("right"),
+                                          QStringLiteral("substring"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
+                                          QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
+                                          QStringLiteral("stuff"), QStringLiteral("replicate")};
+    if (!a.empty() && textual.contains(f) && (a[0].ty == Ty::Date || rank(a[0].nk) >= 3)) {
+        const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
+        a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
+        a[0].ty = Ty::Text;
+    }
     if (f == QLatin1String("isnull")) {
         need(2);
         // the result takes the first argument's type: isnull(text, 0) gives '0'
