@@ -5,7 +5,9 @@
 #include "db/DB_Dll_Fallos.h"
 #include "shell/ModGlobal_Run.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -361,31 +363,57 @@ TEST_F(ExecTest, RemoteRunShowsOnlyErrorsThatAreNotTheProvidersOwn)
     EXPECT_EQ(ops->boxes.size(), 1u);
 }
 
-// The main database's file replaced or emptied under the running program:
-// the next write (a save, the exit time) is not made, one box says why and
-// the program ends with the failure status.
+// The main database's file replaced, emptied, copied over or cut under the
+// running program: the next write (a save, the exit time) is not made, one
+// box says why, the program ends with the failure status, and the file left
+// there gets nothing of the session, not even at the end.
 TEST_F(ExecTest, ADatabaseFileReplacedOrEmptiedUnderTheProgramEndsItWithOneBox)
 {
-    for (const bool reemplazado : {true, false}) {
-        SCOPED_TRACE(reemplazado ? "replaced" : "emptied");
+    enum class Cambio { Reemplazado, Vaciado, CopiadoEncima, Cortado };
+    const struct {
+        const char *nombre;
+        Cambio cambio;
+    } casos[] = {{"replaced", Cambio::Reemplazado},
+                 {"emptied", Cambio::Vaciado},
+                 {"copied over", Cambio::CopiadoEncima},
+                 {"cut partway", Cambio::Cortado}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
         ops->clear();
         DB_Dll &db = OpenMain();
         ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
-        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)"));
-        ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
         const QString archivo = edb->FilePath();
         QFile f(archivo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray copia = f.readAll();
         f.close();
-        if (reemplazado) {
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO T_PRUEBA (A, N) VALUES ('a', 1)"));
+        ASSERT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA")), 1);
+        switch (c.cambio) {
+        case Cambio::Reemplazado: {
             QFile::remove(archivo);
             QFile nuevo(archivo);
             ASSERT_TRUE(nuevo.open(QIODevice::WriteOnly));
             nuevo.write(copia);
-        } else {
-            QFile::resize(archivo, 0);
+            break;
         }
+        case Cambio::Vaciado:
+            QFile::resize(archivo, 0);
+            break;
+        case Cambio::CopiadoEncima: {
+            QFile encima(archivo);  // the same file on the disk, its bytes another's
+            ASSERT_TRUE(encima.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            encima.write(copia);
+            break;
+        }
+        case Cambio::Cortado:
+            QFile::resize(archivo, copia.size() / 2);
+            break;
+        }
+        QFile queda(archivo);
+        ASSERT_TRUE(queda.open(QIODevice::ReadOnly));
+        const QByteArray dejado = queda.readAll();
+        queda.close();
         ops->answerMsg(ui::vbOK);
         try {
             db.EjecutaConsultaSQL(QStringLiteral("UPDATE CONTROL_ACCESO SET EGRESO = '14/12/26 10:00' WHERE EGRESO IS NULL"));
@@ -401,7 +429,14 @@ TEST_F(ExecTest, ADatabaseFileReplacedOrEmptiedUnderTheProgramEndsItWithOneBox)
         EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
         ado::SetFileChangedHandler(nullptr);
         ResetDatabaseObjects();
-        QFile::remove(archivo + QStringLiteral("-wal"));
+        // The connections closed as the program's end closes them.
+        QFile despues(archivo);
+        ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+        EXPECT_EQ(despues.readAll(), dejado);
+        despues.close();
+        EXPECT_FALSE(QFileInfo::exists(archivo + QStringLiteral("-wal")));
+        for (const QString &apartado : QDir(edb->DataFolder()).entryList({QFileInfo(archivo).fileName() + QStringLiteral("-wal-apartado-*")}))
+            QFile::remove(QDir(edb->DataFolder()).filePath(apartado));
         QFile::remove(archivo + QStringLiteral("-shm"));
         QFile restaurado(archivo);
         ASSERT_TRUE(restaurado.open(QIODevice::WriteOnly | QIODevice::Truncate));
