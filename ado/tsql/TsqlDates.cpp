@@ -26,9 +26,53 @@ bool InRange(const QDateTime &dt)
     return dt.isValid() && dt.date().year() >= 1753 && dt.date().year() <= 9999;
 }
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-QString Three(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
-QString Four(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+// Zero-padded digits, written directly: a list of dates formats one per row.
+QString Digits(int n, int width)
+{
+    QString s(width, QLatin1Char('0'));
+    QChar *c = s.data();
+    for (int i = width - 1; i >= 0 && n > 0; --i, n /= 10)
+        c[i] = QLatin1Char(char('0' + n % 10));
+    return s;
+}
+QString Two(int n) { return Digits(n, 2); }
+QString Three(int n) { return Digits(n, 3); }
+QString Four(int n) { return Digits(n, 4); }
+
+// The canonical stored form "yyyy-mm-dd hh:mi:ss[.fff]" read straight from
+// its bytes; any other text goes through the literal reader.
+bool ReadStoredDate(const unsigned char *p, int n, QDateTime &out)
+{
+    if (n != 19 && (n < 21 || n > 23))
+        return false;
+    auto num = [p](int at, int len, int &v) {
+        v = 0;
+        for (int i = at; i < at + len; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            v = v * 10 + (p[i] - '0');
+        }
+        return true;
+    };
+    int y, m, d, hh, mi, ss, ms = 0;
+    if (p[4] != '-' || p[7] != '-' || p[10] != ' ' || p[13] != ':' || p[16] != ':' || !num(0, 4, y) ||
+        !num(5, 2, m) || !num(8, 2, d) || !num(11, 2, hh) || !num(14, 2, mi) || !num(17, 2, ss))
+        return false;
+    if (n > 19) {
+        if (p[19] != '.' || !num(20, n - 20, ms))
+            return false;
+        for (int i = n - 20; i < 3; ++i)
+            ms *= 10;
+    }
+    if (y < 1753 || m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    const QDate fecha(y, m, d);
+    const QTime hora(hh, mi, ss, ms);
+    if (!fecha.isValid() || !hora.isValid())
+        return false;
+    out = Utc(fecha, hora);
+    return true;
+}
 QString Mon(const QDate &d) { return QString::fromLatin1(kMonths[d.month() - 1]).left(3); }
 
 // hh:miAM with the hour blank-padded to two, as styles 0 and 100 write it.
@@ -223,7 +267,11 @@ bool ReadDate(sqlite3_value *v, QDateTime &out)
 {
     QString text;
     switch (sqlite3_value_type(v)) {
-    case SQLITE_TEXT: text = ArgText(v); break;
+    case SQLITE_TEXT:
+        if (ReadStoredDate(sqlite3_value_text(v), sqlite3_value_bytes(v), out))
+            return true;
+        text = ArgText(v);
+        break;
     case SQLITE_INTEGER: text = QString::number(sqlite3_value_int64(v)); break;  // yyyymmdd left by NUMERIC affinity
     default: return false;
     }
