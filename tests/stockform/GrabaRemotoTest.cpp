@@ -90,6 +90,47 @@ TEST_F(GrabaRemotoTest, ModifiedTransferReplacesItsCopyInTheOtherCompany)
     }
 }
 
+// The other company numbers its own vouchers: one of its transfers bearing
+// the same type and number is no part of the copy, which a modification
+// replaces and an annulment flags alone. The exit here names the
+// destination, so the transfer called up is saved again into it.
+TEST_F(GrabaRemotoTest, TheOtherCompanysOwnVoucherOfTheSameNumberIsLeftAlone)
+{
+    {
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, IdArticulo, IdUnidad, Cantidad, "
+                      "CantidadUD, IdUnidadBase, IdDeposito, IDDEPOSITO_DESTINO) VALUES "
+                      "('TR', '000100000002X', 0, 'TORN', 'UN', -7, -7, 'UN', '   5', '   6'), "
+                      "('TR', '000100000002X', 0, 'TORN', 'UN', 7, 7, 'UN', '   6', '   5')"));
+    }
+    const QString suyas = L("SELECT IdArticulo, Cantidad, IdDeposito, Anulado FROM V_MV_STOCK WHERE IdDeposito IN "
+                            "('   5', '   6') ORDER BY IdDeposito");
+    const QStringList propias = Remotas(suyas);
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT DISTINCT IdDeposito, IDDEPOSITO_DESTINO FROM V_MV_STOCK")), QStringList{L("   1|   2")});
+    EXPECT_EQ(Remotas(L("SELECT DISTINCT IdDeposito, IDDEPOSITO_DESTINO FROM V_MV_STOCK WHERE IdDeposito = '   2'")),
+              QStringList{L("   2|   1")});
+
+    f->MSFlexGrid2->SetTextMatrix(1, 8, L("4"));
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Remotas(suyas), propias);
+    EXPECT_EQ(Remotas(L("SELECT IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK WHERE IdDeposito = '   2' "
+                        "ORDER BY IdArticulo")),
+              (QStringList{L("TORN|4|   2"), L("TUERCA|2|   2")}));
+
+    f->lEsModificacion = false;
+    f->lEsBaja = true;
+    ops->answerMsg(ui::vbYes);
+    f->ActualizarDatos();
+    EXPECT_EQ(Remotas(suyas), propias);
+    EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdDeposito = '   2' AND Anulado = 0")), QStringList{L("0")});
+}
+
 TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)
 {
     for (const char *empresa : {"", "panol"}) {

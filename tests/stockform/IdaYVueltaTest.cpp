@@ -302,6 +302,18 @@ std::vector<Forma> Formas()
                  {Q("VS|TORN|<null>||UN|-4|-4|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Control, "TORN", Q("UN"), 16}},
                  {{1, 10, Q("UN")}, {1, 11, Q("3")}}});
+    // A confirmed quantity left blank confirms nothing: the line's own.
+    t.push_back({"EquivalenciaConfirmadaEnBlanco", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}}},
+                 {{1, Q("3")}},
+                 {Q("VS|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 17}, {Saldo::Stock, "TORN", {}, 17}},
+                 {{1, 11, Q("4")}},
+                 {{1, Q("4")}},
+                 {Q("VS|TORN|<null>||UN|-4|-4|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 16}},
+                 {{1, 8, Q("3")}, {1, 11, Q("3")}}});
     t.push_back({"DosLotesConBultos", "VS",
                  "('AJP', 'LOTE', 'L1', NULL, '', 'UN', 5, 5, 'UN', 5), ('AJP', 'LOTE', 'L2', NULL, '', 'UN', 5, 5, 'UN', 5)",
                  "SI",

@@ -159,6 +159,26 @@ TEST_F(ReservasTest, ReceiptsWithTheirOwnLotNeverBlockTheAutomaticLots)
 // station's receipt takes that very lot between the reading and the batch.
 // The modification keeps its number: saved with the next free lot when the
 // clash passes, or left as it was when it does not; never a second voucher.
+// A receipt line of several lots of its own has no quantity per lot beside
+// an automatic lot: each lot would take the whole line, and the automatic
+// one once more. The posting refuses it, naming the line; nothing is written.
+TEST_F(ReservasTest, AReceiptLineOfSeveralOwnLotsIsRefusedUnderAutomaticLots)
+{
+    Linea l = Aceite("10", "L1");
+    l[23] = L("|L1|L2|");
+    l[24] = L("|||");
+    Cpte("AJP", "00000002", {Art("TORN", "1"), l});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    QString clave = L("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_TRUE(f->lHayError);
+    ASSERT_EQ(ops->prompts().size(), 2) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_TRUE(ops->prompts()[1].contains(L("ACEITE de la línea 2"))) << ops->prompts()[1].toStdString();
+    EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000002X'")).isEmpty());
+    EXPECT_TRUE(Reservas().isEmpty());
+}
+
 TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
 {
     struct Caso {
@@ -286,6 +306,18 @@ TEST_F(ReservasTest, AVoucherWhoseConsumptionWasReturnedIsNotRewritten)
     EXPECT_EQ(Movimientos(), antes);
     EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
     EXPECT_DOUBLE_EQ(Saldo("TUERCA"), 10 - 3);
+
+    // Annulled instead: refused the same way, nothing flagged, the returned
+    // screws still in stock.
+    ops->clear();
+    Llama("VS", "00000002");
+    ASSERT_TRUE(f->lEsModificacion);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    QString borrar = L("BORRAR");
+    f->Toolvex1_Event9(borrar);
+    EXPECT_TRUE(ops->prompts().contains(devoluciones::AvisoConsumoDevuelto())) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Movimientos(), antes);
+    EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
 
     // What is left to return is what was not returned: 5 screws, no more.
     ops->clear();

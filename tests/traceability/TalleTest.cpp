@@ -102,6 +102,38 @@ TEST_F(TalleTest, EntryFieldsAddToTheLineOfTheSameKeyKeepingItsFirstSpelling)
     EXPECT_EQ(f->txtCantidad->text(), QStringLiteral("0"));
 }
 
+// A key is posted as the line's lot, 25 characters at most: a longer one
+// is refused where it is made, so no two sizes merge into one balance.
+TEST_F(TalleTest, AKeyLongerThanALotIsRefused)
+{
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'S,XXL' WHERE Clave = 'TallesHabilitados'"));
+    Ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'ROJO,VERDE MILITAR OSCURO' WHERE Clave = 'ColoresHabilitados'"));
+    auto f = Abre(QString(), QString(), 4);
+    const QStringList antes = Lineas(*f);
+    for (const char *sexo : {"H", "M"}) {
+        SCOPED_TRACE(sexo);
+        ops->clear();
+        f->dpdTalle->setCurrentText(QStringLiteral("XXL"));
+        f->dpdColor->setCurrentText(QStringLiteral("VERDE MILITAR OSCURO"));
+        f->dpdSexo->setCurrentIndex(QString::fromLatin1(sexo) == QLatin1String("H") ? 0 : 1);
+        f->txtCantidad->setText(QStringLiteral("2"));
+        ops->answerMsg(ui::vbOK);
+        Tecla(f->txtCantidad, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_EQ(ops->prompts().size(), 1);
+        EXPECT_TRUE(ops->prompts()[0].contains(QStringLiteral("XXL-VERDE MILITAR OSCURO-") + QString::fromLatin1(sexo)))
+            << ops->prompts()[0].toStdString();
+        EXPECT_EQ(Lineas(*f), antes);
+    }
+    // One that fits is taken.
+    ops->clear();
+    f->dpdColor->setCurrentText(QStringLiteral("ROJO"));
+    f->dpdSexo->setCurrentIndex(0);
+    f->txtCantidad->setText(QStringLiteral("2"));
+    Tecla(f->txtCantidad, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(ops->prompts().isEmpty());
+    EXPECT_EQ(Lineas(*f), QStringList{"XXL-ROJO-H=2"});
+}
+
 TEST_F(TalleTest, AcceptComparesTheTotalWithTheRequestedQuantity)
 {
     struct Caso {
