@@ -795,7 +795,7 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
                      aviso.restart();
                      gCartel().CartelMostrar(cancelado, rs.EOF_() ? QString() : Texto(rs, QStringLiteral("IdArticulo")));
                      if (!cancelado)
-                         QApplication::processEvents();
+                         app::DoEvents();
                  }},
                 reporter);
             if (!seguir)

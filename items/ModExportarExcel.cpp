@@ -143,7 +143,7 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
     for (int i = 1; i <= Lista.Count(); ++i) {
         const vb::ListItem *item = Lista.Item(i);
         if (SoloMarcados && !item->Checked()) continue;
-        QCoreApplication::processEvents();
+        app::DoEvents();
         for (int k = 1; k <= Lista.ColumnCount(); ++k) {
             const QString t = (k == 1 ? item->Text() : item->SubItems(k - 1)).trimmed();
             bool cancelado = false;

@@ -3,6 +3,7 @@
 #include "queries/ConsultaComprobantes.h"
 
 #include "ado/ado.h"
+#include "vb/App.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
@@ -266,7 +267,7 @@ void FrmConsComprobantes::ConsultaCptes()
                      sigue = vb::RunSteps({[this] { AgregaFila(*rs_); }, [this] { rs_->MoveNext(); }}, ReglaConsulta);
                      if (!sigue)
                          throw vb::Error(0, QString());  // the operator ended the filling
-                     QApplication::processEvents();
+                     app::DoEvents();
                  }
              }
              gBaseDatos().CierraRecordset(*rs_);

@@ -61,13 +61,80 @@ bool Abierto(const ado::Recordset &rs)
     return rs.State() == ado::adStateOpen;
 }
 
+// Orders the list by column k in its current order, the column's cells read
+// as its kind ("DATE", "NUMBER", else text).
+void OrdenaPorTipo(ListView *Lista, int k, const QString &tipo)
+{
+    const bool esFecha = tipo == QLatin1String("DATE");
+    const bool esNumero = tipo == QLatin1String("NUMBER");
+    const QChar separador(QChar::Null);
+    const QString mascara = QString(30, QLatin1Char('0')) + QLatin1Char('.') + QString(30, QLatin1Char('0'));
+
+    auto texto = [k](ListItem *it) { return k == 0 ? it->Text() : it->SubItems(k); };
+    auto ponTexto = [k](ListItem *it, const QString &t) {
+        if (k == 0)
+            it->SetText(t);
+        else
+            it->SetSubItems(k, t);
+    };
+
+    if (esFecha || esNumero) {
+        // Each cell keeps its shown text and its former tag in the tag while
+        // it shows the sort key.
+        for (ListItem *it : Lista->Items()) {
+            QString actual;
+            bool guardado = false;
+            vb::ResumeNext({
+                [&] { actual = texto(it); },
+                [&] {
+                    it->SetSubItemTag(k, actual + separador + it->SubItemTag(k));
+                    guardado = true;
+                },
+                [&] {
+                    if (!guardado)
+                        return;
+                    QString clave;
+                    if (esFecha) {
+                        if (vb::IsDate(actual))
+                            clave = vb::Format(vb::CDate(actual), QStringLiteral("YYYYMMDDHhNnSs"));
+                    } else if (vb::IsNumeric(actual)) {
+                        const double v = vb::CDbl(actual);
+                        clave = v >= 0 ? vb::Format(v, mascara)
+                                       : QStringLiteral("&") + FrmQuelvo::InvierteDigitos(vb::Format(-v, mascara));
+                    }
+                    ponTexto(it, clave);
+                },
+            });
+        }
+    }
+
+    vb::ResumeNext({[&] { Lista->SetSorted(true); }});
+
+    if (esFecha || esNumero) {
+        for (ListItem *it : Lista->Items()) {
+            vb::ResumeNext({[&] {
+                const QString guardado = it->SubItemTag(k);
+                const int corte = guardado.indexOf(separador);
+                if (corte < 0)
+                    return;
+                ponTexto(it, guardado.left(corte));
+                it->SetSubItemTag(k, guardado.mid(corte + 1).section(separador, 0, 0));
+            }});
+        }
+    }
+}
+
 // A row is placed when it is added, before its cells are filled, so a sorted
 // list would place it by an empty cell: once the rows are in, the list orders
-// them again by its key, so a sort survives a reload.
+// them again by its key, read as the column's kind (a date or a number, as a
+// click on its header orders them), so a sort survives a reload and a switch
+// of views.
 void MantieneOrden(ListView *Lista)
 {
-    if (Lista->Sorted())
-        Lista->Sort();
+    if (!Lista->Sorted())
+        return;
+    const ColumnHeader *columna = Lista->Column(Lista->SortKey() + 1);
+    OrdenaPorTipo(Lista, Lista->SortKey(), columna ? vb::UCase(columna->Tag()) : QString());
 }
 
 // The printed mark as the list shows it: 1 or true (any case). A flag column
@@ -1132,64 +1199,9 @@ void FrmQuelvo::OrdenaLista(ListView *Lista, ColumnHeader *ColumnHeader)
     int k = 0;
     QString tipo;
     vb::ResumeNext({[&] { k = ColumnHeader->Index() - 1; }, [&] { tipo = vb::UCase(ColumnHeader->Tag()); }});
-    const bool esFecha = tipo == QLatin1String("DATE");
-    const bool esNumero = tipo == QLatin1String("NUMBER");
-    const QChar separador(QChar::Null);
-    const QString mascara = QString(30, QLatin1Char('0')) + QLatin1Char('.') + QString(30, QLatin1Char('0'));
-
-    auto texto = [k](ListItem *it) { return k == 0 ? it->Text() : it->SubItems(k); };
-    auto ponTexto = [k](ListItem *it, const QString &t) {
-        if (k == 0)
-            it->SetText(t);
-        else
-            it->SetSubItems(k, t);
-    };
-
-    if (esFecha || esNumero) {
-        // Each cell keeps its shown text and its former tag in the tag while
-        // it shows the sort key.
-        for (ListItem *it : Lista->Items()) {
-            QString actual;
-            bool guardado = false;
-            vb::ResumeNext({
-                [&] { actual = texto(it); },
-                [&] {
-                    it->SetSubItemTag(k, actual + separador + it->SubItemTag(k));
-                    guardado = true;
-                },
-                [&] {
-                    if (!guardado)
-                        return;
-                    QString clave;
-                    if (esFecha) {
-                        if (vb::IsDate(actual))
-                            clave = vb::Format(vb::CDate(actual), QStringLiteral("YYYYMMDDHhNnSs"));
-                    } else if (vb::IsNumeric(actual)) {
-                        const double v = vb::CDbl(actual);
-                        clave = v >= 0 ? vb::Format(v, mascara)
-                                       : QStringLiteral("&") + InvierteDigitos(vb::Format(-v, mascara));
-                    }
-                    ponTexto(it, clave);
-                },
-            });
-        }
-    }
-
     vb::ResumeNext({[&] { Lista->SetSortOrder((Lista->SortOrder() + 1) % 2); },
-                    [&] { Lista->SetSortKey(k); },
-                    [&] { Lista->SetSorted(true); }});
-
-    if (esFecha || esNumero) {
-        for (ListItem *it : Lista->Items()) {
-            vb::ResumeNext({[&] {
-                const QString guardado = it->SubItemTag(k);
-                const int corte = guardado.indexOf(separador);
-                if (corte < 0)
-                    return;
-                ponTexto(it, guardado.left(corte));
-                it->SetSubItemTag(k, guardado.mid(corte + 1).section(separador, 0, 0));
-            }});
-        }
-    }
+                    [&] { Lista->SetSortKey(k); }});
+    OrdenaPorTipo(Lista, k, tipo);
     Lista->Refresh();
 }
+

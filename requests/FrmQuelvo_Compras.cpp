@@ -12,6 +12,7 @@
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/App.h"
+#include "vb/Pump.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -59,8 +60,10 @@ void FrmQuelvo::GenerarOrdenCompra()
             proceso.setWorkingDirectory(app::DataFolder());
             proceso.start(programa, QStringList{linea});
             if (proceso.waitForStarted()) {
-                // The window keeps answering while the purchase program runs;
-                // its state is looked at once a second.
+                // The window keeps painting while the purchase program runs,
+                // but takes no key or click until the list is loaded again;
+                // the program's state is looked at once a second.
+                app::InputHeld retenida;
                 QEventLoop espera;
                 QTimer reloj;
                 reloj.setInterval(1000);
@@ -71,7 +74,7 @@ void FrmQuelvo::GenerarOrdenCompra()
                 QObject::connect(&proceso, &QProcess::finished, &espera, &QEventLoop::quit);
                 reloj.start();
                 if (proceso.state() != QProcess::NotRunning)
-                    espera.exec();
+                    espera.exec(QEventLoop::ExcludeUserInputEvents);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/ModGlobal_Progreso.h"
+#include "vb/App.h"
 #include "shell/PictureBox.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -136,7 +137,7 @@ void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
     }
     Lvw1->Refresh();
     repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    app::DoEvents();
 }
 
 qint16 FrmStatus::IconoPaso(const QString &Paso) const

@@ -12,10 +12,12 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -66,6 +68,49 @@ protected:
     }
 };
 
+// A dialog or tool window opens over the window that opened it: its parent's
+// window, else the window active when it is first shown (a dialog made
+// without a parent would otherwise land where the window manager puts new
+// windows, often the screen's corner). It is kept inside the screen's free
+// area. Only its first showing is placed: a window shown again stays where
+// the operator left it, and a window that places itself when shown (its own
+// show handler runs after this) keeps its own place.
+class SobreSuVentana : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *receptor, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Show)
+            return false;
+        auto *w = qobject_cast<QWidget *>(receptor);
+        if (!w || !w->isWindow() || w->property("UbicadaSobreSuVentana").toBool())
+            return false;
+        const Qt::WindowType tipo = w->windowType();
+        // A borderless notice places itself (centred on the screen).
+        if ((tipo != Qt::Dialog && tipo != Qt::Tool && tipo != Qt::Sheet) ||
+            w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return false;
+        w->setProperty("UbicadaSobreSuVentana", true);
+        QWidget *sobre = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+        if (!sobre || sobre == w || !sobre->isVisible())
+            return false;
+        const QScreen *pantalla = sobre->screen();
+        if (!pantalla)
+            return false;
+        const QRect libre = pantalla->availableGeometry();
+        QRect lugar(QPoint(), w->frameGeometry().size().boundedTo(libre.size()));
+        lugar.moveCenter(sobre->frameGeometry().center());
+        lugar.moveRight(std::min(lugar.right(), libre.right()));
+        lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
+        lugar.moveLeft(std::max(lugar.left(), libre.left()));
+        lugar.moveTop(std::max(lugar.top(), libre.top()));
+        w->move(lugar.topLeft());
+        return false;
+    }
+};
+
 } // namespace
 
 void PreparaInterfaz()
@@ -85,6 +130,7 @@ void PreparaInterfaz()
             delete t;
     }
     app->installEventFilter(new EnterPulsaBoton(app));
+    app->installEventFilter(new SobreSuVentana(app));
 }
 
 namespace {

@@ -32,7 +32,9 @@ namespace aplicacion {
 // - Enter on a focused button presses it, as Space does, in every window:
 //   the windows keep their buttons from taking Enter as a default button
 //   (Enter moves between their fields), so without this a focused button
-//   would ignore it or pass it to the window's default button.
+//   would ignore it or pass it to the window's default button;
+// - a dialog or tool window first opens over the window that opened it,
+//   inside the screen's free area.
 // A second call changes nothing.
 void PreparaInterfaz();
 

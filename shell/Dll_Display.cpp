@@ -2,6 +2,7 @@
 
 #include "vb/VbError.h"
 #include "vb/App.h"
+#include "vb/Pump.h"
 #include "vb/Vb.h"
 #include "shell/Lbf_CtrlDisplay.h"
 
@@ -35,6 +36,8 @@ void Dll_Display::CartelInicio(const QString &Titulo, bool PermiteCancelar)
 {
     vb::TrySilently([&] { Frm().setWindowTitle(Titulo); });
     vb::TrySilently([&] { Frm().CmdDisplayCancelar->setVisible(PermiteCancelar); });
+    // Its "Cancelar" is the one click taken while the work it reports runs.
+    app::TakesInputDuringWork(&Frm(), PermiteCancelar);
     // The window the operator was working in gets the activation back when
     // the notice closes (showing the notice may take it on some desktops).
     QWidget *activa = QApplication::activeWindow();

@@ -1,5 +1,7 @@
 #include "shell/FrmMsgBox.h"
 
+#include "vb/App.h"
+#include "vb/Pump.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
@@ -226,9 +228,12 @@ void MsgBoxTemporal(const QString &Mensaje, qint16 Estilo, const QString &Titulo
     // still resumes only when the wait has run out, as it always has.
     const qint64 resto = frm->EsperaRestante();
     if (resto > 0) {
+        // The caller's handler is still running: the wait paints but takes
+        // no key or click.
+        app::InputHeld retenida;
         QEventLoop espera;
         QTimer::singleShot(int(resto), &espera, &QEventLoop::quit);
-        espera.exec();
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
     }
     frm.reset();
 }

@@ -97,9 +97,18 @@ void Lanza(const QString &Programa, QString &ParametroAdicional, long &IdProceso
          [&] {
              QString programa;
              QStringList items;
-             if (!SeparaComando(comando, carpetas, programa, items))
-                 throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encontró el archivo"),
-                                 QStringLiteral("MenuExes"));
+             if (!SeparaComando(comando, carpetas, programa, items)) {
+                 // The box names the program and where it was looked for, so
+                 // the operator can tell which file is missing.
+                 QStringList donde;
+                 for (const QString &carpeta : carpetas)
+                     if (!carpeta.isEmpty() && !donde.contains(carpeta))
+                         donde << carpeta;
+                 QString texto = QStringLiteral("No se encontró el archivo ") + comando.trimmed();
+                 if (!donde.isEmpty())
+                     texto += QStringLiteral(" (en ") + donde.join(QStringLiteral(" ni en ")) + QStringLiteral(")");
+                 throw vb::Error(vb::ErrFileNotFound, texto, QStringLiteral("MenuExes"));
+             }
              IdProceso = IniciaProceso(programa, items << linea);
          },
          [&] {

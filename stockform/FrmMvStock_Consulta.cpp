@@ -93,7 +93,8 @@ void FrmMvStock::cmdConsultar()
         control->clear();
     } else if (EsTag(tag, "MA_POSICIONES")) {
         // The line's position: the picker offers the article's put-away
-        // positions with their capacity and room in the line's unit.
+        // positions with their capacity and room in the line's unit; a
+        // receipt may also put it on a position that holds none of it yet.
         vb::MSFlexGrid &g = *MSFlexGrid2;
         const int fila = g.Row();
         FrmPosicionConsulta picker(this);
@@ -102,6 +103,7 @@ void FrmMvStock::cmdConsultar()
         picker.Articulo = fn.FormatoSQL(g.TextMatrix(fila, col::Articulo), 25);
         picker.ArticuloDescripcion = g.TextMatrix(fila, col::Descripcion);
         picker.Deposito = txtFields[fIdDeposito]->text();
+        vb::TrySilently([&] { picker.Ingreso = SignoDelTipo(TipoSeleccionado()) == 1; });
         picker.CargaDatos();
         ui::ShowModal(&picker);
         respuesta = picker.iPosicionDevuelta;

@@ -106,6 +106,14 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
             Mensaje = cantidad + QStringLiteral(", Articulo:");
             return true;
         }
+        if (Signo == -1) {
+            Mensaje = PosicionSinStock(
+                g, Fila, TextoCampo("IdDeposito"), TipoSeleccionado(),
+                lEsModificacion ? vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"))
+                                : QString());
+            if (!Mensaje.isEmpty())
+                return true;
+        }
     }
 
     if (EsSi(celda(col::PideSerie))) {

@@ -19,9 +19,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 using trazabilidad::EscribeNumero;
 using trazabilidad::LeeNumero;
+
+namespace {
+
+// A receipt's positions: every position of the warehouse that is no heading,
+// with the article's balance there when it has one (the same columns as the
+// exit's list).
+QString SentenciaIngreso(const QString &W, const QString &A)
+{
+    return QStringLiteral("SELECT MA_POSICIONES.idposicion,MA_POSICIONES.descripcion,MA_POSICIONES.ORDENINGRESO,"
+                          "isnull(MA_POSICIONES.idunidad,0) as idunidad,isnull(MA_POSICIONES.CAPACIDAD,0)as capacidad,"
+                          "AC_SALDOSLAYOUT.idunidadBASE, isnull(AC_SALDOSLAYOUT.saldo,0) as Saldo FROM ma_posiciones "
+                          "LEFT JOIN AC_SALDOSLAYOUT ON ac_saldoslayout.iddeposito=ma_posiciones.iddeposito and "
+                          "ac_saldoslayout.idposicion=ma_posiciones.idposicion and ac_saldoslayout.IDarticulo='") +
+           A + QStringLiteral("' WHERE ma_posiciones.IDDEPOSITO='") + W +
+           QStringLiteral("' AND MA_POSICIONES.TITULO=0 order by ma_posiciones.ordeningreso,ma_posiciones.idposicion ");
+}
+
+} // namespace
 
 FrmPosicionConsulta::FrmPosicionConsulta(QWidget *parent) : QDialog(parent)
 {
@@ -89,7 +108,7 @@ void FrmPosicionConsulta::VerificaAnteriores()
     const QString condicion = ModGlobal::ArmaCondicion(QStringLiteral("MA_POSICIONES.IDPOSICION "),
                                                        QStringLiteral("="), lista, QStringLiteral(" OR "),
                                                        QStringLiteral("'"), false, false);
-    QString sql =
+    QString sql = Ingreso ? SentenciaIngreso(W, A) :
         QStringLiteral("SELECT MA_POSICIONES.idposicion,MA_POSICIONES.descripcion,MA_POSICIONES.ORDENINGRESO,"
                        "isnull(MA_POSICIONES.idunidad,0) as idunidad,isnull(MA_POSICIONES.CAPACIDAD,0)as capacidad,"
                        "AC_SALDOSLAYOUT.idunidadBASE, isnull(AC_SALDOSLAYOUT.saldo,0) as Saldo FROM AC_SALDOSLAYOUT, "
@@ -105,12 +124,15 @@ void FrmPosicionConsulta::VerificaAnteriores()
         double saldo = 0;
     };
     QHash<QString, Fila> filas;
+    QStringList orden;
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     if (rs.State() != 0) {
         for (; !rs.EOF_(); rs.MoveNext()) {
             auto v = [&](const char *campo) { return fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(campo))); };
             const QString posicion = v("idposicion").trimmed();
+            if (!filas.contains(posicion.toUpper()))
+                orden << posicion;
             Fila &f = filas[posicion.toUpper()];
             f.celdas = {posicion, v("descripcion").trimmed(), v("ordeningreso").trimmed(), IUNIDAD};
             f.capacidad = Stock::ConvierteCantidadEquivalencia(Articulo, IUNIDAD, LeeNumero(v("capacidad").trimmed()),
@@ -121,11 +143,23 @@ void FrmPosicionConsulta::VerificaAnteriores()
     }
     gBaseDatos().CierraRecordset(rs);
 
+    // The proposal's positions first, in its order; a receipt then gets the
+    // warehouse's other positions in their put-away order.
+    QStringList mostradas;
+    for (const QString &posicion : lista)
+        if (!posicion.trimmed().isEmpty())
+            mostradas << posicion.trimmed();
+    if (Ingreso)
+        for (const QString &posicion : orden)
+            if (!mostradas.contains(posicion, Qt::CaseInsensitive))
+                mostradas << posicion;
     vb::MSFlexGrid &g = *MSFlexGrid1;
-    for (const QString &posicion : lista) {
-        const auto it = filas.constFind(posicion.trimmed().toUpper());
-        if (posicion.isEmpty() || it == filas.constEnd())
+    QSet<QString> puestas;
+    for (const QString &posicion : mostradas) {
+        const auto it = filas.constFind(posicion.toUpper());
+        if (it == filas.constEnd() || puestas.contains(posicion.toUpper()))
             continue;
+        puestas.insert(posicion.toUpper());
         const int r = g.Rows();
         g.SetRows(r + 1);
         for (int c = 0; c < 4; ++c)

@@ -26,6 +26,9 @@ public:
     QString Articulo;
     QString ArticuloDescripcion;
     QString iPosicionDevuelta;
+    // The line comes into the warehouse: every position of the warehouse
+    // can take it, also one that holds none of the article yet.
+    bool Ingreso = false;
 
     QLabel *lblArticulo = nullptr;
     vb::MSFlexGrid *MSFlexGrid1 = nullptr;

@@ -1,7 +1,6 @@
 #include "vb/App.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -68,11 +67,6 @@ void End(int code)
     std::_Exit(code);
 }
 
-void DoEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 void KeepFreedMemory()
 {
@@ -86,14 +80,6 @@ void KeepFreedMemory()
 #endif
 }
 
-void DoEventsBetweenStatements()
-{
-    static QElapsedTimer last;
-    if (last.isValid() && last.nsecsElapsed() < 500000)
-        return;
-    DoEvents();
-    last.start();
-}
 
 QString DataFolder()
 {

@@ -9,6 +9,8 @@
 #include "vb/VbError.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -517,7 +519,15 @@ void MSFlexGrid::WidenColumnsToCaptions()
         const QString titulo = TextMatrix(0, c);
         if (ancho <= 0 || titulo.trimmed().isEmpty())
             continue;
-        const int necesita = PixelsToTwipsX(fontMetrics().horizontalAdvance(titulo) + 6);
+        // Measured as the cell draws it: its own font (a bold caption is
+        // wider), the style's text margin on each side and the grid line.
+        QFont letra = font();
+        const QVariant propia = model()->index(0, c).data(Qt::FontRole);
+        if (propia.canConvert<QFont>())
+            letra = propia.value<QFont>();
+        const int margen =
+            2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0) + 2;
+        const int necesita = PixelsToTwipsX(QFontMetrics(letra).horizontalAdvance(titulo) + margen + 1);
         if (necesita > ancho)
             SetColWidth(c, necesita);
     }

@@ -2,6 +2,7 @@
 // clicks and keys that run the list.
 #include "ArticulosFixture.h"
 
+#include "support/TecladoPostado.h"
 #include "vb/ui.h"
 
 #include <QApplication>
@@ -157,4 +158,21 @@ TEST_F(BusquedaTest, ShiftLetterMovesToItsFilterField)
     EXPECT_EQ(frm->focusWidget(), frm->Campo("DescripcionArticulo"));
     Tecla(frm->Campo("DescripcionArticulo"), Qt::Key_R, Qt::ShiftModifier, "R");
     EXPECT_EQ(frm->focusWidget(), frm->Campo("DescripcionRubro"));
+}
+
+// Typed on the list as a window system queues the keys, at once: the first
+// letter opens the search box, the rest land in it, Enter runs the search,
+// and what is typed while it loads waits for it and lands whole in the box.
+TEST_F(BusquedaTest, QueuedKeysTypedOnTheListLandWholeInTheSearchBox)
+{
+    frm->OptSearch1->setChecked(true);
+    frm->ListView1->ClearItems();
+    frm->ListView1->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(frm->ListView1, QStringLiteral("bulon 10"));
+    EXPECT_EQ(frm->TxtBusqueda->text(), QStringLiteral("Bulon 10"));
+    testsupport::PostaTexto(frm->TxtBusqueda, QStringLiteral("\rtuer"));
+    EXPECT_EQ(Codigos(), QStringList{"A1"});
+    EXPECT_EQ(frm->TxtBusqueda->text(), QStringLiteral("Tuer"));
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
 }

@@ -3,6 +3,11 @@
 // click.
 #include "QuelvoFixture.h"
 
+#include "vb/Vb.h"
+
+#include <QRadioButton>
+#include <algorithm>
+
 using namespace quelvo_test;
 
 namespace {
@@ -184,6 +189,38 @@ TEST_F(OrdenAlRecargar, SortKeyAndOrderHoldWhenTheListsAreReadAgain)
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(codigos, ascendente);
     EXPECT_EQ(w.LvwDet->SortKey(), 1);
+}
+
+// Sorted by a date, the list read again after a switch of views and back
+// keeps the date order, not the order of the dates' texts.
+TEST_F(OrdenAlRecargar, ADateSortHoldsAcrossASwitchOfViews)
+{
+    Abre(QString(), true);
+    FrmQuelvo &w = Ventana();
+    ASSERT_GT(w.LvwCab->Count(), 3);
+    w.LvwCab_ColumnClick(w.LvwCab->Column(5));  // "Fecha"
+    ASSERT_EQ(w.LvwCab->SortKey(), 4);
+    const auto fechas = [&] {
+        QStringList claves;
+        for (const QString &t : Columna(w.LvwCab, 4))
+            claves << (vb::IsDate(t) ? vb::Format(vb::CDate(t), QStringLiteral("yyyymmddhhnnss")) : QString());
+        return claves;
+    };
+    const QStringList antes = fechas();
+    QStringList ordenadas = antes;
+    std::sort(ordenadas.begin(), ordenadas.end());
+    if (w.LvwCab->SortOrder() == 1)
+        std::reverse(ordenadas.begin(), ordenadas.end());
+    ASSERT_EQ(antes, ordenadas);
+    const QStringList solicitudes = Columna(w.LvwCab, 6);
+
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    w.optUsuarios->setChecked(true);
+    w.optUsuarios_Click();
+    EXPECT_EQ(w.LvwCab->SortKey(), 4);
+    EXPECT_EQ(fechas(), antes);
+    EXPECT_EQ(Columna(w.LvwCab, 6), solicitudes);
 }
 
 TEST(InvierteDigitos, ComplementsDigitsAndBlanksTheMinus)

@@ -119,6 +119,10 @@ TEST_F(MenuExesTest, AMissingProgramIsReportedAndIgnoreSaysItIsNotImplemented)
     EXPECT_TRUE(iniciados.empty());
     ASSERT_EQ(ops->boxes.size(), 3u);
     EXPECT_TRUE(ops->boxes[0].title.contains(QStringLiteral("MenuExes"))) << ops->boxes[0].title.toStdString();
+    // The box names the missing program and the folder it was looked for in.
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("(53) No se encontró el archivo NOESTA (en ")))
+        << ops->boxes[0].prompt.toStdString();
+    EXPECT_TRUE(ops->boxes[0].prompt.contains(home())) << ops->boxes[0].prompt.toStdString();
     EXPECT_EQ(ops->boxes[1].prompt, ops->boxes[0].prompt);  // retried, failed again
     EXPECT_EQ(ops->boxes[2].prompt, QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
     EXPECT_EQ(ops->boxes[2].title, QStringLiteral("Atención"));

@@ -4,6 +4,7 @@
 #include "TrazabilidadDb.h"
 
 #include "support/Screenshot.h"
+#include "support/TecladoPostado.h"
 #include "stock/Stock_Colecta.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
@@ -741,4 +742,26 @@ TEST_F(LotesySeriesTest, AReopenedLineDoesNotCountItsOwnLots)
         }
     }
     colecta::setAbreLotesySeries({});
+}
+
+// Quantities typed into the dialog's quantity column as a window system
+// queues the keys: every key lands, whatever the first one starts.
+TEST_F(LotesySeriesTest, QueuedKeysOnTheQuantityColumnLandWhole)
+{
+    struct Caso {
+        int fila;
+        const char *tecleado, *celda;
+    };
+    const Caso casos[] = {{1, "10\r", "10"}, {2, "5\r", "5"}, {1, "7\r", "7"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        auto f = Salida(QStringLiteral("FILTRO"), 12, true, false);
+        f->show();
+        f->MSFlexGrid1->SetRowCol(c.fila, 3);
+        f->MSFlexGrid1->setFocus();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(f->MSFlexGrid1, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(f->MSFlexGrid1->TextMatrix(c.fila, 3), QString::fromLatin1(c.celda));
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    }
 }

@@ -1,0 +1,168 @@
+// Keys typed on the detail grid as a window system delivers them: all of
+// them queued before the first is handled. The first key opens the editor,
+// which reads the stock of the line from the database; the keys behind it
+// must all land in the editor, whole and in order.
+#include "MvStockDb.h"
+
+#include "shell/BusquedaCodigo.h"
+#include "support/TecladoPostado.h"
+#include "vb/VbControls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class TecleoPostado : public MvStockDbTest {
+protected:
+    QString Extra() const override
+    {
+        return QStringLiteral(
+            "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('CJ', 'CAJA');"
+            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('A1', 'CJ', 'UN', 50);"
+            "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD,"
+            " IdUnidadBase) VALUES ('AJP', '000100000001X', '0001', 'A1', 'UN', 500, 500, 'UN');");
+    }
+
+    // A window on the screen, an entry voucher of warehouse 0001, with line 1
+    // holding article A1 in UN and an empty line 2.
+    std::unique_ptr<FrmMvStockPrueba> Ventana()
+    {
+        auto f = Abre(QStringLiteral("0"));
+        f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
+        f->CmbLista_Click();
+        f->Campo("IdDeposito")->setText("0001");
+        f->DetalleOn(true);
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRows(3);
+        g->SetTextMatrix(1, 0, "A1");
+        g->SetTextMatrix(1, 1, "TORNILLO");
+        g->SetTextMatrix(1, 5, "UN");
+        f->resize(1000, 700);
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        testsupport::VaciaCola();
+        return f;
+    }
+};
+
+TEST_F(TecleoPostado, EveryKeyQueuedOnTheGridLandsInTheCell)
+{
+    struct Caso {
+        const char *nombre;
+        int fila, col;
+        const char *tecleado;  // Enter confirms
+        const char *celda;     // what the cell holds afterwards
+    };
+    const Caso casos[] = {
+        {"quantity 40", 1, 8, "40\r", "40"},
+        {"quantity 12", 1, 8, "12\r", "12"},
+        {"decimal quantity", 1, 8, "2,5\r", "2,5"},
+        {"code on an empty line", 2, 0, "ART9\r", "ART9"},
+        {"code over a line's code", 1, 0, "A2\r", "A2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Ventana();
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRowCol(c.fila, c.col);
+        g->setFocus();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(g, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(g->TextMatrix(c.fila, c.col).trimmed(), QString::fromLatin1(c.celda));
+        EXPECT_TRUE(f->txtEdit2->isHidden());
+        EXPECT_FALSE(f->lHayError) << ops->prompts().join('|').toStdString();
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    }
+}
+
+TEST_F(TecleoPostado, AQuantityTypedAfterAClickOnItsCellIsWhole)
+{
+    auto f = Ventana();
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    const QRect celda = g->visualRect(g->model()->index(1, 8));
+    ASSERT_TRUE(celda.isValid());
+    testsupport::PostaClic(g->viewport(), celda.center());
+    testsupport::VaciaCola();
+    ASSERT_EQ(g->Row(), 1);
+    ASSERT_EQ(g->Col(), 8);
+    testsupport::PostaTexto(g, QStringLiteral("40"));
+    // Left by a click on another cell, as well as by Enter.
+    const QRect otra = g->visualRect(g->model()->index(2, 0));
+    testsupport::PostaClic(g->viewport(), otra.center());
+    testsupport::VaciaCola();
+    EXPECT_EQ(g->TextMatrix(1, 8), QStringLiteral("40"));
+}
+
+// A converted unit typed into the unit cell: the search of units opens on
+// the first letter and takes the rest; Enter chooses the unit typed, and the
+// line is in that unit.
+TEST_F(TecleoPostado, AConvertedUnitIsTypedIntoTheUnitCell)
+{
+    auto f = Ventana();
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetRowCol(1, 5);
+    g->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(g, QStringLiteral("CJ\r"));
+    EXPECT_EQ(g->TextMatrix(1, 5).trimmed(), QStringLiteral("CJ"));
+    EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    // The quantity in boxes counts 50 units each in the base unit.
+    g->SetRowCol(1, 8);
+    g->setFocus();
+    testsupport::PostaTexto(g, QStringLiteral("2\r"));
+    EXPECT_EQ(g->TextMatrix(1, 8), QStringLiteral("2"));
+    EXPECT_EQ(vb::Trim(g->TextMatrix(1, 76)), QStringLiteral("100"));
+}
+
+} // namespace
+
+#include "lookup/Lib_FrmCons3.h"
+
+namespace {
+
+// F5 on the unit cell looks up units, from the open editor as well as from
+// the search that the first typed letter opened; the unit chosen is the
+// line's.
+TEST_F(TecleoPostado, F5OnTheUnitCellLooksUpUnits)
+{
+    struct Caso {
+        const char *nombre;
+        const char *antes;  // typed before F5
+    };
+    const Caso casos[] = {{"from the editor", ""}, {"from the search opened by a letter", "C"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto f = Ventana();
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRowCol(1, 5);
+        g->setFocus();
+        f->MSFlexGrid2_Click();
+        f->MSFlexGrid2_DblClick();
+        testsupport::VaciaCola();
+        ASSERT_FALSE(f->txtEdit2->isHidden());
+        testsupport::PostaTexto(f->txtEdit2, QString::fromLatin1(c.antes));
+        QStringList unidades;
+        ops->answerModal([&](QDialog *d) {
+            auto *w = qobject_cast<Lib_FrmCons3 *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (vb::ListItem *it : w->ListView1->Items()) {
+                unidades << it->Text().trimmed();
+                if (it->Text().trimmed() == QLatin1String("CJ") || it->SubItems(1).trimmed() == QLatin1String("CJ"))
+                    w->ListView1->SetSelectedItem(it);
+            }
+            w->CmdAceptar->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        testsupport::PostaTecla(QApplication::focusWidget() ? QApplication::focusWidget() : f->txtEdit2, Qt::Key_F5);
+        testsupport::VaciaCola();
+        EXPECT_FALSE(unidades.isEmpty());
+        EXPECT_EQ(g->TextMatrix(1, 5).trimmed(), QStringLiteral("CJ"));
+        EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+    }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The pump inside work (VB's DoEvents) and the hold it puts on input: the
+// windows keep painting while a handler reads the database, but a key or a
+// click that arrives meanwhile is handled only after that handler is over.
+// Without the hold, the second key of "40" typed on the grid would reach the
+// grid while the first one is still opening the editor, and be lost.
+#include "vb/App.h"
+#include "vb/Pump.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+#include <unordered_set>
+
+namespace app {
+
+namespace {
+
+bool EsEntrada(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr char kTomaEntrada[] = "TomaEntradaDuranteTrabajo";
+
+// The widget window an event is meant for: a widget's own window, or the
+// widget shown in a window of the window system.
+QWidget *VentanaDe(QObject *receptor)
+{
+    if (auto *w = qobject_cast<QWidget *>(receptor))
+        return w->window();
+    if (auto *ventana = qobject_cast<QWindow *>(receptor)) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == ventana)
+                return w;
+    }
+    return nullptr;
+}
+
+// The application-wide filter that holds input while a pump runs, and while
+// input held before is still waiting (so later input keeps its place).
+class Retencion : public QObject {
+public:
+    static Retencion &Instancia()
+    {
+        static QPointer<Retencion> r;
+        if (!r) {
+            r = new Retencion(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(r);
+        }
+        return *r;
+    }
+
+    int profundidad = 0;
+    // The modal window open when the outermost pump began: one opened by
+    // something the pump ran has its own loop and takes its input.
+    QPointer<QWidget> modalAlEntrar;
+
+    bool HayVentanaQueToma() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->property(kTomaEntrada).toBool())
+                return true;
+        return false;
+    }
+
+    // Once the outermost pump is over: held input goes back to the queue
+    // behind what the handler itself queued, so it runs after the handler.
+    void AlSalir()
+    {
+        if (!retenidos_.empty() && !liberacionPendiente_) {
+            liberacionPendiente_ = true;
+            QCoreApplication::postEvent(this, new QEvent(kLiberar), Qt::LowEventPriority);
+        }
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kLiberar)
+            return QObject::event(e);
+        liberacionPendiente_ = false;
+        if (profundidad > 0) {
+            // Another pump began: its end posts the release again.
+            AlSalir();
+            return true;
+        }
+        propios_.clear();
+        std::deque<Retenido> lista;
+        lista.swap(retenidos_);
+        for (Retenido &r : lista) {
+            if (!r.receptor)
+                continue;
+            propios_.insert(r.evento.get());
+            QCoreApplication::postEvent(r.receptor, r.evento.release());
+        }
+        return true;
+    }
+
+    bool eventFilter(QObject *receptor, QEvent *e) override
+    {
+        if (!EsEntrada(e->type()))
+            return false;
+        if (propios_.erase(e) > 0)
+            return false;
+        if (profundidad == 0 && retenidos_.empty())
+            return false;
+        if (PuedePasar(receptor))
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Asked before a key from the window system is delivered: taken
+            // here, no shortcut runs now and the key itself waits.
+            e->accept();
+            return true;
+        }
+        retenidos_.push_back({QPointer<QObject>(receptor), std::unique_ptr<QEvent>(e->clone())});
+        if (profundidad == 0)
+            AlSalir();
+        return true;
+    }
+
+private:
+    static inline const QEvent::Type kLiberar = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+    struct Retenido {
+        QPointer<QObject> receptor;
+        std::unique_ptr<QEvent> evento;
+    };
+
+    bool PuedePasar(QObject *receptor) const
+    {
+        QWidget *ventana = VentanaDe(receptor);
+        if (!ventana)
+            return false;
+        if (ventana->property(kTomaEntrada).toBool() || ventana == QApplication::activePopupWidget())
+            return true;
+        QWidget *modal = QApplication::activeModalWidget();
+        return profundidad > 0 && modal && modal != modalAlEntrar && ventana == modal;
+    }
+
+    using QObject::QObject;
+    std::deque<Retenido> retenidos_;
+    std::unordered_set<const QEvent *> propios_;
+    bool liberacionPendiente_ = false;
+};
+
+void Bombea(QEventLoop::ProcessEventsFlags extra)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(extra | QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    InputHeld retenida;
+    // A notice that takes its own input lets the window system's input
+    // through to the filter, which holds what is meant for other windows.
+    QEventLoop::ProcessEventsFlags banderas = extra;
+    if (!Retencion::Instancia().HayVentanaQueToma())
+        banderas |= QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(banderas);
+}
+
+} // namespace
+
+InputHeld::InputHeld()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    Retencion &r = Retencion::Instancia();
+    if (r.profundidad++ == 0)
+        r.modalAlEntrar = QApplication::activeModalWidget();
+}
+
+InputHeld::~InputHeld()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    Retencion &r = Retencion::Instancia();
+    if (--r.profundidad == 0) {
+        r.modalAlEntrar.clear();
+        r.AlSalir();
+    }
+}
+
+void DoEvents()
+{
+    Bombea(QEventLoop::AllEvents);
+}
+
+void DoEventsBetweenStatements()
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.nsecsElapsed() < 10'000'000)
+        return;
+    Bombea(QEventLoop::X11ExcludeTimers);
+    last.start();
+}
+
+void TakesInputDuringWork(QWidget *window, bool takes)
+{
+    if (window)
+        window->setProperty(kTomaEntrada, takes);
+}
+
+} // namespace app
