@@ -57,6 +57,7 @@ BusquedaCodigo::BusquedaCodigo(QWidget *parent)
     lay->addWidget(list_, 1);
     edit_->installEventFilter(this);
     list_->installEventFilter(this);
+    installEventFilter(this);
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString &t) { buscarTexto(t); });
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem *it, int) { EligeFila(list_->indexOfTopLevelItem(it)); });
@@ -219,6 +220,11 @@ void BusquedaCodigo::SetFocus() { edit_->setFocus(Qt::OtherFocusReason); }
 
 bool BusquedaCodigo::eventFilter(QObject *watched, QEvent *event)
 {
+    // The table belongs to one search: a control that served one field's
+    // table (the grid editor's article column) searches the next field's own
+    // (its unit column) when it opens for it, instead of articles again.
+    if (watched == this && event->type() == QEvent::Hide)
+        Tabla.clear();
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Escape) {

@@ -688,6 +688,16 @@ void MSFlexGrid::keyPressEvent(QKeyEvent *e)
     emit KeyDown(VbKeyCode(e), VbShift(e));
     if (!e->text().isEmpty())
         emit KeyPress(e->text().at(0).unicode());
+    // A character goes no further: the grid has no search by typed letters.
+    // Qt's would move to the next row whose cell starts with the letter, and
+    // take the editor the letter has just opened away from its cell.
+    const QChar c = e->text().isEmpty() ? QChar() : e->text().at(0);
+    const bool caracter = c.unicode() >= 32 && c.unicode() != 127 &&
+                          !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (caracter) {
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -6,6 +6,8 @@
 
 #include "traceability/FrmPosicionConsulta.h"
 
+#include <QPushButton>
+
 namespace {
 
 class PosicionesTest : public GrabacionTest {
@@ -18,7 +20,7 @@ INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, orde
     ('P-9', 'PASILLO', '   1', NULL, 9, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, IdDeposito, Cantidad, CantidadUD,
                         IdUnidadBase, IdPosicion) VALUES
-    ('AJP', '000100000001X', 'TORN', 'TORNILLO', 'UN', '   1', 20, 20, 'UN', NULL),
+    ('AJP', '000100000001X', 'TORN', 'TORNILLO', 'UN', '   1', 20, 20, 'UN', ''),
     ('AJP', '000100000001X', 'TORN', 'TORNILLO', 'UN', '   1', 10, 10, 'UN', 'P-1');
 )");
     }
@@ -35,10 +37,12 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
     {
         ops->clear();
         ops->answerMsg(ui::vbYes);
-        if (refusal)
+        if (refusal) {
             ops->answerMsg(ui::vbOK);
-        else
+        } else {
             ops->answerMsg(ui::vbNo);  // no load report
+            ops->answerMsg(ui::vbNo);  // no positions assigned by the other program
+        }
         QString clave = L("GRABAR");
         f->Toolvex1_Event9(clave);
         return ops->prompts();
@@ -96,7 +100,8 @@ TEST_F(PosicionesTest, AnExitIsHeldToWhatItsPositionHolds)
 TEST_F(PosicionesTest, ACalledUpExitMayTakeAgainWhatItTookFromThePosition)
 {
     Comprobante(L("VS"), L("00000005"), {EnPosicion("8", "P-1")});
-    ASSERT_TRUE(Graba(false).size() == 2);
+    ASSERT_FALSE(Graba(false).isEmpty());
+    ASSERT_FALSE(f->lHayError);
     ASSERT_EQ(SaldosPorPosicion(), (QStringList{L("-|20"), L("P-1|2")}));
 
     // Called up by its number: the position holds 2 and the voucher's own 8.
@@ -145,6 +150,7 @@ TEST_F(PosicionesTest, AReceiptPicksANewPositionAndItIsSavedThere)
     EXPECT_EQ(lista(true), (QStringList{L("P-1"), L("P-2")}));
 
     Comprobante(L("IR"), L("00000003"), {EnPosicion("7", "")});
+    f->MSFlexGrid2->SetRows(3);  // the entry line below
     f->MSFlexGrid2->SetRowCol(1, 4);
     f->MSFlexGrid2_Click();
     f->MSFlexGrid2_DblClick();

@@ -5,7 +5,9 @@
 #include "MvStockDb.h"
 
 #include "shell/BusquedaCodigo.h"
+#include "support/MainDb.h"
 #include "support/TecladoPostado.h"
+#include "vb/ui.h"
 #include "vb/VbControls.h"
 
 #include <QApplication>
@@ -20,7 +22,9 @@ protected:
     {
         return QStringLiteral(
             "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('CJ', 'CAJA');"
-            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('A1', 'CJ', 'UN', 50);"
+            "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');"
+            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('A1', 'CJ', 'UN', 50),"
+            " ('A2', 'CJ', 'UN', 50);"
             "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD,"
             " IdUnidadBase) VALUES ('AJP', '000100000001X', '0001', 'A1', 'UN', 500, 500, 'UN');");
     }
@@ -33,6 +37,7 @@ protected:
         f->CmbLista->setCurrentIndex(Tipos(*f).indexOf("AJP"));
         f->CmbLista_Click();
         f->Campo("IdDeposito")->setText("0001");
+        f->Campo("IdMotivoStock")->setText("1");
         f->DetalleOn(true);
         vb::MSFlexGrid *g = f->MSFlexGrid2;
         g->SetRows(3);
@@ -102,19 +107,38 @@ TEST_F(TecleoPostado, AConvertedUnitIsTypedIntoTheUnitCell)
 {
     auto f = Ventana();
     vb::MSFlexGrid *g = f->MSFlexGrid2;
-    g->SetRowCol(1, 5);
+    // The article typed on the empty line, then its unit, then the quantity.
+    g->SetRowCol(2, 0);
+    g->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(g, QStringLiteral("A2\r"));
+    ASSERT_EQ(g->TextMatrix(2, 0).trimmed(), QStringLiteral("A2"));
+    ASSERT_EQ(g->TextMatrix(2, 5).trimmed(), QStringLiteral("UN"));
+    g->SetRowCol(2, 5);
     g->setFocus();
     testsupport::VaciaCola();
     testsupport::PostaTexto(g, QStringLiteral("CJ\r"));
-    EXPECT_EQ(g->TextMatrix(1, 5).trimmed(), QStringLiteral("CJ"));
+    EXPECT_EQ(g->TextMatrix(2, 5).trimmed(), QStringLiteral("CJ"));
     EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
-    // The quantity in boxes counts 50 units each in the base unit.
-    g->SetRowCol(1, 8);
+    g->SetRowCol(2, 8);
     g->setFocus();
     testsupport::PostaTexto(g, QStringLiteral("2\r"));
-    EXPECT_EQ(g->TextMatrix(1, 8), QStringLiteral("2"));
-    EXPECT_EQ(vb::Trim(g->TextMatrix(1, 76)), QStringLiteral("100"));
+    EXPECT_EQ(g->TextMatrix(2, 8), QStringLiteral("2"));
+    // Line 1 is not this test's.
+    g->RemoveItem(1);
+    // Saved and read back: two boxes, fifty units each in the base unit.
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    QString clave = QStringLiteral("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_FALSE(f->lHayError) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
+                                   QStringLiteral("SELECT IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM "
+                                                  "V_MV_STOCK WHERE IdComprobante <> '000100000001X'")),
+              QStringList{QStringLiteral("A2|CJ|2|100|UN")});
+    EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
+                                   QStringLiteral("SELECT SUM(saldo) FROM AC_SALDOSLAYOUT WHERE IDarticulo = 'A2'")),
+              QStringList{QStringLiteral("100")});
 }
 
 } // namespace
