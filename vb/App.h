@@ -19,13 +19,14 @@ struct Ended {
 // Installs the hook called by End (nullptr restores the real exit).
 void setEndHook(std::function<void(int)> hook);
 
-// Lets pending window events run (VB's DoEvents).
+// Lets pending window events run (VB's DoEvents) but holds the operator's
+// keys and clicks until the handler that pumps is over (vb/Pump.h).
 void DoEvents();
 
-// The same, for a pump run after every statement: within half a
-// millisecond of its last pass it returns at once, so a list that runs
-// thousands of statements still lets clicks and repaints through without
-// paying a pass of the event loop per statement.
+// The same, for a pump run after every statement: within a few milliseconds
+// of its last pass it returns at once, so a list that runs thousands of
+// statements still repaints without paying a pass of the event loop per
+// statement; timers wait for the handler too.
 void DoEventsBetweenStatements();
 
 // Lets the heap keep what the program frees (up to 64 MiB) instead of
