@@ -15,7 +15,6 @@
 
 #include <deque>
 #include <memory>
-#include <unordered_set>
 
 namespace app {
 
@@ -63,8 +62,7 @@ QWidget *VentanaDe(QObject *receptor)
     return nullptr;
 }
 
-// The application-wide filter that holds input while a pump runs, and while
-// input held before is still waiting (so later input keeps its place).
+// The application-wide filter that holds input while a pump runs.
 class Retencion : public QObject {
 public:
     static Retencion &Instancia()
@@ -90,48 +88,23 @@ public:
         return false;
     }
 
-    // Once the outermost pump is over: held input goes back to the queue
-    // behind what the handler itself queued, so it runs after the handler.
-    void AlSalir()
+    // Once the outermost pump is over, held input goes back to the end of
+    // the queue in its order. The queue's pass that is running stops before
+    // it, so it comes out only after the handler that pumped has returned
+    // to the event loop; a later pump of the same handler holds it again.
+    void Devuelve()
     {
-        if (!retenidos_.empty() && !liberacionPendiente_) {
-            liberacionPendiente_ = true;
-            QCoreApplication::postEvent(this, new QEvent(kLiberar), Qt::LowEventPriority);
-        }
+        std::deque<Retenido> lista;
+        lista.swap(retenidos_);
+        for (Retenido &r : lista)
+            if (r.receptor)
+                QCoreApplication::postEvent(r.receptor, r.evento.release());
     }
 
 protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() != kLiberar)
-            return QObject::event(e);
-        liberacionPendiente_ = false;
-        if (profundidad > 0) {
-            // Another pump began: its end posts the release again.
-            AlSalir();
-            return true;
-        }
-        propios_.clear();
-        std::deque<Retenido> lista;
-        lista.swap(retenidos_);
-        for (Retenido &r : lista) {
-            if (!r.receptor)
-                continue;
-            propios_.insert(r.evento.get());
-            QCoreApplication::postEvent(r.receptor, r.evento.release());
-        }
-        return true;
-    }
-
     bool eventFilter(QObject *receptor, QEvent *e) override
     {
-        if (!EsEntrada(e->type()))
-            return false;
-        if (propios_.erase(e) > 0)
-            return false;
-        if (profundidad == 0 && retenidos_.empty())
-            return false;
-        if (PuedePasar(receptor))
+        if (profundidad == 0 || !EsEntrada(e->type()) || PuedePasar(receptor))
             return false;
         if (e->type() == QEvent::ShortcutOverride) {
             // Asked before a key from the window system is delivered: taken
@@ -140,14 +113,10 @@ protected:
             return true;
         }
         retenidos_.push_back({QPointer<QObject>(receptor), std::unique_ptr<QEvent>(e->clone())});
-        if (profundidad == 0)
-            AlSalir();
         return true;
     }
 
 private:
-    static inline const QEvent::Type kLiberar = static_cast<QEvent::Type>(QEvent::registerEventType());
-
     struct Retenido {
         QPointer<QObject> receptor;
         std::unique_ptr<QEvent> evento;
@@ -161,13 +130,11 @@ private:
         if (ventana->property(kTomaEntrada).toBool() || ventana == QApplication::activePopupWidget())
             return true;
         QWidget *modal = QApplication::activeModalWidget();
-        return profundidad > 0 && modal && modal != modalAlEntrar && ventana == modal;
+        return modal && modal != modalAlEntrar && ventana == modal;
     }
 
     using QObject::QObject;
     std::deque<Retenido> retenidos_;
-    std::unordered_set<const QEvent *> propios_;
-    bool liberacionPendiente_ = false;
 };
 
 void Bombea(QEventLoop::ProcessEventsFlags extra)
@@ -204,7 +171,7 @@ InputHeld::~InputHeld()
     Retencion &r = Retencion::Instancia();
     if (--r.profundidad == 0) {
         r.modalAlEntrar.clear();
-        r.AlSalir();
+        r.Devuelve();
     }
 }
 
