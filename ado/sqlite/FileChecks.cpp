@@ -330,8 +330,25 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
         std::lock_guard<std::mutex> lock(CheckedMutex());
         CheckedVersions().insert(version);
     }
-    if (!deep)
+    if (!deep) {
+        // No page needs reading, but a check started ahead still reads the
+        // schema on its own thread and hands its connection to the open, as
+        // a full check does: the window is built meanwhile, and the open
+        // does not parse the schema on the main thread.
+        if (keep) {
+            QString why;
+            if (sqlite3 *h = OpenChecking(file, &why, false)) {
+                sqlite3_busy_timeout(h, 100);
+                QStringList rows;
+                bool locked = false;
+                if (Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked) && !locked)
+                    *keep = h;
+                else
+                    CloseChecking(h, true);  // the open finds what is wrong itself
+            }
+        }
         return std::nullopt;
+    }
     gFullChecks.fetch_add(1, std::memory_order_relaxed);
     QString why;
     sqlite3 *h = OpenChecking(file, &why, keep == nullptr);
