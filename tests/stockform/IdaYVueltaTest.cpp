@@ -75,6 +75,16 @@ public:
         Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
     }
 
+    // An article code typed key by key into the grid editor and confirmed.
+    void ArticuloTecleado(int fila, const QString &codigo)
+    {
+        f->MSFlexGrid2->SetRowCol(fila, 0);
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->clear();
+        Escribe(f->txtEdit2, codigo);
+        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+    }
+
     // The voucher's rows and every balance, in a fixed order.
     QStringList Foto()
     {
@@ -609,13 +619,16 @@ public:
             l[5] = L(unidad);
         };
         simple = false;
-        const int tipo = tc == L("SI") ? Entre(0, 1) : Entre(0, transferencia ? 3 : 6);
+        // A count names a lot, a position or the article whole.
+        const int tipo = tc == L("SI") ? Entre(0, 2) : Entre(0, transferencia ? 3 : 6);
         const double q = Cantidad();
         switch (tipo) {
         case 0:
         case 1:  // plain, base unit
             articulo(tipo == 0 ? "TORN" : "TUERCA", "UN");
             l[8] = N(q);
+            if (tc == L("SI") && Entre(0, 2) > 0)
+                l[4] = Entre(0, 1) ? L("A1") : L("A2");
             simple = true;
             break;
         case 2:  // a lot line, one or two lots
@@ -794,6 +807,17 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             Texto("IdDepositoDestino", L("2"));
         f->lEsAlta = true;
         f->DetalleOn(true);
+        if (lineas.size() == 1 && Entre(0, 3) == 0) {
+            // The first line retyped with another article, then its
+            // quantity: nothing of the old article stays on it. The grid
+            // keeps its empty entry line below, as the window leaves it.
+            f->MSFlexGrid2->SetRows(f->MSFlexGrid2->Rows() + 1);
+            ArticuloTecleado(1, L("TUERCA"));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            CantidadTecleada(1, N(Cantidad()));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            simples[0] = true;
+        }
         Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");
         const QStringList guardadas = FilasCompletas(donde);
@@ -811,6 +835,11 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             // Changed: the first line's quantity, typed.
             ops->clear();
             LlamaA(tc, numero);
+            // A count stores no row for a line counted as in stock, so the
+            // first line called up may be a lot line: its dispatch dialog is
+            // left with Esc, which keeps the lot.
+            if (f->MSFlexGrid2->TextMatrix(1, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
+                ops->answerModal(QDialog::Rejected);
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError);
             Graba();
