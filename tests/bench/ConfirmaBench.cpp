@@ -298,11 +298,13 @@ void VerificaOperador(Operador &op, const QString &nro)
 
 // The floor: the same work on a raw connection with the same durability:
 // the file read and split, each read's article read by its code (every
-// column) and the request's state, the voucher's rows and the save's other
+// column) and its balance in the warehouse (an exit is held to its stock),
+// the request's state, the voucher's rows and the save's other
 // writes with the request's lines stamped and the request closed in one
 // transaction, then the list by request run again and one tree list filled.
 struct PisoOperador {
-    sqlite3_stmt *articulo = nullptr, *estado = nullptr, *lineas = nullptr, *cierra = nullptr, *lista = nullptr;
+    sqlite3_stmt *articulo = nullptr, *saldo = nullptr, *estado = nullptr, *lineas = nullptr, *cierra = nullptr,
+                 *lista = nullptr;
     QTreeWidget arbol;
     std::unique_ptr<bench::FilasCrudas> filas;
 
@@ -310,6 +312,8 @@ struct PisoOperador {
     {
         filas = std::make_unique<bench::FilasCrudas>(archivo, modelo, "the program's confirmation", true, false);
         articulo = filas->Prepara("SELECT * FROM V_MA_ARTICULOS WHERE IdArticulo = ?1");
+        saldo = filas->Prepara(
+            "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = 'UN' AND IDDEPOSITO = 'PA01'");
         estado = filas->Prepara("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = ?1");
         lineas = filas->Prepara("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = ?2, Estado = 1 WHERE NroSolicitud = ?1");
         cierra = filas->Prepara("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = ?1");
@@ -330,7 +334,7 @@ struct PisoOperador {
     }
     ~PisoOperador()
     {
-        for (sqlite3_stmt *st : {articulo, estado, lineas, cierra, lista})
+        for (sqlite3_stmt *st : {articulo, saldo, estado, lineas, cierra, lista})
             sqlite3_finalize(st);
     }
 
@@ -357,6 +361,8 @@ struct PisoOperador {
             benchmark::DoNotOptimize(campos[1].toDouble());
             sqlite3_bind_text(articulo, 1, campos[0].constData(), int(campos[0].size()), SQLITE_STATIC);
             Lee(articulo);
+            sqlite3_bind_text(saldo, 1, campos[0].constData(), int(campos[0].size()), SQLITE_STATIC);
+            Lee(saldo);
         }
         const QByteArray ahora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         filas->Inserta(id, [&] {
