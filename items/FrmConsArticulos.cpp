@@ -805,7 +805,18 @@ void FrmConsArticulos::cargarArticulos(const QString &Rubro, const QString &Tipo
         }
     }
     termina();
+    AnchoCeldasLista();
     ultimaConsulta_ = sentenciaActual_;
+}
+
+void FrmConsArticulos::AnchoCeldasLista()
+{
+    // A shown column is never narrower than its widest cell: codes and
+    // "brand-description" pairs are read whole (the list scrolls sideways).
+    const QAbstractItemView *vista = ListView1;
+    for (int c = 0; c < ListView1->columnCount(); ++c)
+        if (!ListView1->isColumnHidden(c) && ListView1->columnWidth(c) > 0)
+            ListView1->setColumnWidth(c, std::max(ListView1->columnWidth(c), vista->sizeHintForColumn(c)));
 }
 
 // ---------------------------------------------------------------- searches

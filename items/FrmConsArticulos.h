@@ -314,6 +314,7 @@ private:
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
                                 const QString &text);
     QTreeWidgetItem *nodo(QTreeWidget *tree, const QString &key) const;
+    void AnchoCeldasLista();
     QString sentenciaActual_;
     QString ultimaConsulta_;
     QString carpetaImagenes_;

@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kIconoRole = vb::ListItem::CheckedRole + 10;
+const char *const kEstados[] = {"En Espera", "En Ejecución", "Inactivo", "Finalizado", "Error"};
 }
 
 FrmStatus::FrmStatus(QWidget *parent) : QDialog(parent)
@@ -60,6 +61,14 @@ void FrmStatus::Form_Load()
     Lvw1->AddColumn(QString(), 500);
     Lvw1->AddColumn(QStringLiteral("Paso"), 2500);
     Lvw1->AddColumn(QStringLiteral("Estado"), 2000);
+    // The state column holds its longest state whole; the window widens to
+    // show every column.
+    const int margen = 2 * (Lvw1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lvw1) + 1) + 4;
+    int estado = Lvw1->columnWidth(2);
+    for (const char *t : kEstados)
+        estado = std::max(estado, Lvw1->fontMetrics().horizontalAdvance(QString::fromUtf8(t)) + margen);
+    Lvw1->setColumnWidth(2, estado);
+    AjustaVentana();
 }
 
 void FrmStatus::AgregarPaso(const QString &Paso)
@@ -96,6 +105,11 @@ void FrmStatus::AjustaAncho(const QString &Paso)
     const int texto = Lvw1->fontMetrics().horizontalAdvance(Paso) + margen;
     if (texto > Lvw1->columnWidth(1))
         Lvw1->setColumnWidth(1, texto);
+    AjustaVentana();
+}
+
+void FrmStatus::AjustaVentana()
+{
     int columnas = 0;
     for (int i = 0; i < Lvw1->columnCount(); ++i)
         columnas += Lvw1->columnWidth(i);
@@ -123,9 +137,8 @@ void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
     if (Status >= 1 && Status <= 5)
         fila->setIcon(0, ImageList1[size_t(Status - 1)]);
     fila->setData(0, kIconoRole, Status);
-    static const char *const textos[] = {"En Espera", "En Ejecución", "Inactivo", "Finalizado", "Error"};
     if (Status >= 1 && Status <= 5)
-        fila->SetSubItems(2, QString::fromUtf8(textos[Status - 1]));
+        fila->SetSubItems(2, QString::fromUtf8(kEstados[Status - 1]));
     if (Status == Finalizado) {
         // The row position times 100 is a 16-bit product: past row 327 the
         // bar stays full rather than wrapping.

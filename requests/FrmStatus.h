@@ -65,6 +65,7 @@ private:
     // (never past the screen), so every step, an error's reason included,
     // reads whole.
     void AjustaAncho(const QString &Paso);
+    void AjustaVentana();
     bool enCurso_ = false;
     bool detenida_ = false;
     // The row of a listed step, so that a file of many requests adds and

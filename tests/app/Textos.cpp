@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 namespace ventanas {
 
@@ -263,6 +264,41 @@ void RevisaColumnaMarca(const QWidget *ventana, const vb::ListView *l, QStringLi
     }
 }
 
+// The rows a list shows: every cell's text inside its column (an icon and
+// the row's own font counted).
+void RevisaCeldas(const QWidget *ventana, const QTreeWidget *l, QStringList &out)
+{
+    const QHeaderView *h = l->header();
+    const int margen = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+    const int filas = std::min(l->topLevelItemCount(), 200);
+    for (int s = 0; s < h->count(); ++s) {
+        if (h->isSectionHidden(s) || h->sectionSize(s) <= 0)
+            continue;
+        for (int i = 0; i < filas; ++i) {
+            const QTreeWidgetItem *it = l->topLevelItem(i);
+            const QString t = it->text(s);
+            if (t.trimmed().isEmpty())
+                continue;
+            int necesita = QFontMetrics(it->font(s)).horizontalAdvance(t) + margen;
+            if (!it->icon(s).isNull())
+                necesita += l->iconSize().isValid() ? l->iconSize().width() + 4
+                                                     : l->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+            if (s == 0)
+                necesita += l->indentation() * (l->rootIsDecorated() ? 1 : 0);
+            if (necesita > h->sectionSize(s)) {
+                out << QStringLiteral("%1 row %2 column %3: '%4' needs %5 px, has %6")
+                           .arg(Donde(ventana, l))
+                           .arg(i)
+                           .arg(s)
+                           .arg(t)
+                           .arg(necesita)
+                           .arg(h->sectionSize(s));
+                break;
+            }
+        }
+    }
+}
+
 void RevisaGrilla(const QWidget *ventana, const vb::MSFlexGrid *g, QStringList &out)
 {
     const QFontMetrics fm(g->font());
@@ -320,6 +356,8 @@ QStringList Revisa(QWidget *ventana)
             RevisaGrilla(ventana, g, out);
         } else if (auto *t = qobject_cast<QTreeView *>(w)) {
             RevisaCabecera(ventana, t, t->header(), out);
+            if (auto *tw = qobject_cast<QTreeWidget *>(w))
+                RevisaCeldas(ventana, tw, out);
             if (auto *l = qobject_cast<vb::ListView *>(w))
                 RevisaColumnaMarca(ventana, l, out);
         } else if (auto *t = qobject_cast<QTableView *>(w)) {

@@ -37,6 +37,8 @@
 #include "traceability/FrmTalle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <gtest/gtest.h>
 
@@ -117,11 +119,37 @@ TEST_F(VentanasTest, RequestNumberDialog)
     Revisa(&w);
 }
 
+// Every column of the progress list inside the list, the state column
+// wide enough for its longest state, before and after steps are added.
+static QStringList ColumnasFuera(FrmStatus &w)
+{
+    QStringList out;
+    const QHeaderView *h = w.Lvw1->header();
+    const int vista = w.Lvw1->viewport()->width();
+    for (int s = 0; s < h->count(); ++s)
+        if (h->sectionPosition(s) + h->sectionSize(s) > vista)
+            out << QStringLiteral("column %1 ends at %2, the list shows %3")
+                       .arg(s)
+                       .arg(h->sectionPosition(s) + h->sectionSize(s))
+                       .arg(vista);
+    const int estado = QFontMetrics(w.Lvw1->font()).horizontalAdvance(QStringLiteral("En Ejecución"));
+    if (estado > h->sectionSize(2))
+        out << QStringLiteral("'En Ejecución' needs %1, the state column has %2").arg(estado).arg(h->sectionSize(2));
+    return out;
+}
+
 TEST_F(VentanasTest, ProgressList)
 {
     FrmStatus w(padre_.get());
     w.Form_Load();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ColumnasFuera(w).isEmpty()) << ColumnasFuera(w).join(QLatin1Char('\n')).toStdString();
     w.AgregarPaso(QStringLiteral("Solicitud 000100000009X"));
+    w.AgregarPaso(QStringLiteral("Finalizando"));
+    w.StatusPaso(QStringLiteral("Solicitud 000100000009X"), FrmStatus::EnEjecucion);
+    QApplication::processEvents();
+    EXPECT_TRUE(ColumnasFuera(w).isEmpty()) << ColumnasFuera(w).join(QLatin1Char('\n')).toStdString();
     // Placed at the screen's top left by its caller; only its texts here.
     Revisa(&w, false);
 }
@@ -142,6 +170,12 @@ TEST_F(VentanasTest, ItemLookup)
     w.DesdeForm = true;
     w.EsStock = true;
     w.Carga();
+    Revisa(&w);
+    // A search fills the list: each cell whole (codes, "MA01-GENERICA").
+    w.show();
+    w.TxtBusqueda->setText(QStringLiteral("%"));
+    w.CmdAceptarBusqueda_Click();
+    ASSERT_GT(w.ListView1->topLevelItemCount(), 0);
     Revisa(&w);
 }
 
