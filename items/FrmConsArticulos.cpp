@@ -346,11 +346,10 @@ void FrmConsArticulos::Carga()
 
 QTreeWidgetItem *FrmConsArticulos::nodo(QTreeWidget *tree, const QString &key) const
 {
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it)
-        if (Key(*it).compare(key, Qt::CaseInsensitive) == 0)
-            return *it;
-    return nullptr;
+    // Looked up by key, not by walking the tree: a walk per added node made
+    // the first opening of a large catalogue take seconds.
+    const auto arbol = nodos_.constFind(tree);
+    return arbol == nodos_.cend() ? nullptr : arbol->value(key.toCaseFolded());
 }
 
 QTreeWidgetItem *FrmConsArticulos::agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
@@ -362,12 +361,14 @@ QTreeWidgetItem *FrmConsArticulos::agregaNodo(QTreeWidget *tree, QTreeWidgetItem
     auto *n = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     n->setText(0, text);
     n->setData(0, KeyRole, key);
+    nodos_[tree].insert(key.toCaseFolded(), n);
     return n;
 }
 
 void FrmConsArticulos::CargarRubros()
 {
     TreeView1->clear();
+    nodos_.remove(TreeView1);
     const QString sql = pListasCompras
                             ? QStringLiteral("SELECT * FROM V_ConsultaDeRubroTipoProveedor ORDER BY "
                                              "IDRubro,IdTipo,idfamilia,Proveedor")
@@ -428,6 +429,7 @@ void FrmConsArticulos::CargarRubros()
 void FrmConsArticulos::CargarFamilias()
 {
     TreeView2->clear();
+    nodos_.remove(TreeView2);
     TreeView2->setRootIsDecorated(true);
     auto *actual = agregaNodo(TreeView2, nullptr, QStringLiteral("A"), QStringLiteral("(Todas)"));
     actual->setExpanded(true);

@@ -4,6 +4,7 @@
 #include "vb/VbControls.h"
 #include "vouchers/ClsCmnCptes.h"
 
+#include <QHash>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -314,6 +315,8 @@ private:
     QTreeWidgetItem *agregaNodo(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &key,
                                 const QString &text);
     QTreeWidgetItem *nodo(QTreeWidget *tree, const QString &key) const;
+    // Each category tree's nodes by their key, case folded.
+    QHash<const QTreeWidget *, QHash<QString, QTreeWidgetItem *>> nodos_;
     void AnchoCeldasLista();
     QString sentenciaActual_;
     QString ultimaConsulta_;

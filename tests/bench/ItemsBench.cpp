@@ -104,6 +104,48 @@ void BM_ListaDe10000ArticulosCruda(benchmark::State &state)
 }
 BENCHMARK(BM_ListaDe10000ArticulosCruda)->Unit(benchmark::kMillisecond);
 
+
+// The window's opening over a large catalogue: 4,000 families in three
+// levels and 2,000 rubro and brand pairs in the category trees. Target:
+// under 1 s.
+struct Catalogo {
+    QTemporaryDir datos;
+    Catalogo()
+    {
+        bench::AbreBaseBench(
+            datos,
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                "INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) SELECT printf('R%02d', i), printf('RUBRO %d', i) "
+                "FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                "INSERT INTO V_TA_TipoArticulo SELECT printf('M%02d', i), printf('MARCA %d', i) FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+                "INSERT INTO V_TA_FAMILIAS SELECT CASE WHEN i % 40 = 0 THEN printf('%02d', i / 40) "
+                "WHEN i % 4 = 0 THEN printf('%02d%02d', i / 40, i % 40) "
+                "ELSE printf('%02d%02d%02d', i / 40, (i % 40) / 4 * 4, i % 4) END, printf('FAMILIA %d', i) FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Presentacion, IdRubro, IdTipo, IdFamilia, "
+                "suspendido, SUSPENDIDOV, suspendidoc) "
+                "SELECT printf('ART%05d', i), printf('ARTICULO %d', i), 'caja', printf('R%02d', 1 + i % 40), "
+                "printf('M%02d', 1 + (i / 40) % 50), '01', 0, 0, 0 FROM n;"));
+    }
+};
+
+void BM_AbreConCatalogoGrande(benchmark::State &state)
+{
+    static Catalogo c;
+    for (auto _ : state) {
+        FrmConsArticulos w;
+        w.DesdeForm = true;
+        w.EsStock = true;
+        w.Carga();
+        if (w.TreeView1->topLevelItemCount() != 1 || w.TreeView2->topLevelItemCount() != 1)
+            state.SkipWithError("the category trees are not loaded");
+    }
+}
+BENCHMARK(BM_AbreConCatalogoGrande)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
