@@ -23,7 +23,7 @@ void setEndHook(std::function<void(int)> hook);
 // keys and clicks until the handler that pumps is over (vb/Pump.h).
 void DoEvents();
 
-// The same, for a pump run after every statement: within a few milliseconds
+// The same, for a pump run after every statement: within half a millisecond
 // of its last pass it returns at once, so a list that runs thousands of
 // statements still repaints without paying a pass of the event loop per
 // statement; timers wait for the handler too.

@@ -182,8 +182,11 @@ void DoEvents()
 
 void DoEventsBetweenStatements()
 {
+    // Half a millisecond apart: a longer gap made whether a handler's first
+    // statements pumped at all depend on how soon the previous pump ran, and
+    // a window filled in that handler then depended on it too.
     static QElapsedTimer last;
-    if (last.isValid() && last.nsecsElapsed() < 10'000'000)
+    if (last.isValid() && last.nsecsElapsed() < 500'000)
         return;
     Bombea(QEventLoop::X11ExcludeTimers);
     last.start();
