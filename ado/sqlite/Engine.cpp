@@ -1,5 +1,6 @@
 #include "ado/sqlite/Engine.h"
 #include "ado/sqlite/FileChecks.h"
+#include "ado/sqlite/FileWatch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,9 @@ void SqliteEngine::close()
     file_.clear();
     fileIdentity_.reset();
     fileSeen_.reset();
+    EndWatch(fileWatch_);
+    fileWatch_ = -1;
+    fileWrites_ = -1;
     fileHead_.clear();
     fileMarks_.reset();
     fileSettled_ = false;
@@ -302,24 +306,29 @@ bool SqliteEngine::changedOutside()
         return true;
     const qint64 changed = qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
     const std::pair<qint64, qint64> seen{qint64(sb.st_size), changed};
-    if (fileSettled_ && fileSeen_ == seen)
-        return false;
     // Every write, truncation included, moves the change time, which no
-    // program can set back; a write within the clock's last tick may share
-    // it, so until the change time is well past the first bytes are compared
-    // too. A write of the file between two looks is a checkpoint's when the
-    // log's marks moved.
+    // program can set back; so do a touch and a chmod, which write nothing:
+    // the system's watch tells the writes, and without it a moved change
+    // time counts as one.
+    const qint64 writes = WritesSeen(fileWatch_);
+    const bool written = writes >= 0 && fileWrites_ >= 0 ? writes != fileWrites_ : fileSeen_ != seen;
+    if (fileSettled_ && fileSeen_ == seen && !written)
+        return false;
+    // A write within the clock's last tick may share the change time, so
+    // until it is well past the first bytes are compared too. A write of the
+    // file between two looks is a checkpoint's when the log's marks moved.
     const QByteArray header = fileHeader();
     if (header.size() < 16 || std::memcmp(header.constData(), "SQLite format 3", 16) != 0)
         return true;
     const std::optional<LogMarks> marks = logMarks();
     if (fileSeen_ && fileMarks_ && marks && !checkpointed(*fileMarks_, *marks) &&
-        (fileSeen_ != seen || header != fileHead_))
+        (fileSeen_->first != seen.first || written || header != fileHead_))
         return true;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     fileSeen_ = seen;
+    fileWrites_ = writes;
     fileHead_ = header;
     fileMarks_ = marks;
     fileSettled_ = nowNs - changed > 100 * 1000000;
@@ -405,6 +414,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     UpgradeStockBalances(db_);
     openedSound_ = openedSound;
     RecordLogOwner(file_);
+    fileWatch_ = WatchWrites(file_);
     changedOutside();  // the file as the open leaves it
     catalog_ = std::make_unique<SqliteCatalog>(db_);
     catalog_->setCurrentDatabase(database_);

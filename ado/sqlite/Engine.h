@@ -348,6 +348,11 @@ private:
     // change time stay so, it was not written since. `fileSettled_`: that
     // change time was well past, so a write to come cannot share it.
     std::optional<std::pair<qint64, qint64>> fileSeen_;
+    // The system's watch of writes to the file's bytes, and how many it had
+    // told at that look: a change time moved by no write is a change of the
+    // file's times or rights alone (touch, chmod), which leaves it whole.
+    int fileWatch_ = -1;
+    qint64 fileWrites_ = -1;
     QByteArray fileHead_;
     std::optional<LogMarks> fileMarks_;
     bool fileSettled_ = false;

@@ -7,6 +7,7 @@
 #include "ado/sqlite/FileChecks.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
+#include "support/TocaArchivo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -522,6 +523,63 @@ TEST_F(AdoFile, AFileChangedUnderTheConnectionIsToldOnceAndGetsNoneOfItsPages)
                       QString::fromLatin1(queda == otra ? "de la otra base" : "renglon 1 de la tabla de prueba"));
         } else {
             EXPECT_FALSE(OpenFailure(db.ConnectionString()).isEmpty());
+        }
+    }
+}
+
+// A touch, a chmod or a modification time set back changes the open file's
+// times or rights, not a byte of it: the connection goes on writing, with
+// no word to the program, and every row is there at the next open; a write
+// of its bytes afterwards is still told.
+TEST_F(AdoFile, AChangeOfTheOpenFilesTimesOrRightsAloneIsNoChange)
+{
+    const QString file = db.FilePath();
+    const QByteArray ruta = QFile::encodeName(file);
+    for (const auto &c : testsupport::ToquesSinEscritura()) {
+        for (const bool asentado : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (asentado ? ", well after the last write" : ", right after a write"));
+            Write(file, sound);
+            QFile::remove(file + QStringLiteral("-verificado"));
+            QStringList avisos;
+            ado::SetFileChangedHandler([&](const QString &base, const QString &) { avisos << base; });
+            {
+                auto cnn = db.Open();
+                cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'antes')"));
+                if (asentado)
+                    QThread::msleep(150);
+                ASSERT_TRUE(c.toca(ruta));
+                cnn->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (402, 'despues')"));
+                EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID >= 401"))->Value(0).toInt(), 2);
+                ASSERT_TRUE(c.toca(ruta));  // again, with the file as the connection last saw it
+                cnn->Execute(QStringLiteral("UPDATE T_DATO SET TEXTO = 'otra vez' WHERE ID = 401"));
+                EXPECT_TRUE(avisos.isEmpty());
+            }
+            EXPECT_TRUE(avisos.isEmpty());
+            EXPECT_TRUE(QDir(db.DataFolder()).entryList({QFileInfo(file).fileName() + QStringLiteral("-wal-apartado-*")}).isEmpty());
+            {
+                ado::Connection cnn;
+                cnn.Open(db.ConnectionString());
+                EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID >= 401"))->Value(0).toInt(), 2);
+                EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 401"))->Value(0).toString(),
+                          QStringLiteral("otra vez"));
+                // Its own bytes written over it after the change: told.
+                ASSERT_TRUE(c.toca(ruta));
+                const QByteArray mismos = Read(file);
+                QFile encima(file);
+                ASSERT_TRUE(encima.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                encima.write(mismos);
+                encima.close();
+                try {
+                    cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (403, 'encima')"));
+                    ADD_FAILURE() << "wrote to a file written over from outside";
+                } catch (const vb::Error &e) {
+                    EXPECT_EQ(e.NativeError, 5120);
+                }
+                EXPECT_EQ(avisos, QStringList{db.Database()});
+            }
+            ado::SetFileChangedHandler(nullptr);
+            for (const QString &f : QDir(db.DataFolder()).entryList({QFileInfo(file).fileName() + QStringLiteral("-wal-apartado-*")}))
+                QFile::remove(QDir(db.DataFolder()).filePath(f));
         }
     }
 }
