@@ -86,6 +86,13 @@ INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, S
                   QStringLiteral("--gtest_filter=Estacion.DISABLED_GrabaUnIngreso")});
         return p;
     }
+    // Both stations at their batch's door: let them in together.
+    void Juntos(QProcess &a, QProcess &b)
+    {
+        ASSERT_TRUE(Espera(En(L("en-puerta-A")), 30000)) << a.readAll().toStdString();
+        ASSERT_TRUE(Espera(En(L("en-puerta-B")), 30000)) << b.readAll().toStdString();
+        Marca(En(L("pasen")));
+    }
     QString En(const QString &archivo) const { return cita_.path() + QLatin1Char('/') + archivo; }
     QTemporaryDir cita_;
 };
@@ -97,6 +104,7 @@ TEST_F(EstacionesTest, TwoStationsSavingTheSameNumberBothSucceedUnderDifferentNu
     ASSERT_TRUE(Espera(En(L("listo-A")), 30000)) << a->readAll().toStdString();
     ASSERT_TRUE(Espera(En(L("listo-B")), 30000)) << b->readAll().toStdString();
     Marca(En(L("ya")));
+    ASSERT_NO_FATAL_FAILURE(Juntos(*a, *b));
     ASSERT_TRUE(a->waitForFinished(60000));
     ASSERT_TRUE(b->waitForFinished(60000));
     EXPECT_EQ(a->exitCode(), 0) << a->readAll().toStdString();
@@ -127,6 +135,7 @@ TEST_F(EstacionesTest, ANumberClashKeepsEveryReservationAndGivesTwoNumbers)
     ASSERT_TRUE(Espera(En(L("listo-A")), 30000)) << a->readAll().toStdString();
     ASSERT_TRUE(Espera(En(L("listo-B")), 30000)) << b->readAll().toStdString();
     Marca(En(L("ya")));
+    ASSERT_NO_FATAL_FAILURE(Juntos(*a, *b));
     ASSERT_TRUE(a->waitForFinished(60000));
     ASSERT_TRUE(b->waitForFinished(60000));
     EXPECT_EQ(a->exitCode(), 0) << a->readAll().toStdString();
@@ -194,6 +203,17 @@ TEST(Estacion, DISABLED_GrabaUnIngreso)
                 Marca(cita + QStringLiteral("/en-lote-") + nombre);
                 QThread::sleep(60);  // the test kills the station here
             }
+        };
+    else
+        // The first batch waits at the door until the test lets both in, so
+        // both have read the number as free and their batches meet in the
+        // database, however slowly either station ran until then.
+        dbtext::gTrace = [&, primero = true](const QString &sql) mutable {
+            if (!primero || !sql.startsWith(QLatin1String("BEGIN TRANSACTION")))
+                return;
+            primero = false;
+            Marca(cita + QStringLiteral("/en-puerta-") + nombre);
+            EXPECT_TRUE(Espera(cita + QStringLiteral("/pasen"), 30000));
         };
 
     {
