@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -639,6 +640,21 @@ bool FrmCargaLotesySeries::eventFilter(QObject *obj, QEvent *event)
         ConfirmaEditor();
     }
     return QDialog::eventFilter(obj, event);
+}
+
+void FrmCargaLotesySeries::showEvent(QShowEvent *event)
+{
+    // Keys typed as the dialog opens are queued before the window system
+    // activates it, and reach whatever holds the dialog's focus by then: the
+    // bare dialog drops them. The grid holds it from the start, on a cell
+    // that takes typing (the exit use's loader leaves it on the header).
+    if (!TxtEdit->isVisibleTo(this)) {
+        vb::MSFlexGrid &g = *MSFlexGrid1;
+        if (EsConsultaDeSerieLote && g.Cols() > 3 && g.Rows() > 1 && (g.Row() < 1 || g.Col() != 3))
+            g.SetRowCol(std::max(g.Row(), 1), 3);
+        g.setFocus(Qt::ActiveWindowFocusReason);
+    }
+    QDialog::showEvent(event);
 }
 
 void FrmCargaLotesySeries::keyPressEvent(QKeyEvent *event)

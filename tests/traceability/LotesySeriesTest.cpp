@@ -765,3 +765,74 @@ TEST_F(LotesySeriesTest, QueuedKeysOnTheQuantityColumnLandWhole)
         EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
     }
 }
+
+// Keys the operator types as soon as the dialog opens, queued before the
+// window system has activated it, or with its activation coming between two
+// of them: none is lost, each lands in the cell the dialog opens on and the
+// ones Enter moves to, and F2 accepts what was typed.
+TEST_F(LotesySeriesTest, KeysQueuedAsTheDialogOpensLandInItsCells)
+{
+    traceability::InstalaDialogosColecta();
+    struct Caso {
+        const char *nombre;
+        bool salida, lote, serie;
+        double cantidad;
+        const char *tecleado;
+        int activaTras; // keys handled before the window is activated
+        QString lotes, series;
+    };
+    const QString pares = "|A" + P + "|B" + P + "|" + P + "|";
+    const std::vector<Caso> casos = {
+        {"exit quantities by lot", true, true, false, 12, "7\r5\r", 0, pares, QStringLiteral("|7|5|0|")},
+        {"exit, activated within a quantity", true, true, false, 12, "10\r2\r", 1, pares,
+         QStringLiteral("|10|2|0|")},
+        {"exit, activated after Enter", true, true, false, 12, "4\r5\r3\r", 2, pares,
+         QStringLiteral("|4|5|3|")},
+        {"entry serials", false, false, true, 2, "S1\rS2\r", 0, QString(), QStringLiteral("|S1|S2|")},
+        {"entry serials, activated within one", false, false, true, 2, "S1\rS2\r", 4, QString(),
+         QStringLiteral("|S1|S2|")},
+        {"entry lots", false, true, false, 2, "L7\r", 1, QStringLiteral("|L7|L7|"), QString()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        QStringList filas;
+        ops->answerModal([&](QDialog *d) {
+            auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            EXPECT_FALSE(f->isActiveWindow());
+            // Queued before the dialog has handled a single event; the keys
+            // before the activation are handled before it.
+            const QString tecleado = QString::fromLatin1(c.tecleado);
+            for (int i = 0; i < tecleado.size(); ++i) {
+                if (i == c.activaTras && c.activaTras > 0) {
+                    QCoreApplication::sendPostedEvents();
+                    QApplication::setActiveWindow(f);
+                }
+                testsupport::PostaTecla(f, testsupport::CodigoDeTecla(tecleado[i]), QString(tecleado[i]));
+            }
+            testsupport::VaciaCola();
+            EXPECT_TRUE(f->isActiveWindow());
+            filas = Filas(*f);
+            testsupport::PostaTecla(f, Qt::Key_F2);
+            testsupport::VaciaCola();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        colecta::LotesySeries m;
+        m.Cantidad = c.cantidad;
+        m.Articulo = QStringLiteral("FILTRO");
+        m.EsConsultaDeSerieLote = c.salida;
+        m.EsLote = c.lote;
+        m.EsSerie = c.serie;
+        m.Deposito = QStringLiteral("PA01");
+        m.MostrarForm = true;
+        colecta::Abre(m);
+        const std::string grilla = filas.join('\n').toStdString();
+        EXPECT_TRUE(ops->prompts().isEmpty()) << ops->prompts().join('|').toStdString() << "\n" << grilla;
+        EXPECT_EQ(m.Lotes, c.lotes) << grilla;
+        EXPECT_EQ(m.Series, c.series) << grilla;
+        EXPECT_EQ(m.Cantidad, c.cantidad);
+    }
+    colecta::setAbreLotesySeries({});
+}
