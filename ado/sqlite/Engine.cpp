@@ -327,11 +327,17 @@ bool SqliteEngine::changedOutside()
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    // A session that opened the file sound vouches for each version it
+    // finds the engine left (a start meanwhile need not read every page);
+    // not for one it could not judge.
+    const bool vouch = openedSound_ && fileSeen_ != seen && (!fileSeen_ || (fileMarks_ && marks));
     fileSeen_ = seen;
     fileWrites_ = writes;
     fileHead_ = header;
     fileMarks_ = marks;
     fileSettled_ = nowNs - changed > 100 * 1000000;
+    if (vouch)
+        RecordSeenSound(file_, seen.first, seen.second);
     return false;
 }
 

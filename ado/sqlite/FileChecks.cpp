@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace ado::sqlite {
@@ -148,6 +149,39 @@ bool LogLeft(const QString &file)
     return ::stat(QFile::encodeName(LogFile(file)).constData(), &sb) == 0 && sb.st_size > 0;
 }
 
+// Whether a connection, of this process or another, has the file open now:
+// while it does, it holds its share of the lock the engine keeps on a byte
+// of its log's index (the one past the eight it locks for its readers and
+// writers), and the system drops it when that process ends. Read from the
+// system's list of locks, not through a descriptor of the index: closing
+// one would drop this process's own locks on it.
+bool HeldOpen(const QString &file)
+{
+    constexpr qint64 kOpenByte = 128;
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file + QStringLiteral("-shm")).constData(), &sb) != 0)
+        return false;
+    const QByteArray where = QString::asprintf("%02x:%02x:%llu", major(sb.st_dev), minor(sb.st_dev),
+                                               static_cast<unsigned long long>(sb.st_ino)).toLatin1();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (;;) {
+        const QByteArray line = locks.readLine(512);
+        if (line.isEmpty())
+            return false;
+        // "N: POSIX ADVISORY READ PID DEV:INO START END"; a waiter's line has "->" and holds nothing.
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() != 8 || f[5] != where)
+            continue;
+        bool okStart = false, okEnd = false;
+        const qint64 start = f[6].toLongLong(&okStart);
+        const qint64 end = f[7] == "EOF" ? kOpenByte : f[7].toLongLong(&okEnd);
+        if (okStart && (okEnd || f[7] == "EOF") && start <= kOpenByte && kOpenByte <= end)
+            return true;
+    }
+}
+
 // Never destroyed: a check started ahead may still run while the process
 // ends.
 std::mutex &CheckedMutex()
@@ -218,6 +252,14 @@ std::pair<QString, QString> LogOwner(const QString &file)
     if (parts.size() != 3 || parts[0] != QLatin1String("diario"))
         return {};
     return {parts[1], parts[2]};
+}
+
+// Whether the log beside `file` is this file's own, as the session that
+// opened them recorded, and a connection has them open now.
+bool HeldBySession(const QString &file)
+{
+    const auto [owner, ownLog] = LogOwner(file);
+    return !owner.isEmpty() && owner == Birth(file) && ownLog == Birth(LogFile(file)) && HeldOpen(file);
 }
 
 // A log left beside `file` by a session of another file that stood at the
@@ -325,7 +367,10 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
         std::lock_guard<std::mutex> lock(CheckedMutex());
         deep = !CheckedVersions().contains(version);
     }
-    if (deep && !shorter && !LogLeft(file) && ReadVouch(file) == version) {
+    // So is the version a session that found it sound recorded last, with
+    // nothing left in its log or the log still in the hands of a session
+    // running now: its own file's log, kept by that session's connection.
+    if (deep && !shorter && ReadVouch(file) == version && (!LogLeft(file) || HeldBySession(file))) {
         deep = false;
         std::lock_guard<std::mutex> lock(CheckedMutex());
         CheckedVersions().insert(version);
@@ -519,6 +564,25 @@ bool FoundSound(const QString &file)
     const QString version = FileVersion(file);
     std::lock_guard<std::mutex> lock(CheckedMutex());
     return !version.isEmpty() && CheckedVersions().contains(version);
+}
+
+void RecordSeenSound(const QString &file, qint64 size, qint64 changed)
+{
+    // Only the version looked at: a write since may be another's.
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file).constData(), &sb) != 0 || qint64(sb.st_size) != size ||
+        qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec != changed)
+        return;
+    const QString version = FileVersion(file);
+    if (version.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
+    }
+    const QStringList marker = ReadMarker(file);
+    if (marker.value(0).trimmed() != version)
+        WriteMarker(file, version + QLatin1Char('\n') + marker.mid(1).join(QLatin1Char('\n')));
 }
 
 void RecordClosedSound(const QString &file)

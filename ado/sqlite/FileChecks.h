@@ -29,6 +29,13 @@ void RecordLogOwner(const QString &file);
 // a clean close left.
 bool FoundSound(const QString &file);
 
+// A session that opened `file` as a version found sound saw it with `size`
+// and change time `changed` (nanoseconds), changed only by the engine (a
+// checkpoint) or not at all: that version, if the file still is it, is
+// recorded as sound, so that a start while the session still runs need not
+// read every page.
+void RecordSeenSound(const QString &file, qint64 size, qint64 changed);
+
 // After the engine closed `file` cleanly, from a version found sound and
 // with nothing changed behind its back: the version it left is recorded as
 // sound, so the next start does not read every page. Nothing when a log is

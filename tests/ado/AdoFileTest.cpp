@@ -13,9 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
+#include <QtEndian>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -689,6 +692,148 @@ TEST_F(AdoFile, AStartAfterACleanCloseOfAnUnchangedFileReadsNotEveryPage)
         cnn.Open(db.ConnectionString());
         EXPECT_EQ(ado::sqlite::FullChecks() - antes, c.revisa ? 1 : 0);
         EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID = 401"))->Value(0).toInt(), 1);
+    }
+}
+
+// Another station: a process of its own that opens the database, saves a
+// row (its log holds it) and keeps the file open until told to close it, or
+// to end as a killed program does, without its close.
+class OtraEstacion {
+public:
+    explicit OtraEstacion(const QString &conn)
+    {
+        int listo[2], fin[2];
+        if (::pipe(listo) != 0 || ::pipe(fin) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(listo[0]);
+            ::close(fin[1]);
+            char orden = 'e';
+            {
+                ado::Connection cnn;
+                try {
+                    cnn.Open(conn);
+                    cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (500, 'otra estacion')"));
+                    orden = 'l';
+                } catch (...) {
+                }
+                (void)!::write(listo[1], &orden, 1);
+                if (orden != 'l' || ::read(fin[0], &orden, 1) != 1 || orden == 'k')
+                    ::_exit(orden == 'k' ? 0 : 1);
+            }
+            ::_exit(0);
+        }
+        ::close(listo[1]);
+        ::close(fin[0]);
+        fin_ = fin[1];
+        char respuesta = 0;
+        abierta_ = pid_ > 0 && ::read(listo[0], &respuesta, 1) == 1 && respuesta == 'l';
+        ::close(listo[0]);
+    }
+    ~OtraEstacion() { Termina('c'); }
+    bool Abierta() const { return abierta_; }
+    // 'c': closes the database and ends; 'k': ends without the close.
+    void Termina(char orden)
+    {
+        if (pid_ <= 0)
+            return;
+        (void)!::write(fin_, &orden, 1);
+        ::close(fin_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fin_ = -1;
+    bool abierta_ = false;
+};
+
+// The pages a log beside `file` holds.
+QSet<int> PagesInTheLog(const QString &file)
+{
+    const QByteArray log = Read(file + QStringLiteral("-wal"));
+    QSet<int> pages;
+    for (qsizetype at = 32; at + 24 + 4096 <= log.size(); at += 24 + 4096)
+        pages << int(qFromBigEndian<quint32>(log.constData() + at));
+    return pages;
+}
+
+// A start while another station has the file open, after that station
+// found it sound: the file and its log are the ones that station keeps, so
+// no page is read for the check, and the start sees what it saved. A page
+// damaged from outside meanwhile, or a station that ended without its
+// close, brings the full check back.
+TEST_F(AdoFile, AStartWhileAnotherStationHasTheFileOpenReadsNotEveryPage)
+{
+    const QString file = db.FilePath();
+    ASSERT_EQ(qFromBigEndian<quint32>(sound.constData() + 36), 0u);  // no free page: a damaged one is always read
+    enum class Otra { Proceso, ConexionPropia, SinCerrar, PaginaDanada };
+    const struct {
+        const char *nombre;
+        Otra otra;
+        bool revisa;
+    } casos[] = {
+        {"another process has it open", Otra::Proceso, false},
+        {"another connection of this program has it open", Otra::ConexionPropia, false},
+        {"the other process ended without its close", Otra::SinCerrar, true},
+        {"a page damaged while the other process has it open", Otra::PaginaDanada, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Write(file, sound);
+        QFile::remove(file + QStringLiteral("-verificado"));
+        ado::sqlite::ForgetCheckedVersions();
+        std::unique_ptr<OtraEstacion> otra;
+        std::unique_ptr<ado::Connection> propia;
+        if (c.otra == Otra::ConexionPropia) {
+            propia = db.Open();
+            propia->Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (500, 'otra estacion')"));
+        } else {
+            otra = std::make_unique<OtraEstacion>(db.ConnectionString());
+            ASSERT_TRUE(otra->Abierta());
+        }
+        ASSERT_FALSE(PagesInTheLog(file).isEmpty());
+        if (c.otra == Otra::SinCerrar)
+            otra->Termina('k');
+        if (c.otra == Otra::PaginaDanada) {
+            const QSet<int> enElDiario = PagesInTheLog(file);
+            int pagina = 0;
+            for (const char *arbol : {"T_DATO", "IX_T_DATO_TEXTO"})
+                if (!pagina && !enElDiario.contains(RootPage(file, arbol)))
+                    pagina = RootPage(file, arbol);
+            ASSERT_GT(pagina, 1);
+            QThread::msleep(20);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(qint64(pagina - 1) * 4096));
+            f.write(QByteArray(4096, char(0xA5)));
+        }
+        ado::sqlite::ForgetCheckedVersions();  // a new start
+        const long antes = ado::sqlite::FullChecks();
+        if (c.otra == Otra::PaginaDanada) {
+            EXPECT_TRUE(OpenFailure(db.ConnectionString()).contains(QStringLiteral("damaged")));
+            EXPECT_EQ(ado::sqlite::FullChecks() - antes, 1);
+            continue;
+        }
+        ado::Connection cnn;
+        cnn.Open(db.ConnectionString());
+        EXPECT_EQ(ado::sqlite::FullChecks() - antes, c.revisa ? 1 : 0);
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 500"))->Value(0).toString(),
+                  QStringLiteral("otra estacion"));
+        cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (501, 'esta estacion')"));
+        cnn.Close();
+        propia.reset();
+        otra.reset();
+        // Both stations' rows, read back by a start after both closed.
+        ado::sqlite::ForgetCheckedVersions();
+        const long despues = ado::sqlite::FullChecks();
+        ado::Connection ultima;
+        ultima.Open(db.ConnectionString());
+        EXPECT_EQ(ado::sqlite::FullChecks() - despues, 0);
+        EXPECT_EQ(ultima.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO WHERE ID IN (500, 501)"))->Value(0).toInt(), 2);
     }
 }
 
