@@ -129,10 +129,11 @@ int StockBalancesState(sqlite3 *db)
     if (trigger.isEmpty())
         return -1;
     // The balances are kept under the unit as stored (trailing blanks off),
-    // the lot balances in the article's unit, and the unit view gives one
-    // summed row per unit.
+    // the lot balances in the article's unit by the factor each row was
+    // posted with, and the unit view gives one summed row per unit.
     const bool current = trigger.contains(QLatin1String("RTRIM(NEW.IdUnidadBase)"), Qt::CaseInsensitive) &&
-                         trigger.contains(QLatin1String("FROM V_MA_ARTICULOS a"), Qt::CaseInsensitive) &&
+                         trigger.contains(QLatin1String("STK_SERIES_Y_LOTES_MOV"), Qt::CaseInsensitive) &&
+                         !StoredSql(db, "trigger", "STK_MV_STOCK_AU_LOTES").isEmpty() &&
                          StoredSql(db, "view", "STK_SALDOS_UNIDADES").contains(QLatin1String("SUM(t.STOCK"), Qt::CaseInsensitive);
     return current ? 0 : 1;
 }
@@ -156,6 +157,7 @@ void UpgradeStockBalances(sqlite3 *db)
             Run(db,
                 QStringLiteral("DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
                                "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
+                               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_LOTES; "
                                "DROP TRIGGER IF EXISTS STK_RECALCULO_SALDOS_AI; DROP VIEW IF EXISTS STK_SALDOS_UNIDADES;"),
                 file);
             Run(db, sql, file);

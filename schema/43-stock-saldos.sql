@@ -46,9 +46,22 @@ CREATE TABLE IF NOT EXISTS STK_SERIES_Y_LOTES (
 );
 CREATE INDEX IF NOT EXISTS IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion);
 
+-- The factor each live movement row was taken to the article's unit with,
+-- when it was posted (by the row's ID, for the article and the unit of its
+-- base quantity): changing or removing the row takes off its lot balance
+-- what it put on, whatever the equivalences say by then.
+CREATE TABLE IF NOT EXISTS STK_SERIES_Y_LOTES_MOV (
+    ID integer PRIMARY KEY,
+    IdArticulo varchar(35) COLLATE SUITE,
+    UNIDAD varchar(4) COLLATE SUITE,
+    FACTOR float NOT NULL DEFAULT 1
+);
+
 -- Each change of a movement row takes its old quantity off its balances and
 -- puts the new one on (a row is matched with IS, so a missing lot or serial
--- is a key of its own, as GROUP BY makes it).
+-- is a key of its own, as GROUP BY makes it). The lot balance of a changed
+-- row is kept by one trigger of its own, so its old factor is read before
+-- the new one is written.
 CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AI AFTER INSERT ON V_MV_STOCK
 WHEN COALESCE(NEW.Anulado, 0) = 0
 BEGIN
@@ -60,12 +73,13 @@ BEGIN
         WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito);
     UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito;
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
-    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
-        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
+    INSERT OR REPLACE INTO STK_SERIES_Y_LOTES_MOV (ID, IdArticulo, UNIDAD, FACTOR) SELECT NEW.ID, NEW.IdArticulo, COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)), COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
             (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
             (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0)
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0);
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
+        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE ID = NEW.ID)
         WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
@@ -83,12 +97,14 @@ BEGIN
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD - COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE(
+            (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE ID = OLD.ID), COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
             (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
             (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0)
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0))
         WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
+    DELETE FROM STK_SERIES_Y_LOTES_MOV WHERE ID = OLD.ID;
 END;
 
 CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AU_ANTES AFTER UPDATE OF IdArticulo, IdDeposito, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
@@ -102,14 +118,6 @@ BEGIN
         WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito);
     UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + -COALESCE(OLD.CantidadUD, OLD.Cantidad) WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito;
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS OLD.IdArticulo AND IDDEPOSITO IS OLD.IdDeposito AND abs(CantidadUd) < 1e-9;
-    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
-        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + -COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
-            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
-            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0)
-        WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion;
-    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
 CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AU_DESPUES AFTER UPDATE OF IdArticulo, IdDeposito, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
@@ -123,13 +131,28 @@ BEGIN
         WHERE NOT EXISTS (SELECT 1 FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito);
     UPDATE STK_STOCK_UDKG SET CantidadUd = CantidadUd + COALESCE(NEW.CantidadUD, NEW.Cantidad) WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito;
     DELETE FROM STK_STOCK_UDKG WHERE IDARTICULO IS NEW.IdArticulo AND IDDEPOSITO IS NEW.IdDeposito AND abs(CantidadUd) < 1e-9;
-    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
-        WHERE NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
-    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
+END;
+
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_AU_LOTES AFTER UPDATE OF IdArticulo, IdDeposito, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, NroLote, NroSerie, IdPosicion ON V_MV_STOCK
+BEGIN
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT OLD.IdArticulo, OLD.IdDeposito, OLD.NroLote, OLD.NroSerie, OLD.IdPosicion, 0
+        WHERE COALESCE(OLD.Anulado, 0) = 0 AND NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD - COALESCE(OLD.CantidadUD, OLD.Cantidad) * COALESCE(
+            (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE ID = OLD.ID), COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(OLD.IdUnidadBase), ''), RTRIM(OLD.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = OLD.IdArticulo), 1.0))
+        WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND COALESCE(OLD.Anulado, 0) = 0;
+    DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS OLD.IdArticulo AND IdDeposito IS OLD.IdDeposito AND NroLote IS OLD.NroLote AND NroSerie IS OLD.NroSerie AND IdPosicion IS OLD.IdPosicion AND abs(CANTIDAD) < 1e-9;
+    DELETE FROM STK_SERIES_Y_LOTES_MOV WHERE ID = OLD.ID;
+    INSERT OR REPLACE INTO STK_SERIES_Y_LOTES_MOV (ID, IdArticulo, UNIDAD, FACTOR) SELECT NEW.ID, NEW.IdArticulo, COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)), COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) THEN 1.0 ELSE COALESCE(
             (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
             (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(NEW.IdUnidadBase), ''), RTRIM(NEW.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0)
-        WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion;
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = NEW.IdArticulo), 1.0) WHERE COALESCE(NEW.Anulado, 0) = 0;
+    INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD) SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.NroLote, NEW.NroSerie, NEW.IdPosicion, 0
+        WHERE COALESCE(NEW.Anulado, 0) = 0 AND NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion);
+    UPDATE STK_SERIES_Y_LOTES SET CANTIDAD = CANTIDAD + COALESCE(NEW.CantidadUD, NEW.Cantidad) * (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE ID = NEW.ID)
+        WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND COALESCE(NEW.Anulado, 0) = 0;
     DELETE FROM STK_SERIES_Y_LOTES WHERE IdArticulo IS NEW.IdArticulo AND IdDeposito IS NEW.IdDeposito AND NroLote IS NEW.NroLote AND NroSerie IS NEW.NroSerie AND IdPosicion IS NEW.IdPosicion AND abs(CANTIDAD) < 1e-9;
 END;
 
@@ -154,17 +177,22 @@ BEGIN
     FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
     GROUP BY m.IdArticulo, m.IdDeposito
     HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad))) >= 1e-9;
+    -- A row keeps the factor it was posted with while its article and unit
+    -- stay; other live rows take today's.
+    DELETE FROM STK_SERIES_Y_LOTES_MOV WHERE NOT EXISTS (SELECT 1 FROM V_MV_STOCK m WHERE m.ID = STK_SERIES_Y_LOTES_MOV.ID
+        AND COALESCE(m.Anulado, 0) = 0 AND m.IdArticulo IS STK_SERIES_Y_LOTES_MOV.IdArticulo
+        AND COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) IS STK_SERIES_Y_LOTES_MOV.UNIDAD);
+    INSERT INTO STK_SERIES_Y_LOTES_MOV (ID, IdArticulo, UNIDAD, FACTOR)
+    SELECT m.ID, m.IdArticulo, COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)), COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) THEN 1.0 ELSE COALESCE(
+            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
+            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND r.Coeficiente <> 0),
+            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0)
+    FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0 AND NOT EXISTS (SELECT 1 FROM STK_SERIES_Y_LOTES_MOV k WHERE k.ID = m.ID);
     INSERT INTO STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD)
-    SELECT m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion, SUM(COALESCE(m.CantidadUD, m.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) THEN 1.0 ELSE COALESCE(
-            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
-            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0))
-    FROM V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0
+    SELECT m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion, SUM(COALESCE(m.CantidadUD, m.Cantidad) * k.FACTOR)
+    FROM V_MV_STOCK m JOIN STK_SERIES_Y_LOTES_MOV k ON k.ID = m.ID WHERE COALESCE(m.Anulado, 0) = 0
     GROUP BY m.IdArticulo, m.IdDeposito, m.NroLote, m.NroSerie, m.IdPosicion
-    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad) * COALESCE((SELECT CASE WHEN COALESCE(RTRIM(a.IdUnidad), '') = '' OR a.IdUnidad = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) THEN 1.0 ELSE COALESCE(
-            (SELECT d.Coeficiente FROM S_TA_EQUIV d WHERE d.IdArticulo = a.IdArticulo AND d.IDUNIDAD = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND d.IDUNIDAD_EQUIV = a.IdUnidad),
-            (SELECT 1.0 / r.Coeficiente FROM S_TA_EQUIV r WHERE r.IdArticulo = a.IdArticulo AND r.IDUNIDAD = a.IdUnidad AND r.IDUNIDAD_EQUIV = COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad)) AND r.Coeficiente <> 0),
-            1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0))) >= 1e-9;
+    HAVING abs(SUM(COALESCE(m.CantidadUD, m.Cantidad) * k.FACTOR)) >= 1e-9;
 END;
 
 -- Balance per article, warehouse and unit: one row per unit, the balance

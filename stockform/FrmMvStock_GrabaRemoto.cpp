@@ -2,7 +2,9 @@
 // database gets the exit, and the entry is written into the other company's
 // registered database in a transaction of its own, before the local one is
 // committed; a failed copy rolls both back, and a modification replaces the
-// copy's rows. Annulling such a transfer flags the copy's rows there.
+// copy's rows. Annulling such a transfer flags the copy's rows there. The
+// copy's rows carry this database's mark, so the other company's own
+// vouchers of the same type, number and warehouses are never taken for it.
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
@@ -13,9 +15,11 @@
 #include "db/LBM_Common.h"
 #include "shell/ModGlobal_Progreso.h"
 #include "vb/Vb.h"
+#include "vb/VbControls.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
+#include "vouchers/LineasCpte.h"
 
 #include <QLineEdit>
 
@@ -36,6 +40,18 @@ QString SentenciaDeposito(const QString &codigo)
     return QStringLiteral("IF NOT EXISTS(SELECT * FROM V_TA_DEPOSITO WHERE IdDeposito='") + w +
            QStringLiteral("') INSERT INTO V_TA_DEPOSITO (IdDeposito,Descripcion) VALUES ('") + w +
            QStringLiteral("','") + dbtext::DoblaComillas(d) + QStringLiteral("')");
+}
+
+// The mark of a copy's rows, in IDINSERT (which this window leaves 0):
+// negative, drawn from this database's name, the same at every save.
+qint64 MarcaDeCopia()
+{
+    quint32 h = 2166136261u;
+    for (char c : vb::Trim(gBaseDatos().gDBName).toUpper().toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return -qint64(h % 2147483646u) - 1;
 }
 
 } // namespace
@@ -63,11 +79,11 @@ QString FrmMvStock::FilasDeLaCopia(const Grabacion &g)
     auto &fn = BriscaNet2::Funciones();
     const QString deposito = g.CopiaDeposito.isEmpty() ? g.DepositoDestino : g.CopiaDeposito;
     const QString origen = g.CopiaDeposito.isEmpty() ? g.Deposito : g.CopiaOrigen;
-    // A copy written before its rows named their origin has none there.
     return QStringLiteral("TC = '") + fn.FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
            dbtext::DoblaComillas(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND IdDeposito = '") +
-           fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND (IDDEPOSITO_DESTINO = '") +
-           fn.FormatoSQL(vb::Trim(origen), 4) + QStringLiteral("' OR IDDEPOSITO_DESTINO IS NULL)");
+           fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IDDEPOSITO_DESTINO = '") +
+           fn.FormatoSQL(vb::Trim(origen), 4) + QStringLiteral("' AND IDINSERT = ") +
+           QString::number(MarcaDeCopia());
 }
 
 bool FrmMvStock::CopiaAOtraEmpresa() const
@@ -121,6 +137,26 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     QString tcOrigen = g.TcOrigenRemoto, cpteOrigen = g.CpteOrigenRemoto;
     QString loteFijo = DespachoGeneral, sentencias;
     bool sinPreparar = false;
+    // The copy's rows carry the mark; the lines get their own value back
+    // when this routine ends, however it ends.
+    struct Marca {
+        vb::MSFlexGrid &g;
+        QStringList antes;
+        explicit Marca(vb::MSFlexGrid &grilla) : g(grilla)
+        {
+            const QString marca = QString::number(MarcaDeCopia());
+            for (int fila = 1; fila < g.Rows(); ++fila) {
+                antes << g.TextMatrix(fila, LineaArticulo::IdInsert);
+                g.SetTextMatrix(fila, LineaArticulo::IdInsert, marca);
+            }
+        }
+        ~Marca()
+        {
+            for (int fila = 1; fila < g.Rows() && fila <= antes.size(); ++fila)
+                g.SetTextMatrix(fila, LineaArticulo::IdInsert, antes[fila - 1]);
+        }
+    };
+    const Marca marca(*MSFlexGrid2);
     Comprobantes().ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
                               motivo, tcOrigen, cpteOrigen, false, QStringLiteral("PorDefault"), true, sentencias,
                               sinPreparar, QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false,

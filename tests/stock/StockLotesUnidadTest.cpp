@@ -118,6 +118,46 @@ TEST_F(LotesUnidadTest, EveryLotFigureIsInTheArticlesUnitWhateverUnitTheMovement
     EXPECT_NEAR(Tabla("PINTURA", "L2"), -5, 1e-9);
 }
 
+// An equivalence changed from outside between a movement and its change:
+// what the movement put on its lot comes off, not today's conversion of it.
+TEST_F(LotesUnidadTest, AChangedOrAnnulledRowTakesOffWhatItPutOnAfterTheEquivalenceChanged)
+{
+    struct Caso {
+        const char *nombre;
+        const char *cambio;  // run after the box became 20 UN
+        double figura;       // lot L1 afterwards, in units, by hand
+    };
+    // L1 holds 30 UN; then 2 CJ out (20 UN when posted); the box then holds 20.
+    const std::vector<Caso> casos = {
+        {"annulled", "UPDATE V_MV_STOCK SET Anulado = 1 WHERE IdUnidad = 'CJ'", 30},
+        {"deleted, as a modification deletes before writing again",
+         "DELETE FROM V_MV_STOCK WHERE IdUnidad = 'CJ'", 30},
+        {"its quantity changed: 2 CJ off as posted, 1 CJ on as today", "UPDATE V_MV_STOCK SET Cantidad = -1 WHERE "
+                                                                        "IdUnidad = 'CJ'", 30 - 20},
+        {"annulled, then live again at today's equivalence",
+         "UPDATE V_MV_STOCK SET Anulado = 1 WHERE IdUnidad = 'CJ'; UPDATE V_MV_STOCK SET Anulado = 0 WHERE IdUnidad = 'CJ'",
+         30 - 40},
+        {"moved to another lot", "UPDATE V_MV_STOCK SET NroLote = 'L9' WHERE IdUnidad = 'CJ'", 30},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 10 WHERE IdArticulo = 'PINTURA'"));
+        Mueve("PINTURA", "L1", "UN", 30);
+        Mueve("PINTURA", "L1", "CJ", -2);
+        ASSERT_NEAR(Tabla("PINTURA", "L1"), 10, 1e-9);
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 20 WHERE IdArticulo = 'PINTURA'"));
+        for (const QString &sql : L(c.cambio).split(L("; ")))
+            Ejecuta(sql);
+        EXPECT_NEAR(Tabla("PINTURA", "L1"), c.figura, 1e-9);
+        // A recount keeps each live row at the factor it was posted with.
+        const double antes = Tabla("PINTURA", "L1");
+        Ejecuta(L("INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (GETDATE())"));
+        EXPECT_NEAR(Tabla("PINTURA", "L1"), antes, 1e-9);
+    }
+    EXPECT_NEAR(Tabla("PINTURA", "L9"), -40, 1e-9);
+}
+
 // A database file whose lot table was kept by the earlier triggers, which
 // added every unit as it stood: opened, it gets the triggers anew and its
 // lot balances recounted, once.

@@ -90,10 +90,12 @@ TEST_F(GrabaRemotoTest, ModifiedTransferReplacesItsCopyInTheOtherCompany)
     }
 }
 
-// The other company numbers its own vouchers: one of its transfers bearing
-// the same type and number is no part of the copy, which a modification
-// replaces and an annulment flags alone. The exit here names the
-// destination, so the transfer called up is saved again into it.
+// The other company numbers its own vouchers: its transfers bearing the same
+// type and number, one between warehouses of its own and one out of the
+// copy's warehouse into the copy's origin (type, number and warehouses all
+// the copy's), are no part of the copy, which a modification replaces and an
+// annulment flags alone. The exit here names the destination, so the
+// transfer called up is saved again into it.
 TEST_F(GrabaRemotoTest, TheOtherCompanysOwnVoucherOfTheSameNumberIsLeftAlone)
 {
     {
@@ -102,16 +104,25 @@ TEST_F(GrabaRemotoTest, TheOtherCompanysOwnVoucherOfTheSameNumberIsLeftAlone)
         cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, IdArticulo, IdUnidad, Cantidad, "
                       "CantidadUD, IdUnidadBase, IdDeposito, IDDEPOSITO_DESTINO) VALUES "
                       "('TR', '000100000002X', 0, 'TORN', 'UN', -7, -7, 'UN', '   5', '   6'), "
-                      "('TR', '000100000002X', 0, 'TORN', 'UN', 7, 7, 'UN', '   6', '   5')"));
+                      "('TR', '000100000002X', 0, 'TORN', 'UN', 7, 7, 'UN', '   6', '   5'), "
+                      "('TR', '000100000002X', 0, 'TORN', 'UN', -9, -9, 'UN', '   2', '   1'), "
+                      "('TR', '000100000002X', 0, 'TUERCA', 'UN', 9, 9, 'UN', '   2', '   1')"));
     }
-    const QString suyas = L("SELECT IdArticulo, Cantidad, IdDeposito, Anulado FROM V_MV_STOCK WHERE IdDeposito IN "
-                            "('   5', '   6') ORDER BY IdDeposito");
+    const QString suyas = L("SELECT IdArticulo, Cantidad, IdDeposito, IDDEPOSITO_DESTINO, Anulado FROM V_MV_STOCK "
+                            "WHERE abs(Cantidad) IN (7, 9) ORDER BY IdDeposito, IdArticulo");
+    const QString copia = L("SELECT IdArticulo, Cantidad, IdDeposito, IDDEPOSITO_DESTINO, Anulado FROM V_MV_STOCK "
+                            "WHERE abs(Cantidad) NOT IN (7, 9) ORDER BY IdArticulo");
+    const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE IDDEPOSITO = '   2' "
+                             "ORDER BY IDARTICULO");
     const QStringList propias = Remotas(suyas);
+    ASSERT_EQ(propias.size(), 4);
     f->ActualizarDatos();
     ASSERT_FALSE(f->lHayError);
     EXPECT_EQ(Filas(L("SELECT DISTINCT IdDeposito, IDDEPOSITO_DESTINO FROM V_MV_STOCK")), QStringList{L("   1|   2")});
-    EXPECT_EQ(Remotas(L("SELECT DISTINCT IdDeposito, IDDEPOSITO_DESTINO FROM V_MV_STOCK WHERE IdDeposito = '   2'")),
-              QStringList{L("   2|   1")});
+    EXPECT_EQ(Remotas(copia), (QStringList{L("TORN|3|   2|   1|false"), L("TUERCA|2|   2|   1|false")}));
+    EXPECT_EQ(Remotas(suyas), propias);
+    // Its own rows: 9 screws out of 2, 9 nuts into it; the copy: 3 and 2 in.
+    EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|-6"), L("TUERCA|   2|11")}));
 
     f->MSFlexGrid2->SetTextMatrix(1, 8, L("4"));
     f->lEsAlta = false;
@@ -119,16 +130,16 @@ TEST_F(GrabaRemotoTest, TheOtherCompanysOwnVoucherOfTheSameNumberIsLeftAlone)
     f->ActualizarDatos();
     ASSERT_FALSE(f->lHayError);
     EXPECT_EQ(Remotas(suyas), propias);
-    EXPECT_EQ(Remotas(L("SELECT IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK WHERE IdDeposito = '   2' "
-                        "ORDER BY IdArticulo")),
-              (QStringList{L("TORN|4|   2"), L("TUERCA|2|   2")}));
+    EXPECT_EQ(Remotas(copia), (QStringList{L("TORN|4|   2|   1|false"), L("TUERCA|2|   2|   1|false")}));
+    EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|-5"), L("TUERCA|   2|11")}));
 
     f->lEsModificacion = false;
     f->lEsBaja = true;
     ops->answerMsg(ui::vbYes);
     f->ActualizarDatos();
     EXPECT_EQ(Remotas(suyas), propias);
-    EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdDeposito = '   2' AND Anulado = 0")), QStringList{L("0")});
+    EXPECT_EQ(Remotas(copia), (QStringList{L("TORN|4|   2|   1|true"), L("TUERCA|2|   2|   1|true")}));
+    EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|-9"), L("TUERCA|   2|9")}));
 }
 
 TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)

@@ -214,6 +214,41 @@ TEST_F(IdaYVueltaTest, TransferCalledUpAndSavedAgainMovesTheSameSerialsAndLots)
     EXPECT_EQ(Foto(), primera);
 }
 
+// The box's equivalence changed by another program after the save: saving
+// the voucher again takes off its lot what the first save put on and puts on
+// today's conversion; annulling it brings the lot back to where it stood.
+TEST_F(IdaYVueltaTest, ALotConvertedAtTheSaveComesBackWholeAfterTheEquivalenceChanged)
+{
+    // 2 boxes of paint in lot L1; the paint is kept in boxes.
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
+              "IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', 'PINT', 'L1', 'CJ', 2, 2, 'CJ', '   1')"));
+    Comprobante(L("VS"), L("00000002"),
+                {{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L("5")}, {43, L("UN")},
+                  {76, L("5")}, {21, L("0")}, {22, L("-1")}, {23, L("|L1|")}, {24, L("|5|")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    Graba();
+    ASSERT_EQ(Uno(L("SELECT IdUnidad, Cantidad, IdUnidadBase, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS'")),
+              L("UN|-5|UN|-5"));
+    const auto lote = [&] { return ClsCmnCptes().ObtieneStockLOTE(L("PINT"), L("   1"), L("L1")); };
+    EXPECT_NEAR(lote(), 2 - 0.5, 1e-9);
+
+    Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 20 WHERE IdArticulo = 'PINT'"));
+    ops->clear();
+    LlamaPorNumero(L("VS"), L("00000002"));
+    Graba();
+    EXPECT_NEAR(lote(), 2 - 0.25, 1e-9);
+
+    ops->clear();
+    LlamaPorNumero(L("VS"), L("00000002"));
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    QString clave = L("BORRAR");
+    f->Toolvex1_Event9(clave);
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")), L("0"));
+    EXPECT_EQ(Uno(L("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT' AND NroLote = 'L1'")), L("2"));
+}
+
 // ---------------------------------------------------------------------------
 // One table of line shapes, each typed into the window, saved from the
 // toolbar, called up by its number and saved unchanged, then changed and
