@@ -5,8 +5,10 @@
 #include <QFile>
 
 #include <mutex>
+#include <pthread.h>
 #include <unordered_map>
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ado::sqlite {
@@ -28,8 +30,47 @@ struct Watches {
 // Never destroyed: a connection may end after the process's statics.
 Watches &State()
 {
-    static auto *state = new Watches;
+    static auto *state = [] {
+        auto *w = new Watches;
+        // A process forked from this one (without a new program) watches
+        // on its own: ending its watches must not end this one's.
+        ::pthread_atfork([] { State().mutex.lock(); }, [] { State().mutex.unlock(); },
+                         [] {
+                             Watches &c = State();
+                             if (c.fd >= 0)
+                                 ::close(c.fd);
+                             c.fd = -2;
+                             c.byNumber.clear();
+                             c.mutex.unlock();
+                         });
+        return w;
+    }();
     return *state;
+}
+
+// Whether the file lives on a disk of this computer: on a network file
+// system the watch is not told of writes another computer makes, and a
+// change of the file's times is then all there is to go by.
+bool OnLocalDisk(const QString &file)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(file).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0x794C7630:  // overlay
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0xCA451A4E:  // bcachefs
+    case 0x3153464A:  // jfs
+    case 0x52654973:  // reiserfs
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Takes what the system told since the last time. Under the mutex.
@@ -68,7 +109,7 @@ int WatchWrites(const QString &file)
     std::lock_guard<std::mutex> lock(w.mutex);
     if (w.fd == -2)
         w.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (w.fd < 0)
+    if (w.fd < 0 || !OnLocalDisk(file))
         return -1;
     Take(w);
     const int number = ::inotify_add_watch(w.fd, QFile::encodeName(file).constData(), IN_MODIFY);
