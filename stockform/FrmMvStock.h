@@ -596,4 +596,27 @@ protected:
     // The origin word the save's audit row names: the voucher's own origin.
     QString PalabraOrigenPropia() const;
     bool ConservaLineasGuardadas() const;
+    // The request whose voucher under its own number was annulled is
+    // confirmed again under another number: the live voucher that confirmed
+    // it again before, or a number of the book that names neither a voucher
+    // nor a request. Empty while the window confirms under the request's
+    // own number.
+    QString NumeroReconfirmacion;
+    enum class Reconfirmacion { Ninguna, Guardada, Nueva };
+    // Called by the letter case when the confirmation found its request's
+    // voucher annulled: writes the number it takes into the number boxes
+    // and opens the window's recordset on it.
+    Reconfirmacion ReconfirmaSolicitud(const QString &Anulado);
+    // The request a voucher number stands for: the request being confirmed
+    // again for the number it took, the number itself otherwise.
+    QString SolicitudDelNumero(const QString &IdComprobante) const;
+    // The request a stored request voucher of another number confirmed, as
+    // its latest audit row naming one says; empty when none does.
+    static QString SolicitudConfirmadaPor(const QString &IdComprobante);
+    // The batch process text of the audit row that ties a voucher to the
+    // request it confirmed under another number.
+    static QString ProcesoDeSolicitud(const QString &NroSolicitud);
+    // Each line keeps the origin it was loaded with: the save posts the
+    // grid's origins when a line names one other than the header's.
+    bool OrigenesPorLinea();
 };

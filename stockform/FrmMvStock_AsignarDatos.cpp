@@ -222,6 +222,11 @@ void FrmMvStock::AsignarDatos()
                 // master or the settings.
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Ancho, valor("IdPosicion"));
+                    // A request's voucher may hold the lines of several origins.
+                    const QString tcOrigen = valor("Tc_Origen");
+                    if (!tcOrigen.isEmpty() && tcOrigen.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCpteOrigen,
+                                                   fn.AlineaIzquierda(tcOrigen, 4) + valor("IdComprobante_Origen"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Lote_Origen, valor("IdOrigen"));
                     const QString controlador = valor("ControladoPor");
                     if (!controlador.isEmpty() && (controlador != vb::Trim(controladorCabecera) || !valor("IdOrigen").isEmpty()))

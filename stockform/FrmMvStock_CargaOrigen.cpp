@@ -74,9 +74,10 @@ void FrmMvStock::CmdCargarOrigen_Click()
         QString origenCargado;
         bool expandeProduccion = false;
         bool pidioAlCentral = false;
-        // The number of the request as the opening window wrote it.
-        const QString nroSolicitud = txtFields[fSucursal]->text() + txtFields[fNumero]->text() +
-                                     txtFields[fLetra]->text();
+        // The number of the request as the opening window wrote it (the
+        // request's own when it is confirmed again under another number).
+        const QString nroSolicitud = SolicitudDelNumero(txtFields[fSucursal]->text() + txtFields[fNumero]->text() +
+                                                        txtFields[fLetra]->text());
         for (;;) {
             paso([&] { TcOrigenSolicitud = vb::Trim(texto("TC_Origen")); });
             if (TcOrigenSolicitud.isEmpty()) {
@@ -248,6 +249,12 @@ void FrmMvStock::CmdCargarOrigen_Click()
                         celda(colDeposito, texto("IdDeposito"));
                     if (!lotes.isEmpty())
                         celda(colNroSerie, lotes);
+                    // A request line keeps its own origin in the voucher
+                    // that holds the lines of several.
+                    if (lModoSolicitud)
+                        celda(LineaArticulo::AuxCpteOrigen,
+                              fn.AlineaIzquierda(vb::Trim(carga::Campo(lineas, QStringLiteral("TcOrigen"))), 4) +
+                                  vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
                 });
                 paso([&] { MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1); });
                 articulos.MoveNext();

@@ -326,6 +326,10 @@ void FrmMvStock::ActualizarDatos()
                 QString deposito = g.Deposito, destino = g.DepositoDestino, motivo = g.Motivo;
                 QString tcOrigen = otraEmpresa ? g.TcOrigenRemoto : TcOrigenSolicitud;
                 QString cpteOrigen = otraEmpresa ? g.CpteOrigenRemoto : CpteOrigenSolicitud;
+                // A request's voucher holding the lines of several origins
+                // posts each line's own (the posting's word for "the grid's").
+                if (!otraEmpresa && lModoSolicitud && OrigenesPorLinea())
+                    tcOrigen = cpteOrigen = QStringLiteral("ELDELGRID");
                 // The automatic lot the posting may choose belongs to this
                 // save only, never to the window's dispatch choice.
                 QString loteFijo = DespachoGeneral;
@@ -406,8 +410,13 @@ void FrmMvStock::ActualizarDatos()
                 } devuelve{palabra};
                 if (lModoSolicitud)
                     ModGlobal::gParametroAdicional = PalabraOrigenPropia();
+                // A voucher that confirms a request under another number
+                // names the request, which its annulment reopens.
+                const bool otroNumero = pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() &&
+                                        g.IdComprobante != SolicitudEnConfirmacion;
                 Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
-                                           &g.Auditoria, QString(), QString(), QString());
+                                           &g.Auditoria, QString(), QString(),
+                                           otroNumero ? ProcesoDeSolicitud(SolicitudEnConfirmacion) : QString());
                 sentencias << g.Auditoria;
             },
         },

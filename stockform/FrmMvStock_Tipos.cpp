@@ -78,6 +78,7 @@ void FrmMvStock::Inicializa()
                 ComprobanteNoLlamado.clear();
                 LineasGuardadas.clear();
                 OrigenCargado.clear();
+                NumeroReconfirmacion.clear();
             },
             // The dispatch chosen for a voucher's lines belongs to that
             // voucher: the next one starts without it.

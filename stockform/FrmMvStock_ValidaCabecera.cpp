@@ -117,20 +117,29 @@ void FrmMvStock::CasoLetra(Caso &c)
             return;
         if (!rsMovimiento)
             rsMovimiento = std::make_unique<ado::Recordset>();
-        if (!gBaseDatos().ExisteEnTabla(QStringLiteral("SolicitudPNLdet"), QString(), QString(), rsMovimiento.get(),
-                                        8,
-                                        QStringLiteral(" WHERE NROSOLICITUD = '") +
-                                            dbtext::DoblaComillas(vb::Trim(e->id)) + QStringLiteral("'")))
-            Falla(c, QStringLiteral("No existe el numero de solicitud buscado!"));
+        // A request confirmed again under another number is checked by its
+        // own number; so is a voucher called up by such a number.
+        QString solicitud = SolicitudDelNumero(e->id);
+        const auto tieneLineas = [&] {
+            return gBaseDatos().ExisteEnTabla(QStringLiteral("SolicitudPNLdet"), QString(), QString(),
+                                              rsMovimiento.get(), 8,
+                                              QStringLiteral(" WHERE NROSOLICITUD = '") +
+                                                  dbtext::DoblaComillas(solicitud) + QStringLiteral("'"));
+        };
+        if (!tieneLineas()) {
+            solicitud = SolicitudConfirmadaPor(e->id);
+            if (solicitud.isEmpty() || !tieneLineas())
+                Falla(c, QStringLiteral("No existe el numero de solicitud buscado!"));
+        }
         // The request the opener handed over is the one this voucher
         // confirms; another number shown later (after "Nuevo") confirms none.
-        if (pLlamadaInterna && !lGrabando && pNroSolicitud > 0 &&
+        if (pLlamadaInterna && !lGrabando && pNroSolicitud > 0 && solicitud == vb::Trim(e->id) &&
             qint32(vb::Val(vb::Mid(e->id, 5, 8))) == pNroSolicitud)
             SolicitudEnConfirmacion = vb::Trim(e->id);
         // Another request's number (after "Nuevo"): the voucher takes that
         // request's origin, not the one of the request the window was
         // opened for.
-        const bool otraSolicitud = pLlamadaInterna && vb::Trim(e->id) != SolicitudEnConfirmacion;
+        const bool otraSolicitud = pLlamadaInterna && solicitud != SolicitudEnConfirmacion;
         if ((!pLlamadaInterna || otraSolicitud) && !lGrabando) {
             lModoSolicitud = true;
             TcOrigenSolicitud = Texto(*rsMovimiento, "TcOrigen");
@@ -181,6 +190,29 @@ void FrmMvStock::CasoLetra(Caso &c)
     c.Pasos.push_back([&, e] {
         if (!e->anulado)
             return;
+        // The voucher that confirmed the request this window confirms was
+        // annulled: the request's pending lines are confirmed again under
+        // another number, the annulled voucher stays as it is.
+        if (!lGrabando && e->guardadoAjeno) {
+            const Reconfirmacion r = ReconfirmaSolicitud(vb::Trim(e->id));
+            e->id = NumeroReconfirmacion;
+            if (r == Reconfirmacion::Nueva) {
+                lEsModificacion = false;
+                lEsAlta = true;
+                lEsBaja = false;
+                ComprobanteNoLlamado.clear();
+                LineasGuardadas.clear();
+                if (!NombreModelo.isEmpty())
+                    DetalleOn(true);
+                throw FinCaso{};
+            }
+            e->anulado = false;
+            e->idViaje = Texto(*rsMovimiento, "IdViaje");
+            e->tcOrigen = Texto(*rsMovimiento, "Tc_Origen");
+            e->idOrigen = Texto(*rsMovimiento, "IdComprobante_origen");
+            ComprobanteNoLlamado = e->id;
+            return;
+        }
         // The latest action on the voucher names who annulled it.
         ado::Recordset acciones;
         QString mensaje = QStringLiteral("El Comprobante Fue Anulado Previamente ");

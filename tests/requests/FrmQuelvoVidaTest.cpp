@@ -163,6 +163,29 @@ public:
         return Consulta("SELECT NroSolicitud, Finalizada, Impreso FROM SOLICITUDPNL WHERE NroSolicitud IN ('" +
                         solicitudes.join("','") + "') ORDER BY NroSolicitud");
     }
+    // The balance of each article in the counter's warehouse: a plain sum
+    // of its live stock rows.
+    static QStringList Saldos(const QStringList &articulos)
+    {
+        return Consulta("SELECT IdArticulo, SUM(Cantidad) FROM V_MV_STOCK WHERE IdDeposito = 'PA01' AND Anulado = 0 "
+                        "AND IdArticulo IN ('" +
+                        articulos.join("','") + "') GROUP BY IdArticulo ORDER BY IdArticulo");
+    }
+    // The audit rows of a request voucher: action and the process it names.
+    static QStringList Acciones(const QString &id)
+    {
+        return Consulta("SELECT Tipo_accion, IFNULL(ProcesoLote, '') FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
+                        "IdComprobante = '" + id + "' ORDER BY ID");
+    }
+    // "Autorizar Manual" on a request whose confirming voucher was annulled:
+    // the operator reads which number the confirmation takes.
+    void AutorizaOtraVez(const QString &nro, const QString &cpteOrigen, const QString &aviso)
+    {
+        Ventana().CargarListas();  // the annulment was made in another window
+        ops->answerMsg(ui::vbOK);
+        Autoriza(nro, cpteOrigen);
+        EXPECT_TRUE(ops->prompts().contains(aviso)) << ops->prompts().join(" | ").toStdString();
+    }
     bool Listada(const QString &nro, const QString &cpte)
     {
         Ventana().CargarListas();
@@ -202,6 +225,26 @@ TEST_P(VidaDeLaSolicitud, EveryVoucherRowAndRequestLineIsWhatTheCounterExpects)
 }
 
 const QString kOt121 = "000100000121X", kOt122 = "000100000122X", kOt123 = "000100000123X";
+
+// The rows of a voucher that issued request 6's three lines.
+QStringList Solicitud6En(const QString &id, bool anulado)
+{
+    const QString a = anulado ? "|true|OT|" : "|false|OT|";
+    return {"SPNL|" + id + "|RODAM-6204|-2" + a + kOt121, "SPNL|" + id + "|CORREA-A42|-3" + a + kOt121,
+            "SPNL|" + id + "|GRASA-EP2|-1.5" + a + kOt121};
+}
+// What the operator reads when a request's own voucher was annulled and
+// its confirmation takes a new number.
+QString AvisoNumeroNuevo(const QString &anulado, const QString &nuevo)
+{
+    return "El comprobante SPNL " + anulado + " que confirmó esta solicitud fue anulado y conserva su número: esta "
+           "salida se graba como SPNL " + nuevo + ".";
+}
+const QStringList kSaldosAntes{"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|4"};
+const QStringList kSaldosEmitida6{"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2"};
+const QStringList kArticulos6{"RODAM-6204", "CORREA-A42", "GRASA-EP2"};
+const QStringList kLineas6Confirmadas{"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada",
+                                      "000100000006X|3|0|confirmada"};
 
 INSTANTIATE_TEST_SUITE_P(
     Mostrador, VidaDeLaSolicitud,
@@ -291,17 +334,21 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|pendiente",
               "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente"},
              {"000100000008X|false|false"}},
-        // Then the second origin: the voucher keeps the first one's rows and
-        // the request closes with its last pending line.
+        // Then the second origin: the voucher keeps the first one's rows,
+        // each row names the order it was issued for, and the request closes
+        // with its last pending line.
         Caso{"TwoOriginsBothIssued",
              {"000100000008X"},
              [](Vida &t) {
                  t.Autoriza("000100000008X", "000100000198X");
                  t.Autoriza("000100000008X", "000100000199X");
+                 EXPECT_FALSE(t.Listada("000100000008X", "000100000198X"));
                  EXPECT_FALSE(t.Listada("000100000008X", "000100000199X"));
+                 // A creation and a change, under the request's own number.
+                 EXPECT_EQ(Vida::Acciones("000100000008X"), QStringList({"A|", "M|"}));
              },
-             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000199X",
-              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000199X",
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000198X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000198X",
               "SPNL|000100000008X|HOJA-SIERRA|-6|false|OP|000100000199X",
               "SPNL|000100000008X|MECHA-8MM|-4|false|OP|000100000199X",
               "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|000100000199X"},
@@ -331,6 +378,73 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000006X|GRASA-EP2|-1.5|true|OT|" + kOt121},
              {"000100000006X|1|0|pendiente", "000100000006X|2|0|pendiente", "000100000006X|3|0|pendiente"},
              {"000100000006X|false|false"}},
+        // Then the request is confirmed again: the annulled voucher keeps its
+        // number and rows, the new one takes the next number that names no
+        // voucher and no request (16, the requests go up to 15), its audit
+        // row names the request, and the goods leave the shelf once.
+        Caso{"TheConfirmingVoucherAnnulledThenConfirmedAgain",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Acciones("000100000016X"), QStringList({"A|SOLICITUD 000100000006X"}));
+                 // 4, 8 and 12.5 on the shelf before; 2, 3 and 1.5 issued once.
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             Solicitud6En("000100000006X", true) + Solicitud6En("000100000016X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // The voucher that confirmed it again is annulled too, called up by
+        // its own number: the request is pending again, and its third
+        // confirmation takes the next free number.
+        Caso{"TheReconfirmingVoucherAnnulledToo",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             Solicitud6En("000100000006X", true) + Solicitud6En("000100000016X", true) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // Request 8's first order is issued, its voucher annulled and the
+        // order issued again under a new number; the second order then goes
+        // into that same live voucher, each row naming its own order.
+        Caso{"TwoOriginsWithTheFirstConfirmedAgain",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000008X", "000100000198X");
+                 t.AnulaDesdeVentana("000100000008X");
+                 t.AutorizaOtraVez("000100000008X", "000100000198X",
+                                   AvisoNumeroNuevo("0001-00000008-X", "0001-00000016-X"));
+                 EXPECT_TRUE(t.Listada("000100000008X", "000100000199X"));
+                 t.AutorizaOtraVez("000100000008X", "000100000199X",
+                                   "El comprobante SPNL 0001-00000008-X que confirmó esta solicitud fue anulado y "
+                                   "conserva su número: la solicitud se volvió a confirmar en el SPNL "
+                                   "0001-00000016-X, que se carga para agregarle esta salida.");
+                 EXPECT_FALSE(t.Listada("000100000008X", "000100000199X"));
+                 EXPECT_EQ(Vida::Acciones("000100000016X"),
+                           QStringList({"A|SOLICITUD 000100000008X", "M|SOLICITUD 000100000008X"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|000100000198X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|000100000198X",
+              "SPNL|000100000016X|DISCO-CORTE115|-20|false|OP|000100000198X",
+              "SPNL|000100000016X|ELECTRODO-2.5|-5|false|OP|000100000198X",
+              "SPNL|000100000016X|HOJA-SIERRA|-6|false|OP|000100000199X",
+              "SPNL|000100000016X|MECHA-8MM|-4|false|OP|000100000199X",
+              "SPNL|000100000016X|DISCO-CORTE115|-10|false|OP|000100000199X"},
+             {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|confirmada",
+              "000100000008X|4|0|confirmada", "000100000008X|5|0|confirmada"},
+             {"000100000008X|true|false"}},
         // Request 6's voucher has a mail rule that asks first: the operator
         // leaves the mail window with Esc, then prints the request, closes
         // the preview without printing, prints it again and prints from

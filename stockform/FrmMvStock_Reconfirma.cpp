@@ -1,0 +1,163 @@
+// A storeroom request confirmed again after the voucher that confirmed it
+// was annulled. The annulled voucher keeps its number and its rows, so the
+// request's pending lines go under another number: the live voucher that
+// confirmed the request again before (one voucher holds what a request has
+// issued), or a new voucher under a number of the book that names neither
+// a voucher nor a request. The audit row of such a voucher names the
+// request, so that the voucher's own annulment reopens it.
+#include "stockform/FrmMvStock.h"
+
+#include "ado/ado.h"
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+#include "vb/ui.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+QString Lit(const QString &s)
+{
+    return dbtext::DoblaComillas(s);
+}
+
+// The first field of the first row, trimmed; empty when there is none.
+QString Primero(const QString &sql)
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    QString valor;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        valor = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+    gBaseDatos().CierraRecordset(rs);
+    return valor;
+}
+
+// "0001-00000006-X", as the operator reads a voucher number.
+QString Legible(const QString &id)
+{
+    return vb::Left(id, 4) + QStringLiteral("-") + vb::Mid(id, 5, 8) + QStringLiteral("-") + vb::Mid(id, 13, 1);
+}
+
+// The number part of the highest 13-character id of the query, 0 when none.
+qint64 Mayor(const QString &sql)
+{
+    return qint64(vb::Val(vb::Mid(Primero(sql), 5, 8)));
+}
+
+} // namespace
+
+QString FrmMvStock::ProcesoDeSolicitud(const QString &NroSolicitud)
+{
+    return QStringLiteral("SOLICITUD ") + vb::Trim(NroSolicitud);
+}
+
+QString FrmMvStock::SolicitudDelNumero(const QString &IdComprobante) const
+{
+    const QString id = vb::Trim(IdComprobante);
+    if (!NumeroReconfirmacion.isEmpty() && !SolicitudEnConfirmacion.isEmpty() && id == NumeroReconfirmacion)
+        return SolicitudEnConfirmacion;
+    return id;
+}
+
+QString FrmMvStock::SolicitudConfirmadaPor(const QString &IdComprobante)
+{
+    const QString prefijo = ProcesoDeSolicitud(QString());
+    const QString proceso =
+        Primero(QStringLiteral("SELECT TOP 1 ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
+                               "IdComprobante = '") +
+                Lit(vb::Trim(IdComprobante)) + QStringLiteral("' AND ProcesoLote LIKE '") + Lit(prefijo) +
+                QStringLiteral("%' ORDER BY ID DESC"));
+    return vb::Trim(proceso.mid(prefijo.size()));
+}
+
+FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Anulado)
+{
+    const QString solicitud = SolicitudEnConfirmacion;
+    // The live voucher that confirmed the request again, the latest first.
+    QString guardado;
+    {
+        ado::Recordset acciones;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
+                           "ProcesoLote = '") +
+                Lit(ProcesoDeSolicitud(solicitud)) + QStringLiteral("' ORDER BY ID DESC"),
+            acciones);
+        while (guardado.isEmpty() && acciones.State() == ado::adStateOpen && !acciones.EOF_()) {
+            const QString id =
+                vb::Trim(BriscaNet2::Funciones().ValorCampo(acciones.Fields().Item(QStringLiteral("IdComprobante"))));
+            if (!id.isEmpty() &&
+                !Primero(QStringLiteral("SELECT TOP 1 IdComprobante FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' "
+                                        "AND IdComprobante = '") +
+                         Lit(id) + QStringLiteral("' AND Anulado = 0"))
+                     .isEmpty())
+                guardado = id;
+            acciones.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(acciones);
+    }
+
+    QString numero = guardado;
+    if (numero.isEmpty()) {
+        // The book's number, moved past every request voucher and every
+        // request of its branch and letter: under a request's number the
+        // voucher would be taken for that request's own.
+        AsignarNumeroComprobante();
+        const QString propuesto = IdComprobanteCabecera();
+        const QString sucursal = vb::Left(propuesto, 4), letra = vb::Mid(propuesto, 13, 1);
+        const QString mismaSerie = QStringLiteral(", 1, 4) = '") + Lit(sucursal) + QStringLiteral("' AND SUBSTRING(");
+        const qint64 siguiente = std::max(
+            {qint64(vb::Val(vb::Mid(propuesto, 5, 8))),
+             Mayor(QStringLiteral("SELECT MAX(IdComprobante) FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND "
+                                  "SUBSTRING(IdComprobante") +
+                   mismaSerie + QStringLiteral("IdComprobante, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
+                 1,
+             Mayor(QStringLiteral("SELECT MAX(NroSolicitud) FROM SOLICITUDPNL with(nolock) WHERE SUBSTRING(NroSolicitud") +
+                   mismaSerie + QStringLiteral("NroSolicitud, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
+                 1});
+        numero = sucursal + QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')) + letra;
+    }
+    txtFields[fSucursal]->setText(vb::Left(numero, 4));
+    txtFields[fNumero]->setText(vb::Mid(numero, 5, 8));
+    txtFields[fLetra]->setText(vb::Mid(numero, 13, 1));
+    NumeroReconfirmacion = numero;
+    AbreComprobanteGuardado(numero, QStringLiteral("SPNL"));
+
+    const QString anulado = QStringLiteral("El comprobante SPNL ") + Legible(Anulado) +
+                            QStringLiteral(" que confirmó esta solicitud fue anulado y conserva su número: ");
+    ui::MsgBox(anulado + (guardado.isEmpty()
+                              ? QStringLiteral("esta salida se graba como SPNL ") + Legible(numero) + QStringLiteral(".")
+                              : QStringLiteral("la solicitud se volvió a confirmar en el SPNL ") + Legible(numero) +
+                                    QStringLiteral(", que se carga para agregarle esta salida.")),
+               ui::vbInformation, QStringLiteral("Aviso al Operador"));
+    return guardado.isEmpty() ? Reconfirmacion::Nueva : Reconfirmacion::Guardada;
+}
+
+bool FrmMvStock::OrigenesPorLinea()
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString cabecera = fn.AlineaIzquierda(vb::Trim(TcOrigenSolicitud), 4) + vb::Trim(CpteOrigenSolicitud);
+    const auto mismo = [](const QString &a, const QString &b) {
+        return vb::Trim(vb::Mid(a, 1, 4)).compare(vb::Trim(vb::Mid(b, 1, 4)), Qt::CaseInsensitive) == 0 &&
+               vb::Trim(vb::Mid(a, 5, 13)).compare(vb::Trim(vb::Mid(b, 5, 13)), Qt::CaseInsensitive) == 0;
+    };
+    bool otro = false;
+    for (int fila = 1; fila < MSFlexGrid2->Rows() && !otro; ++fila) {
+        const QString origen = MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen);
+        otro = !vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty() && !vb::Trim(origen).isEmpty() &&
+               !mismo(origen, cabecera);
+    }
+    if (!otro)
+        return false;
+    // A line typed here names the header's origin.
+    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+        if (!vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty() &&
+            vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty())
+            MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, cabecera);
+    }
+    return true;
+}
