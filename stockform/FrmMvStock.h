@@ -324,6 +324,13 @@ protected:
     // Places the controls for the window's size.
     void Disena();
     bool disenado_ = false;
+    // The message strip's place for its text (twips): beside the footer's
+    // check boxes when the text fits there on one line, else a row of its
+    // own under them, as tall as the wrapped text needs.
+    QRect LugarMensaje(int ancho) const;
+    // Places the footer again when the message's text needs another place.
+    void AjustaPie();
+    QRect lugarMensaje_;
     // The editor's text into the current cell, the editor hidden (when shown).
     void EscribeEditorEnCelda();
     // Focus moves made by the window's own sequences run no focus handler.

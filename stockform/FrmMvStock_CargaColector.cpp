@@ -498,9 +498,11 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
 
 void FrmMvStock::MuestraProgreso(LecturaColector &l)
 {
-    if (const auto p = std::exchange(l.progreso, std::nullopt))
+    if (const auto p = std::exchange(l.progreso, std::nullopt)) {
         LblMensaje->setText(QStringLiteral("LEIDOS: ") + vb::CStrSng(p->leidos) + QStringLiteral(" Suma Cantidad: ") +
                             vb::CStr(p->suma) + QStringLiteral(" ... ESPERE POR FAVOR...") + p->codigo);
+        AjustaPie();
+    }
 }
 
 void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)

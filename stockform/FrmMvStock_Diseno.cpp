@@ -17,11 +17,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAlto = 300;          // a text box's height
 constexpr int kAltoEncabezado = 2000;
 constexpr int kAltoPie = 1240;
+constexpr int kFilaInfo = 800;      // the footer's stock information row
 constexpr int kAnchoEmpresa = 3400;
 
 void Ubica(QWidget *w, int left, int top, int width, int height = kAlto)
@@ -76,6 +79,7 @@ void FrmMvStock::Disena()
         LblMarcaTitulo->setStyleSheet(QStringLiteral("background:#006400; color:white; font-weight:bold;"));
         LblDescArticulo->setStyleSheet(QStringLiteral("background:white; border:1px solid gray;"));
         LblMensaje->setStyleSheet(QStringLiteral("color:#b00000; font-weight:bold;"));
+        LblMensaje->setWordWrap(true);
         LblEmpresa[0]->setStyleSheet(QStringLiteral("font-weight:bold;"));
         LblEmpresa[2]->setStyleSheet(QStringLiteral("color:gray; font-size:7pt;"));
         for (QLabel *l : {lblDescMotivo, LblDescDeposito})
@@ -157,18 +161,44 @@ void FrmMvStock::Disena()
     Ubica(Label2, 0, topEnc + kAltoEncabezado + 30, ancho, 270);
 
     // The grid takes what the header, footer and bars leave; the footer
-    // follows it.
+    // follows it, taller by the message's own row when it has one.
+    lugarMensaje_ = LugarMensaje(ancho);
+    const int topInfo = lugarMensaje_.top() < kFilaInfo ? kFilaInfo : lugarMensaje_.bottom() + 40;
+    const int altoPie = kAltoPie + topInfo - kFilaInfo;
     const int topGrilla = topEnc + kAltoEncabezado + 300;
-    const int altoGrilla = std::max(900, alto - topGrilla - kAltoPie - altoEstado - 40);
+    const int altoGrilla = std::max(900, alto - topGrilla - altoPie - altoEstado - 40);
     Ubica(MSFlexGrid2, 50, topGrilla, ancho - 100, altoGrilla);
     const int topPie = topGrilla + altoGrilla + 20;
-    Ubica(FrmPie, 0, topPie, ancho, kAltoPie);
-    const int leftMensaje = std::max(6550, vb::Left(ChkCodigoBarra) + vb::Width(ChkCodigoBarra) + 50);
-    Ubica(LblMensaje, leftMensaje, 420, std::max(600, ancho - leftMensaje - 100));
+    Ubica(FrmPie, 0, topPie, ancho, altoPie);
+    Ubica(LblMensaje, lugarMensaje_.left(), lugarMensaje_.top(), lugarMensaje_.width(), lugarMensaje_.height());
     const int anchoInfo = (ancho - 120) / 4;
     for (int i = 0; i < 4; ++i)
-        Ubica(lblStockInfo[size_t(i)], 60 + i * anchoInfo, 800, anchoInfo - 60, 360);
-    Ubica(picStatus, 60, 800, ancho - 120, 360);
-    Ubica(StatusBar1, 60, 800, ancho - 120, 360);
+        Ubica(lblStockInfo[size_t(i)], 60 + i * anchoInfo, topInfo, anchoInfo - 60, 360);
+    Ubica(picStatus, 60, topInfo, ancho - 120, 360);
+    Ubica(StatusBar1, 60, topInfo, ancho - 120, 360);
     Ubica(sbStatusBar, 0, alto - altoEstado, ancho, altoEstado);
+}
+
+QRect FrmMvStock::LugarMensaje(int ancho) const
+{
+    const int left = std::max(6550, vb::Left(ChkCodigoBarra) + vb::Width(ChkCodigoBarra) + 50);
+    const QRect alLado(left, 420, std::max(600, ancho - left - 100), kAlto);
+    const QString texto = LblMensaje->text();
+    if (texto.isEmpty())
+        return alLado;
+    LblMensaje->ensurePolished();  // its bold face comes from its style sheet
+    const int margen = 2 * (LblMensaje->margin() + LblMensaje->frameWidth()) + 4;
+    if (vb::PixelsToTwipsX(LblMensaje->fontMetrics().horizontalAdvance(texto) + margen) <= alLado.width())
+        return alLado;
+    // A status the collector builds from a long code and large counts, or
+    // any message on a narrow window: wrapped across the footer, whole.
+    const int anchoFila = ancho - 120;
+    const int alto = vb::PixelsToTwipsY(LblMensaje->heightForWidth(vb::TwipsToPixelsX(anchoFila)) + 4);
+    return QRect(60, kFilaInfo, anchoFila, std::max(kAlto, alto));
+}
+
+void FrmMvStock::AjustaPie()
+{
+    if (disenado_ && LugarMensaje(vb::PixelsToTwipsX(width())) != lugarMensaje_)
+        Disena();
 }

@@ -62,6 +62,7 @@ void FrmMvStock::Mensaje(const QString &Texto)
 void FrmMvStock::LblMensaje_Change()
 {
     LblMensaje->setVisible(!LblMensaje->text().isEmpty());
+    AjustaPie();
 }
 
 void FrmMvStock::Inicializa()

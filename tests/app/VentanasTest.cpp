@@ -160,6 +160,12 @@ TEST_F(VentanasTest, StockMovementWindow)
     w.pLlamadaInterna = true;
     w.Form_Load();
     Revisa(&w);
+    // A collector's status with a long code, on a window 1024 wide:
+    // wrapped in the footer, whole.
+    w.show();
+    w.setGeometry(171, w.y(), 1024, w.height());  // over its parent, on the screen
+    w.Mensaje(QStringLiteral("LEIDOS: 12345 Suma Cantidad: 123456789,25 ... ESPERE POR FAVOR...ARTICULO-SIN-ALTA-0123456"));
+    Revisa(&w);
 }
 
 TEST_F(VentanasTest, ItemLookup)

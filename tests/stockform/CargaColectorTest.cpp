@@ -621,4 +621,56 @@ TEST_F(CargaColectorTest, EachReadShowsItsArticlesThumbnail)
     }
 }
 
+// The status the import leaves in the footer shows whole on a wide window
+// and on the narrowest one: its words inside the strip, its lines within
+// its height, the strip inside the footer and under no other control of it.
+TEST_F(CargaColectorTest, TheImportStatusShowsWholeInTheFooter)
+{
+    struct Caso {
+        const char *nombre;
+        int ancho;  // the window's width in pixels
+    };
+    const Caso casos[] = {{"1366 wide", 1366}, {"1024 wide", 1024}, {"narrowest", 300}};
+    const QString codigo = QStringLiteral("ARTICULO-SIN-ALTA-0123456");
+    const QString texto =
+        "LEIDOS: 1 Suma Cantidad: 123456789,25 ... ESPERE POR FAVOR..." + codigo;  // the unknown code is not summed
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        abiertos.clear();
+        ops->clear();
+        FrmMvStockPrueba f;
+        Tipo(f, QStringLiteral("AJP"));
+        f.InicializaGrids();
+        f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("0001"));
+        f.resize(c.ancho, 700);
+        f.show();
+        QApplication::processEvents();
+        QString archivo = Archivo("CARCASA\tCarcasa\t123456789,25\r" + codigo.toLatin1() + "\tNo existe\t987654321,5\r");
+        ops->answerMsg(ui::vbOK);
+        f.ImportarDatos(archivo);
+        QApplication::processEvents();
+        const QLabel *m = f.LblMensaje;
+        ASSERT_EQ(m->text(), texto);
+        ASSERT_TRUE(m->isVisible());
+        const QFontMetrics fm(m->font());
+        for (const QString &palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LE(fm.horizontalAdvance(palabra), m->contentsRect().width()) << palabra.toStdString();
+        if (m->wordWrap())
+            EXPECT_LE(m->heightForWidth(m->width()), m->height());
+        else
+            EXPECT_LE(fm.horizontalAdvance(texto), m->contentsRect().width());
+        EXPECT_TRUE(f.FrmPie->rect().contains(m->geometry()));
+        EXPECT_TRUE(f.rect().contains(f.FrmPie->geometry()));
+        EXPECT_FALSE(f.FrmPie->geometry().intersects(f.MSFlexGrid2->geometry()));
+        for (const QWidget *otro : f.FrmPie->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (otro != m && otro->isVisible())
+                EXPECT_FALSE(otro->geometry().intersects(m->geometry())) << otro->objectName().toStdString();
+        // A short message afterwards gives the footer back to the grid.
+        const int altoGrilla = f.MSFlexGrid2->height();
+        f.Mensaje(QStringLiteral("ACTUALIZANDO... ESPERE POR FAVOR..."));
+        EXPECT_LT(f.LblMensaje->geometry().top(), f.lblStockInfo[0]->geometry().top());
+        EXPECT_GE(f.MSFlexGrid2->height(), altoGrilla);
+    }
+}
+
 } // namespace
