@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 using stocktexto::Igual;
 using namespace stockposteo;
@@ -145,6 +146,7 @@ public:
         double cantidadInsumo = 0;
         QString operador;
         double coeficiente = 0;
+        std::optional<bool> hayInsumos;         // whether any article has inputs, read once per posting
     } consumo;
 
     QString C(int col) const { return g_.TextMatrix(fila, col); }
@@ -927,8 +929,10 @@ bool Posteo::DescargaInsumos(bool &HayError)
                                                QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"), 8, QString(),
                                                true, false);
             }));
-            toma = !Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION")) &&
-                   Stock::IdArticuloTieneInsumos(c.codigoLinea, c.insumos, false);
+            const bool producido = Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION"));
+            if (!producido && !c.hayInsumos)
+                c.hayInsumos = Stock::HayInsumos();
+            toma = !producido && *c.hayInsumos && Stock::IdArticuloTieneInsumos(c.codigoLinea, c.insumos, false);
         });
         if (!toma)
             continue;

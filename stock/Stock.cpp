@@ -22,8 +22,10 @@ double PrimerValor(const ado::Recordset &rs, const QString &campo)
 
 } // namespace
 
-double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad)
+double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad, bool *leido)
 {
+    if (leido)
+        *leido = false;
     if (vb::Trim(IdArticulo).isEmpty())
         return 0;
     auto &fn = BriscaNet2::Funciones();
@@ -45,10 +47,22 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
 
     double resultado = 0;
     ado::Recordset rs;
-    vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
-                  [&] { resultado = PrimerValor(rs, QStringLiteral("STOCK")); },
-                  [&] { gBaseDatos().CierraRecordset(rs); }},
-                 gBaseDatos().Reporter(QStringLiteral("ControlStock")));
+    // AbrirRecordset answers its own failures: a balance was read only when
+    // the record set opened.
+    bool abierto = false, fallo = false;
+    const vb::Reporter informa = gBaseDatos().Reporter(QStringLiteral("ControlStock"));
+    const bool completo = vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
+                                        [&] {
+                                            abierto = rs.State() == ado::adStateOpen;
+                                            resultado = PrimerValor(rs, QStringLiteral("STOCK"));
+                                        },
+                                        [&] { gBaseDatos().CierraRecordset(rs); }},
+                                       [&](const vb::Error &e) {
+                                           fallo = true;
+                                           return informa(e);
+                                       });
+    if (leido)
+        *leido = completo && !fallo && abierto;
     return resultado;
 }
 

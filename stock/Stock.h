@@ -13,8 +13,10 @@ namespace Stock {
 // The balance of article A in warehouse D expressed in unit U (all
 // warehouses when D is blank). With the setting USA_STK_STOCK_UDKG on the
 // unit plays no part and the balance comes from STK_STOCK_UDKG. 0 for a blank
-// article or when there is no balance row.
-double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad);
+// article or when there is no balance row. `leido`, when given, tells whether
+// the balance was read without an error.
+double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad,
+                    bool *leido = nullptr);
 
 // The quantity of the article on request lines in state 0 of requests not
 // finalized, of every business unit, rounded to a whole number (halves to

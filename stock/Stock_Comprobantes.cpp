@@ -62,6 +62,24 @@ QString AsignarNumeroComprobante(const QString &TC, const QString &Sucursal, con
     return resultado;
 }
 
+bool HayInsumos()
+{
+    bool hay = true;
+    ado::Recordset rs;
+    vb::RunSteps({[&] {
+                      gBaseDatos().AbrirRecordset(
+                          QStringLiteral("SELECT TOP 1 IDARTICULO FROM V_MA_INSUMOS with(nolock)"), rs);
+                  },
+                  [&] {
+                      if (rs.State() == ado::adStateOpen)
+                          hay = !rs.EOF_();
+                  },
+                  [&] { gBaseDatos().CierraRecordset(rs); }},
+                 gBaseDatos().Reporter(QStringLiteral("HayInsumos")));
+    gBaseDatos().CierraRecordset(rs);
+    return hay;
+}
+
 bool IdArticuloTieneInsumos(const QString &IdArticulo, std::vector<InsumoArticulo> &Insumos, bool SoloExistencia)
 {
     auto &fn = BriscaNet2::Funciones();

@@ -25,6 +25,9 @@ struct InsumoArticulo {
 // Insumos receives them in entries 0 to n-1 followed by one empty entry;
 // otherwise it holds the single empty entry.
 bool IdArticuloTieneInsumos(const QString &IdArticulo, std::vector<InsumoArticulo> &Insumos, bool SoloExistencia);
+// False only when no article has inputs at all (read without an error): a
+// posting then asks no line's article for its inputs.
+bool HayInsumos();
 
 // The collector file layout of the setting ImportaMov: its name, its kind
 // ("CDC" code, description, quantity; "CC" code, quantity; "C" code only)

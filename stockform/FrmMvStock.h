@@ -513,6 +513,9 @@ private:
     QString DescripcionTipoArticulo(const QString &IdTipo);
     // The article's base unit (Stock::ObtieneUnidadArticulo).
     QString UnidadDelArticulo(const QString &Articulo);
+    // The balance of a line (Stock::ControlStock): a repeat of the last
+    // balance read, with the same arguments, takes its figure.
+    double StockDeLinea(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad);
     // False when no article with a default size has a code that begins with
     // the code and "|", so the family statement would find nothing; true
     // when it may (or outside an import).

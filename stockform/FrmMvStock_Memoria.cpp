@@ -4,6 +4,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "stock/Stock.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/VbControls.h"
@@ -125,6 +126,23 @@ QString FrmMvStock::UnidadDelArticulo(const QString &Articulo)
     if (m && !unidad.isEmpty())
         m->unidades.insert(Articulo, unidad);
     return unidad;
+}
+
+double FrmMvStock::StockDeLinea(const QString &IdDeposito, const QString &IdArticulo, const QString &IdUnidad)
+{
+    MemoriaImportacion *m = memoriaImportacion_;
+    if (m && m->ultimoSaldo && m->ultimoSaldo->deposito == IdDeposito && m->ultimoSaldo->articulo == IdArticulo &&
+        m->ultimoSaldo->unidad == IdUnidad)
+        return m->ultimoSaldo->stock;
+    bool leido = false;
+    const double stock = Stock::ControlStock(IdDeposito, IdArticulo, IdUnidad, &leido);
+    if (m) {
+        if (leido)
+            m->ultimoSaldo = MemoriaImportacion::Saldo{IdDeposito, IdArticulo, IdUnidad, stock};
+        else
+            m->ultimoSaldo.reset();
+    }
+    return stock;
 }
 
 bool FrmMvStock::PuedeTenerVariantes(const QString &Articulo)

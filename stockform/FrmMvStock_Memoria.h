@@ -45,6 +45,14 @@ struct FrmMvStock::MemoriaImportacion {
     };
     std::optional<Busqueda> ultimaBusqueda;
 
+    // The last balance read without an error: a line's code check and its
+    // quantity check read the same one, and nothing is written in between.
+    struct Saldo {
+        QString deposito, articulo, unidad;
+        double stock = 0;
+    };
+    std::optional<Saldo> ultimoSaldo;
+
     QHash<QString, QString> tipos;     // article type descriptions by IdTipo
     QHash<QString, QString> unidades;  // base units by article code
     std::pair<QString, QString> miniaturas;  // the thumbnails folder as set and as resolved
@@ -68,6 +76,7 @@ struct FrmMvStock::MemoriaImportacion {
     void OlvidaArticulos()
     {
         ultimaBusqueda.reset();
+        ultimoSaldo.reset();
         unidades.clear();
         variantes.reset();
     }

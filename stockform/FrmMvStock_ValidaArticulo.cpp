@@ -161,8 +161,7 @@ void FrmMvStock::CasoArticulo(Caso &c)
     c.Pasos.push_back([&, e, celda, escribe, enCierre] {
         if (!enCierre())
             return;
-        const double stock = Stock::ControlStock(vb::Trim(celda(col::Deposito)), e->codigo,
-                                                 vb::Trim(celda(col::Unidad)));
+        const double stock = StockDeLinea(vb::Trim(celda(col::Deposito)), e->codigo, vb::Trim(celda(col::Unidad)));
         escribe(col::Stock, Importe(stock));
     });
     c.Pasos.push_back([&, e, celda, escribe, enCierre] {

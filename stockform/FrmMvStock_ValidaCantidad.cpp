@@ -247,8 +247,8 @@ void FrmMvStock::CasoCantidad(Caso &c)
     c.Pasos.push_back([&, celda, escribe] {
         if (c.Signo != -1)
             return;
-        const double s = Stock::ControlStock(vb::Trim(celda(col::Deposito)), vb::Trim(celda(col::Articulo)),
-                                             vb::Trim(celda(col::Unidad)));
+        const double s = StockDeLinea(vb::Trim(celda(col::Deposito)), vb::Trim(celda(col::Articulo)),
+                                      vb::Trim(celda(col::Unidad)));
         escribe(col::Stock, vb::CStr(s));
         const double q = LeeCantidad(c.Valor);
         // An exit above the stock is only marked: the save checks it.

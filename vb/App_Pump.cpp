@@ -13,8 +13,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace app {
 
@@ -47,6 +49,14 @@ bool EsEntrada(QEvent::Type t)
 }
 
 constexpr char kTomaEntrada[] = "TomaEntradaDuranteTrabajo";
+
+// The windows ever marked to take input during work: a pump looks at these
+// only, not at every window of the program.
+std::vector<QPointer<QWidget>> &Tomadoras()
+{
+    static std::vector<QPointer<QWidget>> ventanas;
+    return ventanas;
+}
 
 // The widget window an event is meant for: a widget's own window, or the
 // widget shown in a window of the window system.
@@ -82,8 +92,8 @@ public:
 
     bool HayVentanaQueToma() const
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->property(kTomaEntrada).toBool())
+        for (const QPointer<QWidget> &w : Tomadoras())
+            if (w && w->isWindow() && w->isVisible() && w->property(kTomaEntrada).toBool())
                 return true;
         return false;
     }
@@ -194,8 +204,15 @@ void DoEventsBetweenStatements()
 
 void TakesInputDuringWork(QWidget *window, bool takes)
 {
-    if (window)
-        window->setProperty(kTomaEntrada, takes);
+    if (!window)
+        return;
+    window->setProperty(kTomaEntrada, takes);
+    auto &ventanas = Tomadoras();
+    ventanas.erase(std::remove_if(ventanas.begin(), ventanas.end(),
+                                  [&](const QPointer<QWidget> &w) { return !w || (!takes && w == window); }),
+                   ventanas.end());
+    if (takes && std::find(ventanas.begin(), ventanas.end(), window) == ventanas.end())
+        ventanas.emplace_back(window);
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Comprobantes.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -261,6 +262,31 @@ TEST_F(InsumosTest, NothingIsConsumedWhereTheInputsDoNotMove)
         EXPECT_FALSE(sql.contains(L("'PE'"))) << c.tc << c.articulo;
         EXPECT_FALSE(sql.contains(L("V_TA_CPTE"))) << c.tc << c.articulo;
     }
+}
+
+// Without any bill of materials no line is consumed; a bill added afterwards
+// is consumed by the next posting (whether bills exist is not kept between
+// postings).
+TEST_F(InsumosTest, NoBillAtAllConsumesNothingAndABillAddedLaterIsConsumed)
+{
+    Ejecuta(L("DELETE FROM V_MA_INSUMOS"));
+    EXPECT_FALSE(Stock::HayInsumos());
+    Grilla({{{0, L("MESA")}, {5, L("UN")}, {8, L("3")}}, {{0, L("TABLA")}, {5, L("UN")}, {8, L("1")}}});
+    QString sql = Postea(L("VS"));
+    EXPECT_EQ(sql.count(L("INSERT INTO V_MV_STOCK")), 2) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(L("'PE'"))) << sql.toStdString();
+    ASSERT_TRUE(Graba(sql));
+    EXPECT_TRUE(Consumo().isEmpty());
+
+    Ejecuta(L("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+              "('MESA', 'CLAVO', NULL, 2)"));
+    EXPECT_TRUE(Stock::HayInsumos());
+    sql = Postea(L("VS"), L("000100000002X"));
+    ASSERT_TRUE(Graba(sql));
+    const QStringList consumo = Consumo();
+    ASSERT_EQ(consumo.size(), 1) << consumo.join(L("\n")).toStdString();
+    EXPECT_TRUE(consumo[0].contains(L("|CLAVO|"))) << consumo[0].toStdString();
+    EXPECT_TRUE(consumo[0].endsWith(L("|-6"))) << consumo[0].toStdString();
 }
 
 // A transfer moves the inputs in the destination warehouse twice, once each

@@ -154,6 +154,41 @@ TEST_F(CargaColectorTest, LinesAreTypedCountedSummedAndTheReportSaysWhatWasNotTa
                          }));
 }
 
+// An exit's lines show each its own article's balance, also when articles
+// alternate; a later import reads the balances as they stand then.
+TEST_F(CargaColectorTest, EachLineShowsItsOwnBalanceAndTheNextImportReadsItAgain)
+{
+    Ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES "
+                           "('VS', 'Vale de salida', 'STOCK', 'S', -1);"
+                           "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, IdUnidad, IdDeposito, "
+                           "Cantidad) VALUES ('AJP', '000100000050X', 1, 'TORN-M8', 'UN', '0001', 5), "
+                           "('AJP', '000100000050X', 2, 'CARCASA', 'UN', '0001', 2), "
+                           "('AJP', '000100000050X', 3, 'CARCASA', 'UN', '0002', 40)"));
+    const auto importa = [&](FrmMvStockPrueba &f) {
+        f.InicializaGrids();
+        f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("0001"));
+        QString archivo = Archivo("TORN-M8\tTornillo\t3\r\nCARCASA\tCarcasa\t3\r\nTORN-M8\tTornillo\t9\r\n"
+                                  "CARCASA\tCarcasa\t1\r\n");
+        ops->answerMsg(ui::vbOK);
+        f.ImportarDatos(archivo);
+        QStringList saldos;
+        for (int r = 1; r < f.MSFlexGrid2->Rows(); ++r)
+            if (!f.MSFlexGrid2->TextMatrix(r, 0).isEmpty())
+                saldos << f.MSFlexGrid2->TextMatrix(r, 0) + QLatin1Char('=') + f.MSFlexGrid2->TextMatrix(r, 33);
+        return saldos;
+    };
+    {
+        FrmMvStockPrueba f;
+        Tipo(f, QStringLiteral("VS"));
+        EXPECT_EQ(importa(f), QStringList({"TORN-M8=5", "CARCASA=2", "TORN-M8=5", "CARCASA=2"}));
+    }
+    Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, IdUnidad, IdDeposito, "
+                           "Cantidad) VALUES ('AJP', '000100000051X', 1, 'TORN-M8', 'UN', '0001', 4)"));
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("VS"));
+    EXPECT_EQ(importa(f), QStringList({"TORN-M8=9", "CARCASA=2", "TORN-M8=9", "CARCASA=2"}));
+}
+
 TEST_F(CargaColectorTest, RequestModeTakesOnlyTheLinesOfItsRequestAndEndsWithoutABox)
 {
     Configura(QStringLiteral("IMPORTAMOV"), QStringLiteral("Codigo,Cantidad             (Sep: +) Simbolo mas"));
