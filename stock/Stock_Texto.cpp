@@ -18,6 +18,30 @@ vb::Currency MonedaOCero(const QString &texto)
 
 namespace {
 
+// Digits with one decimal separator and a sign: no exponent, no words
+// ([-+]?(digits[.digits]|.digits), a line end after it as a pattern's "$"
+// allows). Scanned, not matched: every quantity of a save is read this way.
+bool NumeroPlano(QStringView t)
+{
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    bool punto = false;
+    qsizetype digitos = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digitos;
+        else if (c == QLatin1Char('.') && !punto)
+            punto = true;
+        else
+            return false;
+    }
+    return digitos > 0;
+}
+
 bool Lee(const QString &texto, double &valor)
 {
     QString t = vb::Trim(texto);
@@ -34,9 +58,7 @@ bool Lee(const QString &texto, double &valor)
         t.remove(QLatin1Char('.'));
     }
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    // Digits with one decimal separator and a sign: no exponent, no words.
-    static const QRegularExpression numero(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!numero.match(t).hasMatch())
+    if (!NumeroPlano(t))
         return false;
     bool ok = false;
     valor = t.toDouble(&ok);

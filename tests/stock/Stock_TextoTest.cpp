@@ -48,6 +48,18 @@ TEST(LeeCantidad, ReadsTheRegionalFormAndThePointAndRefusesAnythingElse)
         {"--1", NAN},
         {"dos", NAN},
         {"2x", NAN},
+        {"+.5", 0.5},
+        {"-,5", -0.5},
+        {"5.", 5},
+        {".", NAN},
+        {",", NAN},
+        {"+", NAN},
+        {"-.", NAN},
+        {"1.5.", NAN},
+        {"5\n", 5},           // a line end after the number, as the reading always allowed
+        {"5\n\n", NAN},
+        {"\n5", NAN},
+        {"5\t", NAN},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
