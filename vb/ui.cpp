@@ -7,8 +7,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <mutex>
 
 namespace ui {
@@ -67,11 +70,37 @@ QWidget *ParentWindow()
     return QApplication::activeWindow();
 }
 
+// A box whose text wraps takes its final size only as it is shown, after it
+// was placed by the size it had before (wider by the unwrapped text): it is
+// placed again then, centred over its window and inside the screen.
+class CajaMensaje : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        const QWidget *sobre = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen *pantalla = sobre ? sobre->screen() : screen();
+        if (!pantalla)
+            return;
+        const QRect libre = pantalla->availableGeometry();
+        QRect lugar = frameGeometry();
+        lugar.moveCenter(sobre && sobre->isVisible() ? sobre->frameGeometry().center() : libre.center());
+        lugar.moveRight(std::min(lugar.right(), libre.right()));
+        lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
+        lugar.moveLeft(std::max(lugar.left(), libre.left()));
+        lugar.moveTop(std::max(lugar.top(), libre.top()));
+        move(lugar.topLeft());
+    }
+};
+
 class QtOperator : public Operator {
 public:
     int MsgBox(const QString &prompt, int style, const QString &title) override
     {
-        QMessageBox box(ParentWindow());
+        CajaMensaje box(ParentWindow());
         box.setWindowTitle(OrAppTitle(title));
         box.setText(prompt);
         switch (style & 0x70) {

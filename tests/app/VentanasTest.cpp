@@ -35,13 +35,16 @@
 #include "traceability/FrmPosicionConsulta.h"
 #include "traceability/FrmSexoTalleColor.h"
 #include "traceability/FrmTalle.h"
+#include "vb/ui.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -208,6 +211,46 @@ TEST_F(VentanasTest, MailWindow)
 {
     FrmEnviar w(padre_.get());
     Revisa(&w);
+}
+
+// The program's boxes, as the operator gets them, centred over the window
+// that was active: a text that wraps gives the box its final width only as
+// it is shown, and a box placed by the width it had before sits to one side.
+TEST_F(VentanasTest, MessageBoxesCentredOverTheirWindow)
+{
+    const auto anterior = ui::install(nullptr);
+    const QString textos[] = {
+        QStringLiteral("Proceso Completado!"),
+        QStringLiteral("El Comprobante Fue Anulado Previamente en la Terminal vm Por el Usuario de RedOPERADOR "
+                       "(panol) el 14/12/2026 21:37:00"),
+        QStringLiteral("Ha ocurrido el Siguiente Error (-2147220973) No se pudo conectar con el servidor de correo. "
+                       "Detalle: Couldn't connect to server: Failed to connect to 127.0.0.1 port 2599 after 0 ms"),
+    };
+    for (const QString &texto : textos) {
+        padre_->activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), padre_.get());
+        QRect caja;
+        auto *reloj = new QTimer;
+        reloj->setInterval(10);
+        QObject::connect(reloj, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            reloj->stop();
+            caja = w->frameGeometry();
+            QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+        });
+        reloj->start();
+        ui::MsgBox(texto, ui::vbCritical | ui::vbAbortRetryIgnore, QStringLiteral("Aviso al operador"));
+        delete reloj;
+        const QPoint centro = padre_->frameGeometry().center();
+        EXPECT_LE(std::abs(caja.center().x() - centro.x()), 2)
+            << texto.toStdString() << ": box " << caja.x() << "," << caja.y() << " " << caja.width() << "x"
+            << caja.height() << ", window centre " << centro.x() << "," << centro.y();
+        EXPECT_LE(std::abs(caja.center().y() - centro.y()), 2) << texto.toStdString();
+    }
+    ui::install(anterior);
 }
 
 TEST_F(VentanasTest, ShellNotices)
