@@ -2,6 +2,7 @@
 // and what the window's own layouts take from them.
 #include "items/FrmConsArticulos.h"
 
+#include "vb/Lugar.h"
 #include "vb/VbError.h"
 
 #include <QHBoxLayout>
@@ -168,15 +169,14 @@ void FrmConsArticulos::showEvent(QShowEvent *e)
     if (!pantalla)
         return;
     const QRect libre = pantalla->availableGeometry();
-    const QSize marco = frameGeometry().size() - size();
-    resize(size().boundedTo(libre.size() - marco));
-    QRect lugar(QPoint(), size() + marco);
-    lugar.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : libre.center());
-    lugar.moveRight(std::min(lugar.right(), libre.right()));
-    lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
-    lugar.moveLeft(std::max(lugar.left(), libre.left()));
-    lugar.moveTop(std::max(lugar.top(), libre.top()));
-    move(lugar.topLeft());
+    // Before the window manager has framed it, the window's frame is taken
+    // to be that of the window that opened it: placed by its bare client
+    // area, its title bar went above the top of the screen.
+    const QWidget *abridora = parentWidget() ? parentWidget()->window() : nullptr;
+    const QMargins marco = vb::MarcoDe(this, abridora);
+    resize(size().boundedTo(libre.size().shrunkBy(marco)));
+    const QPoint centro = abridora ? abridora->frameGeometry().center() : libre.center();
+    vb::MueveConMarco(this, vb::CentradoDentro(size().grownBy(marco), centro, libre).topLeft(), marco);
 }
 
 void FrmConsArticulos::resizeEvent(QResizeEvent *e)

@@ -2,6 +2,7 @@
 
 #include "shell/ModGlobal_ManejaError.h"
 #include "vb/App.h"
+#include "vb/Lugar.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
@@ -100,13 +101,10 @@ protected:
         if (!pantalla)
             return false;
         const QRect libre = pantalla->availableGeometry();
-        QRect lugar(QPoint(), w->frameGeometry().size().boundedTo(libre.size()));
-        lugar.moveCenter(sobre->frameGeometry().center());
-        lugar.moveRight(std::min(lugar.right(), libre.right()));
-        lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
-        lugar.moveLeft(std::max(lugar.left(), libre.left()));
-        lugar.moveTop(std::max(lugar.top(), libre.top()));
-        w->move(lugar.topLeft());
+        // Shown for the first time, the window has no frame yet: the frame
+        // the window manager gives the window it belongs to is counted.
+        const QSize marco = (w->size() + vb::AgregaElMarco(w, sobre)).boundedTo(libre.size());
+        w->move(vb::CentradoDentro(marco, sobre->frameGeometry().center(), libre).topLeft());
         return false;
     }
 };

@@ -1,5 +1,7 @@
 #include "vb/ui.h"
 
+#include "vb/Lugar.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -11,7 +13,6 @@
 #include <QShowEvent>
 #include <QWidget>
 
-#include <algorithm>
 #include <mutex>
 
 namespace ui {
@@ -86,12 +87,8 @@ protected:
         if (!pantalla)
             return;
         const QRect libre = pantalla->availableGeometry();
-        QRect lugar = frameGeometry();
-        lugar.moveCenter(sobre && sobre->isVisible() ? sobre->frameGeometry().center() : libre.center());
-        lugar.moveRight(std::min(lugar.right(), libre.right()));
-        lugar.moveBottom(std::min(lugar.bottom(), libre.bottom()));
-        lugar.moveLeft(std::max(lugar.left(), libre.left()));
-        lugar.moveTop(std::max(lugar.top(), libre.top()));
+        const QPoint centro = sobre && sobre->isVisible() ? sobre->frameGeometry().center() : libre.center();
+        const QRect lugar = vb::CentradoDentro(frameGeometry().size(), centro, libre);
         move(lugar.topLeft());
     }
 };
