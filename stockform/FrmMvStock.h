@@ -609,14 +609,17 @@ protected:
     // The request whose voucher under its own number was annulled is
     // confirmed again under another number: the live voucher that confirmed
     // it again before, or a number of the book that names neither a voucher
-    // nor a request. Empty while the window confirms under the request's
-    // own number.
+    // nor a request; so is one whose number another voucher took meanwhile.
+    // Empty while the window confirms under the request's own number.
     QString NumeroReconfirmacion;
     enum class Reconfirmacion { Ninguna, Guardada, Nueva };
     // Called by the letter case when the confirmation found its request's
     // voucher annulled: writes the number it takes into the number boxes
     // and opens the window's recordset on it.
     Reconfirmacion ReconfirmaSolicitud(const QString &Anulado);
+    // A number of the book that names neither a request voucher nor a
+    // request, written into the number boxes.
+    QString NumeroSinSolicitud();
     // The request a voucher number stands for: the request being confirmed
     // again for the number it took, the number itself otherwise.
     QString SolicitudDelNumero(const QString &IdComprobante) const;

@@ -197,7 +197,12 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     if (lEsModificacion)
                         continue;
                     const QString pedido = IdComprobanteVentana();
-                    AsignarNumeroComprobante();
+                    // A request's voucher takes no other request's number:
+                    // that request's confirmation would be taken for its own.
+                    if (lModoSolicitud && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty())
+                        NumeroReconfirmacion = NumeroSinSolicitud();
+                    else
+                        AsignarNumeroComprobante();
                     // The operator hears of the number only when it changed.
                     if (IdComprobanteVentana() != pedido)
                         NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +

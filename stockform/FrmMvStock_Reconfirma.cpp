@@ -3,8 +3,10 @@
 // request's pending lines go under another number: the live voucher that
 // confirmed the request again before (one voucher holds what a request has
 // issued), or a new voucher under a number of the book that names neither
-// a voucher nor a request. The audit row of such a voucher names the
-// request, so that the voucher's own annulment reopens it.
+// a voucher nor a request. A confirmation whose number another voucher
+// took meanwhile takes such a number too. The audit row of a voucher that
+// confirms a request under another number names the request, so that the
+// voucher can be called up by its number and its annulment reopens it.
 #include "stockform/FrmMvStock.h"
 
 #include "ado/ado.h"
@@ -75,6 +77,31 @@ QString FrmMvStock::SolicitudConfirmadaPor(const QString &IdComprobante)
     return vb::Trim(proceso.mid(prefijo.size()));
 }
 
+QString FrmMvStock::NumeroSinSolicitud()
+{
+    // The book's number, moved past every request voucher and every request
+    // of its branch and letter: under a request's number the voucher would
+    // be taken for that request's own.
+    AsignarNumeroComprobante();
+    const QString propuesto = IdComprobanteCabecera();
+    const QString sucursal = vb::Left(propuesto, 4), letra = vb::Mid(propuesto, 13, 1);
+    const QString mismaSerie = QStringLiteral(", 1, 4) = '") + Lit(sucursal) + QStringLiteral("' AND SUBSTRING(");
+    const qint64 siguiente = std::max(
+        {qint64(vb::Val(vb::Mid(propuesto, 5, 8))),
+         Mayor(QStringLiteral("SELECT MAX(IdComprobante) FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND "
+                              "SUBSTRING(IdComprobante") +
+               mismaSerie + QStringLiteral("IdComprobante, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
+             1,
+         Mayor(QStringLiteral("SELECT MAX(NroSolicitud) FROM SOLICITUDPNL with(nolock) WHERE SUBSTRING(NroSolicitud") +
+               mismaSerie + QStringLiteral("NroSolicitud, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
+             1});
+    const QString numero = sucursal + QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')) + letra;
+    txtFields[fSucursal]->setText(vb::Left(numero, 4));
+    txtFields[fNumero]->setText(vb::Mid(numero, 5, 8));
+    txtFields[fLetra]->setText(vb::Mid(numero, 13, 1));
+    return numero;
+}
+
 FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Anulado)
 {
     const QString solicitud = SolicitudEnConfirmacion;
@@ -101,26 +128,7 @@ FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Anulad
         gBaseDatos().CierraRecordset(acciones);
     }
 
-    QString numero = guardado;
-    if (numero.isEmpty()) {
-        // The book's number, moved past every request voucher and every
-        // request of its branch and letter: under a request's number the
-        // voucher would be taken for that request's own.
-        AsignarNumeroComprobante();
-        const QString propuesto = IdComprobanteCabecera();
-        const QString sucursal = vb::Left(propuesto, 4), letra = vb::Mid(propuesto, 13, 1);
-        const QString mismaSerie = QStringLiteral(", 1, 4) = '") + Lit(sucursal) + QStringLiteral("' AND SUBSTRING(");
-        const qint64 siguiente = std::max(
-            {qint64(vb::Val(vb::Mid(propuesto, 5, 8))),
-             Mayor(QStringLiteral("SELECT MAX(IdComprobante) FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND "
-                                  "SUBSTRING(IdComprobante") +
-                   mismaSerie + QStringLiteral("IdComprobante, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
-                 1,
-             Mayor(QStringLiteral("SELECT MAX(NroSolicitud) FROM SOLICITUDPNL with(nolock) WHERE SUBSTRING(NroSolicitud") +
-                   mismaSerie + QStringLiteral("NroSolicitud, 13, 1) = '") + Lit(letra) + QStringLiteral("'")) +
-                 1});
-        numero = sucursal + QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0')) + letra;
-    }
+    const QString numero = guardado.isEmpty() ? NumeroSinSolicitud() : guardado;
     txtFields[fSucursal]->setText(vb::Left(numero, 4));
     txtFields[fNumero]->setText(vb::Mid(numero, 5, 8));
     txtFields[fLetra]->setText(vb::Mid(numero, 13, 1));

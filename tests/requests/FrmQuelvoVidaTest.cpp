@@ -416,6 +416,34 @@ INSTANTIATE_TEST_SUITE_P(
                  Solicitud6En("000100000017X", false),
              kLineas6Confirmadas,
              {"000100000006X|true|false"}},
+        // Another station saves a voucher typed by hand under number 6 while
+        // request 6 is being confirmed: the confirmation takes the next
+        // number that names no voucher and no request, tied to the request
+        // by its audit row, and its annulment by that number puts the
+        // request back.
+        Caso{"AConfirmationWhoseNumberWasTakenMeanwhile",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdArticulo, IdUnidad, "
+                               "Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
+                               "('SPNL', '000100000006X', '2026-12-14 00:00:00', 'PA01', 'TORN-M8X20', 'UN', -1, -1, "
+                               "'UN', 'OT', '" + kOt121 + "', 0)");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                 });
+                 EXPECT_TRUE(t.ops->prompts().contains("El numero asignado es: 0001 00000016X"))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_EQ(Vida::Acciones("000100000016X"), QStringList({"A|SOLICITUD 000100000006X"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+             },
+             QStringList({"SPNL|000100000006X|TORN-M8X20|-1|false|OT|" + kOt121}) +
+                 Solicitud6En("000100000016X", true),
+             {"000100000006X|1|0|pendiente", "000100000006X|2|0|pendiente", "000100000006X|3|0|pendiente"},
+             {"000100000006X|false|false"}},
         // Request 8's first order is issued, its voucher annulled and the
         // order issued again under a new number; the second order then goes
         // into that same live voucher, each row naming its own order.
