@@ -1,6 +1,7 @@
 #include "briscanet2/BriscaNet2_Sistema.h"
 
 #include "vb/App.h"
+#include "vb/Lugar.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -45,12 +46,15 @@ void ClsSistema::AjustaVentana(QWidget *ventana, bool centrar) const
     if (!screen)
         return;
     const QRect avail = screen->availableGeometry();
-    QRect g = ventana->frameGeometry();
+    // The frame as the window manager will draw it, title bar included,
+    // even before the window is on the screen.
+    const QMargins marco = vb::MarcoPrevisto(ventana);
+    QRect g = ventana->geometry().marginsAdded(marco);
     QSize size = ventana->size();
     if (g.width() > avail.width() || g.height() > avail.height()) {
-        size = size.boundedTo(avail.size() - (g.size() - ventana->size()));
+        size = size.boundedTo(avail.size().shrunkBy(marco));
         ventana->resize(size);
-        g = ventana->frameGeometry();
+        g = ventana->geometry().marginsAdded(marco);
     }
     // A dialog still being loaded for a window of the program is placed when
     // it shows: centred over that window and kept on the screen, at the size

@@ -109,6 +109,46 @@ protected:
     }
 };
 
+// Every window the program opens keeps its whole frame, title bar included,
+// on the screen's free area: when it is shown (after its own show handler
+// and the placement over its parent) and again once the window manager has
+// framed it, as Qt learns the frame's size only then. A window the operator
+// moves afterwards stays where it is put.
+class EnLaPantalla : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *receptor, QEvent *evento) override
+    {
+        const QEvent::Type tipo = evento->type();
+        if (tipo != QEvent::Show && tipo != QEvent::ShowToParent && tipo != QEvent::Move && tipo != QEvent::Resize)
+            return false;
+        auto *w = qobject_cast<QWidget *>(receptor);
+        if (!w || !w->isWindow())
+            return false;
+        switch (tipo) {
+        case QEvent::Show:
+            vb::EncajaEnPantalla(w);
+            w->setProperty(kPorConocer, vb::MarcoPorConocer(w));
+            break;
+        case QEvent::ShowToParent:
+            vb::EncajaEnPantalla(w);
+            break;
+        default:
+            if (w->isVisible() && w->property(kPorConocer).toBool() && !vb::MarcoPorConocer(w)) {
+                w->setProperty(kPorConocer, false);
+                vb::EncajaEnPantalla(w);
+            }
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kPorConocer[] = "MarcoPorConocer";
+};
+
 } // namespace
 
 void PreparaInterfaz()
@@ -128,6 +168,9 @@ void PreparaInterfaz()
             delete t;
     }
     app->installEventFilter(new EnterPulsaBoton(app));
+    // The last filter installed sees an event first: a window is placed
+    // over its parent before it is kept on the screen.
+    app->installEventFilter(new EnLaPantalla(app));
     app->installEventFilter(new SobreSuVentana(app));
 }
 

@@ -27,4 +27,18 @@ QSize AgregaElMarco(const QWidget *w, const QWidget *vecina);
 // which the frame then surrounds.
 void MueveConMarco(QWidget *w, QPoint esquina, const QMargins &marco);
 
+// The frame `w` has or will have: its own once the window manager has
+// framed it, else that of another framed window of the program (one of the
+// same kind first: a tool window's title bar may be thinner), else none. A
+// frameless window, or one of no kind the window manager frames, has none.
+QMargins MarcoPrevisto(const QWidget *w);
+// True while the window is of a kind the window manager frames but its own
+// frame is not known yet.
+bool MarcoPorConocer(const QWidget *w);
+
+// Shrinks the window when its frame is larger than its screen's free area
+// and moves it so that the whole frame, title bar included, lies inside that
+// area. A maximized or full-screen window is the window manager's.
+void EncajaEnPantalla(QWidget *w);
+
 } // namespace vb

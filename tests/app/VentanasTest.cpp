@@ -35,12 +35,14 @@
 #include "traceability/FrmPosicionConsulta.h"
 #include "traceability/FrmSexoTalleColor.h"
 #include "traceability/FrmTalle.h"
+#include "vb/Lugar.h"
 #include "vb/ui.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -315,6 +317,91 @@ TEST_F(VentanasTest, QueriesAndDispatch)
         w.Form_Load();
         Revisa(&w);
     }
+}
+
+// Every window keeps its whole frame, title bar included, on the screen's
+// free area however it was sized and placed before it showed: larger than
+// the screen, as large as its free area by the client alone, above its top
+// edge, past its corner.
+TEST_F(VentanasTest, EveryWindowKeepsItsFrameOnTheScreen)
+{
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(libre.size(), QSize(1366, 768));
+    struct Caso {
+        const char *nombre;
+        std::function<std::unique_ptr<QWidget>()> crea;
+        QRect pedido;
+    };
+    const auto consulta = [this] {
+        // As the stock window opens it: a window of its own.
+        auto w = std::make_unique<FrmConsArticulos>(padre_.get());
+        w->setWindowFlag(Qt::Window, true);
+        w->DesdeForm = true;
+        w->EsStock = true;
+        w->Carga();
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+    const auto stock = [this] {
+        auto w = std::make_unique<FrmMvStock>(padre_.get());
+        w->pLlamadaInterna = true;
+        w->Form_Load();
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+    const auto principal = [] { return std::unique_ptr<QWidget>(std::make_unique<QMainWindow>()); };
+    const auto dialogo = [this] { return std::unique_ptr<QWidget>(std::make_unique<QDialog>(padre_.get())); };
+    const auto herramienta = [this] {
+        return std::unique_ptr<QWidget>(std::make_unique<QDialog>(padre_.get(), Qt::Tool));
+    };
+    const Caso casos[] = {
+        {"item lookup larger than the screen", consulta, QRect(0, 0, 1500, 900)},
+        {"item lookup as large as the free area", consulta, libre},
+        {"stock window as large as the free area", stock, libre},
+        {"main window above the top edge", principal, QRect(100, -40, 800, 600)},
+        {"main window past the corner", principal, QRect(1200, 700, 800, 600)},
+        {"dialog taller than the screen", dialogo, QRect(300, 0, 500, 1000)},
+        {"tool window past the corner", herramienta, QRect(1300, 740, 400, 300)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto w = c.crea();
+        w->setGeometry(c.pedido);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(libre.contains(w->frameGeometry()))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+            << w->frameGeometry().height();
+        EXPECT_TRUE(ventanas::RevisaLugar(w.get()).isEmpty())
+            << ventanas::RevisaLugar(w.get()).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Under a window manager a window has no frame before it is on the screen:
+// one sized and placed then counts the frame the program's framed windows
+// have, so its title bar lands on the screen too.
+TEST_F(VentanasTest, AWindowPlacedBeforeItIsFramedCountsTheFrame)
+{
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins marcoPadre(padre_->geometry().left() - padre_->frameGeometry().left(),
+                              padre_->geometry().top() - padre_->frameGeometry().top(),
+                              padre_->frameGeometry().right() - padre_->geometry().right(),
+                              padre_->frameGeometry().bottom() - padre_->geometry().bottom());
+    ASSERT_FALSE(marcoPadre.isNull());
+    QDialog d(padre_.get());
+    EXPECT_TRUE(vb::MarcoPorConocer(&d));
+    EXPECT_EQ(vb::MarcoPrevisto(&d), marcoPadre);
+    d.setGeometry(libre);
+    vb::EncajaEnPantalla(&d);
+    // A window's position is its frame's.
+    EXPECT_TRUE(libre.contains(QRect(d.pos(), d.size().grownBy(marcoPadre))));
+    EXPECT_EQ(d.size(), libre.size().shrunkBy(marcoPadre));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(vb::MarcoPorConocer(&d));
+    EXPECT_TRUE(libre.contains(d.frameGeometry()));
+    // A frameless notice has no frame to count.
+    QWidget aviso(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+    EXPECT_FALSE(vb::MarcoPorConocer(&aviso));
+    EXPECT_TRUE(vb::MarcoPrevisto(&aviso).isNull());
 }
 
 } // namespace

@@ -69,10 +69,11 @@ TEST_F(Opciones, MenuReturnsTheChosenTextButNothingWithoutATitle)
 
 TEST_F(Opciones, WindowIsAsWideAsTheLongestTextUpToTheScreen)
 {
-    std::vector<int> anchos;
+    std::vector<int> anchos, marcos;
     for (int i = 0; i < 2; ++i)
-        ops->answerModal([&anchos](QDialog *d) {
+        ops->answerModal([&anchos, &marcos](QDialog *d) {
             anchos.push_back(vb::Width(d));
+            marcos.push_back(vb::PixelsToTwipsX(d->frameGeometry().width()));
             return int(QDialog::Rejected);
         });
     QString titulo = QStringLiteral("Elija una opcion");
@@ -80,7 +81,8 @@ TEST_F(Opciones, WindowIsAsWideAsTheLongestTextUpToTheScreen)
     gConsultas().MenuOpciones(titulo, {QString(400, QLatin1Char('x'))});
     ASSERT_EQ(anchos.size(), 2u);
     EXPECT_NEAR(anchos[0], 16 * 120, vb::TwipsPerPixelX());
-    EXPECT_NEAR(anchos[1], vb::ScreenWidth(), vb::TwipsPerPixelX());
+    // Up to the screen with its frame: the frame's borders stay on it too.
+    EXPECT_NEAR(marcos[1], vb::ScreenWidth(), vb::TwipsPerPixelX());
 }
 
 TEST_F(Opciones, FileLinesAreRowsAndAMissingFileIsReported)

@@ -6,6 +6,7 @@
 #include "briscanet2/BriscaNet2.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,19 @@ int CorrePruebas(int argc, char **argv, const QByteArray &plataforma)
     QTemporaryDir programa;
     app::setProgramFolder(programa.path());
     return RUN_ALL_TESTS();
+}
+
+int CorrePruebasEnPantallaDelPanol(int argc, char **argv)
+{
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath(QStringLiteral("pantalla.json"));
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return 2;
+    f.write(R"({"screens": [{"name": "pantalla", "x": 0, "y": 0, "width": 1366, "height": 768,
+                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    return CorrePruebas(argc, argv, "offscreen:configfile=" + archivo.toLocal8Bit());
 }
 
 } // namespace testsupport

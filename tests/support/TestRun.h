@@ -8,4 +8,9 @@ namespace testsupport {
 
 int CorrePruebas(int argc, char **argv, const QByteArray &plataforma = QByteArrayLiteral("offscreen"));
 
+// The same on an offscreen screen of the size the storeroom's PCs have
+// (1366 x 768 at 96 dots per inch), not the platform's default 800 x 600:
+// for the windows that must fit that screen whole.
+int CorrePruebasEnPantallaDelPanol(int argc, char **argv);
+
 } // namespace testsupport
