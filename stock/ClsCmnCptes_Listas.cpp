@@ -216,6 +216,19 @@ int32_t ClsCmnCptes::Cantidad_Series_Lotes(const QString &Pipes)
     return int32_t(entradas.size() - 1);
 }
 
+bool ClsCmnCptes::VariosLotesConCantidad(const QString &PipeLotes, const QString &PipeCantidades)
+{
+    const int32_t n = Cantidad_Series_Lotes(PipeLotes);
+    if (n < 2 || Cantidad_Series_Lotes(PipeCantidades) != n)
+        return false;
+    for (int16_t k = 1; k <= n; ++k) {
+        const QString q = vb::Trim(ExtraeSerieLote(PipeCantidades, k));
+        if (q.isEmpty() || !stocktexto::EsCantidad(q))
+            return false;
+    }
+    return true;
+}
+
 QString ClsCmnCptes::InsertaCHR255(const QString &iPipe)
 {
     QString resto = vb::Mid(iPipe, 2);

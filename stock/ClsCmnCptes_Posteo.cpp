@@ -116,6 +116,8 @@ public:
     int signo = -1;
     int fila = 0;
     int32_t entrada = 0, cantidadEntradas = 0;
+    // The line names several lots of its own, each with its quantity.
+    bool lotesPropios = false;
     float secuencia = 0;
     QString lote, serie;
     double cantidadEntrada = 0;
@@ -175,6 +177,10 @@ public:
     }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
+    // The entry of a transfer, here or as its copy in another company's
+    // database, reads the lists the exit was given: lot and serial pairs
+    // with their quantities.
+    bool ListasDeSalida() const { return EsTransferencia || SignoRemota == 1; }
     // Every quantity cell is read as the window reads it.
     double Q(int col) const { return stocktexto::LeeCantidad(C(col)); }
     double CantidadLinea() const { return Q(8); }
@@ -372,7 +378,17 @@ bool Posteo::Linea(bool &HayError)
 {
     bool salta = false;
     Paso([&] {
-        salta = !((Q(8) != 0 || Q(65) != 0) &&
+        // An incoming line naming several lots of its own, each with its
+        // quantity (a count's differences lot by lot, which may cancel out
+        // on the line): each lot posts its own, without serial numbers.
+        QString perecedero = vb::Trim(C(48));
+        lotesPropios = signo == 1 && !Flag(63) && !Flag(21) && !ListasDeSalida() &&
+                       !ModGlobal::TextoABooleano(perecedero.isEmpty() ? QStringLiteral("0") : perecedero, true) &&
+                       cls_.VariosLotesConCantidad(C(23), C(24));
+        bool algunLote = false;
+        for (int16_t k = 1; lotesPropios && k <= cls_.Cantidad_Series_Lotes(C(23)); ++k)
+            algunLote = algunLote || DobleOCero(cls_.ExtraeSerieLote(C(24), k)) != 0;
+        salta = !((Q(8) != 0 || Q(65) != 0 || algunLote) &&
                   !C(0).isEmpty());
     });
     if (salta)
@@ -385,7 +401,7 @@ bool Posteo::Linea(bool &HayError)
     const bool talle = Flag(63), conSerie = Flag(21);
     // A receipt line of several lots of its own has no quantity per lot to
     // post beside an automatic lot: each lot would take the whole line.
-    if (signo == 1 && loteAutomatico && !talle && !conSerie && !EsTransferencia &&
+    if (signo == 1 && loteAutomatico && !talle && !conSerie && !ListasDeSalida() &&
         cls_.Cuenta_Series_Lotes(C(23), QString(), false) > 1) {
         if (MuestraCartel)
             gCartel().CartelCerrar();
@@ -398,8 +414,10 @@ bool Posteo::Linea(bool &HayError)
         return false;
     }
     Paso([&] {
-        if (signo == 1) {
-            if (talle || (conSerie && EsTransferencia) || EsTransferencia)
+        if (lotesPropios) {
+            cantidadEntradas = cls_.Cantidad_Series_Lotes(C(23));
+        } else if (signo == 1) {
+            if (talle || (conSerie && ListasDeSalida()) || ListasDeSalida())
                 cantidadEntradas = cls_.Cuenta_Series_Lotes(C(23), QString(), false);
             else if (conSerie)
                 cantidadEntradas = cls_.Cuenta_Series_Lotes(C(24), C(23), true);
@@ -429,7 +447,9 @@ bool Posteo::Linea(bool &HayError)
         // Continuation: every entry of the list, and for incoming plain lines
         // not past the line's own quantity.
         bool otra = false;
-        if (signo == 1 && !Flag(63) && !Flag(21) && !EsTransferencia)
+        if (lotesPropios)
+            otra = entrada < cantidadEntradas;
+        else if (signo == 1 && !Flag(63) && !Flag(21) && !ListasDeSalida())
             otra = entrada < CantidadLinea() && cantidadEntradas > 1 && entrada <= cantidadEntradas;
         else
             otra = entrada < cantidadEntradas && cantidadEntradas > 1;
@@ -457,7 +477,11 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
             return false;
         };
         const bool talle = Flag(63), conSerie = Flag(21), conLote = Flag(22);
-        if (signo == 1) {
+        if (lotesPropios) {
+            lote = Ajuste(vb::Trim(extrae(23).remove(Chr255)), 25);
+            cantidadEntrada = DobleOCero(extrae(24));
+            descartada = cantidadEntrada == 0;
+        } else if (signo == 1) {
             lote = Ajuste(vb::Trim(extrae(23)), 25);
             serie = Ajuste(vb::Trim(extrae(24)), 25);
             QString perecedero = C(48);
@@ -484,7 +508,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
                 if (vb::Trim(lote).isEmpty() && !vb::Trim(*LoteFijo).isEmpty())
                     lote = Ajuste(vb::Trim(*LoteFijo), 25);
                 if (conSerie) {
-                    const QString item = extrae(EsTransferencia ? 23 : 24);
+                    const QString item = extrae(ListasDeSalida() ? 23 : 24);
                     if (!vb::Trim(item).isEmpty()) {
                         QString l, s;
                         if (parte(item, l, s)) {
@@ -493,12 +517,12 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
                         }
                         lote = Ajuste(vb::Trim(lote), 25);
                         serie = Ajuste(vb::Trim(serie), 25);
-                        cantidadEntrada = EsTransferencia ? DobleOCero(extrae(24)) : 1;
+                        cantidadEntrada = ListasDeSalida() ? DobleOCero(extrae(24)) : 1;
                         if (cantidadEntrada == 0)
                             descartada = true;
                     }
                 } else if (LoteFijo->isEmpty()) {
-                    if (entrada >= 2 || (EsTransferencia && conLote))
+                    if (entrada >= 2 || (ListasDeSalida() && conLote))
                         cantidadEntrada = DobleOCero(extrae(24));
                     if (cantidadEntrada == 0) {
                         if (talle || conSerie || conLote)
@@ -673,7 +697,7 @@ void Posteo::Columnas()
 
     const bool conSerie = Flag(21);
     const QString serieEscrita = Corta25(serie);
-    if ((EsTransferencia && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
+    if ((ListasDeSalida() && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
         pon(QStringLiteral("NroSerie"), QStringLiteral("NULL"));
     else
         pon(QStringLiteral("NroSerie"), QStringLiteral("'") + serieEscrita + QStringLiteral("'"));

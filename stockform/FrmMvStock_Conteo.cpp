@@ -9,6 +9,7 @@
 #include "shell/ModGlobal_Formatos.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
+#include "vouchers/ClsCmnCptes.h"
 #include "vouchers/LineasCpte.h"
 
 #include <QMap>
@@ -105,9 +106,16 @@ struct Linea {
         return Stock::ConvierteCantidadEquivalencia(articulo, unidad, q, unidadArticulo);
     }
 
+    // Several lots of its own, each with its counted quantity.
+    bool PorLote() const
+    {
+        return !ModGlobal::TextoABooleano(vb::Trim(C(LA::AuxPideSerie)), false) &&
+               ClsCmnCptes().VariosLotesConCantidad(C(LA::AuxNroLote), C(LA::AuxNroSerie));
+    }
+
     // The entries the line counts: each serial number of a serial line on
-    // its own (one piece each), otherwise the line whole, under its first
-    // lot.
+    // its own (one piece each), each lot of a line that gives several with
+    // their quantities, otherwise the line whole, under its first lot.
     struct Entrada {
         Saldo saldo;
         double contado = 0;  // article's unit
@@ -147,6 +155,15 @@ struct Linea {
             }
             if (!r.empty())
                 return r;
+        }
+        if (PorLote()) {
+            for (int k = 0; k < lotes.size(); ++k) {
+                Entrada e = entrada(k);
+                e.saldo.serie.clear();
+                e.contado = AlArticulo(stocktexto::CantidadOCero(series[k]));
+                r.push_back(e);
+            }
+            return r;
         }
         Entrada e = n > 0 ? entrada(0) : entrada(-1);
         e.indice = 0;
@@ -253,6 +270,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     QMap<QString, Saldo> saldos;
     QMap<int, double> contadoPorFila;
     QMap<int, bool> porSerie;  // a line counted serial by serial
+    QMap<int, bool> porLote;   // a line counted lot by lot
     for (int fila = 1; fila < g.Rows(); ++fila) {
         if (vb::Trim(g.TextMatrix(fila, LA::IdArticulo)).isEmpty())
             continue;
@@ -260,7 +278,8 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         const double contado = stocktexto::LeeCantidad(g.TextMatrix(fila, LA::Cantidad));
         contadoPorFila.insert(fila, contado);
         const std::vector<Linea::Entrada> suyas = l.Entradas(contado);
-        porSerie.insert(fila, suyas.size() > 1);
+        porLote.insert(fila, l.PorLote());
+        porSerie.insert(fila, suyas.size() > 1 && !porLote.value(fila));
         for (const Linea::Entrada &e : suyas) {
             const QString clave = Clave(e.saldo);
             contadoPorSaldo[clave] += e.contado;
@@ -276,11 +295,13 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
 
     QMap<int, double> porFila;                // difference of the line, article's unit
     QMap<int, QList<int>> quedan;             // serial entries that still post
+    QMap<int, QMap<int, double>> porEntrada;  // each entry's difference, article's unit
     for (const Pendiente &p : entradas) {
         const QString clave = Clave(p.entrada.saldo);
         const double d = diferencia.value(clave);
         diferencia[clave] = 0;
         porFila[p.fila] += d;
+        porEntrada[p.fila][p.entrada.indice] += d;
         if (d != 0)
             quedan[p.fila].append(p.entrada.indice);
     }
@@ -303,6 +324,14 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroLote, UneLista(nuevosLotes.isEmpty() ? QStringList{QString()} : nuevosLotes));
             if (!series.isEmpty())
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(nuevasSeries.isEmpty() ? QStringList{QString()} : nuevasSeries));
+        }
+        if (porLote.value(fila)) {
+            // Each lot posts its own difference, in the line's unit.
+            QStringList cantidades;
+            const QMap<int, double> suyas = porEntrada.value(fila);
+            for (auto it = suyas.cbegin(); it != suyas.cend(); ++it)
+                cantidades << vb::CStr(Redondea(l.DelArticulo(it.value())));
+            g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(cantidades));
         }
         const double dArticulo = porFila.value(fila);
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);

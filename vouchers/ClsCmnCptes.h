@@ -217,6 +217,10 @@ public:
     QString ExtraeSerieLote(const QString &Serie_Lote, int16_t QuePosicion);
     // The number of entries (0 for the empty text).
     int32_t Cantidad_Series_Lotes(const QString &Pipes);
+    // An incoming line naming several lots of its own, each with its
+    // quantity: two entries or more in the lot list, as many in the other
+    // list, each a quantity.
+    bool VariosLotesConCantidad(const QString &PipeLotes, const QString &PipeCantidades);
     // "|L1|L2|" becomes "|L1ÿ|L2ÿ|": each entry a pair without serial. The
     // first character is dropped whatever it is.
     QString InsertaCHR255(const QString &iPipe);

@@ -15,13 +15,7 @@ protected:
     void SetUp() override
     {
         GrabacionTest::SetUp();
-        db_->CreateDatabase(db_->Server(), L("EMPRESA2"), ExtraRemota());
-        gBaseDatos().gProveedor = L("SQLOLEDB");
-        QFile bases(LBM_Common::ArchivoBasesDefault());
-        ASSERT_TRUE(bases.open(QIODevice::WriteOnly));
-        bases.write("EMPRESA2,EMPRESA2,OTRO,xx,EMBEBIDO\r\n");
-        bases.close();
-        remota_ = testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), L("EMPRESA2"));
+        OtraEmpresa(ExtraRemota());
         Comprobante(L("TR"), L("00000002"), {Art("TORN", "3"), Art("TUERCA", "2")});
         Texto("IdDepositoDestino", L("2"));
         f->pEsTransferencia = true;
@@ -29,13 +23,6 @@ protected:
         f->lEsAlta = true;
     }
     virtual QString ExtraRemota() const { return QString(); }
-    QStringList Remotas(const QString &sql)
-    {
-        ado::Connection cnn;
-        cnn.Open(remota_);
-        return testsupport::FilasDe(cnn, sql);
-    }
-    QString remota_;
 };
 
 TEST_F(GrabaRemotoTest, ExitHereEntryThereWithTheWarehousesTheOtherCompanyLacks)
@@ -140,6 +127,46 @@ TEST_F(GrabaRemotoTest, TheOtherCompanysOwnVoucherOfTheSameNumberIsLeftAlone)
     EXPECT_EQ(Remotas(suyas), propias);
     EXPECT_EQ(Remotas(copia), (QStringList{L("TORN|4|   2|   1|true"), L("TUERCA|2|   2|   1|true")}));
     EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|-9"), L("TUERCA|   2|9")}));
+}
+
+// The copy is written from the lists the exit was given (lot and serial
+// pairs, each with its quantity), as the entry of a transfer here reads
+// them: each lot and serial number arrives as it left, no quantity is taken
+// for a serial number, and saved again unchanged the copy is the same.
+TEST_F(GrabaRemotoTest, TheCopyCarriesTheLotsAndSerialsTheExitTook)
+{
+    const QString ff = QString(QChar(0xFF));
+    Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES "
+              "('SERIE', 'TALADRO', 'UN', 10, 1, 0, 0), ('LOTE', 'PINTURA', 'UN', 10, 0, 1, 0)"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, CantidadUD, "
+              "IdUnidadBase, IdDeposito) VALUES "
+              "('AJP', '000100000001X', 'SERIE', NULL, 'S1', 'UN', 1, 1, 'UN', '   1'), "
+              "('AJP', '000100000001X', 'SERIE', NULL, 'S2', 'UN', 1, 1, 'UN', '   1'), "
+              "('AJP', '000100000001X', 'LOTE', 'L1', NULL, 'UN', 5, 5, 'UN', '   1'), "
+              "('AJP', '000100000001X', 'LOTE', 'L2', NULL, 'UN', 5, 5, 'UN', '   1')"));
+    Comprobante(L("TR"), L("00000002"),
+                {{{0, L("SERIE")}, {1, L("TALADRO")}, {5, L("UN")}, {6, L("1")}, {8, L("2")}, {21, L("-1")},
+                  {22, L("0")}, {23, L("|") + ff + L("S1|") + ff + L("S2|")}, {24, L("|1|1|")}},
+                 {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L("3.5")}, {21, L("0")},
+                  {22, L("-1")}, {23, L("|L1|L2|")}, {24, L("|2|1,5|")}}});
+    Texto("IdDepositoDestino", L("2"));
+    const QString copia = L("SELECT IdArticulo, NroLote, NroSerie, Cantidad, CantidadUD, IdDeposito, IDDEPOSITO_DESTINO "
+                            "FROM V_MV_STOCK ORDER BY Secuencia");
+    const QStringList esperada{L("SERIE|<null>|S1|1|1|   2|   1"), L("SERIE|<null>|S2|1|1|   2|   1"),
+                               L("LOTE|L1|<null>|2|2|   2|   1"), L("LOTE|L2|<null>|1.5|1.5|   2|   1")};
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Remotas(copia), esperada);
+    EXPECT_EQ(Remotas(L("SELECT IdArticulo, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES ORDER BY IdArticulo, "
+                        "NroLote, NroSerie")),
+              (QStringList{L("LOTE|L1|<null>|2"), L("LOTE|L2|<null>|1.5"), L("SERIE|<null>|S1|1"),
+                           L("SERIE|<null>|S2|1")}));
+
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    EXPECT_EQ(Remotas(copia), esperada);
 }
 
 TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)

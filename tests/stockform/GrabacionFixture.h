@@ -7,12 +7,14 @@
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "db/LBM_Common.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/Toolvex.h"
 #include "vb/VbControls.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
@@ -129,6 +131,26 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         const QStringList filas = Filas(sql);
         return filas.isEmpty() ? QString() : filas.front();
     }
+    // Another company's database, EMPRESA2 (`datos` run into it), registered
+    // in the connections file; `remota_` reaches it.
+    void OtraEmpresa(const QString &datos = QString())
+    {
+        db_->CreateDatabase(db_->Server(), L("EMPRESA2"), datos);
+        gBaseDatos().gProveedor = L("SQLOLEDB");
+        QFile bases(LBM_Common::ArchivoBasesDefault());
+        ASSERT_TRUE(bases.open(QIODevice::WriteOnly));
+        bases.write("EMPRESA2,EMPRESA2,OTRO,xx,EMBEBIDO\r\n");
+        bases.close();
+        remota_ = testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), L("EMPRESA2"));
+    }
+    QStringList Remotas(const QString &sql)
+    {
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        return testsupport::FilasDe(cnn, sql);
+    }
+    QString remota_;
+
     // The save batches sent, in order.
     QStringList Lotes() const
     {

@@ -10,10 +10,13 @@
 #include "stock/Stock_Colecta.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
+#include "traceability/FrmTalle.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -32,6 +35,8 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('LATA', 'CJ', 'UN', 10), ('PINT', 'CJ', 'UN', 10);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
+    ('DATOS', 'TallesHabilitados', 'S,M,L'), ('DATOS', 'ColoresHabilitados', 'ROJO,AZUL');
 )");
     }
 
@@ -366,6 +371,99 @@ TEST_F(IdaYVueltaDialogosTest, ACalledUpDispatchLotKeepsItsLotWhenItsQuantityIsR
     EXPECT_EQ(Resumen(), QStringList{L("FILTRO|D 7'A|<null>|UN|5|5|UN")});
     EXPECT_NEAR(Lote("FILTRO", "D 7'A"), 5, 1e-9);
     EXPECT_NEAR(Total("FILTRO", "UN"), 5, 1e-9);
+}
+
+// A called-up size line whose quantity is retyped: the size window opens on
+// the sizes the line stored (and no dispatch dialog), and what it gives back
+// is what the save posts.
+TEST_F(IdaYVueltaDialogosTest, ACalledUpSizeLineOpensTheSizeWindowWithItsSizes)
+{
+    // Every dialog that opens, by class, and what the size window showed.
+    QStringList abiertos, vistos;
+    const auto tallesVistos = [&](FrmTalle *w) {
+        QStringList l;
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (!w->MSFlexGrid1->TextMatrix(r, 0).trimmed().isEmpty())
+                l << w->MSFlexGrid1->TextMatrix(r, 0) + L("=") + w->MSFlexGrid1->TextMatrix(r, 1);
+        vistos << l.join(L(" "));
+    };
+    const auto talles = [&](std::function<void(FrmTalle *)> llena) {
+        ops->answerModal([&, llena](QDialog *d) {
+            abiertos << QString::fromLatin1(d->metaObject()->className());
+            auto *w = qobject_cast<FrmTalle *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            QCoreApplication::processEvents();
+            tallesVistos(w);
+            llena(w);
+            if (w->result() != QDialog::Accepted)
+                w->CmdAceptar->click();
+            return w->result();
+        });
+    };
+    // A size added from the entry fields, as the operator picks it.
+    const auto agrega = [](FrmTalle *w, const char *talle, const char *cantidad) {
+        w->dpdTalle->setCurrentText(L(talle));
+        w->dpdColor->setCurrentText(L("ROJO"));
+        w->dpdSexo->setCurrentIndex(0);
+        w->txtCantidad->setText(L(cantidad));
+        Tecla(w->txtCantidad, Qt::Key_Return, L("\r"));
+    };
+
+    Comprobante(L("AJP"), L("00000002"),
+                {M{{0, L("REMERA")}, {1, L("REMERA")}, {5, L("UN")}, {6, L("1")}, {21, L("0")}, {22, L("0")},
+                   {63, L("-1")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    talles([&](FrmTalle *w) {
+        agrega(w, "S", "2");
+        agrega(w, "M", "1");
+    });
+    Teclea(1, 8, L("3"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    Graba();
+    const QStringList guardadas{L("REMERA|S-ROJO-H|<null>|UN|2|2|UN"), L("REMERA|M-ROJO-H|<null>|UN|1|1|UN")};
+    ASSERT_EQ(Resumen(), guardadas);
+    EXPECT_NEAR(Total("REMERA", "UN"), 3, 1e-9);
+
+    // Called up, the first size's quantity typed again as it stood: the
+    // window shows that size, accepted as it is, nothing changes.
+    ops->clear();
+    abiertos.clear();
+    vistos.clear();
+    LlamaPorNumero(L("AJP"), L("00000002"));
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 23), L("|S-ROJO-H|"));
+    talles([](FrmTalle *) {});
+    Teclea(1, 8, L("2"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(abiertos, QStringList{L("FrmTalle")});
+    EXPECT_EQ(vistos, QStringList{L("S-ROJO-H=2")});
+    Graba();
+    EXPECT_EQ(Resumen(), guardadas);
+    EXPECT_NEAR(Total("REMERA", "UN"), 3, 1e-9);
+    EXPECT_NEAR(Lote("REMERA", "S-ROJO-H"), 2, 1e-9);
+    EXPECT_NEAR(Lote("REMERA", "M-ROJO-H"), 1, 1e-9);
+
+    // Called up again, the first size raised to 4 in the window.
+    ops->clear();
+    abiertos.clear();
+    vistos.clear();
+    LlamaPorNumero(L("AJP"), L("00000002"));
+    talles([](FrmTalle *w) {
+        w->MSFlexGrid1->SetRowCol(1, 1);
+        Escribe(w->MSFlexGrid1, L("4"));
+        Tecla(w->txtEdit, Qt::Key_Return, L("\r"));
+    });
+    Teclea(1, 8, L("4"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(abiertos, QStringList{L("FrmTalle")});
+    EXPECT_EQ(vistos, QStringList{L("S-ROJO-H=2")});
+    Graba();
+    EXPECT_EQ(Resumen(), (QStringList{L("REMERA|S-ROJO-H|<null>|UN|4|4|UN"), L("REMERA|M-ROJO-H|<null>|UN|1|1|UN")}));
+    EXPECT_NEAR(Total("REMERA", "UN"), 5, 1e-9);
+    EXPECT_NEAR(Lote("REMERA", "S-ROJO-H"), 4, 1e-9);
+    EXPECT_NEAR(Lote("REMERA", "M-ROJO-H"), 1, 1e-9);
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 #include "GrabacionFixture.h"
 
 #include "stock/Stock.h"
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
+#include "traceability/FrmCargaLotesySeries.h"
 #include "vouchers/ClsCmnCptes.h"
+
+#include <QPushButton>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -470,6 +475,52 @@ std::vector<Forma> Formas()
                  {Q("SI|LOTE|L1||UN|1|1|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Lote, "LOTE", Q("L1"), 6}, {Saldo::Lote, "LOTE", Q("L2"), 5}, {Saldo::Control, "LOTE", Q("UN"), 11}},
                  {{1, 8, Q("4")}, {1, 23, Q("|L1|")}}});
+    // A line naming several lots of its own, each with its count: each lot
+    // against its own balance (here the differences cancel out on the line).
+    t.push_back({"ConteoDeVariosLotesDeLaLinea", "SI",
+                 "('AJP', 'LOTE', 'L1', NULL, '', 'UN', 5, 5, 'UN', 0), ('AJP', 'LOTE', 'L2', NULL, '', 'UN', 5, 5, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("10")}, {21, Q("0")},
+                    {22, Q("-1")}, {23, Q("|L1|L2|")}, {24, Q("|4|6|")}}},
+                 {},
+                 {Q("SI|LOTE|L1||UN|-1|-1|UN|0|REVISO ANA|<null>"), Q("SI|LOTE|L2||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 4}, {Saldo::Lote, "LOTE", Q("L2"), 6}, {Saldo::Control, "LOTE", Q("UN"), 10}},
+                 {},
+                 {{1, Q("3")}},
+                 {Q("SI|LOTE|L1||UN|-2|-2|UN|0|REVISO ANA|<null>"), Q("SI|LOTE|L2||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 3}, {Saldo::Lote, "LOTE", Q("L2"), 6}, {Saldo::Control, "LOTE", Q("UN"), 9}},
+                 {{1, 8, Q("4")}, {1, 23, Q("|L1|")}, {2, 8, Q("6")}, {2, 23, Q("|L2|")}}});
+    // A receipt line of the same shape: each lot takes its own quantity, and
+    // no quantity is stored as a serial number.
+    t.push_back({"EntradaDeVariosLotesDeLaLinea", "AJP", "", "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("10")}, {21, Q("0")},
+                    {22, Q("-1")}, {23, Q("|L1|L2|")}, {24, Q("|4|6|")}}},
+                 {},
+                 {Q("AJP|LOTE|L1||UN|4|4|UN|0|REVISO ANA|<null>"), Q("AJP|LOTE|L2||UN|6|6|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 4}, {Saldo::Lote, "LOTE", Q("L2"), 6}, {Saldo::Control, "LOTE", Q("UN"), 10},
+                  {Saldo::Serie, "LOTE", Q("4"), 0}, {Saldo::Serie, "LOTE", Q("6"), 0}},
+                 {},
+                 {{1, Q("3")}},
+                 {Q("AJP|LOTE|L1||UN|3|3|UN|0|REVISO ANA|<null>"), Q("AJP|LOTE|L2||UN|6|6|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 3}, {Saldo::Lote, "LOTE", Q("L2"), 6}, {Saldo::Control, "LOTE", Q("UN"), 9}},
+                 {{1, 8, Q("4")}, {1, 23, Q("|L1|")}, {2, 8, Q("6")}, {2, 23, Q("|L2|")}}});
+    // The same lot named by that line and by another: their counts summed
+    // before the difference, which the first of them posts.
+    t.push_back({"ConteoDeUnLoteEnDosLineas", "SI",
+                 "('AJP', 'LOTE', 'L1', NULL, '', 'UN', 5, 5, 'UN', 0), ('AJP', 'LOTE', 'L2', NULL, '', 'UN', 5, 5, 'UN', 0)",
+                 "NO",
+                 {M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("9")}, {21, Q("0")},
+                    {22, Q("-1")}, {23, Q("|L1|L2|")}, {24, Q("|3|6|")}},
+                  M{{0, Q("LOTE")}, {1, Q("PINTURA")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("0")}, {22, Q("-1")},
+                    {23, Q("|L1|")}, {24, Q("||")}}},
+                 {{2, Q("2")}},
+                 {Q("SI|LOTE|L2||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 5}, {Saldo::Lote, "LOTE", Q("L2"), 6}, {Saldo::Control, "LOTE", Q("UN"), 11}},
+                 {},
+                 {{1, Q("4")}},
+                 {Q("SI|LOTE|L2||UN|-1|-1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTE", Q("L1"), 5}, {Saldo::Lote, "LOTE", Q("L2"), 4}, {Saldo::Control, "LOTE", Q("UN"), 9}},
+                 {{1, 8, Q("6")}, {1, 23, Q("|L2|")}}});
     t.push_back({"ConteoPorSerie", "SI",
                  "('AJP', 'SERIE', NULL, 'S1', '', 'UN', 1, 1, 'UN', 0), ('AJP', 'SERIE', NULL, 'S2', '', 'UN', 1, 1, 'UN', 0)",
                  "NO",
@@ -636,14 +687,69 @@ public:
     std::mt19937 azar;
     int serieNueva = 100, serieVieja = 1;
 
+    // Warehouse 3 belongs to another company, registered as EMPRESA2; the
+    // lot dialog is the real one.
+    void SetUp() override
+    {
+        IdaYVueltaTest::SetUp();
+        OtraEmpresa(L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('TORN', 'TORNILLO', 'UN', 0, 0, 0), ('LOTE', 'PINTURA', 'UN', 0, 1, 0);
+)"));
+        Ejecuta(L("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'OTRA EMPRESA', 'EMPRESA2')"));
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        IdaYVueltaTest::TearDown();
+    }
+    // The other company's own transfer under a number: screws from its
+    // warehouse 3 into this company's warehouse 1, the same type, number and
+    // warehouses as a copy of ours.
+    void TransferenciaPropiaAlla(const QString &id, double q)
+    {
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, IdUnidad, "
+                      "Cantidad, CantidadUD, IdUnidadBase, IdDeposito, IDDEPOSITO_DESTINO) VALUES "
+                      "('TR', '%1', 0, 1, 'TORN', 'UN', %2, %2, 'UN', '   3', '   1'), "
+                      "('TR', '%1', 0, 2, 'TORN', 'UN', %3, %3, 'UN', '   1', '   3')")
+                        .arg(id)
+                        .arg(-q)
+                        .arg(q));
+    }
+    // The lot dialog accepts the lots it proposes; where the lots hold less
+    // than the line asks (a count left them low), the operator takes what
+    // they hold.
+    void AceptaLotesPropuestos()
+    {
+        ops->answerModal([this](QDialog *d) {
+            auto *w = qobject_cast<FrmCargaLotesySeries *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            QCoreApplication::processEvents();
+            ops->answerMsg(ui::vbYes);
+            const size_t antes = ops->msgAnswers.size();
+            w->CmdAceptar->click();
+            if (ops->msgAnswers.size() == antes)
+                ops->msgAnswers.pop_back();
+            return w->result();
+        });
+    }
+
     int Entre(int desde, int hasta) { return desde + int(azar() % unsigned(hasta - desde + 1)); }
     double Cantidad() { return Entre(1, 9) + (Entre(0, 3) == 0 ? 0.5 : 0.0); }
     static QString N(double v) { return QString::number(v); }
 
     // One line of a voucher that posts as an exit (`salida`), a receipt or
     // a count, and whether it is a plain line the test may change later.
-    QMap<int, QString> LineaAlAzar(const QString &tc, bool &simple)
+    // `tecleada`: a quantity the operator types for the line, its lots then
+    // taken in the lot dialog (0: none).
+    QMap<int, QString> LineaAlAzar(const QString &tc, bool &simple, double &tecleada)
     {
+        tecleada = 0;
         const QString ff = QString(QChar(0xFF));
         const bool salida = tc != L("AJP") && tc != L("SI");
         const bool transferencia = tc == L("TR");
@@ -676,6 +782,8 @@ public:
                 l[23] = L("|L1|L2|");
                 l[24] = L("|") + N(q) + L("|") + N(otra) + L("|");
                 l[65] = N(Entre(0, 3));
+            } else if (salida && !transferencia && Entre(0, 1) == 1) {
+                tecleada = q;
             } else {
                 l[8] = N(q);
                 l[23] = L("|L") + N(Entre(1, 3)) + L("|");
@@ -829,19 +937,41 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
         SCOPED_TRACE(("voucher " + tc + " " + numero).toStdString());
         std::vector<QMap<int, QString>> lineas;
         std::vector<bool> simples;
+        std::vector<double> tecleadas;
         for (int k = Entre(1, 3); k > 0; --k) {
             bool simple = false;
-            lineas.push_back(LineaAlAzar(tc, simple));
+            double tecleada = 0;
+            lineas.push_back(LineaAlAzar(tc, simple, tecleada));
             simples.push_back(simple);
+            tecleadas.push_back(tecleada);
         }
         ops->clear();
         f->pEsTransferencia = tc == L("TR");
         f->lNumeroManual = false;
+        // Every transfer number is also one of the other company's own
+        // transfers; half the transfers go into its warehouse.
+        const bool otraEmpresa = f->pEsTransferencia && Entre(0, 1) == 1;
+        if (f->pEsTransferencia)
+            TransferenciaPropiaAlla(id, Entre(1, 9));
         Comprobante(tc, numero, lineas);
         if (f->pEsTransferencia)
-            Texto("IdDepositoDestino", L("2"));
+            Texto("IdDepositoDestino", otraEmpresa ? L("3") : L("2"));
         f->lEsAlta = true;
         f->DetalleOn(true);
+        bool sinLotes = false;  // the voucher's one line found its lots empty
+        for (size_t k = 0; k < tecleadas.size(); ++k) {
+            if (tecleadas[k] == 0)
+                continue;
+            AceptaLotesPropuestos();
+            CantidadTecleada(int(k) + 1, N(tecleadas[k]));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            const double tomada = f->MSFlexGrid2->TextMatrix(int(k) + 1, 8).toDouble();
+            ASSERT_LE(tomada, tecleadas[k]);
+            if (tomada > 0)
+                ASSERT_FALSE(f->MSFlexGrid2->TextMatrix(int(k) + 1, 23).trimmed().isEmpty());
+            else
+                sinLotes = lineas.size() == 1;
+        }
         if (lineas.size() == 1 && Entre(0, 3) == 0) {
             // The first line retyped with another article, then its
             // quantity: nothing of the old article stays on it. The grid
@@ -856,14 +986,22 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
         Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");
         const QStringList guardadas = FilasCompletas(donde);
-        if (guardadas.isEmpty() && tc == L("SI"))
-            continue;  // counted what the stock held: nothing to post
+        if (guardadas.isEmpty() && (tc == L("SI") || sinLotes))
+            continue;  // counted what the stock held, or nothing left to take: nothing to post
         ASSERT_FALSE(guardadas.isEmpty());
+
+        // The copy there, by the rows it wrote.
+        const QString copia = L("SELECT IdArticulo, IdDeposito, IDDEPOSITO_DESTINO, NroLote, NroSerie, Cantidad, "
+                                "CantidadUD, Anulado FROM V_MV_STOCK WHERE TC = 'TR' AND IdComprobante = '") +
+                              id + L("' AND IDINSERT <> 0 ORDER BY Secuencia");
+        const QStringList copiada = Remotas(copia);
+        ASSERT_EQ(copiada.isEmpty(), !otraEmpresa);
 
         ops->clear();
         LlamaA(tc, numero);
         Graba();
         ASSERT_EQ(FilasCompletas(donde), guardadas);
+        ASSERT_EQ(Remotas(copia), copiada);
 
         const int luego = Entre(0, 9);
         if (luego < 3 && simples[0]) {
@@ -893,10 +1031,46 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             f->Toolvex1_Event9(clave);
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE Anulado = 0 AND ") + donde), L("0"));
+            if (otraEmpresa)
+                ASSERT_EQ(Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE Anulado = 0 AND IDINSERT <> 0 AND ") + donde),
+                          QStringList{L("0")});
         }
         f->pEsTransferencia = false;
     }
     ComparaSaldos();
+
+    // There: the other company's own transfers as they were written (two
+    // rows each, none annulled), and every balance the plain sum of the rows.
+    EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDINSERT = 0 AND Anulado = 0 AND IdArticulo = 'TORN' "
+                        "AND abs(Cantidad) < 10 AND ((IdDeposito = '   3' AND Cantidad < 0) OR (IdDeposito = '   1' AND "
+                        "Cantidad > 0))")),
+              Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IDINSERT = 0")));
+    EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM (SELECT IdComprobante FROM V_MV_STOCK WHERE IDINSERT = 0 GROUP BY "
+                        "IdComprobante HAVING COUNT(*) <> 2 OR SUM(Cantidad) <> 0) t")),
+              QStringList{L("0")});
+    QMap<QString, double> stock, lotes;
+    for (const QString &fila : Remotas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CantidadUD, "
+                                         "IdUnidadBase FROM V_MV_STOCK WHERE Anulado = 0"))) {
+        const QStringList c = fila.split(QLatin1Char('|'));
+        stock[QStringList{c[0], c[1], c[6]}.join(L("|"))] += c[5].toDouble();
+        lotes[QStringList{c[0], c[1], c[2], c[3], c[4]}.join(L("|"))] += c[5].toDouble();
+    }
+    QMap<QString, double> saldos, saldosLote;
+    for (const QString &fila : Remotas(L("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS"))) {
+        const int corte = fila.lastIndexOf(QLatin1Char('|'));
+        saldos[fila.left(corte)] += fila.mid(corte + 1).toDouble();
+    }
+    for (const QString &fila :
+         Remotas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES"))) {
+        const int corte = fila.lastIndexOf(QLatin1Char('|'));
+        saldosLote[fila.left(corte)] += fila.mid(corte + 1).toDouble();
+    }
+    for (const auto &[sumas, guardados] : {std::pair{&stock, &saldos}, std::pair{&lotes, &saldosLote}}) {
+        for (auto it = sumas->cbegin(); it != sumas->cend(); ++it)
+            EXPECT_NEAR(guardados->value(it.key()), it.value(), 1e-6) << "there: " << it.key().toStdString();
+        for (auto it = guardados->cbegin(); it != guardados->cend(); ++it)
+            EXPECT_TRUE(sumas->contains(it.key()) || std::abs(it.value()) < 1e-9) << "there: " << it.key().toStdString();
+    }
 }
 
 } // namespace
