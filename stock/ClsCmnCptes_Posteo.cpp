@@ -381,7 +381,7 @@ bool Posteo::Linea(bool &HayError)
         // An incoming line naming several lots of its own, each with its
         // quantity (a count's differences lot by lot, which may cancel out
         // on the line): each lot posts its own, without serial numbers.
-        QString perecedero = vb::Trim(C(48));
+        const QString perecedero = vb::Trim(C(48));
         lotesPropios = signo == 1 && !Flag(63) && !Flag(21) && !ListasDeSalida() &&
                        !ModGlobal::TextoABooleano(perecedero.isEmpty() ? QStringLiteral("0") : perecedero, true) &&
                        cls_.VariosLotesConCantidad(C(23), C(24));
@@ -399,9 +399,10 @@ bool Posteo::Linea(bool &HayError)
         return true;
 
     const bool talle = Flag(63), conSerie = Flag(21);
-    // A receipt line of several lots of its own has no quantity per lot to
-    // post beside an automatic lot: each lot would take the whole line.
-    if (signo == 1 && loteAutomatico && !talle && !conSerie && !ListasDeSalida() &&
+    // A receipt line of several lots of its own without a quantity per lot
+    // has nothing to post beside an automatic lot: each lot would take the
+    // whole line.
+    if (signo == 1 && loteAutomatico && !talle && !conSerie && !ListasDeSalida() && !lotesPropios &&
         cls_.Cuenta_Series_Lotes(C(23), QString(), false) > 1) {
         if (MuestraCartel)
             gCartel().CartelCerrar();

@@ -159,10 +159,11 @@ TEST_F(ReservasTest, ReceiptsWithTheirOwnLotNeverBlockTheAutomaticLots)
 // station's receipt takes that very lot between the reading and the batch.
 // The modification keeps its number: saved with the next free lot when the
 // clash passes, or left as it was when it does not; never a second voucher.
-// A receipt line of several lots of its own has no quantity per lot beside
-// an automatic lot: each lot would take the whole line, and the automatic
-// one once more. The posting refuses it, naming the line; nothing is written.
-TEST_F(ReservasTest, AReceiptLineOfSeveralOwnLotsIsRefusedUnderAutomaticLots)
+// A receipt line of several lots of its own without a quantity per lot has
+// nothing to post beside an automatic lot: each lot would take the whole
+// line, and the automatic one once more. The posting refuses it, naming the
+// line; nothing is written. With a quantity per lot it posts each lot's own.
+TEST_F(ReservasTest, AReceiptLineOfSeveralOwnLotsUnderAutomaticLotsPostsOnlyWithAQuantityPerLot)
 {
     Linea l = Aceite("10", "L1");
     l[23] = L("|L1|L2|");
@@ -177,6 +178,21 @@ TEST_F(ReservasTest, AReceiptLineOfSeveralOwnLotsIsRefusedUnderAutomaticLots)
     EXPECT_TRUE(ops->prompts()[1].contains(L("ACEITE de la línea 2"))) << ops->prompts()[1].toStdString();
     EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '000100000002X'")).isEmpty());
     EXPECT_TRUE(Reservas().isEmpty());
+
+    // Each lot with its own quantity: each posts its own, and the automatic
+    // lot is neither taken nor reserved.
+    ops->clear();
+    l[24] = L("|4|6|");
+    Cpte("AJP", "00000002", {Art("TORN", "1"), l});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    f->Toolvex1_Event9(clave);
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, NroSerie, Cantidad FROM V_MV_STOCK WHERE TC = 'AJP' AND "
+                      "IdComprobante = '000100000002X' ORDER BY Secuencia")),
+              (QStringList{L("TORN|") + QString(24, QLatin1Char(' ')) + L("1|<null>|1"), L("ACEITE|L1|<null>|4"),
+                           L("ACEITE|L2|<null>|6")}));
+    EXPECT_EQ(Reservas(), QStringList{L("00000001")});
 }
 
 TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
