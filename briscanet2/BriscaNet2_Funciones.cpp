@@ -330,7 +330,7 @@ int ClsFunciones::ManejaError(const vb::Error &error, int botones, const QString
     if (error.Number == 0)
         return 0;
     const QString prompt = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number) +
-                           QStringLiteral(") ") + vb::Trim(error.Description);
+                           QStringLiteral(") ") + vb::Trim(vb::DescripcionParaElOperador(error.Description));
     QString title = error.Source;
     if (!rutina.isEmpty())
         title += QStringLiteral(" - ") + rutina;

@@ -190,7 +190,8 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, s
         const bool silent = e.Number == vb::ErrProvider || e.Number == -2147217873L ||
                             e.Number == -2147217865L || e.Number == -2147217900L || trans;
         if (!silent)
-            ui::MsgBox(e.Description, ui::vbOKOnly | ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+            ui::MsgBox(vb::DescripcionParaElOperador(e.Description), ui::vbOKOnly | ui::vbCritical,
+                       QStringLiteral("Aviso al operador!!!"));
         return vb::RespAbortar;
     };
 

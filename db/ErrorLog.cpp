@@ -14,7 +14,7 @@ QString TrimBlanks(const QString &s)
 QString Prompt(const vb::Error &e)
 {
     return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number) + QStringLiteral(") ") +
-           TrimBlanks(e.Description);
+           TrimBlanks(vb::DescripcionParaElOperador(e.Description));
 }
 
 QString RoutinePart(const std::optional<QString> &rutina)

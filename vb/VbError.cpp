@@ -1,5 +1,7 @@
 #include "vb/VbError.h"
 
+#include <QHash>
+
 #include "vb/App.h"
 #include "vb/ui.h"
 
@@ -104,10 +106,54 @@ Reporter StartupRule(Step alFallar)
     };
 }
 
+QString DescripcionParaElOperador(const QString &descripcion)
+{
+    static const QHash<QString, QString> espanol = {
+        {QStringLiteral("Invalid procedure call or argument"), QStringLiteral("Llamada a procedimiento o argumento no válidos")},
+        {QStringLiteral("Overflow"), QStringLiteral("Desbordamiento")},
+        {QStringLiteral("Out of memory"), QStringLiteral("Memoria insuficiente")},
+        {QStringLiteral("Subscript out of range"), QStringLiteral("El subíndice está fuera del intervalo")},
+        {QStringLiteral("Division by zero"), QStringLiteral("División por cero")},
+        {QStringLiteral("Type mismatch"), QStringLiteral("No coinciden los tipos")},
+        {QStringLiteral("Bad file name or number"), QStringLiteral("Nombre o número de archivo incorrecto")},
+        {QStringLiteral("File not found"), QStringLiteral("No se encontró el archivo")},
+        {QStringLiteral("Device I/O error"), QStringLiteral("Error de E/S de dispositivo")},
+        {QStringLiteral("Path/File access error"), QStringLiteral("Error de acceso a la ruta o el archivo")},
+        {QStringLiteral("Path not found"), QStringLiteral("No se encontró la ruta de acceso")},
+        {QStringLiteral("Object variable or With block variable not set"),
+         QStringLiteral("Variable de tipo objeto o de bloque With no establecida")},
+        {QStringLiteral("Object variable not set"), QStringLiteral("Variable de tipo objeto no establecida")},
+        {QStringLiteral("Invalid use of Null"), QStringLiteral("Uso no válido de Null")},
+        {QStringLiteral("Invalid property value"), QStringLiteral("El valor de la propiedad no es válido")},
+        {QStringLiteral("Object doesn't support this property or method"),
+         QStringLiteral("El objeto no admite esta propiedad o método")},
+        {QStringLiteral("This key is already associated with an element of this collection"),
+         QStringLiteral("Esta clave ya está asociada con un elemento de esta colección")},
+        {QStringLiteral("Key is not unique in collection"), QStringLiteral("La clave no es única en la colección")},
+        {QStringLiteral("Index out of bounds"), QStringLiteral("Índice fuera de los límites")},
+        {QStringLiteral("Invalid Row value"), QStringLiteral("Valor de fila no válido")},
+        {QStringLiteral("Invalid Col value"), QStringLiteral("Valor de columna no válido")},
+        {QStringLiteral("Port already open"), QStringLiteral("El puerto ya está abierto")},
+        {QStringLiteral("Invalid Port Number"), QStringLiteral("Número de puerto no válido")},
+        {QStringLiteral("Operation is not allowed when the object is closed."),
+         QStringLiteral("No se permite realizar esta operación si el objeto está cerrado.")},
+        {QStringLiteral("Operation is not allowed when the object is open."),
+         QStringLiteral("No se permite realizar esta operación si el objeto está abierto.")},
+        {QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."),
+         QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al ordinal solicitado.")},
+        {QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in "
+                        "this context."),
+         QStringLiteral("No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en "
+                        "este contexto.")},
+    };
+    const auto it = espanol.constFind(descripcion.trimmed());
+    return it == espanol.constEnd() ? descripcion : *it;
+}
+
 Reporter OwnBox(const QString &titulo)
 {
     return [titulo](const Error &e) {
-        return ui::MsgBox(e.Description, ui::vbAbortRetryIgnore | ui::vbCritical, titulo);
+        return ui::MsgBox(DescripcionParaElOperador(e.Description), ui::vbAbortRetryIgnore | ui::vbCritical, titulo);
     };
 }
 

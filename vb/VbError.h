@@ -37,6 +37,12 @@ enum ErrorNumber : long {
     ErrProvider = -2147467259 // E_FAIL: what ADO raises for provider failures
 };
 
+// The description as the operator reads it: the run-time's and the data
+// objects' own messages, which the program raises in their English words, in
+// the Spanish words the suite's run-time shows them; any other description
+// (a database's, the program's own) unchanged.
+QString DescripcionParaElOperador(const QString &descripcion);
+
 // The answer of an error reporter (RespuestaError): 4 repeat the failed
 // step, 5 go on with the next step, anything else leave the procedure.
 enum Respuesta : int { RespAbortar = 3, RespReintentar = 4, RespIgnorar = 5 };

@@ -349,7 +349,8 @@ TEST_F(ExecTest, RemoteRunShowsOnlyErrorsThatAreNotTheProvidersOwn)
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].title, QStringLiteral("Aviso al operador!!!"));
     EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly | ui::vbCritical);
-    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("The connection cannot be used")));
+    EXPECT_TRUE(ops->boxes[0].prompt.startsWith(QStringLiteral("No se puede usar la conexión")))
+        << ops->boxes[0].prompt.toStdString();
 
     // Provider errors stay silent; a truncation is cleared from its list.
     SetData(remota);

@@ -115,9 +115,34 @@ TEST_F(OwnBoxTrap, ShowsTheDescriptionOnlyAndFollowsTheButton)
     EXPECT_TRUE(vb::RunSteps(p.steps(), vb::OwnBox()));
     EXPECT_EQ(p.ran, (std::vector<int>{1, 3}));
     ASSERT_EQ(ops->boxes.size(), 2u);
-    EXPECT_EQ(ops->boxes[0].prompt, "Type mismatch");
+    EXPECT_EQ(ops->boxes[0].prompt, "No coinciden los tipos");
     EXPECT_EQ(ops->boxes[0].title, "Aviso al Operador");
     EXPECT_EQ(ops->boxes[0].style, ui::vbAbortRetryIgnore | ui::vbCritical);
+}
+
+// What the operator reads of an error: the run-time's own messages in the
+// words the suite's Spanish run-time uses; anything else as it came.
+TEST(DescripcionParaElOperador, RunTimeMessagesInSpanishOthersUnchanged)
+{
+    const struct {
+        const char *descripcion;
+        const char *leida;
+    } casos[] = {
+        {"Object variable or With block variable not set", "Variable de tipo objeto o de bloque With no establecida"},
+        {"Type mismatch", "No coinciden los tipos"},
+        {" Subscript out of range ", "El subíndice está fuera del intervalo"},
+        {"Invalid procedure call or argument", "Llamada a procedimiento o argumento no válidos"},
+        {"Operation is not allowed when the object is closed.",
+         "No se permite realizar esta operación si el objeto está cerrado."},
+        // Already Spanish, the database's own words, the program's own texts.
+        {"No coinciden los tipos", "No coinciden los tipos"},
+        {"no such table: T_NO_EXISTE", "no such table: T_NO_EXISTE"},
+        {"No se encontró el archivo FichaStock", "No se encontró el archivo FichaStock"},
+        {"", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(vb::DescripcionParaElOperador(QString::fromUtf8(c.descripcion)), QString::fromUtf8(c.leida))
+            << c.descripcion;
 }
 
 } // namespace

@@ -75,13 +75,13 @@ TEST_F(AplicacionTest, AnErrorEscapingAHandlerIsLoggedShownOnceAndTheWindowGoesO
     ops->answerMsg(ui::vbOK);
     Tecla(&w);
     ASSERT_EQ(ops->boxes.size(), 1u);
-    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (13) Type mismatch"));
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("Ha ocurrido el Siguiente Error (13) No coinciden los tipos"));
     EXPECT_EQ(ops->boxes[0].title, QStringLiteral("BriscaNet2 - FrmPrueba KeyPress Aviso al operador!!! - 2 "));
     EXPECT_EQ(ops->boxes[0].style, ui::vbOKOnly | ui::vbCritical);
     const QStringList log = Log();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains(QStringLiteral("FrmPrueba KeyPress"))) << log[0].toStdString();
-    EXPECT_TRUE(log[0].contains(QStringLiteral("Type mismatch"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("No coinciden los tipos"))) << log[0].toStdString();
 
     // The window is still there, as the handler left it, and takes the next event.
     EXPECT_TRUE(w.isVisible());
