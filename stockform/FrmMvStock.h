@@ -606,6 +606,13 @@ protected:
     // The origin word the save's audit row names: the voucher's own origin.
     QString PalabraOrigenPropia() const;
     bool ConservaLineasGuardadas() const;
+    // The request lines this save confirms: those of the request (and of
+    // the loaded origin) whose article the voucher issues; a line the file
+    // did not read or the operator deleted stays pending.
+    QString LineasDeLaSolicitud() const;
+    // An article the voucher issues whose request lines were all confirmed
+    // meanwhile (by another station); empty when there is none.
+    QString ArticuloYaConfirmado() const;
     // The request whose voucher under its own number was annulled is
     // confirmed again under another number: the live voucher that confirmed
     // it again before, or a number of the book that names neither a voucher

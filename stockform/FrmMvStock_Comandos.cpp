@@ -199,10 +199,28 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     const QString pedido = IdComprobanteVentana();
                     // A request's voucher takes no other request's number:
                     // that request's confirmation would be taken for its own.
-                    if (lModoSolicitud && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty())
+                    if (lModoSolicitud && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty()) {
+                        // The number was taken by the voucher of another
+                        // station confirming the same lines: under another
+                        // number the goods would leave the stock twice.
+                        const QString confirmado = ArticuloYaConfirmado();
+                        if (!confirmado.isEmpty()) {
+                            ui::MsgBox(QStringLiteral("La solicitud ") + SolicitudEnConfirmacion +
+                                           QStringLiteral(" ya fue confirmada en otro puesto (artículo ") + confirmado +
+                                           QStringLiteral("): el comprobante no se grabó."),
+                                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+                            intentos = 0;
+                            lHayError = true;
+                            lGrabando = false;
+                            Toolvex1->SetDisponible(true);
+                            sigue = false;
+                            sinFinal = true;
+                            return;
+                        }
                         NumeroReconfirmacion = NumeroSinSolicitud();
-                    else
+                    } else {
                         AsignarNumeroComprobante();
+                    }
                     // The operator hears of the number only when it changed.
                     if (IdComprobanteVentana() != pedido)
                         NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +

@@ -103,7 +103,8 @@ TEST_F(Circuito, ACollectorFileConfirmsItsThreeRequests)
     const QString cableAntes = Stock("CABLE-2X1.5");
     const QString archivo = app::DataFolder() + "/colector.txt";
     ASSERT_TRUE(win1252::WriteLines(archivo, {"TORN-M8X20\t8\t1", "RODAM-6204\t2\t6", "GUANTE-NIT9\t2\t00000001",
-                                              "CORREA-A42\t3\t6", "CABLE-2X1.5\t50\t9", "TERM-16A\t2\t9"}));
+                                              "CORREA-A42\t3\t6", "CABLE-2X1.5\t50\t9", "TERM-16A\t2\t9",
+                                              "GRASA-EP2\t1,5\t6", "FUSIBLE-10A\t10\t9", "CINTA-AISL\t4\t9"}));
     ops->answerOpen(archivo);
     GrabaEgreso();
     GrabaEgreso();
@@ -112,8 +113,9 @@ TEST_F(Circuito, ACollectorFileConfirmsItsThreeRequests)
 
     EXPECT_EQ(lineas, std::vector<QString>({"TORN-M8X20", "RODAM-6204", "CABLE-2X1.5"}));
     VerificaConfirmada("000100000001X", {"TORN-M8X20|-8|PA01", "GUANTE-NIT9|-2|PA01"});
-    VerificaConfirmada("000100000006X", {"RODAM-6204|-2|PA01", "CORREA-A42|-3|PA01"});
-    VerificaConfirmada("000100000009X", {"CABLE-2X1.5|-50|PA01", "TERM-16A|-2|PA01"});
+    VerificaConfirmada("000100000006X", {"RODAM-6204|-2|PA01", "CORREA-A42|-3|PA01", "GRASA-EP2|-1.5|PA01"});
+    VerificaConfirmada("000100000009X", {"CABLE-2X1.5|-50|PA01", "TERM-16A|-2|PA01", "FUSIBLE-10A|-10|PA01",
+                                         "CINTA-AISL|-4|PA01"});
     EXPECT_EQ(Consulta("SELECT NroSolicitud FROM SOLICITUDPNL WHERE Finalizada = 1 ORDER BY 1"),
               QStringList({"000100000001X", "000100000005X", "000100000006X", "000100000009X", "000100000012X"}));
     QStringList pasos;
@@ -133,7 +135,8 @@ TEST_F(Circuito, ALotTrackedArticleLeavesWithTheLotsOfItsStockRows)
     traceability::InstalaDialogosColecta();
     FrmQuelvo &w = Ventana();
     const QString archivo = app::DataFolder() + "/colector.txt";
-    ASSERT_TRUE(win1252::WriteLines(archivo, {"MANGUERA-1/2\t3\t15", "FILTRO-HID\t7\t15"}));
+    ASSERT_TRUE(win1252::WriteLines(archivo, {"MANGUERA-1/2\t3\t15", "FILTRO-HID\t7\t15", "ABRAZ-1/2\t6\t15",
+                                              "ACEITE-ENGR90\t4\t15"}));
     ops->answerOpen(archivo);
     QStringList propuesta;
     ops->answerModal([&](QDialog *d) {
@@ -150,10 +153,11 @@ TEST_F(Circuito, ALotTrackedArticleLeavesWithTheLotsOfItsStockRows)
     w.CmdAutorizar_Click();
 
     EXPECT_EQ(propuesta, QStringList({"L2026-11=6", "L2026-12=1", "=0"}));
-    VerificaConfirmada("000100000015X", {"MANGUERA-1/2|-3|PA01", "FILTRO-HID|-6|PA01", "FILTRO-HID|-1|PA01"});
+    VerificaConfirmada("000100000015X", {"MANGUERA-1/2|-3|PA01", "FILTRO-HID|-6|PA01", "FILTRO-HID|-1|PA01", "ABRAZ-1/2|-6|PA01",
+                                         "ACEITE-ENGR90|-4|PA01"});
     EXPECT_EQ(Consulta("SELECT IdArticulo, NroLote, NroSerie FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
                        "IdComprobante = '000100000015X' ORDER BY ID"),
-              QStringList({"MANGUERA-1/2||", "FILTRO-HID|L2026-11|", "FILTRO-HID|L2026-12|"}));
+              QStringList({"MANGUERA-1/2||", "FILTRO-HID|L2026-11|", "FILTRO-HID|L2026-12|", "ABRAZ-1/2||", "ACEITE-ENGR90||"}));
     // The lots' balances as the next exit will see them.
     EXPECT_EQ(Consulta("SELECT NroLote, SUM(Cantidad) FROM V_MV_STOCK WHERE IdArticulo = 'FILTRO-HID' AND "
                        "Anulado = 0 GROUP BY NroLote ORDER BY NroLote"),

@@ -142,6 +142,27 @@ protected:
         return Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro + "'") ==
                QStringList({"true"});
     }
+    // A request line is confirmed when the stored voucher issued its
+    // article, and pending otherwise; the request is closed when none is
+    // left pending.
+    static void VerificaLineas(int n)
+    {
+        const QString nro = Numero(n);
+        QStringList emitidos;
+        for (const auto &[articulo, cantidad] : Filas(nro))
+            if (cantidad != 0)
+                emitidos << articulo;
+        bool pendiente = false;
+        for (const QString &l : Consulta("SELECT IdArticulo, CASE WHEN FhHsConfirmacion IS NULL THEN 0 ELSE 1 END "
+                                         "FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro +
+                                         "' AND Estado <> 2 ORDER BY Secuencia")) {
+            const QString articulo = l.section('|', 0, 0);
+            const bool confirmada = l.section('|', 1, 1) == "1";
+            EXPECT_EQ(confirmada, emitidos.contains(articulo)) << nro.toStdString() << " " << articulo.toStdString();
+            pendiente = pendiente || !confirmada;
+        }
+        EXPECT_EQ(Cerrada(nro), !pendiente) << nro.toStdString();
+    }
     QStringList informes;
     std::vector<Egreso> ventanas;
 };
@@ -181,7 +202,9 @@ TEST_F(Colector, AQuantityIsStoredAsWrittenOrItsLineIsReported)
         ASSERT_EQ(ventanas.size(), 1u);
         EXPECT_EQ(ventanas[0].solicitud, 1);
         const auto filas = Filas(Numero(1));
-        EXPECT_TRUE(Cerrada(Numero(1)));
+        // An unread quantity leaves the screws pending and the request open.
+        EXPECT_EQ(Cerrada(Numero(1)), !std::isnan(c.valor));
+        VerificaLineas(1);
         if (std::isnan(c.valor)) {
             EXPECT_EQ(Errores(0), QStringList({"Error linea 1 ilegible: " + QString::fromLatin1(linea) +
                                                " // la cantidad \"" + c.texto.trimmed() + "\" " +
@@ -211,7 +234,7 @@ TEST_F(Colector, ABadLineElsewhereNeverCutsOrClosesAnotherRequest)
 {
     using Filas_ = std::vector<std::pair<QString, double>>;
     const Filas_ uno = {{"TORN-M8X20", -8}, {"GUANTE-NIT9", -2}};
-    const Filas_ nueve = {{"CABLE-2X1.5", -50}, {"TERM-16A", -2}};
+    const Filas_ nueve = {{"CABLE-2X1.5", -50}, {"TERM-16A", -2}, {"FUSIBLE-10A", -10}, {"CINTA-AISL", -4}};
     struct Caso {
         const char *nombre;
         QByteArray malo;                  // the bad line, written after request 1's first read
@@ -248,7 +271,7 @@ TEST_F(Colector, ABadLineElsewhereNeverCutsOrClosesAnotherRequest)
         QByteArray bytes = "TORN-M8X20\t8\t1\r\n" + c.malo + "\r\nCABLE-2X1.5\t50\t9\r\n";
         if (conSeis)
             bytes += "CORREA-A42\t3\t6\r\n";
-        bytes += "GUANTE-NIT9\t2\t00000001\r\nTERM-16A\t2\t9\r\n";
+        bytes += "GUANTE-NIT9\t2\t00000001\r\nTERM-16A\t2\t9\r\nFUSIBLE-10A\t10\t9\r\nCINTA-AISL\t4\t9\r\n";
         ops->answerOpen(Archivo(bytes));
         for (int r : c.respuestas)
             ops->answerMsg(r);
@@ -270,7 +293,9 @@ TEST_F(Colector, ABadLineElsewhereNeverCutsOrClosesAnotherRequest)
                 EXPECT_FALSE(Cerrada(Numero(n)));
             } else {
                 EXPECT_EQ(Filas(Numero(n)), esperada->second);
-                EXPECT_TRUE(Cerrada(Numero(n)));
+                // Request 6's belts alone were read: its other lines stay pending.
+                EXPECT_EQ(Cerrada(Numero(n)), n != 6);
+                VerificaLineas(n);
             }
         }
         // The reports of request 1 and request 9 name the line whose
@@ -302,7 +327,8 @@ TEST_F(Colector, ARequestWithNothingToTakeOutIsNotClosed)
         SCOPED_TRACE(lectura.toStdString());
         Reinicia();
         FrmQuelvo &w = Ventana();
-        ops->answerOpen(Archivo(lectura + "\r\nTERM-16A\t2\t9\r\n"));
+        ops->answerOpen(Archivo(lectura + "\r\nCABLE-2X1.5\t50\t9\r\nTERM-16A\t2\t9\r\nFUSIBLE-10A\t10\t9\r\n"
+                                          "CINTA-AISL\t4\t9\r\n"));
         Opera(2);
         w.CmdAutorizar_Click();
         ASSERT_EQ(ventanas.size(), 2u);
@@ -466,7 +492,7 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
                 saldos[l.articulo] -= l.valor;
             }
             EXPECT_EQ(Filas(Numero(numero)), filas);
-            EXPECT_EQ(Cerrada(Numero(numero)), !filas.empty());
+            VerificaLineas(numero);
             EXPECT_EQ(ventanas[v].vacia, filas.empty());
             // The report names the lines without a request and this
             // request's unreadable ones, in the file's order.

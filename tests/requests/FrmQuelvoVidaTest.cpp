@@ -1,7 +1,8 @@
 // A storeroom request's life on the demo database, driven as the operator
 // does it at the counter: a voucher typed by hand after "Nuevo", requests
-// confirmed by "Autorizar Manual", a request of two origins, a request with
-// an annulled line, a confirming voucher annulled, a voucher's mail left
+// confirmed by "Autorizar Manual" or from a collector file that read part of
+// a request, a loaded line deleted before the save, two stations confirming
+// one request, a request of two origins, a request with an annulled line, a confirming voucher annulled, a voucher's mail left
 // unsent and the request printed after it. After each life every voucher's
 // stock rows and every request line's state are read back and compared with
 // what a person at the counter expects.
@@ -12,6 +13,7 @@
 #include "mail/FrmEnviar.h"
 #include "printing/MotorReportes.h"
 #include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmStatus.h"
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -185,6 +188,32 @@ public:
         ops->answerMsg(ui::vbOK);
         Autoriza(nro, cpteOrigen);
         EXPECT_TRUE(ops->prompts().contains(aviso)) << ops->prompts().join(" | ").toStdString();
+    }
+    // "Desde Colector" with a file of these reads ("article<TAB>quantity<TAB>
+    // request" lines): the operator gives the stock reason and saves each
+    // request's window.
+    void DesdeColector(const QByteArray &lecturas, int ventanas)
+    {
+        const QString ruta = app::DataFolder() + "/colector.txt";
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lecturas);
+        f.close();
+        ops->answerOpen(ruta);
+        for (int i = 0; i < ventanas; ++i)
+            ops->answerModal([this](QDialog *d) {
+                auto *v = qobject_cast<FrmMvStock *>(d);
+                EXPECT_NE(v, nullptr);
+                if (!v)
+                    return int(QDialog::Rejected);
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                Graba(*v);
+                return testsupport::ScriptedOperator::kKeepResult;
+            });
+        FrmQuelvo &w = Ventana();
+        w.CmdAutorizar_Click();
+        if (w.Estado)
+            delete w.Estado.data();
     }
     bool Listada(const QString &nro, const QString &cpte)
     {
@@ -355,6 +384,88 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|confirmada",
               "000100000008X|4|0|confirmada", "000100000008X|5|0|confirmada"},
              {"000100000008X|true|false"}},
+        // The collector read only request 1's screws: the screws' line is
+        // stamped, the gloves' stays pending and listed, and the request
+        // stays open until the gloves leave by hand; the voucher keeps the
+        // read screws, and each article leaves the shelf once.
+        Caso{"ACollectorFileReadingPartOfARequestThenTheRestByHand",
+             {"000100000001X"},
+             [](Vida &t) {
+                 const QStringList antes = Vida::Saldos({"GUANTE-NIT9", "TORN-M8X20"});
+                 ASSERT_EQ(antes, QStringList({"GUANTE-NIT9|40", "TORN-M8X20|100"}));
+                 t.DesdeColector("TORN-M8X20\t5\t1\r\n", 1);
+                 EXPECT_EQ(Vida::Lineas({"000100000001X"}),
+                           QStringList({"000100000001X|1|0|confirmada", "000100000001X|2|0|pendiente"}));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000001X"}), QStringList({"000100000001X|false|false"}));
+                 EXPECT_TRUE(t.Listada("000100000001X", kOt123));
+                 EXPECT_EQ(Vida::Saldos({"GUANTE-NIT9", "TORN-M8X20"}),
+                           QStringList({"GUANTE-NIT9|40", "TORN-M8X20|95"}));
+                 t.Autoriza("000100000001X", kOt123);
+                 EXPECT_FALSE(t.Listada("000100000001X", kOt123));
+                 EXPECT_EQ(Vida::Saldos({"GUANTE-NIT9", "TORN-M8X20"}),
+                           QStringList({"GUANTE-NIT9|38", "TORN-M8X20|95"}));
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-5|false|OT|" + kOt123,
+              "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
+             {"000100000001X|true|false"}},
+        // The operator deletes the belts' line (Del on the grid's row) before the
+        // save: the belts stay pending and listed until they leave by hand.
+        Caso{"ALoadedLineDeletedBeforeTheSaveStaysPending",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo).trimmed(), "CORREA-A42");
+                     v.MSFlexGrid2->SetRowCol(2, FrmMvStock::colArticulo);
+                     v.MSFlexGrid2_KeyDown(46, 0);
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo).trimmed(), "GRASA-EP2");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+                     Vida::Graba(v);
+                 });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}),
+                           QStringList({"000100000006X|1|0|confirmada", "000100000006X|2|0|pendiente",
+                                        "000100000006X|3|0|confirmada"}));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|11", "RODAM-6204|2"}));
+                 t.Autoriza("000100000006X", kOt121);
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|false|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+              "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121},
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // Another station confirms request 6 while this one holds its lines:
+        // its voucher takes the request's number and stamps the lines. This
+        // save is refused, naming the request; the goods leave the shelf once.
+        Caso{"TwoStationsConfirmingTheSameRequest",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     for (const char *fila : {"'RODAM-6204', -2, -2", "'CORREA-A42', -3, -3", "'GRASA-EP2', -1.5, -1.5"})
+                         t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdUnidad, "
+                                           "IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, "
+                                           "Cantidad, CantidadUD) VALUES ('SPNL', '000100000006X', "
+                                           "'2026-12-14 00:00:00', 'PA01', 'UN', 'UN', 'OT', '") +
+                                   kOt121 + "', 0, " + fila + ")");
+                     t.Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '2026-12-14 10:00:00' WHERE "
+                               "NroSolicitud = '000100000006X'");
+                     t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000006X'");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                     v.reject();
+                 });
+                 EXPECT_TRUE(t.ops->prompts().contains(
+                     "La solicitud 000100000006X ya fue confirmada en otro puesto (artículo CORREA-A42): el "
+                     "comprobante no se grabó."))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             Solicitud6En("000100000006X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
         // Request 10's paper rolls were annulled: they do not leave the shelf.
         Caso{"AnAnnulledLineIsNotIssued",
              {"000100000010X"},

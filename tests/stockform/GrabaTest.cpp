@@ -361,7 +361,8 @@ TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
         SCOPED_TRACE(c.solicitud);
         SCOPED_TRACE(c.abierta);
         Ejecuta(L("DELETE FROM V_MV_STOCK; DELETE FROM V_MV_CTROL_CPTE"));
-        Comprobante(L("SPNL"), L("00000007"), {Art("TORN", "3")});
+        // Every line of request 7 leaves: the request closes.
+        Comprobante(L("SPNL"), L("00000007"), {Art("TORN", "3"), Art("TUERCA", "1")});
         f->pLlamadaInterna = c.llamadaInterna;
         f->pNroSolicitud = c.solicitud;
         f->SolicitudEnConfirmacion = L(c.abierta);
