@@ -6,6 +6,7 @@
 #include "vb/App.h"
 #include "vb/Pump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -182,6 +183,12 @@ InputHeld::~InputHeld()
     if (--r.profundidad == 0) {
         r.modalAlEntrar.clear();
         r.Devuelve();
+        // A pump that excluded input leaves what the window system sent
+        // meanwhile (the release of a quick click) in the platform's queue;
+        // the queue's wake-up was spent on that pump, so without a new one
+        // the event loop sleeps on it until the next mouse move or key.
+        if (QAbstractEventDispatcher *d = QCoreApplication::eventDispatcher())
+            d->wakeUp();
     }
 }
 

@@ -5,10 +5,14 @@
 #include "items/FrmConsArticulos.h"
 #include "stockform/StuffBorrador.h"
 #include "support/MainDb.h"
+#include "support/TecladoPostado.h"
+#include "vb/Pump.h"
 #include "vb/ui.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 
@@ -118,6 +122,35 @@ TEST_F(CestaBorradorTest, ClosingWithoutAcceptHandsNothingBackAndTheNextBasketSt
     ASSERT_NE(Cesta(f), nullptr);
     EXPECT_EQ(Cesta(f)->MSFlexGrid2->Rows(), 2);
     EXPECT_EQ(Cesta(f)->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), "");
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+TEST_F(CestaBorradorTest, AQuickClickOnCerrarClosesTheBasketOverTheModalStockWindow)
+{
+    // The stock window is modal and the basket opened from it; between the
+    // press and the release a handler reads the database and pumps, as the
+    // press's activation of the basket does on a desk.
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    f.CmdBorrador_Click();
+    FrmConsArticulos *c = Cesta(f);
+    ASSERT_NE(c, nullptr);
+    testsupport::VaciaCola();
+    ASSERT_TRUE(c->isVisible());
+    QPushButton *cerrar = c->CmdCancelar;
+    cerrar->setFocus(Qt::MouseFocusReason);
+    const QPointF local(cerrar->rect().center()), global(cerrar->mapToGlobal(cerrar->rect().center()));
+    QCoreApplication::postEvent(cerrar, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QMetaObject::invokeMethod(c, [] { app::DoEvents(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(cerrar, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+    testsupport::VaciaCola();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.Borrador(), nullptr);
     EXPECT_TRUE(ops->boxes.empty());
 }
 

@@ -158,3 +158,26 @@ TEST(Pump, AWindowThatTakesInputDuringWorkGetsItsClickAndNoOtherDoes)
     EXPECT_TRUE(otro);
     app::TakesInputDuringWork(&aviso, false);
 }
+
+TEST(Pump, TheEventLoopWakesOnceThePumpIsOver)
+{
+    // Input the window system sent while a pump shut it out waits in the
+    // platform's queue, whose wake-up that pump already spent: once the
+    // pump is over the loop must look at the queue again rather than sleep
+    // until the next event (the release of a quick click waited for the
+    // next mouse move, and the click did nothing). No window is open: a
+    // caret's blink would wake the loop anyway.
+    testsupport::VaciaCola();
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        bool vencido = false;
+        QTimer reserva;
+        reserva.setSingleShot(true);
+        QObject::connect(&reserva, &QTimer::timeout, [&] { vencido = true; });
+        reserva.start(3000);
+        app::DoEvents();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(vencido);
+        reserva.stop();
+    }
+}
