@@ -2,6 +2,9 @@
 // one compiled statement, the literals bound as parameters.
 #include "ado/sqlite/Engine.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace ado::sqlite {
 
 bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
@@ -140,6 +143,52 @@ bool IdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$');
 }
 
+// The number and digit probes of a round, looked for anywhere in a
+// translated text. Each is digits with an optional point, so only runs of
+// those are looked into, at the probes' few lengths: a text of a thousand
+// literals is read once, not once per probe.
+class NumberProbes {
+public:
+    void add(const QString &probe)
+    {
+        texts_.push_back(probe);
+        if (std::find(lengths_.begin(), lengths_.end(), probe.size()) == lengths_.end())
+            lengths_.push_back(probe.size());
+    }
+    void seal()
+    {
+        views_.reserve(texts_.size());
+        for (const QString &t : texts_)
+            views_.insert(View(t));
+    }
+    bool heldIn(QStringView text) const
+    {
+        auto digitOrPoint = [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); };
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n;) {
+            if (!digitOrPoint(text[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < n && digitOrPoint(text[end]))
+                ++end;
+            for (const qsizetype len : lengths_)
+                for (qsizetype at = i; at + len <= end; ++at)
+                    if (views_.count(View(text.mid(at, len))))
+                        return true;
+            i = end;
+        }
+        return false;
+    }
+
+private:
+    static std::u16string_view View(QStringView v) { return {reinterpret_cast<const char16_t *>(v.utf16()), size_t(v.size())}; }
+    std::vector<QString> texts_;
+    std::vector<qsizetype> lengths_;
+    std::unordered_set<std::u16string_view> views_;
+};
+
 } // namespace
 
 std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QString &sql, const tsql::Shape &shape)
@@ -170,11 +219,17 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
     if (own.error)
         return nullptr;
     std::vector<QHash<QString, size_t>> probes(2);
+    NumberProbes numberProbes[2];
     tsql::Batch rounds[2];
     for (int round = 0; round < 2; ++round) {
         for (size_t k = 0; k < shape.free.size(); ++k)
-            if (!pinned[k])
-                probes[size_t(round)].insert(ProbeValue(shape.free[k], k, round), k);
+            if (!pinned[k]) {
+                const QString v = ProbeValue(shape.free[k], k, round);
+                probes[size_t(round)].insert(v, k);
+                if (shape.free[k].number || shape.free[k].digits)
+                    numberProbes[round].add(v);  // a text's probe carries the marks, looked for below
+            }
+        numberProbes[round].seal();
         const QString probed = tsql::WithLiterals(sql, shape, [&](size_t k) {
             const tsql::FreeLiteral &f = shape.free[k];
             if (pinned[k])
@@ -247,9 +302,8 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
                 ++i;
             }
             // A probe the scan did not take whole was read into something else.
-            for (auto it = known.constBegin(); it != known.constEnd(); ++it)
-                if (out.contains(it.key()))
-                    return nullptr;
+            if (numberProbes[round].heldIn(out))
+                return nullptr;
             if (out.contains(QChar(0xE000)) || out.contains(QChar(0xE001)))
                 return nullptr;
         }

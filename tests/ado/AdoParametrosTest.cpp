@@ -157,6 +157,15 @@ protected:
         db_->CreateDatabase(db_->Server(), QStringLiteral("SOLA"), QString::fromUtf8(kTablas));
         qputenv("PANOL_SCHEMA", previous_);
     }
+    // The copy SOLA, on a connection that translates every text alone.
+    std::unique_ptr<ado::Connection> AbrirSinParametros()
+    {
+        qputenv("PANOL_SIN_PARAMETROS", "1");
+        auto sola = std::make_unique<ado::Connection>();
+        sola->Open(testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), QStringLiteral("SOLA")));
+        qunsetenv("PANOL_SIN_PARAMETROS");
+        return sola;
+    }
     QTemporaryDir emptySchema_;
     QByteArray previous_;
     // Two databases of the same rows in one data folder.
@@ -165,10 +174,7 @@ protected:
 
 TEST_F(Parametros, EveryLiteralGivesWhatItsOwnTextGives)
 {
-    qputenv("PANOL_SIN_PARAMETROS", "1");
-    auto sola = std::make_unique<ado::Connection>();
-    sola->Open(testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), QStringLiteral("SOLA")));
-    qunsetenv("PANOL_SIN_PARAMETROS");
+    auto sola = AbrirSinParametros();
     auto compartida = db_->Open();
 
     long compartidas = 0;
@@ -259,10 +265,7 @@ TEST_F(Parametros, TextsOfDigitsShareAndKeepTheirZeros)
 
 TEST_F(Parametros, ALongBatchSharesItsStatementsAndGivesWhatEachTextGives)
 {
-    qputenv("PANOL_SIN_PARAMETROS", "1");
-    auto sola = std::make_unique<ado::Connection>();
-    sola->Open(testsupport::EmbeddedDb::ConnectionStringFor(db_->Server(), QStringLiteral("SOLA")));
-    qunsetenv("PANOL_SIN_PARAMETROS");
+    auto sola = AbrirSinParametros();
     auto compartida = db_->Open();
 
     const QString lote = LoteLargo(300, QStringLiteral("UPDATE ART SET N = N + 1 WHERE CODIGO = 'L7'\r"));
@@ -318,6 +321,43 @@ TEST_F(Parametros, AShortSaveBatchCompilesItsStatementsOnce)
         EXPECT_DOUBLE_EQ(cnn->Execute(QStringLiteral("SELECT CANTIDAD FROM ART WHERE CODIGO = 'A1'"))->Fields()[0].Value.toDouble(),
                          1.5 - (vuelta + 1));
         cnn->Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+}
+
+// A statement of a thousand literals (a save's guard over every code it
+// writes) is proven once and shared by the next one with other values,
+// each giving what its own text gives. One whose literals the translation
+// reads into something else (texts of digits compared with a number
+// column become numbers) is refused and keeps its own translation.
+TEST_F(Parametros, AThousandLiteralStatementSharesUnlessALiteralIsReadIntoSomethingElse)
+{
+    auto sola = AbrirSinParametros();
+    auto compartida = db_->Open();
+
+    struct Caso {
+        const char *sql;      // %1: the list
+        const char *literal;  // %1: the literal's number
+        const char *primeros; // the list's first literals, which meet rows
+        bool comparte;
+    };
+    const Caso casos[] = {
+        {"SELECT CODIGO FROM ART WHERE RTRIM(CODIGO) IN (%1) ORDER BY CODIGO", "'X%1'", "'A1', 'C3'", true},
+        {"SELECT CODIGO FROM ART WHERE ID IN (%1) ORDER BY CODIGO", "%1", "1, 3", true},
+        {"SELECT CODIGO FROM ART WHERE SUC IN (%1) ORDER BY CODIGO", "'%1'", "'0002'", true},
+        {"UPDATE ART SET CANTIDAD = CANTIDAD + 0.5 WHERE CODIGO IN (%1)", "'Y%1'", "'B2'", true},
+        {"SELECT CODIGO FROM ART WHERE N IN (%1) ORDER BY CODIGO", "'%1'", "'0002', '0003'", false},
+    };
+    for (const Caso &c : casos) {
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            QStringList lista{QString::fromLatin1(c.primeros)};
+            for (int i = 0; i < 1000; ++i)
+                lista << QString::fromLatin1(c.literal).arg(1000 + vuelta * 5000 + i);
+            const QString sql = QString::fromLatin1(c.sql).arg(lista.join(QStringLiteral(", ")));
+            const QString propia = Transcripcion(*sola, sql);
+            const long antes = ado::sqlite::SharedTranslationRuns();
+            EXPECT_EQ(Transcripcion(*compartida, sql).toStdString(), propia.toStdString()) << c.sql;
+            EXPECT_EQ(ado::sqlite::SharedTranslationRuns() - antes, c.comparte ? 1 : 0) << c.sql << " call " << vuelta;
+        }
     }
 }
 
