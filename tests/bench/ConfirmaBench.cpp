@@ -296,15 +296,31 @@ void VerificaOperador(Operador &op, const QString &nro)
                qPrintable(op.cajas.join(QStringLiteral(" / "))));
 }
 
+// After the floor's side: every line of its request stamped, the request closed.
+void VerificaPiso(sqlite3 *db, const QString &nro)
+{
+    const QByteArray sql = "SELECT (SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro.toLatin1() +
+                           "'), (SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro.toLatin1() +
+                           "' AND FhHsConfirmacion IS NULL)";
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != 1 || sqlite3_column_int(st, 1) != 0)
+        qFatal("the floor did not confirm %s whole", qPrintable(nro));
+    sqlite3_finalize(st);
+}
+
 // The floor: the same work on a raw connection with the same durability:
-// the file read and split, each read's article read by its code (every
-// column) and its balance in the warehouse (an exit is held to its stock),
-// the request's state, the voucher's rows and the save's other
-// writes with the request's lines stamped and the request closed in one
-// transaction, then the list by request run again and one tree list filled.
+// the file read and split, the request's state and its pending lines, each
+// read's article read by its code (every column) and its balance in the
+// warehouse (an exit is held to its stock), the voucher's rows and the
+// save's other writes in one transaction with each pending line whose
+// article was read stamped by its key while still pending (a line another
+// station confirmed meanwhile fails the save, as the program's guard does)
+// and the request closed when no line is left pending, then the list by
+// request run again and one tree list filled.
 struct PisoOperador {
-    sqlite3_stmt *articulo = nullptr, *saldo = nullptr, *estado = nullptr, *lineas = nullptr, *cierra = nullptr,
-                 *lista = nullptr;
+    sqlite3_stmt *articulo = nullptr, *saldo = nullptr, *estado = nullptr, *pendientes = nullptr, *lineas = nullptr,
+                 *cierra = nullptr, *lista = nullptr;
     QTreeWidget arbol;
     std::unique_ptr<bench::FilasCrudas> filas;
 
@@ -315,8 +331,14 @@ struct PisoOperador {
         saldo = filas->Prepara(
             "SELECT STOCK FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = ?1 AND EQUIVALENCIA = 'UN' AND IDDEPOSITO = 'PA01'");
         estado = filas->Prepara("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = ?1");
-        lineas = filas->Prepara("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = ?2, Estado = 1 WHERE NroSolicitud = ?1");
-        cierra = filas->Prepara("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = ?1");
+        pendientes = filas->Prepara("SELECT Secuencia, TcOrigen, CpteOrigen, RTRIM(IdArticulo), Cantidad, UniMed "
+                                    "FROM SOLICITUDPNLDET WHERE NroSolicitud = ?1 AND Estado <> 2 AND "
+                                    "FhHsConfirmacion IS NULL ORDER BY Secuencia");
+        lineas = filas->Prepara("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = ?3 WHERE NroSolicitud = ?1 AND "
+                                "Secuencia = ?2 AND FhHsConfirmacion IS NULL");
+        cierra = filas->Prepara("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = ?1 AND NOT EXISTS "
+                                "(SELECT 1 FROM SOLICITUDPNLDET WHERE NroSolicitud = ?1 AND FhHsConfirmacion IS NULL "
+                                "AND Estado <> 2)");
         lista = filas->Prepara(
             "SELECT SOLICITUDPNL.NroSolicitud, SOLICITUDPNL.FechaCarga, SOLICITUDPNL.FechaComprometido, "
             "SOLICITUDPNL.Usuario, SOLICITUDPNL.comentario, SOLICITUDPNL.FechaOrdenCpra, SOLICITUDPNL.ProveedorSug, "
@@ -334,7 +356,7 @@ struct PisoOperador {
     }
     ~PisoOperador()
     {
-        for (sqlite3_stmt *st : {articulo, saldo, estado, lineas, cierra, lista})
+        for (sqlite3_stmt *st : {articulo, saldo, estado, pendientes, lineas, cierra, lista})
             sqlite3_finalize(st);
     }
 
@@ -354,11 +376,23 @@ struct PisoOperador {
         const QByteArray id = nro.toLatin1();
         sqlite3_bind_text(estado, 1, id.constData(), int(id.size()), SQLITE_STATIC);
         Lee(estado);
+        // The pending lines by article: which of them the reads confirm.
+        QHash<QByteArray, QList<int>> porArticulo;
+        sqlite3_bind_text(pendientes, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+        while (sqlite3_step(pendientes) == SQLITE_ROW) {
+            for (int c = 1; c < sqlite3_column_count(pendientes); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(pendientes, c));
+            porArticulo[QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(pendientes, 3)))]
+                << sqlite3_column_int(pendientes, 0);
+        }
+        sqlite3_reset(pendientes);
+        QList<int> leidas;
         for (const QByteArray &r : renglones) {
             const QList<QByteArray> campos = r.trimmed().split('\t');
             if (campos.size() < 3)
                 continue;
             benchmark::DoNotOptimize(campos[1].toDouble());
+            leidas += porArticulo.take(campos[0]);
             sqlite3_bind_text(articulo, 1, campos[0].constData(), int(campos[0].size()), SQLITE_STATIC);
             Lee(articulo);
             sqlite3_bind_text(saldo, 1, campos[0].constData(), int(campos[0].size()), SQLITE_STATIC);
@@ -367,8 +401,13 @@ struct PisoOperador {
         const QByteArray ahora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         filas->Inserta(id, [&] {
             sqlite3_bind_text(lineas, 1, id.constData(), int(id.size()), SQLITE_STATIC);
-            sqlite3_bind_text(lineas, 2, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
-            bench::FilasCrudas::Corre(lineas);
+            sqlite3_bind_text(lineas, 3, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
+            for (int secuencia : leidas) {
+                sqlite3_bind_int(lineas, 2, secuencia);
+                bench::FilasCrudas::Corre(lineas);
+                if (sqlite3_changes(filas->Db()) != 1)
+                    qFatal("line %d of %s was confirmed meanwhile", secuencia, id.constData());
+            }
             sqlite3_bind_text(cierra, 1, id.constData(), int(id.size()), SQLITE_STATIC);
             bench::FilasCrudas::Corre(cierra);
         });
@@ -416,6 +455,7 @@ void BM_ConfirmaOperadorPar(benchmark::State &state)
         op->cajas.clear();
         pares.Mide([&] { w.CmdAutorizar_Click(); }, [&] { piso.Confirma(b.lecturas, nroPiso); });
         VerificaOperador(*op, nro);
+        VerificaPiso(b.db, nroPiso);
     }
     ui::install(nullptr);
     pares.Informa(state);
