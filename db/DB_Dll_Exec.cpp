@@ -19,6 +19,20 @@ bool Has(const QString &text, QStringView what)
     return dbtext::Contiene(text, what);
 }
 
+// Whether the connection string names Oracle. Every statement asks, and the
+// string changes only when a connection opens: the answer holds while the
+// string is the very one asked about last (a changed string is a new copy).
+bool EsOracle(const QString &conexion)
+{
+    thread_local QString vista;
+    thread_local bool es = false;
+    if (!conexion.isSharedWith(vista) || conexion.size() != vista.size()) {
+        es = Has(conexion, u"ORACLE");
+        vista = conexion;
+    }
+    return es;
+}
+
 QString RemoveMarker(QString text)
 {
     return text.remove(QStringLiteral("@Admin_"), Qt::CaseInsensitive);
@@ -177,7 +191,7 @@ void DB_Dll::EjecutaConsultaSQL(QString &SentenciaSQL, long *RecordsAffected, st
 
     vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
                   [&] {
-                      if (Has(gConnString, u"ORACLE")) {
+                      if (EsOracle(gConnString)) {
                           EjecutaScriptOracle(SentenciaSQL, affected);
                           return;
                       }
@@ -218,7 +232,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString &SentenciaSQL, long *RecordsAffected, s
 
     vb::RunSteps({[&] { SentenciaSQL = RewriteForRun(*this, SentenciaSQL); },
                   [&] {
-                      if (Has(gConnString, u"ORACLE")) {
+                      if (EsOracle(gConnString)) {
                           EjecutaScriptOracle(SentenciaSQL, affected);
                           return;
                       }
@@ -270,7 +284,7 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::Recordset &LRCS, ado::Co
                   [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
                   [&] {
                       ado::Connection &cnn = Conexionactiva ? *Conexionactiva : gCnn();
-                      const QString source = Has(gConnString, u"ORACLE") && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
+                      const QString source = EsOracle(gConnString) && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
                                                                                       : SentenciaSQL;
                       LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
                   },

@@ -263,26 +263,56 @@ struct Columna {
     const char *tipo;
 };
 
+// What a column layout's widths were worked out from: the same table laid
+// out in the same fonts, check box and screen gives the same widths.
+struct DisposicionHecha {
+    const void *tabla = nullptr;
+    int anchoPrimera = 0;
+    int caja = 0;
+    int twipsPorPixeles = 0;
+    QFont fuente;
+    QFont fuenteTitulos;
+    std::vector<ListView::ColumnLayout> disposicion;
+};
+
 // Empties the list and lays out its columns; the first column's width
-// depends on the view and is given apart.
+// depends on the view and is given apart. The layout is worked out once per
+// table, first width, fonts and check box: every fill lays out the same one.
 template <size_t N>
 void PonColumnas(ListView *lista, const Columna (&columnas)[N], int anchoPrimera)
 {
     lista->ClearItems();
+    static std::vector<DisposicionHecha> hechas;
+    // The first column holds the check box and, beside it, the row's mark
+    // (the printed request's "*"): both shown whole.
+    const int caja = anchoPrimera > 0 && lista->Checkboxes()
+                         ? lista->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lista)
+                         : -1;
+    const int twipsPorPixeles = vb::PixelsToTwipsX(1000);
+    const QFont &fuente = lista->font();
+    const QFont &fuenteTitulos = lista->header()->font();
+    for (const DisposicionHecha &h : hechas)
+        if (h.tabla == columnas && h.anchoPrimera == anchoPrimera && h.caja == caja &&
+            h.twipsPorPixeles == twipsPorPixeles && h.fuente == fuente && h.fuenteTitulos == fuenteTitulos) {
+            lista->SetColumns(h.disposicion);
+            return;
+        }
     std::vector<ListView::ColumnLayout> disposicion(N);
     for (size_t i = 0; i < N; ++i) {
         const QString titulo = QString::fromUtf8(columnas[i].titulo);
         int ancho = i == 0 ? anchoPrimera : columnas[i].ancho;
-        if (i == 0 && ancho > 0 && lista->Checkboxes()) {
-            // The first column holds the check box and, beside it, the row's
-            // mark (the printed request's "*"): both shown whole.
-            const int caja = lista->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, lista);
-            const int px = caja + AnchoTexto(lista->font(), QStringLiteral("*")) + 24;
+        if (i == 0 && caja >= 0) {
+            const int px = caja + AnchoTexto(fuente, QStringLiteral("*")) + 24;
             ancho = std::max(ancho, vb::PixelsToTwipsX(px));
         }
         disposicion[i] = {titulo, AnchoColumna(lista, titulo, ancho), QString::fromUtf8(columnas[i].tipo)};
     }
     lista->SetColumns(disposicion);
+    // A font changed at run time leaves its old layouts behind:
+    // only the latest few are kept.
+    if (hechas.size() >= 8)
+        hechas.erase(hechas.begin());
+    hechas.push_back({columnas, anchoPrimera, caja, twipsPorPixeles, fuente, fuenteTitulos, std::move(disposicion)});
 }
 
 // A width in twips that holds the text of the widget whole.
@@ -1041,7 +1071,9 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     if (!gBaseDatos().gOpenFlag)
         return;
 
-    const QString sql =
+    // The statement's fixed parts are joined once; each fill puts in its
+    // business unit and request.
+    static const QString cabeza =
         QStringLiteral("SELECT     dbo.SolicitudPnlDet.IdArticulo,dbo.SolicitudPnlDet.observaciones, "
                        "dbo.SolicitudPnlDet.Descripcion, SUM(dbo.SolicitudPnlDet.Cantidad) AS CANTIDAD, "
                        "dbo.SolicitudPnlDet.UniMed, ") +
@@ -1056,14 +1088,23 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                        "COLLATE Latin1_General_CI_AI ON ") +
         QStringLiteral("  dbo.SolicitudPnlDet.IdArticulo COLLATE Latin1_General_CI_AI = dbo.V_MA_ARTICULOS.IDARTICULO "
                        "COLLATE Latin1_General_CI_AI ") +
-        QStringLiteral(" Where (SolicitudPnlDet.Estado = 0) AND (dbo.SolicitudPnl.UNEGOCIO = '") +
-        dbtext::DoblaComillas(ModGlobal::gUnidadNegocio) + QStringLiteral("') And (dbo.SolicitudPnl.Finalizada = 0) And (dbo.SolicitudPnlDet.FhHsConfirmacion IS NULL) ") +
-        condicion +
+        QStringLiteral(" Where (SolicitudPnlDet.Estado = 0) AND (dbo.SolicitudPnl.UNEGOCIO = '");
+    static const QString medio = QStringLiteral(
+        "') And (dbo.SolicitudPnl.Finalizada = 0) And (dbo.SolicitudPnlDet.FhHsConfirmacion IS NULL) ");
+    static const QString cola =
         QStringLiteral(" GROUP BY dbo.SolicitudPnlDet.IdArticulo, dbo.SolicitudPnlDet.Descripcion, "
                        "dbo.SolicitudPnlDet.UniMed, dbo.V_MA_ARTICULOS.CODIGOBARRA, ") +
         QStringLiteral("  dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, dbo.V_TA_TipoArticulo.Descripcion, "
                        "dbo.SolicitudPnlDet.TCORIGEN, ") +
         QStringLiteral("  dbo.SolicitudPnlDet.CPTEORIGEN,dbo.solicitudpnldet.observaciones ");
+    const QString unidad = dbtext::DoblaComillas(ModGlobal::gUnidadNegocio);
+    QString sql;
+    sql.reserve(cabeza.size() + unidad.size() + medio.size() + condicion.size() + cola.size());
+    sql += cabeza;
+    sql += unidad;
+    sql += medio;
+    sql += condicion;
+    sql += cola;
 
     // Each row's figures are read in the snapshot the list itself was read in,
     // while the list's record set stays open.
@@ -1145,14 +1186,17 @@ double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)
                        " C_MV_CpteInsumos.IdComprobante = c_mv_cpte.IdComprobante "
                        " AND C_MV_CpteInsumos.CUENTA = C_MV_Cpte.CUENTA "
                        " where idarticulo = '");
+    static const QString tipo = QStringLiteral("' AND C_MV_CpteInsumos.TC='OC' ");
+    static const QString abiertas =
+        QStringLiteral(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0");
     const QString codigo = fn.FormatoSQL(Articulo, 25);
     QString sql;
-    sql.reserve(cabeza.size() + codigo.size() + 160);
+    sql.reserve(cabeza.size() + codigo.size() + tipo.size() + abiertas.size() + 40);
     sql += cabeza;
     sql += codigo;
-    sql += QLatin1String("' AND C_MV_CpteInsumos.TC='OC' ");
+    sql += tipo;
     if (DiasAnalisisOC <= 0) {
-        sql += QLatin1String(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0");
+        sql += abiertas;
     } else {
         const QDateTime corte = ModGlobal::FechaServidor().addDays(-(qint64(DiasAnalisisOC) - 1));
         sql += QStringLiteral(" and c_mv_cpte.anulada = 0 and c_mv_cpte.finalizado = 0 and c_mv_cpte.cerrada = 0 and "

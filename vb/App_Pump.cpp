@@ -105,6 +105,8 @@ public:
     // to the event loop; a later pump of the same handler holds it again.
     void Devuelve()
     {
+        if (retenidos_.empty())
+            return;
         std::deque<Retenido> lista;
         lista.swap(retenidos_);
         for (Retenido &r : lista)

@@ -744,8 +744,9 @@ ListItem *ListView::newItem(const QString &key, const QString &text, const QStri
     it->setText(0, text);
     for (qsizetype c = first; c < subItems.size(); ++c)
         it->setText(int(c - first + 1), subItems[c]);
-    it->setData(0, ListItem::KeyRole, key);
-    it->setData(0, ListItem::CheckedRole, false);
+    // A row without key and unchecked reads as one: its roles stay unset.
+    if (!key.isEmpty())
+        it->setData(0, ListItem::KeyRole, key);
     for (size_t c = 0; c < headers_.size(); ++c)
         if (headers_[c]->alignment_ != 0)
             it->setTextAlignment(int(c), (headers_[c]->alignment_ == 1 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);

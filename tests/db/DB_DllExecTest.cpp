@@ -359,6 +359,12 @@ TEST_F(ExecTest, OracleScriptRunsStatementByStatement)
 TEST_F(ExecTest, OracleConnectionRunsTheScriptAndNeverFillsTheRecordset)
 {
     DB_Dll &db = OpenMain();
+    // A statement before the change runs on the engine and fills its
+    // recordset; the string that names Oracle afterwards is seen at once.
+    auto antes = std::make_shared<ado::Recordset>();
+    QString consulta = QStringLiteral("SELECT COUNT(*) FROM T_PRUEBA");
+    db.EjecutaConsultaSQL(consulta, nullptr, &antes);
+    EXPECT_EQ(antes->State(), ado::adStateOpen);
     db.gConnString += QStringLiteral("Oracle;");
     auto rs = std::make_shared<ado::Recordset>();
     auto *before = rs.get();
