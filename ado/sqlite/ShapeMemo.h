@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <array>
+#include <iterator>
+#include <tuple>
 #include <unordered_map>
 
 namespace ado::sqlite {
@@ -18,9 +20,12 @@ public:
     tsql::Shape of(const QString &sql)
     {
         // Statements that come in turn (a list's few per row) are tried in
-        // the order they last came, before any hashing.
+        // the order they last came, before any hashing; the last one found
+        // second, for a batch's statements of one shape in a row.
         tsql::Shape shape;
-        for (size_t k = 1; k <= turn_.size(); ++k) {
+        static constexpr size_t kOrder[] = {1, 0, 2, 3};
+        static_assert(std::size(kOrder) == std::tuple_size_v<decltype(turn_)>);
+        for (const size_t k : kOrder) {
             const size_t at = (lastTurn_ + k) % turn_.size();
             if (tsql::ReshapeLike(sql, turn_[at].text, turn_[at].shape, shape)) {
                 lastTurn_ = at;

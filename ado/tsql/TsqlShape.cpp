@@ -297,6 +297,14 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
     if (earlierShape.key.isEmpty())
         return false;
     const QStringView a(earlier), b(batch);
+    {
+        // Most texts tried are other statements: they part before the
+        // first value, found without building anything.
+        const FreeLiteral &f = earlierShape.free.front();
+        const qsizetype common = f.number ? f.pos : f.pos + (f.national ? 2 : 1);
+        if (b.size() < common || a.left(common) != b.left(common))
+            return false;
+    }
     Shape shape;
     shape.key = earlierShape.key;
     shape.free.reserve(earlierShape.free.size());
@@ -315,13 +323,15 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
             const qsizetype end = PlainNumberEnd(b, valueAt);
             if (end < 0 || (end < b.size() && (IsWordChar(b[end]) || b[end] == QLatin1Char('.'))))
                 return false;
-            FreeLiteral g = f;
-            g.value = b.mid(valueAt, end - valueAt).toString();
-            if (g.value.contains(QLatin1Char('.')) != f.real)
+            const QStringView written = b.mid(valueAt, end - valueAt);
+            if (written.contains(QLatin1Char('.')) != f.real)
                 return false;
+            FreeLiteral g = f;  // a value that came again is shared, not copied
+            if (written != f.value)
+                g.value = written.toString();
             g.pos = int(valueAt);
             g.len = int(end - valueAt);
-            shape.free.push_back(g);
+            shape.free.push_back(std::move(g));
             at = f.pos + f.len;
             bt = end;
             continue;
@@ -333,7 +343,6 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
             return false;
         const qsizetype valueAt = bt + common;
         // The new value ends where the lexer would end it: at a quote not doubled.
-        QString value;
         qsizetype j = valueAt;
         bool doubled = false;
         for (;; ++j) {
@@ -348,16 +357,20 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
             }
             break;
         }
-        value = b.mid(valueAt, j - valueAt).toString();
-        if (doubled)
-            value.replace(QStringLiteral("''"), QStringLiteral("'"));
-        if (KindOfText(value) != (f.digits ? TextKind::Digits : TextKind::Free))
-            return false;
         FreeLiteral g = f;
-        g.value = value;
+        const QStringView written = b.mid(valueAt, j - valueAt);
+        if (doubled || written != f.value) {
+            // A new value: its own kind decides (the earlier value's is the shape's).
+            QString value = written.toString();
+            if (doubled)
+                value.replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (KindOfText(value) != (f.digits ? TextKind::Digits : TextKind::Free))
+                return false;
+            g.value = std::move(value);
+        }
         g.pos = int(valueAt - (f.national ? 2 : 1));
         g.len = int(j + 1 - g.pos);
-        shape.free.push_back(g);
+        shape.free.push_back(std::move(g));
         at = f.pos + f.len - 1;  // both go on from the closing quote
         bt = j;
     }

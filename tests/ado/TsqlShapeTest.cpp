@@ -86,6 +86,15 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGO = "), false},
         {"SELECT 1 FROM T WHERE F = '31/03/2023' AND K = 'a'", QStringLiteral("SELECT 1 FROM T WHERE F = '01/04/2023' AND K = 'a'"), false},
         {"SELECT * FROM T WHERE K = 'a' AND J = 'b'", QStringLiteral("SELECT * FROM T WHERE K = 'a' --' AND J = 'b'"), false},
+        // a save's rows: some values come again (numbers, digits, quotes), others change
+        {"INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', '0001', 1, 'A8', 'it''s 8', -2, 1.5)",
+         QStringLiteral("INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', '0001', 2, 'A15', 'it''s 8', -2, 1.5)"), true},
+        {"INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', '0001', 1, 'A8', 'it''s 8', -2, 1.5)",
+         QStringLiteral("INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', '0001', 1, 'A8', 'it''s 8', -2, 15)"), false},
+        {"INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', '0001', 1, 'A8', 'it''s 8', -2, 1.5)",
+         QStringLiteral("INSERT INTO M (TC, NUM, SEC, ART, DES, CANT, PRE) VALUES ('SPNL', 'X001', 1, 'A8', 'it''s 8', -2, 1.5)"), false},
+        // the same length, parting before the first value
+        {"SELECT * FROM ART WHERE CODIGO = 'A1'", QStringLiteral("SELECT * FROM ART WHERE CODIGA = 'A1'"), false},
         // an earlier text that was not shaped finds nothing
         {"DECLARE @x int SELECT * FROM T WHERE K = 'a'", QStringLiteral("DECLARE @x int SELECT * FROM T WHERE K = 'b'"), false},
     };
