@@ -2,6 +2,9 @@
 // one compiled statement, the literals bound as parameters.
 #include "ado/sqlite/Engine.h"
 
+#include <QVarLengthArray>
+
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 
@@ -120,17 +123,48 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &
 
 namespace {
 
+// k's digits, at least `width` of them (zeros before).
+void AppendPadded(QString &out, size_t k, int width)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + k % 10);
+        k /= 10;
+    } while (k);
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n)
+        out += QLatin1Char(digits[--n]);
+}
+
 // The probe written for free literal k in probe round `round` (0 or 1): a
 // string that no translation rule reads as anything but text, a string of
 // digits for a string of digits, or a number of the literal's own kind.
 QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
 {
-    if (f.digits)  // digits that no rule reads as a date
-        return QStringLiteral("9%1%2717").arg(round).arg(k, 6, 10, QLatin1Char('0'));
-    if (!f.number)
-        return QChar(0xE000) + QLatin1Char(round ? 'B' : 'A') + QString::number(k) + QChar(0xE001);
-    const QString whole = QStringLiteral("7351%1%2").arg(round).arg(k, 5, 10, QLatin1Char('0'));
-    return f.real ? whole + QStringLiteral(".25") : whole;
+    QString v;
+    v.reserve(24);
+    if (f.digits) {  // digits that no rule reads as a date
+        v += QLatin1Char('9');
+        v += QLatin1Char(round ? '1' : '0');
+        AppendPadded(v, k, 6);
+        v += QLatin1String("17");
+        return v;
+    }
+    if (!f.number) {
+        v += QChar(0xE000);
+        v += QLatin1Char(round ? 'B' : 'A');
+        AppendPadded(v, k, 1);
+        v += QChar(0xE001);
+        return v;
+    }
+    v += QLatin1String("7351");
+    v += QLatin1Char(round ? '1' : '0');
+    AppendPadded(v, k, 5);
+    if (f.real)
+        v += QLatin1String(".25");
+    return v;
 }
 
 QString SqlQuote(const QString &v)
@@ -221,20 +255,22 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
     std::vector<QHash<QString, size_t>> probes(2);
     NumberProbes numberProbes[2];
     tsql::Batch rounds[2];
+    std::vector<QString> values(shape.free.size());
     for (int round = 0; round < 2; ++round) {
+        probes[size_t(round)].reserve(qsizetype(shape.free.size()));
         for (size_t k = 0; k < shape.free.size(); ++k)
             if (!pinned[k]) {
-                const QString v = ProbeValue(shape.free[k], k, round);
-                probes[size_t(round)].insert(v, k);
+                values[k] = ProbeValue(shape.free[k], k, round);
+                probes[size_t(round)].insert(values[k], k);
                 if (shape.free[k].number || shape.free[k].digits)
-                    numberProbes[round].add(v);  // a text's probe carries the marks, looked for below
+                    numberProbes[round].add(values[k]);  // a text's probe carries the marks, looked for below
             }
         numberProbes[round].seal();
         const QString probed = tsql::WithLiterals(sql, shape, [&](size_t k) {
             const tsql::FreeLiteral &f = shape.free[k];
             if (pinned[k])
                 return sql.mid(f.pos, f.len);
-            const QString v = ProbeValue(f, k, round);
+            const QString &v = values[k];
             return f.number ? v : (f.national ? QStringLiteral("N") : QString()) + SqlQuote(v);
         });
         rounds[round] = tsql::Translate(probed, *catalog_);
@@ -394,18 +430,52 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
     return shared;
 }
 
+namespace {
+
+// A whole number written as plain digits (the most of a save's numbers),
+// read without Qt's general conversion; nullopt for anything else.
+std::optional<qlonglong> PlainWhole(QStringView v)
+{
+    if (v.isEmpty() || v.size() > 18)
+        return std::nullopt;
+    qlonglong n = 0;
+    for (const QChar c : v) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
 void SqliteEngine::bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape)
 {
+    QVarLengthArray<char, 256> ascii;
     for (size_t i = 0; i < binds.size(); ++i) {
         const tsql::FreeLiteral &f = shape.free[binds[i].literal];
         const int n = int(i + 1);
         if (binds[i].form != Bind::Number) {
+            // Plain ASCII (codes, most descriptions) goes as it is, without a
+            // conversion of its own.
+            ascii.resize(f.value.size());
+            qsizetype k = 0;
+            for (; k < f.value.size() && f.value[k].unicode() < 0x80; ++k)
+                ascii[k] = char(f.value[k].unicode());
+            if (k == f.value.size()) {
+                sqlite3_bind_text(st, n, ascii.constData(), int(k), SQLITE_TRANSIENT);
+                continue;
+            }
             const QByteArray v = f.value.toUtf8();
             sqlite3_bind_text(st, n, v.constData(), int(v.size()), SQLITE_TRANSIENT);
             continue;
         }
         bool ok = false;
         if (!f.real) {
+            if (const std::optional<qlonglong> v = PlainWhole(f.value)) {
+                sqlite3_bind_int64(st, n, *v);
+                continue;
+            }
             const qlonglong v = f.value.toLongLong(&ok);
             if (ok) {
                 sqlite3_bind_int64(st, n, v);
