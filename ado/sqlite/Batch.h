@@ -14,7 +14,7 @@
 namespace ado::sqlite {
 
 // Statements that differ only in their free literals share one translation
-// whose literals are numbered parameters (?1, ?2, ...), bound at each run.
+// whose literals are parameters (bare ?, numbered in order), bound at each run.
 struct Bind {
     size_t literal;  // which free literal of the statement's shape
     enum Form { Text, Number, NumberText } form;  // NumberText: a number stored into a text column

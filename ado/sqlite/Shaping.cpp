@@ -293,8 +293,10 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
             const auto &known = probes[size_t(round)];
             QString &out = texts[round];
             auto param = [&](size_t k, Bind::Form form) {
+                // Bare marks, numbered in order by the engine: a numbered
+                // mark costs the compiler a search of every earlier one.
                 binds[round].push_back({k, form});
-                out += QLatin1Char('?') + QString::number(binds[round].size());
+                out += QLatin1Char('?');
             };
             const int n = int(in.size());
             for (int i = 0; i < n;) {
@@ -365,12 +367,17 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
         // The statement's own translation must be the template with its own literals.
         QString rendered;
         const QString &t = templates[s];
+        int marks = 0;  // the parameters as the engine numbers them: ?N is N, a bare ? the next one
         for (int i = 0; i < t.size();) {
             if (t[i] == QLatin1Char('?')) {
                 int j = i + 1;
                 while (j < t.size() && t[j].isDigit())
                     ++j;
-                const Bind &b = binds0[size_t(t.mid(i + 1, j - i - 1).toInt() - 1)];
+                const int number = j > i + 1 ? t.mid(i + 1, j - i - 1).toInt() : marks + 1;
+                if (number < 1 || size_t(number) > binds0.size())
+                    return nullptr;
+                marks = std::max(marks, number);
+                const Bind &b = binds0[size_t(number - 1)];
                 const tsql::FreeLiteral &f = shape.free[b.literal];
                 rendered += b.form == Bind::Number ? f.value : SqlQuote(f.value);
                 i = j;
