@@ -132,7 +132,10 @@ void FrmMvStock::CasoArticulo(Caso &c)
                                 int(col::CantidadBase), 89})
                 escribe(columna, QString());
         escribe(col::Articulo, nuevo);
-        c.Texto->setText(e->codigo);
+        // An import has just put this code into the box: setting it again
+        // would only lay the same text out once more.
+        if (!lImportando || c.Texto->text() != e->codigo)
+            c.Texto->setText(e->codigo);
     });
     c.Pasos.push_back([&, e, celda] {
         if (e->vacio || e->sinArticulo)

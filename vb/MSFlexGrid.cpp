@@ -545,7 +545,11 @@ void MSFlexGrid::WidenColumnToText(int c, int r)
         letra = propia.value<QFont>();
     const int margen =
         2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0) + 2;
-    const int necesita = PixelsToTwipsX(QFontMetrics(letra).horizontalAdvance(texto) + margen + 1);
+    // A code is written into its cell more than once as its line is
+    // completed: the text just measured in the same font is not shaped again.
+    if (letra != medida_.letra || texto != medida_.texto)
+        medida_ = {letra, texto, QFontMetrics(letra).horizontalAdvance(texto)};
+    const int necesita = PixelsToTwipsX(medida_.ancho + margen + 1);
     if (necesita > ancho)
         SetColWidth(c, necesita);
 }

@@ -308,6 +308,12 @@ private:
     std::vector<int> colAlign_;
     std::vector<int> colTwips_;  // width last set by code (-1: none)
     std::vector<int> colAlTexto_;  // columns that widen to their texts
+    struct Medida {
+        QFont letra;
+        QString texto;
+        int ancho = 0;  // pixels
+    };
+    Medida medida_;  // the last text a widening column measured
     std::vector<long> rowData_;
     QColor backFixed_;
     QColor foreFixed_;

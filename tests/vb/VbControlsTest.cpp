@@ -426,10 +426,22 @@ TEST(MSFlexGrid, AColumnThatWidensToItsTextsShowsThemWhole)
     EXPECT_EQ(g.ColWidth(1), 600);
     g.SetTextMatrix(1, 2, largo);
     EXPECT_EQ(g.ColWidth(2), 0);
+    // The same text written again, after the column was narrowed, widens it
+    // again; in a bold cell it is measured bold, wider than the plain text.
+    g.SetColWidth(0, 600);
+    g.SetTextMatrix(2, 0, largo);
+    EXPECT_EQ(g.ColWidth(0), ancho);
+    g.SetCellFontBold(1, 0, true);
+    g.SetTextMatrix(1, 0, largo);
+    QFont negrita = g.font();
+    negrita.setBold(true);
+    EXPECT_LE(QFontMetrics(negrita).horizontalAdvance(largo) + 4, g.columnWidth(0));
+    EXPECT_GT(g.ColWidth(0), ancho);
     // Unmarked, the column keeps its width.
+    const int ancho2 = g.ColWidth(0);
     g.SetColWidensToText(0, false);
     g.SetTextMatrix(2, 0, largo + largo);
-    EXPECT_EQ(g.ColWidth(0), ancho);
+    EXPECT_EQ(g.ColWidth(0), ancho2);
 }
 
 TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
