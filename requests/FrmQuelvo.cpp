@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using vb::ColumnHeader;
@@ -211,13 +212,43 @@ int AnchoColumna(const ListView *lista, const QString &titulo, int ancho)
     return std::max(ancho, vb::PixelsToTwipsX(px));
 }
 
+// A figure of the list as the money format shows it. The figures repeat
+// from row to row and from fill to fill: each value is formatted once while
+// the decimals setting and the regional symbols stay the same.
+QString Cifra(double v)
+{
+    struct Hechas {
+        QString decimales;
+        QChar decimal, miles;
+        int digitos = -1;
+        QHash<double, QString> cifras;
+    };
+    static Hechas hechas;
+    const regional::Settings &r = regional::Current();
+    if (hechas.decimales != ModGlobal::gCantidadDecimales || hechas.decimal != r.decimal ||
+        hechas.miles != r.thousands || hechas.digitos != r.currencyDigits)
+        hechas = {ModGlobal::gCantidadDecimales, r.decimal, r.thousands, r.currencyDigits, {}};
+    if (std::isnan(v))
+        return ModGlobal::FmtMoneda(vb::CStr(v), -1, false);
+    auto it = hechas.cifras.constFind(v);
+    if (it == hechas.cifras.constEnd()) {
+        QString texto = ModGlobal::FmtMoneda(vb::CStr(v), -1, false);
+        if (hechas.cifras.size() >= 100000)
+            hechas.cifras.clear();
+        it = hechas.cifras.insert(v, texto);
+    }
+    return it.value();
+}
+
 // After a fill: a shown column whose cells need more room than its layout
 // width gets it, so codes, dates and figures are read whole. The cells are
 // measured on a sample of rows spread over the list (its first rows, then
 // evenly): measuring every cell of a long list cost more than reading it.
 constexpr int kFilasMuestra = 200;
 
-void AjustaAnchos(ListView *lista)
+// `textos`, when given, are the texts of the rows just added, in the list's
+// order unless the list sorts them: read there, a cell is not asked of its item.
+void AjustaAnchos(ListView *lista, const std::vector<QStringList> *textos = nullptr)
 {
     const int filas = lista->topLevelItemCount();
     const int paso = std::max(1, filas / kFilasMuestra);
@@ -246,7 +277,14 @@ void AjustaAnchos(ListView *lista)
     for (int c = 1; c < lista->columnCount(); ++c)
         if (lista->columnWidth(c) > 0)
             columnas.emplace_back(c, 0);
+    const bool deTextos = textos && !lista->Sorted() && qsizetype(textos->size()) == filas;
     for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso)) {
+        if (deTextos) {
+            const QStringList &fila = (*textos)[size_t(i)];
+            for (auto &[c, necesita] : columnas)
+                necesita = std::max(necesita, mide(c < fila.size() ? fila[c] : QString()) + 24);
+            continue;
+        }
         const QTreeWidgetItem *fila = lista->topLevelItem(i);
         for (auto &[c, necesita] : columnas)
             necesita = std::max(necesita, mide(fila->text(c)) + 24);
@@ -1111,8 +1149,6 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     const ado::ReadScope instantanea(gBaseDatos().gCnn());
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
-    // The figures repeat from row to row: each value is formatted once per fill.
-    QHash<double, QString> formateadas;
     // The rows read go into the list together when the fill ends, or fails.
     std::vector<QStringList> filas;
     if (Abierto(rs) && !rs.EOF_()) {
@@ -1139,12 +1175,6 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                 const double reserva = Stock::ControStockPnlReseva(codigo);
                 const double pendiente = PedidoEnOtrasOC(codigo);
                 const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
-                auto cifra = [&formateadas](double v) {
-                    auto it = formateadas.constFind(v);
-                    if (it == formateadas.constEnd())
-                        it = formateadas.insert(v, ModGlobal::FmtMoneda(vb::CStr(v), -1, false));
-                    return it.value();
-                };
 
                 filas.push_back({QString(),
                                  vb::Trim(codigo),
@@ -1152,10 +1182,10 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                                  fn.ValorCampo(marca),
                                  fn.ValorCampo(presentacion),
                                  cantidad,
-                                 cifra(stock),
-                                 cifra(reserva),
-                                 cifra(pendiente),
-                                 cifra(diferencia),
+                                 Cifra(stock),
+                                 Cifra(reserva),
+                                 Cifra(pendiente),
+                                 Cifra(diferencia),
                                  fn.ValorCampo(uniMed),
                                  fn.ValorCampo(tcOrigen),
                                  fn.ValorCampo(cpteOrigen),
@@ -1170,7 +1200,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     }
     gBaseDatos().CierraRecordset(rs);
     MantieneOrden(Lista);
-    AjustaAnchos(Lista);
+    AjustaAnchos(Lista, &filas);
 }
 
 double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)

@@ -4,6 +4,7 @@
 #include "QuelvoFixture.h"
 
 #include "vb/App.h"
+#include "vb/Regional.h"
 #include "vb/VbControls.h"
 
 #include <QApplication>
@@ -220,6 +221,40 @@ TEST_F(Listas, ByArticleFiguresFollowTheDifferenceRule)
     EXPECT_EQ(w.LvwDet->Column(1)->Width(), 0);  // request layout in the view by article
     EXPECT_EQ(w.LvwDet->Count(), 0);
     EXPECT_TRUE(ops->boxes.empty());
+}
+
+// Each fill shows its figures in the decimals setting and the regional
+// symbols of its moment: a later fill under other ones shows the same
+// figures anew, and the first ones again once they come back.
+TEST_F(Listas, ByArticleFiguresFollowTheDecimalsAndSymbolsOfEachFill)
+{
+    FrmQuelvo &w = Ventana();
+    w.optArticulos->setChecked(true);
+    const regional::Settings usuales = regional::Current();
+    struct Caso {
+        const char *decimales;
+        QChar decimal, miles;
+        const char *stock, *diferencia;
+    };
+    const Caso casos[] = {
+        {"2", QLatin1Char(','), QLatin1Char('.'), "10,00", "-6,00"},
+        {"3", QLatin1Char(','), QLatin1Char('.'), "10,000", "-6,000"},
+        {"3", QLatin1Char('.'), QLatin1Char(','), "10.000", "-6.000"},
+        {"0", QLatin1Char(','), QLatin1Char('.'), "10,00", "-6,00"},
+        {"2", QLatin1Char(','), QLatin1Char('.'), "10,00", "-6,00"},
+    };
+    for (const Caso &c : casos) {
+        ModGlobal::gCantidadDecimales = QString::fromLatin1(c.decimales);
+        regional::Settings r = usuales;
+        r.decimal = c.decimal;
+        r.thousands = c.miles;
+        regional::Set(r);
+        w.optArticulos_Click();
+        ASSERT_TRUE(Fila(w.LvwCab, 1, "ART10")) << c.decimales;
+        EXPECT_EQ(Fila(w.LvwCab, 1, "ART10")->SubItems(6), c.stock) << c.decimales;
+        EXPECT_EQ(Fila(w.LvwCab, 1, "ART0")->SubItems(9), c.diferencia) << c.decimales;
+    }
+    regional::Set(usuales);
 }
 
 // A caption is measured in the list header's own font, again on each fill:
