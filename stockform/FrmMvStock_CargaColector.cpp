@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -38,6 +39,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace colector {
 
@@ -348,6 +350,47 @@ QString TextoCantidad(double valor)
     return t;
 }
 
+// While a file is imported every read's code and quantity passes through
+// the grid's editor, which nobody sees then: it keeps each text without
+// laying it out for display. Shown meanwhile (by a dialog of a line's check,
+// or its window shown), it shows its text again before it is painted.
+class EditorSinEco : public QObject {
+public:
+    explicit EditorSinEco(QLineEdit *editor)
+    {
+        if (!editor || editor->isVisible() || editor->echoMode() != QLineEdit::Normal)
+            return;
+        editor_ = editor;
+        sugerencias_ = editor->inputMethodHints();
+        editor->installEventFilter(this);
+        editor->setEchoMode(QLineEdit::NoEcho);
+    }
+    ~EditorSinEco() override { Restaura(); }
+    EditorSinEco(const EditorSinEco &) = delete;
+    EditorSinEco &operator=(const EditorSinEco &) = delete;
+
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto == editor_ && evento->type() == QEvent::Show)
+            Restaura();
+        return false;
+    }
+
+private:
+    void Restaura()
+    {
+        const QPointer<QLineEdit> editor = std::exchange(editor_, nullptr);
+        if (!editor)
+            return;
+        editor->removeEventFilter(this);
+        editor->setEchoMode(QLineEdit::Normal);
+        editor->setInputMethodHints(sugerencias_);
+    }
+
+    QPointer<QLineEdit> editor_;
+    Qt::InputMethodHints sugerencias_;
+};
+
 // The operator answered Ignore on the error box of a line's statement.
 struct LineaIgnorada {
     QString motivo;
@@ -447,6 +490,7 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
             const ado::ReadScope lecturas(gBaseDatos().gCnn());
             // The grid's view hears of the lines' cells once, at the end.
             const vb::MSFlexGrid::Lote celdas(*MSFlexGrid2);
+            const EditorSinEco sinEco(txtEdit2);
             for (;;) {
                 bool hay = false;
                 l.paso([&] { hay = lector.Siguiente(linea); });

@@ -62,6 +62,17 @@ protected:
                 l = l.left(l.indexOf(QRegularExpression(QStringLiteral("\\d")))) + QStringLiteral("<fecha>");
         return lineas;
     }
+    // An inventory voucher in window `f`, where a code without article
+    // offers the item window, and no box at the import's end.
+    void InventarioConAlta(FrmMvStockPrueba &f)
+    {
+        Ejecuta(QStringLiteral(
+            "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES ('SI', 'Inventario', 'STOCK', 'E', 1);"
+            "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ArticulosPermitealtaAutomatica', 'SI');"));
+        Tipo(f, QStringLiteral("SI"));
+        f.InicializaGrids();
+        f.pLlamadaInterna = true;
+    }
     // The window as the request confirmation opens it for request `n`.
     static void EnSolicitud(FrmMvStockPrueba &f, qint32 n)
     {
@@ -585,13 +596,8 @@ TEST_F(CargaColectorTest, AnAcceptedCodeWithoutArticleIsReportedAndOnlyTheLastKe
 // the row at hand (the new row of the read that asks).
 TEST_F(CargaColectorTest, ADialogDuringTheImportFindsTheWindowShowingTheRowAtHand)
 {
-    Ejecuta(QStringLiteral(
-        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema, ES, Signo) VALUES ('SI', 'Inventario', 'STOCK', 'E', 1);"
-        "INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES ('ArticulosPermitealtaAutomatica', 'SI');"));
     FrmMvStockPrueba f;
-    Tipo(f, QStringLiteral("SI"));
-    f.InicializaGrids();
-    f.pLlamadaInterna = true;
+    InventarioConAlta(f);
     QStringList vistas;
     const auto antes = FrmMvStock::AltaArticulo;
     FrmMvStock::AltaArticulo = [&](const QString &, bool &aceptado) {
@@ -608,6 +614,37 @@ TEST_F(CargaColectorTest, ADialogDuringTheImportFindsTheWindowShowingTheRowAtHan
     EXPECT_EQ(vistas, QStringList({QString(), QStringLiteral(" Stock:   ")}));  // painted when the dialog came
     // The end of the file paints the last read's row as its checks left it.
     EXPECT_EQ(f.lblStockInfo[2]->text(), QStringLiteral(" Stock:  0,00 "));
+}
+
+// The grid's editor that the reads pass through shows each text it holds
+// whenever it is on the screen: when a dialog of a line's check shows it,
+// and after the import, with its settings as they were.
+TEST_F(CargaColectorTest, TheGridsEditorShowsWhatItHoldsDuringAndAfterTheImport)
+{
+    FrmMvStockPrueba f;
+    InventarioConAlta(f);
+    f.show();
+    QLineEdit &editor = *f.txtEdit2;
+    editor.hide();
+    const Qt::InputMethodHints sugerencias = editor.inputMethodHints();
+    QStringList vistos;
+    const auto antes = FrmMvStock::AltaArticulo;
+    FrmMvStock::AltaArticulo = [&](const QString &, bool &aceptado) {
+        editor.show();
+        vistos << editor.text() << editor.displayText();
+        editor.hide();
+        aceptado = false;
+        return QString();
+    };
+    QString archivo = Archivo("CARCASA\tCarcasa\t1\r\nNUEVO1\tNuevo\t2\r\nTORN-M8\tTornillo\t3\r\n");
+    f.ImportarDatos(archivo);
+    FrmMvStock::AltaArticulo = antes;
+    EXPECT_EQ(vistos, QStringList({QStringLiteral("NUEVO1"), QStringLiteral("NUEVO1")}));
+    EXPECT_EQ(editor.echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(editor.inputMethodHints(), sugerencias);
+    EXPECT_EQ(editor.text(), QStringLiteral("3"));
+    EXPECT_EQ(editor.displayText(), QStringLiteral("3"));
+    EXPECT_EQ(Codigos(*f.MSFlexGrid2).filter(QRegularExpression(QStringLiteral("."))), QStringList({"CARCASA", "TORN-M8"}));
 }
 
 // A voucher type that does not exist is said so at every check, as outside
