@@ -10,6 +10,42 @@
 
 namespace ado::sqlite {
 
+namespace {
+
+// Where the statement after `at` starts, when blanks and then a word that
+// starts a statement wherever it stands follow (the batch's end when only
+// blanks are left); -1 for anything else, which the full split reads.
+qsizetype NextStatement(const QString &sql, qsizetype at)
+{
+    const qsizetype n = sql.size();
+    while (at < n && (sql[at] == QLatin1Char(' ') || sql[at] == QLatin1Char('\t') || sql[at] == QLatin1Char('\r')
+                      || sql[at] == QLatin1Char('\n')))
+        ++at;
+    if (at == n)
+        return n;
+    qsizetype end = at;
+    while (end < n && ((sql[end] >= QLatin1Char('A') && sql[end] <= QLatin1Char('Z'))
+                       || (sql[end] >= QLatin1Char('a') && sql[end] <= QLatin1Char('z'))))
+        ++end;
+    if (end < n && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_') || sql[end] == QLatin1Char('#')
+                    || sql[end] == QLatin1Char('$') || sql[end] == QLatin1Char('@')))
+        return -1;
+    const QStringView word = QStringView(sql).mid(at, end - at);
+    for (const char *w : {"INSERT", "UPDATE", "DELETE", "BEGIN", "COMMIT", "ROLLBACK"})
+        if (tsql::IsWord(word, w))
+            return at;
+    return -1;
+}
+
+// An IF takes the statement after it as its own: never read as one in a row.
+bool StartsWithIf(const QString &statement)
+{
+    return statement.size() >= 2 && tsql::IsWord(QStringView(statement).left(2), "IF")
+           && (statement.size() == 2 || !(statement[2].isLetterOrNumber() || statement[2] == QLatin1Char('_')));
+}
+
+} // namespace
+
 bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole, StatementList &batch,
                                    std::optional<tsql::ParseError> &error)
 {
@@ -22,64 +58,99 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
     auto compositeBatch = std::make_shared<tsql::Batch>();
     bool composable = !whole.key.isEmpty();
     size_t literalsBefore = 0;  // the whole batch's free literals before the statement
+    // The last statement with free literals: the next ones of its kind in a
+    // row (a save's rows) are read against it, not split into tokens again.
+    QString lastText;
+    tsql::Shape lastShape;
+    enum class Step { Next, Whole, Failed };
+    auto place = [&](const QString &text, qsizetype pos, qsizetype len, const tsql::Shape &shape) {
+        if (composable) {
+            // The statement's literals are the whole batch's, at the same places.
+            for (size_t k = 0; composable && k < shape.free.size(); ++k)
+                composable = literalsBefore + k < whole.free.size()
+                             && whole.free[literalsBefore + k].pos == pos + shape.free[k].pos;
+        }
+        if (!shape.key.isEmpty()) {
+            if (auto sh = shared(text, shape, sql.size() <= kCachedBatchChars)) {
+                batch.addShared(sh, pos, len);
+                if (composable) {
+                    for (size_t s = 0; s < sh->batch->statements.size(); ++s) {
+                        compositeBatch->statements.push_back(sh->batch->statements[s]);
+                        std::vector<Bind> binds = sh->binds[s];
+                        for (Bind &b : binds)
+                            b.literal += literalsBefore;
+                        composite->binds.push_back(std::move(binds));
+                    }
+                    for (const auto &[k, value] : sh->fixed)
+                        composite->fixed.push_back({k + literalsBefore, value});
+                }
+                literalsBefore += shape.free.size();
+                return Step::Next;
+            }
+            composable = false;  // its own translation holds its values
+        }
+        std::shared_ptr<const tsql::Batch> own;
+        if (auto bit = batches_.find(text); bit != batches_.end()) {
+            own = bit->second;
+        } else {
+            own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_));
+            if (text.size() <= kCachedBatchChars / 4) {
+                if (batches_.size() > 512)
+                    batches_.clear();
+                batches_.emplace(text, own);
+            }
+        }
+        if (own->error) {
+            error = own->error;
+            return Step::Failed;
+        }
+        for (const tsql::Statement &st : own->statements) {
+            batch.add(st);
+            if (composable) {
+                compositeBatch->statements.push_back(st);
+                composite->binds.emplace_back();
+            }
+        }
+        return Step::Next;
+    };
+    auto piece = [&](qsizetype pos, qsizetype len, std::optional<tsql::Shape> known) {
+        const QString text = sql.mid(pos, len);
+        tsql::Shape shape = known ? std::move(*known) : shapeOf(text);
+        if (shape.stopped)
+            return Step::Whole;
+        const Step step = place(text, pos, len, shape);
+        if (shape.key.isEmpty() || StartsWithIf(text)) {
+            lastText.clear();
+        } else {
+            lastText = text;
+            lastShape = std::move(shape);
+        }
+        return step;
+    };
     std::vector<tsql::Span> spans;
     for (qsizetype from = 0; from < sql.size();) {
+        if (!lastText.isEmpty()) {
+            tsql::Shape shape;
+            qsizetype end = 0;
+            const qsizetype next = tsql::ReshapeAt(sql, from, lastText, lastShape, shape, &end) ? NextStatement(sql, end) : -1;
+            if (next >= 0) {
+                const Step step = piece(from, end - from, std::move(shape));
+                if (step != Step::Next)
+                    return step == Step::Failed;
+                from = next;
+                continue;
+            }
+        }
+        // After a statement with free literals, a short part: the row it
+        // may belong to is taken up again soon after whatever broke it.
         spans.clear();
         qsizetype next = sql.size();
-        if (!tsql::SplitPart(sql, from, spans, &next))
+        if (!tsql::SplitPart(sql, from, spans, &next, lastText.isEmpty() ? 64 * 1024 : 8 * 1024))
             return false;
         for (const tsql::Span &span : spans) {
-            const QString text = sql.mid(span.pos, span.len);
-            const tsql::Shape shape = shapeOf(text);
-            if (shape.stopped)
-                return false;
-            if (composable) {
-                // The statement's literals are the whole batch's, at the same places.
-                for (size_t k = 0; composable && k < shape.free.size(); ++k)
-                    composable = literalsBefore + k < whole.free.size()
-                                 && whole.free[literalsBefore + k].pos == span.pos + shape.free[k].pos;
-            }
-            if (!shape.key.isEmpty()) {
-                if (auto sh = shared(text, shape, sql.size() <= kCachedBatchChars)) {
-                    batch.addShared(sh, span.pos, span.len);
-                    if (composable) {
-                        for (size_t s = 0; s < sh->batch->statements.size(); ++s) {
-                            compositeBatch->statements.push_back(sh->batch->statements[s]);
-                            std::vector<Bind> binds = sh->binds[s];
-                            for (Bind &b : binds)
-                                b.literal += literalsBefore;
-                            composite->binds.push_back(std::move(binds));
-                        }
-                        for (const auto &[k, value] : sh->fixed)
-                            composite->fixed.push_back({k + literalsBefore, value});
-                    }
-                    literalsBefore += shape.free.size();
-                    continue;
-                }
-                composable = false;  // its own translation holds its values
-            }
-            std::shared_ptr<const tsql::Batch> own;
-            if (auto bit = batches_.find(text); bit != batches_.end()) {
-                own = bit->second;
-            } else {
-                own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_));
-                if (text.size() <= kCachedBatchChars / 4) {
-                    if (batches_.size() > 512)
-                        batches_.clear();
-                    batches_.emplace(text, own);
-                }
-            }
-            if (own->error) {
-                error = own->error;
-                return true;
-            }
-            for (const tsql::Statement &st : own->statements) {
-                batch.add(st);
-                if (composable) {
-                    compositeBatch->statements.push_back(st);
-                    composite->binds.emplace_back();
-                }
-            }
+            const Step step = piece(span.pos, span.len, std::nullopt);
+            if (step != Step::Next)
+                return step == Step::Failed;
         }
         from = next;
     }

@@ -284,6 +284,11 @@ qsizetype PlainNumberEnd(QStringView s, qsizetype pos)
     return j;
 }
 
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
 bool IsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$')
@@ -292,11 +297,15 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
-bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out)
+namespace {
+
+// ReshapeLike over `b`; with `statementEnd`, `b` may go on past the statement, which
+// then ends where the earlier text does, at a blank or at b's end.
+bool Reshape(QStringView b, const QString &earlier, const Shape &earlierShape, Shape &out, qsizetype *statementEnd)
 {
     if (earlierShape.key.isEmpty())
         return false;
-    const QStringView a(earlier), b(batch);
+    const QStringView a(earlier);
     {
         // Most texts tried are other statements: they part before the
         // first value, found without building anything.
@@ -374,9 +383,35 @@ bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earl
         at = f.pos + f.len - 1;  // both go on from the closing quote
         bt = j;
     }
-    if (a.mid(at) != b.mid(bt))
+    const QStringView rest = a.mid(at);
+    if (statementEnd) {
+        const qsizetype stop = bt + rest.size();
+        if (stop > b.size() || b.mid(bt, rest.size()) != rest)
+            return false;
+        if (stop < b.size() && !IsBlank(b[stop]))
+            return false;  // the last token might go on
+        *statementEnd = stop;
+    } else if (rest != b.mid(bt)) {
         return false;
+    }
     out = std::move(shape);
+    return true;
+}
+
+} // namespace
+
+bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out)
+{
+    return Reshape(batch, earlier, earlierShape, out, nullptr);
+}
+
+bool ReshapeAt(const QString &batch, qsizetype from, const QString &earlier, const Shape &earlierShape, Shape &out,
+               qsizetype *end)
+{
+    qsizetype stop = 0;
+    if (!Reshape(QStringView(batch).mid(from), earlier, earlierShape, out, &stop))
+        return false;
+    *end = from + stop;
     return true;
 }
 

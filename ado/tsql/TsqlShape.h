@@ -50,6 +50,13 @@ Shape ShapeOf(const QString &batch);
 // differ otherwise (or a new value would be pinned): ShapeOf decides then.
 bool ReshapeLike(const QString &batch, const QString &earlier, const Shape &earlierShape, Shape &out);
 
+// As ReshapeLike, for the text of `batch` from `from` on, which may go on
+// past the statement: true when it begins with the earlier text's tokens
+// (with new values) followed by a blank or the batch's end, which `*end`
+// receives. The shape's positions count from `from`.
+bool ReshapeAt(const QString &batch, qsizetype from, const QString &earlier, const Shape &earlierShape, Shape &out,
+               qsizetype *end);
+
 // The batch with free literal k written as probe(k) (a full SQL token).
 QString WithLiterals(const QString &batch, const Shape &shape, const std::function<QString(size_t)> &probe);
 

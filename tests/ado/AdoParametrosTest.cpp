@@ -361,6 +361,48 @@ TEST_F(Parametros, AThousandLiteralStatementSharesUnlessALiteralIsReadIntoSometh
     }
 }
 
+// A save batch longer than several parts of the split: most statements
+// follow one of their kind and are read against it; the rest (a comment, a
+// semicolon, an IF, a statement going on past the last one's end, words
+// in small letters, a value of another kind, a duplicate key) end such a
+// row as the full split does. Every row and error is the one each text
+// gives on its own.
+TEST_F(Parametros, AVeryLongBatchSplitsAsTheFullSplitDoes)
+{
+    auto sola = AbrirSinParametros();
+    auto compartida = db_->Open();
+    // Blocks of rows of one kind, longer than a part of the split, each
+    // ending in something that breaks the row.
+    const char *finales[] = {" -- nota\r", ";\r", "\rIF EXISTS (SELECT 1 FROM ART WHERE N = 3) UPDATE ART SET N = 4\r",
+                             " AND SUC = '0001'\r",  // after a block of UPDATE
+                             "\rupdate ART set N = 7 where CODIGO = 'R3'\r", "\rINSERT INTO ART (CODIGO, DESCRIPCION) VALUES ('A1', 'DUP')\r",
+                             " ", "\rSELECT N FROM ART WHERE CODIGO = 'R9'\r"};
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r");
+    int i = 0;
+    for (int bloque = 0; bloque < 24; ++bloque) {
+        for (int fila = 0; fila < 120; ++fila) {
+            ++i;
+            if (bloque % 2 == 0)
+                lote += QStringLiteral("INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, SUC, N) VALUES ('R%1', 'it''s %1', %2.5, '%3', %1)")
+                            .arg(i)
+                            .arg(i % 7)
+                            .arg(QLatin1String(i % 97 ? "0001" : "X1"));
+            else
+                lote += QStringLiteral("UPDATE ART SET N = %1, CANTIDAD = CANTIDAD + 1 WHERE CODIGO = 'R%2'").arg(i).arg(i - 120);
+            lote += fila + 1 < 120 ? QStringLiteral("\r") : QString::fromLatin1(finales[bloque % std::size(finales)]);
+        }
+    }
+    lote += QStringLiteral("SELECT COUNT(*) AS C, SUM(N) AS S, SUM(CANTIDAD) AS Q FROM ART\rCOMMIT TRANSACTION");
+    ASSERT_GT(lote.size(), 3 * 64 * 1024);
+    const QString todo = QStringLiteral("SELECT * FROM ART ORDER BY ID");
+    const QString propia = Transcripcion(*sola, lote) + Transcripcion(*sola, todo);
+    const long antes = ado::sqlite::SharedTranslationRuns();
+    const QString esperada = Transcripcion(*compartida, lote) + Transcripcion(*compartida, todo);
+    EXPECT_EQ(esperada.toStdString(), propia.toStdString());
+    EXPECT_TRUE(propia.contains(QStringLiteral("2627"))) << propia.left(2000).toStdString();
+    EXPECT_GE(ado::sqlite::SharedTranslationRuns() - antes, 2800);
+}
+
 // A compile error anywhere in a long batch runs nothing of it.
 TEST_F(Parametros, ALongBatchWithAnUnknownColumnRunsNothing)
 {

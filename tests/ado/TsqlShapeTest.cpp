@@ -121,6 +121,49 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
 
 namespace {
 
+// A save's statements in a row: each found from the one before within the
+// batch, ending where the earlier one ends when a blank follows; its shape
+// is what the full scan of the statement alone gives.
+TEST(Forma, AStatementInARowEndsWhereTheEarlierOneEnds)
+{
+    const QString earlier = QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 1, 'it''s')");
+    struct Case {
+        QString batch;
+        qsizetype from;
+        qsizetype end;  // -1: not found
+    };
+    const QString next = QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, 'x')");
+    const Case cases[] = {
+        {earlier + QStringLiteral("\r") + next + QStringLiteral("\rCOMMIT"), earlier.size() + 1, earlier.size() + 1 + next.size()},
+        {QStringLiteral("  ") + next, 2, 2 + next.size()},
+        {next + QStringLiteral(" AND 1 = 1"), 0, next.size()},  // the caller reads what follows
+        {next + QStringLiteral(" ') "), 0, next.size()},
+        {next + QStringLiteral(")"), 0, -1},
+        {next + QStringLiteral("--"), 0, -1},
+        {next + QStringLiteral("\f"), 0, -1},
+        // a value read as the lexer reads it, running over what looks like the text's end
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, 'x) ') INSERT"), 0, 55},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, 'x)\rINSERT INTO M (TC) VALUES (')"), 0, 82},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 2.5, 'x')"), 0, -1},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, '31/03/2023')"), 0, -1},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, 'x'"), 0, -1},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22, 'x)"), 0, -1},
+        {QStringLiteral("INSERT INTO M (TC, SEC, DES) VALUES ('SPNL', 22x, 'x')"), 0, -1},
+    };
+    const Shape first = ShapeOf(earlier);
+    for (const Case &c : cases) {
+        Shape got;
+        qsizetype end = -7;
+        const bool found = ReshapeAt(c.batch, c.from, earlier, first, got, &end);
+        EXPECT_EQ(found, c.end >= 0) << c.batch.toStdString();
+        if (!found || c.end < 0)
+            continue;
+        EXPECT_EQ(end, c.end) << c.batch.toStdString();
+        const QString alone = c.batch.mid(c.from, end - c.from);
+        ExpectSameShape(got, ShapeOf(alone), alone);
+    }
+}
+
 // The shapes the engine remembers give, for every text, what its own full
 // scan gives: texts that begin alike in turn, other values, other forms.
 TEST(Forma, TheRememberedShapesGiveWhatTheScanGives)
