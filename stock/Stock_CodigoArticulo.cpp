@@ -267,26 +267,32 @@ bool BuscaArticuloPorCodigo(QString &CodArticulo, std::shared_ptr<ado::Recordset
                 Plantilla{C, CantidadLeida, ImporteLeido, s, g, d}.Aplica(gTipoEAN);
         }
 
-        const QString barra2 = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  '");
-        const QString articulo = Articulos + QStringLiteral("IDARTICULO = '");
-        const auto extra = [](const QString &unidad, const QString &columna) {
-            return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(") + unidad +
-                   QStringLiteral(",IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE ") + columna +
-                   QStringLiteral(" = '");
-        };
-        const std::array<QString, 8> cadena = {
-            BuscarBarraPrimero ? QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  '")
-                               : articulo,
-            barra2,
-            extra(QStringLiteral("UD_TTE"), QStringLiteral("CODIGOBARRADUN")),
-            extra(QStringLiteral("UMCB1"), QStringLiteral("CODIGOBARRA1")),
-            extra(QStringLiteral("UMCB2"), QStringLiteral("CODIGOBARRA2")),
-            extra(QStringLiteral("UMCB3"), QStringLiteral("CODIGOBARRA3")),
-            extra(QStringLiteral("UMCB4"), QStringLiteral("CODIGOBARRA4")),
-            articulo,
-        };
-        for (const QString &prefijo : cadena) {
-            if (abre(prefijo + F() + QStringLiteral("'"))) {
+        // The lookups in their order, the first by the reader's setting;
+        // built once, as every read of a collector file runs them.
+        static const QString barra =
+            QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE codigobarra =  '");
+        static const QString articulo = Articulos + QStringLiteral("IDARTICULO = '");
+        static const std::array<QString, 7> siguientes = [] {
+            const auto extra = [](const QString &unidad, const QString &columna) {
+                return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(") + unidad +
+                       QStringLiteral(",IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS WHERE ") + columna +
+                       QStringLiteral(" = '");
+            };
+            return std::array<QString, 7>{
+                QStringLiteral("SELECT *,IDUNIDAD AS UDBASE  FROM V_MA_ARTICULOS WHERE codigobarra =  '"),
+                extra(QStringLiteral("UD_TTE"), QStringLiteral("CODIGOBARRADUN")),
+                extra(QStringLiteral("UMCB1"), QStringLiteral("CODIGOBARRA1")),
+                extra(QStringLiteral("UMCB2"), QStringLiteral("CODIGOBARRA2")),
+                extra(QStringLiteral("UMCB3"), QStringLiteral("CODIGOBARRA3")),
+                extra(QStringLiteral("UMCB4"), QStringLiteral("CODIGOBARRA4")),
+                articulo,
+            };
+        }();
+        std::array<const QString *, 8> cadena{BuscarBarraPrimero ? &barra : &articulo};
+        for (size_t i = 0; i < siguientes.size(); ++i)
+            cadena[i + 1] = &siguientes[i];
+        for (const QString *prefijo : cadena) {
+            if (abre(*prefijo + F() + QStringLiteral("'"))) {
                 encontrado = true;
                 CodArticulo = articuloDeLaFila();
                 break;
