@@ -178,10 +178,26 @@ Ty tyOf(const ColumnInfo &c)
 
 QString quote(const QString &v)
 {
-    QString s = v;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (!s.contains(QChar(0)))
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    QString s;
+    s.reserve(v.size() + 2);  // a statement's many values: each written in one piece
+    s += QLatin1Char('\'');
+    qsizetype from = 0;
+    bool nul = false;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char('\'')) {
+            s += QStringView(v).mid(from, i + 1 - from);
+            s += QLatin1Char('\'');
+            from = i + 1;
+        } else if (v[i].unicode() == 0) {
+            nul = true;
+        }
+    }
+    s += QStringView(v).mid(from);
+    if (!nul) {
+        s += QLatin1Char('\'');
+        return s;
+    }
+    s = s.mid(1);
     // SQLite reads a statement only up to its first NUL, so a NUL inside a
     // literal (a scanner's or a file's stray byte) is spelled char(0).
     s.replace(QChar(0), QLatin1String("'||char(0)||'"));

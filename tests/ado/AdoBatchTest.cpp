@@ -391,6 +391,23 @@ TEST_F(AdoBatch, QuotesNeverBreakOutOfALiteral)
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'x''") + QChar(0) + QStringLiteral("y'")), 1);
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = 'x'''")), 0);
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT LEN(TEXTO) FROM T_NOTE WHERE USUARIO = 'n'")), 4);
+
+    // quotes and NULs at either end, alone or together, come back as written
+    const QString valores[] = {QString(), QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("'a"),
+                               QStringLiteral("a'"), QStringLiteral("a''b'c"), QString(QChar(0)),
+                               QChar(0) + QStringLiteral("'"), QStringLiteral("'") + QChar(0) + QStringLiteral("a'")};
+    int n = 0;
+    for (const QString &v : valores) {
+        const QString usuario = QStringLiteral("q%1").arg(++n);
+        const QString literal = QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        Exec(*cnn, QStringLiteral("INSERT INTO T_NOTE (TEXTO, USUARIO) VALUES (%1, '%2')").arg(literal, usuario));
+        ASSERT_EQ(cnn->Errors().Count(), 0) << n;
+        auto leido = cnn->Execute(QStringLiteral("SELECT TEXTO FROM T_NOTE WHERE USUARIO = '%1'").arg(usuario));
+        ASSERT_EQ(leido->RecordCount(), 1) << n;
+        EXPECT_EQ(leido->Fields()["TEXTO"].Value.toString(), v) << n;
+        EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NOTE WHERE TEXTO = %1 AND USUARIO = '%2'").arg(literal, usuario)), 1)
+            << n;
+    }
 }
 
 TEST_F(AdoBatch, UnbalancedQuoteRunsNothingOfTheBatch)
