@@ -591,7 +591,9 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
 bool Posteo::Emite(QString sql, bool &HayError, const QString &asientoLinea)
 {
     if (GeneraSentenciaSQL) {
-        *SqlTemp += QStringLiteral("\r") + sql;
+        // Appended in place: a temporary of the joined text per row would
+        // copy every statement twice.
+        SqlTemp->append(QLatin1Char('\r')).append(sql);
         return true;
     }
     if (!asientoLinea.isNull())

@@ -14,6 +14,36 @@ QString Texto(const QVariant &valor)
 
 namespace {
 
+// A text between quotes in one allocation: every row of a posting writes a
+// dozen of these.
+QString EntreComillas(QStringView cuerpo, bool dobla)
+{
+    QString r;
+    r.reserve(cuerpo.size() + 2 + (dobla ? cuerpo.count(QLatin1Char('\'')) : 0));
+    r += QLatin1Char('\'');
+    if (dobla) {
+        for (const QChar c : cuerpo) {
+            r += c;
+            if (c == QLatin1Char('\''))
+                r += c;
+        }
+    } else {
+        r += cuerpo;
+    }
+    r += QLatin1Char('\'');
+    return r;
+}
+
+} // namespace
+
+QString Texto(const QString &valor)
+{
+    // A text is never Null: it is written as it is, quotes doubled.
+    return EntreComillas(valor, true);
+}
+
+namespace {
+
 // Whole numbers well inside the money range: their literal is their digits,
 // as the money conversion writes them ("007" and "-0" as 7 and 0). Larger
 // ones go through the conversion, which refuses what money cannot hold.
@@ -55,7 +85,7 @@ QString Numero(vb::Currency valor)
 
 QString Codigo(const QString &codigo, int ancho)
 {
-    return QStringLiteral("'") + BriscaNet2::Funciones().FormatoSQL(codigo, ancho) + QStringLiteral("'");
+    return EntreComillas(BriscaNet2::Funciones().FormatoSQL(codigo, ancho), false);
 }
 
 QString CodigoPlano(const QString &codigo, int ancho)

@@ -12,6 +12,7 @@ namespace stockposteo {
 
 // A text between single quotes, its own quotes doubled; Null gives NULL.
 QString Texto(const QVariant &valor);
+QString Texto(const QString &valor);
 // A number with "." and at most four decimals; Null and blank give 0.
 QString Numero(const QVariant &valor);
 QString Numero(double valor);

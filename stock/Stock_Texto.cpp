@@ -42,6 +42,43 @@ bool NumeroPlano(QStringView t)
     return digitos > 0;
 }
 
+// A plain number of at most 15 digits, read without the general
+// conversion: its digits and its power of ten are both exact doubles, so
+// their quotient is the correctly rounded value the conversion gives. Every
+// cell of every line is read this way; longer or unusual texts go to the
+// conversion.
+bool EnteroEscalado(QStringView t, double &valor)
+{
+    static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (t.endsWith(QLatin1Char('\n')))
+        return false;
+    qsizetype i = 0;
+    bool negativo = false;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-')) {
+        negativo = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 n = 0;
+    int digitos = 0, decimales = 0;
+    bool punto = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.')) {
+            punto = true;
+            continue;
+        }
+        if (++digitos > 15)
+            return false;
+        n = n * 10 + (c.unicode() - u'0');
+        if (punto)
+            ++decimales;
+    }
+    const double v = double(n) / potencias[decimales];
+    valor = negativo ? -v : v;
+    return true;
+}
+
 bool Lee(const QString &texto, double &valor)
 {
     QString t = vb::Trim(texto);
@@ -60,6 +97,8 @@ bool Lee(const QString &texto, double &valor)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!NumeroPlano(t))
         return false;
+    if (EnteroEscalado(t, valor))
+        return true;
     bool ok = false;
     valor = t.toDouble(&ok);
     if (!ok)

@@ -2,6 +2,7 @@
 // real embedded database and the rows it leaves are checked.
 #include "StockDb.h"
 
+#include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
@@ -52,6 +53,27 @@ TEST(PosteoNumero, LiteralIsTheMoneyConversions)
     // Beyond what money holds the posting stops as before.
     EXPECT_THROW(stockposteo::Numero(1e15), vb::Error);
     EXPECT_THROW(stockposteo::Numero(QVariant(L("1000000000000000"))), vb::Error);
+}
+
+// A text or a code is written between quotes with its own quotes doubled,
+// exactly as the general literal writes it; a code is fitted first.
+TEST(PosteoTexto, LiteralIsTheGeneralOnes)
+{
+    const QString textos[] = {QString(),  L(""),      L("A1"),        L("O'Brien"), L("''"),   L("'"),
+                              L(" 12 "),  L("12"),    L("NULL"),      L("'X'"),     L("ñandú"), L("a'b'c'"),
+                              L("00007"), L("  'x "), L("tres  pal")};
+    for (const QString &t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(stockposteo::Texto(t), gBaseDatos().SQLValue(QVariant(t), L("'")).toString());
+        EXPECT_EQ(stockposteo::Texto(t), stockposteo::Texto(QVariant(t)));
+        for (int ancho : {4, 25})
+            EXPECT_EQ(stockposteo::Codigo(t, ancho),
+                      L("'") + BriscaNet2::Funciones().FormatoSQL(t, ancho) + L("'"));
+    }
+    EXPECT_EQ(stockposteo::Texto(L("O'Brien")), L("'O''Brien'"));
+    EXPECT_EQ(stockposteo::Codigo(L("7"), 4), L("'   7'"));
+    EXPECT_EQ(stockposteo::Codigo(L("O'B"), 4), L("'O''B'"));
+    EXPECT_EQ(stockposteo::Texto(QVariant()), L("NULL"));
 }
 
 class PosteoTest : public StockDbTest {

@@ -4,7 +4,10 @@
 #include "stock/Stock_Texto.h"
 #include "vb/VbError.h"
 
+#include <QRandomGenerator>
+
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +81,45 @@ TEST(LeeCantidad, ReadsTheRegionalFormAndThePointAndRefusesAnythingElse)
             EXPECT_DOUBLE_EQ(stocktexto::LeeCantidad(t), c.valor);
             EXPECT_DOUBLE_EQ(stocktexto::CantidadOCero(t), c.valor);
         }
+    }
+}
+
+// Every plain number reads to the very double the general conversion gives
+// (the same bits: a rounding apart is a different quantity posted), short
+// ones and ones past fifteen digits alike, and a negative zero stays one.
+TEST(LeeCantidad, PlainNumbersReadToTheConversionsOwnDouble)
+{
+    QStringList textos = {QStringLiteral("0"), QStringLiteral("-0"), QStringLiteral("-0.000"),
+                          QStringLiteral("0.1"), QStringLiteral("0.3"), QStringLiteral("2.675"),
+                          QStringLiteral("999999999999999"), QStringLiteral("9999999999999999"),
+                          QStringLiteral("0.000000000000001"), QStringLiteral("0.0000000000000001"),
+                          QStringLiteral("123456789.123456"), QStringLiteral("1234567890.1234567"),
+                          QStringLiteral("-4503599627370497"), QStringLiteral("+00000000000000000012.5")};
+    QRandomGenerator azar(20261215);
+    for (int i = 0; i < 4000; ++i) {
+        const int enteros = int(azar.bounded(0, 12)), decimales = int(azar.bounded(0, 10));
+        QString t = azar.bounded(2) ? QStringLiteral("-") : QString();
+        for (int d = 0; d < enteros; ++d)
+            t += QChar(u'0' + azar.bounded(10));
+        if (decimales > 0 || enteros == 0) {
+            t += QLatin1Char('.');
+            for (int d = 0; d < std::max(decimales, 1); ++d)
+                t += QChar(u'0' + azar.bounded(10));
+        }
+        textos << t;
+    }
+    for (const QString &t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        bool ok = false;
+        const double esperado = t.toDouble(&ok);
+        ASSERT_TRUE(ok);
+        const double leido = stocktexto::LeeCantidad(t);
+        EXPECT_EQ(std::memcmp(&leido, &esperado, sizeof leido), 0) << leido << " " << esperado;
+        // The regional form reads the same.
+        QString regional = t;
+        regional.replace(QLatin1Char('.'), QLatin1Char(','));
+        const double leidoRegional = stocktexto::LeeCantidad(regional);
+        EXPECT_EQ(std::memcmp(&leidoRegional, &esperado, sizeof leidoRegional), 0);
     }
 }
 
