@@ -66,8 +66,13 @@ bool TextoEntero(const QString &t, qint64 &n)
 QString Numero(const QVariant &valor)
 {
     qint64 n = 0;
-    if (valor.typeId() == QMetaType::QString && TextoEntero(valor.toString(), n))
-        return QString::number(n);
+    if (valor.typeId() == QMetaType::QString) {
+        const QString texto = valor.toString();
+        if (TextoEntero(texto, n))
+            return QString::number(n);
+        // The general literal of a text is its money conversion's plain form.
+        return BriscaNet2::Funciones().TextoAMoneda(texto).toPlainString();
+    }
     return gBaseDatos().SQLValue(valor, QStringLiteral("@")).toString();
 }
 

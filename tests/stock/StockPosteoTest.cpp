@@ -38,7 +38,8 @@ TEST(PosteoNumero, LiteralIsTheMoneyConversions)
         EXPECT_EQ(stockposteo::Numero(n), gBaseDatos().SQLValue(QVariant(n), L("@")).toString()) << n;
     const char *textos[] = {"0",   "007", "-0", "-12", "99999999999999", "-99999999999999", "100000000000000",
                             "",    " 5",  "5 ", "1.5", "1,5",            "+5",              "-",
-                            "00000000000000000001"};
+                            "00000000000000000001", "  ", "12.5", "-0.5", "0.00005", "0.00004", "3.99999",
+                            "1.234,5", "1e3", "abc", "12,345.5", "999999999999999.5"};
     for (const char *t : textos) {
         QString esperado;
         try {
