@@ -461,7 +461,7 @@ void BM_ConfirmaOperadorPar(benchmark::State &state)
     pares.Informa(state);
     state.counters["lecturas"] = kLecturas;
 }
-BENCHMARK(BM_ConfirmaOperadorPar)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ConfirmaOperadorPar)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
