@@ -175,83 +175,80 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
 
 using M = QMap<int, QString>;
 
-TEST_F(IdaYVueltaDialogosTest, LotsOfALineInALargerUnitAreShownProposedAndHeldInThatUnit)
+// Lots of a line in another unit than their own, both ways: the dialog
+// shows, proposes and holds them in the line's unit, never takes a lot below
+// zero, and a called-up line's lot retyped keeps what the other lot holds.
+TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldInTheLinesUnit)
 {
-    // 25 and 30 cans; the line asks 3 boxes of ten.
-    Existencias("('AJP', 'LATA', 'L1', NULL, '', 'UN', 25, 25, 'UN'), ('AJP', 'LATA', 'L2', NULL, '', 'UN', 30, 30, 'UN')");
-    Comprobante(L("VS"), L("00000002"),
-                {M{{0, L("LATA")}, {1, L("PINTURA EN LATAS")}, {5, L("CJ")}, {6, L("1")}, {9, L("10")},
-                   {32, L("*")}, {43, L("UN")}, {21, L("0")}, {22, L("-1")}}});
-    f->lEsAlta = true;
-    f->DetalleOn(true);
-    QStringList visto;
-    AceptaLotes(&visto);
-    Teclea(1, 8, L("3"));
-    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    // Each lot's stock and the proposal in boxes: 2,5 of the first, the
-    // rest of the second; the closing row takes nothing.
-    EXPECT_EQ(visto, (QStringList{L("L1|2,5|2,5"), L("L2|3|0,5"), L("||0")}));
+    struct Caso {
+        const char *nombre;
+        const char *existencias;
+        const char *articulo, *descripcion, *unidad, *operador, *unidadBase;
+        const char *pedido;  // what the line asks, in its unit
+        QStringList visto, resumen;
+        double segundoLote, total;  // the second lot's stock and the total, in the base unit
+        const char *cambio;  // the second lot's line typed again
+        QStringList vistoCambio, resumenCambio;
+        double segundoLoteCambio, totalCambio;
+    };
+    const Caso casos[] = {
+        // 25 and 30 cans; the line asks 3 boxes of ten: 2,5 of the first,
+        // the rest of the second; the closing row takes nothing.
+        {"a line in boxes of lots in units",
+         "('AJP', 'LATA', 'L1', NULL, '', 'UN', 25, 25, 'UN'), ('AJP', 'LATA', 'L2', NULL, '', 'UN', 30, 30, 'UN')",
+         "LATA", "PINTURA EN LATAS", "CJ", "*", "UN", "3",
+         {L("L1|2,5|2,5"), L("L2|3|0,5"), L("||0")},
+         {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-0.5|-5|UN")}, 25, 25,
+         "1,5", {L("L2|2,5|0,5"), L("||")},
+         {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-1.5|-15|UN")}, 15, 15},
+        // 0,3 and 2 boxes of the boxed paint; the line asks 4 units.
+        {"a line in units of lots in boxes",
+         "('AJP', 'PINT', 'L1', NULL, '', 'CJ', 0.3, 0.3, 'CJ'), ('AJP', 'PINT', 'L2', NULL, '', 'CJ', 2, 2, 'CJ')",
+         "PINT", "PINTURA EN CAJAS", "UN", "/", "CJ", "4",
+         {L("L1|3|3"), L("L2|20|1"), L("||0")},
+         {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-1|-0.1|CJ")}, 1.9, 1.9,
+         "5", {L("L2|19|1"), L("||")},
+         {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-5|-0.5|CJ")}, 1.5, 1.5},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Limpia();
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Existencias(c.existencias);
+        Comprobante(L("VS"), L("00000002"),
+                    {M{{0, L(c.articulo)}, {1, L(c.descripcion)}, {5, L(c.unidad)}, {6, L("1")}, {9, L("10")},
+                       {32, L(c.operador)}, {43, L(c.unidadBase)}, {21, L("0")}, {22, L("-1")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        QStringList visto;
+        AceptaLotes(&visto);
+        Teclea(1, 8, L(c.pedido));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(visto, c.visto);
 
-    Graba();
-    EXPECT_EQ(Resumen(), (QStringList{L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-0.5|-5|UN")}));
-    EXPECT_NEAR(Lote("LATA", "L1"), 0, 1e-9);
-    EXPECT_NEAR(Lote("LATA", "L2"), 25, 1e-9);
-    EXPECT_NEAR(Total("LATA", "UN"), 25, 1e-9);
-    GuardaIgual(L("VS"));
-    EXPECT_NEAR(Lote("LATA", "L2"), 25, 1e-9);
-    EXPECT_NEAR(Total("LATA", "UN"), 25, 1e-9);
+        Graba();
+        EXPECT_EQ(Resumen(), c.resumen);
+        EXPECT_NEAR(Lote(c.articulo, "L1"), 0, 1e-9);
+        EXPECT_NEAR(Lote(c.articulo, "L2"), c.segundoLote, 1e-9);
+        EXPECT_NEAR(Total(c.articulo, c.unidadBase), c.total, 1e-9);
+        GuardaIgual(L("VS"));
+        EXPECT_NEAR(Lote(c.articulo, "L2"), c.segundoLote, 1e-9);
+        EXPECT_NEAR(Total(c.articulo, c.unidadBase), c.total, 1e-9);
 
-    // Changed: the second lot's line asks 1,5 boxes, typed over what the
-    // dialog shows it held.
-    GuardaCambiado(L("VS"), 2, L("1,5"), [&](FrmCargaLotesySeries *w) {
-        visto = Muestra(w);
-        TecleaEnDialogo(w, 1, L("1,5"));
-    });
-    EXPECT_EQ(visto, (QStringList{L("L2|2,5|0,5"), L("||")}));
-    EXPECT_EQ(Resumen(), (QStringList{L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-1.5|-15|UN")}));
-    EXPECT_NEAR(Lote("LATA", "L1"), 0, 1e-9);
-    EXPECT_NEAR(Lote("LATA", "L2"), 15, 1e-9);
-    EXPECT_NEAR(Total("LATA", "UN"), 15, 1e-9);
-    GuardaIgual(L("VS"));
-    EXPECT_NEAR(Total("LATA", "UN"), 15, 1e-9);
-}
-
-TEST_F(IdaYVueltaDialogosTest, LotsOfALineInASmallerUnitAreNeverTakenBelowZero)
-{
-    // 0,3 and 2 boxes of the boxed paint; the line asks 4 units.
-    Existencias("('AJP', 'PINT', 'L1', NULL, '', 'CJ', 0.3, 0.3, 'CJ'), ('AJP', 'PINT', 'L2', NULL, '', 'CJ', 2, 2, 'CJ')");
-    Comprobante(L("VS"), L("00000002"),
-                {M{{0, L("PINT")}, {1, L("PINTURA EN CAJAS")}, {5, L("UN")}, {6, L("1")}, {9, L("10")},
-                   {32, L("/")}, {43, L("CJ")}, {21, L("0")}, {22, L("-1")}}});
-    f->lEsAlta = true;
-    f->DetalleOn(true);
-    QStringList visto;
-    AceptaLotes(&visto);
-    Teclea(1, 8, L("4"));
-    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("L2|20|1"), L("||0")}));
-
-    Graba();
-    EXPECT_EQ(Resumen(), (QStringList{L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-1|-0.1|CJ")}));
-    EXPECT_NEAR(Lote("PINT", "L1"), 0, 1e-9);
-    EXPECT_NEAR(Lote("PINT", "L2"), 1.9, 1e-9);
-    EXPECT_NEAR(Total("PINT", "CJ"), 1.9, 1e-9);
-    GuardaIgual(L("VS"));
-    EXPECT_NEAR(Lote("PINT", "L2"), 1.9, 1e-9);
-
-    // Changed: the second lot's line asks 5 units, typed over what the
-    // dialog shows it held.
-    GuardaCambiado(L("VS"), 2, L("5"), [&](FrmCargaLotesySeries *w) {
-        visto = Muestra(w);
-        TecleaEnDialogo(w, 1, L("5"));
-    });
-    EXPECT_EQ(visto, (QStringList{L("L2|19|1"), L("||")}));
-    EXPECT_EQ(Resumen(), (QStringList{L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-5|-0.5|CJ")}));
-    EXPECT_NEAR(Lote("PINT", "L1"), 0, 1e-9);
-    EXPECT_NEAR(Lote("PINT", "L2"), 1.5, 1e-9);
-    EXPECT_NEAR(Total("PINT", "CJ"), 1.5, 1e-9);
-    GuardaIgual(L("VS"));
-    EXPECT_NEAR(Total("PINT", "CJ"), 1.5, 1e-9);
+        // Changed: the second lot's line typed over what the dialog shows it held.
+        GuardaCambiado(L("VS"), 2, L(c.cambio), [&](FrmCargaLotesySeries *w) {
+            visto = Muestra(w);
+            TecleaEnDialogo(w, 1, L(c.cambio));
+        });
+        EXPECT_EQ(visto, c.vistoCambio);
+        EXPECT_EQ(Resumen(), c.resumenCambio);
+        EXPECT_NEAR(Lote(c.articulo, "L1"), 0, 1e-9);
+        EXPECT_NEAR(Lote(c.articulo, "L2"), c.segundoLoteCambio, 1e-9);
+        EXPECT_NEAR(Total(c.articulo, c.unidadBase), c.totalCambio, 1e-9);
+        GuardaIgual(L("VS"));
+        EXPECT_NEAR(Total(c.articulo, c.unidadBase), c.totalCambio, 1e-9);
+    }
 }
 
 TEST_F(IdaYVueltaDialogosTest, AFractionTypedWithEitherSeparatorIsTakenFromALot)

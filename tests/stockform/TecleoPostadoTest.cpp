@@ -52,6 +52,14 @@ protected:
         testsupport::VaciaCola();
         return f;
     }
+    // The quantity of line 1 clicked by the mouse, then `texto` posted to the
+    // grid key by key.
+    static void TecleaCantidad(vb::MSFlexGrid *g, const QString &texto)
+    {
+        testsupport::PostaClic(g->viewport(), g->visualRect(g->model()->index(1, 8)).center());
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(g, texto);
+    }
 };
 
 TEST_F(TecleoPostado, EveryKeyQueuedOnTheGridLandsInTheCell)
@@ -126,14 +134,9 @@ TEST_F(TecleoPostado, TheQuantityStillInTheEditorIsTheOneSaved)
         auto f = Ventana();
         vb::MSFlexGrid *g = f->MSFlexGrid2;
         // The line had its quantity, confirmed; the operator types another over it.
-        const QRect celda = g->visualRect(g->model()->index(1, 8));
-        testsupport::PostaClic(g->viewport(), celda.center());
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(g, QStringLiteral("10\r"));
+        TecleaCantidad(g, QStringLiteral("10\r"));
         ASSERT_EQ(g->TextMatrix(1, 8), QStringLiteral("10"));
-        testsupport::PostaClic(g->viewport(), celda.center());
-        testsupport::VaciaCola();
-        testsupport::PostaTexto(g, QString::fromLatin1(c.tecleado));
+        TecleaCantidad(g, QString::fromLatin1(c.tecleado));
         ASSERT_FALSE(f->txtEdit2->isHidden());
         ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);  // save it; no load report
         if (c.porTecla) {
@@ -161,10 +164,7 @@ TEST_F(TecleoPostado, ARefusedValueInTheEditorStopsTheSave)
 {
     auto f = Ventana();
     vb::MSFlexGrid *g = f->MSFlexGrid2;
-    const QRect celda = g->visualRect(g->model()->index(1, 8));
-    testsupport::PostaClic(g->viewport(), celda.center());
-    testsupport::VaciaCola();
-    testsupport::PostaTexto(g, QStringLiteral("abc"));
+    TecleaCantidad(g, QStringLiteral("abc"));
     ASSERT_FALSE(f->txtEdit2->isHidden());
     ops->answerMsg(ui::vbOK);
     QToolButton *grabar = f->Toolvex1->Boton(QStringLiteral("GRABAR"));
