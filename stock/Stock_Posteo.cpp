@@ -2,6 +2,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 
 #include <cmath>
 
@@ -12,34 +13,10 @@ QString Texto(const QVariant &valor)
     return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString();
 }
 
-namespace {
-
-// A text between quotes in one allocation: every row of a posting writes a
-// dozen of these.
-QString EntreComillas(QStringView cuerpo, bool dobla)
-{
-    QString r;
-    r.reserve(cuerpo.size() + 2 + (dobla ? cuerpo.count(QLatin1Char('\'')) : 0));
-    r += QLatin1Char('\'');
-    if (dobla) {
-        for (const QChar c : cuerpo) {
-            r += c;
-            if (c == QLatin1Char('\''))
-                r += c;
-        }
-    } else {
-        r += cuerpo;
-    }
-    r += QLatin1Char('\'');
-    return r;
-}
-
-} // namespace
-
 QString Texto(const QString &valor)
 {
     // A text is never Null: it is written as it is, quotes doubled.
-    return EntreComillas(valor, true);
+    return QLatin1Char('\'') + dbtext::DoblaComillas(valor) + QLatin1Char('\'');
 }
 
 namespace {
@@ -90,7 +67,7 @@ QString Numero(vb::Currency valor)
 
 QString Codigo(const QString &codigo, int ancho)
 {
-    return EntreComillas(BriscaNet2::Funciones().FormatoSQL(codigo, ancho), false);
+    return QLatin1Char('\'') + BriscaNet2::Funciones().FormatoSQL(codigo, ancho) + QLatin1Char('\'');
 }
 
 QString CodigoPlano(const QString &codigo, int ancho)
