@@ -4,6 +4,7 @@
 // operator leaves it before saving.
 #include "MvStockFixture.h"
 #include "support/BaseDatosTest.h"
+#include "support/TecladoPostado.h"
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
@@ -32,6 +33,20 @@ public:
 class GrabacionTest : public testsupport::BaseDatosTest {
 protected:
     static QString L(const char *t) { return QString::fromUtf8(t); }
+
+    // A key queued for the widget itself, press and release, then the queue
+    // run: the widget need not be shown or hold the focus.
+    static void Tecla(QWidget *w, int k, const QString &texto = QString())
+    {
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto));
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto));
+        QCoreApplication::processEvents();
+    }
+    static void Escribe(QWidget *w, const QString &texto)
+    {
+        for (QChar c : texto)
+            Tecla(w, testsupport::CodigoDeTecla(c), QString(c));
+    }
 
     QString Datos() const override
     {

@@ -65,24 +65,6 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
                 L(valores).replace(L(")"), L(", '000100000001X', '   1')")));
     }
 
-    static void Tecla(QWidget *w, Qt::Key k, const QString &texto = QString())
-    {
-        auto *press = new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto);
-        QCoreApplication::postEvent(w, press);
-        auto *release = new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto);
-        QCoreApplication::postEvent(w, release);
-        QCoreApplication::processEvents();
-    }
-    static void Escribe(QWidget *w, const QString &texto)
-    {
-        for (QChar c : texto)
-            Tecla(w,
-                  c.isDigit()             ? Qt::Key(Qt::Key_0 + (c.unicode() - '0'))
-                  : c == QLatin1Char(',') ? Qt::Key_Comma
-                  : c == QLatin1Char('.') ? Qt::Key_Period
-                                          : Qt::Key_unknown,
-                  QString(c));
-    }
     // A cell of the window's grid typed key by key into its editor and
     // confirmed with Enter.
     void Teclea(int fila, int col, const QString &texto)

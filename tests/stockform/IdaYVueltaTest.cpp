@@ -64,18 +64,6 @@ public:
                   "('AJP', '000100000001X', 'TORN', 'TORNILLO', NULL, NULL, 'UN', '   1', 20)"));
     }
 
-    static void Tecla(QWidget *w, Qt::Key k, const QString &texto = QString())
-    {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, texto);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, texto);
-        QApplication::sendEvent(w, &release);
-    }
-    static void Escribe(QWidget *w, const QString &texto)
-    {
-        for (QChar c : texto)
-            Tecla(w, Qt::Key_unknown, QString(c));
-    }
     // A quantity typed key by key into the grid editor and confirmed.
     void CantidadTecleada(int fila, const QString &texto)
     {
@@ -688,12 +676,6 @@ public:
                        "CANT_BL, ControladoPor, IdOrigen FROM V_MV_STOCK WHERE IdComprobante = '000100000002X' "
                        "ORDER BY Secuencia"));
     }
-    static void Posta(QWidget *w, Qt::Key k, const QString &texto)
-    {
-        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto));
-        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto));
-        QCoreApplication::processEvents();
-    }
     // The serial dialog of an incoming line answered as the operator does:
     // each serial number typed into its row, then Aceptar.
     void TecleaSeries(const QStringList &series)
@@ -707,10 +689,10 @@ public:
             QCoreApplication::processEvents();
             for (int k = 0; k < series.size(); ++k) {
                 w->MSFlexGrid1->SetRowCol(k + 1, 1);
-                Posta(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
+                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
                 for (QChar c : series[k].mid(1))
-                    Posta(w->TxtEdit, Qt::Key_unknown, QString(c));
-                Posta(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
+                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
             }
             w->CmdAceptar->click();
             return w->result();
