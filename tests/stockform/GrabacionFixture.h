@@ -11,6 +11,7 @@
 #include "db/LBM_Common.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/Toolvex.h"
+#include "traceability/FrmCargaLotesySeries.h"
 #include "vb/VbControls.h"
 
 #include <QComboBox>
@@ -46,6 +47,18 @@ protected:
     {
         for (QChar c : texto)
             Tecla(w, testsupport::CodigoDeTecla(c), QString(c));
+    }
+    // The lot and serial dialog as the operator finds it: shown, its grid
+    // holding the focus; null for any other dialog.
+    static FrmCargaLotesySeries *DialogoDeLotes(QDialog *d)
+    {
+        auto *w = qobject_cast<FrmCargaLotesySeries *>(d);
+        if (w) {
+            w->show();
+            w->MSFlexGrid1->setFocus();
+            QCoreApplication::processEvents();
+        }
+        return w;
     }
 
     QString Datos() const override

@@ -98,13 +98,9 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
     void AceptaLotes(QStringList *visto, std::function<void(FrmCargaLotesySeries *)> llena = {})
     {
         ops->answerModal([visto, llena](QDialog *d) {
-            auto *w = qobject_cast<FrmCargaLotesySeries *>(d);
+            auto *w = DialogoDeLotes(d);
             if (!w)
                 return int(QDialog::Rejected);
-            w->show();
-            // The grid has the focus when the operator starts typing.
-            w->MSFlexGrid1->setFocus();
-            QCoreApplication::processEvents();
             if (visto)
                 *visto << Muestra(w);
             if (llena)

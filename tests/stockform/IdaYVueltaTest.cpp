@@ -681,12 +681,9 @@ public:
     void TecleaSeries(const QStringList &series)
     {
         ops->answerModal([series](QDialog *d) {
-            auto *w = qobject_cast<FrmCargaLotesySeries *>(d);
+            auto *w = DialogoDeLotes(d);
             if (!w)
                 return int(QDialog::Rejected);
-            w->show();
-            w->MSFlexGrid1->setFocus();
-            QCoreApplication::processEvents();
             for (int k = 0; k < series.size(); ++k) {
                 w->MSFlexGrid1->SetRowCol(k + 1, 1);
                 Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
