@@ -86,6 +86,12 @@ public:
         QString clave = "GRABAR";
         v.Toolvex1_Event9(clave);
     }
+    // Saved as above, "Yes" to the save's question and "No" to the load report.
+    void GrabaConfirmada(FrmMvStock &v)
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        Graba(v);
+    }
     // "Autorizar Manual" on the row of a request and origin; `enVentana`
     // acts in the stock window (by default: save what was loaded).
     void Autoriza(const QString &nro, const QString &cpteOrigen,
@@ -105,8 +111,7 @@ public:
             if (enVentana) {
                 enVentana(*v);
             } else {
-                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);  // save it; no load report
-                Graba(*v);
+                GrabaConfirmada(*v);
             }
             return testsupport::ScriptedOperator::kKeepResult;
         });
@@ -221,8 +226,7 @@ public:
                 EXPECT_NE(v, nullptr);
                 if (!v)
                     return int(QDialog::Rejected);
-                ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                Graba(*v);
+                GrabaConfirmada(*v);
                 return testsupport::ScriptedOperator::kKeepResult;
             });
         FrmQuelvo &w = Ventana();
@@ -348,8 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                          deposito->setText("PA01");
                      v.CampoValida(deposito);
                      Vida::Teclea(v, "TORN-M8X20", "1");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
                  ASSERT_EQ(numero, "000100000001X");
                  // The hand voucher names its own origin, request 1's order.
@@ -361,8 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo), "TORN-M8X20");
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo), "TORN-M8X20");
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(3, FrmMvStock::colArticulo), "GUANTE-NIT9");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
@@ -383,8 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                      v.Campo("IdDeposito")->setText("PA01");
                      v.CampoValida(v.Campo("IdDeposito"));
                      Vida::Teclea(v, "TORN-M8X20", "1");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
                  t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
                      v.MSFlexGrid2->SetTextMatrix(1, FrmMvStock::colArticulo, QString());
@@ -469,8 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
                      Vida::BorraFila(v, 2, "CORREA-A42");
                      ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo).trimmed(), "GRASA-EP2");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
                  EXPECT_EQ(Vida::Lineas({"000100000006X"}),
                            QStringList({"000100000006X|1|0|confirmada", "000100000006X|2|0|pendiente",
@@ -543,8 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), "CORREA-A42");
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo).trimmed(), "GRASA-EP2");
                      EXPECT_EQ(v.MSFlexGrid2->TextMatrix(3, FrmMvStock::colArticulo).trimmed(), "");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
                  EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
              },
@@ -560,8 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
                      Vida::BorraFila(v, 1, "RODAM-6204");
                      t.OtroPuestoAlGrabar(kOtroPuestoRodamientos);
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
                  EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
              },
@@ -740,8 +738,7 @@ INSTANTIATE_TEST_SUITE_P(
                          testsupport::PostaTexto(numero, "6\r");
                      }
                      EXPECT_EQ(numero->text(), "00000007");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-                     Vida::Graba(v);
+                     t.GrabaConfirmada(v);
                  });
              },
              Solicitud6En("000100000006X", false) +
