@@ -454,6 +454,16 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
                 i = j;
                 continue;
             }
+            if (t[i] == QLatin1Char('"') || t[i] == QLatin1Char('`') || t[i] == QLatin1Char('[')) {
+                // A name, copied whole: a question mark in it is no parameter.
+                const QChar cierra = t[i] == QLatin1Char('[') ? QLatin1Char(']') : t[i];
+                int j = i + 1;
+                while (j < t.size() && !(t[j] == cierra && !(cierra != QLatin1Char(']') && j + 1 < t.size() && t[j + 1] == cierra)))
+                    j += t[j] == cierra ? 2 : 1;
+                rendered += t.mid(i, j - i + 1);
+                i = j + 1;
+                continue;
+            }
             if (t[i] == QLatin1Char('\'')) {  // a literal that stayed: copied whole
                 int j = i + 1;
                 while (j < t.size() && !(t[j] == QLatin1Char('\'') && !(j + 1 < t.size() && t[j + 1] == QLatin1Char('\''))))

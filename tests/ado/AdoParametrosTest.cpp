@@ -361,6 +361,23 @@ TEST_F(Parametros, AThousandLiteralStatementSharesUnlessALiteralIsReadIntoSometh
     }
 }
 
+// A name holding a question mark (a caption asked as a column's name) is
+// no parameter of the shared statement: the statement shares, and each run
+// gives what its own text gives, the name included.
+TEST_F(Parametros, ANameWithAQuestionMarkIsNoParameter)
+{
+    auto sola = AbrirSinParametros();
+    auto compartida = db_->Open();
+    for (const char *codigo : {"A1", "B2", "C3"}) {
+        const QString sql = QStringLiteral("SELECT DESCRIPCION AS [¿Qué es?], N AS \"Cuántos?\" FROM ART "
+                                           "WHERE CODIGO = '%1'").arg(QString::fromLatin1(codigo));
+        const QString propia = Transcripcion(*sola, sql);
+        const long antes = ado::sqlite::SharedTranslationRuns();
+        EXPECT_EQ(Transcripcion(*compartida, sql).toStdString(), propia.toStdString());
+        EXPECT_EQ(ado::sqlite::SharedTranslationRuns() - antes, 1) << codigo;
+    }
+}
+
 // A save batch longer than several parts of the split: most statements
 // follow one of their kind and are read against it; the rest (a comment, a
 // semicolon, an IF, a statement going on past the last one's end, words
