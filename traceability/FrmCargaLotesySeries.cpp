@@ -526,10 +526,12 @@ void FrmCargaLotesySeries::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, i
             avance = 2;
             if (EsSerieYLote)
                 avance = 3;
-            if (EsConsultaDeSerieLote)
-                avance = 3;
             if (EsSerie)
                 avance = 2;
+            // The exit use's quantity is column 3, serials or not: Enter on
+            // it goes down to the next serial.
+            if (EsConsultaDeSerieLote)
+                avance = 3;
             if (grilla->Cols() == 2)
                 avance = 1;
         }

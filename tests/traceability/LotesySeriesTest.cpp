@@ -440,11 +440,16 @@ TEST_F(LotesySeriesTest, EnterMovesAsEachUseExpects)
     EXPECT_EQ(lotes->MSFlexGrid1->Row(), 3);
     EXPECT_EQ(lotes->MSFlexGrid1->Col(), 3);
 
-    // Exit use with serials: the same cell.
+    // Exit use with serials: down to the next serial's quantity, as
+    // without serials; the last row stays.
     auto series = Salida(QStringLiteral("MOTOR"), 1, false, true);
     series->show();
     EditaCelda(*series, 1, 3, QStringLiteral("1"));
-    EXPECT_EQ(series->MSFlexGrid1->Row(), 1);
+    EXPECT_EQ(series->MSFlexGrid1->Row(), 2);
+    EXPECT_EQ(series->MSFlexGrid1->Col(), 3);
+    const int ultima = series->MSFlexGrid1->Rows() - 1;
+    EditaCelda(*series, ultima, 3, QStringLiteral("0"));
+    EXPECT_EQ(series->MSFlexGrid1->Row(), ultima);
     EXPECT_EQ(series->MSFlexGrid1->Col(), 3);
 
     // Entry use: next row of the value column.
