@@ -1,4 +1,5 @@
 #include "requests/FrmQuelvo.h"
+#include "requests/FrmStatus.h"
 
 #include "ado/ReadScope.h"
 #include "db/DB_Dll.h"
@@ -439,7 +440,11 @@ FrmQuelvo::FrmQuelvo(QWidget *parent) : QMainWindow(parent)
     vb::Move(this, 60, 345, 10560, 5655);
 }
 
-FrmQuelvo::~FrmQuelvo() = default;
+FrmQuelvo::~FrmQuelvo()
+{
+    // The progress window is a window of its own, not a child of this one.
+    delete Estado.data();
+}
 
 void FrmQuelvo::UbicaEnSolapa(QWidget *w, int left, int top, int width, int height)
 {

@@ -75,6 +75,9 @@ void FrmQuelvo::CmdAutorizar_Click()
     const vb::Reporter reporter = [&fn](const vb::Error &e) { return fn.ManejaError(e); };
     QString archivo;
     bool manual = ConfirmacionManual;
+    // The command's questions open over this window, also after the file
+    // chooser closed and while the progress window of an earlier run is up.
+    const ui::VentanaDeTrabajo sobreEstaVentana(this);
 
     // ---- Collector road: the requests the file names.
     if (!manual) {
@@ -106,6 +109,11 @@ void FrmQuelvo::CmdAutorizar_Click()
             if (!ConfirmaColector(archivo))
                 return;
             CargarListas();
+            // The finished run's window takes the keys: Escape closes it.
+            if (Estado && Estado->isVisible()) {
+                Estado->raise();
+                Estado->activateWindow();
+            }
             return;
         }
     }
@@ -167,8 +175,15 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
                 // names none is told by its number, and Ignore passes it over.
                 const QStringList campos = colector::Campos(linea, Separador);
                 const colector::Solicitud s = colector::LeeSolicitud(campos, Separador);
-                if (s.estado != colector::Solicitud::Numero)
-                    throw colector::ErrorSolicitud(s, campos, numeroLinea, QStringLiteral("LeeColector"));
+                if (s.estado != colector::Solicitud::Numero) {
+                    // Raised as the program's run-time error, and the box says
+                    // what its buttons do with the line.
+                    vb::Error e = colector::ErrorSolicitud(s, campos, numeroLinea, ui::AppTitle());
+                    e.Description += QStringLiteral("\r\n\r\nOmitir pasa por alto esta línea y sigue con las "
+                                                    "demás; Anular termina sin confirmar ninguna solicitud del "
+                                                    "archivo.");
+                    throw e;
+                }
                 const QString numero = QString::number(s.numero);
                 if (!vistas.contains(numero)) {
                     vistas.insert(numero);
@@ -193,8 +208,10 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
     const auto &fn = BriscaNet2::Funciones();
     const vb::Reporter reporter = [&fn](const vb::Error &e) { return fn.ManejaError(e); };
     const bool nuevo = Estado.isNull();
+    // A window of its own, not this window's child: the voucher, modal to
+    // this window, leaves it within reach.
     if (nuevo)
-        Estado = new FrmStatus(this);
+        Estado = new FrmStatus(nullptr);
     // While the run uses the window, closing it asks the run to stop between
     // two requests; the window goes when the run ends.
     Estado->EmpiezaProceso();

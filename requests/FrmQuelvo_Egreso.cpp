@@ -4,6 +4,7 @@
 #include "requests/FrmQuelvo.h"
 
 #include "stockform/FrmMvStock.h"
+#include "stockform/Toolvex.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 
@@ -65,7 +66,16 @@ void FrmQuelvo::AbreEgreso(FrmMvStock &Ventana, const QString &NroSolicitud, con
             return;
         }
     }
+    // The proposed warehouse is validated as the operator's walk through the
+    // header validates it: the voucher opens ready for "Grabar" and F2.
+    if (QLineEdit *deposito = Ventana.Campo(QStringLiteral("IdDeposito"));
+        deposito && !deposito->text().trimmed().isEmpty() && !Ventana.Toolvex1->Habilitado(Toolvex::PropGrabar))
+        Ventana.CampoValida(deposito);
     TamanoConEncabezado(Ventana);
+    // Modal to this window alone: the progress window of a collector run
+    // stays within reach (to read it, or to stop the run) while the voucher
+    // is open.
+    Ventana.setWindowModality(Qt::WindowModal);
     ui::ShowModal(&Ventana);
     Ventana.Form_Unload();
 }

@@ -519,6 +519,13 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
             }
         }
         MuestraPendiente();
+        // The import is over: the strip keeps what was read and no longer
+        // asks the operator to wait.
+        if (LblMensaje->isVisible() || !LblMensaje->text().isEmpty()) {
+            LblMensaje->setText(QStringLiteral("LEIDOS: ") + vb::CStrSng(l.leidos) + QStringLiteral(" Suma Cantidad: ") +
+                                vb::CStr(l.suma));
+            AjustaPie();
+        }
         lImportando = false;
         ChkCodigoBarra->setCheckState(modoBarras);
         l.paso([&] {

@@ -9,9 +9,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <mutex>
+#include <vector>
 
 namespace ui {
 
@@ -64,9 +66,11 @@ QString OrAppTitle(const QString &title)
     return title.isEmpty() ? AppTitle() : title;
 }
 
-QWidget *ParentWindow()
+// The windows named by VentanaDeTrabajo, innermost last.
+std::vector<QPointer<QWidget>> &VentanasDeTrabajo()
 {
-    return QApplication::activeWindow();
+    static std::vector<QPointer<QWidget>> ventanas;
+    return ventanas;
 }
 
 class QtOperator : public Operator {
@@ -219,6 +223,34 @@ QString SaveFile(const FileFilter &f)
 int ShowModal(QDialog *dialog)
 {
     return current().ShowModal(dialog);
+}
+
+QWidget *ParentWindow()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    // A modal window takes every key: what it asks is asked over it.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    // The window whose command runs, whichever window the window system
+    // activated meanwhile (none, as a closed dialog leaves it, or another
+    // of the program's windows).
+    auto &ventanas = VentanasDeTrabajo();
+    for (auto it = ventanas.rbegin(); it != ventanas.rend(); ++it)
+        if (*it && (*it)->isVisible())
+            return (*it)->window();
+    QWidget *activa = QApplication::activeWindow();
+    return activa && activa->isVisible() ? activa : nullptr;
+}
+
+VentanaDeTrabajo::VentanaDeTrabajo(QWidget *ventana)
+{
+    VentanasDeTrabajo().emplace_back(ventana);
+}
+
+VentanaDeTrabajo::~VentanaDeTrabajo()
+{
+    VentanasDeTrabajo().pop_back();
 }
 
 void CloseOpenBoxes()

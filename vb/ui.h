@@ -59,6 +59,22 @@ QString OpenFile(const FileFilter &f);
 QString SaveFile(const FileFilter &f);
 int ShowModal(QDialog *dialog);
 
+// The window a box, an input box or a file chooser opens over: the modal
+// window in front, else the window whose command runs (VentanaDeTrabajo),
+// else the active window; null when there is none.
+QWidget *ParentWindow();
+
+// While it lives, boxes that no modal window takes open over this window:
+// a command that asks its questions after a file chooser closed keeps them
+// over the window the operator works in.
+class VentanaDeTrabajo {
+public:
+    explicit VentanaDeTrabajo(QWidget *ventana);
+    ~VentanaDeTrabajo();
+    VentanaDeTrabajo(const VentanaDeTrabajo &) = delete;
+    VentanaDeTrabajo &operator=(const VentanaDeTrabajo &) = delete;
+};
+
 // The program's title used when a box gives none.
 QString AppTitle();
 

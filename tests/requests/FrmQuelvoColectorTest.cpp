@@ -58,14 +58,7 @@ protected:
         ventanas.clear();
         SetUp();
     }
-    QString Archivo(const QByteArray &bytes)
-    {
-        const QString ruta = app::DataFolder() + "/colector.txt";
-        QFile f(ruta);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        return ruta;
-    }
+    static QString Archivo(const QByteArray &bytes) { return ArchivoColector(bytes); }
     // What the operator met in one stock movement window.
     struct Egreso {
         qint32 solicitud = 0;

@@ -10,6 +10,10 @@
 #include "vb/VbControls.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/ModGlobal_Run.h"
+#include "vb/App.h"
+
+#include <QByteArray>
+#include <QFile>
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +54,16 @@ protected:
         QString texto = sql;
         gBaseDatos().EjecutaConsultaSQL(texto);
         ASSERT_EQ(gBaseDatos().gCnn().Errors().Count(), 0) << sql.toStdString();
+    }
+
+    // A collector file in the program data folder holding these bytes; its path.
+    static QString ArchivoColector(const QByteArray &bytes)
+    {
+        const QString ruta = app::DataFolder() + QStringLiteral("/colector.txt");
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return ruta;
     }
 
     // The rows a query gives, each as its values joined by "|".

@@ -151,7 +151,9 @@ TEST_F(CargaColectorTest, LinesAreTypedCountedSummedAndTheReportSaysWhatWasNotTa
     EXPECT_EQ(Celdas(g, 4, {5, 8}), "|");
     EXPECT_TRUE(f.ChkCodigoBarra->isChecked());
     EXPECT_FALSE(f.lImportando);
-    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 3,75 ... ESPERE POR FAVOR...CARCASA");
+    // The import is over: the strip keeps the count and the sum, and no
+    // longer asks to wait.
+    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 3,75");
 
     EXPECT_EQ(Informe(), QStringList({
                              "Resultado importacion archivo: " + ruta,
@@ -576,7 +578,7 @@ TEST_F(CargaColectorTest, AnAcceptedCodeWithoutArticleIsReportedAndOnlyTheLastKe
     EXPECT_EQ(g.TextMatrix(fila - 1, 0), "CARCASA");
     EXPECT_EQ(Celdas(g, fila, {1, 5}), QString::fromUtf8("Nuevo dós|Inexistente"));
     EXPECT_EQ(g.CellBackColor(fila, 1), QColor(0, 255, 255));
-    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 6 ... ESPERE POR FAVOR...NUEVO2");
+    EXPECT_EQ(f.LblMensaje->text(), "LEIDOS: 3 Suma Cantidad: 6");
 
     EXPECT_EQ(Informe(), QStringList({
                              "Resultado importacion archivo: " + ruta,
@@ -722,6 +724,10 @@ TEST_F(CargaColectorTest, TheImportStatusShowsWholeInTheFooter)
         f.ImportarDatos(archivo);
         QApplication::processEvents();
         const QLabel *m = f.LblMensaje;
+        EXPECT_EQ(m->text(), QStringLiteral("LEIDOS: 1 Suma Cantidad: 123456789,25"));
+        // The longest strip of the import, as its last line shows it.
+        f.Mensaje(texto);
+        QApplication::processEvents();
         ASSERT_EQ(m->text(), texto);
         ASSERT_TRUE(m->isVisible());
         const QFontMetrics fm(m->font());

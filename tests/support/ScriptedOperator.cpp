@@ -60,6 +60,7 @@ int ScriptedOperator::MsgBox(const QString &prompt, int style, const QString &ti
 {
     Box b;
     b.kind = Box::Msg;
+    b.parent = ui::ParentWindow();
     b.prompt = prompt;
     b.title = title;
     b.style = style;
@@ -80,6 +81,7 @@ QString ScriptedOperator::InputBox(const QString &prompt, const QString &title, 
 {
     Box b;
     b.kind = Box::Input;
+    b.parent = ui::ParentWindow();
     b.prompt = prompt;
     b.title = title;
     b.defaultText = def;
@@ -103,6 +105,7 @@ QString Choose(std::vector<Box> &boxes, std::deque<QString> &answers, Box::Kind 
 {
     Box b;
     b.kind = kind;
+    b.parent = ui::ParentWindow();
     b.prompt = f.title;
     b.title = f.title;
     b.filter = f;

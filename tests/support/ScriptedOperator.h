@@ -15,6 +15,7 @@
 #include "vb/ui.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -33,6 +34,9 @@ struct Box {
     ui::FileFilter filter;        // OpenFile/SaveFile
     QDialog *dialog = nullptr;    // Modal: the window shown (may be gone later)
     bool answered = true;         // false when no answer was queued
+    // The window the box would open over (ui::ParentWindow when it was
+    // shown); null when it would open over none, in the screen's corner.
+    QPointer<QWidget> parent;
 };
 
 class ScriptedOperator : public ui::Operator {
