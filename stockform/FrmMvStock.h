@@ -279,6 +279,8 @@ public:
     void MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyAscii);
     void EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyCode, int Shift);
     void MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode);
+    // Delete on a line that holds an article asks before it goes.
+    bool ConfirmaBorrarLinea(vb::MSFlexGrid *Grilla);
     void MSFlexGrid2_DblClick();
     void MSFlexGrid2_KeyPress(int KeyAscii);
     void MSFlexGrid2_KeyDown(int KeyCode, int Shift);
@@ -396,6 +398,9 @@ public:
     struct InfoStock;
     InfoStock LeeInfoStock() const;
     void PintaInfoStock(const InfoStock &i);
+    // Reads the stock of the row's article in its warehouse into the row's
+    // stock cell, in the row's unit (the figure the footer shows with it).
+    void LeeStockDeFila(int Fila);
     void ObtieneMinimoMaximo(vb::MSFlexGrid *Grilla, bool SinConsulta);
 
     // Entry by brand and supplier code.

@@ -6,6 +6,7 @@
 
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
+#include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
 
@@ -59,8 +60,26 @@ FrmMvStock::InfoStock FrmMvStock::LeeInfoStock() const
             celda(col::CantidadBase), celda(col::StockBultos), FNTC()};
 }
 
+void FrmMvStock::LeeStockDeFila(int Fila)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const QString articulo = vb::Trim(g.TextMatrix(Fila, col::Articulo));
+    if (articulo.isEmpty())
+        return;
+    const double stock = StockDeLinea(vb::Trim(g.TextMatrix(Fila, col::Deposito)), articulo,
+                                      vb::Trim(g.TextMatrix(Fila, col::Unidad)));
+    g.SetTextMatrix(Fila, col::Stock, ModGlobal::FmtMoneda(vb::CStr(stock), -1, false));
+}
+
 void FrmMvStock::MuestraInfoStock()
 {
+    // A line called up from a stored voucher holds no stock figure yet: the
+    // footer shows the article's, not a unit without a number.
+    if (!memoriaImportacion_ && !lGrabando) {
+        const int r = MSFlexGrid2->Row();
+        if (r >= 1 && r < MSFlexGrid2->Rows() && vb::Trim(MSFlexGrid2->TextMatrix(r, col::Stock)).isEmpty())
+            vb::ResumeNext({[&] { LeeStockDeFila(r); }});
+    }
     InfoStock i = LeeInfoStock();
     if (memoriaImportacion_) {
         memoriaImportacion_->infoStock = std::move(i);

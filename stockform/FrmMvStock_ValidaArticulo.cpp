@@ -263,6 +263,14 @@ void FrmMvStock::CasoUnidad(Caso &c)
     });
     c.Pasos.push_back([&] { MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor); });
     c.Pasos.push_back([&] { PasoEquivalencia(c); });
+    // The stock figure is in the line's unit: read again in the new one, so
+    // the footer never shows one unit's figure under another's name.
+    c.Pasos.push_back([&] {
+        if (lGrabando)
+            return;
+        LeeStockDeFila(MSFlexGrid2->Row());
+        MuestraInfoStock();
+    });
     c.Pasos.push_back([&] { MuestraMarca(); });
 }
 
