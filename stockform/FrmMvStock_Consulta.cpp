@@ -97,6 +97,13 @@ void FrmMvStock::cmdConsultar()
         // receipt may also put it on a position that holds none of it yet.
         vb::MSFlexGrid &g = *MSFlexGrid2;
         const int fila = g.Row();
+        // Nothing to choose from: the operator is told why instead of an
+        // empty list.
+        if (vb::Trim(g.TextMatrix(fila, col::Articulo)).isEmpty()) {
+            ui::MsgBox(QStringLiteral("Informe primero el artículo de la línea para elegir su posición."),
+                       ui::vbInformation, QStringLiteral("Aviso al operador"));
+            return;
+        }
         FrmPosicionConsulta picker(this);
         vb::TrySilently([&] { picker.Cantidad1 = mvstock::LeeCantidad(g.TextMatrix(fila, col::Cantidad)); });
         picker.IUNIDAD = fn.FormatoSQL(g.TextMatrix(fila, col::Unidad), 4);
@@ -105,6 +112,13 @@ void FrmMvStock::cmdConsultar()
         picker.Deposito = txtFields[fIdDeposito]->text();
         vb::TrySilently([&] { picker.Ingreso = SignoDelTipo(TipoSeleccionado()) == 1; });
         picker.CargaDatos();
+        if (picker.MSFlexGrid1->Rows() <= 1) {
+            ui::MsgBox(QStringLiteral("No hay posiciones para elegir para el artículo ") +
+                           vb::Trim(g.TextMatrix(fila, col::Articulo)) + QStringLiteral(" en el depósito ") +
+                           vb::Trim(picker.Deposito) + QStringLiteral("."),
+                       ui::vbInformation, QStringLiteral("Aviso al operador"));
+            return;
+        }
         ui::ShowModal(&picker);
         respuesta = picker.iPosicionDevuelta;
     } else {

@@ -22,6 +22,7 @@
 #include "stock/Stock.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QCheckBox>
@@ -283,6 +284,21 @@ void FrmMvStock::EditKeyCode(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int KeyC
     vb::RunSteps(pasos, Reporta(QStringLiteral("EditKeyCode")));
 }
 
+bool FrmMvStock::ConfirmaBorrarLinea(vb::MSFlexGrid *Grilla)
+{
+    // One key takes the whole line, its lots and serials with it: a line
+    // that holds an article goes only when the operator says so.
+    const int fila = Grilla->Row();
+    const QString codigo = vb::Trim(Grilla->TextMatrix(fila, colArticulo));
+    if (codigo.isEmpty())
+        return true;
+    const QString descripcion = vb::Trim(Grilla->TextMatrix(fila, colDescripcion));
+    return ui::MsgBox(QStringLiteral("¿Elimina la línea ") + QString::number(fila) + QStringLiteral(" (") + codigo +
+                          (descripcion.isEmpty() ? QString() : QStringLiteral(" ") + descripcion) +
+                          QStringLiteral(") del comprobante?"),
+                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, QStringLiteral("Atención")) == ui::vbYes;
+}
+
 void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
 {
     vb::RunSteps(
@@ -290,7 +306,7 @@ void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
             [&] {
                 switch (KeyCode) {
                 case 46:
-                    if (Grilla->Rows() >= 2) {
+                    if (Grilla->Rows() >= 2 && ConfirmaBorrarLinea(Grilla)) {
                         if (Grilla->Row() > 1)
                             Grilla->RemoveItem(Grilla->Row());
                         else
@@ -438,6 +454,10 @@ void FrmMvStock::FiltraSeparadorDecimal(const QLineEdit *Caja, int &KeyAscii)
 void FrmMvStock::txtEdit2_KeyUp(int KeyCode, int Shift)
 {
     (void)Shift;
+    // A position's lookup is the picker (F5): the search over the typed text
+    // would put the erased position back when the cell is emptied.
+    if (MSFlexGrid2->Col() == colPosicion)
+        return;
     BusquedaCodigo2->ConnectionString = gBaseDatos().gConnString;
     BusquedaCodigo2->TextoBuscado = txtEdit2->text();
     Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(BusquedaCodigo2, txtEdit2, KeyCode, QStringLiteral("0"));

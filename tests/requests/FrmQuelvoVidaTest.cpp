@@ -133,11 +133,13 @@ public:
         v.txtEdit2->setText(cantidad);
         v.txtEdit2_KeyDown(13, 0);
     }
-    // Deletes a loaded line as the operator does: Del on its row.
-    static void BorraFila(FrmMvStock &v, int fila, const QString &codigo)
+    // Deletes a loaded line as the operator does: Del on its row, and Yes
+    // to the question.
+    void BorraFila(FrmMvStock &v, int fila, const QString &codigo)
     {
         ASSERT_EQ(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colArticulo).trimmed(), codigo);
         v.MSFlexGrid2->SetRowCol(fila, FrmMvStock::colArticulo);
+        ops->answerMsg(ui::vbYes);
         v.MSFlexGrid2_KeyDown(46, 0);
     }
     // Annuls a saved request voucher as the operator does from the stock
@@ -468,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000006X"},
              [](Vida &t) {
                  t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
-                     Vida::BorraFila(v, 2, "CORREA-A42");
+                     t.BorraFila(v, 2, "CORREA-A42");
                      ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, FrmMvStock::colArticulo).trimmed(), "GRASA-EP2");
                      t.GrabaConfirmada(v);
                  });
@@ -557,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000006X"},
              [](Vida &t) {
                  t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
-                     Vida::BorraFila(v, 1, "RODAM-6204");
+                     t.BorraFila(v, 1, "RODAM-6204");
                      t.OtroPuestoAlGrabar(kOtroPuestoRodamientos);
                      t.GrabaConfirmada(v);
                  });

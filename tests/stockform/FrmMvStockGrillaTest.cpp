@@ -329,6 +329,8 @@ TEST_F(Grilla, DeleteEmptiesTheFirstLineOrRemovesAnotherAndInsertOpensOne)
 {
     auto f = Entrada("0", 3);
     vb::MSFlexGrid *g = f->MSFlexGrid2;
+    // Each line holds an article: Delete asks, and Yes takes it.
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
     g->SetRowCol(2, 0);
     f->MsflexKey(g, 46);
     EXPECT_EQ(g->Rows(), 3);
@@ -342,7 +344,8 @@ TEST_F(Grilla, DeleteEmptiesTheFirstLineOrRemovesAnotherAndInsertOpensOne)
     EXPECT_EQ(g->Rows(), 4);
     EXPECT_EQ(g->TextMatrix(2, 0), "");
     EXPECT_EQ(g->TextMatrix(3, 0), "A3");
-    EXPECT_TRUE(ops->boxes.empty());
+    EXPECT_EQ(ops->prompts(), QStringList({QString::fromUtf8("¿Elimina la línea 2 (A2) del comprobante?"),
+                                           QString::fromUtf8("¿Elimina la línea 1 (A1) del comprobante?")}));
 }
 
 class Encabezado : public MvStockDbTest {};
