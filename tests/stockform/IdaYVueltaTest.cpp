@@ -1169,20 +1169,21 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             Texto("IdDepositoDestino", otraEmpresa ? L("3") : L("2"));
         f->lEsAlta = true;
         f->DetalleOn(true);
-        bool sinLotes = false;  // the voucher's one line found its lots empty
+        int vacias = 0;  // lines that found their lots empty
         for (size_t k = 0; k < tecleadas.size(); ++k) {
             if (tecleadas[k] == 0)
                 continue;
             AceptaLotesPropuestos();
             CantidadTecleada(int(k) + 1, N(tecleadas[k]));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-            const double tomada = f->MSFlexGrid2->TextMatrix(int(k) + 1, 8).toDouble();
+            const double tomada = f->MSFlexGrid2->TextMatrix(int(k) + 1, 8).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             ASSERT_LE(tomada, tecleadas[k]);
             if (tomada > 0)
                 ASSERT_FALSE(f->MSFlexGrid2->TextMatrix(int(k) + 1, 23).trimmed().isEmpty());
             else
-                sinLotes = lineas.size() == 1;
+                ++vacias;
         }
+        const bool sinLotes = vacias == int(lineas.size());  // every line found its lots empty
         if (lineas.size() == 1 && Entre(0, 3) == 0) {
             // The first line retyped with another article, then its
             // quantity: nothing of the old article stays on it. The grid
