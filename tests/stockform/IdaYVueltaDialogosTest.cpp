@@ -754,6 +754,32 @@ TEST_F(UnidadesQueNoDividenTest, ALotCountedInBoxesOfThreeSetsItsBalanceInCans)
     }
 }
 
+// Two lots counted on one line in boxes of three, each with its own count:
+// each lot's difference posts in cans exactly, and the count called up (a
+// line per lot) and saved unchanged writes the same rows.
+TEST_F(UnidadesQueNoDividenTest, LotsCountedOnOneLineInBoxesOfThreePostEachDifferenceInCans)
+{
+    Existencias("('AJP', 'TERCIO', 'L1', NULL, '', 'UN', 1, 1, 'UN'), ('AJP', 'TERCIO', 'L2', NULL, '', 'UN', 7, 7, 'UN')");
+    // L1 found empty, L2 holding two boxes.
+    Comprobante(L("SI"), L("00000002"),
+                {M{{0, L("TERCIO")}, {1, L("PINTURA EN TERCIOS")}, {5, L("CJ")}, {6, L("1")}, {8, L("2")}, {9, L("3")},
+                   {32, L("*")}, {43, L("UN")}, {76, L("6")}, {21, L("0")}, {22, L("-1")}, {23, L("|L1|L2|")},
+                   {24, L("|0|2|")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    Graba();
+    EXPECT_EQ(ResumenDe("SI"), (QStringList{L("TERCIO|L1|CJ|-0.3333|-1|UN|false"), L("TERCIO|L2|CJ|-0.3333|-1|UN|false")}));
+    EXPECT_NEAR(Lote("TERCIO", "L1"), 0, 1e-9);
+    EXPECT_NEAR(Lote("TERCIO", "L2"), 6, 1e-9);
+    SinMigajas();
+    GuardaIgual("SI");
+    EXPECT_NEAR(Lote("TERCIO", "L1"), 0, 1e-9);
+    EXPECT_NEAR(Lote("TERCIO", "L2"), 6, 1e-9);
+    SinMigajas();
+    Anula("SI");
+    EXPECT_NEAR(Total("TERCIO", "UN"), 8, 1e-9);
+}
+
 // Eggs kept by the unit, counted in packages of twelve: the difference is
 // no whole number of packages, yet it is posted in eggs exactly, the count
 // called up and saved unchanged writes the same rows, and it can be
