@@ -7,27 +7,12 @@
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock_Colecta.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
 namespace {
-
-// The article's units in one unit of a grid line, by the line's own
-// coefficient and operator (the posting takes its base quantity the same
-// way); 1 for a line in its base unit.
-double FactorDeLinea(vb::MSFlexGrid &Grilla, int fila)
-{
-    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 43)
-        return 1;
-    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, 5)), base = vb::Trim(Grilla.TextMatrix(fila, 43));
-    if (base.isEmpty() || vb::Igual(unidad, base))
-        return 1;
-    const double coeficiente = stocktexto::CantidadOCero(Grilla.TextMatrix(fila, 9));
-    if (coeficiente <= 0)
-        return 1;
-    return vb::Trim(Grilla.TextMatrix(fila, 32)) == QLatin1String("/") ? 1 / coeficiente : coeficiente;
-}
 
 // A list of quantities "|a|b|" taken from one unit to another by `razon`;
 // an entry that is no number stays as it is.
@@ -40,6 +25,24 @@ QString Convierte(const QString &lista, double razon)
         if (vb::Trim(p).isEmpty() || !stocktexto::EsCantidad(p))
             continue;
         p = vb::CStr(vb::Currency::FromDouble(stocktexto::LeeCantidad(p) * razon).toDouble());
+    }
+    return partes.join(QLatin1Char('|'));
+}
+
+// The quantities of line `fila`'s column 24 in the article's unit, as the
+// posting takes each entry; an entry that is no number stays as it is.
+QString EnUnidadBase(vb::MSFlexGrid &Grilla, int fila)
+{
+    QStringList partes = Grilla.TextMatrix(fila, 24).split(QLatin1Char('|'));
+    for (int k = 1; k + 1 < partes.size(); ++k) {
+        QString &p = partes[k];
+        if (vb::Trim(p).isEmpty() || !stocktexto::EsCantidad(p))
+            continue;
+        const double enLinea = stocktexto::LeeCantidad(p);
+        double base = 0;
+        if (!Stock::EntradaEnUnidadBase(Grilla, fila, k, enLinea, base))
+            base = enLinea * Stock::FactorDeLinea(Grilla, fila);
+        p = vb::CStr(base);
     }
     return partes.join(QLatin1Char('|'));
 }
@@ -78,7 +81,7 @@ void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
 void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                         double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                         QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
-                                        bool Talle, QString &Deposito, bool MostrarForm)
+                                        bool Talle, QString &Deposito, bool MostrarForm, QString *CantidadesUDNvo)
 {
     colecta::LotesySeries m;
     bool termina = false;
@@ -91,7 +94,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       if (termina)
                           return;
                       m.Cantidad = Cantidad;
-                      m.Factor = FactorDeLinea(Grilla, Grilla.Row());
+                      m.Factor = Stock::FactorDeLinea(Grilla, Grilla.Row());
                       m.Articulo = Articulo;
                       m.EsConsultaDeSerieLote = true;
                       m.EsLote = Lote;
@@ -104,7 +107,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                   [&] {
                       if (!termina)
                           CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes,
-                                              Grilla.Row());
+                                              Grilla.Row(), &m.ExistentesUD);
                   },
                   [&] {
                       if (termina)
@@ -120,25 +123,31 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                           return;
                       SeriesLoteNvo = m.Lotes;
                       CantidadesNvo = m.Series;
+                      if (CantidadesUDNvo)
+                          *CantidadesUDNvo = m.CantidadesUD;
                       Cantidad = m.Cantidad;
                   }},
                  gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                                      QString &CantidadesEnGrid, int FilaExcluida)
+                                      QString &CantidadesEnGrid, int FilaExcluida, QString *CantidadesUDEnGrid)
 {
     LotesEnGrid.clear();
     CantidadesEnGrid.clear();
+    if (CantidadesUDEnGrid)
+        CantidadesUDEnGrid->clear();
     // Each later list drops its leading "|", so the lists join into one.
     auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
     // The other lines' quantities in the unit of the line being asked for.
-    const double propio = FactorDeLinea(Grilla, FilaExcluida);
+    const double propio = Stock::FactorDeLinea(Grilla, FilaExcluida);
     for (int fila = 1; fila <= Grilla.Rows() - 1; ++fila) {
         if (fila == FilaExcluida || Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
             continue;
         junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
-        junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), FactorDeLinea(Grilla, fila) / propio));
+        junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), Stock::FactorDeLinea(Grilla, fila) / propio));
+        if (CantidadesUDEnGrid)
+            junta(*CantidadesUDEnGrid, EnUnidadBase(Grilla, fila));
     }
 }
 
