@@ -4,6 +4,7 @@
 #include "GrabacionFixture.h"
 
 #include "queries/FrmDespacho.h"
+#include "shell/BusquedaCodigo.h"
 
 #include "stock/Stock.h"
 #include "stock/Stock_Colecta.h"
@@ -74,14 +75,22 @@ public:
         Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
     }
 
-    // An article code typed key by key into the grid editor and confirmed.
+    // An article code typed key by key into the grid editor: its first
+    // letter opens the code search, which takes the rest and Enter, as the
+    // search holds the focus from then on.
     void ArticuloTecleado(int fila, const QString &codigo)
     {
         f->MSFlexGrid2->SetRowCol(fila, 0);
         f->MSFlexGrid2_DblClick();
         f->txtEdit2->clear();
-        Escribe(f->txtEdit2, codigo);
-        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+        Escribe(f->txtEdit2, codigo.left(1));
+        QWidget *destino = f->txtEdit2;
+        if (!f->BusquedaCodigo2->isHidden())
+            destino = f->BusquedaCodigo2->findChild<QLineEdit *>(L("BusquedaCodigoTexto"));
+        ASSERT_NE(destino, nullptr);
+        Escribe(destino, codigo.mid(1));
+        Tecla(destino, Qt::Key_Return, L("\r"));
+        EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     }
 
     // The voucher's rows and every balance, in a fixed order.
@@ -866,6 +875,10 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
     ('TORN', 'TORNILLO', 'UN', 0, 0, 0), ('LOTE', 'PINTURA', 'UN', 0, 1, 0);
 )"));
         Ejecuta(L("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'OTRA EMPRESA', 'EMPRESA2')"));
+        // Articles whose descriptions hold other articles' codes, and whose
+        // codes come first in the code search's order.
+        Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+                  "VALUES ('A1', 'TORNILLO', 'UN', 10, 0, 0, 0), ('A2', 'TUERCA DE TORN', 'UN', 10, 0, 0, 0)"));
         traceability::InstalaDialogosColecta();
     }
     void TearDown() override
@@ -1146,8 +1159,12 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             // quantity: nothing of the old article stays on it. The grid
             // keeps its empty entry line below, as the window leaves it.
             f->MSFlexGrid2->SetRows(f->MSFlexGrid2->Rows() + 1);
-            ArticuloTecleado(1, L("TUERCA"));
+            // Codes that other articles' descriptions hold, listed after
+            // them by the search: the code typed is the article saved.
+            const QString tecleado = Entre(0, 1) ? L("TUERCA") : L("TORN");
+            ArticuloTecleado(1, tecleado);
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 0).trimmed(), tecleado);
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             simples[0] = true;

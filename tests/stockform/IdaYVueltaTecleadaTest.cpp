@@ -1,0 +1,164 @@
+// Vouchers typed as an operator types them on the shown window (keys queued
+// for the window, the code search opening at the first letter of a code),
+// saved, called up, saved unchanged and changed, every balance against a
+// figure written by hand: the article whose code was typed, the date as it
+// was typed, a transfer taken away from another company's warehouse, and an
+// exit of an article kept at storage positions.
+#include "GrabacionFixture.h"
+
+#include "shell/BusquedaCodigo.h"
+#include "stock/Stock.h"
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
+#include "traceability/FrmCargaLotesySeries.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace {
+
+class IdaYVueltaTecleadaTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        // TORN "TORNILLO" comes with the fixture: A1 is another screw, and
+        // the code PINT is part of LOTE's description and of its own.
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('A1', 'TORNILLO', 'UN', 10, 0, 0, 0),
+    ('LOTE', 'PINTURA', 'UN', 10, 0, 0, 0),
+    ('PINT', 'PINTURA EN CAJAS', 'UN', 10, 0, 0, 0),
+    ('ACEITE', 'ACEITE HID10', 'UN', 10, 0, 0, 0),
+    ('GRASA', 'GRASA', 'UN', 10, 0, 1, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
+INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO) VALUES
+    ('A02', 'ESTANTE A02', '   1', NULL, 1, 0);
+)");
+    }
+
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        GrabacionTest::TearDown();
+    }
+
+    // The window on the screen, active, its grid with an empty line.
+    void Muestra()
+    {
+        f->resize(1000, 700);
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        testsupport::VaciaCola();
+    }
+    // Keys queued for the window while the grid holds the focus on a cell.
+    void TecleaEnCelda(int fila, int col, const QString &texto)
+    {
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        if (g->Rows() <= fila)
+            g->SetRows(fila + 1);
+        g->SetRowCol(fila, col);
+        g->setFocus();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(g, texto);
+    }
+    // A header box typed into, confirmed with Enter.
+    void TecleaCampo(const char *campo, const QString &texto)
+    {
+        QLineEdit *caja = f->Campo(L(campo));
+        caja->setFocus();
+        caja->selectAll();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(caja, texto + L("\r"));
+    }
+    QStringList Filas(const QString &sql) { return GrabacionTest::Filas(sql); }
+    QStringList Resumen(const QString &tc)
+    {
+        return Filas(L("SELECT IdArticulo, IdDeposito, IdUnidad, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = '") +
+                     tc + L("' AND IdComprobante = '000100000002X' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+    double Saldo(const char *articulo, const char *deposito = "1")
+    {
+        return Stock::ControlStock(L(deposito), L(articulo), L("UN"));
+    }
+    void Saldos(const std::vector<std::pair<const char *, double>> &esperados, const char *momento)
+    {
+        for (const auto &[articulo, valor] : esperados)
+            EXPECT_NEAR(Saldo(articulo), valor, 1e-9) << momento << ": " << articulo;
+    }
+};
+
+// The exact code typed into the code cell is the article saved, though the
+// search that its first letter opens lists first another article whose
+// description holds it.
+TEST_F(IdaYVueltaTecleadaTest, TheCodeTypedIsTheArticleSaved)
+{
+    struct Caso {
+        const char *nombre;
+        QStringList lineas;  // each typed on its line: code, Enter, quantity, Enter
+        QStringList filas;
+        std::vector<std::pair<const char *, double>> saldos;
+        int fila;                // the line changed on the called-up voucher
+        const char *cambio;      // typed over its code: code, Enter, quantity, Enter
+        QStringList filasCambio;
+        std::vector<std::pair<const char *, double>> saldosCambio;
+    };
+    const Caso casos[] = {
+        {"a code in another's description",
+         {L("PINT\r3\r"), L("TORN\r2\r")},
+         {L("PINT|   1|UN|3|3"), L("TORN|   1|UN|2|2")},
+         {{"PINT", 3}, {"LOTE", 0}, {"TORN", 2}, {"A1", 0}},
+         2, "A1\r2\r",
+         {L("PINT|   1|UN|3|3"), L("A1|   1|UN|2|2")},
+         {{"PINT", 3}, {"LOTE", 0}, {"TORN", 0}, {"A1", 2}}},
+        {"the first in the order typed whole, then retyped",
+         {L("LOTE\r4\r"), L("A1\r1,5\r")},
+         {L("LOTE|   1|UN|4|4"), L("A1|   1|UN|1.5|1.5")},
+         {{"PINT", 0}, {"LOTE", 4}, {"A1", 1.5}},
+         1, "PINT\r4\r",
+         {L("PINT|   1|UN|4|4"), L("A1|   1|UN|1.5|1.5")},
+         {{"PINT", 4}, {"LOTE", 0}, {"A1", 1.5}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Comprobante(L("AJP"), L("00000002"), {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        Muestra();
+        for (int k = 0; k < c.lineas.size(); ++k) {
+            TecleaEnCelda(k + 1, 0, c.lineas[k]);
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
+        }
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        EXPECT_EQ(Resumen(L("AJP")), c.filas);
+        Saldos(c.saldos, "saved");
+
+        ops->clear();
+        LlamaPorNumero(L("AJP"), L("00000002"));
+        Graba();
+        EXPECT_EQ(Resumen(L("AJP")), c.filas);
+        Saldos(c.saldos, "saved again unchanged");
+
+        ops->clear();
+        LlamaPorNumero(L("AJP"), L("00000002"));
+        Muestra();
+        TecleaEnCelda(c.fila, 0, L(c.cambio));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        EXPECT_EQ(Resumen(L("AJP")), c.filasCambio);
+        Saldos(c.saldosCambio, "changed");
+        f->hide();
+    }
+}
+
+} // namespace
