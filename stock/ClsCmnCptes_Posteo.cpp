@@ -273,7 +273,7 @@ bool Posteo::Prepara(bool &HayError)
             const QString sql = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where TC=") +
                                 *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") + *ComprobanteOrigen +
                                 QStringLiteral(" and fecharecepcion is null) ") +
-                                QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + Texto(fecha) +
+                                QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + Fecha(fecha) +
                                 QStringLiteral(" where TC=") + *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
                                 *ComprobanteOrigen;
             if (GeneraSentenciaSQL)
@@ -624,7 +624,7 @@ void Posteo::Columnas()
     if (!compras)
         pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
     pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
-    pon(QStringLiteral("Fecha"), Texto(fecha));
+    pon(QStringLiteral("Fecha"), Fecha(fecha));
     if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
         ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
         pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
@@ -1117,7 +1117,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         if (!compras)
             pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
         pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
-        pon(QStringLiteral("Fecha"), Texto(fecha));
+        pon(QStringLiteral("Fecha"), Fecha(fecha));
         QString deposito;
         if (pasada == 3) {
             deposito = *IdDepositoDestino;

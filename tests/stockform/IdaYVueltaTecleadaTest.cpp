@@ -161,4 +161,44 @@ TEST_F(IdaYVueltaTecleadaTest, TheCodeTypedIsTheArticleSaved)
     }
 }
 
+// The voucher's date typed in any form the window accepts is stored as the
+// day the window read, and the call-up shows that day.
+TEST_F(IdaYVueltaTecleadaTest, TheDateTypedIsTheDayStored)
+{
+    struct Caso {
+        const char *tecleada;
+        const char *dia;     // as stored, yyyymmdd
+        const char *vuelta;  // as the call-up shows it
+    };
+    const Caso casos[] = {
+        {"2026-12-05", "20261205", "05/12/2026"}, {"2026/12/05", "20261205", "05/12/2026"},
+        {"05/12/2026", "20261205", "05/12/2026"}, {"5/12/26", "20261205", "05/12/2026"},
+        {"2026-12-13", "20261213", "13/12/2026"}, {"13-12-2026", "20261213", "13/12/2026"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecleada);
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Comprobante(L("AJP"), L("00000002"), {Art("TORN", "2")});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        Muestra();
+        TecleaCampo("FECHA", L(c.tecleada));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        ASSERT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        const QString delDia = L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'AJP' AND Fecha = '") + L(c.dia) + L("'");
+        EXPECT_EQ(Uno(delDia), L("1"));
+
+        ops->clear();
+        LlamaPorNumero(L("AJP"), L("00000002"));
+        EXPECT_EQ(f->Campo(L("FECHA"))->text().left(10), L(c.vuelta));
+        Graba();
+        EXPECT_EQ(Uno(delDia), L("1"));
+        EXPECT_NEAR(Saldo("TORN"), 2, 1e-9);
+        f->hide();
+    }
+}
+
 } // namespace
