@@ -98,6 +98,9 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       m.EsSerie = Serie;
                       m.EsTalle = Talle;
                       m.Deposito = BriscaNet2::Funciones().FormatoSQL(vb::Trim(Deposito), 4);
+                      // The line takes from its own position (column 4) only.
+                      m.SoloPosicion = true;
+                      m.Posicion = vb::Trim(Grilla.TextMatrix(Grilla.Row(), 4));
                       m.Lotes = SeriesLoteAnt;
                       m.Series = CantidadANT;
                   },

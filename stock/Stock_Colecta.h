@@ -18,6 +18,9 @@ struct LotesySeries {
     double Factor = 1;
     bool EsSerie = false, EsLote = false, EsTalle = false, EsConsultaDeSerieLote = false, MostrarForm = true;
     QString Articulo, Deposito, SeriesAnteriores, LotesAnteriores, Series, Lotes, SeriesExistentes, LotesExistentes;
+    // An exit line's storage position: only the lots held there are offered.
+    bool SoloPosicion = false;
+    QString Posicion;
     // Caption of lblArticulo, set after the dialog has loaded its data.
     QString Titulo;
 };

@@ -24,6 +24,8 @@ void AbreLotesySeries(colecta::LotesySeries &m)
     f.MostrarForm = m.MostrarForm;
     f.Articulo = m.Articulo;
     f.Deposito = m.Deposito;
+    f.SoloPosicion = m.SoloPosicion;
+    f.Posicion = m.Posicion;
     f.SeriesAnteriores = m.SeriesAnteriores;
     f.LotesAnteriores = m.LotesAnteriores;
     f.Series = m.Series;

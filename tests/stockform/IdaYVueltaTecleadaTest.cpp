@@ -201,4 +201,82 @@ TEST_F(IdaYVueltaTecleadaTest, TheDateTypedIsTheDayStored)
     }
 }
 
+// An exit line of an article kept at storage positions: without a position
+// it takes only the stock on none, and its lot dialog lists the lots at the
+// line's position only.
+TEST_F(IdaYVueltaTecleadaTest, AnExitWithoutPositionTakesOnlyTheStockOnNone)
+{
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdPosicion) VALUES "
+              "('AJP', '000100000001X', 'ACEITE', NULL, 'UN', '   1', 20, 20, 'UN', 'A02'),"
+              "('AJP', '000100000001X', 'GRASA', 'L1', 'UN', '   1', 20, 20, 'UN', 'A02'),"
+              "('AJP', '000100000001X', 'GRASA', 'L1', 'UN', '   1', 4, 4, 'UN', '')"));
+    const QString porPosicion = L("SELECT IdArticulo, ISNULL(idposicion, '-'), SUM(saldo) FROM AC_SALDOSLAYOUT "
+                                  "GROUP BY IdArticulo, idposicion ORDER BY IdArticulo, idposicion");
+    const QStringList antes = Filas(porPosicion);
+    ASSERT_EQ(antes, (QStringList{L("ACEITE|A02|20"), L("GRASA|-|4"), L("GRASA|A02|20")}));
+
+    // No position: refused by name, nothing stored.
+    Comprobante(L("VS"), L("00000002"), {Art("ACEITE", "5")});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    QString clave = L("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(ops->prompts().value(1), L("Falta Informar la Posición (sin Posición hay 0 UN), Articulo:ACEITE ACEITE"))
+        << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(porPosicion), antes);
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS'")), L("0"));
+
+    // At its position: saved, called up, saved unchanged.
+    ops->clear();
+    Linea aceite = Art("ACEITE", "5");
+    aceite[4] = L("A02");
+    Comprobante(L("VS"), L("00000002"), {aceite});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
+    f->Toolvex1_Event9(clave);
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    const QStringList despues{L("ACEITE|A02|15"), L("GRASA|-|4"), L("GRASA|A02|20")};
+    EXPECT_EQ(Filas(porPosicion), despues);
+
+    // The lot dialog of a lot line lists the lots at the line's position.
+    struct Caso {
+        const char *nombre;
+        const char *posicion;
+        QStringList lista;  // lot | stock
+    };
+    const Caso casos[] = {
+        {"no position", "", {L("L1|4")}},
+        {"position A02", "A02", {L("L1|20")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Linea grasa{{0, L("GRASA")}, {1, L("GRASA")}, {4, L(c.posicion)}, {5, L("UN")}, {6, L("1")},
+                    {21, L("0")}, {22, L("-1")}};
+        Comprobante(L("VS"), L("00000003"), {grasa});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        QStringList visto;
+        ops->answerModal([&visto](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+                if (!w->MSFlexGrid1->TextMatrix(r, 0).isEmpty())
+                    visto << w->MSFlexGrid1->TextMatrix(r, 0) + L("|") + w->MSFlexGrid1->TextMatrix(r, 2);
+            w->CmdCancelar->click();
+            return w->result();
+        });
+        f->MSFlexGrid2->SetRowCol(1, 8);
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->clear();
+        Escribe(f->txtEdit2, L("3"));
+        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+        EXPECT_EQ(visto, c.lista);
+    }
+    EXPECT_EQ(Filas(porPosicion), despues);
+}
+
 } // namespace
