@@ -589,6 +589,15 @@ private:
     bool BuscaCopiaSinMarca(Grabacion &g);
     // The destination warehouse belongs to another company's database.
     bool CopiaAOtraEmpresa() const;
+    // Opens that company's registered database for the copy; false, the
+    // reason in g.TextoError and lHayError raised, when it does not open.
+    bool ConectaEmpresa(const QString &empresa, Grabacion &g);
+    // A save that takes the transfer away from the company holding its
+    // copy flags the copy there (Grabacion::CopiaRetirada), on the
+    // connection opened for it, and closes it; false when that failed.
+    bool RetiraCopiaAnterior(Grabacion &g);
+    // A save that failed after that gives the flagged rows back.
+    void RestituyeCopiaAnterior(Grabacion &g);
     // Closing by "Cerrar" or the title bar: true when no voucher is being
     // entered with lines in the grid, or the operator agrees to drop it.
     bool DejaLaCarga();

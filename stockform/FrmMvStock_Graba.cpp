@@ -219,8 +219,9 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 }
                 // Where the earlier save put its copy in another company's
-                // database, read before this batch replaces the rows.
-                if (pEsTransferencia && CopiaAOtraEmpresa())
+                // database, read before this batch replaces the rows, and
+                // whatever the destination is now.
+                if (pEsTransferencia)
                     LeeCopiaAnterior(g);
                 if (lEsModificacion) {
                     // The voucher's stock rows and its accounting entry go in

@@ -33,6 +33,12 @@ struct FrmMvStock::Grabacion {
     // copy saved before rows named their origin).
     bool CopiaLeida = false;
     QString CopiaDeposito, CopiaOrigen;
+    // The company whose database holds that copy, by the stored rows'
+    // destination warehouse (empty when it went into one of this company's).
+    QString EmpresaCopia;
+    // The copy there flagged by a save that took the transfer elsewhere:
+    // the condition naming its rows, to give it back if the save fails.
+    QString CopiaRetirada;
     // The saved voucher's rows as its copy there holds them ("ARTICLE|qty",
     // sorted), read with the two warehouses.
     QStringList FilasAnteriores;

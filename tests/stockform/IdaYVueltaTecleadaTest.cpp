@@ -279,4 +279,133 @@ TEST_F(IdaYVueltaTecleadaTest, AnExitWithoutPositionTakesOnlyTheStockOnNone)
     EXPECT_EQ(Filas(porPosicion), despues);
 }
 
+// A transfer into another company's warehouse called up and taken into one
+// of this company's: the copy there no longer counts, here the goods stand
+// in the new warehouse once; an annulment leaves both companies as before.
+TEST_F(IdaYVueltaTecleadaTest, ATransferTakenAwayFromAnotherCompanyLeavesNoCopyThere)
+{
+    OtraEmpresa(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote, UsaTalle) VALUES "
+                  "('TORN', 'TORNILLO', 'UN', 0, 0, 0);"));
+    Ejecuta(L("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'OTRA EMPRESA', 'EMPRESA2')"));
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+              "IdUnidadBase) VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 20, 20, 'UN')"));
+    const QString alli = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                           "GROUP BY IdArticulo, IdDeposito ORDER BY IdDeposito");
+    const QString saldoAlli = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 ORDER BY IDDEPOSITO");
+    const auto aqui = [&](const char *momento, double central, double planta) {
+        EXPECT_NEAR(Saldo("TORN", "1"), central, 1e-9) << momento;
+        EXPECT_NEAR(Saldo("TORN", "2"), planta, 1e-9) << momento;
+    };
+    const auto llama = [&] {
+        ops->clear();
+        f->pEsTransferencia = true;
+        f->lNumeroManual = true;
+        LlamaPorNumero(L("TR"), L("00000002"));
+    };
+
+    struct Caso {
+        const char *nombre;
+        const char *primero, *luego;  // the destination saved, then typed on the called-up voucher
+        double planta;                 // this company's warehouse 2 after the change
+        QStringList alliLuego;         // the other company's stock after the change
+    };
+    const Caso casos[] = {
+        {"from the other company into this one's", "3", "2", 3, {}},
+        {"from this company's into the other's", "2", "3", 0, {L("TORN|   3|3")}},
+        {"the other company's, kept", "3", "3", 0, {L("TORN|   3|3")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'TR'"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            cnn.Execute(L("DELETE FROM V_MV_STOCK"));
+        }
+        f->pEsTransferencia = true;
+        Comprobante(L("TR"), L("00000002"), {Art("TORN", "3")});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        Muestra();
+        TecleaCampo("IdDepositoDestino", L(c.primero));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        const bool copiaPrimero = *c.primero == '3';
+        aqui("saved", 17, copiaPrimero ? 0 : 3);
+        EXPECT_EQ(Remotas(alli), copiaPrimero ? QStringList{L("TORN|   3|3")} : QStringList{});
+        EXPECT_EQ(Remotas(saldoAlli), copiaPrimero ? QStringList{L("TORN|   3|3")} : QStringList{});
+
+        // Called up and saved unchanged.
+        llama();
+        Graba();
+        aqui("saved again unchanged", 17, copiaPrimero ? 0 : 3);
+        EXPECT_EQ(Remotas(alli), copiaPrimero ? QStringList{L("TORN|   3|3")} : QStringList{});
+
+        // Called up, its destination typed again, saved.
+        llama();
+        Muestra();
+        TecleaCampo("IdDepositoDestino", L(c.luego));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        Graba();
+        aqui("redirected", 17, c.planta);
+        EXPECT_EQ(Remotas(alli), c.alliLuego);
+        EXPECT_EQ(Remotas(saldoAlli), c.alliLuego);
+
+        // Saved unchanged once more: the same in both companies.
+        llama();
+        Graba();
+        aqui("redirected, saved again", 17, c.planta);
+        EXPECT_EQ(Remotas(alli), c.alliLuego);
+
+        // Annulled: both companies as before the transfer (the notice of
+        // success is shown when no copy was concerned).
+        llama();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+        if (*c.luego != '3')
+            ops->answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        aqui("annulled", 20, 0);
+        EXPECT_EQ(Remotas(alli), QStringList{});
+        EXPECT_EQ(Remotas(saldoAlli), QStringList{});
+        f->hide();
+    }
+}
+
+// Called up, its destination typed again, and annulled without saving: the
+// copy is flagged where the stored rows sent it.
+TEST_F(IdaYVueltaTecleadaTest, AnAnnulmentFlagsTheCopyWhereTheStoredRowsSentIt)
+{
+    OtraEmpresa(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote, UsaTalle) VALUES "
+                  "('TORN', 'TORNILLO', 'UN', 0, 0, 0);"));
+    Ejecuta(L("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'OTRA EMPRESA', 'EMPRESA2')"));
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    f->pEsTransferencia = true;
+    Comprobante(L("TR"), L("00000002"), {Art("TORN", "3")});
+    Texto("IdDepositoDestino", L("3"));
+    f->EmpresaRemota = L("EMPRESA2");
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    Graba();
+    const QString alli = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                           "GROUP BY IdArticulo, IdDeposito");
+    ASSERT_EQ(Remotas(alli), QStringList{L("TORN|   3|3")});
+
+    ops->clear();
+    f->lNumeroManual = true;
+    LlamaPorNumero(L("TR"), L("00000002"));
+    Muestra();
+    TecleaCampo("IdDepositoDestino", L("2"));
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+    QString clave = L("BORRAR");
+    f->Toolvex1_Event9(clave);
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TR' AND Anulado = 0")), L("0"));
+    EXPECT_EQ(Remotas(alli), QStringList{});
+}
+
 } // namespace
