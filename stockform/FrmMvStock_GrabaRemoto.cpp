@@ -204,11 +204,13 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     DB_Dll &remota = gBaseRegistrada();
     // The earlier save's copy is found by the stored rows' destination and
     // its company, whatever the destination is now; a copy saved before
-    // rows named their destination is taken to be in the destination's.
+    // rows named their destination, or one into the destination still
+    // named, is in the company the destination's lookup found.
     const bool anterior = lEsModificacion || lEsBaja;
     if (anterior && !g.CopiaLeida)
         LeeCopiaAnterior(g);
-    if (anterior && g.CopiaDeposito.isEmpty() && CopiaAOtraEmpresa())
+    if (anterior && CopiaAOtraEmpresa() &&
+        (g.CopiaDeposito.isEmpty() || vb::Igual(vb::Trim(g.CopiaDeposito), vb::Trim(g.DepositoDestino))))
         g.EmpresaCopia = EmpresaRemota;
     const bool hayCopia = anterior && !g.EmpresaCopia.isEmpty();
     const bool mismaEmpresa =
