@@ -327,7 +327,7 @@ TEST_F(IdaYVueltaDialogosTest, TheClosingRowBesideRealLotsPostsOnlyItsOwnQuantit
 TEST_F(IdaYVueltaDialogosTest, AnArticleTypedOverALineTakesNothingOfTheOldOne)
 {
     Existencias("('AJP', 'SERIE', NULL, 'S1', '', 'UN', 1, 1, 'UN'), ('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN'), "
-                "('AJP', 'LATA', 'L1', NULL, '', 'UN', 30, 30, 'UN'), ('AJP', 'REMERA', 'S-ROJO-H', NULL, '', 'UN', 4, 4, 'UN')");
+                "('AJP', 'LATA', 'L1', NULL, 'A1', 'UN', 30, 30, 'UN'), ('AJP', 'REMERA', 'S-ROJO-H', NULL, '', 'UN', 4, 4, 'UN')");
     struct Caso {
         const char *nombre;
         M linea;

@@ -878,7 +878,8 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         // Articles whose descriptions hold other articles' codes, and whose
         // codes come first in the code search's order.
         Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
-                  "VALUES ('A1', 'TORNILLO', 'UN', 10, 0, 0, 0), ('A2', 'TUERCA DE TORN', 'UN', 10, 0, 0, 0)"));
+                  "VALUES ('A1', 'TORNILLO', 'UN', 10, 0, 0, 0), ('A2', 'TUERCA DE TORN', 'UN', 10, 0, 0, 0), "
+                  "('ACEITE', 'ACEITE', 'UN', 10, 0, 0, 0)"));
         traceability::InstalaDialogosColecta();
     }
     void TearDown() override
@@ -950,8 +951,12 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         case 1:  // plain, base unit
             articulo(tipo == 0 ? "TORN" : "TUERCA", "UN");
             l[8] = N(q);
-            if (tc == L("SI") && Entre(0, 2) > 0)
+            // Counted at a storage position: an article no exit takes, as
+            // an exit without a position takes only the stock on none.
+            if (tc == L("SI") && Entre(0, 2) > 0) {
+                articulo("ACEITE", "UN");
                 l[4] = Entre(0, 1) ? L("A1") : L("A2");
+            }
             simple = true;
             break;
         case 2:  // a lot line, one or two lots
@@ -1040,7 +1045,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
     {
         const QMap<QString, QString> base{{L("TORN"), L("UN")},  {L("TUERCA"), L("UN")}, {L("LOTE"), L("UN")},
                                           {L("SERIE"), L("UN")}, {L("CLAV"), L("UN")},   {L("PINT"), L("CJ")},
-                                          {L("ZAPATO"), L("UN")}};
+                                          {L("ZAPATO"), L("UN")}, {L("ACEITE"), L("UN")}};
         QMap<std::pair<QString, QString>, double> stock, bultos;
         QMap<std::tuple<QString, QString, QString>, double> lotes;
         QMap<QString, double> tabla;
