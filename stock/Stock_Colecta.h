@@ -21,6 +21,10 @@ struct LotesySeries {
     // An exit line's storage position: only the lots held there are offered.
     bool SoloPosicion = false;
     QString Posicion;
+    // The exit use's quantities in the article's unit: what the other lines
+    // take of each pair of LotesExistentes, and, on acceptance, each entry
+    // of Series (a lot's whole stock exactly).
+    QString ExistentesUD, CantidadesUD;
     // Caption of lblArticulo, set after the dialog has loaded its data.
     QString Titulo;
 };
