@@ -345,6 +345,13 @@ protected:
     int colEditor_ = -1;
     QString textoAntesDelEditor_;
     void AbandonaEdicion();
+    // The whole line as it stood before the operator began to change its
+    // unit or quantity: a lot or serial dialog cancelled after the change
+    // puts it back, so the line never holds a new quantity with old lots.
+    int filaAntesDelCambio_ = -1;
+    QStringList lineaAntesDelCambio_;
+    void RecuerdaLinea(int Fila);
+    bool RestituyeLinea(int Fila);
     // The key press the preview last took and where: a key a control leaves
     // unhandled climbs through its containers, each under the same filter.
     const QEvent *teclaPrevista_ = nullptr;
@@ -439,6 +446,7 @@ private:
     void CasoDepositoArt(Caso &c);
     void CasoUnidad(Caso &c);
     void CasoCantidad(Caso &c);
+    [[noreturn]] void DialogoCancelado(Caso &c);
     void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase);
     void PasoEquivalencia(Caso &c);
     void ObtieneEquivalencia();

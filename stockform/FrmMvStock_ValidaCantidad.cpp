@@ -161,10 +161,11 @@ void FrmMvStock::CasoCantidad(Caso &c)
                                                                    false));
             QString lotes, series;
             QString deposito = celda(col::Deposito);
-            oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
-                                             celda(col::Lotes), celda(col::Series), lotes, series,
-                                             e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
-                                             usaLote || e->serie);
+            if (!oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
+                                                  celda(col::Lotes), celda(col::Series), lotes, series,
+                                                  e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
+                                                  usaLote || e->serie))
+                DialogoCancelado(c);
             escribe(col::Lotes, lotes);
             escribe(col::Series, series);
             c.Texto->setText(vb::CStr(q));
@@ -176,8 +177,9 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (e->serie) {
             const double q = LeeCantidad(c.Valor);
             QString series, lotes;
-            oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series, lotes,
-                                     e->serie, e->lote || e->perecedero, e->talle);
+            if (!oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series,
+                                          lotes, e->serie, e->lote || e->perecedero, e->talle))
+                DialogoCancelado(c);
             escribe(col::Series, series);
         }
         if (e->perecedero) {
@@ -267,7 +269,24 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (celda(col::PideEquivalencia) == QLatin1String("-1"))
             ObtieneEquivalencia();
     });
-    c.Pasos.push_back([&] { MuestraMarca(); });
+    c.Pasos.push_back([&] {
+        filaAntesDelCambio_ = -1;
+        MuestraMarca();
+    });
+}
+
+// The operator cancelled the lot or serial dialog the change opened: the
+// line goes back to what it held before the change (quantity, unit, lots),
+// the editor shows that quantity, and nothing else of the change runs.
+void FrmMvStock::DialogoCancelado(Caso &c)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (!RestituyeLinea(g.Row()) && filaEditor_ == g.Row() && colEditor_ == col::Cantidad)
+        g.SetTextMatrix(g.Row(), col::Cantidad, textoAntesDelEditor_);
+    c.Texto->setText(g.TextMatrix(g.Row(), col::Cantidad));
+    c.Valor = vb::Trim(c.Texto->text());
+    MuestraMarca();
+    throw FinCaso{};
 }
 
 // ---- Product families ------------------------------------------------------

@@ -37,6 +37,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
         ui::ShowModal(&f);
     else
         f.CmdAceptar_Click();
+    m.Aceptado = f.result() == QDialog::Accepted;
     m.Series = f.Series;
     m.Lotes = f.Lotes;
     // Accept may have adopted the grid total; the exit driver makes it the
