@@ -9,9 +9,11 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "queries/FrmDespacho.h"
+#include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "traceability/FrmSexoTalleColor.h"
@@ -268,6 +270,23 @@ void FrmMvStock::CasoCantidad(Caso &c)
         Stock::CalculaUnidadesReferencia(*MSFlexGrid2);
         if (celda(col::PideEquivalencia) == QLatin1String("-1"))
             ObtieneEquivalencia();
+    });
+    // A quantity retyped after its equivalent was confirmed: the equivalent
+    // follows the new quantity (or, with no equivalence to take it there,
+    // is confirmed no more), so the save never posts the old one.
+    c.Pasos.push_back([&, celda, escribe] {
+        if (vb::Trim(celda(col::CantidadEquiv)).isEmpty() ||
+            !vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI"))
+            return;
+        const QString articulo = vb::Trim(celda(col::Articulo)), unidad = vb::Trim(celda(col::Unidad));
+        const QString unidadEquiv =
+            vb::Trim(celda(col::UnidadEquiv)).isEmpty() ? unidad : vb::Trim(celda(col::UnidadEquiv));
+        const double q = LeeCantidad(celda(col::Cantidad));
+        if (stockconcordancia::EquivalenteConcuerda(articulo, unidad, q, unidadEquiv,
+                                                    stocktexto::CantidadOCero(celda(col::CantidadEquiv))))
+            return;
+        const std::optional<double> equivalente = stockconcordancia::Equivalente(articulo, unidad, q, unidadEquiv);
+        escribe(col::CantidadEquiv, equivalente ? vb::CStr(*equivalente) : QString());
     });
     c.Pasos.push_back([&] {
         filaAntesDelCambio_ = -1;

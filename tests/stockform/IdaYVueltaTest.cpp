@@ -84,6 +84,25 @@ public:
         Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
     }
 
+    // The serial dialog of an incoming line answered as the operator does:
+    // each serial number typed into its row, then Aceptar.
+    void TecleaSeries(const QStringList &series)
+    {
+        ops->answerModal([series](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (int k = 0; k < series.size(); ++k) {
+                w->MSFlexGrid1->SetRowCol(k + 1, 1);
+                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
+                for (QChar c : series[k].mid(1))
+                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
+                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
     // The voucher's rows and every balance, in a fixed order.
     QStringList Foto()
     {
@@ -617,6 +636,75 @@ std::vector<Forma> Formas()
                  {},
                  {},
                  "BL"});
+    // A serial receipt typed with its serial dialog; called up, its
+    // quantity typed again asks the serial numbers again: one piece each.
+    const Forma serieRetecleada{"SerieDeEntradaRetecleada", "AJP", "", "NO",
+                 {M{{0, Q("SERIE")}, {1, Q("TALADRO")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("-1")}, {22, Q("0")}}},
+                 {{1, Q("1")}},
+                 {Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Serie, "SERIE", Q("N1000"), 1}, {Saldo::Control, "SERIE", Q("UN"), 1}},
+                 {},
+                 {{1, Q("3")}},
+                 {Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Serie, "SERIE", Q("N1000"), 1}, {Saldo::Serie, "SERIE", Q("N1001"), 1},
+                  {Saldo::Serie, "SERIE", Q("N1002"), 1}, {Saldo::Control, "SERIE", Q("UN"), 3}},
+                 {{1, 21, Q("-1")}, {1, 24, Q("|N1000|")}},
+                 {Q("N1000")},
+                 {Q("N1000"), Q("N1001"), Q("N1002")}};
+    t.push_back(serieRetecleada);
+    // The same under confirmed equivalences: the confirmed 1 follows the
+    // quantity typed again.
+    Forma serieConEquivalencia = serieRetecleada;
+    serieConEquivalencia.nombre = "SerieDeEntradaRetecleadaConEquivalencia";
+    serieConEquivalencia.confirmaEquivalencia = "SI";
+    serieConEquivalencia.cargadas = {{1, 21, Q("-1")}, {1, 10, Q("UN")}, {1, 11, Q("1")}};
+    t.push_back(serieConEquivalencia);
+    // A lot and serial receipt of three: each serial carries the line's lot.
+    t.push_back({"LoteYSerieDeEntrada", "AJP", "", "NO",
+                 {M{{0, Q("LOTSER")}, {1, Q("MOTOR")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("-1")}, {22, Q("-1")},
+                    {23, Q("|L7|")}}},
+                 {{1, Q("3")}},
+                 {Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTSER", Q("L7"), 3}, {Saldo::TablaLote, "LOTSER", Q("L7"), 3},
+                  {Saldo::Serie, "LOTSER", Q("N1002"), 1}, {Saldo::Control, "LOTSER", Q("UN"), 3}},
+                 {},
+                 {{2, Q("1")}},
+                 {Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTSER", Q("L7"), 3}, {Saldo::Serie, "LOTSER", Q("N1001"), 1}},
+                 {{1, 23, Q("|L7|")}, {2, 23, Q("|L7|")}, {3, 23, Q("|L7|")}, {3, 24, Q("|N1002|")}},
+                 {Q("N1000"), Q("N1001"), Q("N1002")},
+                 {Q("N1001")}});
+    // Seventy screws confirmed as seven boxes: called up and saved
+    // unchanged it saves; typed again, the boxes follow the screws.
+    t.push_back({"EquivalenciaConfirmadaEnOtraUnidad", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 200, 200, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("70")}, {10, Q("CJ")},
+                    {11, Q("7")}}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-70|-7|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Posicion, "TORN", Q(""), 130}},
+                 {},
+                 {{1, Q("80")}},
+                 {Q("VS|TORN|<null>||UN|-80|-8|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Posicion, "TORN", Q(""), 120}},
+                 {{1, 10, Q("CJ")}, {1, 11, Q("7")}, {1, 8, Q("70")}}});
+    // A quantity typed again after its equivalent was confirmed in its own
+    // unit: the stock moves by the quantity typed.
+    t.push_back({"EquivalenciaConfirmadaRetecleada", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("3")}, {10, Q("UN")},
+                    {11, Q("3")}}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 17}, {Saldo::Stock, "TORN", {}, 17}},
+                 {},
+                 {{1, Q("5")}},
+                 {Q("VS|TORN|<null>||UN|-5|-5|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 15}, {Saldo::Stock, "TORN", {}, 15}},
+                 {{1, 10, Q("UN")}, {1, 11, Q("3")}}});
     return t;
 }
 
@@ -676,36 +764,19 @@ public:
                        "CANT_BL, ControladoPor, IdOrigen FROM V_MV_STOCK WHERE IdComprobante = '000100000002X' "
                        "ORDER BY Secuencia"));
     }
-    // The serial dialog of an incoming line answered as the operator does:
-    // each serial number typed into its row, then Aceptar.
-    void TecleaSeries(const QStringList &series)
-    {
-        ops->answerModal([series](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            for (int k = 0; k < series.size(); ++k) {
-                w->MSFlexGrid1->SetRowCol(k + 1, 1);
-                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
-                for (QChar c : series[k].mid(1))
-                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
-                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
-            }
-            w->CmdAceptar->click();
-            return w->result();
-        });
-    }
     void Teclea(const std::vector<std::pair<int, QString>> &tecleadas, const QStringList &series = {})
     {
         for (const auto &[fila, texto] : tecleadas) {
             // An incoming lot line asks for its dispatch: the operator
             // leaves the dialog with Esc, which keeps the line's lot. An
             // incoming serial line asks for its serial numbers.
+            // A lot and serial line asks its serial numbers first.
             const QString tc = f->CmbLista->currentText().left(4).trimmed();
-            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
-                ops->answerModal(QDialog::Rejected);
-            else if (f->MSFlexGrid2->TextMatrix(fila, 21) == L("-1") && (tc == L("AJP") || tc == L("SI")))
+            const bool entrada = tc == L("AJP") || tc == L("SI");
+            if (f->MSFlexGrid2->TextMatrix(fila, 21) == L("-1") && entrada)
                 TecleaSeries(series);
+            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && entrada)
+                ops->answerModal(QDialog::Rejected);
             CantidadTecleada(fila, texto);
             ASSERT_FALSE(f->lHayError) << "typing " << texto.toStdString() << " on line " << fila;
         }
