@@ -925,7 +925,8 @@ TEST_F(FormasTest, ACountOfSeveralLotsWithoutEachOnesQuantityIsRefusedUntilEachL
 class AlAzarTest : public IdaYVueltaTest {
 public:
     std::mt19937 azar;
-    int serieNueva = 100, serieVieja = 1;
+    int serieNueva = 1000, serieVieja = 1;  // new serial numbers stand above the 200 in stock
+    bool confirma_ = false;  // ConfirmaUDEquiv: plain lines may carry their confirmed equivalent
 
     // Warehouse 3 belongs to another company, registered as EMPRESA2; the
     // lot dialog is the real one.
@@ -1008,8 +1009,16 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         case 1:  // plain, base unit
             articulo(tipo == 0 ? "TORN" : "TUERCA", "UN");
             l[8] = N(q);
-            if (tc == L("SI") && Entre(0, 2) > 0)
+            if (confirma_ && Entre(0, 1) == 1) {
+                l[10] = L("UN");
+                l[11] = N(q);
+            }
+            // Washers are counted at positions; an exit of an article kept
+            // at positions names one, and no exit here takes washers.
+            if (tc == L("SI") && Entre(0, 2) > 0) {
+                articulo("ARAND", "UN");
                 l[4] = Entre(0, 1) ? L("A1") : L("A2");
+            }
             simple = true;
             break;
         case 2:  // a lot line, one or two lots
@@ -1097,6 +1106,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
     void ComparaSaldos()
     {
         const QMap<QString, QString> base{{L("TORN"), L("UN")},  {L("TUERCA"), L("UN")}, {L("LOTE"), L("UN")},
+                                          {L("ARAND"), L("UN")},
                                           {L("SERIE"), L("UN")}, {L("CLAV"), L("UN")},   {L("PINT"), L("CJ")},
                                           {L("ZAPATO"), L("UN")}};
         QMap<std::pair<QString, QString>, double> stock, bultos;
@@ -1151,6 +1161,10 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (IDAYVUELTA_SEMILLA repeats it)");
     azar.seed(semilla);
 
+    // Half the seeds run under confirmed equivalences.
+    confirma_ = semilla % 2 == 1;
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', '") +
+            L(confirma_ ? "SI" : "NO") + L("')"));
     Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
     QString seed = L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
                      "CantidadUD, IdUnidadBase, IdDeposito, CANT_BL) VALUES "
@@ -1263,6 +1277,42 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             LlamaA(tc, numero);
             Graba();
             ASSERT_EQ(FilasCompletas(donde), cambiadas);
+        } else if (luego < 5 && (tc == L("VS") || tc == L("TR")) &&
+                   (f->MSFlexGrid2->TextMatrix(1, 22) == L("-1") || f->MSFlexGrid2->TextMatrix(1, 21) == L("-1"))) {
+            // Changed and the lot dialog left with Cancelar: the line is
+            // what it was, and so are the rows the save writes.
+            ops->clear();
+            LlamaA(tc, numero);
+            const QStringList linea = f->MSFlexGrid2->Rows() > 1 ? QStringList{f->MSFlexGrid2->TextMatrix(1, 8),
+                                                                              f->MSFlexGrid2->TextMatrix(1, 23),
+                                                                              f->MSFlexGrid2->TextMatrix(1, 24)}
+                                                                 : QStringList{};
+            CancelaLotes();
+            CantidadTecleada(1, N(Cantidad() + 10));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ((QStringList{f->MSFlexGrid2->TextMatrix(1, 8), f->MSFlexGrid2->TextMatrix(1, 23),
+                                   f->MSFlexGrid2->TextMatrix(1, 24)}),
+                      linea);
+            Graba();
+            ASSERT_EQ(FilasCompletas(donde), guardadas);
+        } else if (luego < 7 && tc == L("AJP") && f->MSFlexGrid2->TextMatrix(1, 21) == L("-1")) {
+            // A serial receipt's line typed again from 1 to 2: its serial
+            // dialog asks again, and each serial holds one piece.
+            ops->clear();
+            LlamaA(tc, numero);
+            const QString propia = f->MSFlexGrid2->TextMatrix(1, 24).remove(QLatin1Char('|')).trimmed();
+            TecleaSeries({propia, L("S") + N(serieNueva++)});
+            CantidadTecleada(1, L("2"));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            Graba();
+            ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE NroSerie IS NOT NULL AND abs(Cantidad) <> 1 AND ") +
+                          donde),
+                      L("0"));
+            const QStringList cambiadas = FilasCompletas(donde);
+            ops->clear();
+            LlamaA(tc, numero);
+            Graba();
+            ASSERT_EQ(FilasCompletas(donde), cambiadas);
         } else if (luego == 9) {
             ops->clear();
             LlamaA(tc, numero);
@@ -1278,6 +1328,13 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
         f->pEsTransferencia = false;
     }
     ComparaSaldos();
+    // No lot or serial balance is left at a crumb, and no serial number
+    // holds more than one piece.
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE abs(CANTIDAD) > 0 AND abs(CANTIDAD) < 0.001")),
+              L("0"));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                      "RTRIM(IFNULL(NroSerie, '')) <> '' AND abs(CANTIDAD) > 1")),
+              QStringList());
 
     // There: the other company's own transfers as they were written (two
     // rows each, none annulled), and every balance the plain sum of the rows.
