@@ -81,6 +81,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     bool transaccion = false;
     bool sinFilas = true;
     QString tcFila, idFila;
+    QString palabraOrigen;  // the voucher's own origin, as its audit row names it
     bool remotoHecho = false;
 
     vb::RunSteps(
@@ -100,6 +101,12 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                 rsMovimiento->MoveFirst();
                 tcFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("TC")));
                 idFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("IdComprobante")));
+                const QString tcOrigen = vb::Trim(fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("Tc_Origen"))));
+                if (!tcOrigen.isEmpty())
+                    palabraOrigen = fn.AlineaIzquierda(tcOrigen, 4) +
+                                    vb::Trim(fn.ValorCampo(rsMovimiento->Fields().Item(
+                                        QStringLiteral("IdComprobante_Origen")))) +
+                                    QStringLiteral("|");
             },
             // The consumption rows made from this voucher.
             [&] {
@@ -200,6 +207,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
             [&] {
                 if (fallo)
                     return;
+                const grabacion::PalabraDeAuditoria palabra(lModoSolicitud, palabraOrigen);
                 QString auditoria;
                 Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
                                            &auditoria, QString(), QString(), QString());

@@ -415,13 +415,7 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 // The audit row names this voucher's own origin, not the
                 // one of the request the window was opened for.
-                const QString palabra = ModGlobal::gParametroAdicional;
-                struct Devuelve {
-                    const QString &p;
-                    ~Devuelve() { ModGlobal::gParametroAdicional = p; }
-                } devuelve{palabra};
-                if (lModoSolicitud)
-                    ModGlobal::gParametroAdicional = PalabraOrigenPropia();
+                const grabacion::PalabraDeAuditoria palabra(lModoSolicitud, PalabraOrigenPropia());
                 // A voucher that confirms a request under another number
                 // names the request, which its annulment reopens.
                 const bool otroNumero = pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() &&

@@ -68,6 +68,7 @@ public:
     using QuelvoTest::Consulta;
     using QuelvoTest::Ejecuta;
     using QuelvoTest::Ventana;
+    using QuelvoTest::AnulaDesdeVentana;
     using PanolTest::ops;
     // The operator confirms the origin order's number as the dialog shows it.
     void ConfirmaOrden()
@@ -140,31 +141,6 @@ public:
         v.MSFlexGrid2->SetRowCol(fila, FrmMvStock::colArticulo);
         v.MSFlexGrid2_KeyDown(46, 0);
     }
-    // Annuls a saved request voucher as the operator does from the stock
-    // window: the type, the number typed, "Borrar" and both questions answered Yes.
-    void AnulaDesdeVentana(const QString &nro)
-    {
-        ModGlobal::gParametroAdicional.clear();
-        FrmMvStock v;
-        v.pLlamadaInterna = true;  // opened by the program already logged in, on no request
-        v.Form_Load();
-        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
-        ASSERT_GE(tipo, 0);
-        v.CmbLista->setCurrentIndex(tipo);
-        v.CmbLista_Click();
-        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
-        v.Campo("NUMERO")->setText(nro.mid(4, 8));
-        v.Campo("LETRA")->setText(nro.mid(12, 1));
-        v.CampoValida(v.Campo("LETRA"));
-        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
-            << ops->prompts().join('|').toStdString();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-        QString clave = "BORRAR";
-        v.Toolvex1_Event9(clave);
-        EXPECT_EQ(ops->prompts().last(), "El Comprobante fue anulado con éxito");
-        v.Form_Unload();
-    }
-
     // Every stock row of the request vouchers: type, number, article,
     // quantity, annulled, origin.
     static QStringList Comprobantes()
@@ -198,6 +174,12 @@ public:
     static QStringList Acciones(const QString &id)
     {
         return Consulta("SELECT Tipo_accion, IFNULL(ProcesoLote, '') FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
+                        "IdComprobante = '" + id + "' ORDER BY ID");
+    }
+    // The audit rows of a request voucher: action and the origin it names.
+    static QStringList Procesos(const QString &id)
+    {
+        return Consulta("SELECT Tipo_accion, RTRIM(Proceso) FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
                         "IdComprobante = '" + id + "' ORDER BY ID");
     }
     // "Autorizar Manual" on a request whose confirming voucher was annulled:
@@ -843,7 +825,30 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121,
               "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121},
              {"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada", "000100000006X|3|0|confirmada"},
-             {"000100000006X|true|true"}}),
+             {"000100000006X|true|true"}},
+        // Request 8's first order and then request 7 are confirmed: the
+        // program keeps request 7's order as its mode word. Voucher 8
+        // annulled then names its own order in its audit row.
+        Caso{"TheAnnulmentsAuditRowNamesTheVouchersOwnOrigin",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000008X", "000100000198X");
+                 t.Autoriza("000100000007X", kOt122);
+                 ASSERT_EQ(ModGlobal::gParametroAdicional, "OT  " + kOt122 + "|");
+                 t.AnulaDesdeVentana("000100000008X", ModGlobal::gParametroAdicional);
+                 const QString programa = ModGlobal::NombrePrograma().trimmed();
+                 EXPECT_EQ(Vida::Procesos("000100000008X"),
+                           QStringList({"A|" + programa + " OP  000100000198X|", "B|" + programa + " OP  000100000198X|"}));
+             },
+             {"SPNL|000100000007X|GUANTE-CUERO|-10|false|OT|" + kOt122,
+              "SPNL|000100000007X|ANTEOJO-SEG|-10|false|OT|" + kOt122,
+              "SPNL|000100000007X|PROTAUD-COPA|-5|false|OT|" + kOt122,
+              "SPNL|000100000007X|CASCO-BLANCO|-5|false|OT|" + kOt122,
+              "SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|000100000198X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|000100000198X"},
+             {"000100000008X|1|0|pendiente", "000100000008X|2|0|pendiente", "000100000008X|3|0|pendiente",
+              "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente"},
+             {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 } // namespace
