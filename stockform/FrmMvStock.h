@@ -626,6 +626,9 @@ protected:
     // or the operator deleted stays pending, and so does the same article
     // under another origin.
     QString LineasDeLaSolicitud() const;
+    // Of those, the ones pending when the window took the request: a line
+    // another station added since was issued by no row of this voucher.
+    QString LineasQueEmite() const;
     // The request's lines pending when the window took the request (their
     // sequences): what this save confirms was pending then, and a save
     // finding one of them confirmed since by another voucher is refused.

@@ -157,6 +157,14 @@ QString FrmMvStock::LineasDeLaSolicitud() const
     return condicion + QStringLiteral(" AND (") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+QString FrmMvStock::LineasQueEmite() const
+{
+    if (PendientesAlAbrir.isEmpty())
+        return LineasDeLaSolicitud() + QStringLiteral(" AND 1 = 0");
+    return LineasDeLaSolicitud() + QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(PendientesAlAbrir) +
+           QStringLiteral(")");
+}
+
 QString FrmMvStock::LineasVigiladas() const
 {
     if (PendientesAlAbrir.isEmpty() || SolicitudEnConfirmacion.isEmpty())
@@ -166,10 +174,10 @@ QString FrmMvStock::LineasVigiladas() const
     // may have left in a row this save would drop.
     const QString id = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
     const bool reescribe = lEsModificacion && !ComprobanteNoLlamado.isEmpty() && id == ComprobanteNoLlamado;
-    const QString lineas = reescribe ? QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion)
-                                     : LineasDeLaSolicitud();
-    return lineas + QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(PendientesAlAbrir) +
-           QStringLiteral(")");
+    if (!reescribe)
+        return LineasQueEmite();
+    return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Secuencia IN (") +
+           ListaDeSecuencias(PendientesAlAbrir) + QStringLiteral(")");
 }
 
 QStringList FrmMvStock::SentenciasVigilancia() const

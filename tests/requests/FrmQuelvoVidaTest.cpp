@@ -312,6 +312,14 @@ const QStringList kSolicitud6EnDosPuestos{"SPNL|000100000006X|CORREA-A42|-3|fals
                                           "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121,
                                           "SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121};
 const QStringList kArticulos8{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
+// Request 6's lines, line by line.
+QStringList Lineas6(const char *estados)
+{
+    QStringList l;
+    for (int i = 0; estados[i]; ++i)
+        l << QString("000100000006X|%1|0|%2").arg(i + 1).arg(estados[i] == 'c' ? "confirmada" : "pendiente");
+    return l;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Mostrador, VidaDeLaSolicitud,
@@ -826,6 +834,32 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121},
              {"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada", "000100000006X|3|0|confirmada"},
              {"000100000006X|true|true"}},
+        // Another station adds a line of one more bearing to request 6 while
+        // this window holds its three lines: the save issues the two
+        // bearings it loaded and leaves the new line pending, the request
+        // listed; the list's offer then issues that one bearing.
+        Caso{"ALineAddedByAnotherStationWhileTheWindowHoldsTheRequest",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, "
+                               "Cantidad, UniMed, Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES "
+                               "('000100000006X', 4, 'RODAM-6204', 'RODAMIENTO 6204 2RS', 1, 'UN', 0, 'RGARCIA', "
+                               "'OT', '" + kOt121 + "', '20261214 09:00:00')");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cccp"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 t.Autoriza("000100000006X", kOt121);
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|1"}));
+             },
+             Solicitud6En("000100000006X", false) +
+                 QStringList({"SPNL|000100000006X|RODAM-6204|-1|false|OT|" + kOt121}),
+             Lineas6("cccc"),
+             {"000100000006X|true|false"}},
         // Request 8's first order and then request 7 are confirmed: the
         // program keeps request 7's order as its mode word. Voucher 8
         // annulled then names its own order in its audit row.
