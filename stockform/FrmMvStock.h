@@ -639,6 +639,10 @@ protected:
     // origin when that origin has one, else under the first other origin
     // that has one.
     void AsignaOrigenesDeLineas();
+    // Annulling a request voucher: the statements that reopen the lines its
+    // rows issued and no other live voucher of the request issued, and the
+    // request with them. None when it issued none.
+    static QStringList SentenciasReapertura(const QString &IdComprobante);
     // The lines this save must find still pending: the pending ones at the
     // opening it confirms, every one of them when the save rewrites a
     // voucher the confirmation found stored. Empty when there is none.

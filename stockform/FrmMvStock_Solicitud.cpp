@@ -212,3 +212,110 @@ QString FrmMvStock::ArticuloYaConfirmado() const
     gBaseDatos().CierraRecordset(rs);
     return articulo;
 }
+
+namespace {
+
+// What a voucher row or a request line names: article, origin type and
+// origin number, trimmed and upper-cased.
+struct Emision {
+    QString articulo, tc, cpte;
+};
+
+Emision LeeEmision(const ado::Recordset &rs, const char *articulo, const char *tc, const char *cpte)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const auto campo = [&](const char *nombre) {
+        return vb::Trim(fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(nombre)).Value)).toUpper();
+    };
+    return {campo(articulo), campo(tc), campo(cpte)};
+}
+
+// The live rows (quantity not 0) of the request vouchers the query names.
+QList<Emision> FilasDe(const QString &donde)
+{
+    QList<Emision> filas;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
+                                               "with(nolock) WHERE TC = 'SPNL' AND Cantidad <> 0 AND ") +
+                                    donde,
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        filas << LeeEmision(rs, "IdArticulo", "Tc_Origen", "IdComprobante_Origen");
+    gBaseDatos().CierraRecordset(rs);
+    return filas;
+}
+
+// A row issued a line when it names the line's article under the line's
+// origin; a row without an origin issues its article under any origin.
+bool Emitida(const QList<Emision> &filas, const Emision &linea)
+{
+    for (const Emision &f : filas)
+        if (f.articulo == linea.articulo && (f.tc.isEmpty() || (f.tc == linea.tc && f.cpte == linea.cpte)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
+{
+    const QString id = vb::Trim(IdComprobante);
+    // The requests the voucher confirmed under another number, as its audit
+    // rows name them; without any, the request of its own number.
+    const QString prefijo = ProcesoDeSolicitud(QString());
+    QStringList solicitudes;
+    {
+        ado::Recordset acciones;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
+                                                   "WHERE TC = 'SPNL' AND IdComprobante = ") +
+                                        Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
+                                    acciones);
+        for (; acciones.State() == ado::adStateOpen && !acciones.EOF_(); acciones.MoveNext()) {
+            const QString otra = vb::Trim(
+                BriscaNet2::Funciones().ValorCampo(acciones.Fields()[0].Value).mid(prefijo.size()));
+            if (!otra.isEmpty() && !solicitudes.contains(otra))
+                solicitudes << otra;
+        }
+        gBaseDatos().CierraRecordset(acciones);
+    }
+    if (solicitudes.isEmpty())
+        solicitudes << id;
+    const QList<Emision> propias = FilasDe(QStringLiteral("IdComprobante = ") + Entre(id));
+
+    QStringList sentencias;
+    for (const QString &nro : solicitudes) {
+        // The request's other live vouchers: the one of its own number,
+        // unless that one confirmed another request, and those whose audit
+        // rows name it.
+        QString otras = QStringLiteral("IdComprobante IN (SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
+                                       "WHERE TC = 'SPNL' AND ProcesoLote = ") +
+                        Entre(ProcesoDeSolicitud(nro)) + QStringLiteral(")");
+        const QString delNumero = SolicitudConfirmadaPor(nro);
+        if (delNumero.isEmpty() || delNumero == nro)
+            otras += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
+        const QList<Emision> ajenas = FilasDe(QStringLiteral("Anulado = 0 AND IdComprobante <> ") + Entre(id) +
+                                              QStringLiteral(" AND (") + otras + QStringLiteral(")"));
+        QList<int> reabiertas;
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia, IdArticulo, TcOrigen, CpteOrigen FROM "
+                                                   "SolicitudPnlDet WHERE NroSolicitud = ") +
+                                        Entre(nro) +
+                                        QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL ORDER BY "
+                                                       "Secuencia"),
+                                    rs);
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            const Emision linea = LeeEmision(rs, "IdArticulo", "TcOrigen", "CpteOrigen");
+            if (Emitida(propias, linea) && !Emitida(ajenas, linea))
+                reabiertas << int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields().Item(QStringLiteral("Secuencia")).Value)));
+        }
+        gBaseDatos().CierraRecordset(rs);
+        if (reabiertas.isEmpty())
+            continue;
+        const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(nro);
+        sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + solicitud +
+                          QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(reabiertas) +
+                          QStringLiteral(") AND FhHsConfirmacion IS NOT NULL AND Estado <> 2");
+        sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud;
+    }
+    return sentencias;
+}

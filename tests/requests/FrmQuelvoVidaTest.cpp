@@ -239,6 +239,20 @@ public:
             ASSERT_EQ(otra->Errors().Count(), 0);
         };
     }
+    // Another station saves a voucher typed by hand under number 6 (one
+    // screw of request 6's order) while this window holds request 6; this
+    // window's save then takes another number, which the operator is told.
+    void ConfirmaConElNumeroTomado()
+    {
+        Autoriza("000100000006X", "000100000121X", [&](FrmMvStock &v) {
+            Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                    "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
+                    "('SPNL', '000100000006X', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', -1, -1, "
+                    "'UN', 'OT', '000100000121X', 0)");
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+            Graba(v);
+        });
+    }
     bool Listada(const QString &nro, const QString &cpte)
     {
         Ventana().CargarListas();
@@ -312,6 +326,21 @@ const QStringList kSolicitud6EnDosPuestos{"SPNL|000100000006X|CORREA-A42|-3|fals
                                           "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121,
                                           "SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121};
 const QStringList kArticulos8{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
+// Another station's voucher of request 6's belts and grease under number
+// 16 (its confirmation found number 6 taken), tied to the request by its
+// audit row, with the two lines stamped.
+const QStringList kOtroPuestoCorreasYGrasa{
+    "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
+    "'20261214 00:00:00', 'PA01', '   1', 'UN', 'UN', 'OT', '000100000121X', 0, 'CORREA-A42', -3, -3)",
+    "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
+    "'20261214 00:00:00', 'PA01', '   1', 'KG', 'KG', 'OT', '000100000121X', 0, 'GRASA-EP2', -1.5, -1.5)",
+    "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+    "Proceso, ProcesoLote) VALUES ('SPNL', '000100000016X', 0, 'A', '20261214 10:00:00', 'PANOL', 'OTRO', "
+    "'PANOL OT  000100000121X|', 'SOLICITUD 000100000006X')",
+    "UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261214 10:00:00' WHERE NroSolicitud = '000100000006X' "
+    "AND Secuencia IN (2, 3)"};
 // Request 6's lines, line by line.
 QStringList Lineas6(const char *estados)
 {
@@ -319,6 +348,27 @@ QStringList Lineas6(const char *estados)
     for (int i = 0; estados[i]; ++i)
         l << QString("000100000006X|%1|0|%2").arg(i + 1).arg(estados[i] == 'c' ? "confirmada" : "pendiente");
     return l;
+}
+const QString kTornilloAMano = "SPNL|000100000006X|TORN-M8X20|-1";
+// Annuls a voucher and reads request 6's lines ("c" confirmed, "p"
+// pending) and balances back.
+void AnulaYLee6(Vida &t, const QString &nro, const char *lineas, const QStringList &saldos)
+{
+    t.AnulaDesdeVentana(nro);
+    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6(lineas)) << nro.toStdString();
+    EXPECT_EQ(Vida::Saldos(kArticulos6), saldos) << nro.toStdString();
+}
+// This station issues request 6's bearings under the request's number (it
+// deleted the other two lines); another station issues the belts and
+// grease under 16 just as this one saves.
+void DosPuestosPorPartes(Vida &t)
+{
+    t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+        Vida::BorraFila(v, 2, "CORREA-A42");
+        Vida::BorraFila(v, 2, "GRASA-EP2");
+        t.OtroPuestoAlGrabar(kOtroPuestoCorreasYGrasa);
+        t.GrabaConfirmada(v);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -682,14 +732,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AConfirmationWhoseNumberWasTakenMeanwhile",
              {"000100000006X"},
              [](Vida &t) {
-                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
-                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdArticulo, IdUnidad, "
-                               "Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
-                               "('SPNL', '000100000006X', '20261214 00:00:00', 'PA01', 'TORN-M8X20', 'UN', -1, -1, "
-                               "'UN', 'OT', '" + kOt121 + "', 0)");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
-                     Vida::Graba(v);
-                 });
+                 t.ConfirmaConElNumeroTomado();
                  EXPECT_TRUE(t.ops->prompts().contains("El numero asignado es: 0001 00000016X"))
                      << t.ops->prompts().join(" | ").toStdString();
                  EXPECT_EQ(Vida::Acciones("000100000016X"), QStringList({"A|SOLICITUD 000100000006X"}));
@@ -834,6 +877,105 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121},
              {"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada", "000100000006X|3|0|confirmada"},
              {"000100000006X|true|true"}},
+        // Another station saves a voucher typed by hand under number 6 (one
+        // screw) while this window holds request 6, whose save then takes
+        // 16. The hand voucher is annulled: it issued none of the request's
+        // lines, so none is reopened and nothing is offered. Voucher 16 is
+        // annulled: its three lines are pending again. The list's offer
+        // confirmed: a new number, and each article leaves once.
+        Caso{"TwoLiveVouchersTheHandVoucherUnderTheRequestsNumberAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.ConfirmaConElNumeroTomado();
+                 const QStringList articulos = kArticulos6 + QStringList{"TORN-M8X20"};
+                 // 4, 8, 12.5 and 100 on the shelf before.
+                 ASSERT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|99"}));
+                 t.AnulaDesdeVentana("000100000006X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|100"}));
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ppp"));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|4", "TORN-M8X20|100"}));
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|100"}));
+             },
+             QStringList({kTornilloAMano + "|true|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // The same two vouchers, voucher 16 annulled first: its lines are
+        // pending again and the list offers them; the hand voucher annulled
+        // then reopens nothing more.
+        Caso{"TwoLiveVouchersTheConfirmationUnderANewNumberAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.ConfirmaConElNumeroTomado();
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ppp"));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             QStringList({kTornilloAMano + "|true|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // Two stations each issue part of request 6: this one the bearings
+        // under the request's number (it deleted the other two lines), the
+        // other one the belts and grease under 16 just as this one saves.
+        // Voucher 16 annulled reopens only the belts and grease; voucher 6
+        // annulled then the bearings; the list's offer confirmed issues
+        // each article once.
+        Caso{"TwoStationsEachIssuingPartEachAnnulledInTurn",
+             {"000100000006X"},
+             [](Vida &t) {
+                 DosPuestosPorPartes(t);
+                 ASSERT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 ASSERT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 AnulaYLee6(t, "000100000016X", "cpp",
+                            QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|2"}));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             QStringList({"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+                          "SPNL|000100000016X|CORREA-A42|-3|true|OT|" + kOt121,
+                          "SPNL|000100000016X|GRASA-EP2|-1.5|true|OT|" + kOt121}) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // The same two vouchers, the request's own annulled first: it
+        // reopens only the bearings, and the list's offer puts them into the
+        // request's other live voucher, 16.
+        Caso{"TwoStationsEachIssuingPartTheRequestsOwnAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 DosPuestosPorPartes(t);
+                 AnulaYLee6(t, "000100000006X", "pcc", QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|4"}));
+                 t.AutorizaOtraVez("000100000006X", kOt121,
+                                   "El comprobante SPNL 0001-00000006-X que confirmó esta solicitud fue anulado y "
+                                   "conserva su número: la solicitud se volvió a confirmar en el SPNL "
+                                   "0001-00000016-X, que se carga para agregarle esta salida.");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+              "SPNL|000100000016X|CORREA-A42|-3|false|OT|" + kOt121,
+              "SPNL|000100000016X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+              "SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121},
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
         // Another station adds a line of one more bearing to request 6 while
         // this window holds its three lines: the save issues the two
         // bearings it loaded and leaves the new line pending, the request
