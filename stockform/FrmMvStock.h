@@ -661,10 +661,11 @@ protected:
     // Empty while the window confirms under the request's own number.
     QString NumeroReconfirmacion;
     enum class Reconfirmacion { Ninguna, Guardada, Nueva };
-    // Called by the letter case when the confirmation found its request's
-    // voucher annulled: writes the number it takes into the number boxes
-    // and opens the window's recordset on it.
-    Reconfirmacion ReconfirmaSolicitud(const QString &Anulado);
+    // Called by the letter case when the confirmation found the voucher
+    // under its request's number annulled, or holding another request's
+    // rows: writes the number it takes into the number boxes and opens the
+    // window's recordset on it.
+    Reconfirmacion ReconfirmaSolicitud(const QString &Guardado, bool Anulado);
     // A number of the book that names neither a request voucher nor a
     // request, written into the number boxes.
     QString NumeroSinSolicitud();

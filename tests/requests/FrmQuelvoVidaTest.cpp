@@ -1002,6 +1002,42 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringList({"SPNL|000100000006X|RODAM-6204|-1|false|OT|" + kOt121}),
              Lineas6("cccc"),
              {"000100000006X|true|false"}},
+        // Request 6 is confirmed again under 16; then request 16 is filed,
+        // asking for one bearing under the same order. Its confirmation does
+        // not open voucher 16, which holds request 6's rows: it takes 17,
+        // tied to request 16. Voucher 16 annulled reopens request 6 only;
+        // voucher 17 annulled reopens request 16 only.
+        Caso{"AReconfirmationThenANewRequestOfTheFreshNumber",
+             {"000100000006X", "000100000016X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 t.Ejecuta("INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, "
+                           "Comentario, UNegocio, Impreso, Finalizada) VALUES ('000100000016X', '20261214 00:00:00', "
+                           "'20261216 00:00:00', 'RGARCIA', 'REPUESTO COMPRESOR 2', '   1', 0, 0)");
+                 t.Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, "
+                           "UniMed, Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('000100000016X', "
+                           "1, 'RODAM-6204', 'RODAMIENTO 6204 2RS', 1, 'UN', 0, 'RGARCIA', 'OT', '" + kOt121 +
+                           "', '20261214 09:00:00')");
+                 t.AutorizaOtraVez("000100000016X", kOt121,
+                                   "El comprobante SPNL 0001-00000016-X lleva el número de esta solicitud pero salió "
+                                   "por la solicitud 000100000006X: esta salida se graba como SPNL 0001-00000017-X.");
+                 EXPECT_EQ(Vida::Acciones("000100000017X"), QStringList({"A|SOLICITUD 000100000016X"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000006X", "000100000016X"}),
+                           kLineas6Confirmadas + QStringList({"000100000016X|1|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|1"}));
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X", "000100000016X"}),
+                           Lineas6("ppp") + QStringList({"000100000016X|1|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|3"}));
+                 t.AnulaDesdeVentana("000100000017X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+             },
+             Solicitud6En("000100000006X", true) + Solicitud6En("000100000016X", true) +
+                 QStringList({"SPNL|000100000017X|RODAM-6204|-1|true|OT|" + kOt121}),
+             Lineas6("ppp") + QStringList({"000100000016X|1|0|pendiente"}),
+             {"000100000006X|false|false", "000100000016X|false|false"}},
         // Request 8's first order and then request 7 are confirmed: the
         // program keeps request 7's order as its mode word. Voucher 8
         // annulled then names its own order in its audit row.
