@@ -635,10 +635,15 @@ protected:
     QList<int> PendientesAlAbrir;
     void LeePendientesAlAbrir();
     // A line read or typed without an origin of its own issues the request
-    // line of its article still pending at the opening: under the header's
-    // origin when that origin has one, else under the first other origin
-    // that has one.
+    // lines of its article still pending at the opening: under the header's
+    // origin first, then under the other origins in the request's order.
+    // A line beyond what its origin's lines ask goes on to the next origin
+    // that asks for the article, as a line of its own.
     void AsignaOrigenesDeLineas();
+    // Splits grid line `Fila` in two: the first keeps `Cantidad`, the one
+    // added below it the rest; false (nothing changed) for a line that
+    // carries lots or serials, or that has no more than `Cantidad`.
+    bool PartirLinea(int Fila, double Cantidad);
     // Annulling a request voucher: the statements that reopen the lines its
     // rows issued and no other live voucher of the request issued, and the
     // request with them. None when it issued none.

@@ -1002,6 +1002,42 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringList({"SPNL|000100000006X|RODAM-6204|-1|false|OT|" + kOt121}),
              Lineas6("cccc"),
              {"000100000006X|true|false"}},
+        // Request 8 asks for 20 discs under its first order and 10 under the
+        // second; the collector reads 30 discs and 4 drills. The 30 discs
+        // issue both lines, each row naming its order; the second order's
+        // window offers only the saws, the first order's the electrodes,
+        // and the discs leave the shelf once: 60 - 30.
+        Caso{"ACollectorReadOfOneArticleBeyondItsFirstOriginsLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.DesdeColector("DISCO-CORTE115\t30\t8\r\nMECHA-8MM\t4\t8\r\n", 1);
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}),
+                           QStringList({"000100000008X|1|0|confirmada", "000100000008X|2|0|pendiente",
+                                        "000100000008X|3|0|pendiente", "000100000008X|4|0|confirmada",
+                                        "000100000008X|5|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|20",
+                                                                    "HOJA-SIERRA|4", "MECHA-8MM|6"}));
+                 t.Autoriza("000100000008X", "000100000199X", [&](FrmMvStock &v) {
+                     QStringList grilla;
+                     for (int r = 1; r < v.MSFlexGrid2->Rows(); ++r)
+                         if (!v.MSFlexGrid2->TextMatrix(r, FrmMvStock::colArticulo).trimmed().isEmpty())
+                             grilla << v.MSFlexGrid2->TextMatrix(r, FrmMvStock::colArticulo).trimmed();
+                     // The stored rows, then the one line still pending.
+                     EXPECT_EQ(grilla, QStringList({"DISCO-CORTE115", "DISCO-CORTE115", "MECHA-8MM", "HOJA-SIERRA"}));
+                     t.GrabaConfirmada(v);
+                 });
+                 t.Autoriza("000100000008X", "000100000198X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|15",
+                                                                    "HOJA-SIERRA|-2", "MECHA-8MM|6"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000198X",
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|000100000199X",
+              "SPNL|000100000008X|MECHA-8MM|-4|false|OP|000100000199X",
+              "SPNL|000100000008X|HOJA-SIERRA|-6|false|OP|000100000199X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000198X"},
+             {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|confirmada",
+              "000100000008X|4|0|confirmada", "000100000008X|5|0|confirmada"},
+             {"000100000008X|true|false"}},
         // Request 6 is confirmed again under 16; then request 16 is filed,
         // asking for one bearing under the same order. Its confirmation does
         // not open voucher 16, which holds request 6's rows: it takes 17,
