@@ -7,27 +7,12 @@
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock_Colecta.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
 namespace {
-
-// The article's units in one unit of a grid line, by the line's own
-// coefficient and operator (the posting takes its base quantity the same
-// way); 1 for a line in its base unit.
-double FactorDeLinea(vb::MSFlexGrid &Grilla, int fila)
-{
-    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 43)
-        return 1;
-    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, 5)), base = vb::Trim(Grilla.TextMatrix(fila, 43));
-    if (base.isEmpty() || vb::Igual(unidad, base))
-        return 1;
-    const double coeficiente = stocktexto::CantidadOCero(Grilla.TextMatrix(fila, 9));
-    if (coeficiente <= 0)
-        return 1;
-    return vb::Trim(Grilla.TextMatrix(fila, 32)) == QLatin1String("/") ? 1 / coeficiente : coeficiente;
-}
 
 // A list of quantities "|a|b|" taken from one unit to another by `razon`;
 // an entry that is no number stays as it is.
@@ -91,7 +76,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       if (termina)
                           return;
                       m.Cantidad = Cantidad;
-                      m.Factor = FactorDeLinea(Grilla, Grilla.Row());
+                      m.Factor = Stock::FactorDeLinea(Grilla, Grilla.Row());
                       m.Articulo = Articulo;
                       m.EsConsultaDeSerieLote = true;
                       m.EsLote = Lote;
@@ -133,12 +118,12 @@ void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Art
     // Each later list drops its leading "|", so the lists join into one.
     auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
     // The other lines' quantities in the unit of the line being asked for.
-    const double propio = FactorDeLinea(Grilla, FilaExcluida);
+    const double propio = Stock::FactorDeLinea(Grilla, FilaExcluida);
     for (int fila = 1; fila <= Grilla.Rows() - 1; ++fila) {
         if (fila == FilaExcluida || Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
             continue;
         junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
-        junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), FactorDeLinea(Grilla, fila) / propio));
+        junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), Stock::FactorDeLinea(Grilla, fila) / propio));
     }
 }
 

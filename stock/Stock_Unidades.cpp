@@ -8,6 +8,9 @@
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
+#include <QStringList>
+#include <cmath>
+
 namespace Stock {
 
 namespace {
@@ -166,6 +169,65 @@ vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador,
     if (Operador == QLatin1String("/"))
         return vb::Currency::FromDouble(Precio.toDouble() / Coeficiente);
     return vb::Currency();
+}
+
+namespace {
+
+// The line's coefficient and whether it divides; a coefficient of 0 when
+// the line is in its base unit or has no usable one.
+double CoeficienteDeLinea(const vb::MSFlexGrid &Grilla, int fila, bool &divide)
+{
+    divide = false;
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 43)
+        return 0;
+    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, 5)), base = vb::Trim(Grilla.TextMatrix(fila, 43));
+    if (base.isEmpty() || Igual(unidad, base))
+        return 0;
+    const double coeficiente = stocktexto::CantidadOCero(Grilla.TextMatrix(fila, 9));
+    if (coeficiente <= 0)
+        return 0;
+    divide = vb::Trim(Grilla.TextMatrix(fila, 32)) == QLatin1String("/");
+    return coeficiente;
+}
+
+} // namespace
+
+double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila)
+{
+    bool divide = false;
+    const double coeficiente = CoeficienteDeLinea(Grilla, fila, divide);
+    if (coeficiente == 0)
+        return 1;
+    return divide ? 1 / coeficiente : coeficiente;
+}
+
+double EnUnidadDeLinea(double enBase, double factor)
+{
+    return vb::Currency::FromDouble(factor > 0 ? enBase / factor : enBase).toDouble();
+}
+
+bool ConcuerdaConUnidadBase(double enLinea, double enBase, double factor)
+{
+    if (factor <= 0)
+        factor = 1;
+    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v); };
+    return cuatro(enLinea) == cuatro(enBase / factor) || cuatro(enLinea * factor) == cuatro(enBase);
+}
+
+bool EntradaEnUnidadBase(const vb::MSFlexGrid &Grilla, int fila, int entrada, double enLinea, double &base)
+{
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 45 || entrada < 1 || enLinea == 0)
+        return false;
+    // "|a|b|": entry k is part k.
+    const QStringList exactas = Grilla.TextMatrix(fila, 45).split(QLatin1Char('|'));
+    if (entrada >= exactas.size() - 1 || !stocktexto::EsCantidad(exactas[entrada]) ||
+        vb::Trim(exactas[entrada]).isEmpty())
+        return false;
+    const double exacta = std::abs(stocktexto::LeeCantidad(exactas[entrada]));
+    if (!ConcuerdaConUnidadBase(std::abs(enLinea), exacta, FactorDeLinea(Grilla, fila)))
+        return false;
+    base = enLinea < 0 ? -exacta : exacta;
+    return true;
 }
 
 void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)

@@ -38,6 +38,30 @@ double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &U
 // coefficient of 0 leaves it as it is; another operator gives 0.
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente);
 
+// The quantity of the article's own unit that one unit of grid line `fila`
+// holds, by the line's coefficient (column 9) and operator (column 32): 1
+// for a line in its base unit (column 43 blank or the line's unit) or
+// without a usable coefficient.
+double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila);
+
+// The article's own unit is the figure that holds: a quantity in another
+// unit is derived from it, kept to four decimals. EnUnidadDeLinea gives the
+// line-unit figure of `enBase` (in the article's unit) for a line of
+// `factor` (FactorDeLinea; 0 or less counts 1).
+double EnUnidadDeLinea(double enBase, double factor);
+// True when `enLinea` (line's unit) and `enBase` (article's unit) are the
+// same quantity: either is the other by the factor, kept to four decimals
+// (1/3 box is 0.3333 of 1 UN and 1 UN is 0.3333 of 1 box, both agree).
+bool ConcuerdaConUnidadBase(double enLinea, double enBase, double factor);
+
+// Entry `entrada` (from 1) of line `fila`, whose quantity in the line's unit
+// is `enLinea` (its column 24 entry), in the base unit as column 45 holds
+// it: the exact figure a lot's whole stock or a count's difference gave,
+// with the sign of `enLinea`. False when column 45 has no such entry or its
+// entry does not agree with `enLinea` to four decimals (a list changed
+// since): the entry is then `enLinea` by the line's coefficient.
+bool EntradaEnUnidadBase(const vb::MSFlexGrid &Grilla, int fila, int entrada, double enLinea, double &base);
+
 // Writes the quantity of the grid's current line in the volume, packages
 // and weight reference units into columns 64, 65 and 66 (65 is left alone
 // when the line asks it of the operator, column 96 = "-1").

@@ -7,6 +7,7 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 
@@ -29,7 +30,7 @@ bool Iguales(double a, double b)
 // posting writes column 8 as the movement's quantity and moves the balances
 // by column 76, the same quantity in the article's base unit, so both must
 // be numbers of the same sign and size (column 76 may also be column 8
-// converted by the unit's coefficient); and the quantity must pass the
+// converted by the unit's coefficient, to four decimals in either unit); and the quantity must pass the
 // quantity field's own checks, which an imported line may have failed.
 QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo)
 {
@@ -76,8 +77,10 @@ QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo
         coeficiente = LeeCantidad(celda(col::Coeficiente));
     } catch (const vb::Error &) {
     }
+    // The base quantity holds and the line's is derived from it to four
+    // decimals (497 units are 41.4167 boxes of 12), or the other way round.
     if (!base.isEmpty() && !Igual(base, celda(col::Unidad)) && coeficiente > 0 &&
-        (Iguales(q * coeficiente, b) || Iguales(q / coeficiente, b)))
+        (Stock::ConcuerdaConUnidadBase(q, b, coeficiente) || Stock::ConcuerdaConUnidadBase(q, b, 1 / coeficiente)))
         return QString();
     return desacuerdo;
 }

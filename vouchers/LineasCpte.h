@@ -84,6 +84,8 @@ enum Columna : int {
     CuentaContable = 41,
     Impuestos = 42,
     IdUnidadBase = 43,
+    AuxCantidadesUD = 45,        // the entries of column 24 in the base unit, where
+                                 // that figure holds (a lot's whole stock, a count's difference)
     IVARNI = 47,
     EsPerecedero = 48,
     StockEnBultos = 60,

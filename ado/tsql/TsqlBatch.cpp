@@ -1,0 +1,151 @@
+// A batch split into statements and translated, whole or a part at a time.
+#include "ado/tsql/TsqlGen.h"
+
+#include <algorithm>
+
+namespace tsql {
+
+using gen::Gen;
+
+namespace {
+
+// Translates the pieces of `text`, whose offset in its batch is `base`.
+void TranslatePieces(const QString &text, qsizetype base, const std::vector<Token> &toks, const std::vector<Piece> &pieces,
+                     const Catalog &catalog, Batch &b)
+{
+    try {
+        Gen gen(catalog, toks);
+        for (const Piece &p : pieces) {
+            Statement st;
+            const int offset = toks[size_t(p.first)].pos;
+            const Token &lastTok = toks[size_t(p.last - 1)];
+            st.original = text.mid(offset, lastTok.pos + lastTok.len - offset);
+            st.offset = int(base + offset);
+            auto tree = ParseStatement(toks, p.first, p.last);
+            gen.put(*tree, std::move(st), b.statements);
+        }
+    } catch (const Fail &f) {
+        b.statements.clear();
+        b.error = ParseError{f.native, f.description};
+    } catch (const std::exception &e) {
+        b.statements.clear();
+        b.error = ParseError{102, QString::fromUtf8(e.what())};
+    }
+}
+
+} // namespace
+
+Batch Translate(const QString &batch, const Catalog &catalog)
+{
+    Batch b;
+    LexError le;
+    const std::vector<Token> toks = Tokenize(batch, le);
+    if (le.native) {
+        b.error = ParseError{le.native, le.description};
+        return b;
+    }
+    TranslatePieces(batch, 0, toks, Split(toks), catalog, b);
+    return b;
+}
+
+namespace {
+
+// The text of batch[from, end) for a part that starts at `from` and reads
+// about `window` characters: it ends at a line break, where statements of
+// the program's batches end. Its tokens and statements are filled; the
+// last statement of a part that is not the batch's end may go on beyond
+// it, so it is left for the next part. False on a lexical error of the
+// batch's last part (`le` filled). Without `texts` only the words the
+// split reads (those outside parentheses, and the first token within an
+// outer one) carry their text.
+bool ReadPart(const QString &batch, qsizetype from, qsizetype window, QString &text, std::vector<Token> &toks,
+              std::vector<Piece> &pieces, qsizetype *next, LexError &le, bool texts = true)
+{
+    const qsizetype n = batch.size();
+    for (;;) {
+        const bool whole = from + window >= n;
+        qsizetype end = n;
+        if (!whole) {
+            end = from + window;
+            // Looked for within the part only: a batch without a LF would
+            // be searched back to its start for every part.
+            const QStringView part = QStringView(batch).mid(from, end - from + 1);
+            const qsizetype br = std::max(part.lastIndexOf(QLatin1Char('\r')), part.lastIndexOf(QLatin1Char('\n')));
+            if (br > 0)
+                end = from + br;
+        }
+        text = batch.mid(from, end - from);
+        le = LexError();
+        toks = Tokenize(text, le, texts);
+        if (!texts) {
+            int depth = 0;
+            for (size_t i = 0; i < toks.size(); ++i) {
+                Token &k = toks[i];
+                if (k.type == Tok::Word && depth == 0)
+                    k.text = text.mid(k.pos, k.len);
+                if (k.type == Tok::LPar) {
+                    if (depth == 0 && i + 1 < toks.size() && toks[i + 1].type == Tok::Word)
+                        toks[i + 1].text = text.mid(toks[i + 1].pos, toks[i + 1].len);
+                    ++depth;
+                } else if (k.type == Tok::RPar && depth > 0) {
+                    --depth;
+                }
+            }
+        }
+        if (le.native) {
+            if (!whole) {  // perhaps a literal or comment the cut opened: read more
+                window *= 2;
+                continue;
+            }
+            *next = n;
+            return false;
+        }
+        pieces = Split(toks);
+        if (!whole) {
+            if (pieces.size() < 2) {
+                window *= 2;
+                continue;
+            }
+            *next = from + toks[size_t(pieces.back().first)].pos;
+            pieces.pop_back();
+        } else {
+            *next = n;
+        }
+        return true;
+    }
+}
+
+} // namespace
+
+bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsizetype *next, qsizetype window)
+{
+    QString text;
+    std::vector<Token> toks;
+    std::vector<Piece> pieces;
+    LexError le;
+    if (!ReadPart(batch, from, window, text, toks, pieces, next, le, false))
+        return false;
+    for (const Piece &p : pieces) {
+        const Token &first = toks[size_t(p.first)];
+        const Token &last = toks[size_t(p.last - 1)];
+        out.push_back({from + first.pos, qsizetype(last.pos + last.len - first.pos)});
+    }
+    return true;
+}
+
+Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window)
+{
+    QString text;
+    std::vector<Token> toks;
+    std::vector<Piece> pieces;
+    LexError le;
+    Batch b;
+    if (!ReadPart(batch, from, window, text, toks, pieces, next, le)) {
+        b.error = ParseError{le.native, le.description};
+        return b;
+    }
+    TranslatePieces(text, from, toks, pieces, catalog, b);
+    return b;
+}
+
+} // namespace tsql

@@ -1,0 +1,888 @@
+// The generator's expressions: columns, literals, operators, functions and
+// conversions, typed as the server types them.
+#include "ado/tsql/TsqlGen.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace tsql::gen {
+
+QString quote(const QString &v)
+{
+    QString s;
+    s.reserve(v.size() + 2);  // a statement's many values: each written in one piece
+    s += QLatin1Char('\'');
+    qsizetype from = 0;
+    bool nul = false;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char('\'')) {
+            s += QStringView(v).mid(from, i + 1 - from);
+            s += QLatin1Char('\'');
+            from = i + 1;
+        } else if (v[i].unicode() == 0) {
+            nul = true;
+        }
+    }
+    s += QStringView(v).mid(from);
+    if (!nul) {
+        s += QLatin1Char('\'');
+        return s;
+    }
+    s = s.mid(1);
+    // SQLite reads a statement only up to its first NUL, so a NUL inside a
+    // literal (a scanner's or a file's stray byte) is spelled char(0).
+    s.replace(QChar(0), QLatin1String("'||char(0)||'"));
+    return QLatin1String("('") + s + QLatin1String("')");
+}
+
+QString ident(const QString &n)
+{
+    bool plain = !n.isEmpty() && (n[0].isLetter() || n[0] == QLatin1Char('_'));
+    for (QChar c : n) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const QByteArray u = n.toUtf8();
+        if (sqlite3_keyword_check(u.constData(), int(u.size())))
+            plain = false;
+    }
+    if (plain)
+        return n;
+    if (!n.contains(QLatin1Char(']')))
+        return QLatin1Char('[') + n + QLatin1Char(']');
+    QString b = n;
+    b.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + b + QLatin1Char('`');
+}
+
+QString collationFor(const QString &name)
+{
+    if (name.contains(QLatin1String("_AI"), Qt::CaseInsensitive))
+        return QStringLiteral("Latin1_General_CI_AI");
+    if (name.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
+        return QStringLiteral("BINARY");
+    return QStringLiteral("SUITE");
+}
+
+// A number where a datetime is wanted is a count of days from 1900-01-01
+// (DATEADD(day, DATEDIFF(day, 0, d), 0), the day of d at midnight).
+QString dateOfNumber(const Out &v)
+{
+    if (v.ty != Ty::Number || v.nk == rt::Unknown || v.nk == rt::Date)
+        return v.s;
+    return QStringLiteral("panol_adddays('1900-01-01 00:00:00', %1)").arg(v.s);
+}
+
+// A text cut to a width; a char or nchar is padded with blanks to it.
+QString cutText(const QString &s, int width, bool pad)
+{
+    return pad ? QStringLiteral("panol_text(%1, 0, 0, -1, %2, 1)").arg(s).arg(width)
+               : QStringLiteral("substr(%1, 1, %2)").arg(s).arg(width);
+}
+
+QString Gen::dateText(const QString &v, bool yearMonthDay) const
+{
+    long native = 241;
+    auto d = DateLiteral(v, &native, yearMonthDay);
+    if (!d) {
+        if (native == 242)
+            throw Fail{242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.")};
+        throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
+    }
+    return quote(*d);
+}
+
+const ColumnInfo *Gen::resolve(const QStringList &parts, const Scope &sc) const
+{
+    const QString name = parts.last();
+    for (const Scope *s = &sc; s; s = s->parent) {
+        if (parts.size() >= 2) {
+            const QString q = parts.at(parts.size() - 2);
+            for (const auto &src : s->srcs)
+                if (src.alias.compare(q, Qt::CaseInsensitive) == 0)
+                    return findCol(src.cols.get(), name);
+            for (const auto &src : s->srcs)
+                if (!src.table.isEmpty() && src.table.compare(q, Qt::CaseInsensitive) == 0)
+                    return findCol(src.cols.get(), name);
+        } else {
+            for (const auto &src : s->srcs)
+                if (const ColumnInfo *c = findCol(src.cols.get(), name))
+                    return c;
+        }
+    }
+    return nullptr;
+}
+
+// Makes the two sides of a comparison compare as the server compares them.
+void Gen::coerce(Out &x, Out &y)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        Out &p = pass ? y : x;  // the typed side
+        Out &q = pass ? x : y;  // a text literal
+        if (!q.lit)
+            continue;
+        if (p.ty == Ty::Date) {
+            q.s = dateText(q.lit->text);
+            q.ty = Ty::Date;
+            return;
+        }
+        if (p.ty == Ty::Number) {
+            QString n;
+            if (isBit(p.col) && bitValue(q, n)) {
+                q.s = n;
+                q.ty = Ty::Number;
+            } else if (p.nk != rt::Unknown && p.nk != rt::Date && !isBit(p.col)) {
+                // the text becomes the number's type: '7.0' against an int, or
+                // 'abc' against any number, is the server's conversion error
+                q.s = toNumber(q, p);
+                q.ty = Ty::Number;
+            } else if (numericText(q.lit->text, n)) {
+                q.s = n;
+                q.ty = Ty::Number;
+            }
+            return;
+        }
+    }
+    // A text compared with a number becomes the number's type, as on the
+    // server: a text that is no such number ends the batch (245).
+    if (x.ty == Ty::Text && y.ty == Ty::Number && !x.lit) {
+        x.s = toNumber(x, y);
+        return;
+    }
+    if (y.ty == Ty::Text && x.ty == Ty::Number && !y.lit) {
+        y.s = toNumber(y, x);
+        return;
+    }
+    // Function results, concatenations and literals carry no collation: a
+    // comparison between two of them takes the suite's.
+    if (x.bare || y.bare || x.collated || y.collated)
+        return;
+    if (x.ty == Ty::Number || x.ty == Ty::Date || y.ty == Ty::Number || y.ty == Ty::Date)
+        return;
+    if (x.ty != Ty::Text && y.ty != Ty::Text)
+        return;
+    y.s = y.lit ? y.s + QLatin1String(" COLLATE SUITE") : QStringLiteral("(%1) COLLATE SUITE").arg(y.s);
+    y.collated = true;
+}
+
+// Grouping and ordering by a function result: in the suite's collation too.
+QString Gen::ordered(const Expr &e, const Scope &sc)
+{
+    Out v = ex(e, sc);
+    if (v.ty == Ty::Text && !v.bare && !v.collated && !v.lit)
+        return QStringLiteral("(%1) COLLATE SUITE").arg(v.s);
+    return v.s;
+}
+
+// A value stored into a column: dates to the stored form, numbers into text
+// columns as the text they were written as.
+void Gen::toColumn(Out &v, const ColumnInfo *c)
+{
+    if (!c)
+        return;
+    QString bit;
+    if (isBit(c) && bitValue(v, bit)) {
+        v.s = bit;
+        v.ty = Ty::Number;
+    } else if (v.lit && c->isDate) {
+        v.s = dateText(v.lit->text);
+        v.ty = Ty::Date;
+    } else if (!v.number.isEmpty() && c->isText) {
+        v.s = quote(v.number);
+        v.ty = Ty::Text;
+    } else if (c->isNumber && v.ty == Ty::Number && v.number.isEmpty() && v.nk != rt::Unknown) {
+        // A computed value takes the column's type as the server stores it:
+        // cut to an int, rounded to a decimal's scale or money's four places.
+        int p = 0, scale = 0;
+        const rt::Kind k = kindOf(c->declType, &p, &scale);
+        const bool cut = (k == rt::Int || k == rt::BigInt) && rank(v.nk) >= 3;
+        const bool round = (k == rt::Decimal || k == rt::Money)
+            && (v.nk == rt::Float || ((v.nk == rt::Decimal || v.nk == rt::Money) && v.scale > scale));
+        if (cut || round)
+            v.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v.s).arg(int(k)).arg(p).arg(scale);
+    }
+}
+
+// A date part as the run-time functions number it; a name the server does
+// not know is its error 155.
+int Gen::datePart(const Expr &part) const
+{
+    QString name;
+    if (part.k == Expr::Col && part.parts.size() == 1)
+        name = part.parts.first().toLower();
+    else if (part.k == Expr::Str)
+        name = part.text.toLower();
+    static const QHash<QString, int> parts = {
+        {QStringLiteral("year"), 0},        {QStringLiteral("yy"), 0},       {QStringLiteral("yyyy"), 0},
+        {QStringLiteral("quarter"), 1},     {QStringLiteral("qq"), 1},       {QStringLiteral("q"), 1},
+        {QStringLiteral("month"), 2},       {QStringLiteral("mm"), 2},       {QStringLiteral("m"), 2},
+        {QStringLiteral("dayofyear"), 3},   {QStringLiteral("dy"), 3},       {QStringLiteral("y"), 3},
+        {QStringLiteral("day"), 4},         {QStringLiteral("dd"), 4},       {QStringLiteral("d"), 4},
+        {QStringLiteral("week"), 5},        {QStringLiteral("wk"), 5},       {QStringLiteral("ww"), 5},
+        {QStringLiteral("weekday"), 6},     {QStringLiteral("dw"), 6},       {QStringLiteral("w"), 6},
+        {QStringLiteral("hour"), 7},        {QStringLiteral("hh"), 7},       {QStringLiteral("minute"), 8},
+        {QStringLiteral("mi"), 8},          {QStringLiteral("n"), 8},        {QStringLiteral("second"), 9},
+        {QStringLiteral("ss"), 9},          {QStringLiteral("s"), 9},        {QStringLiteral("millisecond"), 10},
+        {QStringLiteral("ms"), 10},
+    };
+    const auto it = parts.find(name);
+    if (it == parts.end())
+        throw Fail{155, QStringLiteral("'%1' is not a recognized datepart option.").arg(name.isEmpty() ? QStringLiteral("?") : name)};
+    return it.value();
+}
+
+Out Gen::func(const Expr &e, const Scope &sc)
+{
+    Out o;
+    const QString &f = e.text;
+    std::vector<Out> a;
+    a.reserve(e.a.size());
+    for (const auto &x : e.a)
+        a.push_back(ex(*x, sc));
+    auto argList = [&](size_t from = 0) {
+        QString s;
+        for (size_t i = from; i < a.size(); ++i) {
+            if (i > from)
+                s += QLatin1String(", ");
+            s += a[i].s;
+        }
+        return s;
+    };
+    auto need = [&](size_t n) {
+        if (a.size() != n)
+            throw Fail{174, QStringLiteral("The %1 function requires %2 argument(s).").arg(f).arg(n)};
+    };
+    // A string function reads a decimal, money, float or date as the server's
+    // text of it (LEN of a money 10 counts "10.00").
+    static const QSet<QString> textual = {QStringLiteral("len"),   QStringLiteral("left"),  QStringLiteral("right"),
+                                          QStringLiteral("substring"), QStringLiteral("ltrim"), QStringLiteral("rtrim"),
+                                          QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("replace"),
+                                          QStringLiteral("stuff"), QStringLiteral("replicate")};
+    if (!a.empty() && textual.contains(f) && (a[0].ty == Ty::Date || rank(a[0].nk) >= 3)) {
+        const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
+        a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
+        a[0].ty = Ty::Text;
+    }
+    if (f == QLatin1String("isnull")) {
+        need(2);
+        // the result takes the first argument's type: isnull(text, 0) gives '0'
+        // and the replacement is converted to it: cut to an int, rounded to a
+        // decimal's scale, a text cut to the column's width, a text that is no
+        // number an error (245)
+        if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
+            a[1].s = quote(e.a[1]->text);
+        else if (a[0].ty == Ty::Date && a[1].lit)
+            a[1].s = dateText(a[1].lit->text);
+        else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
+            a[1].s = toNumber(a[1], a[0]);
+        else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
+                 && a[1].ty == Ty::Number && a[1].nk != rt::Unknown && a[1].nk != rt::Date
+                 && (a[1].nk != a[0].nk || a[1].scale > a[0].scale)) {
+            const bool money = a[1].nk == rt::Money && whole(a[0].nk);
+            a[1].s = QStringLiteral("panol_cast(%1, %2, %3, %4)")
+                         .arg(money ? QStringLiteral("round(%1, 0)").arg(a[1].s) : a[1].s)
+                         .arg(int(a[0].nk)).arg(a[0].prec ? a[0].prec : 18).arg(a[0].scale);
+        }
+        if (a[0].ty == Ty::Text && a[0].col && a[0].col->width > 0 && a[1].ty != Ty::Null) {
+            const bool pad = a[0].col->declType.trimmed().startsWith(QLatin1String("char"), Qt::CaseInsensitive)
+                || a[0].col->declType.trimmed().startsWith(QLatin1String("nchar"), Qt::CaseInsensitive);
+            a[1].s = cutText(a[1].s, a[0].col->width, pad);
+        }
+        o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
+        o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
+        const Out &k = a[0].nk != rt::Unknown ? a[0] : a[1];
+        o.nk = k.nk;
+        o.prec = k.prec;
+        o.scale = k.scale;
+        return o;
+    }
+    // DATEADD(part, n, d), DATEDIFF(part, a, b), DATEPART(part, d), DATENAME(part, d)
+    if (f == QLatin1String("dateadd") || f == QLatin1String("datediff") || f == QLatin1String("datepart")
+        || f == QLatin1String("datename")) {
+        need(f == QLatin1String("dateadd") || f == QLatin1String("datediff") ? 3 : 2);
+        const int part = datePart(*e.a[0]);
+        auto date = [&](size_t i) { return a[i].lit ? dateText(a[i].lit->text) : dateOfNumber(a[i]); };
+        if (f == QLatin1String("dateadd")) {
+            o.s = QStringLiteral("panol_dateadd(%1, %2, %3)").arg(part).arg(a[1].s, date(2));
+            o.ty = Ty::Date;
+            o.nk = rt::Date;
+        } else if (f == QLatin1String("datediff")) {
+            o.s = QStringLiteral("panol_datediff(%1, %2, %3)").arg(part).arg(date(1), date(2));
+            o.ty = Ty::Number;
+            o.nk = rt::Int;
+        } else {
+            o.s = QStringLiteral("panol_%1(%2, %3)").arg(f).arg(part).arg(date(1));
+            o.ty = f == QLatin1String("datename") ? Ty::Text : Ty::Number;
+            o.nk = f == QLatin1String("datename") ? rt::Unknown : rt::Int;
+        }
+        return o;
+    }
+    if (f == QLatin1String("getdate") || f == QLatin1String("sysdatetime") || f == QLatin1String("getutcdate")) {
+        o.s = QStringLiteral("getdate()");
+        o.ty = Ty::Date;
+        return o;
+    }
+    if (f == QLatin1String("substring")) {
+        need(3);
+        o.s = QStringLiteral("panol_substr(%1, 0)").arg(argList());
+        o.ty = Ty::Text;
+        return o;
+    }
+    if (f == QLatin1String("left") || f == QLatin1String("right")) {
+        need(2);
+        o.s = QStringLiteral("panol_substr(%1, 1, %2, %3)").arg(a[0].s, a[1].s).arg(f == QLatin1String("left") ? 1 : 2);
+        o.ty = Ty::Text;
+        return o;
+    }
+    if (f == QLatin1String("year") || f == QLatin1String("month") || f == QLatin1String("day")) {
+        need(1);
+        // a text is read as a date the way the connection reads them (day first)
+        const int part = f == QLatin1String("year") ? 0 : f == QLatin1String("month") ? 2 : 4;
+        o.s = QStringLiteral("panol_datepart(%1, %2)").arg(part).arg(a[0].lit ? dateText(a[0].lit->text) : dateOfNumber(a[0]));
+        o.ty = Ty::Number;
+        o.nk = rt::Int;
+        return o;
+    }
+    if (f == QLatin1String("round") && (a.size() == 2 || a.size() == 3)) {
+        o.s = QStringLiteral("round(%1)").arg(argList());
+        // the result keeps the decimal's precision: ROUND(748.58, -3) does not
+        // fit a decimal(5,2) and is an overflow (8115)
+        if (a[0].nk == rt::Decimal && a[0].prec > 0)
+            o.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(o.s).arg(int(rt::Decimal)).arg(a[0].prec).arg(a[0].scale);
+        o.ty = Ty::Number;
+        o.nk = a[0].nk == rt::Unknown ? rt::Unknown : a[0].nk;
+        o.prec = a[0].prec;
+        o.scale = a[0].scale;
+        return o;
+    }
+    // A name SQLite knows with another meaning than the server's.
+    if (f == QLatin1String("format"))
+        throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
+    if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
+        throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
+    if (f == QLatin1String("log") && (a.size() == 1 || a.size() == 2)) {
+        // LOG(x) is the natural logarithm, LOG(x, base) names the base second
+        o.s = a.size() == 1 ? QStringLiteral("ln(%1)").arg(a[0].s) : QStringLiteral("log(%2, %1)").arg(a[0].s, a[1].s);
+        o.ty = Ty::Number;
+        o.nk = rt::Float;
+        return o;
+    }
+    if (f == QLatin1String("power") && a.size() == 2 && a[0].nk != rt::Unknown && a[0].nk != rt::Float) {
+        // the result takes the first argument's type: POWER(2, 0.5) is 1
+        const rt::Kind k = whole(a[0].nk) ? rt::BigInt : a[0].nk;
+        o.s = QStringLiteral("panol_cast(power(%1, %2), %3, 38, %4)").arg(a[0].s, a[1].s).arg(int(k)).arg(a[0].scale);
+        o.ty = Ty::Number;
+        o.nk = a[0].nk;
+        o.prec = 38;
+        o.scale = a[0].scale;
+        return o;
+    }
+    if (f == QLatin1String("avg") && a.size() == 1 && whole(a[0].nk)) {
+        // the average of ints is an int, cut toward zero
+        o.s = QStringLiteral("CAST(avg(%1%2) AS INTEGER)").arg(e.distinct ? QStringLiteral("DISTINCT ") : QString(), a[0].s);
+        o.ty = Ty::Number;
+        o.nk = rt::Int;
+        return o;
+    }
+    if ((f == QLatin1String("sum") || f == QLatin1String("avg")) && a.size() == 1 && a[0].nk == rt::Bit)
+        throw Fail{8117, QStringLiteral("Operand data type bit is invalid for %1 operator.").arg(f)};
+    if ((f == QLatin1String("sum") || f == QLatin1String("avg") || f == QLatin1String("abs") || f == QLatin1String("max")
+         || f == QLatin1String("min")) && a.size() == 1) {
+        o.nk = a[0].nk == rt::Bit ? rt::Int : a[0].nk;
+        o.prec = f == QLatin1String("sum") && o.nk == rt::Decimal ? 38 : a[0].prec;
+        o.scale = f == QLatin1String("avg") && o.nk == rt::Decimal ? std::max(6, a[0].scale) : a[0].scale;
+    } else if (f == QLatin1String("count") || f == QLatin1String("len") || f == QLatin1String("charindex")
+               || f == QLatin1String("datalength")) {
+        o.nk = rt::Int;
+        o.prec = 10;
+    } else if (f == QLatin1String("str") || f == QLatin1String("replicate") || f == QLatin1String("space")
+               || f == QLatin1String("stuff")) {
+        o.ty = Ty::Text;
+    }
+    QString name = f;
+    if (f == QLatin1String("datalength"))
+        name = QStringLiteral("length");
+    o.s = name + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + argList() + QLatin1Char(')');
+    // SUM of ints is an int (an overflow beyond 32 bits); AVG of money keeps four places
+    if (f == QLatin1String("sum") && a.size() == 1 && (a[0].nk == rt::Int || a[0].nk == rt::Bit))
+        o.s = QStringLiteral("panol_i32(%1)").arg(o.s);
+    else if (f == QLatin1String("avg") && a.size() == 1 && a[0].nk == rt::Money)
+        o.s = QStringLiteral("round(%1, 4)").arg(o.s);
+    else if (f == QLatin1String("sum") && a.size() == 1 && (a[0].nk == rt::Decimal || a[0].nk == rt::Money))
+        o.s = QStringLiteral("panol_dec(%1, %2, 0)").arg(o.s).arg(a[0].nk == rt::Money ? 4 : a[0].scale);
+    static const QHash<QString, Ty> types = {
+        {QStringLiteral("len"), Ty::Number},        {QStringLiteral("charindex"), Ty::Number},
+        {QStringLiteral("count"), Ty::Number},      {QStringLiteral("length"), Ty::Number},
+        {QStringLiteral("sum"), Ty::Number},        {QStringLiteral("avg"), Ty::Number},
+        {QStringLiteral("abs"), Ty::Number},        {QStringLiteral("round"), Ty::Number},
+        {QStringLiteral("fn_solo_fecha"), Ty::Date}, {QStringLiteral("ltrim"), Ty::Text},
+        {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
+        {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
+    };
+    auto it = types.find(name);
+    if (o.ty == Ty::Text) {
+    } else if (it != types.end()) {
+        o.ty = it.value();
+    } else if ((name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("coalesce")
+                || name == QLatin1String("nullif")) && !a.empty()) {
+        o.ty = a[0].ty;
+        for (const auto &x : a)
+            if (o.ty == Ty::Unknown || o.ty == Ty::Null)
+                o.ty = x.ty;
+    }
+    return o;
+}
+
+Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
+{
+    Out x = ex(*e.a[0], sc);
+    Out o;
+    const QString &t = e.typeName;
+    if (isDateType(t)) {
+        o.ty = Ty::Date;
+        o.nk = rt::Date;
+        // styles 1, 10, 22 and 101, 110 read the month first; the connection reads the day first
+        const int style = !isCast && e.a.size() > 1 && e.a[1]->k == Expr::Num ? e.a[1]->text.toInt() : -1;
+        const bool monthFirst = style == 1 || style == 10 || style == 22 || style == 101 || style == 110;
+        if (monthFirst && x.lit) {
+            static const QRegularExpression md(QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})([/.-])(.*)$"));
+            const auto m = md.match(x.lit->text);
+            o.s = dateText(m.hasMatch() ? m.captured(3) + m.captured(2) + m.captured(1) + m.captured(4) + m.captured(5) : x.lit->text, true);
+            return o;
+        }
+        if (monthFirst && x.ty != Ty::Date && x.ty != Ty::Null)
+            throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
+        // date and datetime2 read 'yyyy-mm-dd' year, month, day under any setting
+        const bool newType = t == QLatin1String("DATE") || t == QLatin1String("DATETIME2");
+        o.s = x.lit                                      ? dateText(x.lit->text, newType)
+            : x.ty == Ty::Date || x.ty == Ty::Null       ? x.s
+            : x.ty == Ty::Number && x.nk != rt::Unknown ? dateOfNumber(x)
+                                                         : QStringLiteral("panol_fecha(%1)").arg(x.s);
+        return o;
+    }
+    if (isTextType(t)) {
+        o.ty = Ty::Text;
+        const bool styled = !isCast && e.a.size() > 1;
+        int style = -1;
+        if (styled) {
+            const Expr *st = e.a[1].get();
+            if (st->k != Expr::Num)
+                throw Fail{102, NearText(toks_[size_t(st->tok)])};
+            style = st->text.toInt();
+        }
+        // varchar without a length is 30 long in CAST and CONVERT
+        const int length = e.typeLen > 0 ? e.typeLen : e.typeText.contains(QLatin1String("MAX")) ? 0 : 30;
+        const bool pad = t == QLatin1String("CHAR") || t == QLatin1String("NCHAR");
+        if (x.ty == Ty::Date || x.ty == Ty::Unknown || x.ty == Ty::Number) {
+            if (x.ty == Ty::Date) {
+                static const QSet<int> styles = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  20,  21, 22,
+                                                 23,  24,  25,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                                                 114, 120, 121, 126};
+                if (style >= 0 && !styles.contains(style))
+                    throw Fail{281, QStringLiteral("%1 is not a valid style number when converting from datetime to a character string.").arg(style)};
+            }
+            const int kind = x.ty == Ty::Date ? rt::Date : x.nk == rt::Date ? rt::Unknown : x.nk;
+            o.s = QStringLiteral("panol_text(%1, %2, %3, %4, %5, %6)").arg(x.s).arg(kind).arg(x.scale).arg(style).arg(length).arg(pad ? 1 : 0);
+            return o;
+        }
+        // a text keeps its value (a style changes nothing), cut to the length
+        o.s = x.s;
+        if (length > 0)
+            o.s = cutText(o.s, length, pad);
+        return o;
+    }
+    if (isNumType(t)) {
+        o.ty = Ty::Number;
+        o.nk = kindOf(e.typeText, &o.prec, &o.scale);
+        if (o.nk == rt::Decimal && e.typeLen < 0)
+            o.prec = 18;
+        if (o.prec > 38 || o.scale > o.prec)
+            throw Fail{2750, QStringLiteral("Column or parameter has an invalid precision or scale.")};
+        if (x.ty == Ty::Date)
+            throw Fail{529, QStringLiteral("Explicit conversion from data type datetime to %1 is not allowed.").arg(t.toLower())};
+        // money becomes an int rounded, a decimal or float cut
+        const QString v = x.nk == rt::Money && whole(o.nk) ? QStringLiteral("round(%1, 0)").arg(x.s) : x.s;
+        o.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v).arg(int(o.nk)).arg(o.prec).arg(o.scale);
+        return o;
+    }
+    throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
+}
+
+Out Gen::ex(const Expr &e, const Scope &sc)
+{
+    Out o;
+    switch (e.k) {
+    case Expr::Str:
+        o.s = quote(e.text);
+        o.ty = Ty::Text;
+        o.lit = &e;
+        return o;
+    case Expr::Num:
+        o.s = e.text;
+        o.ty = Ty::Number;
+        o.number = e.text;
+        literalKind(e.text, o);
+        return o;
+    case Expr::Null:
+        o.s = QStringLiteral("NULL");
+        o.ty = Ty::Null;
+        return o;
+    case Expr::Default:
+        o.s = QStringLiteral("NULL");
+        o.ty = Ty::Null;
+        return o;
+    case Expr::Col: {
+        QStringList q;
+        for (const auto &p : e.parts)
+            q << ident(p);
+        o.s = q.join(QLatin1Char('.'));
+        o.bare = true;
+        if (const ColumnInfo *c = resolve(e.parts, sc)) {
+            o.ty = tyOf(*c);
+            o.col = c;
+            o.nk = kindOf(c->declType, &o.prec, &o.scale);
+        }
+        return o;
+    }
+    case Expr::Star:
+        o.s = e.parts.isEmpty() ? QStringLiteral("*") : ident(e.parts.last()) + QLatin1String(".*");
+        return o;
+    case Expr::Func:
+        return func(e, sc);
+    case Expr::Unary: {
+        Out x = ex(*e.a[0], sc);
+        o.s = e.text + x.s;
+        if (!x.number.isEmpty() && e.text != QLatin1String("~"))
+            o.number = e.text == QLatin1String("-") ? QLatin1Char('-') + x.number : x.number;
+        o.ty = x.ty == Ty::Text ? Ty::Number : x.ty;
+        o.nk = x.ty == Ty::Text ? rt::Int : x.nk;
+        o.prec = x.prec;
+        o.scale = x.scale;
+        if (x.ty == Ty::Text && e.text != QLatin1String("+"))
+            o.s = e.text + toNumber(x, Out());
+        return o;
+    }
+    case Expr::Bin: {
+        Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        // a nested operation is parenthesised, unless it is one call already
+        // (the engine's parser has a depth limit a long chain must not reach)
+        // An int chain checks every step for overflow while the checks nest
+        // less than kChecks deep, then only its steps further out.
+        constexpr int kChecks = 8;
+        auto wrap = [](const Expr &x, const Out &v) {
+            if (v.checks >= kChecks)
+                return QLatin1Char('(') + v.raw + QLatin1Char(')');
+            return x.k == Expr::Bin && !v.call ? QLatin1Char('(') + v.s + QLatin1Char(')') : v.s;
+        };
+        QString op = e.text;
+        if (op == QLatin1String("+")) {
+            const bool concat = (l.ty == Ty::Text && r.ty != Ty::Number && r.ty != Ty::Date)
+                || (r.ty == Ty::Text && l.ty != Ty::Number && l.ty != Ty::Date);
+            if (concat) {
+                o.s = QStringLiteral("(%1 || %2)").arg(l.s, r.s);
+                o.ty = Ty::Text;
+                return o;
+            }
+        }
+        const bool arith = op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")
+            || op == QLatin1String("/") || op == QLatin1String("%");
+        // Arithmetic on a text converts it as the server does: a numeric text
+        // gives its number, any other text ends the batch (245, or 8114 when
+        // the other side is a decimal number).
+        if (arith) {
+            if (l.ty == Ty::Text && r.ty != Ty::Date) {
+                l.s = toNumber(l, r);
+                l.nk = r.nk == rt::Unknown || whole(r.nk) ? rt::Int : r.nk;
+                l.ty = Ty::Number;
+            }
+            if (r.ty == Ty::Text && l.ty != Ty::Date) {
+                r.s = toNumber(r, l);
+                r.nk = l.nk == rt::Unknown || whole(l.nk) ? rt::Int : l.nk;
+                r.ty = Ty::Number;
+            }
+        }
+        // A text beside a date in + or - is read as a date, as the server
+        // converts it: GETDATE() - '20261215' is a difference of dates.
+        if (arith && (op == QLatin1String("+") || op == QLatin1String("-"))) {
+            if (l.ty == Ty::Date && r.ty == Ty::Text) {
+                r.s = r.lit ? dateText(r.lit->text) : QStringLiteral("panol_fecha(%1)").arg(r.s);
+                r.ty = Ty::Date;
+            } else if (r.ty == Ty::Date && l.ty == Ty::Text) {
+                l.s = l.lit ? dateText(l.lit->text) : QStringLiteral("panol_fecha(%1)").arg(l.s);
+                l.ty = Ty::Date;
+            }
+        }
+        const QString ls = wrap(*e.a[0], l), rs = wrap(*e.a[1], r);
+        // A date and a number of days; two dates subtracted give the server's
+        // difference counted from 1900-01-01.
+        const bool lDate = l.ty == Ty::Date, rDate = r.ty == Ty::Date;
+        const bool lNum = l.ty == Ty::Number || l.ty == Ty::Null, rNum = r.ty == Ty::Number || r.ty == Ty::Null;
+        if ((op == QLatin1String("+") || op == QLatin1String("-")) && ((lDate && rNum) || (rDate && lNum) || (lDate && rDate))) {
+            o.ty = Ty::Date;
+            o.nk = rt::Date;
+            if (lDate && rDate)
+                if (op == QLatin1String("-"))
+                    o.s = QStringLiteral("panol_datesub(%1, %2)").arg(l.s, r.s);
+                else
+                    throw Fail{8117, QStringLiteral("Operand data type datetime is invalid for add operator.")};
+            else if (lDate)
+                o.s = QStringLiteral("panol_adddays(%1, %2(%3))").arg(l.s, op == QLatin1String("-") ? QStringLiteral("-") : QString(), r.s);
+            else if (op == QLatin1String("+"))
+                o.s = QStringLiteral("panol_adddays(%1, %2)").arg(r.s, l.s);
+            else
+                throw Fail{8117, QStringLiteral("Operand data type datetime is invalid for subtract operator.")};
+            return o;
+        }
+        if (op == QLatin1String("||")) {
+            o.ty = Ty::Text;
+        } else if (l.ty == Ty::Date || r.ty == Ty::Date) {
+            o.ty = Ty::Date;
+        } else if (l.ty == Ty::Unknown && r.ty == Ty::Unknown) {
+            o.ty = Ty::Unknown;
+        } else {
+            o.ty = Ty::Number;
+        }
+        if (arith && o.ty != Ty::Date) {
+            arithmeticKind(l, r, op, o);
+            const bool ints = whole(l.nk) && whole(r.nk);
+            if (op == QLatin1String("/") || op == QLatin1String("%")) {
+                // int / int cuts; a decimal, money or float operand divides; unknown kinds go by what is stored
+                const int mode = ints ? 0 : rank(o.nk) >= 3 ? (o.nk == rt::Money && op == QLatin1String("/") ? 3 : 1) : 2;
+                o.s = QStringLiteral("panol_%1(%2, %3, %4)")
+                          .arg(op == QLatin1String("/") ? QStringLiteral("div") : QStringLiteral("mod"), l.s, r.s)
+                          .arg(mode);
+                // a decimal quotient is cut at the scale the server gives it
+                if (op == QLatin1String("/") && o.nk == rt::Decimal && l.nk != rt::Unknown && r.nk != rt::Unknown)
+                    o.s = QStringLiteral("panol_dec(%1, %2, 1)").arg(o.s).arg(o.scale);
+                o.call = true;
+                return o;
+            }
+            o.s = ls + QLatin1Char(' ') + op + QLatin1Char(' ') + rs;
+            auto depth = [&](const Out &v) { return v.checks >= kChecks ? v.checks - 1 : v.checks; };
+            // the server's int holds 32 bits: a result beyond them is an overflow
+            if (ints && o.nk == rt::Int) {
+                o.raw = o.s;
+                o.checks = 1 + std::max(depth(l), depth(r));
+                o.s = QStringLiteral("panol_i32(%1)").arg(o.s);
+                o.call = true;
+            } else if ((o.nk == rt::Decimal || o.nk == rt::Money) && l.nk != rt::Unknown && r.nk != rt::Unknown) {
+                // a decimal or money result is exact at its scale (SQLite's
+                // double is not: 0.1 + 0.2 - 0.3 would not be 0)
+                o.raw = o.s;
+                o.checks = 1 + std::max(depth(l), depth(r));
+                o.s = QStringLiteral("panol_dec(%1, %2, 0)").arg(o.s).arg(o.nk == rt::Money ? 4 : o.scale);
+                o.call = true;
+            }
+            return o;
+        }
+        o.s = ls + QLatin1Char(' ') + op + QLatin1Char(' ') + rs;
+        return o;
+    }
+    case Expr::Cmp: {
+        Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        coerce(l, r);
+        QString op = e.text;
+        if (op == QLatin1String("!<"))
+            op = QStringLiteral(">=");
+        else if (op == QLatin1String("!>"))
+            op = QStringLiteral("<=");
+        o.s = l.s + QLatin1Char(' ') + op + QLatin1Char(' ') + r.s;
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::Between: {
+        Out v = ex(*e.a[0], sc), lo = ex(*e.a[1], sc), hi = ex(*e.a[2], sc);
+        Out v2 = v;
+        coerce(v, lo);
+        coerce(v2, hi);
+        o.s = QStringLiteral("%1%2 BETWEEN %3 AND %4").arg(v.s, e.neg ? QStringLiteral(" NOT") : QString(), lo.s, hi.s);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::In: {
+        Out v = ex(*e.a[0], sc);
+        QString list;
+        bool anyText = false;
+        if (e.sub) {
+            Ty first = Ty::Unknown;
+            list = select(*e.sub, &sc, nullptr, &first);
+            anyText = first == Ty::Text;
+        } else {
+            std::vector<Out> items;
+            bool anyNumber = false;
+            for (size_t i = 1; i < e.a.size(); ++i) {
+                items.push_back(ex(*e.a[i], sc));
+                anyNumber = anyNumber || items.back().ty == Ty::Number;
+            }
+            // as in a comparison: a text column against numbers compares as a number
+            const bool numeric = v.ty == Ty::Number || (v.ty == Ty::Text && !v.lit && anyNumber);
+            if (numeric && v.ty == Ty::Text) {
+                Out kind;
+                kind.nk = rt::Int;
+                for (const Out &item : items)
+                    if (item.nk != rt::Unknown && !whole(item.nk))
+                        kind.nk = rt::Decimal;
+                v.s = toNumber(v, kind);
+            }
+            for (size_t i = 0; i < items.size(); ++i) {
+                Out &item = items[i];
+                QString n;
+                if (item.lit && v.ty == Ty::Date)
+                    item.s = dateText(item.lit->text);
+                else if (item.ty == Ty::Text && v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && !isBit(v.col))
+                    item.s = toNumber(item, v);
+                else if (item.lit && numeric && numericText(item.lit->text, n))
+                    item.s = n;
+                else if (item.ty == Ty::Text)
+                    anyText = true;
+                if (i)
+                    list += QLatin1String(", ");
+                list += item.s;
+            }
+            if (numeric)
+                anyText = false;
+        }
+        QString left = v.s;
+        if (anyText && !v.bare && !v.collated && v.ty != Ty::Number && v.ty != Ty::Date)
+            left = QStringLiteral("(%1) COLLATE SUITE").arg(left);
+        o.s = QStringLiteral("%1%2 IN (%3)").arg(left, e.neg ? QStringLiteral(" NOT") : QString(), list);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::Like: {
+        Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
+        o.s = QStringLiteral("%1%2 LIKE %3").arg(v.s, e.neg ? QStringLiteral(" NOT") : QString(), p.s);
+        if (e.a.size() > 2)
+            o.s += QLatin1String(" ESCAPE ") + exs(*e.a[2], sc);
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::IsNull:
+        o.s = exs(*e.a[0], sc) + (e.neg ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
+        o.ty = Ty::Number;
+        return o;
+    case Expr::Exists:
+        o.s = QStringLiteral("EXISTS (%1)").arg(select(*e.sub, &sc, nullptr, nullptr));
+        o.ty = Ty::Number;
+        return o;
+    case Expr::Sub: {
+        Ty first = Ty::Unknown;
+        o.s = QStringLiteral("(%1)").arg(select(*e.sub, &sc, nullptr, &first));
+        o.ty = first;
+        o.nk = firstItem_.nk;
+        o.prec = firstItem_.prec;
+        o.scale = firstItem_.scale;
+        return o;
+    }
+    case Expr::Case: {
+        QString s = QStringLiteral("CASE");
+        size_t i = 0;
+        Out operand;
+        if (e.hasOperand) {
+            operand = ex(*e.a[0], sc);
+            s += QLatin1Char(' ') + operand.s;
+            i = 1;
+        }
+        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
+        std::vector<QString> whens;
+        std::vector<Out> results;
+        for (; i + 1 < whenEnd; i += 2) {  // WHEN w THEN t pairs
+            Out w = ex(*e.a[i], sc);
+            if (e.hasOperand) {
+                Out op2 = operand;
+                coerce(op2, w);
+            }
+            whens.push_back(w.s);
+            results.push_back(ex(*e.a[i + 1], sc));
+        }
+        if (e.hasElse)
+            results.push_back(ex(*e.a.back(), sc));
+        const Out *number = nullptr;
+        for (const Out &r : results) {
+            if (o.ty == Ty::Unknown || o.ty == Ty::Null)
+                o.ty = r.ty;
+            if (rank(r.nk) > rank(o.nk) || (o.nk == rt::Unknown && r.nk != rt::Unknown)) {
+                o.nk = r.nk;
+                o.prec = r.prec;
+                o.scale = r.scale;
+            }
+            if (r.ty == Ty::Number && r.nk != rt::Unknown && r.nk != rt::Date && (!number || rank(r.nk) > rank(number->nk)))
+                number = &r;
+        }
+        // The result takes the type of highest precedence: beside a number, a
+        // text result is that number when it is taken (245 when it is none).
+        if (number) {
+            o.ty = Ty::Number;
+            const Out target = *number;
+            for (Out &r : results)
+                if (r.ty == Ty::Text)
+                    r.s = toNumber(r, target);
+        }
+        for (size_t k = 0; k < whens.size(); ++k)
+            s += QLatin1String(" WHEN ") + whens[k] + QLatin1String(" THEN ") + results[k].s;
+        if (e.hasElse)
+            s += QLatin1String(" ELSE ") + results.back().s;
+        o.s = s + QLatin1String(" END");
+        return o;
+    }
+    case Expr::Paren: {
+        Out x = ex(*e.a[0], sc);
+        o = x;
+        o.s = QLatin1Char('(') + x.s + QLatin1Char(')');
+        return o;
+    }
+    case Expr::Collate: {
+        Out x = ex(*e.a[0], sc);
+        o = x;
+        o.lit = nullptr;
+        o.bare = false;
+        o.collated = true;
+        o.s = x.s + QLatin1String(" COLLATE ") + collationFor(e.text);
+        return o;
+    }
+    case Expr::Var: {
+        const QString v = e.text.toUpper();
+        if (v == QLatin1String("@@IDENTITY")) {
+            o.s = QStringLiteral("last_insert_rowid()");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v == QLatin1String("@@ROWCOUNT")) {
+            o.s = QStringLiteral("changes()");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v.startsWith(QLatin1String("@@")))
+            throw Fail{102, NearText(toks_[size_t(e.tok)])};
+        throw Fail{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(e.text)};
+    }
+    case Expr::Cast:
+        return convert(e, sc, true);
+    case Expr::Convert:
+        return convert(e, sc, false);
+    case Expr::Not: {
+        const Expr &inner = *e.a[0];
+        o.s = QLatin1String("NOT ") + (inner.k == Expr::And || inner.k == Expr::Or ? QLatin1Char('(') + exs(inner, sc) + QLatin1Char(')') : exs(inner, sc));
+        o.ty = Ty::Number;
+        return o;
+    }
+    case Expr::And:
+    case Expr::Or: {
+        auto side = [&](const Expr &x) {
+            const QString s = exs(x, sc);
+            return (x.k == Expr::And || x.k == Expr::Or) && x.k != e.k ? QLatin1Char('(') + s + QLatin1Char(')') : s;
+        };
+        o.s = side(*e.a[0]) + (e.k == Expr::And ? QLatin1String(" AND ") : QLatin1String(" OR ")) + side(*e.a[1]);
+        o.ty = Ty::Number;
+        return o;
+    }
+    }
+    return o;
+}
+
+} // namespace tsql::gen

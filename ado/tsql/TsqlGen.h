@@ -1,0 +1,117 @@
+#pragma once
+// The generator: SQLite text for one statement tree, typed as the server
+// types it. Expressions are in TsqlExpressions.cpp, statements in
+// TsqlStatements.cpp.
+#include "ado/tsql/TsqlParser.h"
+#include "ado/tsql/TsqlTypes.h"
+
+#include <QHash>
+#include <memory>
+
+namespace tsql::gen {
+
+using namespace tree;
+
+QString quote(const QString &v);
+
+QString ident(const QString &n);
+
+QString collationFor(const QString &name);
+
+// A number where a datetime is wanted is a count of days from 1900-01-01
+// (DATEADD(day, DATEDIFF(day, 0, d), 0), the day of d at midnight).
+QString dateOfNumber(const Out &v);
+
+// A text cut to a width; a char or nchar is padded with blanks to it.
+QString cutText(const QString &s, int width, bool pad);
+
+struct Src {
+    QString alias;   // how the statement names it
+    QString table;   // the base table, empty for a derived table
+    std::shared_ptr<const std::vector<ColumnInfo>> cols;
+};
+
+struct Scope {
+    std::vector<Src> srcs;
+    const Scope *parent = nullptr;
+};
+
+class Gen {
+public:
+    Gen(const Catalog &c, const std::vector<Token> &t) : cat_(c), toks_(t) {}
+
+    // Appends the SQLite statements for one tree statement.
+    void put(const Stmt &s, Statement base, std::vector<Statement> &out);
+
+private:
+    const Catalog &cat_;
+    const std::vector<Token> &toks_;
+    QHash<QString, std::shared_ptr<const std::vector<ColumnInfo>>> cache_;
+    QHash<const Source *, QString> derived_;
+    Out firstItem_;  // the first column of the last SELECT generated: a scalar subquery's type
+    // A UNION's columns take the type of highest precedence among its members:
+    // the items of the next SELECT generated are collected into collect_, and
+    // its text items become the number of convertTo_ (nk Unknown: left alone).
+    std::vector<Out> *collect_ = nullptr;
+    const std::vector<Out> *convertTo_ = nullptr;
+    std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
+
+    std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)
+    {
+        const QString key = table.toUpper();
+        auto it = cache_.find(key);
+        if (it != cache_.end())
+            return it.value();
+        std::shared_ptr<const std::vector<ColumnInfo>> r;
+        std::vector<ColumnInfo> cols;
+        if (cat_.columns(table, cols))
+            r = std::make_shared<const std::vector<ColumnInfo>>(std::move(cols));
+        cache_.insert(key, r);
+        return r;
+    }
+    // Another database's table is asked for as "schema.table".
+    std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const TableName &t)
+    {
+        if (t.db.isEmpty())
+            return columnsOf(t.name);
+        const QString schema = cat_.schemaOf(t.db);
+        return columnsOf(schema.isEmpty() ? t.name : schema + QLatin1Char('.') + t.name);
+    }
+    static const ColumnInfo *findCol(const std::vector<ColumnInfo> *cols, const QString &name)
+    {
+        if (!cols)
+            return nullptr;
+        for (const auto &c : *cols)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+    QString tableText(const TableName &t) const
+    {
+        if (t.db.isEmpty())
+            return ident(t.name);
+        const QString schema = cat_.schemaOf(t.db);
+        return (schema.isEmpty() ? QString() : ident(schema) + QLatin1Char('.')) + ident(t.name);
+    }
+
+    const ColumnInfo *resolve(const QStringList &parts, const Scope &sc) const;
+    Out ex(const Expr &e, const Scope &sc);
+    QString exs(const Expr &e, const Scope &sc) { return ex(e, sc).s; }
+    void coerce(Out &x, Out &y);
+    QString ordered(const Expr &e, const Scope &sc);
+    void toColumn(Out &v, const ColumnInfo *c);
+    QString dateText(const QString &v, bool yearMonthDay = false) const;
+    Out func(const Expr &e, const Scope &sc);
+    int datePart(const Expr &part) const;
+    Out convert(const Expr &e, const Scope &sc, bool isCast);
+    QString select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
+                   const std::vector<const ColumnInfo *> *target = nullptr);
+    void registerSource(const Source &s, Scope &sc, const Scope *parent);
+    QString sourceText(const Source &s, const Scope &sc);
+    QString insert(const Stmt &s, const QString &cond, QString &table);
+    QString update(const Stmt &s, const QString &cond, QString &table);
+    QString del(const Stmt &s, const QString &cond, QString &table);
+    QString generic(int first, int last) const;
+};
+
+} // namespace tsql::gen

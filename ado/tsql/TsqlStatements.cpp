@@ -1,0 +1,599 @@
+// The generator's statements: SELECT, INSERT, UPDATE, DELETE, IF EXISTS,
+// ALTER TABLE ... ADD and the DDL passed through.
+#include "ado/tsql/TsqlGen.h"
+
+#include <QSet>
+#include <functional>
+
+namespace tsql::gen {
+
+void Gen::registerSource(const Source &s, Scope &sc, const Scope *parent)
+{
+    switch (s.k) {
+    case Source::Table: {
+        Src src;
+        src.table = s.table.name;
+        src.alias = s.alias.isEmpty() ? s.table.name : s.alias;
+        src.cols = columnsOf(s.table);
+        sc.srcs.push_back(std::move(src));
+        return;
+    }
+    case Source::Derived: {
+        std::vector<ColumnInfo> cols;
+        derived_.insert(&s, select(*s.sub, parent, &cols, nullptr));
+        Src src;
+        src.alias = s.alias;
+        src.cols = std::make_shared<const std::vector<ColumnInfo>>(std::move(cols));
+        sc.srcs.push_back(std::move(src));
+        return;
+    }
+    case Source::Join:
+        registerSource(*s.left, sc, parent);
+        registerSource(*s.right, sc, parent);
+        return;
+    }
+}
+
+QString Gen::sourceText(const Source &s, const Scope &sc)
+{
+    switch (s.k) {
+    case Source::Table:
+        return tableText(s.table) + (s.alias.isEmpty() ? QString() : QLatin1String(" AS ") + ident(s.alias));
+    case Source::Derived:
+        return QStringLiteral("(%1) AS %2").arg(derived_.value(&s), ident(s.alias));
+    case Source::Join: {
+        QString r = sourceText(*s.right, sc);
+        if (s.right->k == Source::Join)
+            r = QLatin1Char('(') + r + QLatin1Char(')');  // the nested join form
+        QString t = sourceText(*s.left, sc) + QLatin1Char(' ') + s.joinType + QLatin1Char(' ') + r;
+        if (s.on)
+            t += QLatin1String(" ON ") + exs(*s.on, sc);
+        return t;
+    }
+    }
+    return QString();
+}
+
+QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,
+                    const std::vector<const ColumnInfo *> *target)
+{
+    std::vector<Out> *collect = collect_;
+    const std::vector<Out> *convertTo = convertTo_;
+    collect_ = nullptr;
+    convertTo_ = nullptr;
+    std::vector<Out> plan;
+    if (!s.unions.empty() && !convertTo) {
+        plan = unionTypes(s, parent, target);
+        convertTo = &plan;
+    }
+    Scope sc;
+    sc.parent = parent;
+    for (const auto &f : s.from)
+        registerSource(*f, sc, parent);
+    QString q = QStringLiteral("SELECT ");
+    if (s.distinct)
+        q += QLatin1String("DISTINCT ");
+    Out first;
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const SelectItem &it = s.items[i];
+        if (i)
+            q += QLatin1String(", ");
+        Out v = ex(*it.e, sc);
+        if (convertTo && i < convertTo->size() && (*convertTo)[i].nk != rt::Unknown && v.ty == Ty::Text) {
+            v.s = toNumber(v, (*convertTo)[i]);
+            v.ty = Ty::Number;
+            v.nk = (*convertTo)[i].nk;
+            v.lit = nullptr;
+        }
+        if (collect)
+            collect->push_back(v);
+        if (target && i < target->size())
+            toColumn(v, (*target)[i]);
+        q += v.s;
+        if (!it.alias.isEmpty())
+            q += QLatin1String(" AS ") + ident(it.alias);
+        else if (it.e->k != Expr::Col && it.e->k != Expr::Star && v.s.contains(QLatin1String("panol_")))
+            q += QLatin1String(" AS \"\"");  // the server names an expression nothing, never by the engine's own calls
+        if (i == 0 && firstTy)
+            *firstTy = v.ty;
+        if (i == 0) {
+            first.nk = v.nk;
+            first.prec = v.prec;
+            first.scale = v.scale;
+        }
+        if (outCols) {
+            if (it.e->k == Expr::Star) {
+                for (const auto &src : sc.srcs) {
+                    if (!it.e->parts.isEmpty() && src.alias.compare(it.e->parts.last(), Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (src.cols)
+                        outCols->insert(outCols->end(), src.cols->begin(), src.cols->end());
+                }
+            } else {
+                ColumnInfo c;
+                if (!it.alias.isEmpty())
+                    c.name = it.alias;
+                else if (it.e->k == Expr::Col)
+                    c.name = it.e->parts.last();
+                if (const ColumnInfo *base = it.e->k == Expr::Col ? resolve(it.e->parts, sc) : nullptr) {
+                    const QString name = c.name;
+                    c = *base;
+                    c.name = name;
+                    c.identity = false;
+                } else {
+                    c.isText = v.ty == Ty::Text;
+                    c.isNumber = v.ty == Ty::Number;
+                    c.isDate = v.ty == Ty::Date;
+                    // a computed number keeps its type outside a derived table
+                    if (c.isNumber)
+                        c.declType = declOf(v);
+                }
+                outCols->push_back(c);
+            }
+        }
+    }
+    if (!s.from.empty()) {
+        q += QLatin1String(" FROM ");
+        for (size_t i = 0; i < s.from.size(); ++i) {
+            if (i)
+                q += QLatin1String(", ");
+            q += sourceText(*s.from[i], sc);
+        }
+    }
+    if (s.where)
+        q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+    if (!s.groupBy.empty()) {
+        q += QLatin1String(" GROUP BY ");
+        for (size_t i = 0; i < s.groupBy.size(); ++i)
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.groupBy[i], sc);
+    }
+    if (s.having)
+        q += QLatin1String(" HAVING ") + exs(*s.having, sc);
+    if (!s.unions.empty()) {
+        // TOP belongs to its own member; ORDER BY to the whole union
+        if (s.hasTop && s.topPercent)
+            throw Fail{102, QStringLiteral("Incorrect syntax near 'PERCENT'.")};
+        if (s.hasTop)
+            q = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(q, s.top);
+        for (const auto &[all, member] : s.unions) {
+            convertTo_ = convertTo;
+            QString m = select(*member, parent, nullptr, nullptr, target);
+            if (member->hasTop)
+                m = QStringLiteral("SELECT * FROM (%1)").arg(m);
+            q += (all ? QLatin1String(" UNION ALL ") : QLatin1String(" UNION ")) + m;
+        }
+    }
+    if (!s.orderBy.empty()) {
+        q += QLatin1String(" ORDER BY ");
+        for (size_t i = 0; i < s.orderBy.size(); ++i) {
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + ordered(*s.orderBy[i].e, sc);
+            if (!s.orderBy[i].dir.isEmpty())
+                q += QLatin1Char(' ') + s.orderBy[i].dir;
+        }
+    }
+    firstItem_ = first;
+    if (s.hasTop && s.unions.empty()) {
+        if (s.topPercent) {
+            const double pct = s.top.toDouble();
+            if (pct < 100)
+                q = QStringLiteral("%1 LIMIT (SELECT CAST((COUNT(*) * %2 + 99.999999) / 100 AS INTEGER) FROM (%1))").arg(q, s.top);
+        } else {
+            q += QLatin1String(" LIMIT ") + s.top;
+        }
+    }
+    return q;
+}
+
+// The number each column of a UNION converts its text members to: the
+// number of highest precedence among the members, when some member gives a
+// text there ("SELECT 1 UNION SELECT 'a'" is the server's error 245).
+std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target)
+{
+    const std::vector<Out> none;
+    std::vector<std::vector<Out>> members(1 + s.unions.size());
+    collect_ = &members[0];
+    convertTo_ = &none;
+    select(s, parent, nullptr, nullptr, target);
+    for (size_t m = 0; m < s.unions.size(); ++m) {
+        collect_ = &members[m + 1];
+        convertTo_ = &none;
+        select(*s.unions[m].second, parent, nullptr, nullptr, target);
+    }
+    std::vector<Out> plan(members[0].size());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        bool text = false;
+        for (const auto &items : members) {
+            if (i >= items.size() || items.size() != plan.size())
+                return {};  // a * or a member of another width: nothing to plan
+            const Out &v = items[i];
+            if (v.ty == Ty::Text)
+                text = true;
+            else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && rank(v.nk) > rank(plan[i].nk))
+                plan[i] = v;
+        }
+        if (!text)
+            plan[i] = Out();
+    }
+    return plan;
+}
+
+QString Gen::insert(const Stmt &s, const QString &cond, QString &table)
+{
+    table = s.table.name;
+    auto cols = columnsOf(s.table);
+    QStringList names;
+    std::vector<const ColumnInfo *> infos;
+    if (s.hasColumns) {
+        names = s.columns;
+        for (const auto &n : names)
+            infos.push_back(findCol(cols.get(), n));
+    } else if (cols && !s.defaultValues) {
+        // the server leaves the identity column out of an implicit column list
+        for (const auto &c : *cols) {
+            if (c.identity)
+                continue;
+            names << c.name;
+            infos.push_back(&c);
+        }
+    }
+    Scope sc;
+    Src src;
+    src.table = s.table.name;
+    src.alias = s.table.name;
+    src.cols = cols;
+    sc.srcs.push_back(src);
+    QString q = QLatin1String("INSERT INTO ") + tableText(s.table);
+    if (s.defaultValues) {
+        if (!cond.isEmpty())
+            throw Fail{102, QStringLiteral("Incorrect syntax near 'DEFAULT'.")};
+        return q + QLatin1String(" DEFAULT VALUES");
+    }
+    if (!s.rows.empty()) {
+        // a DEFAULT value leaves its column out (single row)
+        std::vector<bool> keep(names.size(), true);
+        if (s.rows.size() == 1)
+            for (size_t i = 0; i < s.rows[0].size() && i < keep.size(); ++i)
+                if (s.rows[0][i]->k == Expr::Default)
+                    keep[i] = false;
+        QStringList shown;
+        for (int i = 0; i < names.size(); ++i)
+            if (keep[size_t(i)])
+                shown << ident(names[i]);
+        if (!shown.isEmpty())
+            q += QLatin1String(" (") + shown.join(QLatin1String(", ")) + QLatin1Char(')');
+        QStringList rows;
+        for (const auto &row : s.rows) {
+            QStringList vals;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i < keep.size() && !keep[i])
+                    continue;
+                Out v = ex(*row[i], sc);
+                if (i < infos.size())
+                    toColumn(v, infos[i]);
+                vals << v.s;
+            }
+            rows << vals.join(QLatin1String(", "));
+        }
+        if (!cond.isEmpty())
+            return q + QLatin1String(" SELECT ") + rows.first() + QLatin1String(" WHERE ") + cond;
+        return q + QLatin1String(" VALUES (") + rows.join(QLatin1String("), (")) + QLatin1Char(')');
+    }
+    if (!names.isEmpty()) {
+        QStringList shown;
+        for (const auto &n : names)
+            shown << ident(n);
+        q += QLatin1String(" (") + shown.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    const QString sel = select(*s.select, nullptr, nullptr, nullptr, &infos);
+    if (!cond.isEmpty())
+        return q + QStringLiteral(" SELECT * FROM (%1) WHERE %2").arg(sel, cond);
+    return q + QLatin1Char(' ') + sel;
+}
+
+namespace {
+
+bool matchesTarget(const Source &s, const QString &target)
+{
+    return s.k == Source::Table
+        && (s.alias.compare(target, Qt::CaseInsensitive) == 0
+            || (s.alias.isEmpty() && s.table.name.compare(target, Qt::CaseInsensitive) == 0));
+}
+
+const Source *findTarget(const Source &s, const QString &target)
+{
+    if (matchesTarget(s, target))
+        return &s;
+    if (s.k == Source::Join) {
+        if (const Source *l = findTarget(*s.left, target))
+            return l;
+        return findTarget(*s.right, target);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString Gen::update(const Stmt &s, const QString &cond, QString &table)
+{
+    QString targetName = s.table.name;
+    TableName realTable = s.table;
+    QString alias;
+    const Source *targetSrc = nullptr;
+    for (const auto &f : s.from)
+        if ((targetSrc = findTarget(*f, s.table.name)))
+            break;
+    if (targetSrc) {
+        realTable = targetSrc->table;
+        alias = targetSrc->alias;
+    }
+    table = realTable.name;
+    auto cols = columnsOf(realTable);
+
+    Scope sc;
+    Src self;
+    self.table = realTable.name;
+    self.alias = alias.isEmpty() ? realTable.name : alias;
+    self.cols = cols;
+    sc.srcs.push_back(self);
+    // The other sources of UPDATE ... FROM; the target itself is named once, in UPDATE.
+    std::vector<QString> fromParts;
+    std::vector<const Expr *> joinConds;
+    std::function<QString(const Source &)> strip = [&](const Source &f) -> QString {
+        if (&f == targetSrc)
+            return QString();
+        if (f.k == Source::Join && findTarget(f, s.table.name) == targetSrc && targetSrc) {
+            if (f.joinType != QLatin1String("INNER JOIN") && f.joinType != QLatin1String("CROSS JOIN"))
+                throw Fail{102, QStringLiteral("Incorrect syntax near '%1'.").arg(f.joinType.section(QLatin1Char(' '), 0, 0))};
+            const QString l = strip(*f.left);
+            const QString r = strip(*f.right);
+            if (f.on)
+                joinConds.push_back(f.on.get());
+            if (l.isEmpty())
+                return r;
+            if (r.isEmpty())
+                return l;
+            return l + QLatin1String(", ") + r;
+        }
+        return sourceText(f, sc);
+    };
+    for (const auto &f : s.from)
+        if (!targetSrc || findTarget(*f, s.table.name) != targetSrc)
+            registerSource(*f, sc, nullptr);
+        else if (f->k == Source::Join) {
+            std::function<void(const Source &)> reg = [&](const Source &x) {
+                if (&x == targetSrc)
+                    return;
+                if (x.k == Source::Join) {
+                    reg(*x.left);
+                    reg(*x.right);
+                } else {
+                    registerSource(x, sc, nullptr);
+                }
+            };
+            reg(*f);
+        }
+    for (const auto &f : s.from) {
+        const QString t = strip(*f);
+        if (!t.isEmpty())
+            fromParts.push_back(t);
+    }
+
+    QString q = QLatin1String("UPDATE ") + tableText(realTable);
+    if (!alias.isEmpty() && alias.compare(realTable.name, Qt::CaseInsensitive) != 0)
+        q += QLatin1String(" AS ") + ident(alias);
+    q += QLatin1String(" SET ");
+    for (size_t i = 0; i < s.sets.size(); ++i) {
+        const Assign &a = s.sets[i];
+        Out v = ex(*a.value, sc);
+        toColumn(v, findCol(cols.get(), a.column));
+        if (i)
+            q += QLatin1String(", ");
+        q += ident(a.column) + QLatin1String(" = ") + v.s;
+    }
+    if (!fromParts.empty()) {
+        q += QLatin1String(" FROM ");
+        for (size_t i = 0; i < fromParts.size(); ++i)
+            q += (i ? QLatin1String(", ") : QLatin1String("")) + fromParts[i];
+    }
+    QStringList where;
+    for (const Expr *c : joinConds)
+        where << QLatin1Char('(') + exs(*c, sc) + QLatin1Char(')');
+    if (s.where)
+        where << (where.isEmpty() && cond.isEmpty() ? exs(*s.where, sc) : QLatin1Char('(') + exs(*s.where, sc) + QLatin1Char(')'));
+    if (!cond.isEmpty())
+        where << cond;
+    if (!where.isEmpty())
+        q += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
+    return q;
+}
+
+QString Gen::del(const Stmt &s, const QString &cond, QString &table)
+{
+    if (!s.from.empty()) {
+        // DELETE t FROM t JOIN ...: delete the target's rows that the join selects
+        const Source *targetSrc = nullptr;
+        for (const auto &f : s.from)
+            if ((targetSrc = findTarget(*f, s.table.name)))
+                break;
+        Scope sc;
+        for (const auto &f : s.from)
+            registerSource(*f, sc, nullptr);
+        QString from;
+        for (size_t i = 0; i < s.from.size(); ++i)
+            from += (i ? QLatin1String(", ") : QLatin1String("")) + sourceText(*s.from[i], sc);
+        const TableName real = targetSrc ? targetSrc->table : s.table;
+        table = real.name;
+        const QString qual = targetSrc ? ident(targetSrc->alias.isEmpty() ? real.name : targetSrc->alias) : ident(real.name);
+        QString q = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %3").arg(tableText(real), qual, from);
+        if (!targetSrc)
+            q = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT %2.rowid FROM %1, %3").arg(tableText(real), qual, from);
+        if (s.where)
+            q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+        q += QLatin1Char(')');
+        if (!cond.isEmpty())
+            q += QLatin1String(" AND ") + cond;
+        return q;
+    }
+    table = s.table.name;
+    Scope sc;
+    Src self;
+    self.table = s.table.name;
+    self.alias = s.table.name;
+    self.cols = columnsOf(s.table);
+    sc.srcs.push_back(self);
+    QString q = QLatin1String("DELETE FROM ") + tableText(s.table);
+    if (s.where && !cond.isEmpty())
+        q += QStringLiteral(" WHERE (%1) AND %2").arg(exs(*s.where, sc), cond);
+    else if (s.where)
+        q += QLatin1String(" WHERE ") + exs(*s.where, sc);
+    else if (!cond.isEmpty())
+        q += QLatin1String(" WHERE ") + cond;
+    return q;
+}
+
+QString Gen::generic(int first, int last) const
+{
+    // CREATE TABLE: text columns without a collation of their own take the
+    // database's (SUITE), as on the server.
+    QSet<int> collateAfter;
+    if (last - first > 2 && toks_[size_t(first)].is("CREATE") && toks_[size_t(first + 1)].is("TABLE")) {
+        int depth = 0;
+        for (int i = first; i < last; ++i) {
+            const Token &k = toks_[size_t(i)];
+            if (k.type == Tok::LPar)
+                ++depth;
+            else if (k.type == Tok::RPar)
+                --depth;
+            else if (depth == 1 && (k.type == Tok::Word || k.type == Tok::Name) && isTextType(k.text.toUpper())
+                     && (toks_[size_t(i - 1)].type == Tok::Word || toks_[size_t(i - 1)].type == Tok::Name)
+                     && (toks_[size_t(i - 2)].type == Tok::LPar || toks_[size_t(i - 2)].type == Tok::Comma)) {
+                int e = i;
+                if (e + 1 < last && toks_[size_t(e + 1)].type == Tok::LPar)
+                    while (e + 1 < last && toks_[size_t(e)].type != Tok::RPar)
+                        ++e;
+                if (e + 1 >= last || !toks_[size_t(e + 1)].is("COLLATE"))
+                    collateAfter.insert(e);
+            }
+        }
+    }
+    QString out;
+    Tok prev = Tok::Semi;
+    for (int i = first; i < last; ++i) {
+        const Token &k = toks_[size_t(i)];
+        // an owner before a name: dbo.T
+        if (k.type == Tok::Word && k.is("dbo") && i + 1 < last && toks_[size_t(i + 1)].type == Tok::Dot) {
+            ++i;
+            continue;
+        }
+        QString piece;
+        switch (k.type) {
+        case Tok::Name: piece = ident(k.text); break;
+        case Tok::Str:
+        case Tok::NStr: piece = quote(k.text); break;
+        default: piece = k.text; break;
+        }
+        const bool glue = out.isEmpty() || k.type == Tok::Dot || k.type == Tok::RPar || k.type == Tok::Comma
+            || prev == Tok::Dot || prev == Tok::LPar;
+        if (!glue)
+            out += QLatin1Char(' ');
+        out += piece;
+        if (collateAfter.contains(i))
+            out += QLatin1String(" COLLATE SUITE");
+        prev = k.type;
+    }
+    return out;
+}
+
+void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
+{
+    switch (s.k) {
+    case Stmt::Begin: base.kind = Kind::Begin; out.push_back(base); return;
+    case Stmt::Commit: base.kind = Kind::Commit; out.push_back(base); return;
+    case Stmt::Rollback: base.kind = Kind::Rollback; out.push_back(base); return;
+    case Stmt::TranCount: base.kind = Kind::TranCount; out.push_back(base); return;
+    case Stmt::Noop: base.kind = Kind::Noop; out.push_back(base); return;
+    case Stmt::Query: {
+        base.kind = Kind::Query;
+        base.sqlite = select(*s.select, nullptr, nullptr, nullptr);
+        if (s.select->from.size() == 1 && s.select->from[0]->k == Source::Table)
+            base.table = s.select->from[0]->table.name;
+        out.push_back(base);
+        return;
+    }
+    case Stmt::Insert:
+        base.kind = Kind::Modify;
+        base.sqlite = insert(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::Update:
+        base.kind = Kind::Modify;
+        base.sqlite = update(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::Delete:
+        base.kind = Kind::Modify;
+        base.sqlite = del(s, QString(), base.table);
+        out.push_back(base);
+        return;
+    case Stmt::If: {
+        base.kind = Kind::Modify;
+        const QString cond = QStringLiteral("%1EXISTS (%2)").arg(s.ifNot ? QStringLiteral("NOT ") : QString(),
+                                                                select(*s.cond, nullptr, nullptr, nullptr));
+        const Stmt &b = *s.body;
+        if (b.k == Stmt::Insert)
+            base.sqlite = insert(b, cond, base.table);
+        else if (b.k == Stmt::Update)
+            base.sqlite = update(b, cond, base.table);
+        else
+            base.sqlite = del(b, cond, base.table);
+        out.push_back(base);
+        return;
+    }
+    case Stmt::AlterAdd: {
+        base.kind = Kind::Modify;
+        for (const ColumnDef &c : s.adds) {
+            Statement st = base;
+            QString q = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(tableText(s.table), ident(c.name), c.type);
+            if (!c.collate.isEmpty())
+                q += QLatin1String(" COLLATE ") + collationFor(c.collate);
+            else if (isTextType(c.typeName))
+                q += QLatin1String(" COLLATE SUITE");
+            if (c.notNull)
+                q += QLatin1String(" NOT NULL");
+            else if (c.explicitNull)
+                q += QLatin1String(" NULL");
+            if (!c.constraint.isEmpty())
+                q += QLatin1String(" CONSTRAINT ") + ident(c.constraint);
+            if (c.hasDefault) {
+                Scope none;
+                Out v = ex(*c.def, none);
+                if (isDateType(c.typeName) && c.def->k == Expr::Paren && c.def->a[0]->k == Expr::Str)
+                    v.s = QLatin1Char('(') + dateText(c.def->a[0]->text) + QLatin1Char(')');
+                else if (isDateType(c.typeName) && v.lit)
+                    v.s = dateText(v.lit->text);
+                if (c.def->k != Expr::Paren && c.def->k != Expr::Str && c.def->k != Expr::Num && c.def->k != Expr::Null)
+                    v.s = QLatin1Char('(') + v.s + QLatin1Char(')');
+                q += QLatin1String(" DEFAULT ") + v.s;
+            }
+            st.sqlite = q;
+            out.push_back(st);
+            if (c.hasDefault && !c.notNull) {
+                // the server leaves a new nullable column NULL in the rows already there
+                Statement clear = base;
+                clear.sqlite = QStringLiteral("UPDATE %1 SET %2 = NULL").arg(tableText(s.table), ident(c.name));
+                out.push_back(clear);
+            }
+        }
+        return;
+    }
+    case Stmt::Generic:
+        base.kind = Kind::Modify;
+        base.sqlite = generic(s.first, s.last);
+        if (s.select)
+            base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
+        out.push_back(base);
+        return;
+    }
+}
+
+} // namespace tsql::gen

@@ -1,0 +1,74 @@
+#pragma once
+// The server's type rules as the translator applies them: which declared
+// types are texts, numbers and dates, the precedence among numbers, the kind,
+// precision and scale arithmetic gives, and how a text is coerced to the
+// number or bit it meets. Tested alone in tests/ado/TsqlTypesTest.cpp.
+#include "ado/tsql/Tsql.h"
+#include "ado/tsql/TsqlRuntime.h"
+#include "ado/tsql/TsqlTree.h"
+
+namespace tsql::gen {
+
+namespace rt = runtime;
+
+enum class Ty { Unknown, Text, Number, Date, Null };
+
+// A generated value: its SQLite text and what the server would type it as.
+struct Out {
+    QString s;
+    Ty ty = Ty::Unknown;
+    rt::Kind nk = rt::Unknown;  // the kind of number (or date) the server gives the value
+    int prec = 0, scale = 0;     // a decimal's precision and scale
+    bool call = false;           // one function call: needs no parentheses as an operand
+    int checks = 0;              // overflow checks nested in the text, outermost first
+    QString raw;                 // the text without its outermost check
+    bool bare = false;       // a plain column reference (carries its declared collation)
+    bool collated = false;   // has an explicit COLLATE
+    const tree::Expr *lit = nullptr;  // a text literal
+    QString number;             // a number literal as written, with its sign
+    const ColumnInfo *col = nullptr;  // the column a bare reference names
+};
+
+Ty tyOf(const ColumnInfo &c);
+
+bool isTextType(const QString &upperName);
+
+bool isIntType(const QString &u);
+
+bool isNumType(const QString &u);
+
+bool isDateType(const QString &u);
+
+// A text that converts to a number as the server converts it ('0001' -> 1).
+bool numericText(const QString &v, QString &out);
+
+// The kind of a declared type ("decimal(10,2)", "money", "int" ...) with a
+// decimal's precision and scale (money and ints as the decimals they convert to).
+rt::Kind kindOf(const QString &decl, int *prec = nullptr, int *scale = nullptr);
+
+bool whole(rt::Kind k);
+
+// The declared type a computed number stands for, as kindOf reads it back.
+QString declOf(const Out &v);
+
+// The server's data type precedence among numbers: float, decimal, money, bigint, int.
+int rank(rt::Kind k);
+
+// A number literal's kind: 12 is an int, 1.25 a decimal(3,2), 1e3 a float.
+void literalKind(const QString &n, Out &o);
+
+// The kind, precision and scale of l op r, as the server types arithmetic.
+void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o);
+
+// A text operand of arithmetic as a number: a numeric literal folded, any
+// other text through panol_num, which raises the server's conversion error
+// for a text that is no number. The other operand gives the target type.
+QString toNumber(const Out &text, const Out &other);
+
+bool isBit(const ColumnInfo *c);
+
+// A literal stored into or compared with a bit column: the server keeps 0 or 1
+// ('True', -1 and any other non-zero number are 1).
+bool bitValue(const Out &v, QString &out);
+
+} // namespace tsql::gen
