@@ -363,6 +363,9 @@ private:
     // The file opened as a version found sound: a clean close records the
     // version it leaves as sound too.
     bool openedSound_ = false;
+    // Opened read-only because the disk had no room: a write is refused as
+    // the full disk it is.
+    bool fullDisk_ = false;
     QString logAside_;  // where the log went when the file was given up
     QString server_;
     QString database_;

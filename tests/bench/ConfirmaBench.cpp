@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -31,12 +33,23 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int kLecturas = 1000;
 
 using Ventana = bench::VentanaStock;
+
+// The settings every benchmark of this file runs with.
+void Ajustes()
+{
+    ModGlobal::setAbreArchivoHook([](const QString &, bool) {});
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gPeriodo = 2026;
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+}
 
 struct Base {
     QTemporaryDir datos;
@@ -68,10 +81,7 @@ struct Base {
         QFile f(lecturas);
         f.open(QIODevice::WriteOnly);
         f.write(texto);
-        ModGlobal::setAbreArchivoHook([](const QString &, bool) {});
-        DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
-        ModGlobal::gPeriodo = 2026;
-        ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+        Ajustes();
     }
     // A new voucher number each time: the rows pile up as real saves do.
     QString Proximo() { return QString::number(++numero).rightJustified(8, QLatin1Char('0')); }
@@ -222,11 +232,14 @@ struct BaseOperador {
     QString archivo, lecturas;
     int solicitud = 1000;
     sqlite3 *db = nullptr;  // the floor's connection, also used to add requests outside the clock
-    BaseOperador()
+    BaseOperador() : BaseOperador((Db(), Db().datos.path()), true) {}  // the data folder and settings of the others
+    // The database in data folder `carpeta` (the environment names it), made
+    // there when `crea`, else already there.
+    BaseOperador(const QString &carpeta, bool crea)
     {
-        Db();  // the data folder and the settings of the other benchmarks
         BriscaNet2::RegistraCifradoEsquema();  // the demo's users have their passwords stored encrypted
-        ado::CreateEmbeddedDatabase(
+        if (crea)
+            ado::CreateEmbeddedDatabase(
             QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"), true,
             QStringLiteral(
                 "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
@@ -238,7 +251,7 @@ struct BaseOperador {
                 "CantidadUD) SELECT 'AJP', '000100000001X', 'PA01', printf('ART%06d', i), 'UN', 'UN', 100000, 100000 "
                 "FROM n;"));
         archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"));
-        lecturas = Db().datos.path() + QStringLiteral("/operador.txt");
+        lecturas = carpeta + QStringLiteral("/operador.txt");
         sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         ado::sqlite::RegisterExtensions(db);
         const QByteArray pragmas =
@@ -246,9 +259,9 @@ struct BaseOperador {
         sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
     }
     ~BaseOperador() { sqlite3_close_v2(db); }
-    // A new authorized request of 1,000 lines, one article each, and the
+    // A new authorized request of `lineas` lines, one article each, and the
     // collector file that reads them; returns its number (0001-NNNNNNNN-X).
-    QString NuevaSolicitud()
+    QString NuevaSolicitud(int lineas = kLecturas)
     {
         const int n = ++solicitud;
         const QByteArray nro = "0001" + QByteArray::number(n).rightJustified(8, '0') + "X";
@@ -256,7 +269,7 @@ struct BaseOperador {
             "INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, Comentario, UNegocio, "
             "Impreso, Finalizada) VALUES ('" + nro + "', '2026-12-10 00:00:00', '2026-12-15 00:00:00', 'JPEREZ', "
             "'PEDIDO', '   1', 0, 0);"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(kLecturas) +
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(lineas) +
             ") INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
             "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) SELECT '" + nro + "', i, printf('ART%06d', 1 + (i * 7) % 4000), "
             "printf('ARTICULO %d', 1 + (i * 7) % 4000), 1 + i % 3, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', "
@@ -267,11 +280,11 @@ struct BaseOperador {
         return QString::fromLatin1(nro);
     }
     // The file of request `nro`: code, quantity, request, TAB-separated.
-    void Archivo(const QString &nro)
+    void Archivo(const QString &nro, int lineas = kLecturas)
     {
         QByteArray texto;
         const QByteArray numero = QByteArray::number(nro.mid(4, 8).toInt());
-        for (int i = 1; i <= kLecturas; ++i)
+        for (int i = 1; i <= lineas; ++i)
             texto += "ART" + QByteArray::number(1 + (i * 7) % 4000).rightJustified(6, '0') + "\t" +
                      QByteArray::number(1 + i % 3) + "\t" + numero + "\r\n";
         QFile f(lecturas);
@@ -287,12 +300,12 @@ BaseOperador &DbOperador()
 }
 
 // After the program's side: its voucher holds every read.
-void VerificaOperador(Operador &op, const QString &nro)
+void VerificaOperador(Operador &op, const QString &nro, int lineas = kLecturas)
 {
     auto r = gBaseDatos().gCnn().Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
                                                         "IdComprobante = '") + nro + QStringLiteral("'"));
-    if (!r || r->Fields().Item(0).Value.toInt() != kLecturas)
-        qFatal("the confirmation of %s did not save its %d lines; boxes: %s", qPrintable(nro), kLecturas,
+    if (!r || r->Fields().Item(0).Value.toInt() != lineas)
+        qFatal("the confirmation of %s did not save its %d lines; boxes: %s", qPrintable(nro), lineas,
                qPrintable(op.cajas.join(QStringLiteral(" / "))));
 }
 
@@ -425,20 +438,29 @@ struct PisoOperador {
     }
 };
 
-void BM_ConfirmaOperadorPar(benchmark::State &state)
+// The storeroom window shown and idle on database OPERADOR, its operator
+// `op` installed.
+std::unique_ptr<FrmQuelvo> AbreQuelvo(BaseOperador &b, const std::shared_ptr<Operador> &op)
 {
-    BaseOperador &b = DbOperador();
     bench::ConectaBaseBench(QStringLiteral("OPERADOR"));
     ModGlobal::gUnidadNegocio = QStringLiteral("   1");
     ModGlobal::gCantidadDecimales = QStringLiteral("2");
     ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
-    auto op = std::make_shared<Operador>();
     op->archivo = b.lecturas;
     ui::install(op);
-    FrmQuelvo w;
-    w.Form_Load(false);
+    auto w = std::make_unique<FrmQuelvo>();
+    w->Form_Load(false);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    return w;
+}
+
+void BM_ConfirmaOperadorPar(benchmark::State &state)
+{
+    BaseOperador &b = DbOperador();
+    auto op = std::make_shared<Operador>();
+    auto ventana = AbreQuelvo(b, op);
+    FrmQuelvo &w = *ventana;
     // A first confirmation outside the clock: it compiles the statements
     // and leaves the voucher the floor writes again.
     const QString modelo = b.NuevaSolicitud();
@@ -463,9 +485,179 @@ void BM_ConfirmaOperadorPar(benchmark::State &state)
 }
 BENCHMARK(BM_ConfirmaOperadorPar)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// ---- Large collector files: the same operator's path and floor on files of
+// 10,000 and 100,000 reads, each side in a process of its own, so that each
+// side's peak memory is its own. A process copies the prepared folder, adds
+// a request of N lines and its file, then measures one confirmation: the
+// time, the peak resident size while it runs (the kernel's high-water mark,
+// reset just before) and the resident size once it has returned, both with
+// the size before it taken away. A side's peak is the process's whole peak;
+// the floor's leaves out the rows of the model voucher it inserts again
+// (its input, read before the work and held as they were read).
+//
+//   bench_confirma grande DIR N prepara      the database and the model voucher
+//   bench_confirma grande DIR N programa     one side, one line of figures
+//   bench_confirma grande DIR N piso
+//   bench_confirma grande DIR N pares K      K alternating pairs, their medians
+
+// A figure of /proc/self/status, in MB.
+double Estado(const char *clave)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray buscada = QByteArray(clave) + ':';
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(buscada))
+            return l.mid(buscada.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+struct Medida {
+    // base: MB resident before the work; pico, despues: MB above it; modelo:
+    // the part of base that is the floor's copy of the model voucher's rows,
+    // its input, which the program's side does not hold.
+    double ms = 0, base = 0, pico = 0, despues = 0, modelo = 0;
+    double Pico() const { return base - modelo + pico; }
+};
+
+template <class F>
+Medida MideProceso(F &&f)
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        qFatal("the peak resident size cannot be reset");
+    refs.close();
+    Medida m;
+    m.base = Estado("VmRSS");
+    QElapsedTimer reloj;
+    reloj.start();
+    f();
+    m.ms = double(reloj.nsecsElapsed()) / 1e6;
+    m.pico = Estado("VmHWM") - m.base;
+    m.despues = Estado("VmRSS") - m.base;
+    return m;
+}
+
+void CopiaCarpeta(const QString &de, const QString &a)
+{
+    for (const QFileInfo &i : QDir(de).entryInfoList(QDir::Files))
+        if (!QFile::copy(i.absoluteFilePath(), a + QLatin1Char('/') + i.fileName()))
+            qFatal("cannot copy %s", qPrintable(i.absoluteFilePath()));
+}
+
+void CarpetaDatos(const QString &carpeta)
+{
+    qputenv("PANOL_DATOS", carpeta.toUtf8());
+    qputenv("PANOL_HOME", carpeta.toUtf8());
+    qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+    Ajustes();
+}
+
+int Grande(const QString &dir, int n, const QString &que, int pares)
+{
+    if (que == QLatin1String("pares")) {
+        // Each side in its own process, the side that runs first alternating.
+        std::vector<double> ms[2], pico[2], despues[2], razon, razonPico;
+        const char *lados[2] = {"programa", "piso"};
+        const QByteArray carga = [] {
+            QFile f(QStringLiteral("/proc/loadavg"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll().trimmed();
+        }();
+        for (int k = 0; k < pares; ++k) {
+            Medida m[2];
+            for (int j = 0; j < 2; ++j) {
+                const int lado = (k % 2) ? 1 - j : j;
+                QProcess p;
+                p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("grande"), dir, QString::number(n), QLatin1String(lados[lado])});
+                if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                    qFatal("the %s side failed", lados[lado]);
+                const QList<QByteArray> c = p.readAllStandardOutput().trimmed().split(' ');
+                if (c.size() != 6)
+                    qFatal("the %s side printed no figures", lados[lado]);
+                m[lado] = {c[1].toDouble(), c[2].toDouble(), c[3].toDouble(), c[4].toDouble(), c[5].toDouble()};
+                std::printf("  %s %s\n", lados[lado], c.join(' ').constData());
+                std::fflush(stdout);
+            }
+            for (int lado = 0; lado < 2; ++lado) {
+                ms[lado].push_back(m[lado].ms);
+                pico[lado].push_back(m[lado].Pico());
+                despues[lado].push_back(m[lado].despues);
+            }
+            razon.push_back(m[0].ms / m[1].ms);
+            razonPico.push_back(m[0].Pico() / m[1].Pico());
+        }
+        const auto med = bench::Pares::Mediana;
+        std::printf("%d reads, %d pairs, load before %s\n", n, pares, carga.constData());
+        for (int lado = 0; lado < 2; ++lado)
+            std::printf("%-9s %10.0f ms  peak %7.1f MB  left after the work %7.1f MB\n", lados[lado], med(ms[lado]),
+                        med(pico[lado]), med(despues[lado]));
+        std::printf("ratio: time %.2f (%.2f to %.2f), peak %.2f\n", med(razon),
+                    *std::min_element(razon.begin(), razon.end()), *std::max_element(razon.begin(), razon.end()),
+                    med(razonPico));
+        return 0;
+    }
+    if (que == QLatin1String("prepara")) {
+        QDir().mkpath(dir);
+        CarpetaDatos(dir);
+        BaseOperador b(dir, true);
+        auto op = std::make_shared<Operador>();
+        auto w = AbreQuelvo(b, op);
+        const QString modelo = b.NuevaSolicitud(n);
+        b.Archivo(modelo, n);
+        w->CmdAutorizar_Click();
+        VerificaOperador(*op, modelo, n);
+        ui::install(nullptr);
+        w.reset();
+        gBaseDatos().gCnn().Close();
+        QFile f(dir + QStringLiteral("/modelo"));
+        f.open(QIODevice::WriteOnly);
+        f.write(modelo.toLatin1());
+        return 0;
+    }
+    QTemporaryDir copia;
+    CopiaCarpeta(dir, copia.path());
+    CarpetaDatos(copia.path());
+    QFile f(copia.path() + QStringLiteral("/modelo"));
+    f.open(QIODevice::ReadOnly);
+    const QString modelo = QString::fromLatin1(f.readAll());
+    BaseOperador b(copia.path(), false);
+    b.solicitud = 2000;
+    const QString nro = b.NuevaSolicitud(n);
+    b.Archivo(nro, n);
+    Medida m;
+    if (que == QLatin1String("programa")) {
+        auto op = std::make_shared<Operador>();
+        auto w = AbreQuelvo(b, op);
+        m = MideProceso([&] { w->CmdAutorizar_Click(); });
+        VerificaOperador(*op, nro, n);
+        ui::install(nullptr);
+    } else if (que == QLatin1String("piso")) {
+        const double antes = Estado("VmRSS");
+        PisoOperador piso(b.archivo, modelo);
+        const double conModelo = Estado("VmRSS");
+        m = MideProceso([&] { piso.Confirma(b.lecturas, nro); });
+        m.modelo = conModelo - antes;
+        VerificaPiso(b.db, nro);
+    } else {
+        qFatal("grande DIR N prepara|programa|piso|pares K");
+    }
+    std::printf("%s %.1f %.1f %.1f %.1f %.1f\n", qPrintable(que), m.ms, m.base, m.pico, m.despues, m.modelo);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 5 && std::strcmp(argv[1], "grande") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        app::KeepFreedMemory();
+        return Grande(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]),
+                      argc >= 6 ? std::atoi(argv[5]) : 5);
+    }
     return bench::Ejecuta(argc, argv);
 }
