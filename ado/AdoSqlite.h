@@ -53,8 +53,8 @@ void InstallColumnChecks(sqlite3 *db, const QString &table = QString());
 void UpgradeStockBalances(sqlite3 *db);
 
 // Why a database file cannot be used: SQL Server's number of the kind (5120
-// the file cannot be read at all, 926 the file is damaged) and words that
-// name the file.
+// the file cannot be read at all, 926 the file is damaged, 1105 the disk has
+// no room for the open) and words that name the file.
 struct FileProblem {
     long native = 0;
     QString description;
@@ -73,6 +73,13 @@ std::optional<FileProblem> InspectDatabaseFile(const QString &file, const QStrin
 // Whether the engine can read the schema of the file open on `h`: the
 // problem when it cannot (a file another program holds locked is none).
 std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const QString &db);
+
+// A database whose disk has no room left (`problem` 1105 from the two
+// above): opened read-only when every commit is in the file itself (no log
+// left beside it), the file taken as it stands (no locks, nothing made
+// beside it). Null when it cannot be read so; `problem` then becomes the
+// damage found, when the file is damaged.
+sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem);
 
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.

@@ -19,18 +19,33 @@
 #include "vb/ui.h"
 #include "vb/VbControls.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Until the application is built, Qt's failure to reach a graphical session
 // is a fatal message followed by an abort: the program says it in Spanish and
 // ends with the failure status instead, as for any start-up failure.
+// The window system's own lines of that attempt (in English, "could not
+// connect to display", "could not load the Qt platform plugin") are held
+// back: without a session the Spanish message is all a person sees; with one,
+// they follow as they came.
 bool gSinSesion = true;
 QtMessageHandler gMensajesQt = nullptr;
+struct Retenido {
+    QtMsgType tipo;
+    QByteArray categoria, archivo, funcion;
+    int linea;
+    QString texto;
+};
+std::vector<Retenido> gRetenidos;
 
 void AntesDeLaSesion(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
 {
@@ -40,8 +55,32 @@ void AntesDeLaSesion(QtMsgType tipo, const QMessageLogContext &contexto, const Q
                    stderr);
         std::_Exit(app::kExitFailure);
     }
+    if (gSinSesion && tipo != QtFatalMsg) {
+        gRetenidos.push_back({tipo, contexto.category, contexto.file, contexto.function, contexto.line, texto});
+        return;
+    }
     if (gMensajesQt)
         gMensajesQt(tipo, contexto, texto);
+}
+
+// The session is open: the lines held back go out as they came.
+void SesionAbierta()
+{
+    gSinSesion = false;
+    for (const Retenido &r : std::exchange(gRetenidos, {})) {
+        const QMessageLogContext contexto(r.archivo.constData(), r.linea, r.funcion.constData(), r.categoria.constData());
+        AntesDeLaSesion(r.tipo, contexto, r.texto);
+    }
+}
+
+// Opens the main window over the whole screen. Maximizing is the window
+// manager's to do: without one the window would keep its first size, so the
+// window takes the screen's free area itself and asks to be maximized too.
+void AbreSobreLaPantalla(QWidget &w)
+{
+    if (QScreen *pantalla = w.screen() ? w.screen() : QGuiApplication::primaryScreen())
+        w.setGeometry(pantalla->availableGeometry());
+    w.showMaximized();
 }
 
 } // namespace
@@ -55,7 +94,7 @@ int main(int argc, char **argv)
     gMensajesQt = qInstallMessageHandler(AntesDeLaSesion);
     // An error escaping any window's handler is reported and the program goes on.
     Aplicacion a(argc, argv);
-    gSinSesion = false;
+    SesionAbierta();
     a.setApplicationName(QStringLiteral("panol"));
     // The database file's full check runs beside what follows, up to the
     // connection's open, which waits for it.
@@ -89,7 +128,7 @@ int main(int argc, char **argv)
     });
     // Ends the program itself when the connection or the log-in fails.
     w.Form_Load();
-    w.showMaximized();
+    AbreSobreLaPantalla(w);
     // Start-up measurement (the start-up benchmark): after three passes of
     // the event loop over the shown window (its deferred work done), the
     // request list's row count goes to the standard output and the program
@@ -101,7 +140,9 @@ int main(int argc, char **argv)
             if (--quedan > 0)
                 return;
             pasada->stop();
-            std::printf("%d\n", w.LvwCab->Count());
+            // Then the window's size and the screen's free area ("WxH WxH").
+            const QRect libre = w.screen() ? w.screen()->availableGeometry() : QRect();
+            std::printf("%d\n%dx%d %dx%d\n", w.LvwCab->Count(), w.width(), w.height(), libre.width(), libre.height());
             std::fflush(stdout);
             w.close();
         });

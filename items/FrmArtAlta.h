@@ -178,6 +178,7 @@ private:
     // True (after saying so) when the value of that column belongs to an item
     // other than the one loaded.
     bool DeOtroArticulo(const QString &valor, const QString &columna, const QString &que);
+    void GuardaEn(const QString &valor, const QString &columna);
     void CreaArticulo();
     QString ClaseDeVenta() const;
     QString ClaseListaProveedor() const;

@@ -330,6 +330,19 @@ bool Ventana::DeOtroArticulo(const QString &valor, const QString &columna, const
     return true;
 }
 
+// The item the save goes into. A loaded item is saved into itself: it holds
+// the value (DeOtroArticulo let it pass), and another item may share it, so
+// the first item found by the value is not necessarily the loaded one. With
+// nothing loaded, the item that holds the value is the one saved.
+void Ventana::GuardaEn(const QString &valor, const QString &columna)
+{
+    QLineEdit *codigo = Debe(Campo(QStringLiteral("IdArticulo")));
+    if (!codigo->text().trimmed().isEmpty())
+        return;
+    codigo->setText(
+        gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), valor, QStringLiteral("IdArticulo"), columna).toString());
+}
+
 void Ventana::AltaArticulos()
 {
     huboError_ = false;
@@ -346,12 +359,7 @@ void Ventana::AltaArticulos()
                 Debe(Campo(QStringLiteral("Codigo")))->setFocus();
                 return;
             }
-            // The item of that barcode is the one saved, whatever the code box holds.
-            const QString codigo = gBaseDatos()
-                                       .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), barra, QStringLiteral("IdArticulo"),
-                                                   QStringLiteral("codigobarra"))
-                                       .toString();
-            Debe(Campo(QStringLiteral("IdArticulo")))->setText(codigo);
+            GuardaEn(barra, QStringLiteral("codigobarra"));
             guarda();
             return;
         }
@@ -361,11 +369,7 @@ void Ventana::AltaArticulos()
                 Debe(Campo(QStringLiteral("Descripcion")))->setFocus();
                 return;
             }
-            const QString codigo = gBaseDatos()
-                                       .DatosTabla(QStringLiteral("V_MA_ARTICULOS"), descripcion,
-                                                   QStringLiteral("IdArticulo"), QStringLiteral("DESCRIPCION"))
-                                       .toString();
-            Debe(Campo(QStringLiteral("IdArticulo")))->setText(codigo);
+            GuardaEn(descripcion, QStringLiteral("DESCRIPCION"));
             guarda();
             return;
         }

@@ -1,5 +1,6 @@
 #include "briscanet2/BriscaNet2.h"
 #include "printing/ModGlobal_Impresion.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "vb/App.h"
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
@@ -28,8 +29,8 @@ void LeeComandera(bool &Encontrada, const QString &NombreComandera)
     // Opening for random access creates the file when it is missing.
     if (!archivo.open(QIODevice::ReadWrite) && !archivo.open(QIODevice::ReadOnly))
         return;
-    const QString estacion = (BriscaNet2::Sistema().NombreEquipo() + QLatin1Char('|')
-                              + BriscaNet2::Sistema().UsuarioSistema()).trimmed();
+    // The one station key every station setting is kept under.
+    const QString estacion = ClaveEstacion().trimmed();
     const qint64 cantidad = archivo.size() / kLargoRegistro;
     for (qint64 n = 0; n < cantidad; ++n) {
         const QByteArray r = archivo.read(kLargoRegistro);

@@ -75,8 +75,8 @@ QString LineaDesdeIni()
 {
     const auto &f = BriscaNet2::Funciones();
     const auto &ini = BriscaNet2::ArchivoIni();
-    const QString seccion = vb::UCase(BriscaNet2::Sistema().NombreEquipo()) + QStringLiteral("|") +
-                            vb::UCase(BriscaNet2::Sistema().UsuarioSistema()) + QStringLiteral("BaseDeDatos");
+    // The station's section key, as every other station setting is keyed.
+    const QString seccion = vb::UCase(ClaveEstacion()) + QStringLiteral("BaseDeDatos");
     // The application credentials used when the INI file names none are
     // settings of the installation (section "Acceso"), not built in.
     const QString usuarioDefecto = ini.LeeValor(ArchivoIni(), SeccionAcceso(), QStringLiteral("UsuarioPorDefecto"),

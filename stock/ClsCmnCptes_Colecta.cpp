@@ -29,6 +29,24 @@ QString Convierte(const QString &lista, double razon)
     return partes.join(QLatin1Char('|'));
 }
 
+// The quantities of line `fila`'s column 24 in the article's unit, as the
+// posting takes each entry; an entry that is no number stays as it is.
+QString EnUnidadBase(vb::MSFlexGrid &Grilla, int fila)
+{
+    QStringList partes = Grilla.TextMatrix(fila, 24).split(QLatin1Char('|'));
+    for (int k = 1; k + 1 < partes.size(); ++k) {
+        QString &p = partes[k];
+        if (vb::Trim(p).isEmpty() || !stocktexto::EsCantidad(p))
+            continue;
+        const double enLinea = stocktexto::LeeCantidad(p);
+        double base = 0;
+        if (!Stock::EntradaEnUnidadBase(Grilla, fila, k, enLinea, base))
+            base = enLinea * Stock::FactorDeLinea(Grilla, fila);
+        p = vb::CStr(base);
+    }
+    return partes.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 bool ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
@@ -64,7 +82,7 @@ bool ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
 bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                         double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                         QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
-                                        bool Talle, QString &Deposito, bool MostrarForm)
+                                        bool Talle, QString &Deposito, bool MostrarForm, QString *CantidadesUDNvo)
 {
     colecta::LotesySeries m;
     bool termina = false;
@@ -90,7 +108,7 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                   [&] {
                       if (!termina)
                           CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes,
-                                              Grilla.Row());
+                                              Grilla.Row(), &m.ExistentesUD);
                   },
                   [&] {
                       if (termina)
@@ -106,6 +124,8 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                           return;
                       SeriesLoteNvo = m.Lotes;
                       CantidadesNvo = m.Series;
+                      if (CantidadesUDNvo)
+                          *CantidadesUDNvo = m.CantidadesUD;
                       Cantidad = m.Cantidad;
                   }},
                  gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
@@ -113,10 +133,12 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                                      QString &CantidadesEnGrid, int FilaExcluida)
+                                      QString &CantidadesEnGrid, int FilaExcluida, QString *CantidadesUDEnGrid)
 {
     LotesEnGrid.clear();
     CantidadesEnGrid.clear();
+    if (CantidadesUDEnGrid)
+        CantidadesUDEnGrid->clear();
     // Each later list drops its leading "|", so the lists join into one.
     auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
     // The other lines' quantities in the unit of the line being asked for.
@@ -126,6 +148,8 @@ void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Art
             continue;
         junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
         junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), Stock::FactorDeLinea(Grilla, fila) / propio));
+        if (CantidadesUDEnGrid)
+            junta(*CantidadesUDEnGrid, EnUnidadBase(Grilla, fila));
     }
 }
 

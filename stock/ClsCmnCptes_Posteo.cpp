@@ -167,6 +167,23 @@ public:
             return cantidad;
         return vb::Trim(C(32)) == QLatin1String("/") ? cantidad / coeficiente : cantidad * coeficiente;
     }
+    // The base quantity of the entry whose signed quantity in the line's
+    // unit is `cantidad`. The base unit's figure holds where the line has
+    // it: the entry's own in column 45 (a lot's whole stock, a count's
+    // difference) or, for an entry that carries the whole line, column 76;
+    // either only while it agrees with the quantity to four decimals.
+    // Otherwise the quantity by the line's coefficient.
+    double BaseDeLaEntrada(double cantidad) const
+    {
+        double exacta = 0;
+        if (Stock::EntradaEnUnidadBase(g_, fila, entrada, cantidad, exacta))
+            return exacta;
+        const double linea = std::abs(CantidadLinea()), base = std::abs(Q(76));
+        if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(76)).isEmpty() &&
+            Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
+            return cantidad < 0 ? -base : base;
+        return EnUnidadBase(cantidad);
+    }
     // The confirmed equivalent quantity (column 11) of the entry whose signed
     // quantity is `cantidad`: its share of the line's, so the rows of a line
     // taken from several lots add up to the line's once.
@@ -791,7 +808,7 @@ void Posteo::Columnas()
     } else if (!vb::Trim(C(43)).isEmpty()) {
         double ud = 0;
         if (porEntrada)
-            ud = EnUnidadBase(cantidad);
+            ud = BaseDeLaEntrada(cantidad);
         else if (signo == -1)
             ud = signo * moneda(76);
         else

@@ -42,7 +42,7 @@ void LotesySeriesSinVentana(LotesySeries &m)
         return;
     }
     std::vector<Stock::LoteAsignado> lotes;
-    QString pares, cantidades;
+    QString pares, cantidades, enBase;
     double total = 0;
     const double factor = m.Factor > 0 ? m.Factor : 1;
     if (Stock::ArticuloTieneLotes(m.Articulo, m.Deposito, lotes, m.Cantidad * factor)) {
@@ -54,6 +54,7 @@ void LotesySeriesSinVentana(LotesySeries &m)
             const double enLinea = vb::Currency::FromDouble(l.Cantidad / factor).toDouble();
             pares += QStringLiteral("|") + lote + QChar(0xFF);
             cantidades += QStringLiteral("|") + vb::CStr(enLinea);
+            enBase += QStringLiteral("|") + vb::CStr(l.Cantidad);
             total += enLinea;
         }
     }
@@ -64,6 +65,7 @@ void LotesySeriesSinVentana(LotesySeries &m)
     }
     m.Lotes = pares + QStringLiteral("|");
     m.Series = cantidades + QStringLiteral("|");
+    m.CantidadesUD = enBase + QStringLiteral("|");
 }
 
 void LoteyPosicionSinVentana(LoteyPosicion &m)

@@ -296,8 +296,12 @@ void FrmMvStock::AsignarDatos()
                         return;
                     const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
                     const double diferencia = (c.isNull() ? 0 : vb::CDbl(c)) * (salida ? -1 : 1);
+                    const QVariant ud = rs.Fields().Item(QStringLiteral("CantidadUD")).Value;
+                    std::optional<double> diferenciaBase;
+                    if (!ud.isNull())
+                        diferenciaBase = vb::CDbl(ud) * (salida ? -1 : 1);
                     conteo::RecuperaContado(*MSFlexGrid2, f, TextoCampo("idDeposito"), tc, id, diferencia,
-                                            confirmaEquivalencia);
+                                            confirmaEquivalencia, diferenciaBase, valor("IdUnidadBase"));
                 },
                 // A consumption part's row is what its return points at;
                 // any other row keeps the origin row it was saved with.

@@ -259,6 +259,10 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     Inicializa();
             },
             [&] {
+                // Only a voucher saved has a number to tell: a renumbering
+                // refused (its book used up) left none.
+                if (!guardado)
+                    NumeroAsignado.clear();
                 if (sinFinal || NumeroAsignado.isEmpty())
                     return;
                 ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation,

@@ -107,6 +107,18 @@ struct Linea {
         return Stock::ConvierteCantidadEquivalencia(articulo, unidad, q, unidadArticulo);
     }
 
+    // The line's counted quantity in the article's unit: column 76 where it
+    // holds it and agrees with the line's own to four decimals (a count
+    // called up, whose boxes need not be whole), else the line's by its unit.
+    double ContadoEnArticulo(double contadoLinea) const
+    {
+        const QString base = vb::Trim(C(LA::IdUnidadBase)), celda = vb::Trim(C(LA::CantidadUD));
+        if (!PorCoeficiente() || celda.isEmpty() || !stocktexto::EsCantidad(celda) || !vb::Igual(base, unidadArticulo))
+            return AlArticulo(contadoLinea);
+        const double enBase = stocktexto::LeeCantidad(celda);
+        return Stock::ConcuerdaConUnidadBase(contadoLinea, enBase, AlArticulo(1)) ? enBase : AlArticulo(contadoLinea);
+    }
+
     // Several lots of its own, each with its counted quantity.
     bool PorLote() const
     {
@@ -195,7 +207,7 @@ struct Linea {
         }
         Entrada e = n > 0 ? entrada(0) : entrada(-1);
         e.indice = 0;
-        e.contado = AlArticulo(contadoLinea);
+        e.contado = ContadoEnArticulo(contadoLinea);
         r.push_back(e);
         return r;
     }
@@ -364,12 +376,17 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(nuevasSeries.isEmpty() ? QStringList{QString()} : nuevasSeries));
         }
         if (porLote.value(fila)) {
-            // Each lot posts its own difference, in the line's unit.
-            QStringList cantidades;
+            // Each lot posts its own difference, in the line's unit and, as
+            // the figure that holds, in its base unit.
+            QStringList cantidades, enBase;
+            const QString base = vb::Trim(g.TextMatrix(fila, LA::IdUnidadBase));
             const QMap<int, double> suyas = porEntrada.value(fila);
-            for (auto it = suyas.cbegin(); it != suyas.cend(); ++it)
+            for (auto it = suyas.cbegin(); it != suyas.cend(); ++it) {
                 cantidades << vb::CStr(Redondea(l.DelArticulo(it.value())));
+                enBase << vb::CStr(Redondea(l.En(base, it.value())));
+            }
             g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(cantidades));
+            g.SetTextMatrix(fila, LA::AuxCantidadesUD, base.isEmpty() ? QString() : UneLista(enBase));
         }
         const double dArticulo = porFila.value(fila);
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
@@ -379,10 +396,15 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
 }
 
 void RecuperaContado(vb::MSFlexGrid &g, int fila, const QString &depositoCabecera, const QString &tc,
-                     const QString &idComprobante, double diferencia, bool confirmaEquivalencia)
+                     const QString &idComprobante, double diferencia, bool confirmaEquivalencia,
+                     std::optional<double> diferenciaBase, const QString &unidadBase)
 {
     Linea l(g, fila, depositoCabecera);
-    const double dArticulo = l.AlArticulo(diferencia);
+    // The stored base quantity is the difference that was posted; the
+    // line's own is only its four-decimal form.
+    const double dArticulo = diferenciaBase && !l.unidadArticulo.isEmpty() && vb::Igual(unidadBase, l.unidadArticulo)
+                                 ? *diferenciaBase
+                                 : l.AlArticulo(diferencia);
     double stock = 0;
     for (const Linea::Entrada &e : l.Entradas(0))
         stock += SaldoSinElComprobante(e.saldo, tc, idComprobante);

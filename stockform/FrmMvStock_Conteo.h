@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vb {
 class MSFlexGrid;
@@ -44,9 +45,12 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                         const std::function<void(int)> &hecha);
 
 // A called-up count line `fila` holding its stored difference (signed, in
-// the line's unit): the counted quantity back in columns 8 and 76 (and 11
-// under confirmed equivalences), packages, weight and volume with it.
+// the line's unit; `diferenciaBase` the same in `unidadBase`, which holds
+// when it is the article's unit): the counted quantity back in columns 8
+// and 76 (and 11 under confirmed equivalences), packages, weight and volume
+// with it.
 void RecuperaContado(vb::MSFlexGrid &g, int fila, const QString &depositoCabecera, const QString &tc,
-                     const QString &idComprobante, double diferencia, bool confirmaEquivalencia);
+                     const QString &idComprobante, double diferencia, bool confirmaEquivalencia,
+                     std::optional<double> diferenciaBase = std::nullopt, const QString &unidadBase = QString());
 
 } // namespace conteo

@@ -161,15 +161,16 @@ void FrmMvStock::CasoCantidad(Caso &c)
                                                                    QStringLiteral("UsaLote"),
                                                                    QStringLiteral("idarticulo"), 8, QString(), true,
                                                                    false));
-            QString lotes, series;
+            QString lotes, series, enBase;
             QString deposito = celda(col::Deposito);
             if (!oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
                                                   celda(col::Lotes), celda(col::Series), lotes, series,
                                                   e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
-                                                  usaLote || e->serie))
+                                                  usaLote || e->serie, &enBase))
                 DialogoCancelado(c);
             escribe(col::Lotes, lotes);
             escribe(col::Series, series);
+            escribe(LineaArticulo::AuxCantidadesUD, enBase);
             c.Texto->setText(vb::CStr(q));
             c.Valor = c.Texto->text();
             escribe(col::Cantidad, vb::CStr(q));

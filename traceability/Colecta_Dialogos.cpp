@@ -30,6 +30,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
     f.Lotes = m.Lotes;
     f.SeriesExistentes = m.SeriesExistentes;
     f.LotesExistentes = m.LotesExistentes;
+    f.ExistentesUD = m.ExistentesUD;
     f.CargaDatos();
     if (f.lblArticulo)
         f.lblArticulo->setText(m.Titulo);
@@ -40,6 +41,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
     m.Aceptado = f.result() == QDialog::Accepted;
     m.Series = f.Series;
     m.Lotes = f.Lotes;
+    m.CantidadesUD = f.CantidadesUD;
     // Accept may have adopted the grid total; the exit driver makes it the
     // line's quantity.
     m.Cantidad = f.Cantidad;

@@ -7,6 +7,7 @@
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Look.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -218,6 +219,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     stockLeido_ = false;
     filaCierre_ = -1;
+    stockBase_.clear();
     if (rs.State() != 0) {
         while (!rs.EOF_()) {
             stockLeido_ = true;
@@ -231,6 +233,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
             // The balance is kept in the article's unit; the line may be in
             // another.
             const double stock = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+            stockBase_.insert(fila, stock);
             g.SetTextMatrix(fila, 2, NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stock / Factor : stock).toDouble()));
             rs.MoveNext();
         }
@@ -286,6 +289,8 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
         QStringList pares, cantidades;
         Cpte().DescomponeSerieLote(LotesExistentes, pares);
         Cpte().DescomponeSerieLote(SeriesExistentes, cantidades);
+        QStringList enBase;
+        Cpte().DescomponeSerieLote(ExistentesUD, enBase);
         // Each pair the other lines hold is deducted from the row of that
         // same lot and serial; the closing row has no stock to deduct from.
         QStringList claves;
@@ -297,6 +302,11 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
                 continue;
             const double tomado = i < cantidades.size() ? Numero(cantidades[i]) : 0;
             g.SetTextMatrix(k + 1, 2, NumeroTexto(Numero(g.TextMatrix(k + 1, 2)) - tomado));
+            if (stockBase_.contains(k + 1))
+                stockBase_[k + 1] -= i < enBase.size() && stocktexto::EsCantidad(enBase[i]) &&
+                                             !enBase[i].trimmed().isEmpty()
+                                         ? Numero(enBase[i])
+                                         : tomado * Factor;
         }
     }
     if (Lotes.isEmpty()) {
@@ -437,7 +447,49 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
     }
     Lotes = ListaPares();
     Series = ListaColumna(3);
+    CantidadesUD = ListaEnUnidadBase();
     done(QDialog::Accepted);
+}
+
+QString FrmCargaLotesySeries::ListaEnUnidadBase() const
+{
+    const vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (g.Rows() <= 1)
+        return QString();
+    const double factor = Factor > 0 ? Factor : 1;
+    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v); };
+    std::vector<double> base(size_t(g.Rows()), 0.0);
+    int ajustable = -1;
+    double enLinea = 0, enBase = 0;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double q = Numero(g.TextMatrix(r, 3));
+        enLinea += q;
+        if (q == 0)
+            continue;
+        // The whole stock, as the row shows it, is the whole stock.
+        if (stockBase_.contains(r) && stockBase_.value(r) > 0 && cuatro(q) == cuatro(Numero(g.TextMatrix(r, 2)))) {
+            base[size_t(r)] = stockBase_.value(r);
+        } else {
+            base[size_t(r)] = cuatro(q * factor).toDouble();
+            ajustable = r;
+        }
+        enBase += base[size_t(r)];
+    }
+    // The line's quantity by the factor is what the rows take together: the
+    // last row that takes part of its lot gives or takes the ten-thousandths
+    // the others' rounding left, as long as it still agrees with its own
+    // quantity and its lot holds it.
+    if (ajustable > 0 && cuatro(enLinea) == cuatro(Cantidad)) {
+        const double q = Numero(g.TextMatrix(ajustable, 3));
+        const double propia = cuatro(Cantidad * factor).toDouble() - (enBase - base[size_t(ajustable)]);
+        if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
+            (!stockBase_.contains(ajustable) || cuatro(propia) <= cuatro(stockBase_.value(ajustable))))
+            base[size_t(ajustable)] = propia;
+    }
+    QString lista = QStringLiteral("|");
+    for (int r = 1; r < g.Rows(); ++r)
+        lista += vb::CStr(cuatro(base[size_t(r)]).toDouble()) + QLatin1Char('|');
+    return lista;
 }
 
 void FrmCargaLotesySeries::CmdCancelar_Click()

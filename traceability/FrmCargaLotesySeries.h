@@ -5,14 +5,16 @@
 // as one list in Series (serials, or neither) or Lotes (lots only).
 // Exit use (EsConsultaDeSerieLote True): the article's stock in the warehouse
 // by lot and serial with a proposal of where the quantity comes from;
-// returns the lot-serial pairs in Lotes, their quantities in Series and the
-// (possibly adjusted) quantity in Cantidad.
+// returns the lot-serial pairs in Lotes, their quantities in Series, the
+// same quantities in the article's unit in CantidadesUD and the (possibly
+// adjusted) quantity in Cantidad.
 //
 // The caller sets the members, runs CargaDatos, then either shows the dialog
 // modally (ui::ShowModal) or, in the exit use with MostrarForm False, runs
 // CmdAceptar_Click directly; it then reads the results and deletes the
 // dialog. Cancel and the close box change no member.
 #include <QDialog>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,15 @@ public:
     QString Lotes;
     QString SeriesExistentes;
     QString LotesExistentes;
+    // What the other lines take of each pair of LotesExistentes in the
+    // article's unit (an entry that is no number: its SeriesExistentes one
+    // by Factor).
+    QString ExistentesUD;
+    // Exit use, on acceptance: each row's quantity in the article's unit,
+    // the figure that holds. A row that takes its lot's whole stock takes
+    // that stock, exactly; the others are their quantity by Factor, the last
+    // one made up so the rows give the line's quantity by Factor.
+    QString CantidadesUD;
 
     QToolBar *Toolbar1 = nullptr;
     QAction *BotonLlenar = nullptr;
@@ -100,6 +111,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Each stock row's balance in the article's unit, less what the other
+    // lines take, unrounded: the figure a row that takes it all posts.
+    QMap<int, double> stockBase_;
     QString ListaColumna(int col) const;
     // A row's pair: its lot, CHR(255), its serial, each trimmed.
     QString ClaveFila(int fila) const;
@@ -117,6 +131,8 @@ private:
     // shown and made current.
     bool FilasValidas();
     ClsCmnCptes &Cpte();
+    // The CantidadesUD list of the rows as they stand.
+    QString ListaEnUnidadBase() const;
 
     bool rechazo_ = false;
     bool asterisco_ = false;

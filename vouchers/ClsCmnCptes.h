@@ -240,18 +240,21 @@ public:
     // pairs (lot + CHR(255) + serial) and their quantities, untrimmed, and the
     // quantity the dialog settled. An empty Deposito becomes DepositoDefault
     // (also at quantity 0, which otherwise changes nothing). MostrarForm
-    // False runs the dialog's accept step without showing it. False when the
-    // dialog was cancelled: the lists come back as they were.
+    // False runs the dialog's accept step without showing it. CantidadesUDNvo,
+    // when given, gets the quantities in the article's unit (column 45).
+    // False when the dialog was cancelled: the lists come back as they were.
     bool PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
-                               QString &Deposito, bool MostrarForm = true);
+                               QString &Deposito, bool MostrarForm = true, QString *CantidadesUDNvo = nullptr);
     // The lot lists (column 23) and quantity lists (column 24) of every grid
     // line of the article (any letter case), joined into one list each; the
     // row `FilaExcluida` (the line being edited) is left out, so a line's own
-    // quantities never count against it.
+    // quantities never count against it. The quantities come in the unit of
+    // that row; CantidadesUDEnGrid, when given, gets them in the article's
+    // unit, as the posting will write them.
     void CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                             QString &CantidadesEnGrid, int FilaExcluida = -1);
+                             QString &CantidadesEnGrid, int FilaExcluida = -1, QString *CantidadesUDEnGrid = nullptr);
     // Storage positions and lots: the position dialog; the new lists come
     // back trimmed. Quantity 0 gives empty lists without a dialog.
     void PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double Cantidad, const QString &Deposito,

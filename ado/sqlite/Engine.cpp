@@ -53,7 +53,7 @@ std::optional<bool> SqliteEngine::readOnly(const QString &sql)
 {
     if (!db_ || !catalog_)
         return std::nullopt;
-    const tsql::Batch batch = tsql::Translate(sql, *catalog_);
+    const tsql::Batch batch = tsql::Translate(sql, *catalog_, settings_);
     if (batch.error)
         return std::nullopt;
     QString text;
@@ -387,7 +387,14 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // The connection of the file's full check, when one ran, is this one:
     // the schema is not read twice.
     sqlite3 *h = nullptr;
-    if (auto problem = InspectDatabaseFile(file, db, &h))
+    std::optional<FileProblem> problem = InspectDatabaseFile(file, db, &h);
+    bool fullDisk = false;
+    if (problem && problem->native == 1105) {
+        // No room on the disk is no damage: the file is read where it can be.
+        h = OpenReadOnlyOnFullDisk(file, db, problem);
+        fullDisk = h != nullptr;
+    }
+    if (problem && !fullDisk)
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     const bool openedSound = FoundSound(file);
     // A connection handed over by the check has read the schema already.
@@ -404,11 +411,19 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         sqlite3_extended_result_codes(h, 1);
         RegisterExtensions(h);
     }
-    if (auto problem = schemaRead ? std::nullopt : SchemaProblem(h, file, db)) {
+    if (!schemaRead)
+        problem = SchemaProblem(h, file, db);
+    if (problem && problem->native == 1105) {
+        sqlite3_close_v2(h);
+        h = OpenReadOnlyOnFullDisk(file, db, problem);
+        fullDisk = h != nullptr;
+    }
+    if (problem && !fullDisk) {
         sqlite3_close_v2(h);
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     }
     db_ = h;
+    fullDisk_ = fullDisk;
     file_ = file;
     database_ = db;
     fileIdentity_ = FileIdentity(file_);
@@ -419,13 +434,17 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // process's addresses; nothing of the program uses it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
-    Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
-    // A commit is on the disk when it returns: a voucher the operator saw
-    // saved survives a power cut (NORMAL could lose the last commits).
-    Exec(db_, QStringLiteral("PRAGMA synchronous = FULL"));
-    UpgradeStockBalances(db_);
-    openedSound_ = openedSound;
-    RecordLogOwner(file_);
+    // Read-only on a full disk, the file is taken as it stands: nothing to
+    // set, upgrade or record beside it.
+    if (!fullDisk_) {
+        Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
+        // A commit is on the disk when it returns: a voucher the operator saw
+        // saved survives a power cut (NORMAL could lose the last commits).
+        Exec(db_, QStringLiteral("PRAGMA synchronous = FULL"));
+        UpgradeStockBalances(db_);
+        openedSound_ = openedSound;
+        RecordLogOwner(file_);
+    }
     fileWatch_ = WatchWrites(file_);
     changedOutside();  // the file as the open leaves it
     catalog_ = std::make_unique<SqliteCatalog>(db_);

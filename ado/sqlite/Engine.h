@@ -48,6 +48,7 @@ public:
     void open(const ConnectionInfo &info, ado::Errors &errors) override
     {
         server_ = info.server.trimmed();
+        settings_ = tsql::Settings();  // a new session starts from the server's defaults
         openFile(info.database.trimmed(), errors);
     }
 
@@ -362,10 +363,27 @@ private:
     // The file opened as a version found sound: a clean close records the
     // version it leaves as sound too.
     bool openedSound_ = false;
+    // Opened read-only because the disk had no room: a write is refused as
+    // the full disk it is.
+    bool fullDisk_ = false;
     QString logAside_;  // where the log went when the file was given up
     QString server_;
     QString database_;
     int tranCount_ = 0;
+    // The session's SET options. Translations are made under them, so a
+    // change forgets the translations kept (SET is rare: a session that
+    // sets nothing pays nothing).
+    tsql::Settings settings_;
+    void applySetting(const QString &option, const QString &value)
+    {
+        const tsql::Settings was = settings_;
+        tsql::ApplySetting(settings_, option, value);
+        if (settings_ == was)
+            return;
+        batches_.clear();
+        shapes_.clear();
+        lastKnown_ = {};
+    }
     std::unique_ptr<SqliteCatalog> catalog_;
     StatementCache stmts_;
     // Translations by text, for the program's own texts that come again; a long

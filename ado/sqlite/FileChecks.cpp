@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <utility>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -40,6 +42,31 @@ FileProblem Unreadable(const QString &file, int err)
 FileProblem Damaged(const QString &file, const QString &db, const QString &why)
 {
     return {926, QStringLiteral("Database '%1' cannot be opened. The file \"%2\" is damaged: %3.").arg(db, file, why)};
+}
+
+// Whether the file system holding `file` has no room for what an open makes
+// beside it (the log's index takes 32 KiB, the log a page more): a read that
+// fails there failed for want of room, not for damage.
+bool NoRoomBeside(const QString &file)
+{
+    struct statvfs sv {};
+    if (::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &sv) != 0)
+        return false;
+    return quint64(sv.f_bavail) * quint64(sv.f_frsize) < 64 * 1024;
+}
+
+// The server's word for a full disk: the file is not damaged, there is no room.
+FileProblem FullDisk(const QString &file, const QString &db, const QString &why)
+{
+    return {1105, QStringLiteral("Could not allocate space in database '%1' because the disk is full: the file \"%2\" cannot "
+                                 "be opened for writing (%3). Make room on the disk and open it again.")
+                      .arg(db, file, why)};
+}
+
+// A read that failed: for want of room on the disk, or damage.
+FileProblem ReadFailed(const QString &file, const QString &db, const QString &why)
+{
+    return NoRoomBeside(file) ? FullDisk(file, db, why) : Damaged(file, db, why);
 }
 
 quint32 BigEndian(const unsigned char *p, int n)
@@ -400,7 +427,7 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
     QString why;
     sqlite3 *h = OpenChecking(file, &why, keep == nullptr);
     if (!h)
-        return Damaged(file, db, why);
+        return ReadFailed(file, db, why);
     // Another program holding the file locked is no damage: the check waits
     // for another open, the connection reports the lock when it reads.
     sqlite3_busy_timeout(h, 100);
@@ -425,7 +452,7 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
     if (locked)
         return std::nullopt;
     if (!sound)
-        return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+        return ReadFailed(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
     {
         std::lock_guard<std::mutex> lock(CheckedMutex());
         CheckedVersions().insert(version);
@@ -526,7 +553,53 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
     bool locked = false;
     if (Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why, &locked) || locked)
         return std::nullopt;
-    return Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+    return ReadFailed(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+}
+
+sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem)
+{
+    // Commits a log holds are read only through its index, which needs room:
+    // without them the file is not what was committed.
+    if (LogLeft(file))
+        return nullptr;
+    QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded());
+    uri += QStringLiteral("?mode=ro&immutable=1");
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(h, 1);
+    RegisterExtensions(h);
+    // Once per version, as any open: every page read.
+    const QString version = FileVersion(file);
+    bool checked = false;
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        checked = CheckedVersions().contains(version);
+    }
+    QStringList rows;
+    QString why;
+    bool sound = Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why);
+    if (sound && !checked && ReadVouch(file) != version) {
+        rows.clear();
+        sound = Column0(h, "PRAGMA quick_check", rows, &why);
+        if (sound && rows != QStringList{QStringLiteral("ok")}) {
+            sound = false;
+            why = rows.value(0);
+        }
+    }
+    if (!sound) {
+        sqlite3_close_v2(h);
+        problem = Damaged(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(CheckedMutex());
+        CheckedVersions().insert(version);
+    }
+    return h;
 }
 
 std::optional<std::pair<quint64, quint64>> FileIdentity(const QString &file)

@@ -27,6 +27,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,27 @@ protected:
         return cnn;
     }
     QString Conn(const QString &name) const { return testsupport::EmbeddedDb::ConnectionStringFor(db.Server(), name); }
+    // A disk of its own under the databases' folder, room for the file as
+    // made and `masKb` more, taken away when the test ends; false (and
+    // `porQue` said) where this process may not mount one.
+    bool DiscoPropio(int masKb, std::string &porQue)
+    {
+        carpeta_ = QFile::encodeName(db.DataFolder());
+        const QByteArray lugar = "size=" + QByteArray::number(sound.size() / 1024 + masKb) + "k,mode=0700";
+        if (::mount("tmpfs", carpeta_.constData(), "tmpfs", 0, lugar.constData()) != 0) {
+            porQue = std::string("mounting a file system needs root: ") + std::strerror(errno);
+            return false;
+        }
+        montado_ = true;
+        return true;
+    }
+    void TearDown() override
+    {
+        if (montado_)
+            ::umount2(carpeta_.constData(), MNT_DETACH);
+    }
+    QByteArray carpeta_;
+    bool montado_ = false;
 };
 
 TEST_F(AdoFile, ADamagedOrUnreadableFileFailsTheOpenOnceAndStaysAsItWas)
@@ -459,12 +481,10 @@ TEST_F(AdoFile, ACommitWhoseCheckpointCouldNotGrowTheFileOpensWithItsRows)
 // while the disk is full and once there is room again.
 TEST_F(AdoFile, ADiskThatFillsKeepsEverySaveThatReturned)
 {
-    const QByteArray carpeta = QFile::encodeName(db.DataFolder());
     // Room for the file as made and some 40 saves more.
-    const QByteArray lugar = "size=" + QByteArray::number(sound.size() / 1024 + 320) + "k,mode=0700";
-    if (::mount("tmpfs", carpeta.constData(), "tmpfs", 0, lugar.constData()) != 0)
-        GTEST_SKIP() << "mounting a file system needs root: " << std::strerror(errno);
-    const auto desmonta = qScopeGuard([&] { ::umount2(carpeta.constData(), MNT_DETACH); });
+    if (std::string porQue; !DiscoPropio(320, porQue))
+        GTEST_SKIP() << porQue;
+    const QByteArray &carpeta = carpeta_;
     const QString file = db.FilePath();
     Write(file, sound);
     ASSERT_EQ(Read(file), sound);
@@ -516,6 +536,64 @@ TEST_F(AdoFile, ADiskThatFillsKeepsEverySaveThatReturned)
                   .toInt(),
               0);
     cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (999, 'con lugar otra vez')"));
+    cnn.Close();
+    EXPECT_EQ(ado::sqlite::IntegrityCheck(file), QStringList{QStringLiteral("ok")});
+}
+
+// A sound file on a disk with no byte free is no damaged file: the open
+// reads it read-only, every row there; a write is refused as the full disk
+// it is (1105), nothing reaches the file, and the check's words name the
+// full disk. Once there is room again, the file takes writes as before.
+TEST_F(AdoFile, ASoundFileOnAFullDiskOpensReadOnlyAndSaysTheDiskIsFull)
+{
+    if (std::string porQue; !DiscoPropio(256, porQue))
+        GTEST_SKIP() << porQue;
+    const QByteArray &carpeta = carpeta_;
+    const QString file = db.FilePath();
+    Write(file, sound);
+    {
+        // Everything else the disk holds fills it to the last byte.
+        QFile relleno(db.DataFolder() + QStringLiteral("/relleno"));
+        ASSERT_TRUE(relleno.open(QIODevice::WriteOnly));
+        const QByteArray bloque(4096, 'x');
+        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+        }
+        relleno.close();
+        struct statvfs sv {};
+        ASSERT_EQ(::statvfs(carpeta.constData(), &sv), 0);
+        ASSERT_EQ(sv.f_bavail, 0u);
+    }
+    // As a new process finds it: the file's full check runs too.
+    ado::sqlite::ForgetCheckedVersions();
+
+    const QStringList palabras = ado::sqlite::IntegrityCheck(file);
+    ASSERT_EQ(palabras.size(), 1);
+    EXPECT_TRUE(palabras[0].contains(QStringLiteral("because the disk is full"))) << palabras[0].toStdString();
+    EXPECT_FALSE(palabras[0].contains(QStringLiteral("damaged"))) << palabras[0].toStdString();
+
+    for (int vez = 1; vez <= 2; ++vez) {  // the open that checks the file, and one after it
+        SCOPED_TRACE(vez);
+        ado::Connection cnn;
+        ASSERT_NO_THROW(cnn.Open(db.ConnectionString()));
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT TEXTO FROM T_DATO WHERE ID = 7"))->Value(0).toString(),
+                  QStringLiteral("renglon 7 de la tabla de prueba"));
+        try {
+            cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'sin lugar')"));
+            ADD_FAILURE() << "a write on a full disk went through";
+        } catch (const vb::Error &e) {
+            EXPECT_EQ(e.NativeError, 1105);
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("because the disk is full"))) << e.Description.toStdString();
+        }
+    }
+    EXPECT_EQ(Read(file), sound);
+
+    // Room again: the same file opens for writing.
+    ASSERT_EQ(::mount("tmpfs", carpeta.constData(), "tmpfs", MS_REMOUNT, "size=16m,mode=0700"), 0) << std::strerror(errno);
+    ado::Connection cnn;
+    cnn.Open(db.ConnectionString());
+    cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (401, 'con lugar')"));
+    EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 401);
     cnn.Close();
     EXPECT_EQ(ado::sqlite::IntegrityCheck(file), QStringList{QStringLiteral("ok")});
 }

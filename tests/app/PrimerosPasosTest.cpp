@@ -70,10 +70,22 @@ TEST(PrimerosPasos, TheDemoDatabaseMadeByTheToolWithOnlyItsFolderSetLogsTheProgr
                             programa);
     EXPECT_EQ(c.status, 0) << c.salida.toStdString();
     bool numero = false;
-    c.salida.trimmed().toInt(&numero);
+    c.salida.section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&numero);
     EXPECT_TRUE(numero) << "the request list was not shown: " << c.salida.toStdString();
     // One key, beside both.
     EXPECT_TRUE(QFileInfo::exists(QDir(programas).filePath(QStringLiteral("panol.key"))));
+
+    // On a window system that maximizes nothing (no window manager), the main
+    // window still opens over the screen's whole free area.
+    QProcessEnvironment sinGestor = programa;
+    sinGestor.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    const Corrida m = Corre(QDir(programas).filePath(QStringLiteral("panol")),
+                            {QStringLiteral("@Server=EMBEBIDO;@DbName=PANOL;@Usuario=PANOL;@Password=almacen;@ParametroAdicional=0;@Caja=1;")},
+                            sinGestor);
+    ASSERT_EQ(m.status, 0) << m.salida.toStdString();
+    const QStringList tamanos = m.salida.section(QLatin1Char('\n'), 1, 1).split(QLatin1Char(' '));
+    ASSERT_EQ(tamanos.size(), 2) << m.salida.toStdString();
+    EXPECT_EQ(tamanos[0], tamanos[1]) << "window, screen's free area";
 }
 
 } // namespace

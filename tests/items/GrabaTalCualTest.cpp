@@ -252,6 +252,51 @@ TEST_F(GrabaTalCual, ALoadedItemIsNeverSavedIntoAnotherItem)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+// Two items of one description: the loaded one, called up by its barcode, is
+// saved into itself whether its barcode stays or is cleared (the description
+// then decides, and the other item holds it too); the other item and its
+// list row are left as they were.
+TEST_F(GrabaTalCual, ALoadedItemSharingItsDescriptionIsSavedIntoItself)
+{
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_ARTICULOS SET Descripcion = 'Tornillo'"));
+    const QString otro = Articulo(QStringLiteral("10")), listaOtro = FilaLista(QStringLiteral("10"));
+    ASSERT_TRUE(otro.contains(QStringLiteral("|Tornillo|"))) << otro.toStdString();
+    struct Caso {
+        const char *que;
+        const char *barra; // left in the barcode box
+        const char *precio;
+        const char *barraGuardada;
+    };
+    const Caso casos[] = {
+        {"with its barcode", "779111", "75", "779111"},
+        {"its barcode cleared", "", "76,5", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        Carga(QStringLiteral("779111"));
+        Escribe("Codigo", QString::fromLatin1(c.barra));
+        Escribe("Precio", QString::fromLatin1(c.precio));
+        Enter("Precio");
+        F2();
+        ASSERT_FALSE(frm->HuboError());
+        EXPECT_TRUE(frm->LblProceso->text().startsWith("Se ha grabado correctamente el articulo"))
+            << frm->LblProceso->text().toStdString();
+        const QString donde = QStringLiteral(" FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'").arg(D("11"));
+        EXPECT_EQ(Valor("SELECT Precio1" + donde).toDouble(), Monto(QString::fromLatin1(c.precio)));
+        EXPECT_EQ(Valor("SELECT CodigoBarra" + donde).trimmed(), QString::fromLatin1(c.barraGuardada));
+        EXPECT_EQ(Valor("SELECT Descripcion" + donde), "Tornillo");
+        EXPECT_EQ(Valor(QStringLiteral("SELECT Precio1 FROM V_MA_PRECIOS WHERE IdArticulo = '%1' AND IdLista = '   2'")
+                            .arg(D("11")))
+                      .toDouble(),
+                  Monto(QString::fromLatin1(c.precio)));
+        // The other item of that description, and its list row, untouched.
+        EXPECT_EQ(Articulo(QStringLiteral("10")), otro);
+        EXPECT_EQ(FilaLista(QStringLiteral("10")), listaOtro);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "2");
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->boxes.front().prompt.toStdString();
+}
+
 // A name with a quote, through every place it is written or read: created
 // (a scale item, whose new barcode is copied to the point of sale), found by
 // the item lookup, saved again from the window.

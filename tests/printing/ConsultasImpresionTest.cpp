@@ -7,6 +7,10 @@
 #include "vb/Win1252.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <cstring>
+#include <random>
 
 using namespace impresion_test;
 using namespace ModGlobal;
@@ -121,6 +125,64 @@ TEST_F(ConsultasImpresionTest, KitchenPrinterRecordOfThisStation)
     LeeComandera(encontrada, QStringLiteral("PARRILLA"));
     EXPECT_FALSE(encontrada);
     EXPECT_EQ(RegistroComandera.NombreComandera, QStringLiteral("BAR"));  // the last record read
+}
+
+// Stations of many names, up to the 63 characters a computer name may have,
+// many of them sharing their first 55: the station's setup writes each
+// station's kitchen printer and voucher printer under its key, and each
+// station, as itself, finds its own two and no other's.
+TEST_F(ConsultasImpresionTest, EveryStationFindsItsOwnPrintersWhateverItsName)
+{
+    Abre(QString(), false);
+    std::mt19937 azar(78);
+    const auto texto = [&](int largo, const char *letras) {
+        const int n = int(std::strlen(letras));
+        QString t;
+        for (int i = 0; i < largo; ++i)
+            t += QLatin1Char(letras[std::uniform_int_distribution<int>(0, n - 1)(azar)]);
+        return t;
+    };
+    const QString comun = texto(55, "abcdefghijklmnopqrstuvwxyz0123456789-");
+    struct Estacion {
+        QString equipo, usuario;
+    };
+    std::vector<Estacion> estaciones;
+    QSet<QString> claves;
+    while (estaciones.size() < 40) {
+        const int largo = std::uniform_int_distribution<int>(1, 63)(azar);
+        QString equipo = estaciones.size() % 2 ? comun.left(std::min(largo, 55)) : QString();
+        equipo += texto(largo - int(equipo.size()), "abcdefghijklmnopqrstuvwxyz0123456789-");
+        const QString usuario = texto(std::uniform_int_distribution<int>(1, 32)(azar), "abcdefghijklmnopqrstuvwxyz0123456789_");
+        FijaIdentidadEstacion(equipo, usuario);
+        if (equipo.isEmpty() || claves.contains(ClaveEstacion().toUpper()))
+            continue;  // one station per key
+        claves.insert(ClaveEstacion().toUpper());
+        estaciones.push_back({equipo, usuario});
+    }
+    QFile f(home() + QStringLiteral("/Comanderas.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (size_t i = 0; i < estaciones.size(); ++i) {
+        FijaIdentidadEstacion(estaciones[i].equipo, estaciones[i].usuario);
+        f.write(Registro(ClaveEstacion(), QStringLiteral("COCINA"), QStringLiteral("COM%1").arg(i)));
+        gBaseDatos().EjecutaConsultaSQL(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias)"
+                                                       " VALUES ('FC', 'A', '%1', 'Laser %2', '1')")
+                                            .arg(ClaveEstacion())
+                                            .arg(i));
+    }
+    f.close();
+    for (size_t i = 0; i < estaciones.size(); ++i) {
+        SCOPED_TRACE(estaciones[i].equipo.toStdString() + "|" + estaciones[i].usuario.toStdString());
+        FijaIdentidadEstacion(estaciones[i].equipo, estaciones[i].usuario);
+        bool encontrada = false;
+        LeeComandera(encontrada, QStringLiteral("cocina"));
+        EXPECT_TRUE(encontrada);
+        EXPECT_EQ(RegistroComandera.PuertoComandera, QStringLiteral("COM%1").arg(i).left(5));
+        QString impresora, destino, estacion;
+        qint16 copias = 0, lineas = 0;
+        ObtieneImpresoraComprobante(QStringLiteral("FC"), QStringLiteral("A"), impresora, copias, lineas, destino, estacion);
+        EXPECT_EQ(impresora, QStringLiteral("Laser %1").arg(i));
+        EXPECT_EQ(estacion, ClaveEstacion());
+    }
 }
 
 } // namespace

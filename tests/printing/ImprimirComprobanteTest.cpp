@@ -93,7 +93,7 @@ TEST_F(ImprimirComprobanteTest, InvoiceSelectionFormulasAndPaymentFooter)
 
 TEST_F(ImprimirComprobanteTest, CopiesPrintWithTheirCopyWordOnTheStationPrinter)
 {
-    const QString estacion = BriscaNet2::Sistema().NombreEquipo() + QLatin1Char('|') + BriscaNet2::Sistema().UsuarioSistema();
+    const QString estacion = ClaveEstacion();
     Abre(QStringLiteral("INSERT INTO TA_REPORTES VALUES ('OT-A', 'OT1.rpt', 'OT2.rpt', 'OT3.rpt', 'OT4.rpt');"
                         "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, impresora, CantCopias, CantLineas, DestinoDefault)"
                         " VALUES ('OT', 'A', '%1', ' Laser Planta | LPT1 ', '5', '40', 'Impresora');")

@@ -11,6 +11,7 @@
 #include "shell/Lbf_CtrlDisplay.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Estadistica.h"
+#include "shell/ModGlobal_Estacion.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
@@ -595,8 +596,7 @@ TEST_F(InicioTest, AnOracleServerBuildsTheOracleConnectionString)
 TEST_F(InicioTest, TheIniFileGivesTheLineWhereTheCallerAllowsIt)
 {
     const auto &f = BriscaNet2::Funciones();
-    const QString seccion = BriscaNet2::Sistema().NombreEquipo().toUpper() + QStringLiteral("|") +
-                            BriscaNet2::Sistema().UsuarioSistema().toUpper() + QStringLiteral("BaseDeDatos");
+    const QString seccion = ModGlobal::ClaveEstacion().toUpper() + QStringLiteral("BaseDeDatos");
     auto &ini = BriscaNet2::ArchivoIni();
     ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("Servidor"), QStringLiteral("EMBEBIDO")));
     ASSERT_TRUE(ini.GrabaValor(ModGlobal::ArchivoIni(), seccion, QStringLiteral("DbName"), QStringLiteral("PANOL")));

@@ -44,6 +44,12 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('ARAND', 'ARANDELA', 'UN', 1, 0, 0, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('ARAND', 'BL', 'UN', 50);
+-- Units that do not divide evenly: cans of paint in boxes of three, eggs in
+-- packages of twelve.
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('TERCIO', 'PINTURA EN TERCIOS', 'UN', 10, 0, 1, 0), ('DOCENA', 'HUEVOS', 'UN', 1, 0, 0, 0);
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('TERCIO', 'CJ', 'UN', 3), ('DOCENA', 'BL', 'UN', 12);
 -- A lot that came in under a customs dispatch.
 INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES ('D7', 'ADUANA BA', 'DESPACHO 7', 'URU');
 )");
@@ -1001,8 +1007,11 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
             l[5] = L(unidad);
         };
         simple = false;
-        // A count names a lot, a position or the article whole.
-        const int tipo = tc == L("SI") ? Entre(0, 2) : Entre(0, transferencia ? 3 : 6);
+        // A count names a lot, a position or the article whole, in the
+        // article's unit or in one that does not divide evenly into it.
+        int tipo = tc == L("SI") ? Entre(0, 4) : Entre(0, transferencia ? 3 : 8);
+        if (tc == L("SI") && tipo > 2)
+            tipo += 4;
         const double q = Cantidad();
         switch (tipo) {
         case 0:
@@ -1075,6 +1084,32 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
             l[23] = L("|L") + N(Entre(1, 2)) + L("|");
             l[24] = salida ? L("|") + N(q) + L("|") : L("||");
             break;
+        case 7:  // a lot article in boxes of three cans, "*"
+            articulo("TERCIO", "CJ");
+            l[9] = L("3");
+            l[32] = L("*");
+            l[43] = L("UN");
+            l[21] = L("0");
+            l[22] = L("-1");
+            if (salida && !transferencia) {
+                // Its lots taken as the lot dialog proposes them.
+                tecleada = q;
+            } else {
+                l[8] = N(q);
+                l[76] = N(q * 3);
+                l[23] = L("|T") + N(Entre(1, 2)) + L("|");
+                l[24] = salida ? L("|") + N(q) + L("|") : L("||");
+            }
+            break;
+        case 8:  // eggs in packages of twelve, "*"
+            articulo("DOCENA", "BL");
+            l[8] = N(q);
+            l[9] = L("12");
+            l[32] = L("*");
+            l[43] = L("UN");
+            l[76] = N(q * 12);
+            simple = true;
+            break;
         default:  // a size line with a lot
             articulo("ZAPATO", "UN");
             if (!salida) {
@@ -1108,7 +1143,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         const QMap<QString, QString> base{{L("TORN"), L("UN")},  {L("TUERCA"), L("UN")}, {L("LOTE"), L("UN")},
                                           {L("ARAND"), L("UN")},
                                           {L("SERIE"), L("UN")}, {L("CLAV"), L("UN")},   {L("PINT"), L("CJ")},
-                                          {L("ZAPATO"), L("UN")}};
+                                          {L("ZAPATO"), L("UN")}, {L("TERCIO"), L("UN")}, {L("DOCENA"), L("UN")}};
         QMap<std::pair<QString, QString>, double> stock, bultos;
         QMap<std::tuple<QString, QString, QString>, double> lotes;
         QMap<QString, double> tabla;
@@ -1150,6 +1185,10 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
             EXPECT_NEAR(guardada.value(it.key()), it.value(), 1e-6) << it.key().toStdString();
         for (auto it = guardada.cbegin(); it != guardada.cend(); ++it)
             EXPECT_TRUE(tabla.contains(it.key()) || std::abs(it.value()) < 1e-9) << it.key().toStdString();
+        // Quantities are typed in halves of their unit: no balance is left
+        // at a crumb of a can or an egg.
+        for (auto it = guardada.cbegin(); it != guardada.cend(); ++it)
+            EXPECT_TRUE(it.value() == 0 || std::abs(it.value()) >= 0.01) << "crumb: " << it.key().toStdString();
     }
 };
 
@@ -1177,6 +1216,9 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
                      "('AJP', '000100000001X', 'PINT', 'L1', NULL, 'CJ', 90, 90, 'CJ', '   1', 0),"
                      "('AJP', '000100000001X', 'PINT', 'L2', NULL, 'CJ', 90, 90, 'CJ', '   1', 0),"
                      "('AJP', '000100000001X', 'ZAPATO', 'L1', NULL, 'UN', 900, 900, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'TERCIO', 'T1', NULL, 'UN', 2, 2, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'TERCIO', 'T2', NULL, 'UN', 901, 901, 'UN', '   1', 0),"
+                     "('AJP', '000100000001X', 'DOCENA', NULL, NULL, 'UN', 977, 977, 'UN', '   1', 0),"
                      "('AJP', '000100000001X', 'ZAPATO', '                      123', NULL, 'UN', 900, 900, 'UN', '   1', 0)");
     for (int i = 1; i <= 200; ++i)
         seed += L(",('AJP', '000100000001X', 'SERIE', NULL, 'S") + QString::number(i) +
@@ -1212,20 +1254,21 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             Texto("IdDepositoDestino", otraEmpresa ? L("3") : L("2"));
         f->lEsAlta = true;
         f->DetalleOn(true);
-        bool sinLotes = false;  // the voucher's one line found its lots empty
+        int vacias = 0;  // lines that found their lots empty
         for (size_t k = 0; k < tecleadas.size(); ++k) {
             if (tecleadas[k] == 0)
                 continue;
             AceptaLotesPropuestos();
             CantidadTecleada(int(k) + 1, N(tecleadas[k]));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-            const double tomada = f->MSFlexGrid2->TextMatrix(int(k) + 1, 8).toDouble();
+            const double tomada = f->MSFlexGrid2->TextMatrix(int(k) + 1, 8).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             ASSERT_LE(tomada, tecleadas[k]);
             if (tomada > 0)
                 ASSERT_FALSE(f->MSFlexGrid2->TextMatrix(int(k) + 1, 23).trimmed().isEmpty());
             else
-                sinLotes = lineas.size() == 1;
+                ++vacias;
         }
+        const bool sinLotes = vacias == int(lineas.size());  // every line found its lots empty
         if (lineas.size() == 1 && Entre(0, 3) == 0) {
             // The first line retyped with another article, then its
             // quantity: nothing of the old article stays on it. The grid

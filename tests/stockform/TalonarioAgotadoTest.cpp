@@ -47,6 +47,16 @@ protected:
         EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
         EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CPTEACCIONES")).isEmpty());
     }
+    // The book as `libro` sets it, the receipt proposed number 4, and another
+    // program's rows arrived under that number, without a reservation.
+    void CuatroTomadoPorOtro(const QString &libro)
+    {
+        Ejecuta(L("UPDATE V_TA_CPTE SET ") + libro + L(" WHERE CODIGO = 'IR'"));
+        Recepcion();
+        ASSERT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad) VALUES "
+                  "('IR', '000100000004X', 'TUERCA', 'UN', '   1', 1)"));
+    }
     QStringList existentes;  // the stock rows the test began with
 };
 
@@ -81,11 +91,7 @@ TEST_F(TalonarioAgotadoTest, ABookWhoseLastNumberIsTakenIsUsedUpAndEverySaveIsRe
 // next free number instead of joining them.
 TEST_F(TalonarioAgotadoTest, ANewVoucherOnANumberWithRowsTakesTheNextFreeNumber)
 {
-    Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 4 WHERE CODIGO = 'IR'"));
-    Recepcion();
-    ASSERT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));
-    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad) VALUES "
-              "('IR', '000100000004X', 'TUERCA', 'UN', '   1', 1)"));
+    CuatroTomadoPorOtro(L("X_ULTIMO_NRO = 4"));
     // Confirm; the new number; and whatever the window offers after a save.
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
     ops_->allowUnused();
@@ -100,6 +106,45 @@ TEST_F(TalonarioAgotadoTest, ANewVoucherOnANumberWithRowsTakesTheNextFreeNumber)
     EXPECT_EQ(Filas(L("SELECT IdComprobante, IdArticulo, Cantidad FROM V_MV_STOCK ORDER BY ID")),
               (QStringList{L("000100000004X|TUERCA|1"), L("000100000005X|TORN|4")}));
     EXPECT_EQ(Filas(L("SELECT SUCURSAL, NUMERO FROM V_MV_CTROL_CPTE")), QStringList{L("0001|00000005")});
+}
+
+// The book had two numbers left, the window proposed the first; another
+// program's rows arrived under both: the next number is past the book, the
+// save is refused, and no box tells a number the voucher never took.
+TEST_F(TalonarioAgotadoTest, ARenumberingRefusedAtAUsedUpBookTellsNoNumber)
+{
+    CuatroTomadoPorOtro(L("X_NRO_HASTA = 5, X_ULTIMO_NRO = 4"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad) VALUES "
+              "('IR', '000100000005X', 'TUERCA', 'UN', '   1', 2)"));
+    existentes = QStringList{L("000100000004X|TUERCA|1"), L("000100000005X|TUERCA|2")};
+    ops_->allowUnused();
+    ops->answerMsg(ui::vbYes);  // confirm
+    for (int i = 0; i < 4; ++i)
+        ops->answerMsg(ui::vbOK);
+
+    Tecla(f->Campo(L("ControladoPor")), Qt::Key_F2);
+
+    const QStringList avisos = ops->prompts();
+    EXPECT_TRUE(avisos.contains(Aviso())) << avisos.join(L(" | ")).toStdString();
+    for (const QString &a : avisos)
+        EXPECT_FALSE(a.startsWith(L("El numero asignado es"))) << a.toStdString();
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_EQ(Filas(L("SELECT IdComprobante, IdArticulo, Cantidad FROM V_MV_STOCK ORDER BY ID")), existentes);
+    EXPECT_TRUE(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+
+    // The book given more numbers, the next save takes the next free one.
+    Ejecuta(L("UPDATE V_TA_CPTE SET X_NRO_HASTA = 99 WHERE CODIGO = 'IR'"));
+    f->AsignarNumeroComprobante();
+    ops->clear();
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    for (int i = 0; i < 4; ++i)
+        ops->answerMsg(ui::vbNo);
+    Tecla(f->Campo(L("ControladoPor")), Qt::Key_F2);
+    EXPECT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    // No number left over from the refused save is told either.
+    EXPECT_FALSE(ops->prompts().contains(L("El numero asignado es: 0000 00000000X")))
+        << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT SUCURSAL, NUMERO FROM V_MV_CTROL_CPTE")), QStringList{L("0001|00000006")});
 }
 
 } // namespace

@@ -39,6 +39,10 @@ void ResetGlobals()
     ModGlobal::ResetInicio();
     ModGlobal::ResetRemoto();
     ModGlobal::ResetEstacion();
+    // A run may stand for a station of another computer name (a long one, say):
+    // every key built from the name then follows it.
+    if (const QString equipo = qEnvironmentVariable("PANOL_PRUEBA_EQUIPO"); !equipo.isEmpty())
+        ModGlobal::FijaIdentidadEstacion(equipo, QString());
 }
 
 void PanolTest::SetUp()
