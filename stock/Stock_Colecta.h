@@ -27,6 +27,9 @@ struct LotesySeries {
     QString ExistentesUD, CantidadesUD;
     // Caption of lblArticulo, set after the dialog has loaded its data.
     QString Titulo;
+    // The operator accepted what the dialog holds (a cancelled dialog hands
+    // the previous lists back).
+    bool Aceptado = true;
 };
 
 // The members of the position and lot dialog.

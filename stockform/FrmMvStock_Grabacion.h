@@ -4,6 +4,8 @@
 // copy into another company's database and the annulment.
 #include "stockform/FrmMvStock.h"
 
+#include "shell/ModGlobal_Run.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -51,3 +53,26 @@ struct FrmMvStock::Grabacion {
     long Nativo = 0;
     QString TextoError;
 };
+
+namespace grabacion {
+
+// The program's mode word an audit row names, changed for one audit
+// statement and put back when it ends: in request mode the row names the
+// voucher's own origin, not the one of the request the window was opened
+// for.
+class PalabraDeAuditoria {
+public:
+    PalabraDeAuditoria(bool cambia, const QString &palabra) : antes_(ModGlobal::gParametroAdicional)
+    {
+        if (cambia)
+            ModGlobal::gParametroAdicional = palabra;
+    }
+    ~PalabraDeAuditoria() { ModGlobal::gParametroAdicional = antes_; }
+    PalabraDeAuditoria(const PalabraDeAuditoria &) = delete;
+    PalabraDeAuditoria &operator=(const PalabraDeAuditoria &) = delete;
+
+private:
+    QString antes_;
+};
+
+} // namespace grabacion

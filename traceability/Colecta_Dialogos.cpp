@@ -40,6 +40,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
         ui::ShowModal(&f);
     else
         f.CmdAceptar_Click();
+    m.Aceptado = f.result() == QDialog::Accepted;
     m.Series = f.Series;
     m.Lotes = f.Lotes;
     m.CantidadesUD = f.CantidadesUD;
