@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 
 namespace ado {
@@ -975,6 +976,21 @@ static QString RowCriteria(Engine &eng, const Recordset::Data &d, const QString 
     return terms.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+// A value the record set stores: money and smallmoney keep four decimals, as
+// the server stores them (1.23456 is 1.2346).
+QVariant StoredValue(const Column &c, const QVariant &v)
+{
+    if (c.type != adCurrency || v.isNull())
+        return v;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QVariant(std::round(d * 10000.0) / 10000.0) : v;
+}
+
+} // namespace
+
 void Recordset::Update()
 {
     RequireOpen(open_);
@@ -1006,7 +1022,7 @@ void Recordset::Update()
                     continue;
                 names << eng.quoteName(base);
                 marks << QStringLiteral("?");
-                params << v;
+                params << StoredValue(c, v);
             }
             QString sql = QStringLiteral("INSERT INTO ") + eng.quoteName(table);
             if (names.isEmpty())
@@ -1047,7 +1063,7 @@ void Recordset::Update()
                 if (base.isEmpty())
                     continue;
                 sets << eng.quoteName(base) + QStringLiteral(" = ?");
-                params << list[i].Value;
+                params << StoredValue(std::as_const(d.result.columns)[i], list[i].Value);
                 changed.push_back(i);
             }
             if (sets.isEmpty())

@@ -157,6 +157,40 @@ void BusquedaCodigo::buscarTexto(const QString &texto)
             sql += QStringLiteral(" OR ") + c.descripcion + QStringLiteral(" LIKE '%") + t + QStringLiteral("%'");
     }
     sql += QStringLiteral(" ORDER BY ") + c.codigo;
+    if (!agregaFilas(sql, !c.descripcion.isEmpty()))
+        list_->clear();
+    // The row of the code typed exactly is current, wherever the order puts
+    // it: Enter takes the article whose code was typed, not the first one
+    // whose description contains it. Codes are compared trimmed, as they
+    // are listed (a digit code is stored right-aligned).
+    QTreeWidgetItem *actual = nullptr;
+    const QString codigo = texto.trimmed();
+    if (!codigo.isEmpty()) {
+        for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+            for (int i = 0; !actual && i < list_->topLevelItemCount(); ++i)
+                if (list_->topLevelItem(i)->text(0).compare(codigo, cs) == 0)
+                    actual = list_->topLevelItem(i);
+        // A full list may have left it out: it matched the list's condition
+        // and the order put it after every row listed, where it is read alone.
+        if (!actual && list_->topLevelItemCount() >= MaximoFilas) {
+            const int antes = list_->topLevelItemCount();
+            QString exacta = QStringLiteral("SELECT TOP 1 ") + c.codigo;
+            if (!c.descripcion.isEmpty())
+                exacta += QStringLiteral(", ") + c.descripcion;
+            exacta += QStringLiteral(" FROM ") + tabla + QStringLiteral(" with(nolock) WHERE LTRIM(RTRIM(") + c.codigo +
+                      QStringLiteral(")) = '") + dbtext::DoblaComillas(codigo) + QStringLiteral("'");
+            if (agregaFilas(exacta, !c.descripcion.isEmpty()) && list_->topLevelItemCount() > antes)
+                actual = list_->topLevelItem(antes);
+        }
+    }
+    if (!actual && list_->topLevelItemCount() > 0)
+        actual = list_->topLevelItem(0);
+    if (actual)
+        list_->setCurrentItem(actual);
+}
+
+bool BusquedaCodigo::agregaFilas(const QString &sql, bool conDescripcion)
+{
     try {
         DB_Dll &db = gBaseDatos();
         ado::Recordset rs;
@@ -164,16 +198,15 @@ void BusquedaCodigo::buscarTexto(const QString &texto)
         while (!rs.isEOF()) {
             auto *it = new QTreeWidgetItem(list_);
             it->setText(0, rs.Value(0).toString().trimmed());
-            if (!c.descripcion.isEmpty())
+            if (conDescripcion)
                 it->setText(1, rs.Value(1).toString().trimmed());
             rs.MoveNext();
         }
         rs.Close();
     } catch (...) {
-        list_->clear();
+        return false;
     }
-    if (list_->topLevelItemCount() > 0)
-        list_->setCurrentItem(list_->topLevelItem(0));
+    return true;
 }
 
 QString BusquedaCodigo::TextoActual() const { return edit_->text(); }

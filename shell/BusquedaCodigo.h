@@ -79,6 +79,9 @@ private:
     };
     Columnas columnasDe(const QString &tabla);
     void buscarTexto(const QString &texto);
+    // The rows of a statement (code, and description when asked) added to
+    // the list; false when it failed.
+    bool agregaFilas(const QString &sql, bool conDescripcion);
     void focoCambiado(QWidget *old, QWidget *now);
 
     QLineEdit *edit_;

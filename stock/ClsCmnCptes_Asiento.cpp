@@ -284,8 +284,8 @@ QString ClsCmnCptes::GeneraAsientoStock(vb::MSFlexGrid &Grid, QString &eMotivoSt
                  pon("Secuencia", Texto(QString::number(secuencia)));
                  pon("Mes_Operativo", Texto(mes));
                  pon("[Numero Asiento]", Texto(QString::number(nroAsiento)));
-                 pon("Fecha", Texto(fecha));
-                 pon("FechaSubDiario", Texto(fecha));
+                 pon("Fecha", Fecha(fecha));
+                 pon("FechaSubDiario", Fecha(fecha));
                  pon("Detalle", Texto(descripcionMotivo));
                  pon("TC", Texto(TC));
                  pon("SUCURSAL", Texto(Suc));

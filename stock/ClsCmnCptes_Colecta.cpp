@@ -49,14 +49,14 @@ QString EnUnidadBase(vb::MSFlexGrid &Grilla, int fila)
 
 } // namespace
 
-void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
+bool ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt,
                                 const QString &LoteAnt, QString &SerieNvo, QString &LoteNvo, bool Serie, bool Lote,
                                 bool Talle)
 {
     if (Cantidad == 0) {
         SerieNvo.clear();
         LoteNvo.clear();
-        return;
+        return true;
     }
     // A fresh set of members on every call: nothing carries over.
     colecta::LotesySeries m;
@@ -76,9 +76,10 @@ void ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
                       LoteNvo = vb::Trim(m.Lotes);
                   }},
                  gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
+    return m.Aceptado;
 }
 
-void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
+bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                         double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                         QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
                                         bool Talle, QString &Deposito, bool MostrarForm, QString *CantidadesUDNvo)
@@ -101,6 +102,9 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       m.EsSerie = Serie;
                       m.EsTalle = Talle;
                       m.Deposito = BriscaNet2::Funciones().FormatoSQL(vb::Trim(Deposito), 4);
+                      // The line takes from its own position (column 4) only.
+                      m.SoloPosicion = true;
+                      m.Posicion = vb::Trim(Grilla.TextMatrix(Grilla.Row(), 4));
                       m.Lotes = SeriesLoteAnt;
                       m.Series = CantidadANT;
                   },
@@ -128,6 +132,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       Cantidad = m.Cantidad;
                   }},
                  gBaseDatos().Reporter(QStringLiteral("PideSerieLote")));
+    return termina || m.Aceptado;
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,

@@ -20,6 +20,7 @@
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_CodigoArticulo.h"
+#include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
@@ -216,6 +217,7 @@ public:
     }
 
     bool Prepara(bool &HayError);
+    bool Concuerda(bool &HayError);
     void Pasadas(bool &HayError);
     bool Linea(bool &HayError);
     void Entrada(bool &sigue, bool &descartada);
@@ -255,6 +257,13 @@ bool Posteo::Prepara(bool &HayError)
             Igual(ModGlobal::Cfg(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")), QStringLiteral("SI"));
         confirmaUDEquiv = Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"));
     });
+    Paso([&] {
+        signo = SignoRemota != 0 ? SignoRemota : cls_.ObtieneSignoComprobante(TC, false);
+        if (signo == 0)
+            signo = -1;
+    });
+    if (!Concuerda(HayError))
+        return false;
     if (MuestraCartel)
         gCartel().CartelInicio(QStringLiteral("Grabando Stock...."), false);
     cuentaTrabajo = Cuenta;
@@ -290,7 +299,7 @@ bool Posteo::Prepara(bool &HayError)
             const QString sql = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where TC=") +
                                 *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") + *ComprobanteOrigen +
                                 QStringLiteral(" and fecharecepcion is null) ") +
-                                QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + Texto(fecha) +
+                                QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + Fecha(fecha) +
                                 QStringLiteral(" where TC=") + *TcOrigen + QStringLiteral(" and IDCOMPROBANTE=") +
                                 *ComprobanteOrigen;
             if (GeneraSentenciaSQL)
@@ -298,11 +307,6 @@ bool Posteo::Prepara(bool &HayError)
             else
                 gBaseDatos().EjecutaConsultaSQL(sql);
         }
-    });
-    Paso([&] {
-        signo = SignoRemota != 0 ? SignoRemota : cls_.ObtieneSignoComprobante(TC, false);
-        if (signo == 0)
-            signo = -1;
     });
     Paso([&] {
         if (!(((ordenProduccion && asignaLoteIngOP) || asignaLoteIng) && signo == 1))
@@ -360,6 +364,29 @@ bool Posteo::Prepara(bool &HayError)
         });
     }
     return true;
+}
+
+// Every line must agree with itself before anything is written or
+// appended: a line that does not is refused by name and the voucher is not
+// posted at all.
+bool Posteo::Concuerda(bool &HayError)
+{
+    stockconcordancia::Posteo como;
+    como.signo = signo;
+    como.listasDeSalida = ListasDeSalida();
+    como.transferencia = EsTransferencia;
+    como.confirmaUDEquiv = confirmaUDEquiv;
+    como.copiaRemota = SignoRemota == 1;
+    como.tc = TC;
+    como.idComprobante = SucNroLetra;
+    como.deposito = Igual(vb::Trim(*IdDeposito), ElDelGrid) ? QString() : *IdDeposito;
+    QString motivo;
+    Paso([&] { motivo = stockconcordancia::Discordancia(g_, como); });
+    if (motivo.isEmpty())
+        return true;
+    ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+    HayError = true;
+    return false;
 }
 
 void Posteo::Pasadas(bool &HayError)
@@ -503,6 +530,10 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
         } else if (signo == 1) {
             lote = Ajuste(vb::Trim(extrae(23)), 25);
             serie = Ajuste(vb::Trim(extrae(24)), 25);
+            // One lot named for a serial line is the lot of each of its
+            // serial numbers, not of the first one only.
+            if (conSerie && !talle && !ListasDeSalida() && cls_.Cantidad_Series_Lotes(C(23)) == 1)
+                lote = Ajuste(vb::Trim(cls_.ExtraeSerieLote(C(23), 1)), 25);
             QString perecedero = C(48);
             if (vb::Trim(perecedero).isEmpty())
                 perecedero = QStringLiteral("0");
@@ -641,7 +672,7 @@ void Posteo::Columnas()
     if (!compras)
         pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
     pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
-    pon(QStringLiteral("Fecha"), Texto(fecha));
+    pon(QStringLiteral("Fecha"), Fecha(fecha));
     if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
         ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
         pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
@@ -1134,7 +1165,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         if (!compras)
             pon(QStringLiteral("IdComplemento"), gBaseDatos().SQLValue(IdComplemento, QString()).toString());
         pon(QStringLiteral("Secuencia"), QString::number(double(secuencia), 'g', 9));
-        pon(QStringLiteral("Fecha"), Texto(fecha));
+        pon(QStringLiteral("Fecha"), Fecha(fecha));
         QString deposito;
         if (pasada == 3) {
             deposito = *IdDepositoDestino;

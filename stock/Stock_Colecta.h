@@ -18,12 +18,18 @@ struct LotesySeries {
     double Factor = 1;
     bool EsSerie = false, EsLote = false, EsTalle = false, EsConsultaDeSerieLote = false, MostrarForm = true;
     QString Articulo, Deposito, SeriesAnteriores, LotesAnteriores, Series, Lotes, SeriesExistentes, LotesExistentes;
+    // An exit line's storage position: only the lots held there are offered.
+    bool SoloPosicion = false;
+    QString Posicion;
     // The exit use's quantities in the article's unit: what the other lines
     // take of each pair of LotesExistentes, and, on acceptance, each entry
     // of Series (a lot's whole stock exactly).
     QString ExistentesUD, CantidadesUD;
     // Caption of lblArticulo, set after the dialog has loaded its data.
     QString Titulo;
+    // The operator accepted what the dialog holds (a cancelled dialog hands
+    // the previous lists back).
+    bool Aceptado = true;
 };
 
 // The members of the position and lot dialog.

@@ -4,6 +4,8 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 
+#include <QDateTime>
+
 #include <cmath>
 
 namespace stockposteo {
@@ -17,6 +19,16 @@ QString Texto(const QString &valor)
 {
     // A text is never Null: it is written as it is, quotes doubled.
     return QLatin1Char('\'') + dbtext::DoblaComillas(valor) + QLatin1Char('\'');
+}
+
+QString Fecha(const QString &fecha)
+{
+    const QString t = fecha.trimmed();
+    if (!vb::IsDate(t))
+        return Texto(fecha);
+    const QDateTime d = vb::CDate(t);
+    return QLatin1Char('\'') + d.date().toString(QStringLiteral("yyyyMMdd")) +
+           (d.time() == QTime(0, 0) ? QString() : d.time().toString(QStringLiteral(" HH:mm:ss"))) + QLatin1Char('\'');
 }
 
 namespace {

@@ -13,6 +13,12 @@ namespace stockposteo {
 // A text between single quotes, its own quotes doubled; Null gives NULL.
 QString Texto(const QVariant &valor);
 QString Texto(const QString &valor);
+// A typed date between quotes: the day the regional reading gives (day
+// first, or year first), written yyyymmdd (with " hh:mm:ss" when it has a
+// time), the one form the server reads the same under every date setting.
+// A text that is no date goes as it is, quotes doubled, for the server to
+// refuse.
+QString Fecha(const QString &fecha);
 // A number with "." and at most four decimals; Null and blank give 0.
 QString Numero(const QVariant &valor);
 QString Numero(double valor);

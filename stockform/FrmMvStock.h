@@ -347,6 +347,13 @@ protected:
     int colEditor_ = -1;
     QString textoAntesDelEditor_;
     void AbandonaEdicion();
+    // The whole line as it stood before the operator began to change its
+    // unit or quantity: a lot or serial dialog cancelled after the change
+    // puts it back, so the line never holds a new quantity with old lots.
+    int filaAntesDelCambio_ = -1;
+    QStringList lineaAntesDelCambio_;
+    void RecuerdaLinea(int Fila);
+    bool RestituyeLinea(int Fila);
     // The key press the preview last took and where: a key a control leaves
     // unhandled climbs through its containers, each under the same filter.
     const QEvent *teclaPrevista_ = nullptr;
@@ -444,6 +451,7 @@ private:
     void CasoDepositoArt(Caso &c);
     void CasoUnidad(Caso &c);
     void CasoCantidad(Caso &c);
+    [[noreturn]] void DialogoCancelado(Caso &c);
     void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase);
     void PasoEquivalencia(Caso &c);
     void ObtieneEquivalencia();
@@ -594,6 +602,15 @@ private:
     bool BuscaCopiaSinMarca(Grabacion &g);
     // The destination warehouse belongs to another company's database.
     bool CopiaAOtraEmpresa() const;
+    // Opens that company's registered database for the copy; false, the
+    // reason in g.TextoError and lHayError raised, when it does not open.
+    bool ConectaEmpresa(const QString &empresa, Grabacion &g);
+    // A save that takes the transfer away from the company holding its
+    // copy flags the copy there (Grabacion::CopiaRetirada), on the
+    // connection opened for it, and closes it; false when that failed.
+    bool RetiraCopiaAnterior(Grabacion &g);
+    // A save that failed after that gives the flagged rows back.
+    void RestituyeCopiaAnterior(Grabacion &g);
     // Closing by "Cerrar" or the title bar: true when no voucher is being
     // entered with lines in the grid, or the operator agrees to drop it.
     bool DejaLaCarga();
@@ -631,16 +648,28 @@ protected:
     // or the operator deleted stays pending, and so does the same article
     // under another origin.
     QString LineasDeLaSolicitud() const;
+    // Of those, the ones pending when the window took the request: a line
+    // another station added since was issued by no row of this voucher.
+    QString LineasQueEmite() const;
     // The request's lines pending when the window took the request (their
     // sequences): what this save confirms was pending then, and a save
     // finding one of them confirmed since by another voucher is refused.
     QList<int> PendientesAlAbrir;
     void LeePendientesAlAbrir();
     // A line read or typed without an origin of its own issues the request
-    // line of its article still pending at the opening: under the header's
-    // origin when that origin has one, else under the first other origin
-    // that has one.
+    // lines of its article still pending at the opening: under the header's
+    // origin first, then under the other origins in the request's order.
+    // A line beyond what its origin's lines ask goes on to the next origin
+    // that asks for the article, as a line of its own.
     void AsignaOrigenesDeLineas();
+    // Splits grid line `Fila` in two: the first keeps `Cantidad`, the one
+    // added below it the rest; false (nothing changed) for a line that
+    // carries lots or serials, or that has no more than `Cantidad`.
+    bool PartirLinea(int Fila, double Cantidad);
+    // Annulling a request voucher: the statements that reopen the lines its
+    // rows issued and no other live voucher of the request issued, and the
+    // request with them. None when it issued none.
+    static QStringList SentenciasReapertura(const QString &IdComprobante);
     // The lines this save must find still pending: the pending ones at the
     // opening it confirms, every one of them when the save rewrites a
     // voucher the confirmation found stored. Empty when there is none.
@@ -659,10 +688,11 @@ protected:
     // Empty while the window confirms under the request's own number.
     QString NumeroReconfirmacion;
     enum class Reconfirmacion { Ninguna, Guardada, Nueva };
-    // Called by the letter case when the confirmation found its request's
-    // voucher annulled: writes the number it takes into the number boxes
-    // and opens the window's recordset on it.
-    Reconfirmacion ReconfirmaSolicitud(const QString &Anulado);
+    // Called by the letter case when the confirmation found the voucher
+    // under its request's number annulled, or holding another request's
+    // rows: writes the number it takes into the number boxes and opens the
+    // window's recordset on it.
+    Reconfirmacion ReconfirmaSolicitud(const QString &Guardado, bool Anulado);
     // A number of the book that names neither a request voucher nor a
     // request, written into the number boxes.
     QString NumeroSinSolicitud();

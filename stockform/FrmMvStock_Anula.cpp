@@ -81,6 +81,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     bool transaccion = false;
     bool sinFilas = true;
     QString tcFila, idFila;
+    QString palabraOrigen;  // the voucher's own origin, as its audit row names it
     bool remotoHecho = false;
 
     vb::RunSteps(
@@ -100,6 +101,12 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                 rsMovimiento->MoveFirst();
                 tcFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("TC")));
                 idFila = fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("IdComprobante")));
+                const QString tcOrigen = vb::Trim(fn.ValorCampo(rsMovimiento->Fields().Item(QStringLiteral("Tc_Origen"))));
+                if (!tcOrigen.isEmpty())
+                    palabraOrigen = fn.AlineaIzquierda(tcOrigen, 4) +
+                                    vb::Trim(fn.ValorCampo(rsMovimiento->Fields().Item(
+                                        QStringLiteral("IdComprobante_Origen")))) +
+                                    QStringLiteral("|");
             },
             // The consumption rows made from this voucher.
             [&] {
@@ -163,43 +170,22 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                             QStringLiteral("'"));
                 db.CierraRecordset(conteo);
             },
-            // A request's egress voucher reopens the lines it confirmed:
-            // the goods are back on the shelf, so the request is pending
-            // again.
-            // Those are the request of its own number and any request it
-            // confirmed under this number after that request's own voucher
-            // was annulled (its audit rows name them).
+            // A request's egress voucher reopens the lines whose goods its
+            // rows issued: they are back on the shelf, so those lines are
+            // pending again. A line another live voucher of the request
+            // issued stays confirmed, and a voucher that issued none of the
+            // request's lines reopens nothing.
             [&] {
                 if (fallo || sinFilas || !vb::IgualSinBlancos(g.TC, "SPNL"))
                     return;
-                QStringList solicitudes{vb::Trim(g.IdComprobante)};
-                const QString prefijo = ProcesoDeSolicitud(QString());
-                ado::Recordset acciones;
-                db.AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
-                                                 "WHERE TC = 'SPNL' AND IdComprobante = '") +
-                                      Lit(vb::Trim(g.IdComprobante)) + QStringLiteral("' AND ProcesoLote LIKE '") +
-                                      Lit(prefijo) + QStringLiteral("%'"),
-                                  acciones);
-                while (acciones.State() == ado::adStateOpen && !acciones.EOF_()) {
-                    const QString otra = vb::Trim(
-                        vb::Mid(fn.ValorCampo(acciones.Fields().Item(QStringLiteral("ProcesoLote"))), prefijo.size() + 1));
-                    if (!otra.isEmpty() && !solicitudes.contains(otra))
-                        solicitudes << otra;
-                    acciones.MoveNext();
-                }
-                db.CierraRecordset(acciones);
-                for (const QString &nro : solicitudes) {
-                    const QString solicitud = QStringLiteral("NroSolicitud = '") + Lit(nro) + QStringLiteral("'");
-                    if (ejecuta(QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") +
-                                solicitud + QStringLiteral(" AND FhHsConfirmacion IS NOT NULL AND Estado <> 2")))
-                        ejecuta(QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud +
-                                QStringLiteral(" AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
-                                QStringLiteral(" AND FhHsConfirmacion IS NULL AND Estado <> 2)"));
-                }
+                for (const QString &sentencia : SentenciasReapertura(g.IdComprobante))
+                    if (!ejecuta(sentencia))
+                        return;
             },
             [&] {
                 if (fallo)
                     return;
+                const grabacion::PalabraDeAuditoria palabra(lModoSolicitud, palabraOrigen);
                 QString auditoria;
                 Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
                                            &auditoria, QString(), QString(), QString());

@@ -8,6 +8,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_Unidades.h"
 #include "stockform/FrmMvStock_Conteo.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
@@ -61,7 +62,8 @@ struct Listas {
 // from column 24; a receipt reads the lot from column 23, the serial number
 // from column 24 and the line's own quantity. A line with sizes keeps its
 // quantity in column 24, as the size entry wrote it.
-Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &cantidad, bool talle, bool salida)
+Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &cantidad, bool talle, bool salida,
+                      bool conteo)
 {
     const QString barra = QStringLiteral("|");
     Listas l;
@@ -76,9 +78,11 @@ Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &
         l.lotes = barra + lote + (serie.isEmpty() ? QString() : QString(QChar(0xFF)) + serie) + barra;
         l.series = barra + cantidad + barra;
     } else {
-        // The receipt posts the line's quantity: no serial flag, which would
-        // post one unit per serial number.
-        l.pideSerie = QStringLiteral("0");
+        // A receipt's serial number keeps its flag: a quantity typed again
+        // asks its serial numbers again, one piece each. A count's line
+        // counts the serial number it names: typed again it counts that one.
+        if (conteo)
+            l.pideSerie = QStringLiteral("0");
         l.lotes = barra + lote + barra;
         l.series = barra + serie + barra;
     }
@@ -173,7 +177,8 @@ void FrmMvStock::AsignarDatos()
                 [&] {
                     const Listas l = ListasDeLaFila(
                         lote, valor("NroSerie"), Numero(std::abs(cantidad)),
-                        MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1"), salida);
+                        MSFlexGrid2->TextMatrix(f, LineaArticulo::PideTalle) == QLatin1String("-1"), salida,
+                        tc.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0);
                     MSFlexGrid2->SetTextMatrix(f, colNroLote, l.lotes);
                     MSFlexGrid2->SetTextMatrix(f, colNroSerie, l.series);
                     MSFlexGrid2->SetTextMatrix(f, colPideSerie, l.pideSerie);
@@ -209,6 +214,34 @@ void FrmMvStock::AsignarDatos()
                     }
                     if (numero("EQUIV_UDBASE") != 0)
                         MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
+                    // A pair confirmed in another unit than the article's is
+                    // no base quantity: the line's base unit is the article's,
+                    // its quantity there taken by the line's coefficient.
+                    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
+                    if (confirmaEquivalencia && !base.isEmpty() && !unidadArticulo.isEmpty() &&
+                        base.compare(unidadArticulo, Qt::CaseInsensitive) != 0) {
+                        if (unidadArticulo.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)
+                            return;
+                        QString operador, unidad = unidadArticulo;
+                        double coeficiente = 0;
+                        bool sinUnidad = false;
+                        if (!Stock::IdArticuloTieneEquivalencias(valor("IdArticulo"), valor("IdUnidad"), operador, unidad,
+                                                                 coeficiente, sinUnidad) ||
+                            coeficiente == 0 || (operador != QLatin1String("*") && operador != QLatin1String("/")))
+                            return;
+                        if (numero("EQUIV_UDBASE") != 0)
+                            coeficiente = std::abs(numero("EQUIV_UDBASE"));
+                        const double q = std::abs(numero("Cantidad"));
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, Numero(coeficiente));
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadBase, unidadArticulo);
+                        MSFlexGrid2->SetTextMatrix(
+                            f, LineaArticulo::CantidadUD,
+                            Numero(vb::Currency::FromDouble(operador == QLatin1String("*") ? q * coeficiente
+                                                                                           : q / coeficiente)
+                                       .toDouble()));
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxTipoCoeficiente, operador);
+                        return;
+                    }
                     if (base.isEmpty() || base.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)
                         return;
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadBase, base);

@@ -236,10 +236,15 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                         NumeroReconfirmacion = NumeroSinSolicitud();
                     else
                         AsignarNumeroComprobante();
-                    // The operator hears of the number only when it changed.
-                    if (IdComprobanteVentana() != pedido)
-                        NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
-                                         TextoCampo("LETRA");
+                    // The operator hears of the number only when it changed;
+                    // a renumbering refused (its book used up) gave none.
+                    if (IdComprobanteVentana() != pedido) {
+                        if (TextoCampo("NUMERO").trimmed().toLongLong() > 0)
+                            NumeroAsignado = TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
+                                             TextoCampo("LETRA");
+                        else
+                            NumeroAsignado.clear();
+                    }
                 }
             },
             [&] {
@@ -259,11 +264,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     Inicializa();
             },
             [&] {
-                // Only a voucher saved has a number to tell: a renumbering
-                // refused (its book used up) left none.
-                if (!guardado)
-                    NumeroAsignado.clear();
-                if (sinFinal || NumeroAsignado.isEmpty())
+                // Only a voucher saved has a number to tell.
+                if (sinFinal || !guardado || NumeroAsignado.isEmpty())
                     return;
                 ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation,
                            QStringLiteral("Aviso al Operador"));

@@ -170,7 +170,8 @@ struct Linea {
             e.saldo.articulo = articulo;
             e.saldo.deposito = deposito;
             e.saldo.posicion = posicion;
-            QString lote = k >= 0 && k < lotes.size() ? lotes[k] : QString();
+            // One lot for the line is the lot of every serial number.
+            QString lote = k >= 0 && k < lotes.size() ? lotes[k] : lotes.size() == 1 ? lotes[0] : QString();
             QString serie = k >= 0 && k < series.size() ? series[k] : QString();
             const int p = lote.indexOf(Chr255);
             if (p >= 0) {
@@ -362,7 +363,9 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                               series = Lista(g.TextMatrix(fila, LA::AuxNroSerie));
             QStringList nuevosLotes, nuevasSeries;
             for (int k : quedan.value(fila)) {
-                if (k < lotes.size())
+                if (lotes.size() == 1)
+                    nuevosLotes = lotes;
+                else if (k < lotes.size())
                     nuevosLotes << lotes[k];
                 if (k < series.size())
                     nuevasSeries << series[k];

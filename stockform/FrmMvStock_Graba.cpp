@@ -219,8 +219,9 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 }
                 // Where the earlier save put its copy in another company's
-                // database, read before this batch replaces the rows.
-                if (pEsTransferencia && CopiaAOtraEmpresa())
+                // database, read before this batch replaces the rows, and
+                // whatever the destination is now.
+                if (pEsTransferencia)
                     LeeCopiaAnterior(g);
                 if (lEsModificacion) {
                     // The voucher's stock rows and its accounting entry go in
@@ -391,11 +392,13 @@ void FrmMvStock::ActualizarDatos()
             },
             // Only the request the window was opened for is confirmed, by its
             // own number, also when the voucher took another number; a
-            // voucher begun with "Nuevo" confirms none. The pending lines
-            // whose origin and article the voucher issues are stamped, and
-            // the request closes when none is left. A line another station
-            // confirmed since the window took the request fails the batch
-            // before anything of it is committed.
+            // voucher begun with "Nuevo" confirms none. The lines pending
+            // when the window took the request whose origin and article the
+            // voucher issues are stamped (one another station added since
+            // was issued by no row of it), and the request closes when none
+            // is left. A line another station confirmed since the window
+            // took the request fails the batch before anything of it is
+            // committed.
             [&] {
                 if (termina || !(pNroSolicitud > 0 && pLlamadaInterna) || SolicitudEnConfirmacion.isEmpty())
                     return;
@@ -405,7 +408,7 @@ void FrmMvStock::ActualizarDatos()
                 sentencias << SentenciasVigilancia();
                 sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +
                                   vb::CStr(ModGlobal::FechaServidor()) + QStringLiteral("' WHERE ") +
-                                  LineasDeLaSolicitud() + QStringLiteral(" AND FhHsConfirmacion IS NULL");
+                                  LineasQueEmite() + QStringLiteral(" AND FhHsConfirmacion IS NULL");
                 sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
                                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
                                   pendiente + QStringLiteral(")");
@@ -415,13 +418,7 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 // The audit row names this voucher's own origin, not the
                 // one of the request the window was opened for.
-                const QString palabra = ModGlobal::gParametroAdicional;
-                struct Devuelve {
-                    const QString &p;
-                    ~Devuelve() { ModGlobal::gParametroAdicional = p; }
-                } devuelve{palabra};
-                if (lModoSolicitud)
-                    ModGlobal::gParametroAdicional = PalabraOrigenPropia();
+                const grabacion::PalabraDeAuditoria palabra(lModoSolicitud, PalabraOrigenPropia());
                 // A voucher that confirms a request under another number
                 // names the request, which its annulment reopens.
                 const bool otroNumero = pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() &&

@@ -76,6 +76,33 @@ bool LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, 
     return leida;
 }
 
+// The company whose database a warehouse belongs to, when it is not this one.
+QString EmpresaDelDeposito(const QString &codigo)
+{
+    const QString empresa = vb::Trim(BriscaNet2::Funciones().ValorCampo(
+        gBaseDatos().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), codigo, QStringLiteral("Empresa"),
+                                QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
+    return empresa.compare(vb::Trim(gBaseDatos().gDBName), Qt::CaseInsensitive) == 0 ? QString() : empresa;
+}
+
+// Opens the registered database of a company. Only what this lookup reads
+// counts: a name the file does not hold, or a database that does not open,
+// is no connection, never the previous lookup's server.
+bool ConectaRegistrada(const QString &empresa)
+{
+    LBM_Common::gRegServidor.clear();
+    LBM_Common::gRegBase.clear();
+    {
+        QString nombre, base, usuario, clave, servidor;
+        LBM_Common::LeeBase(empresa, nombre, base, usuario, clave, servidor);
+    }
+    if (LBM_Common::gRegServidor.isEmpty())
+        return false;
+    LBM_Common::ConectaBaseRemota();
+    DB_Dll &remota = gBaseRegistrada();
+    return remota.gCnn().State() == ado::adStateOpen && remota.gOpenFlag;
+}
+
 } // namespace
 
 void FrmMvStock::LeeCopiaAnterior(Grabacion &g)
@@ -94,6 +121,8 @@ void FrmMvStock::LeeCopiaAnterior(Grabacion &g)
         g.CopiaDeposito = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IDDEPOSITO_DESTINO"))));
     }
     gBaseDatos().CierraRecordset(rs);
+    // The copy is where the stored rows sent it, whatever the header says now.
+    g.EmpresaCopia = g.CopiaDeposito.isEmpty() ? QString() : EmpresaDelDeposito(g.CopiaDeposito);
     // The exit's rows, signed as the copy's entry holds them.
     g.FilasAnteriores.clear();
     LeeFilas(gBaseDatos(),
@@ -129,7 +158,7 @@ bool FrmMvStock::BuscaCopiaSinMarca(Grabacion &g)
     leidas = leidas && LeeFilas(remota, columnas + FilasDeLaCopia(g, false), 1, candidatas, &ids);
     const QString cpte = g.TC + QLatin1Char(' ') + g.IdComprobante;
     if (!leidas) {
-        g.TextoError = QStringLiteral("No se pudo leer el comprobante ") + cpte + QStringLiteral(" en ") + EmpresaRemota;
+        g.TextoError = QStringLiteral("No se pudo leer el comprobante ") + cpte + QStringLiteral(" en ") + g.EmpresaCopia;
         return false;
     }
     if (candidatas.isEmpty())
@@ -138,7 +167,7 @@ bool FrmMvStock::BuscaCopiaSinMarca(Grabacion &g)
         g.CopiaSinMarca = ids.join(QLatin1Char(','));
         return true;
     }
-    g.TextoError = QStringLiteral("EL COMPROBANTE ") + cpte + QStringLiteral(" DE ") + EmpresaRemota +
+    g.TextoError = QStringLiteral("EL COMPROBANTE ") + cpte + QStringLiteral(" DE ") + g.EmpresaCopia +
                    QStringLiteral(" NO ES LA COPIA DE ESTA TRANSFERENCIA: NO SE MODIFICA NI SE ANULA EN NINGUNA DE LAS "
                                   "DOS BASES DE DATOS");
     return false;
@@ -150,38 +179,42 @@ bool FrmMvStock::CopiaAOtraEmpresa() const
            EmpresaRemota.compare(gBaseDatos().gDBName, Qt::CaseInsensitive) != 0;
 }
 
-bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
+bool FrmMvStock::ConectaEmpresa(const QString &empresa, Grabacion &g)
 {
-    if (!CopiaAOtraEmpresa())
-        return false;
-    DB_Dll &remota = gBaseRegistrada();
-
-    // The registered database of the company: a name the file does not hold,
-    // or a database that does not open, is a failed copy (the connection
-    // routine tells why); the values of an earlier lookup never stand in.
-    LBM_Common::gRegServidor.clear();
-    LBM_Common::gRegBase.clear();
-    {
-        QString nombre, base, usuario, clave, servidor;
-        LBM_Common::LeeBase(EmpresaRemota, nombre, base, usuario, clave, servidor);
-    }
-    bool conectada = false;
-    if (!LBM_Common::gRegServidor.isEmpty()) {
-        LBM_Common::ConectaBaseRemota();
-        conectada = remota.gCnn().State() == ado::adStateOpen && remota.gOpenFlag;
-    }
+    const bool conectada = ConectaRegistrada(empresa);
     if (!conectada) {
         if (LBM_Common::gRegServidor.isEmpty())
-            ui::MsgBox(QStringLiteral("La empresa destino ") + EmpresaRemota +
+            ui::MsgBox(QStringLiteral("La empresa destino ") + empresa +
                            QStringLiteral(" no figura entre las bases de datos registradas"),
                        ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         lHayError = true;
         g.Nativo = 0;
-        g.TextoError = QStringLiteral("No se pudo conectar a la Base de Datos ") + EmpresaRemota;
-        return true;
+        g.TextoError = QStringLiteral("No se pudo conectar a la Base de Datos ") + empresa;
+        return false;
     }
     ModGlobal::MuestraMensajePicture(*picStatus, QStringLiteral("ACTUALIZANDO DATOS REMOTO... ESPERE POR FAVOR..."),
                                      QString());
+    return true;
+}
+
+bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
+{
+    if (!pEsTransferencia)
+        return false;
+    DB_Dll &remota = gBaseRegistrada();
+    // The earlier save's copy is found by the stored rows' destination and
+    // its company, whatever the destination is now; a copy saved before
+    // rows named their destination, or one into the destination still
+    // named, is in the company the destination's lookup found.
+    const bool anterior = lEsModificacion || lEsBaja;
+    if (anterior && !g.CopiaLeida)
+        LeeCopiaAnterior(g);
+    if (anterior && CopiaAOtraEmpresa() &&
+        (g.CopiaDeposito.isEmpty() || vb::Igual(vb::Trim(g.CopiaDeposito), vb::Trim(g.DepositoDestino))))
+        g.EmpresaCopia = EmpresaRemota;
+    const bool hayCopia = anterior && !g.EmpresaCopia.isEmpty();
+    const bool mismaEmpresa =
+        hayCopia && !lEsBaja && CopiaAOtraEmpresa() && g.EmpresaCopia.compare(EmpresaRemota, Qt::CaseInsensitive) == 0;
 
     // A voucher there of the copy's number that is not the copy stops the
     // change or the annulment before either database is written.
@@ -194,14 +227,35 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         return true;
     };
     if (lEsBaja) {
-        if (!g.CopiaLeida)
-            LeeCopiaAnterior(g);
+        if (!hayCopia)
+            return false;
+        if (!ConectaEmpresa(g.EmpresaCopia, g))
+            return true;
         if (!BuscaCopiaSinMarca(g))
             return rehusa();
         AnulaCopiaRemota(g);
         return true;
     }
-    if (lEsModificacion && g.CopiaLeida && !BuscaCopiaSinMarca(g))
+    // Taken away from the company that holds the copy (into one of this
+    // company's warehouses or another company's): the copy there is flagged
+    // as annulled, or the goods would stand in both companies.
+    if (hayCopia && !mismaEmpresa) {
+        if (!ConectaEmpresa(g.EmpresaCopia, g))
+            return true;
+        if (!BuscaCopiaSinMarca(g))
+            return rehusa();
+        if (!RetiraCopiaAnterior(g))
+            return true;
+        if (!CopiaAOtraEmpresa())
+            return true;
+    }
+    if (!CopiaAOtraEmpresa())
+        return false;
+    if (!ConectaEmpresa(EmpresaRemota, g)) {
+        RestituyeCopiaAnterior(g);
+        return true;
+    }
+    if (mismaEmpresa && !BuscaCopiaSinMarca(g))
         return rehusa();
 
     // The entry rows: every row into the transfer's destination warehouse.
@@ -246,7 +300,7 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     // A modified transfer replaces there what its earlier save wrote, as the
     // local batch does here; otherwise the copy would hold it twice.
     // Only the copy's rows go: the other company numbers its own vouchers.
-    if (lEsModificacion)
+    if (mismaEmpresa)
         sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + FilasDeLaCopia(g) + CRLF + sentencias;
     // From here on the copy is the one this batch writes, with the mark.
     g.CopiaSinMarca.clear();
@@ -291,7 +345,57 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     g.CopiaConfirmada = !lHayError;
     if (CopiaAOtraEmpresa())
         vb::TrySilently([&] { cnn.Close(); });
+    if (lHayError)
+        RestituyeCopiaAnterior(g);
     return true;
+}
+
+bool FrmMvStock::RetiraCopiaAnterior(Grabacion &g)
+{
+    DB_Dll &remota = gBaseRegistrada();
+    // Only the rows this save flags are given back if it fails.
+    QStringList filas, ids;
+    LeeFilas(remota,
+             QStringLiteral("SELECT ID, IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") + FilasDeLaCopia(g) +
+                 QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+             1, filas, &ids);
+    g.CopiaRetirada = ids.isEmpty() ? QString() : QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    remota.gCnn().Errors().Clear();
+    AnulaCopiaRemota(g);
+    const grabacion::Errores e = grabacion::LeeErrores(remota.gCnn().Errors());
+    remota.gCnn().Errors().Clear();
+    vb::TrySilently([&] { remota.gCnn().Close(); });
+    if (e.Cantidad == 0)
+        return true;
+    lHayError = true;
+    g.Nativo = e.Nativo;
+    g.TextoError = e.Texto;
+    ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+    return false;
+}
+
+void FrmMvStock::RestituyeCopiaAnterior(Grabacion &g)
+{
+    if (g.CopiaRetirada.isEmpty())
+        return;
+    bool restituida = false;
+    vb::TrySilently([&] {
+        if (!ConectaRegistrada(g.EmpresaCopia))
+            return;
+        DB_Dll &remota = gBaseRegistrada();
+        remota.gCnn().Errors().Clear();
+        const QString sql = QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 0 WHERE ") + g.CopiaRetirada;
+        dbtext::Trace(sql);
+        remota.gCnn().Execute(sql);
+        restituida = remota.gCnn().Errors().Count() == 0;
+        remota.gCnn().Errors().Clear();
+        vb::TrySilently([&] { remota.gCnn().Close(); });
+    });
+    const QString cpte = g.TC + g.IdComprobante;
+    if (!restituida)
+        g.TextoError += QStringLiteral("EL COMPROBANTE ") + cpte + QStringLiteral(" NO SE GRABO PERO SU COPIA EN ") +
+                        g.EmpresaCopia + QStringLiteral(" QUEDO ANULADA: GRABELO NUEVAMENTE") + CRLF;
+    g.CopiaRetirada.clear();
 }
 
 void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
@@ -315,6 +419,7 @@ void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
 
 void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)
 {
+    RestituyeCopiaAnterior(g);
     if (!g.CopiaConfirmada)
         return;
     // Two databases share no transaction: the copy was committed there

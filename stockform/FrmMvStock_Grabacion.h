@@ -4,6 +4,8 @@
 // copy into another company's database and the annulment.
 #include "stockform/FrmMvStock.h"
 
+#include "shell/ModGlobal_Run.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,12 @@ struct FrmMvStock::Grabacion {
     // copy saved before rows named their origin).
     bool CopiaLeida = false;
     QString CopiaDeposito, CopiaOrigen;
+    // The company whose database holds that copy, by the stored rows'
+    // destination warehouse (empty when it went into one of this company's).
+    QString EmpresaCopia;
+    // The copy there flagged by a save that took the transfer elsewhere:
+    // the condition naming its rows, to give it back if the save fails.
+    QString CopiaRetirada;
     // The saved voucher's rows as its copy there holds them ("ARTICLE|qty",
     // sorted), read with the two warehouses.
     QStringList FilasAnteriores;
@@ -45,3 +53,26 @@ struct FrmMvStock::Grabacion {
     long Nativo = 0;
     QString TextoError;
 };
+
+namespace grabacion {
+
+// The program's mode word an audit row names, changed for one audit
+// statement and put back when it ends: in request mode the row names the
+// voucher's own origin, not the one of the request the window was opened
+// for.
+class PalabraDeAuditoria {
+public:
+    PalabraDeAuditoria(bool cambia, const QString &palabra) : antes_(ModGlobal::gParametroAdicional)
+    {
+        if (cambia)
+            ModGlobal::gParametroAdicional = palabra;
+    }
+    ~PalabraDeAuditoria() { ModGlobal::gParametroAdicional = antes_; }
+    PalabraDeAuditoria(const PalabraDeAuditoria &) = delete;
+    PalabraDeAuditoria &operator=(const PalabraDeAuditoria &) = delete;
+
+private:
+    QString antes_;
+};
+
+} // namespace grabacion

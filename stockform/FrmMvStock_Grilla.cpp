@@ -168,6 +168,12 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
         filaEditor_ = fila;
         colEditor_ = col;
         textoAntesDelEditor_ = Grilla->TextMatrix(fila, col);
+        // A unit changed and then its quantity confirmed is one change of
+        // the line: the line is kept as it stood before the first of them.
+        if (col != colUnidad && col != colCantidad)
+            filaAntesDelCambio_ = -1;
+        else if (filaAntesDelCambio_ != fila)
+            RecuerdaLinea(fila);
     }
     vb::ResumeNext({
         [&] { vb::TextoInicialEditor(*Grilla, Editor, fila, col, KeyAscii); },
@@ -183,6 +189,27 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
         [&] { vb::MuestraCeldaActual(*Grilla); },
         [&] { Editor->setFocus(); },
     });
+}
+
+void FrmMvStock::RecuerdaLinea(int Fila)
+{
+    lineaAntesDelCambio_.clear();
+    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+        lineaAntesDelCambio_ << MSFlexGrid2->TextMatrix(Fila, c);
+    filaAntesDelCambio_ = Fila;
+}
+
+bool FrmMvStock::RestituyeLinea(int Fila)
+{
+    const bool misma = filaAntesDelCambio_ == Fila && Fila < MSFlexGrid2->Rows() &&
+                       lineaAntesDelCambio_.size() == MSFlexGrid2->Cols() &&
+                       lineaAntesDelCambio_.value(colArticulo) == MSFlexGrid2->TextMatrix(Fila, colArticulo);
+    filaAntesDelCambio_ = -1;
+    if (!misma)
+        return false;
+    for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
+        MSFlexGrid2->SetTextMatrix(Fila, c, lineaAntesDelCambio_[c]);
+    return true;
 }
 
 void FrmMvStock::EscribeEditorEnCelda()

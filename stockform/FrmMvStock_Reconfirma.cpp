@@ -1,9 +1,10 @@
 // A storeroom request confirmed again after the voucher that confirmed it
-// was annulled. The annulled voucher keeps its number and its rows, so the
-// request's pending lines go under another number: the live voucher that
-// confirmed the request again before (one voucher holds what a request has
-// issued), or a new voucher under a number of the book that names neither
-// a voucher nor a request. A confirmation whose number another voucher
+// was annulled, or whose number a voucher of another request holds (that
+// voucher took the number before the request was filed). The voucher
+// found keeps its number and its rows, so the request's pending lines go
+// under another number: the live voucher that confirmed the request again
+// before (one voucher holds what a request has issued), or a new voucher
+// under a number of the book that names neither a voucher nor a request. A confirmation whose number another voucher
 // took meanwhile takes such a number too. The audit row of a voucher that
 // confirms a request under another number names the request, so that the
 // voucher can be called up by its number and its annulment reopens it.
@@ -102,7 +103,7 @@ QString FrmMvStock::NumeroSinSolicitud()
     return numero;
 }
 
-FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Anulado)
+FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Guardado, bool Anulado)
 {
     const QString solicitud = SolicitudEnConfirmacion;
     // The live voucher that confirmed the request again, the latest first.
@@ -135,9 +136,13 @@ FrmMvStock::Reconfirmacion FrmMvStock::ReconfirmaSolicitud(const QString &Anulad
     NumeroReconfirmacion = numero;
     AbreComprobanteGuardado(numero, QStringLiteral("SPNL"));
 
-    const QString anulado = QStringLiteral("El comprobante SPNL ") + Legible(Anulado) +
-                            QStringLiteral(" que confirmó esta solicitud fue anulado y conserva su número: ");
-    ui::MsgBox(anulado + (guardado.isEmpty()
+    const QString causa =
+        Anulado ? QStringLiteral("El comprobante SPNL ") + Legible(Guardado) +
+                      QStringLiteral(" que confirmó esta solicitud fue anulado y conserva su número: ")
+                : QStringLiteral("El comprobante SPNL ") + Legible(Guardado) +
+                      QStringLiteral(" lleva el número de esta solicitud pero salió por la solicitud ") +
+                      SolicitudConfirmadaPor(Guardado) + QStringLiteral(": ");
+    ui::MsgBox(causa + (guardado.isEmpty()
                               ? QStringLiteral("esta salida se graba como SPNL ") + Legible(numero) + QStringLiteral(".")
                               : QStringLiteral("la solicitud se volvió a confirmar en el SPNL ") + Legible(numero) +
                                     QStringLiteral(", que se carga para agregarle esta salida.")),

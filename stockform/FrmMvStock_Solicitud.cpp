@@ -17,6 +17,9 @@
 #include <QPair>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString Lit(const QString &s)
@@ -85,33 +88,110 @@ void FrmMvStock::AsignaOrigenesDeLineas()
         return;
     auto &fn = BriscaNet2::Funciones();
     const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
-    // Article -> the origin of its first pending line; the header's origin
-    // wins where it has one.
-    QMap<QString, QString> origenes;
+    // Article -> the origins of its pending lines in the order reads issue
+    // them: the header's first (named by an empty text: the line keeps the
+    // header's origin), then the others in the request's order; each with
+    // what its lines ask and still have to take.
+    struct Pendiente {
+        QString origen;
+        double resto = 0;
+        QString unidad;
+    };
+    QMap<QString, QList<Pendiente>> pendientes;
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TcOrigen, CpteOrigen, RTRIM(IdArticulo) AS Articulo FROM SolicitudPnlDet WHERE "
-                       "NroSolicitud = ") +
+        QStringLiteral("SELECT TcOrigen, CpteOrigen, RTRIM(IdArticulo) AS Articulo, Cantidad, UniMed FROM "
+                       "SolicitudPnlDet WHERE NroSolicitud = ") +
             Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND Secuencia IN (") +
             ListaDeSecuencias(PendientesAlAbrir) + QStringLiteral(") ORDER BY Secuencia"),
         rs);
     for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
-        const QString articulo = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Articulo")).Value)).toUpper();
-        const QString origen = FormaDeGrilla(fn.ValorCampo(rs.Fields().Item(QStringLiteral("TcOrigen")).Value),
-                                             fn.ValorCampo(rs.Fields().Item(QStringLiteral("CpteOrigen")).Value));
+        const auto campo = [&](const char *nombre) {
+            return fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(nombre)).Value);
+        };
+        const QString articulo = vb::Trim(campo("Articulo")).toUpper();
+        QString origen = FormaDeGrilla(campo("TcOrigen"), campo("CpteOrigen"));
         const bool delEncabezado = origen.compare(cabecera, Qt::CaseInsensitive) == 0;
-        if (!origenes.contains(articulo) || delEncabezado)
-            origenes.insert(articulo, delEncabezado ? QString() : origen);
+        if (delEncabezado)
+            origen.clear();
+        QList<Pendiente> &lista = pendientes[articulo];
+        auto mismo = std::find_if(lista.begin(), lista.end(), [&](const Pendiente &p) {
+            return p.origen.compare(origen, Qt::CaseInsensitive) == 0;
+        });
+        if (mismo == lista.end())
+            mismo = delEncabezado ? lista.insert(lista.begin(), Pendiente{origen, 0, QString()})
+                                  : lista.insert(lista.end(), Pendiente{origen, 0, QString()});
+        const QVariant pedida = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+        mismo->resto += pedida.isNull() ? 0 : vb::CDbl(pedida);
+        if (mismo->unidad.isEmpty())
+            mismo->unidad = vb::Trim(campo("UniMed"));
     }
     gBaseDatos().CierraRecordset(rs);
     for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
         const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).toUpper();
-        if (codigo.isEmpty() || !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty())
+        if (codigo.isEmpty() || !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() ||
+            !pendientes.contains(codigo))
             continue;
-        const QString origen = origenes.value(codigo);
-        if (!origen.isEmpty())
-            MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, origen);
+        QList<Pendiente> &lista = pendientes[codigo];
+        const double cantidad = stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad));
+        // A quantity in another unit than the one the lines ask in is not
+        // measured against them: the line issues its article's first origin.
+        const QString unidad = vb::Trim(MSFlexGrid2->TextMatrix(fila, colUnidad));
+        const bool medible = cantidad > 0 && (unidad.isEmpty() || lista.first().unidad.isEmpty() ||
+                                              unidad.compare(lista.first().unidad, Qt::CaseInsensitive) == 0);
+        qsizetype i = 0;
+        if (medible) {
+            while (i < lista.size() && lista[i].resto <= 0)
+                ++i;
+            if (i == lista.size())
+                i = 0;
+            const bool otroPendiente = std::any_of(lista.begin() + i + 1, lista.end(),
+                                                   [](const Pendiente &p) { return p.resto > 0; });
+            // What the origin's lines do not ask goes on to the next origin
+            // that asks for the article, as a line of its own (the next
+            // turn of this loop gives it its origin); what no later origin
+            // asks stays here. A line after all is taken names the first.
+            if (cantidad > lista[i].resto && lista[i].resto > 0 && otroPendiente &&
+                PartirLinea(fila, lista[i].resto))
+                lista[i].resto = 0;
+            else
+                lista[i].resto -= cantidad;
+        }
+        if (!lista[i].origen.isEmpty())
+            MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, lista[i].origen);
     }
+}
+
+bool FrmMvStock::PartirLinea(int Fila, double Cantidad)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    // A line with lots or serials carries them by piece: it stays whole.
+    if (!vb::Trim(g.TextMatrix(Fila, LineaArticulo::AuxNroLote)).isEmpty() ||
+        !vb::Trim(g.TextMatrix(Fila, LineaArticulo::AuxNroSerie)).isEmpty())
+        return false;
+    QStringList celdas;
+    for (int col = 0; col < g.Cols(); ++col) {
+        celdas << g.TextMatrix(Fila, col);
+        if (celdas.last().contains(QLatin1Char('\t')))
+            return false;
+    }
+    const double total = stocktexto::CantidadOCero(celdas[colCantidad]);
+    if (Cantidad <= 0 || Cantidad >= total)
+        return false;
+    // Each quantity of the line in its share, kept to four decimals; the
+    // second piece takes what the first leaves, so the two add up.
+    QStringList resto = celdas;
+    for (int col : {int(colCantidad), int(LineaArticulo::CantidadEquiv), int(colCantidadUD)}) {
+        if (vb::Trim(celdas[col]).isEmpty() || !stocktexto::EsCantidad(celdas[col]))
+            continue;
+        const double valor = stocktexto::LeeCantidad(celdas[col]);
+        const double parte = std::round(valor * Cantidad / total * 10000.0) / 10000.0;
+        g.SetTextMatrix(Fila, col, vb::CStr(parte));
+        resto[col] = vb::CStr(std::round((valor - parte) * 10000.0) / 10000.0);
+    }
+    g.AddItem(resto.join(QLatin1Char('\t')), Fila + 1);
+    g.SetRowData(Fila + 1, g.RowData(Fila));
+    return true;
 }
 
 QString FrmMvStock::LineasDeLaSolicitud() const
@@ -157,6 +237,14 @@ QString FrmMvStock::LineasDeLaSolicitud() const
     return condicion + QStringLiteral(" AND (") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+QString FrmMvStock::LineasQueEmite() const
+{
+    if (PendientesAlAbrir.isEmpty())
+        return LineasDeLaSolicitud() + QStringLiteral(" AND 1 = 0");
+    return LineasDeLaSolicitud() + QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(PendientesAlAbrir) +
+           QStringLiteral(")");
+}
+
 QString FrmMvStock::LineasVigiladas() const
 {
     if (PendientesAlAbrir.isEmpty() || SolicitudEnConfirmacion.isEmpty())
@@ -166,10 +254,10 @@ QString FrmMvStock::LineasVigiladas() const
     // may have left in a row this save would drop.
     const QString id = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
     const bool reescribe = lEsModificacion && !ComprobanteNoLlamado.isEmpty() && id == ComprobanteNoLlamado;
-    const QString lineas = reescribe ? QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion)
-                                     : LineasDeLaSolicitud();
-    return lineas + QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(PendientesAlAbrir) +
-           QStringLiteral(")");
+    if (!reescribe)
+        return LineasQueEmite();
+    return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Secuencia IN (") +
+           ListaDeSecuencias(PendientesAlAbrir) + QStringLiteral(")");
 }
 
 QStringList FrmMvStock::SentenciasVigilancia() const
@@ -203,4 +291,111 @@ QString FrmMvStock::ArticuloYaConfirmado() const
         articulo = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
     gBaseDatos().CierraRecordset(rs);
     return articulo;
+}
+
+namespace {
+
+// What a voucher row or a request line names: article, origin type and
+// origin number, trimmed and upper-cased.
+struct Emision {
+    QString articulo, tc, cpte;
+};
+
+Emision LeeEmision(const ado::Recordset &rs, const char *articulo, const char *tc, const char *cpte)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const auto campo = [&](const char *nombre) {
+        return vb::Trim(fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(nombre)).Value)).toUpper();
+    };
+    return {campo(articulo), campo(tc), campo(cpte)};
+}
+
+// The live rows (quantity not 0) of the request vouchers the query names.
+QList<Emision> FilasDe(const QString &donde)
+{
+    QList<Emision> filas;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
+                                               "with(nolock) WHERE TC = 'SPNL' AND Cantidad <> 0 AND ") +
+                                    donde,
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        filas << LeeEmision(rs, "IdArticulo", "Tc_Origen", "IdComprobante_Origen");
+    gBaseDatos().CierraRecordset(rs);
+    return filas;
+}
+
+// A row issued a line when it names the line's article under the line's
+// origin; a row without an origin issues its article under any origin.
+bool Emitida(const QList<Emision> &filas, const Emision &linea)
+{
+    for (const Emision &f : filas)
+        if (f.articulo == linea.articulo && (f.tc.isEmpty() || (f.tc == linea.tc && f.cpte == linea.cpte)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
+{
+    const QString id = vb::Trim(IdComprobante);
+    // The requests the voucher confirmed under another number, as its audit
+    // rows name them; without any, the request of its own number.
+    const QString prefijo = ProcesoDeSolicitud(QString());
+    QStringList solicitudes;
+    {
+        ado::Recordset acciones;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
+                                                   "WHERE TC = 'SPNL' AND IdComprobante = ") +
+                                        Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
+                                    acciones);
+        for (; acciones.State() == ado::adStateOpen && !acciones.EOF_(); acciones.MoveNext()) {
+            const QString otra = vb::Trim(
+                BriscaNet2::Funciones().ValorCampo(acciones.Fields()[0].Value).mid(prefijo.size()));
+            if (!otra.isEmpty() && !solicitudes.contains(otra))
+                solicitudes << otra;
+        }
+        gBaseDatos().CierraRecordset(acciones);
+    }
+    if (solicitudes.isEmpty())
+        solicitudes << id;
+    const QList<Emision> propias = FilasDe(QStringLiteral("IdComprobante = ") + Entre(id));
+
+    QStringList sentencias;
+    for (const QString &nro : solicitudes) {
+        // The request's other live vouchers: the one of its own number,
+        // unless that one confirmed another request, and those whose audit
+        // rows name it.
+        QString otras = QStringLiteral("IdComprobante IN (SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
+                                       "WHERE TC = 'SPNL' AND ProcesoLote = ") +
+                        Entre(ProcesoDeSolicitud(nro)) + QStringLiteral(")");
+        const QString delNumero = SolicitudConfirmadaPor(nro);
+        if (delNumero.isEmpty() || delNumero == nro)
+            otras += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
+        const QList<Emision> ajenas = FilasDe(QStringLiteral("Anulado = 0 AND IdComprobante <> ") + Entre(id) +
+                                              QStringLiteral(" AND (") + otras + QStringLiteral(")"));
+        QList<int> reabiertas;
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia, IdArticulo, TcOrigen, CpteOrigen FROM "
+                                                   "SolicitudPnlDet WHERE NroSolicitud = ") +
+                                        Entre(nro) +
+                                        QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL ORDER BY "
+                                                       "Secuencia"),
+                                    rs);
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            const Emision linea = LeeEmision(rs, "IdArticulo", "TcOrigen", "CpteOrigen");
+            if (Emitida(propias, linea) && !Emitida(ajenas, linea))
+                reabiertas << int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields().Item(QStringLiteral("Secuencia")).Value)));
+        }
+        gBaseDatos().CierraRecordset(rs);
+        if (reabiertas.isEmpty())
+            continue;
+        const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(nro);
+        sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + solicitud +
+                          QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(reabiertas) +
+                          QStringLiteral(") AND FhHsConfirmacion IS NOT NULL AND Estado <> 2");
+        sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud;
+    }
+    return sentencias;
 }

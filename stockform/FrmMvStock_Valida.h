@@ -84,17 +84,23 @@ bool Verdadero(const QVariant &valor);
 
 namespace mvstock {
 
-// The stock of an article at one storage position of a warehouse, in the
+// The stock of an article at one storage position of a warehouse (on none
+// for an empty position), in the
 // article's base unit: every lot's balance there, less what the voucher
 // being modified (`tc`, `idComprobante`; empty for a new one) already took
 // from it, since its rows are replaced by the save.
 double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
                        const QString &tc, const QString &idComprobante);
 
+// Whether the article holds stock at any storage position of the warehouse.
+bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito);
+
 // Why the exit line `fila` of the grid cannot take its quantity from the
 // storage position it names (column 4): all the voucher's lines of that
-// article, warehouse and position together take more than it holds. Empty
-// when it can, or when the line names no position. `deposito` is the
+// article, warehouse and position together take more than it holds. A line
+// that names no position, of an article held at positions, is held to the
+// stock on no position. Empty when it can, or when the line names no
+// position of an article held at none. `deposito` is the
 // header's warehouse (for a line without its own); `idComprobante` the
 // number of the voucher being modified, else empty.
 QString PosicionSinStock(const vb::MSFlexGrid &g, int fila, const QString &deposito, const QString &tc,

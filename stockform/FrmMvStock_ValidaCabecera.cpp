@@ -103,6 +103,9 @@ void FrmMvStock::CasoLetra(Caso &c)
         // The confirmation opened a voucher already stored under its
         // request's number: its own origin, to put back over the stored one.
         bool guardadoAjeno = false;
+        // That voucher confirmed another request: it took the number before
+        // this request was filed.
+        bool deOtraSolicitud = false;
         QString tcConfirmacion, cpteConfirmacion;
     };
     auto e = std::make_shared<Estado>();
@@ -185,18 +188,21 @@ void FrmMvStock::CasoLetra(Caso &c)
             e->guardadoAjeno = pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() &&
                                vb::Trim(e->id) == SolicitudEnConfirmacion && !txtFields[fNumero]->isEnabled();
             ComprobanteNoLlamado = e->guardadoAjeno ? vb::Trim(e->id) : QString();
+            if (e->guardadoAjeno) {
+                const QString otra = SolicitudConfirmadaPor(e->id);
+                e->deOtraSolicitud = !otra.isEmpty() && otra != vb::Trim(e->id);
+            }
             e->tcConfirmacion = TcOrigenSolicitud;
             e->cpteConfirmacion = CpteOrigenSolicitud;
         }
     });
     c.Pasos.push_back([&, e] {
-        if (!e->anulado)
-            return;
         // The voucher that confirmed the request this window confirms was
-        // annulled: the request's pending lines are confirmed again under
-        // another number, the annulled voucher stays as it is.
-        if (!lGrabando && e->guardadoAjeno) {
-            const Reconfirmacion r = ReconfirmaSolicitud(vb::Trim(e->id));
+        // annulled, or the voucher under the request's number holds another
+        // request's rows: the request's pending lines are confirmed under
+        // another number, the voucher found stays as it is.
+        if (!lGrabando && e->guardadoAjeno && (e->anulado || e->deOtraSolicitud)) {
+            const Reconfirmacion r = ReconfirmaSolicitud(vb::Trim(e->id), !e->deOtraSolicitud);
             e->id = NumeroReconfirmacion;
             if (r == Reconfirmacion::Nueva) {
                 lEsModificacion = false;
@@ -215,6 +221,8 @@ void FrmMvStock::CasoLetra(Caso &c)
             ComprobanteNoLlamado = e->id;
             return;
         }
+        if (!e->anulado)
+            return;
         // The latest action on the voucher names who annulled it.
         ado::Recordset acciones;
         QString mensaje = QStringLiteral("El Comprobante Fue Anulado Previamente ");

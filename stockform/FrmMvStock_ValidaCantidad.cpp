@@ -9,9 +9,11 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "queries/FrmDespacho.h"
+#include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "traceability/FrmSexoTalleColor.h"
@@ -161,10 +163,11 @@ void FrmMvStock::CasoCantidad(Caso &c)
                                                                    false));
             QString lotes, series, enBase;
             QString deposito = celda(col::Deposito);
-            oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
-                                             celda(col::Lotes), celda(col::Series), lotes, series,
-                                             e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
-                                             usaLote || e->serie, &enBase);
+            if (!oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
+                                                  celda(col::Lotes), celda(col::Series), lotes, series,
+                                                  e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
+                                                  usaLote || e->serie, &enBase))
+                DialogoCancelado(c);
             escribe(col::Lotes, lotes);
             escribe(col::Series, series);
             escribe(LineaArticulo::AuxCantidadesUD, enBase);
@@ -177,8 +180,9 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (e->serie) {
             const double q = LeeCantidad(c.Valor);
             QString series, lotes;
-            oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series, lotes,
-                                     e->serie, e->lote || e->perecedero, e->talle);
+            if (!oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series,
+                                          lotes, e->serie, e->lote || e->perecedero, e->talle))
+                DialogoCancelado(c);
             escribe(col::Series, series);
         }
         if (e->perecedero) {
@@ -268,7 +272,41 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (celda(col::PideEquivalencia) == QLatin1String("-1"))
             ObtieneEquivalencia();
     });
-    c.Pasos.push_back([&] { MuestraMarca(); });
+    // A quantity retyped after its equivalent was confirmed: the equivalent
+    // follows the new quantity (or, with no equivalence to take it there,
+    // is confirmed no more), so the save never posts the old one.
+    c.Pasos.push_back([&, celda, escribe] {
+        if (vb::Trim(celda(col::CantidadEquiv)).isEmpty() ||
+            !vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI"))
+            return;
+        const QString articulo = vb::Trim(celda(col::Articulo)), unidad = vb::Trim(celda(col::Unidad));
+        const QString unidadEquiv =
+            vb::Trim(celda(col::UnidadEquiv)).isEmpty() ? unidad : vb::Trim(celda(col::UnidadEquiv));
+        const double q = LeeCantidad(celda(col::Cantidad));
+        if (stockconcordancia::EquivalenteConcuerda(articulo, unidad, q, unidadEquiv,
+                                                    stocktexto::CantidadOCero(celda(col::CantidadEquiv))))
+            return;
+        const std::optional<double> equivalente = stockconcordancia::Equivalente(articulo, unidad, q, unidadEquiv);
+        escribe(col::CantidadEquiv, equivalente ? vb::CStr(*equivalente) : QString());
+    });
+    c.Pasos.push_back([&] {
+        filaAntesDelCambio_ = -1;
+        MuestraMarca();
+    });
+}
+
+// The operator cancelled the lot or serial dialog the change opened: the
+// line goes back to what it held before the change (quantity, unit, lots),
+// the editor shows that quantity, and nothing else of the change runs.
+void FrmMvStock::DialogoCancelado(Caso &c)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (!RestituyeLinea(g.Row()) && filaEditor_ == g.Row() && colEditor_ == col::Cantidad)
+        g.SetTextMatrix(g.Row(), col::Cantidad, textoAntesDelEditor_);
+    c.Texto->setText(g.TextMatrix(g.Row(), col::Cantidad));
+    c.Valor = vb::Trim(c.Texto->text());
+    MuestraMarca();
+    throw FinCaso{};
 }
 
 // ---- Product families ------------------------------------------------------

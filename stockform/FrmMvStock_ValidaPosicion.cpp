@@ -28,9 +28,10 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
         gBaseDatos().CierraRecordset(rs);
         return total;
     };
+    // No position is stock on none: a null or blank position.
     const QString donde = QStringLiteral("IdDeposito = '") + F().FormatoSQL(vb::Trim(deposito), 4) +
                           QStringLiteral("' AND IdArticulo = '") + F().FormatoSQL(vb::Trim(articulo), 25) +
-                          QStringLiteral("' AND LTRIM(RTRIM(IdPosicion)) = '") +
+                          QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
                           dbtext::DoblaComillas(vb::Trim(posicion)) + QStringLiteral("'");
     double saldo = suma(QStringLiteral("SELECT SUM(saldo) AS Saldo FROM AC_SALDOSLAYOUT with(nolock) WHERE ") + donde);
     if (!vb::Trim(idComprobante).isEmpty())
@@ -41,6 +42,19 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
     return saldo;
 }
 
+bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 idposicion FROM AC_SALDOSLAYOUT with(nolock) WHERE IdDeposito = '") +
+            F().FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
+            F().FormatoSQL(vb::Trim(articulo), 25) +
+            QStringLiteral("' AND ISNULL(LTRIM(RTRIM(idposicion)), '') <> '' AND saldo > 0"),
+        rs);
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    return hay;
+}
 
 QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depositoCabecera, const QString &tc,
                          const QString &idComprobante)
@@ -48,9 +62,14 @@ QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depos
     const auto celda = [&](int fila, int columna) { return vb::Trim(g.TextMatrix(fila, columna)); };
     const QString posicion = celda(Fila, FrmMvStock::colPosicion);
     const QString articulo = celda(Fila, col::Articulo);
-    if (posicion.isEmpty() || articulo.isEmpty())
+    if (articulo.isEmpty())
         return QString();
     const QString deposito = celda(Fila, col::Deposito).isEmpty() ? vb::Trim(depositoCabecera) : celda(Fila, col::Deposito);
+    // A line that names no position takes only what stands on none; where
+    // the article is kept at positions it is held to that, so the stock on
+    // none never goes below zero while the positions keep theirs.
+    if (posicion.isEmpty() && !GuardadoEnPosiciones(articulo, deposito))
+        return QString();
     // Every line of the voucher that takes the article from that position,
     // in the article's base unit; checked once, on its first line.
     const auto cantidadBase = [&](int fila) {
@@ -81,8 +100,12 @@ QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depos
     if (pedido <= saldo + 1e-9 * std::max(1.0, std::fabs(saldo)))
         return QString();
     const QString unidad = celda(Fila, col::UnidadBase).isEmpty() ? celda(Fila, col::Unidad) : celda(Fila, col::UnidadBase);
-    return QStringLiteral("La Cantidad supera al Stock de la Posición ") + posicion + QStringLiteral(" (") +
-           vb::CStr(std::max(0.0, saldo)) + QStringLiteral(" ") + unidad + QStringLiteral("), Articulo:");
+    const QString disponible = vb::CStr(std::max(0.0, saldo)) + QStringLiteral(" ") + unidad;
+    if (posicion.isEmpty())
+        return QStringLiteral("Falta Informar la Posición (sin Posición hay ") + disponible +
+               QStringLiteral("), Articulo:");
+    return QStringLiteral("La Cantidad supera al Stock de la Posición ") + posicion + QStringLiteral(" (") + disponible +
+           QStringLiteral("), Articulo:");
 }
 
 } // namespace mvstock

@@ -2,17 +2,28 @@
 
 #include "ado/ado.h"
 
+#include <algorithm>
+
 namespace grabacion {
 
 QString ArmaLote(const QString &SentenciaInicial, const QStringList &Sentencias)
 {
-    QString lote = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + SentenciaInicial + CRLF;
-    for (const QString &s : Sentencias) {
-        if (s.trimmed().isEmpty())
-            continue;
-        lote += CR + s;
-    }
-    return lote + CR;
+    // Written into one text of its final size: a long voucher's statements
+    // are copied once, not again at each growth nor for each piece.
+    const auto vacia = [](const QString &s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSpace(); });
+    };
+    qsizetype largo = 20 + SentenciaInicial.size();
+    for (const QString &s : Sentencias)
+        if (!vacia(s))
+            largo += 1 + s.size();
+    QString lote;
+    lote.reserve(largo);
+    lote.append(QStringLiteral("BEGIN TRANSACTION ")).append(CR).append(CR).append(SentenciaInicial).append(CRLF);
+    for (const QString &s : Sentencias)
+        if (!vacia(s))
+            lote.append(CR).append(s);
+    return lote.append(CR);
 }
 
 Errores LeeErrores(const ado::Errors &errores)

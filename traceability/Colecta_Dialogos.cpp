@@ -24,6 +24,8 @@ void AbreLotesySeries(colecta::LotesySeries &m)
     f.MostrarForm = m.MostrarForm;
     f.Articulo = m.Articulo;
     f.Deposito = m.Deposito;
+    f.SoloPosicion = m.SoloPosicion;
+    f.Posicion = m.Posicion;
     f.SeriesAnteriores = m.SeriesAnteriores;
     f.LotesAnteriores = m.LotesAnteriores;
     f.Series = m.Series;
@@ -38,6 +40,7 @@ void AbreLotesySeries(colecta::LotesySeries &m)
         ui::ShowModal(&f);
     else
         f.CmdAceptar_Click();
+    m.Aceptado = f.result() == QDialog::Accepted;
     m.Series = f.Series;
     m.Lotes = f.Lotes;
     m.CantidadesUD = f.CantidadesUD;

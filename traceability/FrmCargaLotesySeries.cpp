@@ -4,6 +4,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Look.h"
 #include "stock/Stock_Texto.h"
@@ -213,8 +214,11 @@ void FrmCargaLotesySeries::VerificaAnteriores()
     vb::MSFlexGrid &g = *MSFlexGrid1;
     auto &fn = BriscaNet2::Funciones();
     QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
-                  QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '") + Deposito +
-                  QStringLiteral("' ORDER BY NROLOTE, NROSERIE ");
+                  QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '") + Deposito + QStringLiteral("'");
+    if (SoloPosicion)
+        sql += QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
+               dbtext::DoblaComillas(Posicion.trimmed()) + QStringLiteral("'");
+    sql += QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     stockLeido_ = false;

@@ -48,6 +48,11 @@ public:
     // The article's units in one unit of the line: the stock column and
     // every quantity of the exit use are in the line's unit.
     double Factor = 1;
+    // An exit line's storage position (empty: stock on none): with
+    // SoloPosicion the dialog lists the lots held there only, as the line
+    // takes only from there.
+    bool SoloPosicion = false;
+    QString Posicion;
     QString IdDeposito;
     QString Articulo;
     QString ArticuloDescripcion;

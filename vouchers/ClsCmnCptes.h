@@ -231,8 +231,9 @@ public:
 
     // Lots and serial numbers of an incoming quantity: the lot dialog with
     // the line's previous lists; the new lists come back trimmed. Quantity 0
-    // gives empty lists without a dialog.
-    void PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt, const QString &LoteAnt,
+    // gives empty lists without a dialog. False when the operator cancelled
+    // the dialog: the lists come back as they were.
+    bool PideSerieLote(const QString &Articulo, double Cantidad, const QString &SerieAnt, const QString &LoteAnt,
                        QString &SerieNvo, QString &LoteNvo, bool Serie = false, bool Lote = false,
                        bool Talle = false);
     // Lots and serial numbers taken from stock for an outgoing quantity: the
@@ -241,7 +242,8 @@ public:
     // (also at quantity 0, which otherwise changes nothing). MostrarForm
     // False runs the dialog's accept step without showing it. CantidadesUDNvo,
     // when given, gets the quantities in the article's unit (column 45).
-    void PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
+    // False when the dialog was cancelled: the lists come back as they were.
+    bool PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
                                QString &Deposito, bool MostrarForm = true, QString *CantidadesUDNvo = nullptr);

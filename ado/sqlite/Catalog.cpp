@@ -44,8 +44,9 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
             c.width = size;
         if (sqlite3_column_int(st, 5) > 0) {
             ++pkCount;
-            c.identity = c.declType.trimmed().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0
-                         || c.declType.trimmed().compare(QLatin1String("int"), Qt::CaseInsensitive) == 0;
+            // the engine numbers only an "integer" key (its row id); an "int"
+            // key is the server's plain int column, given in every row
+            c.identity = c.declType.trimmed().compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0;
         }
         cols.push_back(c);
     }

@@ -53,7 +53,7 @@ std::optional<bool> SqliteEngine::readOnly(const QString &sql)
 {
     if (!db_ || !catalog_)
         return std::nullopt;
-    const tsql::Batch batch = tsql::Translate(sql, *catalog_);
+    const tsql::Batch batch = tsql::Translate(sql, *catalog_, settings_);
     if (batch.error)
         return std::nullopt;
     QString text;

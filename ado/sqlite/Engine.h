@@ -48,6 +48,7 @@ public:
     void open(const ConnectionInfo &info, ado::Errors &errors) override
     {
         server_ = info.server.trimmed();
+        settings_ = tsql::Settings();  // a new session starts from the server's defaults
         openFile(info.database.trimmed(), errors);
     }
 
@@ -369,6 +370,20 @@ private:
     QString server_;
     QString database_;
     int tranCount_ = 0;
+    // The session's SET options. Translations are made under them, so a
+    // change forgets the translations kept (SET is rare: a session that
+    // sets nothing pays nothing).
+    tsql::Settings settings_;
+    void applySetting(const QString &option, const QString &value)
+    {
+        const tsql::Settings was = settings_;
+        tsql::ApplySetting(settings_, option, value);
+        if (settings_ == was)
+            return;
+        batches_.clear();
+        shapes_.clear();
+        lastKnown_ = {};
+    }
     std::unique_ptr<SqliteCatalog> catalog_;
     StatementCache stmts_;
     // Translations by text, for the program's own texts that come again; a long

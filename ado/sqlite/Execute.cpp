@@ -78,16 +78,17 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             throw refuse(*pieceError);
     } else if (sql.size() <= kCachedBatchChars) {
         batch.clear();
-        auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_));
+        auto whole = std::make_shared<const tsql::Batch>(tsql::Translate(sql, *catalog_, settings_));
         if (batches_.size() > 512)
             batches_.clear();
         batches_.emplace(sql, whole);
         batch.assign(whole);  // kept alive here: DDL in the batch clears the cache
     } else {
         batch.clear();
+        tsql::Settings within = settings_;  // a SET in one part reaches the parts after it
         for (qsizetype from = 0; from < sql.size();) {
             qsizetype next = sql.size();
-            const tsql::Batch part = tsql::TranslatePart(sql, from, *catalog_, &next);
+            const tsql::Batch part = tsql::TranslatePart(sql, from, *catalog_, &next, 64 * 1024, &within);
             if (part.error)
                 throw refuse(*part.error);
             for (const tsql::Statement &st : part.statements)
@@ -101,7 +102,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     // written; reads within a held snapshot were checked when it began.
     bool writes = false;
     for (size_t k = 0; k < batch.size() && !writes; ++k)
-        writes = batch.kind(k) != tsql::Kind::Query && batch.kind(k) != tsql::Kind::Noop;
+        writes = batch.kind(k) != tsql::Kind::Query && batch.kind(k) != tsql::Kind::Noop && batch.kind(k) != tsql::Kind::Set;
     if (newSnapshot || writes)
         checkFile(errors);
 
@@ -216,8 +217,18 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         shapedAt = 0;
     }
     tsql::Kind running = tsql::Kind::Noop;
-    auto addFailure = [&](const Failure &f) {
+    auto addFailure = [&](Failure &f) {
         errors.Add(toError(f));
+        if (settings_.xactAbort) {
+            // SET XACT_ABORT ON: the error ends the batch and undoes the
+            // whole transaction, not the statement alone
+            f.terminatesStatement = false;
+            if (tranCount_ > 0) {
+                Failure ignored;
+                rollback(ignored);
+            }
+            return;
+        }
         // the server says a write ended; a query's error stands alone
         if (f.terminatesStatement && running != tsql::Kind::Query)
             errors.Add(ProviderError(3621, QStringLiteral("The statement has been terminated."), QStringLiteral("01000")));
@@ -229,11 +240,16 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         const tsql::Kind kind = batch.kind(k);
         running = kind;
         Failure f;
-        if (kind != tsql::Kind::Query && kind != tsql::Kind::Noop)
+        if (kind != tsql::Kind::Query && kind != tsql::Kind::Noop && kind != tsql::Kind::Set)
             endSchemaHold();  // a transaction's start or end, or a write
         switch (kind) {
         case tsql::Kind::Noop:
             continue;
+        case tsql::Kind::Set: {
+            const QString text = batch.sqlite(k);  // "option value"
+            applySetting(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+            continue;
+        }
         case tsql::Kind::Begin:
             if (!begin(f)) {
                 addFailure(f);
@@ -352,6 +368,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             continue;
         }
         if (hasColumns) {
+            if (settings_.rowCount > 0 && rows.rows.size() > size_t(settings_.rowCount))
+                rows.rows.resize(size_t(settings_.rowCount));  // SET ROWCOUNT: the first rows only
             rows.table = editTable(batch.table(k));
             if (all)
                 all->push_back(rows);

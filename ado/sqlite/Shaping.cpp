@@ -93,7 +93,7 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
         if (auto bit = batches_.find(text); bit != batches_.end()) {
             own = bit->second;
         } else {
-            own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_));
+            own = std::make_shared<const tsql::Batch>(tsql::Translate(text, *catalog_, settings_));
             if (text.size() <= kCachedBatchChars / 4) {
                 if (batches_.size() > 512)
                     batches_.clear();
@@ -320,7 +320,7 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
                                                                      const std::vector<bool> &pinned,
                                                                      std::vector<bool> &unused)
 {
-    const tsql::Batch own = tsql::Translate(sql, *catalog_);
+    const tsql::Batch own = tsql::Translate(sql, *catalog_, settings_);
     if (own.error)
         return nullptr;
     std::vector<QHash<QString, size_t>> probes(2);
@@ -344,7 +344,7 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
             const QString &v = values[k];
             return f.number ? v : (f.national ? QStringLiteral("N") : QString()) + SqlQuote(v);
         });
-        rounds[round] = tsql::Translate(probed, *catalog_);
+        rounds[round] = tsql::Translate(probed, *catalog_, settings_);
         if (rounds[round].error || rounds[round].statements.size() != own.statements.size())
             return nullptr;
     }

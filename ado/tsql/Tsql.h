@@ -57,6 +57,23 @@ public:
     virtual QString schemaOf(const QString &database) const { return database; }
 };
 
+// The session's settings (SET ...) that change what a statement answers, per
+// connection. The defaults are those of the suite's connections: us_english
+// read with day-first dates (SET DATEFORMAT dmy), the week from Sunday.
+struct Settings {
+    QString dateFormat = QStringLiteral("dmy");  // order of a date text's parts
+    int dateFirst = 7;                            // first day of the week, 7 Sunday
+    long rowCount = 0;                            // rows a statement reads or changes, 0 all
+    bool xactAbort = false;                       // a run-time error ends the batch and the transaction
+    bool operator==(const Settings &) const = default;
+};
+
+// Applies `SET <option> <value>` (option upper case, as TsqlParser gives it) to
+// `s`. An option or value the engine cannot honour is refused: false with the
+// server's number and words in `native` and `words`.
+bool ApplySetting(Settings &s, const QString &option, const QString &value, long *native = nullptr,
+                  QString *words = nullptr);
+
 enum class Kind {
     Query,      // returns rows (SELECT)
     Modify,     // INSERT / UPDATE / DELETE / DDL
@@ -64,14 +81,16 @@ enum class Kind {
     Commit,     // COMMIT [TRAN[SACTION]]
     Rollback,   // ROLLBACK [TRAN[SACTION]]
     TranCount,  // SELECT @@TRANCOUNT (answered by the engine's counter)
-    Noop        // SET NOCOUNT, GO, ...: accepted and dropped
+    Noop,       // GO, a SET that changes nothing here: accepted and dropped
+    Set         // SET option value: the engine applies it to the session (ApplySetting)
 };
 
 struct Statement {
     Kind kind = Kind::Modify;
     QString original;   // the statement's own text as it stood in the batch
     int offset = 0;     // where it starts in the batch
-    QString sqlite;     // runnable SQLite text (empty for Begin/Commit/Rollback/TranCount/Noop)
+    QString sqlite;     // runnable SQLite text (empty for Begin/Commit/Rollback/TranCount/Noop;
+                        // for Set, "OPTION value" as ApplySetting takes them)
     QString table;      // for single-table SELECT/INSERT/UPDATE/DELETE: the base table (for AddNew, widths)
 };
 
@@ -88,15 +107,18 @@ struct Batch {
 };
 
 // Splits and translates a whole batch. Never throws.
-Batch Translate(const QString &batch, const Catalog &catalog);
+// Statements read under `settings` (the session's when the batch starts; a
+// SET in the batch changes them for the statements after it).
+Batch Translate(const QString &batch, const Catalog &catalog, const Settings &settings = Settings());
 
 // Translates the whole statements of `batch` from offset `from` on, reading
 // about `window` characters of it (more when a statement needs them), so a
 // long batch is translated a part at a time and never tokenized whole.
 // `*next` receives where the next part starts (the batch's size when none is
 // left). Offsets are the batch's. An error means the batch cannot run.
+// `settings`, when given: the session's at `from`, left as the part's SETs leave them.
 Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next,
-                    qsizetype window = 64 * 1024);
+                    qsizetype window = 64 * 1024, Settings *settings = nullptr);
 
 // Where the statements of `batch` stand, from offset `from` on, read about
 // `window` characters at a time as TranslatePart reads them: each statement's
@@ -116,7 +138,12 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
 // day-first setting reads it for datetime; yearMonthDay reads it year, month,
 // day (date and datetime2, a month-first style). On failure returns nothing
 // and sets native to 241 (not a date) or 242 (out of range).
-std::optional<QString> DateLiteral(const QString &text, long *native = nullptr, bool yearMonthDay = false);
+// `order` is the session's DATEFORMAT (dmy, mdy, ymd, ydm, myd, dym): the
+// order of a numeric date's parts; a four-digit year first is read year,
+// month, day when the order puts the month before the day, else year, day,
+// month.
+std::optional<QString> DateLiteral(const QString &text, long *native = nullptr, bool yearMonthDay = false,
+                                   QStringView order = u"dmy");
 
 // Registers on a connection the functions the generated text calls that
 // belong to the translation itself (panol_num).

@@ -11,10 +11,10 @@ namespace {
 
 // Translates the pieces of `text`, whose offset in its batch is `base`.
 void TranslatePieces(const QString &text, qsizetype base, const std::vector<Token> &toks, const std::vector<Piece> &pieces,
-                     const Catalog &catalog, Batch &b)
+                     const Catalog &catalog, Settings &settings, Batch &b)
 {
     try {
-        Gen gen(catalog, toks);
+        Gen gen(catalog, toks, settings);
         for (const Piece &p : pieces) {
             Statement st;
             const int offset = toks[size_t(p.first)].pos;
@@ -35,7 +35,7 @@ void TranslatePieces(const QString &text, qsizetype base, const std::vector<Toke
 
 } // namespace
 
-Batch Translate(const QString &batch, const Catalog &catalog)
+Batch Translate(const QString &batch, const Catalog &catalog, const Settings &settings)
 {
     Batch b;
     LexError le;
@@ -44,7 +44,8 @@ Batch Translate(const QString &batch, const Catalog &catalog)
         b.error = ParseError{le.native, le.description};
         return b;
     }
-    TranslatePieces(batch, 0, toks, Split(toks), catalog, b);
+    Settings within = settings;
+    TranslatePieces(batch, 0, toks, Split(toks), catalog, within, b);
     return b;
 }
 
@@ -133,7 +134,8 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
     return true;
 }
 
-Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window)
+Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog, qsizetype *next, qsizetype window,
+                    Settings *settings)
 {
     QString text;
     std::vector<Token> toks;
@@ -144,7 +146,8 @@ Batch TranslatePart(const QString &batch, qsizetype from, const Catalog &catalog
         b.error = ParseError{le.native, le.description};
         return b;
     }
-    TranslatePieces(text, from, toks, pieces, catalog, b);
+    Settings none;
+    TranslatePieces(text, from, toks, pieces, catalog, settings ? *settings : none, b);
     return b;
 }
 

@@ -1,6 +1,7 @@
 // Date literals of the dialect in the stored form.
 #include "ado/tsql/Tsql.h"
 
+#include <QDateTime>
 #include <QList>
 
 namespace tsql {
@@ -27,7 +28,7 @@ int daysIn(int y, int m)
 
 } // namespace
 
-std::optional<QString> DateLiteral(const QString &text, long *native, bool yearMonthDay)
+std::optional<QString> DateLiteral(const QString &text, long *native, bool yearMonthDay, QStringView order)
 {
     auto bad = [&](long n) -> std::optional<QString> {
         if (native)
@@ -75,20 +76,23 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
             const auto f = datePart.split(sep);
             if (f.size() != 3 || !allDigits(f[0]) || !allDigits(f[1]) || !allDigits(f[2]))
                 return bad(241);
+            const qsizetype yPos = order.indexOf(QLatin1Char('y')), mPos = order.indexOf(QLatin1Char('m')),
+                            dPos = order.indexOf(QLatin1Char('d'));
             if (f[0].size() == 4) {
-                // Year first with separators is no ISO form for datetime: the
-                // server's day-first setting reads it year, day, month.
-                const bool ymd = iso || yearMonthDay;
+                // Year first with separators is no ISO form for datetime: a
+                // setting that puts the day before the month (dmy, the
+                // suite's) reads it year, day, month.
+                const bool ymd = iso || yearMonthDay || mPos < dPos;
                 y = f[0].toInt();
                 m = (ymd ? f[1] : f[2]).toInt();
                 d = (ymd ? f[2] : f[1]).toInt();
-            } else {  // day first, as the program writes
-                if (f[0].size() > 2 || f[1].size() > 2 || (f[2].size() != 2 && f[2].size() != 4))
+            } else {  // in the setting's order (day first, as the program writes)
+                if (f[dPos].size() > 2 || f[mPos].size() > 2 || (f[yPos].size() != 2 && f[yPos].size() != 4))
                     return bad(241);
-                d = f[0].toInt();
-                m = f[1].toInt();
-                y = f[2].toInt();
-                if (f[2].size() == 2)
+                d = f[dPos].toInt();
+                m = f[mPos].toInt();
+                y = f[yPos].toInt();
+                if (f[yPos].size() == 2)
                     y += y < 50 ? 2000 : 1900;
             }
         }
@@ -131,6 +135,26 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
         if (hh > 23 || mi > 59 || ss > 59)
             return bad(242);
     }
+    // datetime keeps three-hundredths of a second: a fraction rounds to
+    // .000, .003 or .007, and .999 is the next second (the next day at
+    // 23:59:59.999); date and datetime2 keep the milliseconds written.
+    int ms = frac.isEmpty() ? 0 : frac.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    if (!yearMonthDay && ms) {
+        const int ticks = (ms * 300 + 500) / 1000;
+        ms = (ticks * 10 + 1) / 3;
+        if (ms >= 1000) {
+            ms = 0;
+            const QDateTime next = QDateTime(QDate(y, m, d), QTime(hh, mi, ss), Qt::UTC).addSecs(1);
+            if (next.date().year() > 9999)
+                return bad(242);
+            y = next.date().year();
+            m = next.date().month();
+            d = next.date().day();
+            hh = next.time().hour();
+            mi = next.time().minute();
+            ss = next.time().second();
+        }
+    }
     QString out = QStringLiteral("%1-%2-%3 %4:%5:%6")
                       .arg(y, 4, 10, QLatin1Char('0'))
                       .arg(m, 2, 10, QLatin1Char('0'))
@@ -138,10 +162,10 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
                       .arg(hh, 2, 10, QLatin1Char('0'))
                       .arg(mi, 2, 10, QLatin1Char('0'))
                       .arg(ss, 2, 10, QLatin1Char('0'));
-    while (frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    if (!frac.isEmpty())
-        out += QLatin1Char('.') + frac.left(3);
+    // three digits, as the engine keeps a stored date ('.5' is '.500'), so
+    // that a literal and a stored value compare equal as texts
+    if (ms)
+        out += QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
     return out;
 }
 

@@ -86,7 +86,9 @@ QString Clock12(const QTime &t, bool seconds)
 }
 
 // Weekday with Sunday as day 1 (the server's default first day).
-int Weekday(const QDate &d) { return d.dayOfWeek() % 7 + 1; }
+// The day of the week counted from the session's first day (SET DATEFIRST:
+// 1 Monday ... 7 Sunday, the default, which makes Sunday 1).
+int Weekday(const QDate &d, int dateFirst = 7) { return (d.dayOfWeek() - dateFirst + 7) % 7 + 1; }
 
 // Days from 1900-01-01, the server's day zero.
 qint64 DayNumber(const QDate &d) { return QDate(1900, 1, 1).daysTo(d); }
@@ -221,7 +223,7 @@ void DateDiffFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, r);
 }
 
-int PartOf(const QDateTime &dt, int part)
+int PartOf(const QDateTime &dt, int part, int dateFirst = 7)
 {
     const QDate d = dt.date();
     switch (part) {
@@ -230,8 +232,8 @@ int PartOf(const QDateTime &dt, int part)
     case Month: return d.month();
     case DayOfYear: return d.dayOfYear();
     case Day: return d.day();
-    case Week: return (d.dayOfYear() + Weekday(QDate(d.year(), 1, 1)) - 2) / 7 + 1;
-    case WeekdayP: return Weekday(d);
+    case Week: return (d.dayOfYear() + Weekday(QDate(d.year(), 1, 1), dateFirst) - 2) / 7 + 1;
+    case WeekdayP: return Weekday(d, dateFirst);
     case Hour: return dt.time().hour();
     case Minute: return dt.time().minute();
     case Second: return dt.time().second();
@@ -239,15 +241,18 @@ int PartOf(const QDateTime &dt, int part)
     }
 }
 
-void DatePartFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A third argument, when the translator passes one, is the session's DATEFIRST.
+int DateFirst(int argc, sqlite3_value **argv) { return argc > 2 ? sqlite3_value_int(argv[2]) : 7; }
+
+void DatePartFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QDateTime dt;
     if (!ReadArgs(ctx, argv, {1}, {1}, &dt))
         return;
-    sqlite3_result_int(ctx, PartOf(dt, Part(argv[0])));
+    sqlite3_result_int(ctx, PartOf(dt, Part(argv[0]), DateFirst(argc, argv)));
 }
 
-void DateNameFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+void DateNameFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     QDateTime dt;
     if (!ReadArgs(ctx, argv, {1}, {1}, &dt))
@@ -258,7 +263,7 @@ void DateNameFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (part == WeekdayP)
         ResultText(ctx, QString::fromLatin1(kDays[dt.date().dayOfWeek() - 1]));
     else
-        ResultText(ctx, QString::number(PartOf(dt, part)));
+        ResultText(ctx, QString::number(PartOf(dt, part, DateFirst(argc, argv))));
 }
 
 } // namespace
@@ -367,6 +372,8 @@ void RegisterDates(sqlite3 *db)
     sqlite3_create_function(db, "panol_datediff", 3, det, nullptr, DateDiffFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datepart", 2, det, nullptr, DatePartFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datename", 2, det, nullptr, DateNameFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_datepart", 3, det, nullptr, DatePartFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_datename", 3, det, nullptr, DateNameFunc, nullptr, nullptr);
 }
 
 } // namespace tsql::runtime

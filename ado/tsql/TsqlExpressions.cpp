@@ -85,10 +85,10 @@ QString cutText(const QString &s, int width, bool pad)
                : QStringLiteral("substr(%1, 1, %2)").arg(s).arg(width);
 }
 
-QString Gen::dateText(const QString &v, bool yearMonthDay) const
+QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order) const
 {
     long native = 241;
-    auto d = DateLiteral(v, &native, yearMonthDay);
+    auto d = DateLiteral(v, &native, yearMonthDay, order.isEmpty() ? QStringView(set_.dateFormat) : order);
     if (!d) {
         if (native == 242)
             throw Fail{242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.")};
@@ -195,6 +195,13 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
         v.ty = Ty::Text;
+    } else if (c->isNumber && (!v.number.isEmpty() || v.lit || (v.ty == Ty::Number && !whole(v.nk) && v.nk != rt::Money))
+               && kindOf(c->declType) == rt::Money) {
+        // money keeps four decimals: 1.23456 is stored 1.2346 (a literal too,
+        // whose value a shared translation binds at run time)
+        v.s = QStringLiteral("panol_cast(%1, %2, 19, 4)").arg(v.s).arg(int(rt::Money));
+        v.ty = Ty::Number;
+        v.nk = rt::Money;
     } else if (c->isNumber && v.ty == Ty::Number && v.number.isEmpty() && v.nk != rt::Unknown) {
         // A computed value takes the column's type as the server stores it:
         // cut to an int, rounded to a decimal's scale or money's four places.
@@ -317,6 +324,9 @@ Out Gen::func(const Expr &e, const Scope &sc)
             o.nk = rt::Int;
         } else {
             o.s = QStringLiteral("panol_%1(%2, %3)").arg(f).arg(part).arg(date(1));
+            // the week and the day of the week count from the session's first day
+            if ((part == 5 || part == 6) && set_.dateFirst != 7)
+                o.s.insert(o.s.size() - 1, QStringLiteral(", %1").arg(set_.dateFirst));
             o.ty = f == QLatin1String("datename") ? Ty::Text : Ty::Number;
             o.nk = f == QLatin1String("datename") ? rt::Unknown : rt::Int;
         }
@@ -407,6 +417,13 @@ Out Gen::func(const Expr &e, const Scope &sc)
     QString name = f;
     if (f == QLatin1String("datalength"))
         name = QStringLiteral("length");
+    // MIN, MAX, COUNT(DISTINCT) and NULLIF of computed texts compare them as
+    // the suite does, as the server gives them the database's collation
+    const bool compares = name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("nullif")
+        || (name == QLatin1String("count") && e.distinct);
+    if (compares && !a.empty() && std::none_of(a.begin(), a.end(), [](const Out &x) { return x.bare || x.collated; })
+        && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.ty == Ty::Text; }))
+        a[0].s = QStringLiteral("(%1) COLLATE SUITE").arg(a[0].s);
     o.s = name + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + argList() + QLatin1Char(')');
     // SUM of ints is an int (an overflow beyond 32 bits); AVG of money keeps four places
     if (f == QLatin1String("sum") && a.size() == 1 && (a[0].nk == rt::Int || a[0].nk == rt::Bit))
@@ -452,7 +469,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         if (monthFirst && x.lit) {
             static const QRegularExpression md(QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})([/.-])(.*)$"));
             const auto m = md.match(x.lit->text);
-            o.s = dateText(m.hasMatch() ? m.captured(3) + m.captured(2) + m.captured(1) + m.captured(4) + m.captured(5) : x.lit->text, true);
+            o.s = dateText(m.hasMatch() ? m.captured(3) + m.captured(2) + m.captured(1) + m.captured(4) + m.captured(5) : x.lit->text, true, u"dmy");
             return o;
         }
         if (monthFirst && x.ty != Ty::Date && x.ty != Ty::Null)

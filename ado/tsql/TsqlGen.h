@@ -38,7 +38,8 @@ struct Scope {
 
 class Gen {
 public:
-    Gen(const Catalog &c, const std::vector<Token> &t) : cat_(c), toks_(t) {}
+    // `settings` are the session's as the statements reach them: a SET changes them for the statements after it.
+    Gen(const Catalog &c, const std::vector<Token> &t, Settings &settings) : cat_(c), toks_(t), set_(settings) {}
 
     // Appends the SQLite statements for one tree statement.
     void put(const Stmt &s, Statement base, std::vector<Statement> &out);
@@ -46,6 +47,7 @@ public:
 private:
     const Catalog &cat_;
     const std::vector<Token> &toks_;
+    Settings &set_;
     QHash<QString, std::shared_ptr<const std::vector<ColumnInfo>>> cache_;
     QHash<const Source *, QString> derived_;
     Out firstItem_;  // the first column of the last SELECT generated: a scalar subquery's type
@@ -100,7 +102,8 @@ private:
     void coerce(Out &x, Out &y);
     QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
-    QString dateText(const QString &v, bool yearMonthDay = false) const;
+    // A date literal read in `order`, else in the session's DATEFORMAT.
+    QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}) const;
     Out func(const Expr &e, const Scope &sc);
     int datePart(const Expr &part) const;
     Out convert(const Expr &e, const Scope &sc, bool isCast);
@@ -112,6 +115,12 @@ private:
     QString update(const Stmt &s, const QString &cond, QString &table);
     QString del(const Stmt &s, const QString &cond, QString &table);
     QString generic(int first, int last) const;
+    // A table the batch makes or drops: the statements after it see its
+    // columns as the statement declares them (the engine's catalog knows
+    // them only once it has run).
+    void declare(int first, int last);
+    // SET ROWCOUNT n on an UPDATE or DELETE: the engine's LIMIT clause of those.
+    QString rowLimit() const { return set_.rowCount > 0 ? QStringLiteral(" LIMIT %1").arg(set_.rowCount) : QString(); }
 };
 
 } // namespace tsql::gen

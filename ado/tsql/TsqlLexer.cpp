@@ -269,25 +269,21 @@ std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
     return out;
 }
 
-namespace {
-
-bool isSetOption(const Token &t)
+bool IsSetOption(Tok type, QStringView text)
 {
     static const char *const opts[] = {"NOCOUNT", "TRANSACTION", "DATEFORMAT", "LANGUAGE", "XACT_ABORT",
                                        "IDENTITY_INSERT", "QUOTED_IDENTIFIER", "CONCAT_NULL_YIELDS_NULL",
                                        "ARITHABORT", "LOCK_TIMEOUT", "DEADLOCK_PRIORITY", "ROWCOUNT",
                                        "DATEFIRST", "NUMERIC_ROUNDABORT", "IMPLICIT_TRANSACTIONS"};
-    if (t.type != Tok::Word)
+    if (type != Tok::Word)
         return false;
-    if (t.text.startsWith(QLatin1String("ANSI_"), Qt::CaseInsensitive))
+    if (text.startsWith(QLatin1String("ANSI_"), Qt::CaseInsensitive))
         return true;
     for (const char *o : opts)
-        if (t.is(o))
+        if (IsWord(text, o))
             return true;
     return false;
 }
-
-} // namespace
 
 std::vector<Piece> Split(const std::vector<Token> &t)
 {
@@ -372,7 +368,7 @@ std::vector<Piece> Split(const std::vector<Token> &t)
         } else if (w == QLatin1String("DROP")) {
             starts = head != QLatin1String("ALTER");
         } else if (w == QLatin1String("SET")) {
-            starts = next && isSetOption(*next);
+            starts = next && IsSetOption(next->type, next->text);
         } else if (w == QLatin1String("VALUES")) {
             insertOpen = false;
         }

@@ -44,6 +44,10 @@ bool IsWord(QStringView text, const char *word);
 // in `text` (the rest stand at pos/len in the batch), for quick scans.
 std::vector<Token> Tokenize(const QString &batch, LexError &error, bool texts = true);
 
+// A word that may follow SET as a session option (SET NOCOUNT, SET DATEFORMAT ...):
+// there SET starts a statement of its own.
+bool IsSetOption(Tok type, QStringView text);
+
 // One statement's tokens: [first, last) in the token list.
 struct Piece {
     int first = 0;

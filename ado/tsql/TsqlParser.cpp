@@ -151,6 +151,7 @@ private:
     }
 
     TableName tableName();
+    std::unique_ptr<Stmt> setting();
     void hints();
     QString optAlias();
     SelectP select(bool member = false);  // member: a UNION member, without ORDER BY
@@ -956,8 +957,8 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
     if (k->is("SET")) {
         if (isType(Tok::Var, 1))
             throw Fail{137, QStringLiteral("Must declare the scalar variable \"%1\".").arg(peek(1)->text)};
-        i_ = end_;
-        return simple(Stmt::Noop);
+        ++i_;
+        return setting();
     }
     if (k->is("GO")) {
         ++i_;
@@ -1008,6 +1009,52 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         return g;
     }
     fail(i_);
+}
+
+// SET option[, option ...] value: the options upper case, the value as
+// written (a word, number, or a string's text). TRANSACTION ISOLATION LEVEL
+// names its level in words; IDENTITY_INSERT names its table first.
+std::unique_ptr<Stmt> Parser::setting()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::Set;
+    const Token *opt = peek();
+    if (!opt || opt->type != Tok::Word)
+        fail(i_);
+    if (acceptWord("TRANSACTION")) {
+        expectWord("ISOLATION");
+        expectWord("LEVEL");
+        s->setOptions << QStringLiteral("TRANSACTION ISOLATION LEVEL");
+        QStringList level;
+        while (!atEnd() && isType(Tok::Word))
+            level << t_[size_t(i_++)].text.toUpper();
+        if (level.isEmpty())
+            fail(i_);
+        s->setValue = level.join(QLatin1Char(' '));
+        return s;
+    }
+    if (acceptWord("IDENTITY_INSERT")) {
+        s->setOptions << QStringLiteral("IDENTITY_INSERT");
+        s->table = tableName();
+    } else {
+        for (;;) {
+            if (!isType(Tok::Word))
+                fail(i_);
+            s->setOptions << t_[size_t(i_++)].text.toUpper();
+            if (!accept(Tok::Comma))
+                break;
+        }
+    }
+    // the value: ON/OFF, a number (LOCK_TIMEOUT -1), a word or a string
+    if (isOp("-") && isType(Tok::Num, 1)) {
+        s->setValue = QLatin1Char('-') + t_[size_t(i_ + 1)].text;
+        i_ += 2;
+    } else if (isType(Tok::Word) || isType(Tok::Num) || isType(Tok::Str) || isType(Tok::NStr) || isType(Tok::Name)) {
+        s->setValue = t_[size_t(i_++)].text;
+    } else {
+        fail(i_);
+    }
+    return s;
 }
 
 } // namespace

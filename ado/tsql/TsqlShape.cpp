@@ -187,11 +187,19 @@ Shape ShapeOf(const QString &batch)
                                                                                : QStringView(batch).mid(t.pos, t.len);
     };
     QVarLengthArray<unsigned, 64> roles(qsizetype(toks.size()));
-    for (size_t i = 0; i < toks.size(); ++i)
+    for (size_t i = 0; i < toks.size(); ++i) {
         if ((roles[i] = RoleOf(toks[i].type, textOf(toks[i]))) & StopsBatch) {
             out.stopped = true;
             return out;
         }
+        // A session's SET changes how the statements after it translate:
+        // the batch is translated whole.
+        if (toks[i].type == Tok::Word && toks[i].len == 3 && IsWord(textOf(toks[i]), "SET") && i + 1 < toks.size()
+            && IsSetOption(toks[i + 1].type, textOf(toks[i + 1]))) {
+            out.stopped = true;
+            return out;
+        }
+    }
 
     std::u16string key;
     key.reserve(size_t(batch.size()) + toks.size() * 2);

@@ -89,10 +89,14 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             collect->push_back(v);
         if (target && i < target->size())
             toColumn(v, (*target)[i]);
-        q += v.s;
+        // A computed text keeps the collation of the text it came from (the
+        // database's): sorted by its name or position, under DISTINCT or
+        // compared outside a derived table, it compares as the suite compares.
+        const bool collate = v.ty == Ty::Text && !v.bare && !v.collated && !target;
+        q += collate ? QStringLiteral("(%1) COLLATE SUITE").arg(v.s) : v.s;
         if (!it.alias.isEmpty())
             q += QLatin1String(" AS ") + ident(it.alias);
-        else if (it.e->k != Expr::Col && it.e->k != Expr::Star && v.s.contains(QLatin1String("panol_")))
+        else if (it.e->k != Expr::Col && it.e->k != Expr::Star && (collate || v.s.contains(QLatin1String("panol_"))))
             q += QLatin1String(" AS \"\"");  // the server names an expression nothing, never by the engine's own calls
         if (i == 0 && firstTy)
             *firstTy = v.ty;
@@ -287,6 +291,8 @@ QString Gen::insert(const Stmt &s, const QString &cond, QString &table)
     const QString sel = select(*s.select, nullptr, nullptr, nullptr, &infos);
     if (!cond.isEmpty())
         return q + QStringLiteral(" SELECT * FROM (%1) WHERE %2").arg(sel, cond);
+    if (set_.rowCount > 0)  // SET ROWCOUNT: the first rows the query gives
+        return q + QStringLiteral(" SELECT * FROM (%1) LIMIT %2").arg(sel).arg(set_.rowCount);
     return q + QLatin1Char(' ') + sel;
 }
 
@@ -504,6 +510,85 @@ QString Gen::generic(int first, int last) const
     return out;
 }
 
+void Gen::declare(int first, int last)
+{
+    if (last - first < 3 || !toks_[size_t(first + 1)].is("TABLE"))
+        return;
+    const bool drop = toks_[size_t(first)].is("DROP");
+    if (!drop && !toks_[size_t(first)].is("CREATE"))
+        return;
+    int i = first + 2;
+    if (toks_[size_t(i)].is("IF"))  // IF [NOT] EXISTS
+        while (i < last && !toks_[size_t(i)].is("EXISTS"))
+            ++i;
+    QString name;
+    for (; i < last && toks_[size_t(i)].type != Tok::LPar; ++i)
+        if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
+            name = toks_[size_t(i)].text;  // the last part of [db.][dbo.]name
+    if (name.isEmpty())
+        return;
+    if (drop) {
+        cache_.insert(name.toUpper(), nullptr);
+        return;
+    }
+    std::vector<ColumnInfo> cols;
+    // The items between the table's parentheses, split at its commas.
+    std::vector<int> item;
+    auto take = [&]() {
+        if (item.size() < 2)
+            return;
+        const Token &n = toks_[size_t(item[0])], &t = toks_[size_t(item[1])];
+        static const char *const constraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK", "INDEX"};
+        for (const char *w : constraints)
+            if (n.is(w))
+                return;
+        if ((n.type != Tok::Word && n.type != Tok::Name) || (t.type != Tok::Word && t.type != Tok::Name))
+            return;
+        ColumnInfo c;
+        c.name = n.text;
+        const QString u = t.text.toUpper();
+        c.declType = t.text.toLower();
+        size_t k = 2;
+        if (k < item.size() && toks_[size_t(item[k])].type == Tok::LPar) {
+            QString args;
+            for (++k; k < item.size() && toks_[size_t(item[k])].type != Tok::RPar; ++k)
+                args += toks_[size_t(item[k])].text;
+            c.declType += QLatin1Char('(') + args + QLatin1Char(')');
+            if (isTextType(u))
+                c.width = args.toInt();  // 0 for max
+        }
+        c.isText = isTextType(u);
+        c.isNumber = isNumType(u);
+        c.isDate = isDateType(u);
+        bool primary = false;
+        for (; k < item.size(); ++k) {
+            const Token &w = toks_[size_t(item[k])];
+            c.identity = c.identity || w.is("IDENTITY");
+            primary = primary || w.is("PRIMARY");
+        }
+        // the engine numbers an "integer" key itself, as its row id
+        c.identity = c.identity || (primary && u == QLatin1String("INTEGER"));
+        cols.push_back(std::move(c));
+    };
+    int depth = 0;
+    for (; i < last; ++i) {
+        const Token &k = toks_[size_t(i)];
+        if (k.type == Tok::LPar && ++depth == 1)
+            continue;
+        if (k.type == Tok::RPar && --depth == 0)
+            break;
+        if (depth == 1 && k.type == Tok::Comma) {
+            take();
+            item.clear();
+            continue;
+        }
+        item.push_back(i);
+    }
+    take();
+    if (!cols.empty())
+        cache_.insert(name.toUpper(), std::make_shared<const std::vector<ColumnInfo>>(std::move(cols)));
+}
+
 void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
 {
     switch (s.k) {
@@ -512,6 +597,20 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
     case Stmt::Rollback: base.kind = Kind::Rollback; out.push_back(base); return;
     case Stmt::TranCount: base.kind = Kind::TranCount; out.push_back(base); return;
     case Stmt::Noop: base.kind = Kind::Noop; out.push_back(base); return;
+    case Stmt::Set:
+        for (const QString &option : s.setOptions) {
+            const Settings was = set_;
+            long native = 0;
+            QString words;
+            if (!ApplySetting(set_, option, s.setValue, &native, &words))
+                throw Fail{native, words};
+            Statement st = base;
+            // one that changes nothing here changes nothing when it runs
+            st.kind = set_ == was ? Kind::Noop : Kind::Set;
+            st.sqlite = option + QLatin1Char(' ') + s.setValue;
+            out.push_back(st);
+        }
+        return;
     case Stmt::Query: {
         base.kind = Kind::Query;
         base.sqlite = select(*s.select, nullptr, nullptr, nullptr);
@@ -527,12 +626,12 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         return;
     case Stmt::Update:
         base.kind = Kind::Modify;
-        base.sqlite = update(s, QString(), base.table);
+        base.sqlite = update(s, QString(), base.table) + rowLimit();
         out.push_back(base);
         return;
     case Stmt::Delete:
         base.kind = Kind::Modify;
-        base.sqlite = del(s, QString(), base.table);
+        base.sqlite = del(s, QString(), base.table) + rowLimit();
         out.push_back(base);
         return;
     case Stmt::If: {
@@ -543,9 +642,9 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         if (b.k == Stmt::Insert)
             base.sqlite = insert(b, cond, base.table);
         else if (b.k == Stmt::Update)
-            base.sqlite = update(b, cond, base.table);
+            base.sqlite = update(b, cond, base.table) + rowLimit();
         else
-            base.sqlite = del(b, cond, base.table);
+            base.sqlite = del(b, cond, base.table) + rowLimit();
         out.push_back(base);
         return;
     }
@@ -587,6 +686,7 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         return;
     }
     case Stmt::Generic:
+        declare(s.first, s.last);
         base.kind = Kind::Modify;
         base.sqlite = generic(s.first, s.last);
         if (s.select)

@@ -88,7 +88,7 @@ struct ColumnDef {
 };
 
 struct Stmt {
-    enum K { Query, Insert, Update, Delete, If, AlterAdd, Generic, Begin, Commit, Rollback, TranCount, Noop } k = Noop;
+    enum K { Query, Insert, Update, Delete, If, AlterAdd, Generic, Begin, Commit, Rollback, TranCount, Noop, Set } k = Noop;
     SelectP select;                 // Query; INSERT ... SELECT
     TableName table;                // INSERT/UPDATE/DELETE/ALTER target
     QStringList columns;            // INSERT column list
@@ -103,6 +103,8 @@ struct Stmt {
     std::unique_ptr<Stmt> body;     // the statement IF controls
     std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD
     int first = 0, last = 0;        // Generic: token range (CREATE VIEW: up to AS, the body in select)
+    QStringList setOptions;         // SET: the options (upper case), one value for them all
+    QString setValue;
 };
 
 } // namespace tsql::tree

@@ -386,4 +386,133 @@ TEST_F(ServerAnswers, TextOfNumbersAndStrings)
     Check(cases, std::size(cases), Answer);
 }
 
+// Statements of a session: each batch runs on a connection of its own, so a
+// SET holds for the batch that makes it; its answer is the same on both rows.
+struct SessionCase {
+    const char *where;
+    const char *statement;
+    const char *answer;
+};
+
+void CheckSession(const SessionCase *cases, size_t n, const std::function<QString(const QString &)> &answer)
+{
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(std::string(cases[i].where) + ": " + cases[i].statement);
+        EXPECT_EQ(answer(QString::fromUtf8(cases[i].statement)).toStdString(), cases[i].answer);
+    }
+}
+
+TEST_F(ServerAnswers, SessionSettingsAreHonouredOrRefused)
+{
+    const SessionCase cases[] = {
+        {"SET ROWCOUNT: an UPDATE stops after the number of rows",
+         "CREATE TABLE Cuenta1 (Id int PRIMARY KEY, V int)\r\nINSERT INTO Cuenta1 VALUES (1, 0)\r\nINSERT INTO Cuenta1 VALUES (2, 0)\r\n"
+         "INSERT INTO Cuenta1 VALUES (3, 0)\r\nSET ROWCOUNT 1\r\nUPDATE Cuenta1 SET V = 1\r\nSET ROWCOUNT 0\r\n"
+         "SELECT SUM(V) AS R FROM Cuenta1\r\nDROP TABLE Cuenta1",
+         "1"},
+        {"SET ROWCOUNT: a DELETE stops after the number of rows; 0 ends the limit",
+         "CREATE TABLE Cuenta2 (Id int PRIMARY KEY)\r\nINSERT INTO Cuenta2 VALUES (1)\r\nINSERT INTO Cuenta2 VALUES (2)\r\n"
+         "INSERT INTO Cuenta2 VALUES (3)\r\nSET ROWCOUNT 2\r\nDELETE Cuenta2\r\nSET ROWCOUNT 0\r\n"
+         "SELECT COUNT(*) AS R FROM Cuenta2\r\nDROP TABLE Cuenta2",
+         "1"},
+        {"SET ROWCOUNT: a SELECT returns the first rows", "SET ROWCOUNT 1 SELECT Id AS R FROM Valores ORDER BY Id DESC", "2"},
+        {"SET ROWCOUNT: INSERT ... SELECT inserts the first rows",
+         "CREATE TABLE Cuenta3 (Id int)\r\nSET ROWCOUNT 1\r\nINSERT INTO Cuenta3 SELECT Id FROM Valores\r\nSET ROWCOUNT 0\r\n"
+         "SELECT COUNT(*) AS R FROM Cuenta3\r\nDROP TABLE Cuenta3",
+         "1"},
+        {"SET XACT_ABORT ON: a failed statement rolls back the whole transaction and ends the batch",
+         "CREATE TABLE Aborta1 (Id int PRIMARY KEY, Q int)\r\nINSERT INTO Aborta1 VALUES (1, 600)\r\nSET XACT_ABORT ON\r\n"
+         "BEGIN TRANSACTION\r\nUPDATE Aborta1 SET Q = 599\r\nINSERT INTO Aborta1 VALUES (1, 0)\r\nCOMMIT TRANSACTION\r\n"
+         "SELECT Q AS R FROM Aborta1",
+         "error 2627"},
+        {"SET XACT_ABORT ON: the transaction's update is undone", "SELECT Q AS R FROM Aborta1\r\nDROP TABLE Aborta1", "600"},
+        {"SET XACT_ABORT OFF (the default): only the failed statement is undone, the batch goes on",
+         "CREATE TABLE Aborta2 (Id int PRIMARY KEY, Q int)\r\nINSERT INTO Aborta2 VALUES (1, 600)\r\n"
+         "BEGIN TRANSACTION\r\nUPDATE Aborta2 SET Q = 599\r\nINSERT INTO Aborta2 VALUES (1, 0)\r\nCOMMIT TRANSACTION\r\n"
+         "SELECT Q AS R FROM Aborta2\r\nDROP TABLE Aborta2",
+         "599|error 2627|error 3621"},
+        {"SET DATEFORMAT ymd: '2026-06-11' is 11 June", "SET DATEFORMAT ymd SELECT MONTH(CAST('2026-06-11' AS datetime)) AS R", "6"},
+        {"SET DATEFORMAT: the connection's dmy reads '2026-06-11' year, day, month", "SELECT MONTH(CAST('2026-06-11' AS datetime)) AS R",
+         "11"},
+        {"SET DATEFORMAT mdy: '06/11/2026' is 11 June", "SET DATEFORMAT mdy SELECT DAY('06/11/2026') AS R", "11"},
+        {"SET DATEFORMAT: a stored literal follows the setting",
+         "CREATE TABLE Fechas1 (F datetime)\r\nSET DATEFORMAT ymd\r\nINSERT INTO Fechas1 VALUES ('2026-06-11')\r\n"
+         "SELECT CONVERT(varchar(10), F, 103) AS R FROM Fechas1\r\nDROP TABLE Fechas1",
+         "11/06/2026"},
+        {"SET DATEFORMAT: an order that is none is error 2741", "SET DATEFORMAT xyz SELECT 1 AS R", "error 2741"},
+        {"SET DATEFIRST 1: Saturday is weekday 6", "SET DATEFIRST 1 SELECT DATEPART(weekday, '20261212') AS R", "6"},
+        {"SET DATEFIRST: the default 7 makes Saturday 7", "SELECT DATEPART(weekday, '20261212') AS R", "7"},
+        {"SET DATEFIRST 1: the week starts on Monday", "SET DATEFIRST 1 SELECT DATEPART(week, '20260104') AS R", "1"},
+        {"SET DATEFIRST: the default week starts on Sunday", "SELECT DATEPART(week, '20260104') AS R", "2"},
+        {"SET DATEFIRST: beyond 1 to 7 is error 2742", "SET DATEFIRST 8 SELECT 1 AS R", "error 2742"},
+        {"SET LANGUAGE us_english: its date order is mdy", "SET LANGUAGE us_english SELECT MONTH('06/11/2026') AS R", "6"},
+        {"SET LANGUAGE: a language the engine does not speak is refused", "SET LANGUAGE Español SELECT 1 AS R", "error 195"},
+        {"SET ANSI_NULLS ON is the connection's setting", "SET ANSI_NULLS ON SELECT COUNT(*) AS R FROM Valores WHERE Falta = NULL", "0"},
+        {"SET ANSI_NULLS OFF is refused: = NULL would find rows", "SET ANSI_NULLS OFF SELECT COUNT(*) AS R FROM Valores WHERE Falta = NULL",
+         "error 195"},
+        {"SET CONCAT_NULL_YIELDS_NULL OFF is refused: 'a' + NULL would be 'a'",
+         "SET CONCAT_NULL_YIELDS_NULL OFF SELECT 'a' + Nota AS R FROM Valores WHERE Id = 1", "error 195"},
+        {"SET: an option the server does not know is error 195", "SET PANOL_FOO ON SELECT 1 AS R", "error 195"},
+        {"SET NOCOUNT ON changes no answer", "SET NOCOUNT ON SELECT COUNT(*) AS R FROM Valores", "2"},
+        {"SET TRANSACTION ISOLATION LEVEL changes no answer of one session",
+         "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED SELECT COUNT(*) AS R FROM Valores", "2"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, ComputedTextsTakeTheCollationOfTheirText)
+{
+    const SessionCase cases[] = {
+        {"Collation precedence: a computed text sorted by its alias takes the database's collation",
+         "SELECT UPPER(X) AS R FROM (SELECT 'Zorro' AS X UNION ALL SELECT 'árbol') AS T ORDER BY R", "ÁRBOL|ZORRO"},
+        {"Collation precedence: sorted by its position", "SELECT LTRIM(X) AS R FROM (SELECT 'Zorro' AS X UNION ALL SELECT 'árbol') AS T ORDER BY 1",
+         "árbol|Zorro"},
+        {"Collation precedence: DISTINCT of computed texts ignores case and trailing blanks",
+         "SELECT COUNT(*) AS R FROM (SELECT DISTINCT LTRIM(X) AS Y FROM (SELECT 'Guante' AS X UNION ALL SELECT 'GUANTE ') AS T) AS U", "1"},
+        {"Collation precedence: COUNT(DISTINCT) of a computed text",
+         "SELECT COUNT(DISTINCT LTRIM(X)) AS R FROM (SELECT 'Guante' AS X UNION ALL SELECT 'GUANTE ') AS T", "1"},
+        {"Collation precedence: MIN and MAX of a computed text",
+         "SELECT MIN(LTRIM(X)) + '/' + MAX(LTRIM(X)) AS R FROM (SELECT 'Zorro' AS X UNION ALL SELECT 'árbol') AS T", "árbol/Zorro"},
+        {"NULLIF: equal under the collation gives NULL", "SELECT ISNULL(NULLIF('a', 'A'), 'nulo') AS R", "nulo"},
+        {"Collation precedence: accents count (accent-sensitive)", "SELECT ISNULL(NULLIF('a', 'á'), 'nulo') AS R", "a"},
+        {"Collation precedence: a computed text compared with a literal", "SELECT COUNT(*) AS R FROM Valores WHERE LTRIM(Texto) = 'PAÑOL SEÑALIZACIÓN  '",
+         "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+TEST_F(ServerAnswers, StoredValuesKeepTheirTypesPrecision)
+{
+    const SessionCase cases[] = {
+        {"money: four decimal places; 1.23456 is stored 1.2346",
+         "CREATE TABLE Plata1 (Id int PRIMARY KEY, M money, S smallmoney)\r\nINSERT INTO Plata1 VALUES (1, 1.23456, 1.23456)\r\n"
+         "SELECT M * 1000 AS R FROM Plata1\r\nSELECT S * 1000 AS R FROM Plata1",
+         "1234.6|1234.6"},
+        {"money: an UPDATE m * 1.5 stores four places", "UPDATE Plata1 SET M = M * 1.5\r\nSELECT M * 10000 AS R FROM Plata1",
+         "18519"},
+        {"money: a text stored rounds too", "UPDATE Plata1 SET M = '2.00005'\r\nSELECT M * 100000 AS R FROM Plata1\r\nDROP TABLE Plata1",
+         "200010"},
+        {"datetime: .999 rounds to the next day",
+         "SELECT CONVERT(varchar(8), CAST('20261211 23:59:59.999' AS datetime), 112) + ' ' + CONVERT(varchar(12), CAST('20261211 23:59:59.999' AS datetime), 114) AS R",
+         "20261212 00:00:00:000"},
+        {"datetime: .998 and .995 round to .997, .994 to .993, .991 to .990",
+         "SELECT CONVERT(varchar(12), CAST('20261211 10:00:00.995' AS datetime), 114) + ' ' + CONVERT(varchar(12), CAST('20261211 10:00:00.994' AS datetime), 114)"
+         " + ' ' + CONVERT(varchar(12), CAST('20261211 10:00:00.991' AS datetime), 114) AS R",
+         "10:00:00:997 10:00:00:993 10:00:00:990"},
+        {"datetime: .002 rounds to .003, .001 to .000",
+         "SELECT CONVERT(varchar(12), CAST('20261211 10:00:00.002' AS datetime), 114) + ' ' + CONVERT(varchar(12), CAST('20261211 10:00:00.001' AS datetime), 114) AS R",
+         "10:00:00:003 10:00:00:000"},
+        {"datetime: a whole day's filter to 23:59:59.999 takes the next midnight",
+         "CREATE TABLE Dias1 (F datetime)\r\nINSERT INTO Dias1 VALUES ('20261211 08:00')\r\nINSERT INTO Dias1 VALUES ('20261212 00:00')\r\n"
+         "SELECT COUNT(*) AS R FROM Dias1 WHERE F BETWEEN '20261211' AND '20261211 23:59:59.999'\r\nDROP TABLE Dias1",
+         "2"},
+        {"CREATE TABLE: the batch that makes a table reads its declared types (decimal / int)",
+         "CREATE TABLE Hecha1 (Id int PRIMARY KEY, V decimal(10,2))\r\nINSERT INTO Hecha1 VALUES (1, 10)\r\nSELECT V / 4 AS R FROM Hecha1",
+         "2.5"},
+        {"INSERT without a column list: an int key is a column of its own in a later batch",
+         "INSERT INTO Hecha1 VALUES (2, 3)\r\nSELECT COUNT(*) AS R FROM Hecha1\r\nDROP TABLE Hecha1", "2"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 } // namespace

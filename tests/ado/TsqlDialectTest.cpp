@@ -405,7 +405,12 @@ TEST(TsqlDialect, DateLiteralForms)
         {"20230331", "2023-03-31 00:00:00"},
         // year first with separators: year, day, month under the day-first setting
         {"2023-05-04", "2023-04-05 00:00:00"},
-        {"2023-05-04 14:05:09.250", "2023-04-05 14:05:09.25"},
+        // the canonical three digits, as a stored date keeps them; datetime
+        // rounds to three-hundredths of a second
+        {"2023-05-04 14:05:09.250", "2023-04-05 14:05:09.250"},
+        {"31/12/2023 23:59:59.999", "2024-01-01 00:00:00"},
+        {"31/12/2023 23:59:59.5", "2023-12-31 23:59:59.500"},
+        {"31/12/2023 23:59:59.002", "2023-12-31 23:59:59.003"},
         {"2023-03-31", ""},
         {"2023-03-31T14:05:09", "2023-03-31 14:05:09"},
         {"", "1900-01-01 00:00:00"},
@@ -418,6 +423,20 @@ TEST(TsqlDialect, DateLiteralForms)
     for (const auto &c : cases) {
         const auto d = DateLiteral(QString::fromLatin1(c.text));
         EXPECT_EQ(d.value_or(QString()), QString::fromLatin1(c.stored)) << c.text;
+    }
+    // SET DATEFORMAT: the order of the parts; a four-digit year first is read
+    // year, month, day unless the day comes before the month
+    const struct {
+        const char *order, *text, *stored;
+    } orders[] = {
+        {"mdy", "06/11/2026", "2026-06-11 00:00:00"}, {"ymd", "2026-06-11", "2026-06-11 00:00:00"},
+        {"ymd", "26/06/11", "2026-06-11 00:00:00"},   {"ydm", "2026/11/06", "2026-06-11 00:00:00"},
+        {"myd", "06/2026/11", "2026-06-11 00:00:00"}, {"dym", "11/2026/06", "2026-06-11 00:00:00"},
+        {"dym", "2026-11-06", "2026-06-11 00:00:00"}, {"mdy", "13/01/2026", ""},
+    };
+    for (const auto &o : orders) {
+        const auto d = DateLiteral(QString::fromLatin1(o.text), nullptr, false, QString::fromLatin1(o.order));
+        EXPECT_EQ(d.value_or(QString()), QString::fromLatin1(o.stored)) << o.order << " " << o.text;
     }
     // date and datetime2 read it year, month, day
     EXPECT_EQ(DateLiteral(QStringLiteral("2023-03-31"), nullptr, true).value_or(QString()), QStringLiteral("2023-03-31 00:00:00"));

@@ -89,7 +89,8 @@ TEST(TsqlTypes, NumberLiteralsAndNumericTexts)
     for (const auto &c : texts) {
         QString n;
         EXPECT_EQ(numericText(QString::fromLatin1(c.text), n), c.number != nullptr) << c.text;
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(n, QString::fromLatin1(c.number)) << c.text;
+        }
     }
 }

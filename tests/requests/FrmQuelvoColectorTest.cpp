@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -34,6 +35,22 @@ QString Numero(int solicitud)
     return QStringLiteral("0001") + QString::number(solicitud).rightJustified(8, QLatin1Char('0')) +
            QStringLiteral("X");
 }
+
+// A stored stock row of a request voucher: article, quantity and the
+// origin it names ("type|number").
+struct FilaOrigen {
+    QString articulo;
+    double cantidad;
+    QString origen;
+    bool operator==(const FilaOrigen &o) const
+    {
+        return articulo == o.articulo && std::abs(cantidad - o.cantidad) < 1e-9 && origen == o.origen;
+    }
+    friend void PrintTo(const FilaOrigen &f, std::ostream *os)
+    {
+        *os << f.articulo.toStdString() << " " << f.cantidad << " " << f.origen.toStdString();
+    }
+};
 
 class Colector : public QuelvoTest {
 protected:
@@ -135,23 +152,34 @@ protected:
         return Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro + "'") ==
                QStringList({"true"});
     }
-    // A request line is confirmed when the stored voucher issued its
-    // article, and pending otherwise; the request is closed when none is
-    // left pending.
-    static void VerificaLineas(int n)
+    // The stored stock rows of a request voucher, in the order stored.
+    static std::vector<FilaOrigen> FilasConOrigen(const QString &id)
+    {
+        std::vector<FilaOrigen> r;
+        for (const QString &f : Consulta("SELECT IdArticulo, Cantidad, RTRIM(Tc_Origen), RTRIM(IdComprobante_Origen) "
+                                         "FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + id +
+                                         "' ORDER BY ID"))
+            r.push_back({f.section('|', 0, 0), f.section('|', 1, 1).toDouble(), f.section('|', 2)});
+        return r;
+    }
+    // A request line is confirmed when the live voucher (by default the
+    // one of the request's number) issued its article under its origin,
+    // and pending otherwise; the request is closed when none is left
+    // pending.
+    static void VerificaLineas(int n, const QString &comprobante = QString())
     {
         const QString nro = Numero(n);
         QStringList emitidos;
-        for (const auto &[articulo, cantidad] : Filas(nro))
-            if (cantidad != 0)
-                emitidos << articulo;
+        for (const FilaOrigen &f : FilasConOrigen(comprobante.isEmpty() ? nro : comprobante))
+            if (f.cantidad != 0)
+                emitidos << f.articulo + "|" + f.origen;
         bool pendiente = false;
-        for (const QString &l : Consulta("SELECT IdArticulo, CASE WHEN FhHsConfirmacion IS NULL THEN 0 ELSE 1 END "
-                                         "FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro +
-                                         "' AND Estado <> 2 ORDER BY Secuencia")) {
-            const QString articulo = l.section('|', 0, 0);
-            const bool confirmada = l.section('|', 1, 1) == "1";
-            EXPECT_EQ(confirmada, emitidos.contains(articulo)) << nro.toStdString() << " " << articulo.toStdString();
+        for (const QString &l : Consulta("SELECT IdArticulo, RTRIM(TcOrigen), RTRIM(CpteOrigen), CASE WHEN "
+                                         "FhHsConfirmacion IS NULL THEN 0 ELSE 1 END FROM SOLICITUDPNLDET WHERE "
+                                         "NroSolicitud = '" + nro + "' AND Estado <> 2 ORDER BY Secuencia")) {
+            const QString linea = l.section('|', 0, 2);
+            const bool confirmada = l.section('|', 3, 3) == "1";
+            EXPECT_EQ(confirmada, emitidos.contains(linea)) << nro.toStdString() << " " << linea.toStdString();
             pendiente = pendiente || !confirmada;
         }
         EXPECT_EQ(Cerrada(nro), !pendiente) << nro.toStdString();
@@ -361,16 +389,96 @@ TEST_F(Colector, AFractionalRequestFieldIsNoRequest)
     EXPECT_TRUE(Filas(Numero(8)).empty());
 }
 
-// Seeded random collector files: reads of open, closed and missing requests,
-// numbers with leading zeros, quantities with a decimal comma or point and
-// blanks, unreadable quantities, lines without a request, fractional and
+// What a request asks at the opening of its window, line by line.
+struct Pedida {
+    QString articulo;
+    double cantidad;
+    QString origen;  // "type|number"
+};
+// The pending lines of a request, in its order.
+std::vector<Pedida> Pendientes(const QString &nro)
+{
+    std::vector<Pedida> r;
+    auto rs = gBaseDatos().gCnn().Execute("SELECT RTRIM(IdArticulo), Cantidad, RTRIM(TcOrigen), RTRIM(CpteOrigen) "
+                                          "FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro +
+                                          "' AND Estado <> 2 AND FhHsConfirmacion IS NULL ORDER BY Secuencia");
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        r.push_back({rs->Fields().Item(0).Value.toString(), rs->Fields().Item(1).Value.toDouble(),
+                     rs->Fields().Item(2).Value.toString() + "|" + rs->Fields().Item(3).Value.toString()});
+    return r;
+}
+
+struct Lectura {
+    QString articulo;
+    double valor;
+};
+
+// The rows a person expects from reads of a request: a read of an article
+// the request asks for issues the origin of its first line still short of
+// what it asks (the request's own origin first), and what that origin does
+// not ask goes on to the next origin that asks for the article, as a row
+// of its own; what is beyond every line stays with the last origin it
+// reached, and a read after all is taken names the first. A read of an
+// article the request does not ask for names the request's own origin,
+// the one of its first line.
+std::vector<FilaOrigen> Reparte(const std::vector<Pedida> &pedidas, const QString &cabecera,
+                                          const std::vector<Lectura> &leidas)
+{
+    std::map<QString, std::vector<std::pair<QString, double>>> resto;
+    for (const Pedida &p : pedidas) {
+        auto &v = resto[p.articulo];
+        auto it = std::find_if(v.begin(), v.end(), [&](const auto &o) { return o.first == p.origen; });
+        if (it == v.end())
+            it = v.insert(p.origen == cabecera ? v.begin() : v.end(), std::make_pair(p.origen, 0.0));
+        it->second += p.cantidad;
+    }
+    std::vector<FilaOrigen> filas;
+    for (const Lectura &l : leidas) {
+        const auto r = resto.find(l.articulo);
+        if (r == resto.end()) {
+            filas.push_back({l.articulo, -l.valor, cabecera});
+            continue;
+        }
+        auto &v = r->second;
+        double q = l.valor;
+        for (;;) {
+            size_t i = 0;
+            while (i < v.size() && v[i].second <= 0)
+                ++i;
+            if (i == v.size())
+                i = 0;
+            const bool otro = std::any_of(v.begin() + long(i) + 1, v.end(), [](const auto &o) { return o.second > 0; });
+            if (q > v[i].second && v[i].second > 0 && otro) {
+                filas.push_back({l.articulo, -v[i].second, v[i].first});
+                q -= v[i].second;
+                v[i].second = 0;
+                continue;
+            }
+            filas.push_back({l.articulo, -q, v[i].first});
+            v[i].second -= q;
+            break;
+        }
+    }
+    return filas;
+}
+
+// Seeded random collector files: reads of open, closed and missing requests
+// (one of them asking for one article under two origins), numbers with
+// leading zeros, quantities with a decimal comma or point and blanks,
+// unreadable quantities, lines without a request, fractional and
 // overflowing requests, the tab and the comma layouts, the UTF-8 mark and
-// CR / LF / CR LF endings. An oracle written here
-// says what each request stores and what each import report names; the
-// balances are compared with a plain sum. COLECTOR_SEMILLA repeats a seed.
+// CR / LF / CR LF endings. Then some of the vouchers saved are annulled
+// and their requests confirmed again from a second file. An oracle written
+// here says what each request stores and what each import report names;
+// the balances are compared with a plain sum. COLECTOR_SEMILLA repeats a
+// seed.
 TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
 {
-    const char *articulos[] = {"TORN-M8X20", "GUANTE-NIT9", "TORN-M10X30", "ARAND-M8", "CABLE-2X1.5", "TUERCA-M8"};
+    const char *articulos[] = {"TORN-M8X20",     "GUANTE-NIT9", "TORN-M10X30", "ARAND-M8",   "CABLE-2X1.5",
+                               "TUERCA-M8",      "RODAM-6204",  "GRASA-EP2",   "MECHA-8MM",  "HOJA-SIERRA",
+                               "DISCO-CORTE115", "DISCO-CORTE115"};
+    const int kArticulos = int(std::size(articulos));
+    const QList<int> abiertas{1, 6, 8, 9};
     unsigned semilla = 20261214;
     int archivos = 12;
     if (const char *e = std::getenv("COLECTOR_SEMILLA")) {
@@ -384,10 +492,6 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         Reinicia();
         FrmQuelvo &w = Ventana();
 
-        struct Lectura {
-            QString articulo;
-            double valor;
-        };
         std::map<int, std::vector<Lectura>> esperadas;  // open request: its readable reads
         std::map<int, QStringList> ilegibles;           // open request: its own unreadable lines, by text
         QStringList sinSolicitud;                       // lines that name no request, by text
@@ -403,10 +507,11 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         QByteArray bytes = al(8) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const int lineas = 3 + al(14);
         for (int i = 0; i < lineas; ++i) {
-            const QString articulo = QString::fromLatin1(articulos[al(6)]);
+            const QString articulo = QString::fromLatin1(articulos[al(kArticulos)]);
             // The quantity: quarters up to 5, written with a comma or a point,
-            // sometimes padded; now and then a text that is no number.
-            const double valor = (1 + al(20)) / 4.0;
+            // sometimes padded, now and then a text that is no number; the
+            // discs by the ten now and then, beyond a line of theirs.
+            const double valor = articulo == "DISCO-CORTE115" && al(2) ? 5.0 * (1 + al(6)) : (1 + al(20)) / 4.0;
             QString cantidad = QString::number(valor, 'f', al(2) ? 2 : 4);
             while (cantidad.contains('.') && (cantidad.endsWith('0') || cantidad.endsWith('.')))
                 cantidad.chop(1);
@@ -427,7 +532,7 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             } else if (forma == 2) {
                 solicitud = "3000000000";
             } else {
-                numero = QList<int>({1, 1, 6, 6, 9, 9, 5, 12, 77})[al(9)];
+                numero = QList<int>({1, 1, 6, 6, 8, 8, 9, 9, 5, 12, 77})[al(11)];
                 solicitud = QString(al(3), '0') + QString::number(numero);
             }
             // Without its request field a comma layout's "1,5" would read as
@@ -447,7 +552,7 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             const QString n = QString::number(numero);
             if (!orden.contains(n))
                 orden << n;
-            if (numero != 1 && numero != 6 && numero != 9)
+            if (!abiertas.contains(numero))
                 continue;
             if (cantidadMala)
                 ilegibles[numero] << trazo;
@@ -457,36 +562,45 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         ops->answerOpen(Archivo(bytes));
         for (int i = 0; i < cajas; ++i)
             ops->answerMsg(ui::vbIgnore);
-        int abiertas = 0;
+        int ventanasAbiertas = 0;
         for (const QString &n : orden)
-            abiertas += (n == "1" || n == "6" || n == "9");
+            ventanasAbiertas += abiertas.contains(n.toInt());
         std::map<QString, double> saldos;
         for (const char *art : articulos)
             saldos[art] = Saldo(art);
+        // What each open request asks, and its own origin: its first line's.
+        std::map<int, std::vector<Pedida>> pedidas;
+        for (int n : abiertas) {
+            pedidas[n] = Pendientes(Numero(n));
+            for (const Pedida &p : pedidas[n])
+                if (!saldos.count(p.articulo))
+                    saldos[p.articulo] = Saldo(p.articulo);
+        }
         const auto cerrada5 = Filas(Numero(5));
         const auto cerrada12 = Filas(Numero(12));
-        Opera(abiertas);
+        Opera(ventanasAbiertas);
         w.CmdAutorizar_Click();
         EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
         EXPECT_EQ(w.SolicitudesLeidas, QStringList({""}) + orden);
-        ASSERT_EQ(ventanas.size(), size_t(abiertas));
+        ASSERT_EQ(ventanas.size(), size_t(ventanasAbiertas));
 
+        QList<int> grabadas;
         size_t v = 0;
         for (const QString &n : orden) {
             const int numero = n.toInt();
-            if (numero != 1 && numero != 6 && numero != 9)
+            if (!abiertas.contains(numero))
                 continue;
             SCOPED_TRACE("request " + n.toStdString());
             EXPECT_EQ(ventanas[v].solicitud, numero);
             const auto &leidas = esperadas[numero];
-            std::vector<std::pair<QString, double>> filas;
-            for (const Lectura &l : leidas) {
-                filas.emplace_back(l.articulo, -l.valor);
+            for (const Lectura &l : leidas)
                 saldos[l.articulo] -= l.valor;
-            }
-            EXPECT_EQ(Filas(Numero(numero)), filas);
+            const auto filas = Reparte(pedidas[numero], pedidas[numero].front().origen, leidas);
+            EXPECT_EQ(FilasConOrigen(Numero(numero)), filas);
             VerificaLineas(numero);
             EXPECT_EQ(ventanas[v].vacia, filas.empty());
+            if (!filas.empty())
+                grabadas << numero;
             // The report names the lines without a request and this
             // request's unreadable ones, in the file's order.
             QStringList nombradas;
@@ -504,6 +618,76 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         // Closed requests were not touched.
         EXPECT_EQ(Filas(Numero(5)), cerrada5);
         EXPECT_EQ(Filas(Numero(12)), cerrada12);
+
+        // Some saved vouchers are annulled: their goods are back on the
+        // shelf and every line they issued is pending again.
+        QList<int> anuladas;
+        for (int numero : grabadas) {
+            if (al(2))
+                continue;
+            SCOPED_TRACE("annulled " + std::to_string(numero));
+            AnulaDesdeVentana(Numero(numero));
+            for (const FilaOrigen &f : FilasConOrigen(Numero(numero)))
+                saldos[f.articulo] -= f.cantidad;
+            EXPECT_EQ(Pendientes(Numero(numero)).size(), pedidas[numero].size());
+            EXPECT_FALSE(Cerrada(Numero(numero)));
+            anuladas << numero;
+        }
+        for (const auto &[articulo, saldo] : saldos)
+            EXPECT_NEAR(Saldo(articulo), saldo, 1e-9) << articulo.toStdString();
+        if (anuladas.isEmpty())
+            continue;
+
+        // A second file reads them again: each request is confirmed under a
+        // new number tied to it, its annulled voucher left as it was.
+        std::map<int, std::vector<Lectura>> otraVez;
+        QByteArray segundo;
+        for (int numero : anuladas)
+            for (int i = 1 + al(4); i > 0; --i) {
+                const Pedida &p = pedidas[numero][size_t(al(int(pedidas[numero].size())))];
+                const QString articulo = al(4) ? p.articulo : QString::fromLatin1(articulos[al(kArticulos)]);
+                const double valor = articulo == "DISCO-CORTE115" ? 5.0 * (1 + al(6)) : (1 + al(20)) / 4.0;
+                otraVez[numero].push_back({articulo, valor});
+                segundo += (articulo + sep + QString::number(valor) + sep + QString::number(numero) + "\r\n")
+                               .toLatin1();
+            }
+        std::map<int, std::vector<FilaOrigen>> anuladasAntes;
+        for (int numero : anuladas) {
+            pedidas[numero] = Pendientes(Numero(numero));
+            anuladasAntes[numero] = FilasConOrigen(Numero(numero));
+        }
+        ventanas.clear();
+        informes.clear();
+        // Each window first tells the number its request takes.
+        ops->answerOpen(Archivo(segundo));
+        ops->answerMsg(ui::vbOK);
+        for (size_t i = 0; i < size_t(anuladas.size()); ++i)
+            ops->answerModal([this, i, n = anuladas.size()](QDialog *d) {
+                auto *v = qobject_cast<FrmMvStock *>(d);
+                EXPECT_NE(v, nullptr);
+                if (!v)
+                    return int(QDialog::Rejected);
+                GrabaConMotivo(*v);
+                if (i + 1 < size_t(n))
+                    ops->answerMsg(ui::vbOK);
+                return testsupport::ScriptedOperator::kKeepResult;
+            });
+        w.CmdAutorizar_Click();
+        EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
+        for (int numero : anuladas) {
+            SCOPED_TRACE("confirmed again " + std::to_string(numero));
+            const QStringList nuevo = Consulta("SELECT IdComprobante FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
+                                               "Tipo_accion = 'A' AND ProcesoLote = 'SOLICITUD " + Numero(numero) +
+                                               "'");
+            ASSERT_EQ(nuevo.size(), 1);
+            EXPECT_EQ(FilasConOrigen(nuevo[0]), Reparte(pedidas[numero], pedidas[numero].front().origen, otraVez[numero]));
+            EXPECT_EQ(FilasConOrigen(Numero(numero)), anuladasAntes[numero]);
+            VerificaLineas(numero, nuevo[0]);
+            for (const Lectura &l : otraVez[numero])
+                saldos[l.articulo] -= l.valor;
+        }
+        for (const auto &[articulo, saldo] : saldos)
+            EXPECT_NEAR(Saldo(articulo), saldo, 1e-9) << articulo.toStdString();
     }
 }
 

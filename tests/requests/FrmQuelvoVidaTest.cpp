@@ -68,6 +68,7 @@ public:
     using QuelvoTest::Consulta;
     using QuelvoTest::Ejecuta;
     using QuelvoTest::Ventana;
+    using QuelvoTest::AnulaDesdeVentana;
     using PanolTest::ops;
     // The operator confirms the origin order's number as the dialog shows it.
     void ConfirmaOrden()
@@ -142,31 +143,6 @@ public:
         ops->answerMsg(ui::vbYes);
         v.MSFlexGrid2_KeyDown(46, 0);
     }
-    // Annuls a saved request voucher as the operator does from the stock
-    // window: the type, the number typed, "Borrar" and both questions answered Yes.
-    void AnulaDesdeVentana(const QString &nro)
-    {
-        ModGlobal::gParametroAdicional.clear();
-        FrmMvStock v;
-        v.pLlamadaInterna = true;  // opened by the program already logged in, on no request
-        v.Form_Load();
-        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
-        ASSERT_GE(tipo, 0);
-        v.CmbLista->setCurrentIndex(tipo);
-        v.CmbLista_Click();
-        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
-        v.Campo("NUMERO")->setText(nro.mid(4, 8));
-        v.Campo("LETRA")->setText(nro.mid(12, 1));
-        v.CampoValida(v.Campo("LETRA"));
-        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
-            << ops->prompts().join('|').toStdString();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-        QString clave = "BORRAR";
-        v.Toolvex1_Event9(clave);
-        EXPECT_EQ(ops->prompts().last(), "El Comprobante fue anulado con éxito");
-        v.Form_Unload();
-    }
-
     // Every stock row of the request vouchers: type, number, article,
     // quantity, annulled, origin.
     static QStringList Comprobantes()
@@ -200,6 +176,12 @@ public:
     static QStringList Acciones(const QString &id)
     {
         return Consulta("SELECT Tipo_accion, IFNULL(ProcesoLote, '') FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
+                        "IdComprobante = '" + id + "' ORDER BY ID");
+    }
+    // The audit rows of a request voucher: action and the origin it names.
+    static QStringList Procesos(const QString &id)
+    {
+        return Consulta("SELECT Tipo_accion, RTRIM(Proceso) FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' AND "
                         "IdComprobante = '" + id + "' ORDER BY ID");
     }
     // "Autorizar Manual" on a request whose confirming voucher was annulled:
@@ -258,6 +240,20 @@ public:
                 otra->Execute(s);
             ASSERT_EQ(otra->Errors().Count(), 0);
         };
+    }
+    // Another station saves a voucher typed by hand under number 6 (one
+    // screw of request 6's order) while this window holds request 6; this
+    // window's save then takes another number, which the operator is told.
+    void ConfirmaConElNumeroTomado()
+    {
+        Autoriza("000100000006X", "000100000121X", [&](FrmMvStock &v) {
+            Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                    "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
+                    "('SPNL', '000100000006X', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', -1, -1, "
+                    "'UN', 'OT', '000100000121X', 0)");
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+            Graba(v);
+        });
     }
     bool Listada(const QString &nro, const QString &cpte)
     {
@@ -332,6 +328,50 @@ const QStringList kSolicitud6EnDosPuestos{"SPNL|000100000006X|CORREA-A42|-3|fals
                                           "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121,
                                           "SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121};
 const QStringList kArticulos8{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
+// Another station's voucher of request 6's belts and grease under number
+// 16 (its confirmation found number 6 taken), tied to the request by its
+// audit row, with the two lines stamped.
+const QStringList kOtroPuestoCorreasYGrasa{
+    "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
+    "'20261214 00:00:00', 'PA01', '   1', 'UN', 'UN', 'OT', '000100000121X', 0, 'CORREA-A42', -3, -3)",
+    "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
+    "'20261214 00:00:00', 'PA01', '   1', 'KG', 'KG', 'OT', '000100000121X', 0, 'GRASA-EP2', -1.5, -1.5)",
+    "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+    "Proceso, ProcesoLote) VALUES ('SPNL', '000100000016X', 0, 'A', '20261214 10:00:00', 'PANOL', 'OTRO', "
+    "'PANOL OT  000100000121X|', 'SOLICITUD 000100000006X')",
+    "UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261214 10:00:00' WHERE NroSolicitud = '000100000006X' "
+    "AND Secuencia IN (2, 3)"};
+// Request 6's lines, line by line.
+QStringList Lineas6(const char *estados)
+{
+    QStringList l;
+    for (int i = 0; estados[i]; ++i)
+        l << QString("000100000006X|%1|0|%2").arg(i + 1).arg(estados[i] == 'c' ? "confirmada" : "pendiente");
+    return l;
+}
+const QString kTornilloAMano = "SPNL|000100000006X|TORN-M8X20|-1";
+// Annuls a voucher and reads request 6's lines ("c" confirmed, "p"
+// pending) and balances back.
+void AnulaYLee6(Vida &t, const QString &nro, const char *lineas, const QStringList &saldos)
+{
+    t.AnulaDesdeVentana(nro);
+    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6(lineas)) << nro.toStdString();
+    EXPECT_EQ(Vida::Saldos(kArticulos6), saldos) << nro.toStdString();
+}
+// This station issues request 6's bearings under the request's number (it
+// deleted the other two lines); another station issues the belts and
+// grease under 16 just as this one saves.
+void DosPuestosPorPartes(Vida &t)
+{
+    t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+        t.BorraFila(v, 2, "CORREA-A42");
+        t.BorraFila(v, 2, "GRASA-EP2");
+        t.OtroPuestoAlGrabar(kOtroPuestoCorreasYGrasa);
+        t.GrabaConfirmada(v);
+    });
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Mostrador, VidaDeLaSolicitud,
@@ -694,14 +734,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AConfirmationWhoseNumberWasTakenMeanwhile",
              {"000100000006X"},
              [](Vida &t) {
-                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
-                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdArticulo, IdUnidad, "
-                               "Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
-                               "('SPNL', '000100000006X', '20261214 00:00:00', 'PA01', 'TORN-M8X20', 'UN', -1, -1, "
-                               "'UN', 'OT', '" + kOt121 + "', 0)");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
-                     Vida::Graba(v);
-                 });
+                 t.ConfirmaConElNumeroTomado();
                  EXPECT_TRUE(t.ops->prompts().contains("El numero asignado es: 0001 00000016X"))
                      << t.ops->prompts().join(" | ").toStdString();
                  EXPECT_EQ(Vida::Acciones("000100000016X"), QStringList({"A|SOLICITUD 000100000006X"}));
@@ -845,7 +878,227 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121,
               "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121},
              {"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada", "000100000006X|3|0|confirmada"},
-             {"000100000006X|true|true"}}),
+             {"000100000006X|true|true"}},
+        // Another station saves a voucher typed by hand under number 6 (one
+        // screw) while this window holds request 6, whose save then takes
+        // 16. The hand voucher is annulled: it issued none of the request's
+        // lines, so none is reopened and nothing is offered. Voucher 16 is
+        // annulled: its three lines are pending again. The list's offer
+        // confirmed: a new number, and each article leaves once.
+        Caso{"TwoLiveVouchersTheHandVoucherUnderTheRequestsNumberAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.ConfirmaConElNumeroTomado();
+                 const QStringList articulos = kArticulos6 + QStringList{"TORN-M8X20"};
+                 // 4, 8, 12.5 and 100 on the shelf before.
+                 ASSERT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|99"}));
+                 t.AnulaDesdeVentana("000100000006X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|100"}));
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ppp"));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|4", "TORN-M8X20|100"}));
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(articulos),
+                           QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|100"}));
+             },
+             QStringList({kTornilloAMano + "|true|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // The same two vouchers, voucher 16 annulled first: its lines are
+        // pending again and the list offers them; the hand voucher annulled
+        // then reopens nothing more.
+        Caso{"TwoLiveVouchersTheConfirmationUnderANewNumberAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.ConfirmaConElNumeroTomado();
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ppp"));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             QStringList({kTornilloAMano + "|true|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // Two stations each issue part of request 6: this one the bearings
+        // under the request's number (it deleted the other two lines), the
+        // other one the belts and grease under 16 just as this one saves.
+        // Voucher 16 annulled reopens only the belts and grease; voucher 6
+        // annulled then the bearings; the list's offer confirmed issues
+        // each article once.
+        Caso{"TwoStationsEachIssuingPartEachAnnulledInTurn",
+             {"000100000006X"},
+             [](Vida &t) {
+                 DosPuestosPorPartes(t);
+                 ASSERT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 ASSERT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 AnulaYLee6(t, "000100000016X", "cpp",
+                            QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|2"}));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000017-X"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             QStringList({"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+                          "SPNL|000100000016X|CORREA-A42|-3|true|OT|" + kOt121,
+                          "SPNL|000100000016X|GRASA-EP2|-1.5|true|OT|" + kOt121}) +
+                 Solicitud6En("000100000017X", false),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // The same two vouchers, the request's own annulled first: it
+        // reopens only the bearings, and the list's offer puts them into the
+        // request's other live voucher, 16.
+        Caso{"TwoStationsEachIssuingPartTheRequestsOwnAnnulledFirst",
+             {"000100000006X"},
+             [](Vida &t) {
+                 DosPuestosPorPartes(t);
+                 AnulaYLee6(t, "000100000006X", "pcc", QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|4"}));
+                 t.AutorizaOtraVez("000100000006X", kOt121,
+                                   "El comprobante SPNL 0001-00000006-X que confirmó esta solicitud fue anulado y "
+                                   "conserva su número: la solicitud se volvió a confirmar en el SPNL "
+                                   "0001-00000016-X, que se carga para agregarle esta salida.");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), kLineas6Confirmadas);
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+              "SPNL|000100000016X|CORREA-A42|-3|false|OT|" + kOt121,
+              "SPNL|000100000016X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+              "SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121},
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // Another station adds a line of one more bearing to request 6 while
+        // this window holds its three lines: the save issues the two
+        // bearings it loaded and leaves the new line pending, the request
+        // listed; the list's offer then issues that one bearing.
+        Caso{"ALineAddedByAnotherStationWhileTheWindowHoldsTheRequest",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, "
+                               "Cantidad, UniMed, Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES "
+                               "('000100000006X', 4, 'RODAM-6204', 'RODAMIENTO 6204 2RS', 1, 'UN', 0, 'RGARCIA', "
+                               "'OT', '" + kOt121 + "', '20261214 09:00:00')");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cccp"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 t.Autoriza("000100000006X", kOt121);
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|1"}));
+             },
+             Solicitud6En("000100000006X", false) +
+                 QStringList({"SPNL|000100000006X|RODAM-6204|-1|false|OT|" + kOt121}),
+             Lineas6("cccc"),
+             {"000100000006X|true|false"}},
+        // Request 8 asks for 20 discs under its first order and 10 under the
+        // second; the collector reads 30 discs and 4 drills. The 30 discs
+        // issue both lines, each row naming its order; the second order's
+        // window offers only the saws, the first order's the electrodes,
+        // and the discs leave the shelf once: 60 - 30.
+        Caso{"ACollectorReadOfOneArticleBeyondItsFirstOriginsLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.DesdeColector("DISCO-CORTE115\t30\t8\r\nMECHA-8MM\t4\t8\r\n", 1);
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}),
+                           QStringList({"000100000008X|1|0|confirmada", "000100000008X|2|0|pendiente",
+                                        "000100000008X|3|0|pendiente", "000100000008X|4|0|confirmada",
+                                        "000100000008X|5|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|20",
+                                                                    "HOJA-SIERRA|4", "MECHA-8MM|6"}));
+                 t.Autoriza("000100000008X", "000100000199X", [&](FrmMvStock &v) {
+                     QStringList grilla;
+                     for (int r = 1; r < v.MSFlexGrid2->Rows(); ++r)
+                         if (!v.MSFlexGrid2->TextMatrix(r, FrmMvStock::colArticulo).trimmed().isEmpty())
+                             grilla << v.MSFlexGrid2->TextMatrix(r, FrmMvStock::colArticulo).trimmed();
+                     // The stored rows, then the one line still pending.
+                     EXPECT_EQ(grilla, QStringList({"DISCO-CORTE115", "DISCO-CORTE115", "MECHA-8MM", "HOJA-SIERRA"}));
+                     t.GrabaConfirmada(v);
+                 });
+                 t.Autoriza("000100000008X", "000100000198X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|15",
+                                                                    "HOJA-SIERRA|-2", "MECHA-8MM|6"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|000100000198X",
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|000100000199X",
+              "SPNL|000100000008X|MECHA-8MM|-4|false|OP|000100000199X",
+              "SPNL|000100000008X|HOJA-SIERRA|-6|false|OP|000100000199X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|000100000198X"},
+             {"000100000008X|1|0|confirmada", "000100000008X|2|0|confirmada", "000100000008X|3|0|confirmada",
+              "000100000008X|4|0|confirmada", "000100000008X|5|0|confirmada"},
+             {"000100000008X|true|false"}},
+        // Request 6 is confirmed again under 16; then request 16 is filed,
+        // asking for one bearing under the same order. Its confirmation does
+        // not open voucher 16, which holds request 6's rows: it takes 17,
+        // tied to request 16. Voucher 16 annulled reopens request 6 only;
+        // voucher 17 annulled reopens request 16 only.
+        Caso{"AReconfirmationThenANewRequestOfTheFreshNumber",
+             {"000100000006X", "000100000016X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 t.Ejecuta("INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, FechaComprometido, Usuario, "
+                           "Comentario, UNegocio, Impreso, Finalizada) VALUES ('000100000016X', '20261214 00:00:00', "
+                           "'20261216 00:00:00', 'RGARCIA', 'REPUESTO COMPRESOR 2', '   1', 0, 0)");
+                 t.Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, "
+                           "UniMed, Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('000100000016X', "
+                           "1, 'RODAM-6204', 'RODAMIENTO 6204 2RS', 1, 'UN', 0, 'RGARCIA', 'OT', '" + kOt121 +
+                           "', '20261214 09:00:00')");
+                 t.AutorizaOtraVez("000100000016X", kOt121,
+                                   "El comprobante SPNL 0001-00000016-X lleva el número de esta solicitud pero salió "
+                                   "por la solicitud 000100000006X: esta salida se graba como SPNL 0001-00000017-X.");
+                 EXPECT_EQ(Vida::Acciones("000100000017X"), QStringList({"A|SOLICITUD 000100000016X"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000006X", "000100000016X"}),
+                           kLineas6Confirmadas + QStringList({"000100000016X|1|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|1"}));
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000006X", "000100000016X"}),
+                           Lineas6("ppp") + QStringList({"000100000016X|1|0|confirmada"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|3"}));
+                 t.AnulaDesdeVentana("000100000017X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosAntes);
+             },
+             Solicitud6En("000100000006X", true) + Solicitud6En("000100000016X", true) +
+                 QStringList({"SPNL|000100000017X|RODAM-6204|-1|true|OT|" + kOt121}),
+             Lineas6("ppp") + QStringList({"000100000016X|1|0|pendiente"}),
+             {"000100000006X|false|false", "000100000016X|false|false"}},
+        // Request 8's first order and then request 7 are confirmed: the
+        // program keeps request 7's order as its mode word. Voucher 8
+        // annulled then names its own order in its audit row.
+        Caso{"TheAnnulmentsAuditRowNamesTheVouchersOwnOrigin",
+             {"000100000008X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000008X", "000100000198X");
+                 t.Autoriza("000100000007X", kOt122);
+                 ASSERT_EQ(ModGlobal::gParametroAdicional, "OT  " + kOt122 + "|");
+                 t.AnulaDesdeVentana("000100000008X", ModGlobal::gParametroAdicional);
+                 const QString programa = ModGlobal::NombrePrograma().trimmed();
+                 EXPECT_EQ(Vida::Procesos("000100000008X"),
+                           QStringList({"A|" + programa + " OP  000100000198X|", "B|" + programa + " OP  000100000198X|"}));
+             },
+             {"SPNL|000100000007X|GUANTE-CUERO|-10|false|OT|" + kOt122,
+              "SPNL|000100000007X|ANTEOJO-SEG|-10|false|OT|" + kOt122,
+              "SPNL|000100000007X|PROTAUD-COPA|-5|false|OT|" + kOt122,
+              "SPNL|000100000007X|CASCO-BLANCO|-5|false|OT|" + kOt122,
+              "SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|000100000198X",
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|000100000198X"},
+             {"000100000008X|1|0|pendiente", "000100000008X|2|0|pendiente", "000100000008X|3|0|pendiente",
+              "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente"},
+             {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 } // namespace

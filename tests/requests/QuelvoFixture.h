@@ -10,10 +10,14 @@
 #include "vb/VbControls.h"
 #include "requests/FrmQuelvo.h"
 #include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock.h"
 #include "vb/App.h"
+#include "vb/ui.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 
 #include <QString>
 #include <QStringList>
@@ -103,6 +107,45 @@ protected:
         for (int i = 1; i <= l->ColumnCount(); ++i)
             r << l->Column(i)->Text();
         return r;
+    }
+
+    // Annuls a saved request voucher as the operator does from the stock
+    // window: the type, the number typed, "Borrar" and both questions
+    // answered Yes. `palabra`: the mode word the program holds then (the
+    // last confirmed request's origin, kept after the command ends).
+    void AnulaDesdeVentana(const QString &nro, const QString &palabra = QString())
+    {
+        ModGlobal::gParametroAdicional = palabra;
+        FrmMvStock v;
+        v.pLlamadaInterna = true;  // opened by the program already logged in, on no request
+        v.Form_Load();
+        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
+        ASSERT_GE(tipo, 0);
+        v.CmbLista->setCurrentIndex(tipo);
+        v.CmbLista_Click();
+        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
+        v.Campo("NUMERO")->setText(nro.mid(4, 8));
+        v.Campo("LETRA")->setText(nro.mid(12, 1));
+        v.CampoValida(v.Campo("LETRA"));
+        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
+            << ops->prompts().join('|').toStdString();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = "BORRAR";
+        v.Toolvex1_Event9(clave);
+        EXPECT_EQ(ops->prompts().last(), "El Comprobante fue anulado con éxito");
+        v.Form_Unload();
+    }
+
+    // Gives the stock reason and saves the voucher the window holds: "Yes"
+    // to the save's question and "No" to the load report.
+    void GrabaConMotivo(FrmMvStock &v)
+    {
+        QLineEdit *motivo = v.Campo("IdMotivoStock");
+        motivo->setText("1");
+        v.CampoValida(motivo);
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        QString clave = "GRABAR";
+        v.Toolvex1_Event9(clave);
     }
 
     std::unique_ptr<testsupport::EmbeddedDb> db_;

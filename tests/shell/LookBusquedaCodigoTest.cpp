@@ -166,6 +166,51 @@ TEST_F(BusquedaTest, TheCodeColumnIsTheTablesOwnId)
     EXPECT_EQ(busqueda->DescripcionFila(0), "Ferretería");
 }
 
+// The code typed exactly is the row Enter takes, though codes of other rows
+// whose description holds the text come first in the order, and though a
+// full list leaves it out.
+TEST_F(BusquedaTest, TheCodeTypedExactlyIsTheRowEnterTakes)
+{
+    QString filas = "CREATE TABLE TA_ARTPRUEBA (Codigo varchar(25) COLLATE SUITE, Descripcion varchar(40) COLLATE SUITE);"
+                    "INSERT INTO TA_ARTPRUEBA VALUES ('A1', 'TORNILLO'), ('TORN', 'TORNILLO'), ('LOTE', 'PINTURA'),"
+                    " ('PINT', 'PINTURA EN CAJAS'), ('PINTA', 'PINCEL'), ('      5', 'CAJA DE 7'), ('      7', 'SIETE')";
+    // More screws than the list shows, all of them ordered before ZTORN.
+    for (int i = 0; i < BusquedaCodigo::MaximoFilas; ++i)
+        filas += QString(", ('B%1', 'TORNILLO ZTORN %1')").arg(i, 2, 10, QLatin1Char('0'));
+    filas += ", ('ZTORN', 'TORNILLO Z')";
+    Ejecuta(filas);
+    vb::SetTag(campo, "TA_ARTPRUEBA");
+    QLineEdit *texto = busqueda->findChild<QLineEdit *>("BusquedaCodigoTexto");
+    ASSERT_NE(texto, nullptr);
+    const struct {
+        const char *primera, *resto;  // the letter that opens it, the rest typed in it
+        const char *elegido;
+    } casos[] = {
+        {"P", "INT", "PINT"},   // LOTE's description holds it and comes first
+        {"T", "ORN", "TORN"},   // so does A1's
+        {"p", "int", "PINT"},   // typed in small letters
+        {"P", "IN", "LOTE"},    // no code is "PIN": the first row
+        {"7", "", "7"},         // a digit code, stored right-aligned, after 5's description
+        {"Z", "TORN", "ZTORN"}, // past the rows a full list shows
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.primera + std::string(c.resto));
+        busqueda->SetVisible(false);
+        busqueda->Tabla.clear();
+        campo->setText(c.primera);
+        Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(busqueda, campo, QChar(c.primera[0]).toUpper().unicode(), "0");
+        ASSERT_TRUE(busqueda->Visible());
+        for (QChar ch : QString(c.resto))
+            Teclea(texto, Qt::Key(QChar(ch).toUpper().unicode()), ch);
+        QStringList elegidos;
+        QObject contexto;
+        QObject::connect(busqueda, &BusquedaCodigo::CodigoSeleccionado, &contexto,
+                         [&](const QString &e) { elegidos << e; });
+        Teclea(texto, Qt::Key_Return);
+        EXPECT_EQ(elegidos, QStringList{c.elegido}) << Codigos().join(',').toStdString();
+    }
+}
+
 TEST_F(BusquedaTest, TagRulesWidthsAndPlacementModes)
 {
     // "Vt_TA_Cpte" is searched as "V_TA_Cpte"; the field keeps its own tag.

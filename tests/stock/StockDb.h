@@ -6,12 +6,15 @@
 #include "ado/AdoSqlite.h"
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
+#include "vb/VbControls.h"
 
 #include <QFile>
+#include <QMap>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 class StockDbTest : public testsupport::BaseDatosTest {
 protected:
@@ -25,6 +28,18 @@ protected:
         return valor;
     }
 };
+
+// A voucher grid of the article lines given by column, row 0 the header.
+inline std::unique_ptr<vb::MSFlexGrid> GrillaDeLineas(const std::vector<QMap<int, QString>> &lineas)
+{
+    auto g = std::make_unique<vb::MSFlexGrid>();
+    g->SetCols(117);
+    g->SetRows(int(lineas.size()) + 1);
+    for (size_t i = 0; i < lineas.size(); ++i)
+        for (auto it = lineas[i].begin(); it != lineas[i].end(); ++it)
+            g->SetTextMatrix(int(i) + 1, it.key(), it.value());
+    return g;
+}
 
 // Runs statements on a database file past the program's connection, as an
 // earlier version of the program left it (its triggers, its balances).

@@ -276,6 +276,7 @@ TEST_F(ComandosTest, RenumberedRequestVoucherStillClosesItsRequestAndTheWindow)
     f->pLlamadaInterna = true;
     f->pNroSolicitud = 7;
     f->SolicitudEnConfirmacion = L("000100000007X");
+    f->LeePendientesAlAbrir();  // the window took the request with its pending line
     f->show();
     ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
 

@@ -366,6 +366,7 @@ TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
         f->pLlamadaInterna = c.llamadaInterna;
         f->pNroSolicitud = c.solicitud;
         f->SolicitudEnConfirmacion = L(c.abierta);
+        f->LeePendientesAlAbrir();  // the lines pending when the window took the request
         f->lEsAlta = true;
 
         f->ActualizarDatos();

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -59,6 +60,19 @@ protected:
             QCoreApplication::processEvents();
         }
         return w;
+    }
+
+    // The lot dialog the next change opens left with Cancelar, as the
+    // operator finds it.
+    void CancelaLotes()
+    {
+        ops->answerModal([](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->CmdCancelar->click();
+            return w->result();
+        });
     }
 
     QString Datos() const override

@@ -113,6 +113,15 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
         });
     }
 
+    // The cells of a line that say what it posts.
+    QStringList Linea(int fila)
+    {
+        QStringList celdas;
+        for (int col : {0, 5, 8, 9, 23, 24, 32, 43})
+            celdas << f->MSFlexGrid2->TextMatrix(fila, col);
+        return celdas;
+    }
+
     QStringList Resumen()
     {
         return Filas(L("SELECT IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM "
@@ -329,7 +338,7 @@ TEST_F(IdaYVueltaDialogosTest, TheClosingRowBesideRealLotsPostsOnlyItsOwnQuantit
 TEST_F(IdaYVueltaDialogosTest, AnArticleTypedOverALineTakesNothingOfTheOldOne)
 {
     Existencias("('AJP', 'SERIE', NULL, 'S1', '', 'UN', 1, 1, 'UN'), ('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN'), "
-                "('AJP', 'LATA', 'L1', NULL, '', 'UN', 30, 30, 'UN'), ('AJP', 'REMERA', 'S-ROJO-H', NULL, '', 'UN', 4, 4, 'UN')");
+                "('AJP', 'LATA', 'L1', NULL, 'A1', 'UN', 30, 30, 'UN'), ('AJP', 'REMERA', 'S-ROJO-H', NULL, '', 'UN', 4, 4, 'UN')");
     struct Caso {
         const char *nombre;
         M linea;
@@ -822,6 +831,78 @@ TEST_F(UnidadesQueNoDividenTest, ACountInPackagesOfTwelvePostsItsDifferenceInUni
     Anula("SI");
     EXPECT_EQ(ResumenDe("SI"), QStringList{L("DOCENA|<null>|BL|-40.4167|-485|UN|true")});
     EXPECT_NEAR(Total("DOCENA", "UN"), 977, 1e-9);
+}
+
+// A lot line changed (its quantity retyped, its unit changed, a called-up
+// transfer retyped) and the lot dialog the change opens left with Cancelar:
+// the line is what it was before the change, and saving it writes what the
+// line held then.
+TEST_F(IdaYVueltaDialogosTest, ALotLineChangedAndItsDialogCancelledIsSavedAsItWasBefore)
+{
+    struct Caso {
+        const char *nombre;
+        const char *tc;
+        bool llamado;            // the change is made on the voucher called up
+        const char *unidad;      // typed into the unit cell first ("" types none)
+        const char *cantidad;    // then typed into the quantity cell
+        QStringList resumen;     // the rows of the first save, which every later save writes
+        double lote, deposito2;  // lot L3's balance in warehouse 1, and the article's in warehouse 2
+    };
+    const Caso casos[] = {
+        {"quantity retyped", "VS", false, "", "3", {L("LATA|L3|<null>|UN|-2|-2|UN")}, 1, 0},
+        {"unit changed, quantity confirmed", "VS", false, "CJ", "2", {L("LATA|L3|<null>|UN|-2|-2|UN")}, 1, 0},
+        {"called up, quantity retyped", "VS", true, "", "3", {L("LATA|L3|<null>|UN|-2|-2|UN")}, 1, 0},
+        {"called-up transfer retyped", "TR", true, "", "10",
+         {L("LATA|L3|<null>|UN|-2|-2|UN"), L("LATA|L3|<null>|UN|2|2|UN")}, 1, 2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Limpia();
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Existencias("('AJP', 'LATA', 'L3', NULL, '', 'UN', 3, 3, 'UN')");
+        const QString tc = L(c.tc);
+        f->pEsTransferencia = tc == L("TR");
+        Comprobante(tc, L("00000002"),
+                    {M{{0, L("LATA")}, {1, L("PINTURA EN LATAS")}, {5, L("UN")}, {6, L("1")}, {21, L("0")},
+                       {22, L("-1")}}});
+        if (f->pEsTransferencia)
+            Texto("IdDepositoDestino", L("2"));
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        AceptaLotes(nullptr);
+        Teclea(1, 8, L("2"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        if (c.llamado) {
+            Graba();
+            EXPECT_EQ(Resumen(), c.resumen);
+            ops->clear();
+            if (f->pEsTransferencia) {
+                Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+                f->lNumeroManual = true;
+            }
+            LlamaPorNumero(tc, L("00000002"));
+        }
+        const QStringList antes = Linea(1);
+        if (*c.unidad) {
+            Teclea(1, 5, L(c.unidad));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        CancelaLotes();
+        Teclea(1, 8, L(c.cantidad));
+        EXPECT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(Linea(1), antes);
+
+        Graba();
+        EXPECT_EQ(Resumen(), c.resumen);
+        EXPECT_NEAR(Lote("LATA", "L3"), c.lote, 1e-9);
+        EXPECT_NEAR(ClsCmnCptes().ObtieneStock(L("LATA"), L("   2")), c.deposito2, 1e-9);
+        GuardaIgual(tc);
+        EXPECT_NEAR(Lote("LATA", "L3"), c.lote, 1e-9);
+        EXPECT_NEAR(ClsCmnCptes().ObtieneStock(L("LATA"), L("   2")), c.deposito2, 1e-9);
+        f->lNumeroManual = false;
+        Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 0 WHERE CODIGO = 'TR'"));
+    }
 }
 
 } // namespace

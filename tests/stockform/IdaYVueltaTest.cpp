@@ -4,6 +4,7 @@
 #include "GrabacionFixture.h"
 
 #include "queries/FrmDespacho.h"
+#include "shell/BusquedaCodigo.h"
 
 #include "stock/Stock.h"
 #include "stock/Stock_Colecta.h"
@@ -80,16 +81,43 @@ public:
         Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
     }
 
-    // An article code typed key by key into the grid editor and confirmed.
+    // An article code typed key by key into the grid editor: its first
+    // letter opens the code search, which takes the rest and Enter, as the
+    // search holds the focus from then on.
     void ArticuloTecleado(int fila, const QString &codigo)
     {
         f->MSFlexGrid2->SetRowCol(fila, 0);
         f->MSFlexGrid2_DblClick();
         f->txtEdit2->clear();
-        Escribe(f->txtEdit2, codigo);
-        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+        Escribe(f->txtEdit2, codigo.left(1));
+        QWidget *destino = f->txtEdit2;
+        if (!f->BusquedaCodigo2->isHidden())
+            destino = f->BusquedaCodigo2->findChild<QLineEdit *>(L("BusquedaCodigoTexto"));
+        ASSERT_NE(destino, nullptr);
+        Escribe(destino, codigo.mid(1));
+        Tecla(destino, Qt::Key_Return, L("\r"));
+        EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     }
 
+    // The serial dialog of an incoming line answered as the operator does:
+    // each serial number typed into its row, then Aceptar.
+    void TecleaSeries(const QStringList &series)
+    {
+        ops->answerModal([series](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (int k = 0; k < series.size(); ++k) {
+                w->MSFlexGrid1->SetRowCol(k + 1, 1);
+                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
+                for (QChar c : series[k].mid(1))
+                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
+                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
     // The voucher's rows and every balance, in a fixed order.
     QStringList Foto()
     {
@@ -623,6 +651,75 @@ std::vector<Forma> Formas()
                  {},
                  {},
                  "BL"});
+    // A serial receipt typed with its serial dialog; called up, its
+    // quantity typed again asks the serial numbers again: one piece each.
+    const Forma serieRetecleada{"SerieDeEntradaRetecleada", "AJP", "", "NO",
+                 {M{{0, Q("SERIE")}, {1, Q("TALADRO")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("-1")}, {22, Q("0")}}},
+                 {{1, Q("1")}},
+                 {Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Serie, "SERIE", Q("N1000"), 1}, {Saldo::Control, "SERIE", Q("UN"), 1}},
+                 {},
+                 {{1, Q("3")}},
+                 {Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|SERIE|<null>||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Serie, "SERIE", Q("N1000"), 1}, {Saldo::Serie, "SERIE", Q("N1001"), 1},
+                  {Saldo::Serie, "SERIE", Q("N1002"), 1}, {Saldo::Control, "SERIE", Q("UN"), 3}},
+                 {{1, 21, Q("-1")}, {1, 24, Q("|N1000|")}},
+                 {Q("N1000")},
+                 {Q("N1000"), Q("N1001"), Q("N1002")}};
+    t.push_back(serieRetecleada);
+    // The same under confirmed equivalences: the confirmed 1 follows the
+    // quantity typed again.
+    Forma serieConEquivalencia = serieRetecleada;
+    serieConEquivalencia.nombre = "SerieDeEntradaRetecleadaConEquivalencia";
+    serieConEquivalencia.confirmaEquivalencia = "SI";
+    serieConEquivalencia.cargadas = {{1, 21, Q("-1")}, {1, 10, Q("UN")}, {1, 11, Q("1")}};
+    t.push_back(serieConEquivalencia);
+    // A lot and serial receipt of three: each serial carries the line's lot.
+    t.push_back({"LoteYSerieDeEntrada", "AJP", "", "NO",
+                 {M{{0, Q("LOTSER")}, {1, Q("MOTOR")}, {5, Q("UN")}, {6, Q("1")}, {21, Q("-1")}, {22, Q("-1")},
+                    {23, Q("|L7|")}}},
+                 {{1, Q("3")}},
+                 {Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTSER", Q("L7"), 3}, {Saldo::TablaLote, "LOTSER", Q("L7"), 3},
+                  {Saldo::Serie, "LOTSER", Q("N1002"), 1}, {Saldo::Control, "LOTSER", Q("UN"), 3}},
+                 {},
+                 {{2, Q("1")}},
+                 {Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"), Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>"),
+                  Q("AJP|LOTSER|L7||UN|1|1|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Lote, "LOTSER", Q("L7"), 3}, {Saldo::Serie, "LOTSER", Q("N1001"), 1}},
+                 {{1, 23, Q("|L7|")}, {2, 23, Q("|L7|")}, {3, 23, Q("|L7|")}, {3, 24, Q("|N1002|")}},
+                 {Q("N1000"), Q("N1001"), Q("N1002")},
+                 {Q("N1001")}});
+    // Seventy screws confirmed as seven boxes: called up and saved
+    // unchanged it saves; typed again, the boxes follow the screws.
+    t.push_back({"EquivalenciaConfirmadaEnOtraUnidad", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 200, 200, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("70")}, {10, Q("CJ")},
+                    {11, Q("7")}}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-70|-7|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Posicion, "TORN", Q(""), 130}},
+                 {},
+                 {{1, Q("80")}},
+                 {Q("VS|TORN|<null>||UN|-80|-8|CJ|0|REVISO ANA|<null>")},
+                 {{Saldo::Posicion, "TORN", Q(""), 120}},
+                 {{1, 10, Q("CJ")}, {1, 11, Q("7")}, {1, 8, Q("70")}}});
+    // A quantity typed again after its equivalent was confirmed in its own
+    // unit: the stock moves by the quantity typed.
+    t.push_back({"EquivalenciaConfirmadaRetecleada", "VS",
+                 "('AJP', 'TORN', NULL, NULL, '', 'UN', 20, 20, 'UN', 0)", "SI",
+                 {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("3")}, {10, Q("UN")},
+                    {11, Q("3")}}},
+                 {},
+                 {Q("VS|TORN|<null>||UN|-3|-3|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 17}, {Saldo::Stock, "TORN", {}, 17}},
+                 {},
+                 {{1, Q("5")}},
+                 {Q("VS|TORN|<null>||UN|-5|-5|UN|0|REVISO ANA|<null>")},
+                 {{Saldo::Control, "TORN", Q("UN"), 15}, {Saldo::Stock, "TORN", {}, 15}},
+                 {{1, 10, Q("UN")}, {1, 11, Q("3")}}});
     return t;
 }
 
@@ -682,36 +779,19 @@ public:
                        "CANT_BL, ControladoPor, IdOrigen FROM V_MV_STOCK WHERE IdComprobante = '000100000002X' "
                        "ORDER BY Secuencia"));
     }
-    // The serial dialog of an incoming line answered as the operator does:
-    // each serial number typed into its row, then Aceptar.
-    void TecleaSeries(const QStringList &series)
-    {
-        ops->answerModal([series](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            for (int k = 0; k < series.size(); ++k) {
-                w->MSFlexGrid1->SetRowCol(k + 1, 1);
-                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
-                for (QChar c : series[k].mid(1))
-                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
-                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
-            }
-            w->CmdAceptar->click();
-            return w->result();
-        });
-    }
     void Teclea(const std::vector<std::pair<int, QString>> &tecleadas, const QStringList &series = {})
     {
         for (const auto &[fila, texto] : tecleadas) {
             // An incoming lot line asks for its dispatch: the operator
             // leaves the dialog with Esc, which keeps the line's lot. An
             // incoming serial line asks for its serial numbers.
+            // A lot and serial line asks its serial numbers first.
             const QString tc = f->CmbLista->currentText().left(4).trimmed();
-            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && (tc == L("AJP") || tc == L("SI")))
-                ops->answerModal(QDialog::Rejected);
-            else if (f->MSFlexGrid2->TextMatrix(fila, 21) == L("-1") && (tc == L("AJP") || tc == L("SI")))
+            const bool entrada = tc == L("AJP") || tc == L("SI");
+            if (f->MSFlexGrid2->TextMatrix(fila, 21) == L("-1") && entrada)
                 TecleaSeries(series);
+            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && entrada)
+                ops->answerModal(QDialog::Rejected);
             CantidadTecleada(fila, texto);
             ASSERT_FALSE(f->lHayError) << "typing " << texto.toStdString() << " on line " << fila;
         }
@@ -860,7 +940,8 @@ TEST_F(FormasTest, ACountOfSeveralLotsWithoutEachOnesQuantityIsRefusedUntilEachL
 class AlAzarTest : public IdaYVueltaTest {
 public:
     std::mt19937 azar;
-    int serieNueva = 100, serieVieja = 1;
+    int serieNueva = 1000, serieVieja = 1;  // new serial numbers stand above the 200 in stock
+    bool confirma_ = false;  // ConfirmaUDEquiv: plain lines may carry their confirmed equivalent
 
     // Warehouse 3 belongs to another company, registered as EMPRESA2; the
     // lot dialog is the real one.
@@ -872,6 +953,10 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
     ('TORN', 'TORNILLO', 'UN', 0, 0, 0), ('LOTE', 'PINTURA', 'UN', 0, 1, 0);
 )"));
         Ejecuta(L("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'OTRA EMPRESA', 'EMPRESA2')"));
+        // Articles whose descriptions hold other articles' codes, and whose
+        // codes come first in the code search's order.
+        Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+                  "VALUES ('A1', 'TORNILLO', 'UN', 10, 0, 0, 0), ('A2', 'TUERCA DE TORN', 'UN', 10, 0, 0, 0)"));
         traceability::InstalaDialogosColecta();
     }
     void TearDown() override
@@ -946,8 +1031,16 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         case 1:  // plain, base unit
             articulo(tipo == 0 ? "TORN" : "TUERCA", "UN");
             l[8] = N(q);
-            if (tc == L("SI") && Entre(0, 2) > 0)
+            if (confirma_ && Entre(0, 1) == 1) {
+                l[10] = L("UN");
+                l[11] = N(q);
+            }
+            // Washers are counted at positions; an exit of an article kept
+            // at positions names one, and no exit here takes washers.
+            if (tc == L("SI") && Entre(0, 2) > 0) {
+                articulo("ARAND", "UN");
                 l[4] = Entre(0, 1) ? L("A1") : L("A2");
+            }
             simple = true;
             break;
         case 2:  // a lot line, one or two lots
@@ -1061,6 +1154,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
     void ComparaSaldos()
     {
         const QMap<QString, QString> base{{L("TORN"), L("UN")},  {L("TUERCA"), L("UN")}, {L("LOTE"), L("UN")},
+                                          {L("ARAND"), L("UN")},
                                           {L("SERIE"), L("UN")}, {L("CLAV"), L("UN")},   {L("PINT"), L("CJ")},
                                           {L("ZAPATO"), L("UN")}, {L("TERCIO"), L("UN")}, {L("DOCENA"), L("UN")}};
         QMap<std::pair<QString, QString>, double> stock, bultos;
@@ -1119,6 +1213,10 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (IDAYVUELTA_SEMILLA repeats it)");
     azar.seed(semilla);
 
+    // Half the seeds run under confirmed equivalences.
+    confirma_ = semilla % 2 == 1;
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', '") +
+            L(confirma_ ? "SI" : "NO") + L("')"));
     Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
     QString seed = L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
                      "CantidadUD, IdUnidadBase, IdDeposito, CANT_BL) VALUES "
@@ -1189,8 +1287,12 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             // quantity: nothing of the old article stays on it. The grid
             // keeps its empty entry line below, as the window leaves it.
             f->MSFlexGrid2->SetRows(f->MSFlexGrid2->Rows() + 1);
-            ArticuloTecleado(1, L("TUERCA"));
+            // Codes that other articles' descriptions hold, listed after
+            // them by the search: the code typed is the article saved.
+            const QString tecleado = Entre(0, 1) ? L("TUERCA") : L("TORN");
+            ArticuloTecleado(1, tecleado);
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 0).trimmed(), tecleado);
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             simples[0] = true;
@@ -1235,6 +1337,42 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             LlamaA(tc, numero);
             Graba();
             ASSERT_EQ(FilasCompletas(donde), cambiadas);
+        } else if (luego < 5 && (tc == L("VS") || tc == L("TR")) &&
+                   (f->MSFlexGrid2->TextMatrix(1, 22) == L("-1") || f->MSFlexGrid2->TextMatrix(1, 21) == L("-1"))) {
+            // Changed and the lot dialog left with Cancelar: the line is
+            // what it was, and so are the rows the save writes.
+            ops->clear();
+            LlamaA(tc, numero);
+            const QStringList linea = f->MSFlexGrid2->Rows() > 1 ? QStringList{f->MSFlexGrid2->TextMatrix(1, 8),
+                                                                              f->MSFlexGrid2->TextMatrix(1, 23),
+                                                                              f->MSFlexGrid2->TextMatrix(1, 24)}
+                                                                 : QStringList{};
+            CancelaLotes();
+            CantidadTecleada(1, N(Cantidad() + 10));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ((QStringList{f->MSFlexGrid2->TextMatrix(1, 8), f->MSFlexGrid2->TextMatrix(1, 23),
+                                   f->MSFlexGrid2->TextMatrix(1, 24)}),
+                      linea);
+            Graba();
+            ASSERT_EQ(FilasCompletas(donde), guardadas);
+        } else if (luego < 7 && tc == L("AJP") && f->MSFlexGrid2->TextMatrix(1, 21) == L("-1")) {
+            // A serial receipt's line typed again from 1 to 2: its serial
+            // dialog asks again, and each serial holds one piece.
+            ops->clear();
+            LlamaA(tc, numero);
+            const QString propia = f->MSFlexGrid2->TextMatrix(1, 24).remove(QLatin1Char('|')).trimmed();
+            TecleaSeries({propia, L("S") + N(serieNueva++)});
+            CantidadTecleada(1, L("2"));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            Graba();
+            ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE NroSerie IS NOT NULL AND abs(Cantidad) <> 1 AND ") +
+                          donde),
+                      L("0"));
+            const QStringList cambiadas = FilasCompletas(donde);
+            ops->clear();
+            LlamaA(tc, numero);
+            Graba();
+            ASSERT_EQ(FilasCompletas(donde), cambiadas);
         } else if (luego == 9) {
             ops->clear();
             LlamaA(tc, numero);
@@ -1250,6 +1388,13 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
         f->pEsTransferencia = false;
     }
     ComparaSaldos();
+    // No lot or serial balance is left at a crumb, and no serial number
+    // holds more than one piece.
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE abs(CANTIDAD) > 0 AND abs(CANTIDAD) < 0.001")),
+              L("0"));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                      "RTRIM(IFNULL(NroSerie, '')) <> '' AND abs(CANTIDAD) > 1")),
+              QStringList());
 
     // There: the other company's own transfers as they were written (two
     // rows each, none annulled), and every balance the plain sum of the rows.

@@ -44,4 +44,5 @@ public:
     using FrmMvStock::CarpetaImagenes;
     using FrmMvStock::lImportando;
     using FrmMvStock::SolicitudEnConfirmacion;
+    using FrmMvStock::LeePendientesAlAbrir;
 };
