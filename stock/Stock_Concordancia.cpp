@@ -211,12 +211,12 @@ QString Linea::SerieEnOtroDeposito()
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(
             QStringLiteral("SELECT IdDeposito FROM V_MV_STOCK with(nolock) WHERE IdArticulo = '") +
-                dbtext::DoblaComillas(fn.FormatoSQL(Articulo(), 25)) + QStringLiteral("' AND NroSerie = '") +
-                dbtext::DoblaComillas(fn.FormatoSQL(serie, 25)) +
+                fn.FormatoSQL(Articulo(), 25) + QStringLiteral("' AND NroSerie = '") +
+                fn.FormatoSQL(serie, 25) +
                 QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND NOT (TC = '") +
-                dbtext::DoblaComillas(fn.FormatoSQL(vb::Trim(p_.tc), 4)) + QStringLiteral("' AND IdComprobante = '") +
+                fn.FormatoSQL(vb::Trim(p_.tc), 4) + QStringLiteral("' AND IdComprobante = '") +
                 dbtext::DoblaComillas(p_.idComprobante) + QStringLiteral("') AND IdDeposito <> '") +
-                dbtext::DoblaComillas(deposito) +
+                deposito +
                 QStringLiteral("' GROUP BY IdDeposito HAVING SUM(Cantidad) > 0 ORDER BY IdDeposito"),
             rs);
         QString otro;
@@ -245,8 +245,8 @@ QString Linea::Posicion()
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = '") +
-            dbtext::DoblaComillas(fn.FormatoSQL(Articulo(), 25)) + QStringLiteral("' AND IdDeposito = '") +
-            dbtext::DoblaComillas(deposito) + QStringLiteral("' AND ISNULL(IdPosicion, '') <> ''"),
+            fn.FormatoSQL(Articulo(), 25) + QStringLiteral("' AND IdDeposito = '") +
+            deposito + QStringLiteral("' AND ISNULL(IdPosicion, '') <> ''"),
         rs);
     double enPosiciones = 0;
     if (rs.State() == ado::adStateOpen && !rs.EOF_())

@@ -49,10 +49,11 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 -- A box of screws holds ten; a box of paint holds three.
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('TORN', 'CJ', 'UN', 10), ('PINT', 'CJ', 'UN', 3);
--- S1 is in stock in warehouse 2; the oil is kept at position A02.
+-- S1 and O'B are in stock in warehouse 2; the oil is kept at position A02.
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, CantidadUD,
                         IdUnidadBase, IdDeposito) VALUES
     ('AJP', '000100000009X', 'MOTOR', NULL, 'S1', '', 'UN', 1, 1, 'UN', '   2'),
+    ('AJP', '000100000009X', 'MOTOR', NULL, 'O''B', '', 'UN', 1, 1, 'UN', '   2'),
     ('AJP', '000100000009X', 'ACEITE', NULL, NULL, 'A02', 'UN', 20, 20, 'UN', '   1'),
     ('AJP', '000100000009X', 'PINT', 'L1', NULL, '', 'UN', 2, 2, 'UN', '   1'),
     ('AJP', '000100000009X', 'PINT', 'L2', NULL, '', 'UN', 4, 4, 'UN', '   1'),
@@ -160,6 +161,13 @@ std::vector<Discorde> Discordes()
                  {{{0, L("MOTOR")}, {1, L("MOTOR")}, {5, L("UN")}, {8, L("1")}, {21, L("-1")}, {23, L("||")},
                    {24, L("|S1|")}}},
                  "La línea 1 (artículo MOTOR) no se puede grabar: la serie S1 está en stock en el depósito 2 "
+                 "(PLANTA)."});
+    // A quote in the serial is doubled once, as any typed text: doubled twice
+    // the look-up found nothing and the serial entered a second warehouse.
+    t.push_back({"SerieConComillaEnStockEnOtroDeposito", "AJP", false,
+                 {{{0, L("MOTOR")}, {1, L("MOTOR")}, {5, L("UN")}, {8, L("1")}, {21, L("-1")}, {23, L("||")},
+                   {24, L("|O'B|")}}},
+                 "La línea 1 (artículo MOTOR) no se puede grabar: la serie O'B está en stock en el depósito 2 "
                  "(PLANTA)."});
     t.push_back({"SerieContadaEstandoEnOtroDeposito", "SI", false,
                  {{{0, L("MOTOR")}, {1, L("MOTOR")}, {5, L("UN")}, {8, L("1")}, {21, L("-1")}, {23, L("||")},
