@@ -33,7 +33,11 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
                           QStringLiteral("' AND IdArticulo = '") + F().FormatoSQL(vb::Trim(articulo), 25) +
                           QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
                           dbtext::DoblaComillas(vb::Trim(posicion)) + QStringLiteral("'");
-    double saldo = suma(QStringLiteral("SELECT SUM(saldo) AS Saldo FROM AC_SALDOSLAYOUT with(nolock) WHERE ") + donde);
+    // The movement rows themselves, not the balance view: the view's grouping
+    // by collated columns keeps the engine from narrowing it to one article,
+    // so each line would sum every movement of the database.
+    double saldo = suma(QStringLiteral("SELECT SUM(ISNULL(CantidadUD, Cantidad)) AS Saldo FROM V_MV_STOCK with(nolock) "
+                                       "WHERE ISNULL(Anulado, 0) = 0 AND ") + donde);
     if (!vb::Trim(idComprobante).isEmpty())
         saldo -= suma(QStringLiteral("SELECT SUM(ISNULL(CantidadUD, Cantidad)) AS Saldo FROM V_MV_STOCK with(nolock) "
                                      "WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
@@ -46,10 +50,12 @@ bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
 {
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TOP 1 idposicion FROM AC_SALDOSLAYOUT with(nolock) WHERE IdDeposito = '") +
+        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM V_MV_STOCK with(nolock) WHERE "
+                       "IdDeposito = '") +
             F().FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
             F().FormatoSQL(vb::Trim(articulo), 25) +
-            QStringLiteral("' AND ISNULL(LTRIM(RTRIM(idposicion)), '') <> '' AND saldo > 0"),
+            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
+                           "LTRIM(RTRIM(IdPosicion)), NroLote, IdUnidadBase HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0"),
         rs);
     const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
     gBaseDatos().CierraRecordset(rs);
