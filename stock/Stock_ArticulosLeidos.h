@@ -8,6 +8,7 @@
 #include "ado/ado.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -34,10 +35,19 @@ public:
         const ArticulosLeidos *anterior_;
     };
 
+    // The columns kept: those the posting and its guard ask for. A whole row
+    // is some 3.5 KB, which a collector file of 10,000 articles would hold
+    // through its save; any other column is read as before.
+    static const QStringList &Columnas();
+
 private:
     friend QVariant CampoArticulo(const QString &, const QString &, const std::function<QVariant()> &);
-    // By trimmed code, the row's fields.
-    QHash<QString, ado::Fields> filas_;
+    struct Fila {
+        QVariantList valores;     // by Columnas(); Null also where the row lacks the column
+        QList<bool> presentes;    // which of them the row had
+    };
+    // By trimmed code.
+    QHash<QString, Fila> filas_;
 };
 
 // Column `campo` of article `codigo` as DatosTabla gives it (the field's

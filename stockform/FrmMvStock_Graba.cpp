@@ -371,7 +371,7 @@ void FrmMvStock::ActualizarDatos()
                     termina = true;
                     return;
                 }
-                sentencias << sqlTemp;
+                sentencias << std::move(sqlTemp);
             },
             [&] {
                 if (termina)
@@ -440,7 +440,7 @@ void FrmMvStock::ActualizarDatos()
         return;
 
     Mensaje(QString());
-    const QString lote = grabacion::ArmaLote(sentenciaInicial, sentencias);
+    const QString lote = grabacion::ArmaLote(sentenciaInicial, std::move(sentencias));
     Mensaje(QStringLiteral("ACTUALIZANDO... ESPERE POR FAVOR..."));
 
     // From here on the routine traps nothing of its own: a run-time error

@@ -3,26 +3,48 @@
 #include "ado/ado.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace grabacion {
 
-QString ArmaLote(const QString &SentenciaInicial, const QStringList &Sentencias)
+QString ArmaLote(const QString &SentenciaInicial, QStringList Sentencias)
 {
-    // Written into one text of its final size: a long voucher's statements
-    // are copied once, not again at each growth nor for each piece.
+    // Written into the largest entry's own text (a long voucher's posting):
+    // what goes before it is moved in ahead of it and what follows is added,
+    // so the batch is not a second copy of the voucher's statements while
+    // the entries it came from are still held.
     const auto vacia = [](const QString &s) {
         return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSpace(); });
     };
     qsizetype largo = 20 + SentenciaInicial.size();
-    for (const QString &s : Sentencias)
-        if (!vacia(s))
-            largo += 1 + s.size();
-    QString lote;
+    qsizetype mayor = -1;
+    for (qsizetype i = 0; i < Sentencias.size(); ++i) {
+        if (vacia(Sentencias[i]))
+            continue;
+        largo += 1 + Sentencias[i].size();
+        if (mayor < 0 || Sentencias[i].size() > Sentencias[mayor].size())
+            mayor = i;
+    }
+    QString delante;
+    delante.append(QStringLiteral("BEGIN TRANSACTION ")).append(CR).append(CR).append(SentenciaInicial).append(CRLF);
+    for (qsizetype i = 0; i < mayor; ++i)
+        if (!vacia(Sentencias[i]))
+            delante.append(CR).append(Sentencias[i]);
+    if (mayor < 0)
+        return delante.append(CR);
+    delante.append(CR);
+    QString lote = std::move(Sentencias[mayor]);
+    // Moved along within the text's own room: a prepend would give it a new
+    // one of twice the size.
     lote.reserve(largo);
-    lote.append(QStringLiteral("BEGIN TRANSACTION ")).append(CR).append(CR).append(SentenciaInicial).append(CRLF);
-    for (const QString &s : Sentencias)
-        if (!vacia(s))
-            lote.append(CR).append(s);
+    const qsizetype n = lote.size();
+    lote.resize(n + delante.size());
+    QChar *datos = lote.data();
+    std::memmove(datos + delante.size(), datos, size_t(n) * sizeof(QChar));
+    std::copy(delante.cbegin(), delante.cend(), datos);
+    for (qsizetype i = mayor + 1; i < Sentencias.size(); ++i)
+        if (!vacia(Sentencias[i]))
+            lote.append(CR).append(Sentencias[i]);
     return lote.append(CR);
 }
 

@@ -18,7 +18,9 @@ inline const QString CRLF = QStringLiteral("\r\n");
 // then every entry that is not blank, each behind a CR and exactly as
 // built, and a final CR. The batch never holds its own end: COMMIT or
 // ROLLBACK follows as a call of its own.
-QString ArmaLote(const QString &SentenciaInicial, const QStringList &Sentencias);
+// Pass the entries as an rvalue: the batch then takes over the largest one's
+// text instead of copying it.
+QString ArmaLote(const QString &SentenciaInicial, QStringList Sentencias);
 
 // What a connection's error list says after a call.
 struct Errores {

@@ -31,9 +31,22 @@ TEST(LoteGrabacion, JoinsTheEntriesBehindTheTransactionAndSkipsBlankOnes)
         // Entries keep their own breaks; only blanks make an entry blank.
         {QString(), {QStringLiteral("\r\n INSERT 1\r\n"), QStringLiteral("\rINSERT 2")},
          QStringLiteral("BEGIN TRANSACTION \r\r\r\n\r\r\n INSERT 1\r\n\r\rINSERT 2\r")},
+        // The batch is written into the longest entry: what stands before and
+        // after it keeps its place, wherever that entry is.
+        {QStringLiteral("I"), {QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("LA MAS LARGA"), QString(),
+                               QStringLiteral("B")},
+         QStringLiteral("BEGIN TRANSACTION \r\rI\r\n\rA\rLA MAS LARGA\rB\r")},
+        {QString(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("LA MAS LARGA")},
+         QStringLiteral("BEGIN TRANSACTION \r\r\r\n\rA\rB\rLA MAS LARGA\r")},
+        {QString(), {QStringLiteral(" "), QStringLiteral("\r\n")}, QStringLiteral("BEGIN TRANSACTION \r\r\r\n\r")},
     };
-    for (const Caso &c : casos)
+    for (const Caso &c : casos) {
+        const QStringList antes = c.entradas;
         EXPECT_EQ(grabacion::ArmaLote(c.inicial, c.entradas), c.esperado);
+        EXPECT_EQ(c.entradas, antes);  // a list passed by name is left as it was
+        QStringList propias = c.entradas;
+        EXPECT_EQ(grabacion::ArmaLote(c.inicial, std::move(propias)), c.esperado);
+    }
 }
 
 TEST(LoteGrabacion, ErrorTextLeavesTheLastOfSeveralErrorsOut)
