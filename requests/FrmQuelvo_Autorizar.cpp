@@ -6,6 +6,7 @@
 #include "requests/FrmQuelvo.h"
 #include "requests/FrmNroSolicitudPnl.h"
 #include "requests/FrmStatus.h"
+#include "vb/App.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -339,5 +340,9 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
     ventana->pNroSolicitud = qint32(vb::Val(Numero));
     AbreEgreso(*ventana, NroSolicitud, Archivo);
     EgresoGrabado = ventana->pComprobanteGrabado;
+    // A handheld file's voucher may have held a large grid and batch: what
+    // they took goes back to the system once the window is gone.
+    ventana.reset();
+    app::ReturnFreedMemory();
     return true;
 }

@@ -80,6 +80,13 @@ void KeepFreedMemory()
 #endif
 }
 
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 
 QString DataFolder()
 {

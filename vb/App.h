@@ -36,6 +36,11 @@ void DoEventsBetweenStatements();
 // of the process.
 void KeepFreedMemory();
 
+// Hands back to the system the free memory the heap keeps, wherever it lies:
+// called when a large job is over, so that the program does not stay at the
+// size of its largest voucher.
+void ReturnFreedMemory();
+
 // Runs `onSignal` from the event loop when the process receives SIGTERM or
 // SIGINT (the desktop logging out, a service stop, Ctrl+C), so the program
 // shuts down as it does on its own instead of dying in the middle. The signal

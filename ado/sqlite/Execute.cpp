@@ -388,7 +388,7 @@ done:
     if (memoScopes_ > 0 && schemaHeld_ && last && batch.size() == 1 && batch.kind(0) == tsql::Kind::Query
         && VerbOf(sql) == Verb::Select && Repeatable(sql))
         memo_.emplace(sql, *last);  // a long import keeps its last reads only
-    if (memo_.size() > 20000)
+    if (memo_.size() > 4000)
         memo_.clear();
     return last;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <sqlite3.h>
 // What the window benchmarks share: an embedded database "BENCH" made from
 // schema/ plus the benchmark's own rows, the main database object connected
 // to it as an administrator, and a main that runs on the offscreen platform.
@@ -49,8 +50,10 @@ inline int Ejecuta(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The process keeps its freed heap as the program's own start-up sets it.
+    // The process keeps its freed heap, and the engine counts no memory, as
+    // the program's own start-up sets them.
     app::KeepFreedMemory();
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
