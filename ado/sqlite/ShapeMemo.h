@@ -22,6 +22,10 @@ public:
         // Statements that come in turn (a list's few per row) are tried in
         // the order they last came, before any hashing; the last one found
         // second, for a batch's statements of one shape in a row.
+        // A text of thousands of values (a request's lines listed one by one)
+        // does not come again: kept, its values would stay in memory.
+        if (sql.size() > kLongest)
+            return tsql::ShapeOf(sql);
         tsql::Shape shape;
         static constexpr size_t kOrder[] = {1, 0, 2, 3};
         static_assert(std::size(kOrder) == std::tuple_size_v<decltype(turn_)>);
@@ -75,6 +79,7 @@ private:
     size_t lastTurn_ = 0;
     using Pair = std::array<Shaped, 2>;
     static constexpr qsizetype kChars = 4 * 1024 * 1024;  // the texts kept, about 8 MB at most
+    static constexpr qsizetype kLongest = 64 * 1024;      // the longest text kept
     static constexpr size_t kStarts = 4096;
     std::unordered_map<size_t, Pair> byStart_;
     qsizetype chars_ = 0;

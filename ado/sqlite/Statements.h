@@ -54,6 +54,12 @@ public:
             giveBack(*it, st);
             return;
         }
+        // A statement of thousands of values compiles to megabytes and does
+        // not come again: it is not kept.
+        if (sql.size() > kLongest) {
+            finalize(st);
+            return;
+        }
         order_.push_front(sql);
         remember(&*map_.emplace(sql, Entry{st, order_.begin(), false}).first);
         for (auto at = order_.end(); map_.size() > kMax && at != order_.begin();) {
@@ -152,6 +158,7 @@ private:
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;
+    static constexpr qsizetype kLongest = 64 * 1024;  // the longest text kept
     std::list<QString> order_;
     std::unordered_map<QString, Entry> map_;
 };

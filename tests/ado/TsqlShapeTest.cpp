@@ -11,6 +11,15 @@ using namespace tsql;
 
 namespace {
 
+// SELECT of `n` codes listed one by one, the last one `ultimo`.
+QString Lista(int n, const QString &ultimo)
+{
+    QString sql = QStringLiteral("SELECT * FROM ART WHERE CODIGO IN (");
+    for (int i = 1; i < n; ++i)
+        sql += QStringLiteral("'ART%1', ").arg(i, 6, 10, QLatin1Char('0'));
+    return sql + QLatin1Char('\'') + ultimo + QStringLiteral("')");
+}
+
 void ExpectSameShape(const Shape &got, const Shape &full, const QString &sql)
 {
     EXPECT_EQ(got.key, full.key) << sql.toStdString();
@@ -184,6 +193,11 @@ TEST(Forma, TheRememberedShapesGiveWhatTheScanGives)
         QStringLiteral("SELECT 1 FROM T"),
         QStringLiteral("SELECT 2 FROM T"),
         QStringLiteral("DECLARE @x int SELECT * FROM T WHERE K = 'a'"),
+        // Lists of thousands of values, longer than the memo keeps, with one
+        // value changed: each is shaped on its own.
+        Lista(10000, QStringLiteral("A")),
+        Lista(10000, QStringLiteral("B")),
+        QStringLiteral("SELECT * FROM ART WHERE CODIGO = 'A1'"),
     };
     ado::sqlite::ShapeMemo memo;
     for (int vuelta = 0; vuelta < 2; ++vuelta)
