@@ -4,9 +4,12 @@
 // balance reads back as the plain sum of its rows.
 #include "GrabacionFixture.h"
 
+#include "stockform/FrmMvStock_Valida.h"
 #include "traceability/FrmPosicionConsulta.h"
 
 #include <QPushButton>
+
+#include <random>
 
 namespace {
 
@@ -173,6 +176,56 @@ TEST_F(PosicionesTest, AReceiptPicksANewPositionAndItIsSavedThere)
     EXPECT_EQ(Filas(L("SELECT IdPosicion, Cantidad FROM V_MV_STOCK WHERE TC = 'IR'")), QStringList{L("P-2|7")});
     EXPECT_EQ(SaldosPorPosicion(), (QStringList{L("-|20"), L("P-1|10"), L("P-2|7")}));
     EXPECT_EQ(SaldosPorPosicion(), SumaDeFilas());
+}
+
+// The checks read the movement rows themselves; the balance view is what
+// the positions hold. Seeded random movements of several articles, written
+// in any case, at positions written with blanks and case, with lots, units,
+// annulled rows and rows without their base-unit figure: both ways of
+// reading agree on every article, warehouse and position.
+TEST_F(PosicionesTest, ThePositionChecksReadWhatTheBalanceViewHolds)
+{
+    const QStringList articulos{L("TORN"), L("torn"), L("CLAVO"), L("Clavo "), L("ARAN")};
+    const QStringList depositos{L("   1"), L("   2")};
+    const QStringList posiciones{L(""), L("P-1"), L(" p-1"), L("P-2 "), L("P-3")};
+    const QStringList lotes{L("NULL"), L("''"), L("'L1'"), L("'l1'"), L("'L2'")};
+    for (unsigned semilla = 1; semilla <= 6; ++semilla) {
+        std::mt19937 azar(semilla);
+        const auto uno = [&](const QStringList &de) { return de[int(azar() % unsigned(de.size()))]; };
+        gBaseDatos().gCnn().Execute(L("DELETE FROM V_MV_STOCK"));
+        for (int i = 0; i < 40; ++i) {
+            const double cantidad = (int(azar() % 33) - 14) / 2.0;
+            const int forma = int(azar() % 4);
+            const QString posicion = L("'") + (forma == 0 ? L("   ") : uno(posiciones)) + L("'");
+            const QString ud = forma == 1 ? L("NULL") : QString::number(cantidad * (azar() % 2 ? 1 : 3));
+            const QString anulado = azar() % 4 ? L("0") : L("1");
+            gBaseDatos().gCnn().Execute(
+                L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, IdDeposito, "
+                  "Cantidad, CantidadUD, IdUnidadBase, IdPosicion, NroLote, Anulado) VALUES ('AJP', '") +
+                QStringLiteral("0001%1X").arg(i + 1, 8, 10, QLatin1Char('0')) + L("', '") + uno(articulos) +
+                L("', 'X', 'UN', '") + uno(depositos) + L("', ") + QString::number(cantidad) + L(", ") + ud +
+                L(", '") + (azar() % 3 ? L("UN") : L("CJ")) + L("', ") + posicion + L(", ") + uno(lotes) + L(", ") +
+                anulado + L(")"));
+        }
+        for (const QString &articulo : {L("TORN"), L("clavo"), L("ARAN")})
+            for (const QString &deposito : depositos) {
+                const QString donde = L("IdDeposito = '") + deposito + L("' AND IdArticulo = '") + articulo + L("'");
+                const bool enPosiciones = !Filas(L("SELECT TOP 1 idposicion FROM AC_SALDOSLAYOUT WHERE ") + donde +
+                                                 L(" AND ISNULL(LTRIM(RTRIM(idposicion)), '') <> '' AND saldo > 0"))
+                                               .isEmpty();
+                EXPECT_EQ(mvstock::GuardadoEnPosiciones(articulo, deposito), enPosiciones)
+                    << "seed " << semilla << " " << articulo.toStdString() << " " << deposito.toStdString();
+                for (const QString &posicion : {L(""), L("P-1"), L("p-2"), L("P-3"), L("P-4")}) {
+                    const QStringList suma = Filas(L("SELECT ISNULL(SUM(saldo), 0) FROM AC_SALDOSLAYOUT WHERE ") +
+                                                   donde + L(" AND ISNULL(LTRIM(RTRIM(idposicion)), '') = '") +
+                                                   posicion + L("'"));
+                    EXPECT_DOUBLE_EQ(mvstock::SaldoEnPosicion(articulo, deposito, posicion, QString(), QString()),
+                                     suma.value(0).toDouble())
+                        << "seed " << semilla << " " << articulo.toStdString() << " " << deposito.toStdString()
+                        << " position '" << posicion.toStdString() << "'";
+                }
+            }
+    }
 }
 
 } // namespace
