@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+#include <random>
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
@@ -46,6 +48,29 @@ TEST(LoteGrabacion, JoinsTheEntriesBehindTheTransactionAndSkipsBlankOnes)
         EXPECT_EQ(c.entradas, antes);  // a list passed by name is left as it was
         QStringList propias = c.entradas;
         EXPECT_EQ(grabacion::ArmaLote(c.inicial, std::move(propias)), c.esperado);
+    }
+}
+
+// Seeded random entries (blank ones, equal lengths, the longest anywhere):
+// the batch is the plain join of the entries that are not blank.
+TEST(LoteGrabacion, RandomEntriesGiveThePlainJoin)
+{
+    for (unsigned semilla = 1; semilla <= 200; ++semilla) {
+        std::mt19937 azar(semilla);
+        QStringList entradas;
+        QString esperado = QStringLiteral("BEGIN TRANSACTION \r\rINI\r\n");
+        const int n = int(azar() % 7);
+        for (int i = 0; i < n; ++i) {
+            QString e;
+            const int largo = int(azar() % 6);
+            for (int k = 0; k < largo; ++k)
+                e += QStringLiteral(" X\r\n")[int(azar() % 4)];
+            entradas << e;
+            if (!e.trimmed().isEmpty())
+                esperado += QStringLiteral("\r") + e;
+        }
+        esperado += QStringLiteral("\r");
+        EXPECT_EQ(grabacion::ArmaLote(QStringLiteral("INI"), QStringList(entradas)), esperado) << "seed " << semilla;
     }
 }
 
