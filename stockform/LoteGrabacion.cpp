@@ -16,7 +16,9 @@ QString ArmaLote(const QString &SentenciaInicial, QStringList Sentencias)
     const auto vacia = [](const QString &s) {
         return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSpace(); });
     };
-    qsizetype largo = 20 + SentenciaInicial.size();
+    // "BEGIN TRANSACTION " CR CR, the leading statement, CR LF, then each
+    // entry behind its CR, and the closing CR.
+    qsizetype largo = 18 + 2 + SentenciaInicial.size() + 2 + 1;
     qsizetype mayor = -1;
     for (qsizetype i = 0; i < Sentencias.size(); ++i) {
         if (vacia(Sentencias[i]))

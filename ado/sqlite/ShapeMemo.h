@@ -19,13 +19,13 @@ class ShapeMemo {
 public:
     tsql::Shape of(const QString &sql)
     {
-        // Statements that come in turn (a list's few per row) are tried in
-        // the order they last came, before any hashing; the last one found
-        // second, for a batch's statements of one shape in a row.
         // A text of thousands of values (a request's lines listed one by one)
         // does not come again: kept, its values would stay in memory.
         if (sql.size() > kLongest)
             return tsql::ShapeOf(sql);
+        // Statements that come in turn (a list's few per row) are tried in
+        // the order they last came, before any hashing; the last one found
+        // second, for a batch's statements of one shape in a row.
         tsql::Shape shape;
         static constexpr size_t kOrder[] = {1, 0, 2, 3};
         static_assert(std::size(kOrder) == std::tuple_size_v<decltype(turn_)>);
