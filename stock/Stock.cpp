@@ -159,4 +159,23 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vect
     return tiene;
 }
 
+bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
+{
+    // The article's movement rows, not the balance view: the engine cannot
+    // narrow the view's collated grouping to one article.
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM V_MV_STOCK with(nolock) WHERE "
+                       "IdDeposito = '") +
+            fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
+            fn.FormatoSQL(vb::Trim(articulo), 25) +
+            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
+                           "LTRIM(RTRIM(IdPosicion)), NroLote, IdUnidadBase HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0"),
+        rs);
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    return hay;
+}
+
 } // namespace Stock

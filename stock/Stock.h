@@ -43,4 +43,9 @@ struct LoteAsignado {
 bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vector<LoteAsignado> &Lotes,
                         double Cantidad);
 
+// Whether the article holds stock at any storage position of the warehouse:
+// some position, lot and unit of it with a positive balance. The window's
+// check and the posting's guard both ask it of an exit that names none.
+bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito);
+
 } // namespace Stock

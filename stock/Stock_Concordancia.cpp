@@ -8,6 +8,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Formatos.h"
+#include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
@@ -235,24 +236,10 @@ QString Linea::SerieEnOtroDeposito()
 }
 
 // An exit of an article the warehouse keeps at positions names the position
-// it leaves from.
+// it leaves from: what the window's check asks, asked again here.
 QString Linea::Posicion()
 {
-    if (p_.signo != -1 || !T(4).isEmpty() || Q(8) <= 0)
-        return QString();
-    auto &fn = BriscaNet2::Funciones();
-    const QString deposito = fn.FormatoSQL(Deposito(), 4);
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE IdArticulo = '") +
-            fn.FormatoSQL(Articulo(), 25) + QStringLiteral("' AND IdDeposito = '") +
-            deposito + QStringLiteral("' AND ISNULL(IdPosicion, '') <> ''"),
-        rs);
-    double enPosiciones = 0;
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        enPosiciones = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
-    gBaseDatos().CierraRecordset(rs);
-    if (enPosiciones <= kHolgura)
+    if (p_.signo != -1 || !T(4).isEmpty() || Q(8) <= 0 || !Stock::GuardadoEnPosiciones(Articulo(), Deposito()))
         return QString();
     return QStringLiteral("el artículo está en posiciones del depósito ") + vb::Trim(Deposito()) +
            QStringLiteral(" y la línea no indica de cuál sale");

@@ -92,9 +92,6 @@ namespace mvstock {
 double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
                        const QString &tc, const QString &idComprobante);
 
-// Whether the article holds stock at any storage position of the warehouse.
-bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito);
-
 // Why the exit line `fila` of the grid cannot take its quantity from the
 // storage position it names (column 4): all the voucher's lines of that
 // article, warehouse and position together take more than it holds. A line

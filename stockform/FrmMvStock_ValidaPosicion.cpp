@@ -46,22 +46,6 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
     return saldo;
 }
 
-bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
-{
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM V_MV_STOCK with(nolock) WHERE "
-                       "IdDeposito = '") +
-            F().FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
-            F().FormatoSQL(vb::Trim(articulo), 25) +
-            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
-                           "LTRIM(RTRIM(IdPosicion)), NroLote, IdUnidadBase HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0"),
-        rs);
-    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
-    gBaseDatos().CierraRecordset(rs);
-    return hay;
-}
-
 QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depositoCabecera, const QString &tc,
                          const QString &idComprobante)
 {
@@ -74,7 +58,7 @@ QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depos
     // A line that names no position takes only what stands on none; where
     // the article is kept at positions it is held to that, so the stock on
     // none never goes below zero while the positions keep theirs.
-    if (posicion.isEmpty() && !GuardadoEnPosiciones(articulo, deposito))
+    if (posicion.isEmpty() && !Stock::GuardadoEnPosiciones(articulo, deposito))
         return QString();
     // Every line of the voucher that takes the article from that position,
     // in the article's base unit; checked once, on its first line.

@@ -4,6 +4,7 @@
 // balance reads back as the plain sum of its rows.
 #include "GrabacionFixture.h"
 
+#include "stock/Stock.h"
 #include "stockform/FrmMvStock_Valida.h"
 #include "traceability/FrmPosicionConsulta.h"
 
@@ -213,7 +214,7 @@ TEST_F(PosicionesTest, ThePositionChecksReadWhatTheBalanceViewHolds)
                 const bool enPosiciones = !Filas(L("SELECT TOP 1 idposicion FROM AC_SALDOSLAYOUT WHERE ") + donde +
                                                  L(" AND ISNULL(LTRIM(RTRIM(idposicion)), '') <> '' AND saldo > 0"))
                                                .isEmpty();
-                EXPECT_EQ(mvstock::GuardadoEnPosiciones(articulo, deposito), enPosiciones)
+                EXPECT_EQ(Stock::GuardadoEnPosiciones(articulo, deposito), enPosiciones)
                     << "seed " << semilla << " " << articulo.toStdString() << " " << deposito.toStdString();
                 for (const QString &posicion : {L(""), L("P-1"), L("p-2"), L("P-3"), L("P-4")}) {
                     const QStringList suma = Filas(L("SELECT ISNULL(SUM(saldo), 0) FROM AC_SALDOSLAYOUT WHERE ") +
