@@ -310,30 +310,37 @@ Emision LeeEmision(const ado::Recordset &rs, const char *articulo, const char *t
     return {campo(articulo), campo(tc), campo(cpte)};
 }
 
-// The live rows (quantity not 0) of the request vouchers the query names.
-QList<Emision> FilasDe(const QString &donde)
-{
-    QList<Emision> filas;
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
-                                               "with(nolock) WHERE TC = 'SPNL' AND Cantidad <> 0 AND ") +
-                                    donde,
-                                rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-        filas << LeeEmision(rs, "IdArticulo", "Tc_Origen", "IdComprobante_Origen");
-    gBaseDatos().CierraRecordset(rs);
-    return filas;
-}
+// What the live rows (quantity not 0) of the request vouchers a query names
+// issued: a row issues a line when it names the line's article under the
+// line's origin; a row without an origin issues its article under any
+// origin. Kept by key: a long voucher's annulment asks it of every line.
+class Emitidas {
+public:
+    explicit Emitidas(const QString &donde)
+    {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
+                                                   "with(nolock) WHERE TC = 'SPNL' AND Cantidad <> 0 AND ") +
+                                        donde,
+                                    rs);
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            const Emision f = LeeEmision(rs, "IdArticulo", "Tc_Origen", "IdComprobante_Origen");
+            if (f.tc.isEmpty())
+                sinOrigen_.insert(f.articulo);
+            else
+                conOrigen_.insert(Clave(f));
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    bool Emitida(const Emision &linea) const
+    {
+        return sinOrigen_.contains(linea.articulo) || conOrigen_.contains(Clave(linea));
+    }
 
-// A row issued a line when it names the line's article under the line's
-// origin; a row without an origin issues its article under any origin.
-bool Emitida(const QList<Emision> &filas, const Emision &linea)
-{
-    for (const Emision &f : filas)
-        if (f.articulo == linea.articulo && (f.tc.isEmpty() || (f.tc == linea.tc && f.cpte == linea.cpte)))
-            return true;
-    return false;
-}
+private:
+    static QString Clave(const Emision &e) { return e.articulo + QLatin1Char('\n') + e.tc + QLatin1Char('\n') + e.cpte; }
+    QSet<QString> sinOrigen_, conOrigen_;
+};
 
 } // namespace
 
@@ -360,7 +367,7 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
     }
     if (solicitudes.isEmpty())
         solicitudes << id;
-    const QList<Emision> propias = FilasDe(QStringLiteral("IdComprobante = ") + Entre(id));
+    const Emitidas propias(QStringLiteral("IdComprobante = ") + Entre(id));
 
     QStringList sentencias;
     for (const QString &nro : solicitudes) {
@@ -373,8 +380,8 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
         const QString delNumero = SolicitudConfirmadaPor(nro);
         if (delNumero.isEmpty() || delNumero == nro)
             otras += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
-        const QList<Emision> ajenas = FilasDe(QStringLiteral("Anulado = 0 AND IdComprobante <> ") + Entre(id) +
-                                              QStringLiteral(" AND (") + otras + QStringLiteral(")"));
+        const Emitidas ajenas(QStringLiteral("Anulado = 0 AND IdComprobante <> ") + Entre(id) + QStringLiteral(" AND (") +
+                              otras + QStringLiteral(")"));
         QList<int> reabiertas;
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia, IdArticulo, TcOrigen, CpteOrigen FROM "
@@ -385,7 +392,7 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
                                     rs);
         for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
             const Emision linea = LeeEmision(rs, "IdArticulo", "TcOrigen", "CpteOrigen");
-            if (Emitida(propias, linea) && !Emitida(ajenas, linea))
+            if (propias.Emitida(linea) && !ajenas.Emitida(linea))
                 reabiertas << int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields().Item(QStringLiteral("Secuencia")).Value)));
         }
         gBaseDatos().CierraRecordset(rs);
