@@ -83,7 +83,10 @@ void KeepFreedMemory()
 void ReturnFreedMemory()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    // A small job leaves little free: handing it back would only have the
+    // next one fault the same pages in again.
+    if (mallinfo2().fordblks >= 16 * 1024 * 1024)
+        malloc_trim(0);
 #endif
 }
 

@@ -36,7 +36,8 @@ void DoEventsBetweenStatements();
 // of the process.
 void KeepFreedMemory();
 
-// Hands back to the system the free memory the heap keeps, wherever it lies:
+// Hands back to the system the free memory the heap keeps, wherever it lies,
+// when there is enough of it to matter:
 // called when a large job is over, so that the program does not stay at the
 // size of its largest voucher.
 void ReturnFreedMemory();

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -18,7 +19,7 @@ public:
     template <class Programa, class Piso>
     void Mide(Programa &&programa, Piso &&piso)
     {
-        double p = 0, f = 0;
+        Medida p, f;
         if (programa_.size() % 2 == 0) {
             p = Tiempo(programa);
             f = Tiempo(piso);
@@ -26,8 +27,10 @@ public:
             f = Tiempo(piso);
             p = Tiempo(programa);
         }
-        programa_.push_back(p);
-        piso_.push_back(f);
+        programa_.push_back(p.ms);
+        piso_.push_back(f.ms);
+        programaCpu_.push_back(p.cpu);
+        pisoCpu_.push_back(f.cpu);
     }
 
     void Informa(benchmark::State &state) const
@@ -43,6 +46,14 @@ public:
             state.counters["razon_max"] = *std::max_element(razones.begin(), razones.end());
         }
         state.counters["pares"] = double(programa_.size());
+        // The process's processor time (every thread), apart from waits:
+        // where the two ratios part, the difference is time off the processor.
+        std::vector<double> razonesCpu;
+        for (size_t i = 0; i < programaCpu_.size(); ++i)
+            razonesCpu.push_back(pisoCpu_[i] > 0 ? programaCpu_[i] / pisoCpu_[i] : 0);
+        state.counters["programa_cpu_ms"] = Mediana(programaCpu_);
+        state.counters["piso_cpu_ms"] = Mediana(pisoCpu_);
+        state.counters["razon_cpu"] = Mediana(razonesCpu);
     }
 
     static double Mediana(std::vector<double> v)
@@ -55,16 +66,28 @@ public:
     }
 
 private:
-    template <class F>
-    static double Tiempo(F &&f)
+    struct Medida {
+        double ms = 0, cpu = 0;
+    };
+
+    static double Cpu()
     {
-        QElapsedTimer reloj;
-        reloj.start();
-        f();
-        return double(reloj.nsecsElapsed()) / 1e6;
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
 
-    std::vector<double> programa_, piso_;
+    template <class F>
+    static Medida Tiempo(F &&f)
+    {
+        QElapsedTimer reloj;
+        const double cpu = Cpu();
+        reloj.start();
+        f();
+        return {double(reloj.nsecsElapsed()) / 1e6, Cpu() - cpu};
+    }
+
+    std::vector<double> programa_, piso_, programaCpu_, pisoCpu_;
 };
 
 } // namespace bench
