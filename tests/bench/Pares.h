@@ -35,9 +35,7 @@ public:
 
     void Informa(benchmark::State &state) const
     {
-        std::vector<double> razones;
-        for (size_t i = 0; i < programa_.size(); ++i)
-            razones.push_back(piso_[i] > 0 ? programa_[i] / piso_[i] : 0);
+        const std::vector<double> razones = Razones(programa_, piso_);
         state.counters["programa_ms"] = Mediana(programa_);
         state.counters["piso_ms"] = Mediana(piso_);
         state.counters["razon"] = Mediana(razones);
@@ -48,12 +46,17 @@ public:
         state.counters["pares"] = double(programa_.size());
         // The process's processor time (every thread), apart from waits:
         // where the two ratios part, the difference is time off the processor.
-        std::vector<double> razonesCpu;
-        for (size_t i = 0; i < programaCpu_.size(); ++i)
-            razonesCpu.push_back(pisoCpu_[i] > 0 ? programaCpu_[i] / pisoCpu_[i] : 0);
         state.counters["programa_cpu_ms"] = Mediana(programaCpu_);
         state.counters["piso_cpu_ms"] = Mediana(pisoCpu_);
-        state.counters["razon_cpu"] = Mediana(razonesCpu);
+        state.counters["razon_cpu"] = Mediana(Razones(programaCpu_, pisoCpu_));
+    }
+
+    static std::vector<double> Razones(const std::vector<double> &programa, const std::vector<double> &piso)
+    {
+        std::vector<double> r;
+        for (size_t i = 0; i < programa.size(); ++i)
+            r.push_back(piso[i] > 0 ? programa[i] / piso[i] : 0);
+        return r;
     }
 
     static double Mediana(std::vector<double> v)
