@@ -705,7 +705,7 @@ void Recordset::Close()
     if (d_->editMode == 2)
         d_->editMode = 0;
     open_ = false;
-    d_ = std::make_unique<Data>();
+    *d_ = Data();  // emptied in place: a record set closes after every read
 }
 
 static void RequireOpen(bool open)

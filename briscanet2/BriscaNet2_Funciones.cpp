@@ -47,6 +47,9 @@ bool IsControl(QChar c)
 
 QString ClsFunciones::ValorCampo(const QVariant &value) const
 {
+    // A text, most fields a list shows, is its own text.
+    if (value.metaType().id() == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData());
     if (value.isNull())
         return QString();
     return vb::CStr(value);
@@ -66,6 +69,9 @@ QString ClsFunciones::FormatoSQL(const QString &texto, int ancho) const
         return t.size() >= ancho ? t : QString(ancho - t.size(), QLatin1Char(' ')) + t;
     }
     if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || IsQuotedCode(t))
+        return texto;
+    // Most texts hold no quote: nothing to double, no search to set up.
+    if (!texto.contains(QLatin1Char('\'')))
         return texto;
     QString out = texto;
     out.replace(QLatin1String("'"), QLatin1String("''"));

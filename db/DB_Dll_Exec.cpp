@@ -280,15 +280,17 @@ void DB_Dll::AbrirRecordset(QString &SentenciaSQL, ado::Recordset &LRCS, ado::Co
         return TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
     };
 
+    const auto abre = [&] {
+        ado::Connection &cnn = Conexionactiva ? *Conexionactiva : gCnn();
+        const QString source = EsOracle(gConnString) && ConvOracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL;
+        LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
+    };
+    // Each step holds one reference at most, kept inside its std::function:
+    // every statement of the program opens here.
     vb::RunSteps({[&] { CierraRecordset(LRCS); },
                   [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-                  [&] {
-                      ado::Connection &cnn = Conexionactiva ? *Conexionactiva : gCnn();
-                      const QString source = EsOracle(gConnString) && ConvOracle ? ORACLE_Dicc(SentenciaSQL)
-                                                                                      : SentenciaSQL;
-                      LRCS.Open(source, cnn, int(CursorType), int(LockType), int(Options));
-                  },
-                  [&] { app::DoEventsBetweenStatements(); }},
+                  [&abre] { abre(); },
+                  [] { app::DoEventsBetweenStatements(); }},
                  reporter);
 }
 
@@ -300,6 +302,10 @@ void DB_Dll::CierraRecordset(const std::shared_ptr<ado::Recordset> &LrcsTemp)
 
 void DB_Dll::CierraRecordset(ado::Recordset &LrcsTemp)
 {
+    // Every open closes its record set first, most often one already closed:
+    // nothing to do, nothing that could fail.
+    if (LrcsTemp.State() == ado::adStateClosed)
+        return;
     auto reporter = [&](const vb::Error &e) -> int {
         if (e.Number == kErrNotInContext) {
             vb::ResumeNext({[&] { LrcsTemp.CancelUpdate(); },

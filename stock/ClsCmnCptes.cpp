@@ -38,22 +38,24 @@ double ClsCmnCptes::ObtieneStock(const QString &IdArticulo, QString &IdDeposito,
     const vb::Reporter reporter = gBaseDatos().Reporter(QStringLiteral("ObtieneStock"));
 
     if (EsIgnorar(NroLote) && EsIgnorar(NroSerie)) {
-        // Balance in a unit and a warehouse.
+        // Balance in a unit and a warehouse. A list asks this once per row:
+        // each step holds one reference at most, kept inside its std::function.
+        const auto unidad = [&] {
+            if (EsIgnorar(IdUnidad)) {
+                const QVariant leida = gBaseDatos().DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo,
+                                                               QStringLiteral("IdUnidad"), QStringLiteral("IdArticulo"),
+                                                               8, QString(), true, false);
+                IdUnidad = fn.FormatoSQL(vb::Trim(fn.ValorCampo(leida)), 4);
+            }
+        };
+        const auto saldo = [&] { resultado = Stock::ControlStock(IdDeposito, IdArticulo, IdUnidad); };
         vb::RunSteps(
             {[&] {
                  if (EsIgnorar(IdDeposito))
                      IdDeposito = fn.FormatoSQL(vb::Trim(ModGlobal::Cfg(QStringLiteral("DepositoDefault"))), 4);
              },
-             [&] {
-                 if (EsIgnorar(IdUnidad)) {
-                     const QVariant unidad = gBaseDatos().DatosTabla(QStringLiteral("v_ma_articulos"), IdArticulo,
-                                                                     QStringLiteral("IdUnidad"),
-                                                                     QStringLiteral("IdArticulo"), 8, QString(), true,
-                                                                     false);
-                     IdUnidad = fn.FormatoSQL(vb::Trim(fn.ValorCampo(unidad)), 4);
-                 }
-             },
-             [&] { resultado = Stock::ControlStock(IdDeposito, IdArticulo, IdUnidad); }},
+             [&unidad] { unidad(); },
+             [&saldo] { saldo(); }},
             reporter);
         return resultado;
     }

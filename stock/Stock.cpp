@@ -37,9 +37,21 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
         sql = QStringLiteral("SELECT CantidadUd AS STOCK FROM STK_STOCK_UDKG with(nolock) WHERE IDARTICULO = '") +
               articulo + QStringLiteral("' AND IDDEPOSITO = '") + fn.FormatoSQL(IdDeposito, 4) + QStringLiteral("'");
     } else if (!vb::Trim(IdDeposito).isEmpty()) {
-        sql = QStringLiteral("SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
-              articulo + QStringLiteral("' AND EQUIVALENCIA = '") + fn.FormatoSQL(IdUnidad, 4) +
-              QStringLiteral("' AND IDDEPOSITO = '") + fn.FormatoSQL(IdDeposito, 4) + QStringLiteral("'");
+        // A list asks this once per row: the text is written into one buffer.
+        static const QString cabeza =
+            QStringLiteral("SELECT STOCK AS STOCK FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '");
+        static const QString equivalencia = QStringLiteral("' AND EQUIVALENCIA = '");
+        static const QString deposito = QStringLiteral("' AND IDDEPOSITO = '");
+        const QString unidad = fn.FormatoSQL(IdUnidad, 4), idDeposito = fn.FormatoSQL(IdDeposito, 4);
+        sql.reserve(cabeza.size() + articulo.size() + equivalencia.size() + unidad.size() + deposito.size() +
+                    idDeposito.size() + 1);
+        sql += cabeza;
+        sql += articulo;
+        sql += equivalencia;
+        sql += unidad;
+        sql += deposito;
+        sql += idDeposito;
+        sql += QLatin1Char('\'');
     } else {
         sql = QStringLiteral("SELECT SUM(STOCK) AS STOCK  FROM STK_SALDOS_UNIDADES with(nolock) WHERE IDARTICULO = '") +
               articulo + QStringLiteral("' AND EQUIVALENCIA = '") + fn.FormatoSQL(IdUnidad, 4) + QStringLiteral("' ");
@@ -51,11 +63,12 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
     // the record set opened.
     bool abierto = false, fallo = false;
     const vb::Reporter informa = gBaseDatos().Reporter(QStringLiteral("ControlStock"));
+    const auto lee = [&] {
+        abierto = rs.State() == ado::adStateOpen;
+        resultado = PrimerValor(rs, QStringLiteral("STOCK"));
+    };
     const bool completo = vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
-                                        [&] {
-                                            abierto = rs.State() == ado::adStateOpen;
-                                            resultado = PrimerValor(rs, QStringLiteral("STOCK"));
-                                        },
+                                        [&lee] { lee(); },
                                         [&] { gBaseDatos().CierraRecordset(rs); }},
                                        [&](const vb::Error &e) {
                                            fallo = true;
@@ -72,10 +85,17 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
 {
     if (vb::Trim(IdArticulo).isEmpty())
         return 0;
-    const QString sql =
+    // A list asks this once per row: the text is written into one buffer.
+    static const QString cabeza =
         QStringLiteral("SELECT sum(Cantidad) AS Cant FROM SolicitudPnlDet with(nolock) inner join SolicitudPnl on "
-                       "SolicitudPnldet.nrosolicitud = SolicitudPnl.nrosolicitud WHERE IdArticulo = '") +
-        BriscaNet2::Funciones().FormatoSQL(IdArticulo, 25) + QStringLiteral("' and estado = 0 and finalizada = 0 and FhHsConfirmacion is null ");
+                       "SolicitudPnldet.nrosolicitud = SolicitudPnl.nrosolicitud WHERE IdArticulo = '");
+    static const QString cola = QStringLiteral("' and estado = 0 and finalizada = 0 and FhHsConfirmacion is null ");
+    const QString articulo = BriscaNet2::Funciones().FormatoSQL(IdArticulo, 25);
+    QString sql;
+    sql.reserve(cabeza.size() + articulo.size() + cola.size());
+    sql += cabeza;
+    sql += articulo;
+    sql += cola;
 
     int32_t resultado = 0;
     ado::Recordset rs;

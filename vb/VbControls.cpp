@@ -856,7 +856,11 @@ void ListView::SetColumns(const std::vector<ColumnLayout> &columns)
         h.tag_ = columns[i].tag;
         if (h.alignment_ != 0)
             h.SetAlignment(0);
-        h.SetWidth(columns[i].widthTwips);
+        // A list filled again keeps its widths: a column already as wide as
+        // its layout is left alone (each resize asked works out the header's
+        // least section size from its font and style).
+        if (columnWidth(int(i)) != TwipsToPixelsX(std::max(0, columns[i].widthTwips)))
+            h.SetWidth(columns[i].widthTwips);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -133,11 +134,13 @@ private:
     };
     static constexpr qsizetype kListedTables = 8;
     std::shared_ptr<const tsql::Batch> whole_;
-    std::vector<Item> items_;
+    // Most calls run one statement of one table: those are held in place,
+    // without an allocation of their own per call.
+    QVarLengthArray<Item, 2> items_;
     QByteArray texts_;
-    QStringList tables_;
+    QVarLengthArray<QString, 2> tables_;
     QHash<QString, quint32> tableIndex_;
-    std::vector<std::shared_ptr<const Shared>> shared_;
+    QVarLengthArray<std::shared_ptr<const Shared>, 2> shared_;
 };
 
 } // namespace ado::sqlite

@@ -447,7 +447,10 @@ private:
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
                                             std::vector<bool> &unused);
-    static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape);
+    // Binds the shape's literals; plain ASCII texts are written into `texts`,
+    // which the caller keeps until the statement is given back (reset).
+    static void bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape,
+                           QVarLengthArray<char, 256> &texts);
     QString lastPrepareMessage_;          // the engine's own text of the last failed compile
     QSet<QString> attached_;
     sqlite3_stmt *schemaVersion_ = nullptr;

@@ -116,10 +116,14 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         QString text;  // kept only while compiled or when it differs from the statement's own
         sqlite3_stmt *st = nullptr;
         bool deferred = false;
+        // The verb of the statement's own text, read when it was compiled:
+        // it holds while `text` is still that very text.
+        Verb verb = Verb::Other;
+        const QChar *verbOf = nullptr;
     };
-    std::vector<Prepared> prepared(batch.size());
+    QVarLengthArray<Prepared, 1> prepared(qsizetype(batch.size()));  // most calls run one statement
     auto releaseAll = [&](size_t from) {
-        for (size_t k = from; k < prepared.size(); ++k)
+        for (size_t k = from; k < size_t(prepared.size()); ++k)
             if (prepared[k].st) {
                 release(prepared[k].text, prepared[k].st);
                 prepared[k].st = nullptr;
@@ -140,11 +144,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             prepared[k].deferred = true;
             continue;
         }
-        {
-            const Verb verb = VerbOf(own);
-            if (verb == Verb::Create || verb == Verb::Alter || verb == Verb::Drop)
-                afterSchemaChange = true;
-        }
+        const Verb ownVerb = VerbOf(own);
+        if (ownVerb == Verb::Create || ownVerb == Verb::Alter || ownVerb == Verb::Drop)
+            afterSchemaChange = true;
         QString text = own;
         if (!rewritten_.empty())
             if (auto r = rewritten_.find(text); r != rewritten_.end())
@@ -189,6 +191,10 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             releaseAll(0);
             throw Raise(errors, toError(f));
         }
+        if (prepared[k].text.constData() == own.constData()) {
+            prepared[k].verb = ownVerb;
+            prepared[k].verbOf = own.constData();
+        }
         qsizetype at = 0, length = 0;
         if (batch.size() > 1 && (batch.size() <= 1024 || batch.binds(k, &at, &length)))
             known.insert(prepared[k].text);  // a long batch's own texts seldom come again
@@ -212,6 +218,9 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     // The literals of the batch's statement whose shared translation runs.
     tsql::Shape pieceShape;
     qsizetype shapedAt = -1;
+    // The running statement's bound texts: SQLite reads them here, without
+    // a copy of its own, until the statement is given back.
+    QVarLengthArray<char, 256> boundTexts;
     if (wholeShaped) {
         pieceShape = std::move(shape);
         shapedAt = 0;
@@ -333,7 +342,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         }
         if (!p.st)
             continue;
-        const Verb verb = VerbOf(p.text);
+        const Verb verb = !p.deferred && p.verbOf && p.verbOf == p.text.constData() ? p.verb : VerbOf(p.text);
         if (!sqlite3_stmt_readonly(p.st) || verb != Verb::Select)
             endSchemaHold();
         {
@@ -343,7 +352,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                     pieceShape = shapeOf(sql.mid(pos, len));
                     shapedAt = pos;
                 }
-                bindShared(p.st, *binds, pieceShape);
+                bindShared(p.st, *binds, pieceShape, boundTexts);
                 gSharedRuns.fetch_add(1, std::memory_order_relaxed);
             }
         }

@@ -4,6 +4,7 @@
 #include "ado/sqlite/Dates.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <climits>
 #include <cmath>
@@ -205,40 +206,62 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
         f = mapRunError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), QString::fromUtf8(sqlite3_sql(st)));
         return;
     }
+    if (seen.empty())
+        return;
+    // Each expression column's type, from its values; the column list is
+    // changed (copied from the known one) only when no earlier run typed it so.
+    struct Typed {
+        int type;
+        long size;
+    };
+    QVarLengthArray<Typed, 8> typed(n);
     for (int i = 0; i < n; ++i) {
         if (columns[i].type != adEmpty)
             continue;
-        Column &c = rows.columns[i];
+        Typed &c = typed[i];
         const size_t k = size_t(i);
         if (seen[k].anyText && seen[k].allIso) {
-            c.type = adDBTimeStamp;
-            c.definedSize = 16;
+            c = {adDBTimeStamp, 16};
             for (auto &r : rows.rows) {
                 QDateTime dt;
                 if (r[k].isValid() && ParseDate(r[k].toString(), dt))
                     r[k] = dt;
             }
         } else if (seen[k].storage == SQLITE_INTEGER && !seen[k].anyFloat && !seen[k].anyText) {
-            c.type = seen[k].anyBig ? adBigInt : adInteger;
-            c.definedSize = seen[k].anyBig ? 8 : 4;
+            c = {seen[k].anyBig ? adBigInt : adInteger, seen[k].anyBig ? 8L : 4L};
             if (!seen[k].anyBig)
                 for (auto &r : rows.rows)
                     if (r[k].isValid())
                         r[k] = QVariant(int(r[k].toLongLong()));
         } else if ((seen[k].storage == SQLITE_INTEGER || seen[k].storage == SQLITE_FLOAT) && !seen[k].anyText) {
-            c.type = adDouble;
-            c.definedSize = 8;
+            c = {adDouble, 8};
             for (auto &r : rows.rows)
                 if (r[k].isValid())
                     r[k] = QVariant(r[k].toDouble());
         } else if (seen[k].storage == SQLITE_BLOB) {
-            c.type = adLongVarBinary;
-            c.definedSize = 2147483647L;
+            c = {adLongVarBinary, 2147483647L};
         } else {
-            c.type = adVarChar;
-            c.definedSize = 8000;
+            c = {adVarChar, 8000};
         }
     }
+    if (const QList<Column> *last = stmts_.typedColumns(st); last && last->size() == n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            if (columns[i].type == adEmpty)
+                same = (*last)[i].type == typed[i].type && (*last)[i].definedSize == typed[i].size;
+        if (same) {
+            rows.columns = *last;
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (columns[i].type != adEmpty)
+            continue;
+        Column &c = rows.columns[i];
+        c.type = typed[i].type;
+        c.definedSize = typed[i].size;
+    }
+    stmts_.keepTyped(st, rows.columns);
 }
 
 namespace {

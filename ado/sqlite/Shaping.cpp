@@ -537,21 +537,29 @@ std::optional<qlonglong> PlainWhole(QStringView v)
 
 } // namespace
 
-void SqliteEngine::bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape)
+void SqliteEngine::bindShared(sqlite3_stmt *st, const std::vector<Bind> &binds, const tsql::Shape &shape,
+                              QVarLengthArray<char, 256> &texts)
 {
-    QVarLengthArray<char, 256> ascii;
+    // Sized once before any is bound: a bound text must not move.
+    qsizetype room = 0;
+    for (const Bind &b : binds)
+        if (b.form != Bind::Number)
+            room += shape.free[b.literal].value.size();
+    texts.resize(room);
+    qsizetype at = 0;
     for (size_t i = 0; i < binds.size(); ++i) {
         const tsql::FreeLiteral &f = shape.free[binds[i].literal];
         const int n = int(i + 1);
         if (binds[i].form != Bind::Number) {
             // Plain ASCII (codes, most descriptions) goes as it is, without a
-            // conversion of its own.
-            ascii.resize(f.value.size());
+            // conversion or a copy of its own.
+            char *ascii = texts.data() + at;
             qsizetype k = 0;
             for (; k < f.value.size() && f.value[k].unicode() < 0x80; ++k)
                 ascii[k] = char(f.value[k].unicode());
             if (k == f.value.size()) {
-                sqlite3_bind_text(st, n, ascii.constData(), int(k), SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, n, ascii, int(k), SQLITE_STATIC);
+                at += k;
                 continue;
             }
             const QByteArray v = f.value.toUtf8();

@@ -100,7 +100,24 @@ public:
     }
     void keepColumns(sqlite3_stmt *st, const QList<Column> &columns)
     {
-        columns_[st] = {sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), columns};
+        columns_[st] = {sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), columns, {}};
+    }
+    // The columns as a run last typed its expression columns from their
+    // values: a later run that types them the same shares this list instead
+    // of copying the known one. Null while there is none for the known columns.
+    const QList<Column> *typedColumns(sqlite3_stmt *st) const
+    {
+        auto it = columns_.find(st);
+        if (it == columns_.end() || it->second.typed.isEmpty()
+            || it->second.compiles != sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0))
+            return nullptr;
+        return &it->second.typed;
+    }
+    void keepTyped(sqlite3_stmt *st, const QList<Column> &typed)
+    {
+        auto it = columns_.find(st);
+        if (it != columns_.end() && it->second.compiles == sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0))
+            it->second.typed = typed;
     }
 
 private:
@@ -155,6 +172,7 @@ private:
     struct KnownColumns {
         int compiles = 0;  // the statement's recompile count when they were read
         QList<Column> columns;
+        QList<Column> typed;  // as last typed from a run's values (typedColumns)
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;

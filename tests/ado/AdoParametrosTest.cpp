@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const char *kTablas = R"(
@@ -472,4 +474,37 @@ TEST_F(Parametros, StatementsRunInTurnReadWhatAFreshConnectionReads)
     auto rs = cnn->Execute(QStringLiteral("SELECT DESCRIPCION FROM ART WHERE CODIGO = 'A1'"));
     ASSERT_FALSE(rs->EOF_());
     EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("NUEVO"));
+}
+
+// Seeded random texts of a few shapes, each with several text literals
+// (plain, accented, quoted, blank, padded) and sums whose type follows the
+// rows found (a number, a fraction or none): run in any order, a shared
+// statement gives what its text gives translated alone.
+TEST_F(Parametros, SeededRandomTextsGiveWhatTheirOwnTextsGive)
+{
+    auto sola = AbrirSinParametros();
+    auto compartida = db_->Open();
+    const QStringList formas = {
+        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM ART WHERE DESCRIPCION = '$1' OR CODIGO = '$2' OR SUC = '$3'"),
+        QStringLiteral("SELECT sum(CANTIDAD) AS S, count(*) AS C FROM ART WHERE CODIGO = '$1' OR DESCRIPCION = '$2'"),
+        QStringLiteral("SELECT sum(N) FROM ART WHERE CODIGO IN ('$1', '$2', '$3')"),
+        QStringLiteral("SELECT max(DESCRIPCION) AS M, sum(PRECIO) AS P FROM ART WHERE SUC = '$3' AND CODIGO <> '$1'"),
+    };
+    const QStringList valores = {QStringLiteral("A1"),       QStringLiteral("b2"),     QStringLiteral("C3 "),
+                                 QStringLiteral("it''s"),    QStringLiteral("TORNILLO"), QStringLiteral("[X] 50%"),
+                                 QStringLiteral("ñandú"),    QStringLiteral(""),       QStringLiteral("   1"),
+                                 QStringLiteral("0002"),     QStringLiteral("Ünï''co"), QStringLiteral("zz zz")};
+    std::mt19937 azar(20261215);
+    auto uno = [&] { return valores[int(azar() % unsigned(valores.size()))]; };
+    long compartidas = 0;
+    for (int i = 0; i < 300; ++i) {
+        QString sql = formas[int(azar() % unsigned(formas.size()))];
+        sql.replace(QStringLiteral("$1"), uno()).replace(QStringLiteral("$2"), uno()).replace(QStringLiteral("$3"), uno());
+        const long antes = ado::sqlite::SharedTranslationRuns();
+        const QString propia = Transcripcion(*sola, sql);
+        const QString esperada = Transcripcion(*compartida, sql);
+        compartidas += ado::sqlite::SharedTranslationRuns() - antes;
+        ASSERT_EQ(esperada.toStdString(), propia.toStdString()) << i << ": " << sql.toStdString();
+    }
+    EXPECT_GT(compartidas, 150);
 }
