@@ -189,7 +189,9 @@ CREATE TABLE IF NOT EXISTS V_MV_STOCK (
     LETRA_O varchar(1) COLLATE SUITE GENERATED ALWAYS AS (substr(IdComprobante_Origen, 13, 1)) VIRTUAL
 );
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IdComprobante, IdComplemento);
-CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IdArticulo, IdDeposito);
+-- The position last: whether an article is kept at positions of a warehouse
+-- reads only its rows with a position, not every exit it ever had.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IdArticulo, IdDeposito, IdPosicion);
 
 -- Purchase voucher headers ("OC" purchase orders, receipts, invoices). No
 -- line columns here: the pending-order query names them without a prefix.
