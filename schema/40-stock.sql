@@ -189,8 +189,8 @@ CREATE TABLE IF NOT EXISTS V_MV_STOCK (
     LETRA_O varchar(1) COLLATE SUITE GENERATED ALWAYS AS (substr(IdComprobante_Origen, 13, 1)) VIRTUAL
 );
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IdComprobante, IdComplemento);
--- The position is in the key so that asking whether an article is kept at
--- positions skips its rows on none without reading them.
+-- The position last: whether an article is kept at positions of a warehouse
+-- reads only its rows with a position, not every exit it ever had.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IdArticulo, IdDeposito, IdPosicion);
 
 -- Purchase voucher headers ("OC" purchase orders, receipts, invoices). No

@@ -182,7 +182,9 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vect
 bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
 {
     // The article's movement rows, not the balance view: the engine cannot
-    // narrow the view's collated grouping to one article.
+    // narrow the view's collated grouping to one article. "IdPosicion > ''"
+    // says again what the trimmed test says (blanks sort as none), so the
+    // index reads only the rows with a position.
     auto &fn = BriscaNet2::Funciones();
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
@@ -190,7 +192,7 @@ bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
                        "IdDeposito = '") +
             fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
             fn.FormatoSQL(vb::Trim(articulo), 25) +
-            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
+            QStringLiteral("' AND IdPosicion > '' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
                            "LTRIM(RTRIM(IdPosicion)), NroLote, IdUnidadBase HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0"),
         rs);
     const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();

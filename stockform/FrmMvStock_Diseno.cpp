@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,34 @@ void FrmMvStock::Disena()
     Ubica(sbStatusBar, 0, alto - altoEstado, ancho, altoEstado);
 }
 
+namespace {
+
+// A text's width in pixels on `label`. Shaping the text costs more than the
+// rest of placing it, and the statuses are the same few texts save after
+// save, in every window of the kind: measured once per font.
+int AnchoTexto(const QLabel &label, const QString &texto)
+{
+    struct Medido {
+        QFont fuente;
+        int dpi;
+        QString texto;
+        int ancho;
+    };
+    static std::vector<Medido> medidos;
+    const QFont fuente = label.font();
+    const int dpi = label.logicalDpiX();
+    for (const Medido &m : medidos)
+        if (m.dpi == dpi && m.texto == texto && m.fuente == fuente)
+            return m.ancho;
+    const int ancho = label.fontMetrics().horizontalAdvance(texto);
+    if (medidos.size() >= 32)
+        medidos.erase(medidos.begin());
+    medidos.push_back({fuente, dpi, texto, ancho});
+    return ancho;
+}
+
+} // namespace
+
 QRect FrmMvStock::LugarMensaje(int ancho) const
 {
     const int left = std::max(6550, vb::Left(ChkCodigoBarra) + vb::Width(ChkCodigoBarra) + 50);
@@ -188,7 +218,7 @@ QRect FrmMvStock::LugarMensaje(int ancho) const
         return alLado;
     LblMensaje->ensurePolished();  // its bold face comes from its style sheet
     const int margen = 2 * (LblMensaje->margin() + LblMensaje->frameWidth()) + 4;
-    if (vb::PixelsToTwipsX(LblMensaje->fontMetrics().horizontalAdvance(texto) + margen) <= alLado.width())
+    if (vb::PixelsToTwipsX(AnchoTexto(*LblMensaje, texto) + margen) <= alLado.width())
         return alLado;
     // A status the collector builds from a long code and large counts, or
     // any message on a narrow window: wrapped across the footer, whole.

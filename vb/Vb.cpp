@@ -416,11 +416,44 @@ int MonthFromWord(const QString &w)
     return 0;
 }
 
+struct DateToken {
+    QString text;
+    bool number;
+};
+
+std::optional<QDateTime> DateFromTokens(const std::vector<DateToken> &toks, std::optional<QTime> time);
+
+// Two or three runs of digits split by single "/", "-" or "." (the form the
+// program writes dates in): the tokens the general reading below would find,
+// without its patterns, which cost a save's every date line.
+bool PlainNumericDate(const QString &s, std::vector<DateToken> &toks)
+{
+    const qsizetype n = s.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar c = i < n ? s[i] : QChar();
+        if (i < n && c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            continue;
+        if (i == from || toks.size() == 3)
+            return false;
+        if (i < n && c != QLatin1Char('/') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+        toks.push_back({s.mid(from, i - from), true});
+        from = i + 1;
+    }
+    return toks.size() >= 2;
+}
+
 std::optional<QDateTime> ParseDateText(const QString &text)
 {
     QString s = Trim(text);
     if (s.isEmpty())
         return std::nullopt;
+    {
+        std::vector<DateToken> toks;
+        if (PlainNumericDate(s, toks))
+            return DateFromTokens(toks, std::nullopt);
+    }
     // Split date and time: the time part is the piece holding the time separator.
     static const QRegularExpression timeRe(
         QStringLiteral("(?:^|[\\sT])(\\d{1,2})\\s*:\\s*(\\d{1,2})(?:\\s*:\\s*(\\d{1,2})(?:[.,]\\d+)?)?\\s*(a\\.?\\s*m\\.?|p\\.?\\s*m\\.?|a|p)?\\s*$"),
@@ -468,8 +501,7 @@ std::optional<QDateTime> ParseDateText(const QString &text)
     datePart.replace(deRe, QStringLiteral(" "));
     if (!validRe.match(datePart).hasMatch())
         return std::nullopt;
-    struct Tok { QString text; bool number; };
-    std::vector<Tok> toks;
+    std::vector<DateToken> toks;
     auto it = tokenRe.globalMatch(datePart);
     while (it.hasNext()) {
         const QString t = it.next().captured(0);
@@ -478,6 +510,11 @@ std::optional<QDateTime> ParseDateText(const QString &text)
             continue;
         toks.push_back({t, num});
     }
+    return DateFromTokens(toks, time);
+}
+
+std::optional<QDateTime> DateFromTokens(const std::vector<DateToken> &toks, std::optional<QTime> time)
+{
     if (toks.size() < 2 || toks.size() > 3)
         return std::nullopt;
     int day = 0, month = 0, year = 0, yearDigits = 4;

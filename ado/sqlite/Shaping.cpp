@@ -58,10 +58,18 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
     auto compositeBatch = std::make_shared<tsql::Batch>();
     bool composable = !whole.key.isEmpty();
     size_t literalsBefore = 0;  // the whole batch's free literals before the statement
-    // The last statement with free literals: the next ones of its kind in a
-    // row (a save's rows) are read against it, not split into tokens again.
-    QString lastText;
-    tsql::Shape lastShape;
+    // The last statements with free literals, one of each shape: the next
+    // ones of their kinds (a save's rows, a few statements to a line, in
+    // turn) are read against them, not split into tokens again.
+    struct Known {
+        QString text;
+        tsql::Shape shape;
+    };
+    std::vector<Known> known;
+    constexpr size_t kKnown = 8;
+    size_t lastKnown = 0;  // the one the last statement was read against, or taken as
+    size_t nextKnown = 0;  // the one a new shape takes once all are in use
+    bool rowBroken = true;  // the statement before had no free literal, or was an IF
     enum class Step { Next, Whole, Failed };
     auto place = [&](const QString &text, qsizetype pos, qsizetype len, const tsql::Shape &shape) {
         if (composable) {
@@ -113,42 +121,67 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
         }
         return Step::Next;
     };
-    auto piece = [&](qsizetype pos, qsizetype len, std::optional<tsql::Shape> known) {
+    // `at`: the known statement the text was read against.
+    auto piece = [&](qsizetype pos, qsizetype len, std::optional<tsql::Shape> shaped, std::optional<size_t> at) {
         const QString text = sql.mid(pos, len);
-        tsql::Shape shape = known ? std::move(*known) : shapeOf(text);
+        tsql::Shape shape = shaped ? std::move(*shaped) : shapeOf(text);
         if (shape.stopped)
             return Step::Whole;
         const Step step = place(text, pos, len, shape);
-        if (shape.key.isEmpty() || StartsWithIf(text)) {
-            lastText.clear();
-        } else {
-            lastText = text;
-            lastShape = std::move(shape);
+        rowBroken = shape.key.isEmpty() || StartsWithIf(text);
+        if (rowBroken)
+            return step;
+        if (!at) {
+            for (size_t k = 0; k < known.size() && !at; ++k)
+                if (known[k].shape.key.size() == shape.key.size() && known[k].shape.key == shape.key)
+                    at = k;
         }
+        if (!at) {
+            if (known.size() < kKnown) {
+                known.emplace_back();
+                at = known.size() - 1;
+            } else {
+                at = nextKnown;
+                nextKnown = (nextKnown + 1) % kKnown;
+            }
+        }
+        known[*at] = {text, std::move(shape)};
+        lastKnown = *at;
         return step;
     };
     std::vector<tsql::Span> spans;
     for (qsizetype from = 0; from < sql.size();) {
-        if (!lastText.isEmpty()) {
-            tsql::Shape shape;
-            qsizetype end = 0;
-            const qsizetype next = tsql::ReshapeAt(sql, from, lastText, lastShape, shape, &end) ? NextStatement(sql, end) : -1;
-            if (next >= 0) {
-                const Step step = piece(from, end - from, std::move(shape));
+        if (!rowBroken && !known.empty()) {
+            // The kind after the last one first (a line's statements in
+            // turn), then the same kind again (rows of one table).
+            const size_t n = known.size();
+            bool read = false;
+            for (size_t k = 0; k < n && !read; ++k) {
+                const size_t at = (lastKnown + (k == 0 ? 1 : k == 1 ? 0 : k)) % n;
+                tsql::Shape shape;
+                qsizetype end = 0;
+                const qsizetype next = tsql::ReshapeAt(sql, from, known[at].text, known[at].shape, shape, &end)
+                                           ? NextStatement(sql, end)
+                                           : -1;
+                if (next < 0)
+                    continue;
+                const Step step = piece(from, end - from, std::move(shape), at);
                 if (step != Step::Next)
                     return step == Step::Failed;
                 from = next;
-                continue;
+                read = true;
             }
+            if (read)
+                continue;
         }
-        // After a statement with free literals, a short part: the row it
-        // may belong to is taken up again soon after whatever broke it.
+        // A short part: the rows are taken up again soon after whatever
+        // broke them, and a save's rows repeat from its first statements on.
         spans.clear();
         qsizetype next = sql.size();
-        if (!tsql::SplitPart(sql, from, spans, &next, lastText.isEmpty() ? 64 * 1024 : 8 * 1024))
+        if (!tsql::SplitPart(sql, from, spans, &next, 8 * 1024))
             return false;
         for (const tsql::Span &span : spans) {
-            const Step step = piece(span.pos, span.len, std::nullopt);
+            const Step step = piece(span.pos, span.len, std::nullopt, std::nullopt);
             if (step != Step::Next)
                 return step == Step::Failed;
         }

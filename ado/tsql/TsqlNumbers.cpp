@@ -38,7 +38,10 @@ double RoundDec(double x, int n, bool truncate = false)
     n = std::clamp(n, -38, 38);
     const double p = std::pow(10.0, std::abs(n));
     double scaled = n >= 0 ? x * p : x / p;
-    scaled = QString::number(scaled, 'g', 15).toDouble();
+    // A whole number of up to 15 digits (most amounts and quantities) is
+    // written and read back as itself: only other values take the trip.
+    if (!(scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15))
+        scaled = QString::number(scaled, 'g', 15).toDouble();
     const double r = truncate ? std::trunc(scaled) : std::round(scaled);
     return n >= 0 ? r / p : r * p;
 }

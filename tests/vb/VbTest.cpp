@@ -361,6 +361,14 @@ TEST_F(Regional, DatesReadWithTheRegionalOrder)
         {"abc", false, {}},
         {"", false, {}},
         {"1/2/3/4", false, {}},
+        {"07//2024", false, {}},
+        {"/07/2024", false, {}},
+        {"07/03/", false, {}},
+        {"07/03/2024.", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"7/3-2024", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {" 07/03/2024 ", true, QDateTime(QDate(2024, 3, 7), QTime(0, 0))},
+        {"99999999999/3/2024", false, {}},
+        {"0/3/2024", false, {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vb::IsDate(QString::fromUtf8(c.text)), c.isDate) << c.text;
