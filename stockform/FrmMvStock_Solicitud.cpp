@@ -4,6 +4,7 @@
 // the second finds the lines the first confirmed inside its own batch, so
 // that no line is issued twice whichever station commits first.
 #include "stockform/FrmMvStock.h"
+#include "stockform/LoteGrabacion.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -45,15 +46,6 @@ QString OrigenDeCabecera(const QString &tc, const QString &cpte)
     return vb::Trim(tc).isEmpty() ? QString() : FormaDeGrilla(tc, cpte);
 }
 
-// The sequences as the list of an SQL "IN (…)".
-QString ListaDeSecuencias(const QList<int> &secuencias)
-{
-    QStringList textos;
-    for (int s : secuencias)
-        textos << QString::number(s);
-    return textos.join(QLatin1Char(','));
-}
-
 // "TcOrigen = '…' AND CpteOrigen = '…'" of an origin in the grid's form
 // (the type filled to 4 characters, then the number); empty for none.
 QString DelOrigen(const QString &origen)
@@ -65,6 +57,40 @@ QString DelOrigen(const QString &origen)
 }
 
 } // namespace
+
+namespace grabacion {
+
+// A request of thousands of lines pending from the first to the last is one
+// range, not a list that every statement naming its lines would carry and
+// the engine read number by number.
+QString EntreSecuencias(QList<int> secuencias)
+{
+    if (secuencias.isEmpty())
+        return QStringLiteral("1 = 0");
+    std::sort(secuencias.begin(), secuencias.end());
+    secuencias.erase(std::unique(secuencias.begin(), secuencias.end()), secuencias.end());
+    QStringList rangos, sueltas;
+    for (qsizetype i = 0; i < secuencias.size();) {
+        qsizetype j = i;
+        while (j + 1 < secuencias.size() && secuencias[j + 1] == secuencias[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            rangos << QStringLiteral("Secuencia BETWEEN ") + QString::number(secuencias[i]) + QStringLiteral(" AND ") +
+                          QString::number(secuencias[j]);
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                sueltas << QString::number(secuencias[k]);
+        }
+        i = j + 1;
+    }
+    if (!sueltas.isEmpty())
+        rangos << QStringLiteral("Secuencia IN (") + sueltas.join(QLatin1Char(',')) + QStringLiteral(")");
+    return QStringLiteral("(") + rangos.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+} // namespace grabacion
+
+using grabacion::EntreSecuencias;
 
 void FrmMvStock::LeePendientesAlAbrir()
 {
@@ -102,8 +128,8 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT TcOrigen, CpteOrigen, RTRIM(IdArticulo) AS Articulo, Cantidad, UniMed FROM "
                        "SolicitudPnlDet WHERE NroSolicitud = ") +
-            Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND Secuencia IN (") +
-            ListaDeSecuencias(PendientesAlAbrir) + QStringLiteral(") ORDER BY Secuencia"),
+            Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND ") +
+            EntreSecuencias(PendientesAlAbrir) + QStringLiteral(" ORDER BY Secuencia"),
         rs);
     for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
         const auto campo = [&](const char *nombre) {
@@ -241,8 +267,7 @@ QString FrmMvStock::LineasQueEmite() const
 {
     if (PendientesAlAbrir.isEmpty())
         return LineasDeLaSolicitud() + QStringLiteral(" AND 1 = 0");
-    return LineasDeLaSolicitud() + QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(PendientesAlAbrir) +
-           QStringLiteral(")");
+    return LineasDeLaSolicitud() + QStringLiteral(" AND ") + EntreSecuencias(PendientesAlAbrir);
 }
 
 QString FrmMvStock::LineasVigiladas() const
@@ -256,8 +281,8 @@ QString FrmMvStock::LineasVigiladas() const
     const bool reescribe = lEsModificacion && !ComprobanteNoLlamado.isEmpty() && id == ComprobanteNoLlamado;
     if (!reescribe)
         return LineasQueEmite();
-    return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Secuencia IN (") +
-           ListaDeSecuencias(PendientesAlAbrir) + QStringLiteral(")");
+    return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND ") +
+           EntreSecuencias(PendientesAlAbrir);
 }
 
 QStringList FrmMvStock::SentenciasVigilancia() const
@@ -400,8 +425,8 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
             continue;
         const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(nro);
         sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + solicitud +
-                          QStringLiteral(" AND Secuencia IN (") + ListaDeSecuencias(reabiertas) +
-                          QStringLiteral(") AND FhHsConfirmacion IS NOT NULL AND Estado <> 2");
+                          QStringLiteral(" AND ") + EntreSecuencias(reabiertas) +
+                          QStringLiteral(" AND FhHsConfirmacion IS NOT NULL AND Estado <> 2");
         sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud;
     }
     return sentencias;

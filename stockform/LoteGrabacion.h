@@ -2,6 +2,7 @@
 // The texts of a stock voucher's save: the statement batch that opens its
 // transaction and the operator's text of the errors a connection reported.
 // Kept apart from the window so the exact bytes can be checked alone.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,11 @@ inline const QString CRLF = QStringLiteral("\r\n");
 // Pass the entries as an rvalue: the batch then takes over the largest one's
 // text instead of copying it.
 QString ArmaLote(const QString &SentenciaInicial, QStringList Sentencias);
+
+// The condition "Secuencia" among `secuencias` for a statement's WHERE, in
+// parentheses: each run of three or more in a row as a range, the rest as
+// one list; "1 = 0" for none.
+QString EntreSecuencias(QList<int> secuencias);
 
 // What a connection's error list says after a call.
 struct Errores {

@@ -138,16 +138,13 @@ public:
         f.texto.replace(qsizetype(desde), largo, t);
         // Unsigned arithmetic wraps to the same ends for a shorter text, and
         // the loop over the later cells stays a plain one.
-        const quint32 delta = quint32(t.size()) - quint32(largo);
-        for (size_t k = size_t(c), n = f.fin.size(); k < n; ++k)
-            f.fin[k] += delta;
+        f.fin.Suma(size_t(c), quint32(t.size()) - quint32(largo), f.texto.size());
         // The empty cells at the end keep nothing.
         while (!f.fin.empty() && (f.fin.size() == 1 ? f.fin.back() == 0 : f.fin.back() == f.fin[f.fin.size() - 2]))
             f.fin.pop_back();
         if (f.fin.empty())
             f.texto = QString();
-        if (f.fin.capacity() > f.fin.size() + 16)
-            f.fin.shrink_to_fit();
+        f.fin.Ajusta();
         if (Retiene(r, c))
             return;
         const QModelIndex i = index(r, c);
@@ -262,9 +259,77 @@ public:
     }
 
 private:
+    // Where each cell's text ends in its row's text: two bytes a cell while
+    // the row's text is shorter than 65,536 characters, as a voucher line's
+    // always is (a large import keeps a hundred of them a line), four beyond.
+    class Fines {
+    public:
+        size_t size() const { return ancho_ ? v_.size() / 2 : v_.size(); }
+        bool empty() const { return v_.empty(); }
+        quint32 operator[](size_t k) const
+        {
+            return ancho_ ? quint32(v_[2 * k]) | quint32(v_[2 * k + 1]) << 16 : quint32(v_[k]);
+        }
+        quint32 back() const { return (*this)[size() - 1]; }
+        // Every end from k on moves by `delta` (unsigned: a shorter text
+        // wraps to the same ends); `largo` is the row's text once changed.
+        void Suma(size_t k, quint32 delta, qsizetype largo)
+        {
+            if (!ancho_ && largo > 0xFFFF)
+                Ensancha();
+            if (!ancho_) {
+                // Within the row's length the sum modulo 65,536 is the end itself.
+                const quint16 d = quint16(delta);
+                for (size_t i = k, n = v_.size(); i < n; ++i)
+                    v_[i] = quint16(v_[i] + d);
+                return;
+            }
+            for (size_t i = k, n = size(); i < n; ++i)
+                Pon(i, (*this)[i] + delta);
+        }
+        void resize(size_t n, quint32 valor = 0)
+        {
+            if (valor > 0xFFFF)
+                Ensancha();
+            const size_t antes = size();
+            v_.resize(ancho_ ? 2 * n : n);
+            for (size_t i = antes; i < n; ++i)
+                Pon(i, valor);
+        }
+        void pop_back() { v_.resize(ancho_ ? v_.size() - 2 : v_.size() - 1); }
+        void Ajusta()
+        {
+            if (v_.capacity() > v_.size() + 16)
+                v_.shrink_to_fit();
+        }
+
+    private:
+        void Pon(size_t k, quint32 valor)
+        {
+            if (ancho_) {
+                v_[2 * k] = quint16(valor);
+                v_[2 * k + 1] = quint16(valor >> 16);
+            } else {
+                v_[k] = quint16(valor);
+            }
+        }
+        void Ensancha()
+        {
+            if (ancho_)
+                return;
+            std::vector<quint16> ancho(2 * v_.size());
+            for (size_t i = 0; i < v_.size(); ++i)
+                ancho[2 * i] = v_[i];
+            v_ = std::move(ancho);
+            ancho_ = true;
+        }
+        std::vector<quint16> v_;
+        bool ancho_ = false;
+    };
+
     struct Fila {
         QString texto;               // the row's cell texts, one after another
-        std::vector<quint32> fin;    // where the text of cell c ends; cells past the last are empty
+        Fines fin;                   // where the text of cell c ends; cells past the last are empty
         std::unique_ptr<std::map<int, Estilo>> estilos;  // cells with a style of their own
     };
     // Whether a batch holds the change of cell (r, c) back, widening the

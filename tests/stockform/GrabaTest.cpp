@@ -12,6 +12,9 @@
 
 #include <QLabel>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -72,6 +75,42 @@ TEST(LoteGrabacion, RandomEntriesGiveThePlainJoin)
         esperado += QStringLiteral("\r");
         EXPECT_EQ(grabacion::ArmaLote(QStringLiteral("INI"), QStringList(entradas)), esperado) << "seed " << semilla;
     }
+}
+
+// The condition on a request's lines names exactly the sequences given,
+// whatever their runs, order and repeats: read by the database itself.
+TEST(LoteGrabacion, TheSequenceConditionNamesExactlyItsSequences)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t (Secuencia integer); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 60) INSERT INTO t SELECT i FROM n",
+                 nullptr, nullptr, nullptr);
+    const auto lee = [&](const QString &condicion) {
+        QList<int> leidas;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = ("SELECT Secuencia FROM t WHERE " + condicion + " ORDER BY Secuencia").toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            leidas << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return leidas;
+    };
+    EXPECT_EQ(grabacion::EntreSecuencias({}), "1 = 0");
+    EXPECT_EQ(grabacion::EntreSecuencias({5, 1, 2, 3, 4, 9}), "(Secuencia BETWEEN 1 AND 5 OR Secuencia IN (9))");
+    EXPECT_EQ(grabacion::EntreSecuencias({7, 8}), "(Secuencia IN (7,8))");
+    for (unsigned semilla = 1; semilla <= 300; ++semilla) {
+        std::mt19937 azar(semilla);
+        QList<int> dadas;
+        const int n = int(azar() % 40);
+        for (int i = 0; i < n; ++i)
+            dadas << int(azar() % 61);
+        QList<int> esperadas = dadas;
+        std::sort(esperadas.begin(), esperadas.end());
+        esperadas.erase(std::unique(esperadas.begin(), esperadas.end()), esperadas.end());
+        ASSERT_EQ(lee(grabacion::EntreSecuencias(dadas)), esperadas) << "seed " << semilla;
+    }
+    sqlite3_close(db);
 }
 
 TEST(LoteGrabacion, ErrorTextLeavesTheLastOfSeveralErrorsOut)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -513,6 +514,43 @@ TEST(MSFlexGrid, ACellRewrittenLongerShorterOrEmptyLeavesTheOtherCellsAlone)
     g.SetTextMatrix(1, 119, "fin");
     EXPECT_EQ(g.TextMatrix(1, 119), "fin");
     EXPECT_EQ(g.TextMatrix(1, 118), "");
+}
+
+// Seeded random writes, some long enough to take a row past 65,536
+// characters and back, and columns taken away: every cell reads what a plain
+// table of texts holds.
+TEST(MSFlexGrid, RandomWritesReadBackAsAPlainTableHolds)
+{
+    for (unsigned semilla = 1; semilla <= 6; ++semilla) {
+        SCOPED_TRACE(semilla);
+        std::mt19937 azar(semilla);
+        const auto hasta = [&](int n) { return int(azar() % unsigned(n)); };
+        int cols = 40;
+        MSFlexGrid g;
+        g.SetCols(cols);
+        g.SetRows(3);
+        std::vector<std::vector<QString>> tabla(3, std::vector<QString>(size_t(cols)));
+        for (int paso = 0; paso < 400; ++paso) {
+            if (hasta(60) == 0 && cols > 5) {
+                cols -= 1 + hasta(4);
+                g.SetCols(cols);
+                for (auto &fila : tabla)
+                    fila.resize(size_t(cols));
+            }
+            const int r = hasta(3), c = hasta(cols);
+            QString t;
+            switch (hasta(6)) {
+            case 0: break;  // emptied
+            case 1: t = QString(20000 + hasta(15000), QChar(u'a' + hasta(26))); break;
+            default: t = QStringLiteral("v%1ñ").arg(hasta(100000)); break;
+            }
+            g.SetTextMatrix(r, c, t);
+            tabla[size_t(r)][size_t(c)] = t;
+            for (int fr = 0; fr < 3; ++fr)
+                for (int fc = 0; fc < cols; ++fc)
+                    ASSERT_EQ(g.TextMatrix(fr, fc), tabla[size_t(fr)][size_t(fc)]) << "step " << paso << " cell " << fr << "," << fc;
+        }
+    }
 }
 
 TEST(MSFlexGrid, ABatchTellsTheViewOnceAndEveryCellIsReadableAtOnce)
