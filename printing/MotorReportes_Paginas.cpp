@@ -225,7 +225,7 @@ private:
             double mayor = Ancho(titulos[i], negrita);
             for (int r = 0; r < lineas.size(); ++r)
                 if (i < lineas[r].size()) {
-                    const TextosMaquetados::Texto &t = m.celdas[size_t(r) * n + i] = tabla_->Mide(lineas[r][i]);
+                    const TextosMaquetados::Texto &t = m.celdas[size_t(r) * n + i] = tabla_->Reserva(lineas[r][i]);
                     mayor = std::max(mayor, t.Ancho());
                 }
             // The sums, not the totals' label, which spreads over the columns on its left.
@@ -504,13 +504,13 @@ private:
             const QRectF caja = dentro.adjusted(-Holgura(), 0, Holgura(), 0);
             const double cabe = dentro.width() + Holgura();
             if (t.Ancho() <= cabe && !texto.contains(QChar(0x9c)))  // no variants to choose from
-                tabla.Dibuja(caja, donde, texto, t);
+                tabla.Dibuja(caja, donde, texto, t, medido != nullptr);
             else
                 tabla.Dibuja(caja, donde, QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
             return;
         }
         if (Cabe(t, dentro.width())) {
-            tabla.Dibuja(QRectF(dentro.left(), dentro.top(), dentro.width(), linea), donde, texto, t);
+            tabla.Dibuja(QRectF(dentro.left(), dentro.top(), dentro.width(), linea), donde, texto, t, medido != nullptr);
             return;
         }
         const QStringList lineas = Parte(texto, f, dentro.width());
