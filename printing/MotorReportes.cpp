@@ -25,6 +25,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace printing {
 
@@ -32,9 +33,12 @@ namespace {
 
 QString Grupos(const QString &entero)
 {
-    QString out;
-    const QChar miles = regional::Current().thousands;
     const int n = entero.size();
+    if (n <= 3)
+        return entero;
+    QString out;
+    out.reserve(n + n / 3);
+    const QChar miles = regional::Current().thousands;
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
             out += miles;
@@ -47,6 +51,16 @@ QString Grupos(const QString &entero)
 // "numero" with up to four and no trailing zeros.
 QString FormateaNumero(double valor, bool importe)
 {
+    // A whole number (every quantity of a stock line) skips the decimal
+    // expansion: its decimals are all zeros, none shown but an amount's two.
+    if (std::fabs(valor) < 1e15 && valor == std::trunc(valor)) {
+        QString out = Grupos(QString::number(qint64(std::fabs(valor))));
+        if (importe) {
+            out += regional::Current().decimal;
+            out += QLatin1String("00");
+        }
+        return valor < 0 ? QLatin1Char('-') + out : out;
+    }
     QString t = QString::number(std::fabs(valor), 'f', importe ? 2 : 4);
     QString entero = t.section(QLatin1Char('.'), 0, 0);
     QString decimales = t.section(QLatin1Char('.'), 1);
@@ -61,21 +75,47 @@ QString FormateaNumero(double valor, bool importe)
     return (valor < 0 && !cero ? QStringLiteral("-") : QString()) + out;
 }
 
-QString Formatea(const QVariant &v, const QString &formato)
+// The ways a form shows a value, by its format word.
+enum class Formato { Texto, Numero, Importe, Fecha, Comprobante };
+
+Formato FormatoDe(const QString &formato)
+{
+    if (formato == QLatin1String("numero"))
+        return Formato::Numero;
+    if (formato == QLatin1String("importe"))
+        return Formato::Importe;
+    if (formato == QLatin1String("fecha"))
+        return Formato::Fecha;
+    if (formato == QLatin1String("comprobante"))
+        return Formato::Comprobante;
+    return Formato::Texto;
+}
+
+QString Formatea(const QVariant &v, Formato formato)
 {
     if (v.isNull())
         return QString();
-    if (formato == QLatin1String("numero") || formato == QLatin1String("importe"))
-        return FormateaNumero(v.toDouble(), formato == QLatin1String("importe"));
-    if (formato == QLatin1String("fecha")) {
+    switch (formato) {
+    case Formato::Numero:
+    case Formato::Importe:
+        return FormateaNumero(v.toDouble(), formato == Formato::Importe);
+    case Formato::Fecha: {
         const QDateTime d = v.toDateTime();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
     }
-    if (formato == QLatin1String("comprobante")) {
+    case Formato::Comprobante: {
         const QString id = v.toString().trimmed();
         return id.size() == 13 ? id.left(4) + QLatin1Char('-') + id.mid(4, 8) + QLatin1Char('-') + id.right(1) : id;
     }
+    case Formato::Texto:
+        break;
+    }
     return dbtext::ValorCampo(v).trimmed();
+}
+
+QString Formatea(const QVariant &v, const QString &formato)
+{
+    return Formatea(v, FormatoDe(formato));
 }
 
 QVariant Valor(const QMap<QString, QVariant> &fila, const QString &campo)
@@ -87,9 +127,44 @@ QVariant Valor(const QMap<QString, QVariant> &fila, const QString &campo)
 struct CamposColumna {
     const ColumnaPlantilla *columna;
     QString campo, siCampo;
-    explicit CamposColumna(const ColumnaPlantilla &c) : columna(&c), campo(c.campo.toUpper()), siCampo(c.siCampo.toUpper())
+    Formato formato;
+    explicit CamposColumna(const ColumnaPlantilla &c)
+        : columna(&c), campo(c.campo.toUpper()), siCampo(c.siCampo.toUpper()), formato(FormatoDe(c.formato))
     {
     }
+    bool EsNumero() const { return formato == Formato::Numero || formato == Formato::Importe; }
+};
+
+// A column's last value and its text: a value that repeats down a column
+// (a unit, a warehouse, a quantity) is formatted once and its text shared.
+class UltimoValor {
+public:
+    QString Texto(const QVariant &v, Formato formato)
+    {
+        const int tipo = v.typeId();
+        if (hay_ && tipo == tipo_ && !v.isNull()) {
+            if (tipo == QMetaType::QString && *static_cast<const QString *>(v.constData()) == texto_)
+                return salida_;
+            if (tipo == QMetaType::Double && *static_cast<const double *>(v.constData()) == numero_
+                && std::signbit(*static_cast<const double *>(v.constData())) == std::signbit(numero_))
+                return salida_;
+        }
+        salida_ = Formatea(v, formato);
+        hay_ = !v.isNull() && (tipo == QMetaType::QString || tipo == QMetaType::Double);
+        tipo_ = tipo;
+        if (tipo == QMetaType::QString)
+            texto_ = *static_cast<const QString *>(v.constData());
+        else if (tipo == QMetaType::Double)
+            numero_ = *static_cast<const double *>(v.constData());
+        return salida_;
+    }
+
+private:
+    bool hay_ = false;
+    int tipo_ = 0;
+    QString texto_;
+    double numero_ = 0;
+    QString salida_;
 };
 
 QList<CamposColumna> Campos(const QList<ColumnaPlantilla> &columnas)
@@ -136,11 +211,6 @@ Empresa DatosDeLaEmpresa(const DocumentoReporte &doc)
     return e;
 }
 
-bool EsNumero(const ColumnaPlantilla &c)
-{
-    return c.formato == QLatin1String("numero") || c.formato == QLatin1String("importe");
-}
-
 // The column titles and one line of texts per row (the line number first
 // when numbered), with the number behind each number cell.
 void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QVariant>> &filas, bool numera,
@@ -158,6 +228,7 @@ void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QV
         importe << (c.formato == QLatin1String("importe"));
     }
     const QList<CamposColumna> campos = Campos(columnas);
+    std::vector<UltimoValor> ultimos(size_t(campos.size()));
     lineas.reserve(lineas.size() + filas.size());
     cifras.reserve(cifras.size() + filas.size());
     for (int f = 0; f < filas.size(); ++f) {
@@ -170,11 +241,12 @@ void Tabla(const QList<ColumnaPlantilla> &columnas, const QList<QMap<QString, QV
             linea << QString::number(f + 1);
             numeros << f + 1;
         }
-        for (const CamposColumna &k : campos) {
+        for (int c = 0; c < campos.size(); ++c) {
+            const CamposColumna &k = campos[c];
             const bool muestra = Muestra(k, fila);
             const QVariant v = fila.value(k.campo);
-            linea << (muestra ? Formatea(v, k.columna->formato) : QString());
-            numeros << (muestra && EsNumero(*k.columna) && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
+            linea << (muestra ? ultimos[size_t(c)].Texto(v, k.formato) : QString());
+            numeros << (muestra && k.EsNumero() && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
         }
         lineas << linea;
         cifras << numeros;

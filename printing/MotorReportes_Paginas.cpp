@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,16 @@ private:
         f.setBold(negrita);
         letras_.push_back(Letra_{puntos, negrita, f});
         return letras_.back().fuente;
+    }
+    // A text of the header or the footer that is the same on every page,
+    // drawn in the painter's letter `f` (set with Fuente) from its layout,
+    // made on the first page.
+    void Repite(const QFont &f, const QRectF &r, Qt::Alignment donde, const QString &texto)
+    {
+        std::unique_ptr<TextosMaquetados> &textos = repetidos_[&f];
+        if (!textos)
+            textos = std::make_unique<TextosMaquetados>(*g_, g_->font());
+        textos->Dibuja(r, donde, texto);
     }
     // The painter takes a letter when it has another one.
     void Fuente(const QFont &f)
@@ -225,7 +236,7 @@ private:
             double mayor = Ancho(titulos[i], negrita);
             for (int r = 0; r < lineas.size(); ++r)
                 if (i < lineas[r].size()) {
-                    const TextosMaquetados::Texto &t = m.celdas[size_t(r) * n + i] = tabla_->Mide(lineas[r][i]);
+                    const TextosMaquetados::Texto &t = m.celdas[size_t(r) * n + i] = tabla_->Reserva(lineas[r][i]);
                     mayor = std::max(mayor, t.Ancho());
                 }
             // The sums, not the totals' label, which spreads over the columns on its left.
@@ -401,19 +412,19 @@ private:
         y += alto14;
         Fuente(Letra(9));
         const double alto9 = AltoDe(Letra(9));
-        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.domicilio);
+        Repite(Letra(9), QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.domicilio);
         const QString &numero = t_.numero;
         if (!numero.isEmpty()) {
             Fuente(Letra(10, true));
-            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
+            Repite(Letra(10, true), QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, QStringLiteral("N° ") + numero);
         }
         y += alto9;
         Fuente(Letra(9));
-        g.drawText(QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.cuit);
+        Repite(Letra(9), QRectF(0, y, ancho_ * 0.6, alto9), Qt::AlignLeft, t_.cuit);
         const QString &copia = t_.copia;
         if (!copia.isEmpty()) {
             Fuente(Letra(9, true));
-            g.drawText(QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
+            Repite(Letra(9, true), QRectF(ancho_ * 0.5, y, ancho_ * 0.5, alto9), Qt::AlignRight, copia);
         }
         y += alto9 + 2 * mm_;
         g.setPen(QPen(Qt::black, 0.4 * mm_));
@@ -504,13 +515,13 @@ private:
             const QRectF caja = dentro.adjusted(-Holgura(), 0, Holgura(), 0);
             const double cabe = dentro.width() + Holgura();
             if (t.Ancho() <= cabe && !texto.contains(QChar(0x9c)))  // no variants to choose from
-                tabla.Dibuja(caja, donde, texto, t);
+                tabla.Dibuja(caja, donde, texto, t, medido != nullptr);
             else
                 tabla.Dibuja(caja, donde, QFontMetricsF(f, dev_).elidedText(texto, Qt::ElideRight, cabe));
             return;
         }
         if (Cabe(t, dentro.width())) {
-            tabla.Dibuja(QRectF(dentro.left(), dentro.top(), dentro.width(), linea), donde, texto, t);
+            tabla.Dibuja(QRectF(dentro.left(), dentro.top(), dentro.width(), linea), donde, texto, t, medido != nullptr);
             return;
         }
         const QStringList lineas = Parte(texto, f, dentro.width());
@@ -589,8 +600,8 @@ private:
         g_->setPen(QPen(Qt::black, 0.2 * mm_));
         g_->drawLine(QPointF(0, y - 1 * mm_), QPointF(ancho_, y - 1 * mm_));
         Fuente(Letra(8));
-        g_->drawText(QRectF(0, y, ancho_ / 2, alto), Qt::AlignLeft,
-                     QStringLiteral("Impreso el ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        Repite(Letra(8), QRectF(0, y, ancho_ / 2, alto), Qt::AlignLeft,
+               QStringLiteral("Impreso el ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         g_->drawText(QRectF(ancho_ / 2, y, ancho_ / 2, alto), Qt::AlignRight,
                      QStringLiteral("Página %1 de %2").arg(pagina).arg(paginas));
     }
@@ -605,6 +616,7 @@ private:
     Medidas principal_;
     QList<Medidas> secciones_;
     std::unique_ptr<TextosMaquetados> tabla_, tablaNegrita_;
+    std::map<const QFont *, std::unique_ptr<TextosMaquetados>> repetidos_;  // by letter
     std::vector<CampoMedido> camposMedidos_;
     struct Letra_ {
         double puntos;

@@ -4,14 +4,18 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <optional>
+
 namespace printing {
 
 struct TextosMaquetados::Maquetado {
-    QTextLayout layout;
+    // Empty once the last cell reserved for it is drawn; laid out again if
+    // the text is met after that.
+    mutable std::optional<QTextLayout> layout;
+    mutable int reservas = 0;  // cells still to draw it
     double ancho = 0;   // the line's natural width: a last letter's overhang counted
     double alto = 0;    // the line's height, leading left out
     double avance = 0;  // the sum of its letters' advances: the text's measure
-    Maquetado(const QString &texto, const QFont &letra) : layout(texto, letra) {}
 };
 
 namespace {
@@ -45,35 +49,47 @@ TextosMaquetados::~TextosMaquetados()
         guardados_.pop_back();
 }
 
-const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
+bool TextosMaquetados::Maqueta(Maquetado &m, const QString &texto)
 {
-    auto it = maquetados_.constFind(texto);
-    if (it != maquetados_.constEnd())
-        return *it;
-    if (maquetados_.size() >= maximo_ || g_.layoutDirection() == Qt::RightToLeft || !UnaLinea(texto))
-        return nullptr;
     // As drawText lays a text out when it does not wrap: one line as wide
     // as it needs, at the top, in the painter's direction, aligned by
     // offsetting the line rather than by the layout.
-    Maquetado *m = &guardados_.emplace_back(texto, letra_);
+    QTextLayout &layout = m.layout.emplace(texto, letra_);
     QTextOption opcion;
     opcion.setTextDirection(g_.layoutDirection());
     opcion.setAlignment(Qt::AlignLeft);
-    m->layout.setTextOption(opcion);
-    m->layout.setCacheEnabled(true);
-    m->layout.beginLayout();
-    QTextLine linea = m->layout.createLine();
+    layout.setTextOption(opcion);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine linea = layout.createLine();
     linea.setLineWidth(0x01000000);
     linea.setPosition(QPointF(0, 0));
-    const bool sola = !m->layout.createLine().isValid();
-    m->layout.endLayout();
-    if (!sola) {
+    const bool sola = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!sola)
+        return false;
+    m.ancho = linea.naturalTextWidth();
+    m.alto = linea.ascent() + linea.descent();  // not rounded up, as drawText takes it
+    m.avance = linea.horizontalAdvance();
+    return true;
+}
+
+const TextosMaquetados::Maquetado *TextosMaquetados::Busca(const QString &texto)
+{
+    auto it = maquetados_.constFind(texto);
+    if (it != maquetados_.constEnd()) {
+        const Maquetado *m = *it;
+        if (!m->layout)
+            Maqueta(const_cast<Maquetado &>(*m), texto);
+        return m;
+    }
+    if (maquetados_.size() >= maximo_ || g_.layoutDirection() == Qt::RightToLeft || !UnaLinea(texto))
+        return nullptr;
+    Maquetado *m = &guardados_.emplace_back();
+    if (!Maqueta(*m, texto)) {
         guardados_.pop_back();
         return nullptr;
     }
-    m->ancho = linea.naturalTextWidth();
-    m->alto = linea.ascent() + linea.descent();  // not rounded up, as drawText takes it
-    m->avance = linea.horizontalAdvance();
     maquetados_.insert(texto, m);
     return m;
 }
@@ -88,6 +104,14 @@ TextosMaquetados::Texto TextosMaquetados::Mide(const QString &texto)
     Texto t;
     t.m_ = Busca(texto);
     t.ancho_ = t.m_ ? t.m_->avance : AnchoParte(texto);
+    return t;
+}
+
+TextosMaquetados::Texto TextosMaquetados::Reserva(const QString &texto)
+{
+    const Texto t = Mide(texto);
+    if (t.m_)
+        ++t.m_->reservas;
     return t;
 }
 
@@ -106,9 +130,17 @@ void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const Q
     Dibuja(r, alineacion, texto, alineacion & (Qt::AlignVCenter | Qt::AlignHCenter) ? nullptr : Busca(texto));
 }
 
-void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido)
+void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido,
+                              bool reservado)
 {
-    Dibuja(r, alineacion, texto, medido.m_);
+    const Maquetado *m = medido.m_;
+    // A layout freed before (its text met again after its reserved cells)
+    // is made again.
+    if (m && !m->layout)
+        m = Busca(texto);
+    Dibuja(r, alineacion, texto, m);
+    if (reservado && medido.m_ && --medido.m_->reservas == 0)
+        medido.m_->layout.reset();
 }
 
 void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Maquetado *m)
@@ -131,7 +163,7 @@ void TextosMaquetados::Dibuja(const QRectF &r, Qt::Alignment alineacion, const Q
         g_.save();
         g_.setClipRect(r, Qt::IntersectClip);
     }
-    m->layout.lineAt(0).draw(&g_, QPointF(r.x() + (derecha ? r.width() - m->avance : 0), r.y() + y));
+    m->layout->lineAt(0).draw(&g_, QPointF(r.x() + (derecha ? r.width() - m->avance : 0), r.y() + y));
     if (recorta)
         g_.restore();
 }

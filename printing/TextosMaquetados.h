@@ -56,8 +56,14 @@ public:
     };
     // The text as Ancho measures it.
     Texto Mide(const QString &texto);
-    // What Dibuja(r, alineacion, texto) draws, `medido` being that text's.
-    void Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido);
+    // The same for a cell to be drawn once with Dibuja(..., ultimo = true):
+    // a layout is freed once its last such cell is drawn, while its memory
+    // is fresh, instead of with thousands of others at the end.
+    Texto Reserva(const QString &texto);
+    // What Dibuja(r, alineacion, texto) draws, `medido` being that text's;
+    // `reservado`: the drawing of a cell `medido` was reserved for.
+    void Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Texto &medido,
+                bool reservado = false);
 
 private:
     void Dibuja(const QRectF &r, Qt::Alignment alineacion, const QString &texto, const Maquetado *m);
@@ -65,6 +71,8 @@ private:
     // drawText lays out otherwise (line breaks, tabs, length variants,
     // trailing spaces, right to left) or when the store is full.
     const Maquetado *Busca(const QString &texto);
+    // Lays a text out in `m`; false when drawText would lay it out otherwise.
+    bool Maqueta(Maquetado &m, const QString &texto);
 
     QPainter &g_;
     QFont letra_;

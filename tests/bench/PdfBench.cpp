@@ -5,6 +5,7 @@
 // same texts (the header on every page, one text per cell, the totals and
 // the page number), with the column widths fixed beforehand.
 #include "BenchDb.h"
+#include "Pares.h"
 #include "printing/MotorReportes.h"
 #include "printing/PlantillasReporte.h"
 
@@ -143,6 +144,22 @@ void BM_PdfComprobanteCrudo(benchmark::State &state)
     state.counters["paginas"] = Paginas(b.pdfCrudo);
 }
 BENCHMARK(BM_PdfComprobanteCrudo)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The two sides in alternating pairs in one process, each warmed by one
+// document first: load that comes and goes falls on both alike.
+void BM_PdfComprobantePar(benchmark::State &state)
+{
+    Base &b = Db();
+    printing::EscribePdf(b.doc, b.pdf);
+    PdfCrudo(b.textos, b.pdfCrudo);
+    bench::Pares pares;
+    for (auto _ : state)
+        pares.Mide([&] { printing::EscribePdf(b.doc, b.pdf); }, [&] { PdfCrudo(b.textos, b.pdfCrudo); });
+    if (Paginas(b.pdf) != Paginas(b.pdfCrudo))
+        state.SkipWithError("the two sides do not have the same pages");
+    pares.Informa(state);
+}
+BENCHMARK(BM_PdfComprobantePar)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 
