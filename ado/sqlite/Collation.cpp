@@ -1,6 +1,9 @@
 // The suite's collations and LIKE.
 #include "ado/sqlite/Collation.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ado::sqlite {
@@ -12,6 +15,25 @@ int CompareText(const unsigned char *a, int na, const unsigned char *b, int nb, 
 {
     na = TrimmedLength(a, na);
     nb = TrimmedLength(b, nb);
+    // The bytes both texts start with weigh the same at both levels: the
+    // comparison starts where they part (codes share long prefixes, and an
+    // index seek compares many), at the start of that character.
+    const int m = std::min(na, nb);
+    int k = 0;
+    for (uint64_t wa = 0, wb = 0; k + 8 <= m; k += 8) {
+        std::memcpy(&wa, a + k, 8);
+        std::memcpy(&wb, b + k, 8);
+        if (wa != wb)
+            break;
+    }
+    while (k < m && a[k] == b[k])
+        ++k;
+    while (k > 0 && ((k < na && (a[k] & 0xC0) == 0x80) || (k < nb && (b[k] & 0xC0) == 0x80)))
+        --k;
+    a += k;
+    b += k;
+    na -= k;
+    nb -= k;
     const unsigned char *pa = a, *ea = a + na, *pb = b, *eb = b + nb;
     bool accents = false;
     while (pa < ea && pb < eb) {

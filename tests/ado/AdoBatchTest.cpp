@@ -1,10 +1,13 @@
 // Batches, transactions and the error list on the embedded engine: what the
 // program's save paths read after a call.
 #include "ado/AdoEngine.h"
+#include "ado/sqlite/Collation.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -264,6 +267,45 @@ TEST_F(AdoBatch, TablesCreatedThroughTheLayerCompareTextAsTheServer)
     EXPECT_EQ(Scalar(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_NEW WHERE B = 'AB'")), 0);  // its own collation stays
     Exec(*cnn, QStringLiteral("INSERT INTO T_NEW (K) VALUES ('AB')"));
     EXPECT_EQ(Natives(*cnn), (std::vector<long>{2627, 3621}));
+}
+
+// Seeded random texts of letters in both cases, accented and not, blanks and
+// digits: a prefix both share never changes how two texts compare, at
+// either level, and equal and opposite orders hold.
+TEST(SuiteCollation, ASharedPrefixNeverChangesTheOrder)
+{
+    const QStringList piezas = {"a", "A", "b", "z", "Z", "0", "9", " ", "á", "Á", "é", "ñ", "Ñ", "ü", "ç", "-", "_"};
+    const auto compara = [](const QByteArray &x, const QByteArray &y, bool ai) {
+        const int r = ado::sqlite::CompareText(reinterpret_cast<const unsigned char *>(x.constData()), int(x.size()),
+                                               reinterpret_cast<const unsigned char *>(y.constData()), int(y.size()), ai);
+        return (r > 0) - (r < 0);
+    };
+    // Accented letters share their first byte in UTF-8 and sort by their
+    // letter, not by their second byte.
+    struct Caso {
+        const char *x, *y;
+        int suite, ai;
+    };
+    for (const Caso &c : {Caso{"Ñ", "á", 1, 1}, Caso{"ñu", "úa", -1, -1}, Caso{"ábaco", "abeja", -1, -1},
+                          Caso{"Pañol", "PANOL", 1, 0}, Caso{"codigoÑ1", "codigoá2", 1, 1}, Caso{"AB  ", "ab", 0, 0}}) {
+        EXPECT_EQ(compara(QByteArray(c.x), QByteArray(c.y), false), c.suite) << c.x << " " << c.y;
+        EXPECT_EQ(compara(QByteArray(c.x), QByteArray(c.y), true), c.ai) << c.x << " " << c.y;
+    }
+    for (unsigned semilla = 1; semilla <= 3000; ++semilla) {
+        std::mt19937 azar(semilla);
+        const auto texto = [&](int maximo) {
+            QString t;
+            for (int n = int(azar() % unsigned(maximo + 1)); n > 0; --n)
+                t += piezas[int(azar() % unsigned(piezas.size()))];
+            return t.toUtf8();
+        };
+        const QByteArray prefijo = texto(20), x = texto(6), y = azar() % 4 == 0 ? x : texto(6);
+        for (const bool ai : {false, true}) {
+            const int sola = compara(x, y, ai);
+            ASSERT_EQ(compara(prefijo + x, prefijo + y, ai), sola) << "seed " << semilla << " ai " << ai;
+            ASSERT_EQ(compara(y, x, ai), -sola) << "seed " << semilla;
+        }
+    }
 }
 
 TEST_F(AdoBatch, SchemaChangedByAnotherConnectionIsSeen)
