@@ -15,13 +15,18 @@
 
 namespace ado::sqlite {
 
+// The longest statement text the engine's memories keep (its shape, its
+// compiled statement): a longer one lists thousands of values and does not
+// come again.
+inline constexpr qsizetype kLongestKeptText = 64 * 1024;
+
 class ShapeMemo {
 public:
     tsql::Shape of(const QString &sql)
     {
         // A text of thousands of values (a request's lines listed one by one)
         // does not come again: kept, its values would stay in memory.
-        if (sql.size() > kLongest)
+        if (sql.size() > kLongestKeptText)
             return tsql::ShapeOf(sql);
         // Statements that come in turn (a list's few per row) are tried in
         // the order they last came, before any hashing; the last one found
@@ -79,7 +84,6 @@ private:
     size_t lastTurn_ = 0;
     using Pair = std::array<Shaped, 2>;
     static constexpr qsizetype kChars = 4 * 1024 * 1024;  // the texts kept, about 8 MB at most
-    static constexpr qsizetype kLongest = 64 * 1024;      // the longest text kept
     static constexpr size_t kStarts = 4096;
     std::unordered_map<size_t, Pair> byStart_;
     qsizetype chars_ = 0;

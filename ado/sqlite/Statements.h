@@ -1,6 +1,7 @@
 #pragma once
 // The engine's compiled statements: their cache, the outcome of one, its verb.
 #include "ado/AdoEngine.h"
+#include "ado/sqlite/ShapeMemo.h"
 
 #include <QHash>
 #include <QString>
@@ -56,7 +57,7 @@ public:
         }
         // A statement of thousands of values compiles to megabytes and does
         // not come again: it is not kept.
-        if (sql.size() > kLongest) {
+        if (sql.size() > kLongestKeptText) {
             finalize(st);
             return;
         }
@@ -176,7 +177,6 @@ private:
     };
     std::unordered_map<sqlite3_stmt *, KnownColumns> columns_;
     static constexpr size_t kMax = 256;
-    static constexpr qsizetype kLongest = 64 * 1024;  // the longest text kept
     std::list<QString> order_;
     std::unordered_map<QString, Entry> map_;
 };
