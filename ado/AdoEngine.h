@@ -123,6 +123,11 @@ public:
     // the last scope's end drop both.
     virtual void addReadScope(int reads, int memos) { (void)reads, (void)memos; }
 
+    // Lets go of what the engine keeps only to be faster (compiled statements
+    // not in use, translations by text, its page cache); everything works as
+    // before, compiling and reading again as needed.
+    virtual void releaseMemory() {}
+
     // Runs a stored procedure; output parameters written back.
     virtual std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name,
                                                      std::vector<Parameter> &params, ado::Errors &errors) = 0;

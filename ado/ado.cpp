@@ -425,6 +425,12 @@ ReadScope::~ReadScope()
         engine_->addReadScope(-1, -memos_);
 }
 
+void Connection::ReleaseMemory()
+{
+    if (engine_)
+        engine_->releaseMemory();
+}
+
 int Connection::State() const
 {
     return engine_ ? adStateOpen : adStateClosed;

@@ -106,6 +106,10 @@ public:
 
     Engine *engine() const { return engine_.get(); }
 
+    // See Engine::releaseMemory: after a long job, before its freed memory
+    // goes back to the system.
+    void ReleaseMemory();
+
 private:
     std::unique_ptr<Engine> engine_;
     ado::Errors errors_;

@@ -343,6 +343,6 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
     // A handheld file's voucher may have held a large grid and batch: what
     // they took goes back to the system once the window is gone.
     ventana.reset();
-    app::ReturnFreedMemory();
+    app::ReturnFreedMemory([] { gBaseDatos().gCnn().ReleaseMemory(); });
     return true;
 }

@@ -80,13 +80,18 @@ void KeepFreedMemory()
 #endif
 }
 
-void ReturnFreedMemory()
+void ReturnFreedMemory(const std::function<void()> &antes)
 {
 #if defined(__GLIBC__)
     // A small job leaves little free: handing it back would only have the
     // next one fault the same pages in again.
-    if (mallinfo2().fordblks >= 16 * 1024 * 1024)
-        malloc_trim(0);
+    if (mallinfo2().fordblks < 16 * 1024 * 1024)
+        return;
+    if (antes)
+        antes();
+    malloc_trim(0);
+#else
+    (void)antes;
 #endif
 }
 

@@ -39,8 +39,9 @@ void KeepFreedMemory();
 // Hands back to the system the free memory the heap keeps, wherever it lies,
 // when there is enough of it to matter:
 // called when a large job is over, so that the program does not stay at the
-// size of its largest voucher.
-void ReturnFreedMemory();
+// size of its largest voucher. `antes` runs first, only when it will be
+// handed back: the caches that would pin pages among the freed blocks let go.
+void ReturnFreedMemory(const std::function<void()> &antes = {});
 
 // Runs `onSignal` from the event loop when the process receives SIGTERM or
 // SIGINT (the desktop logging out, a service stop, Ctrl+C), so the program

@@ -134,6 +134,18 @@ QString SqliteEngine::resolveThreePart(const QString &sql, const QString &missin
     return attached_.contains(schema.toLower()) ? sql : QString();
 }
 
+void SqliteEngine::releaseMemory()
+{
+    // Compiled statements and their texts were made among a long job's
+    // blocks and would keep the pages around them from going back. The
+    // shared translations stay: finding a shape's again costs far more.
+    stmts_.clear();
+    statementBytes_.clear();
+    batches_.clear();
+    if (db_)
+        sqlite3_db_release_memory(db_);
+}
+
 void SqliteEngine::forgetSchemaAnswers()
 {
     rewritten_.clear();

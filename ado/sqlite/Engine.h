@@ -128,6 +128,7 @@ public:
 
     std::optional<bool> readOnly(const QString &sql) override;
 
+    void releaseMemory() override;
     void addReadScope(int reads, int memos) override
     {
         readScopes_ = std::max(0, readScopes_ + reads);

@@ -2,6 +2,7 @@
 // built from schema/ plus each test's own tables.
 #include "ado/AdoEngine.h"
 #include "ado/ReadScope.h"
+#include "ado/sqlite/Statements.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
@@ -287,6 +288,69 @@ TEST(AdoEmbedded, ARememberingScopeReadsARandomValueAnew)
         }
         EXPECT_GT(vistos.size(), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Letting go of what the engine keeps changes no answer: a record set open
+// across it reads on to its end, texts compiled and translated before read
+// and write as before, and a text of the same shape still shares its
+// translation.
+TEST(AdoEmbedded, ReleasingKeptMemoryChangesNoAnswer)
+{
+    testsupport::EmbeddedDb db(QString::fromUtf8(kTables));
+    auto cnn = db.Open();
+    auto inserta = [&](int desde, int hasta) {
+        QString lote = QStringLiteral("BEGIN TRANSACTION\r");
+        for (int i = desde; i < hasta; ++i)
+            lote += QStringLiteral("INSERT INTO T_KEY (ID, NOMBRE, IMPORTE) VALUES ('k%1', 'n''%1', %2)\r")
+                        .arg(i, 3, 10, QLatin1Char('0'))
+                        .arg(i * 1.25);
+        cnn->Execute(lote + QStringLiteral("COMMIT TRANSACTION"));
+    };
+    auto lee = [&](const QString &id) {
+        auto rs = cnn->Execute(QStringLiteral("SELECT NOMBRE, IMPORTE FROM T_KEY WHERE ID = '") + id +
+                               QStringLiteral("'"));
+        return rs->EOF_() ? QString()
+                          : rs->Fields().Item(0).Value.toString() + QLatin1Char('|') +
+                                QString::number(rs->Fields().Item(1).Value.toDouble());
+    };
+    inserta(0, 40);
+    QStringList antes;
+    for (int i = 0; i < 45; ++i)
+        antes << lee(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
+
+    ado::Recordset abierto;
+    abierto.Open(QStringLiteral("SELECT ID FROM T_KEY ORDER BY ID"), *cnn);
+    ASSERT_FALSE(abierto.EOF_());
+    QStringList recorridos{abierto.Fields().Item(0).Value.toString()};
+    abierto.MoveNext();
+
+    const long compartidasAntes = ado::sqlite::gSharedRuns.load();
+    cnn->ReleaseMemory();
+    while (!abierto.EOF_()) {
+        recorridos << abierto.Fields().Item(0).Value.toString();
+        abierto.MoveNext();
+    }
+    abierto.Close();
+    ASSERT_EQ(recorridos.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(recorridos[i], QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
+
+    QStringList despues;
+    for (int i = 0; i < 45; ++i)
+        despues << lee(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(despues, antes);
+    EXPECT_EQ(antes[7], QStringLiteral("n'007|8.75"));
+    EXPECT_TRUE(antes[44].isEmpty());
+    EXPECT_GT(ado::sqlite::gSharedRuns.load(), compartidasAntes);
+
+    inserta(40, 45);
+    cnn->ReleaseMemory();
+    EXPECT_EQ(lee(QStringLiteral("k044")), QStringLiteral("n'044|55"));
+    EXPECT_EQ(Count(*cnn, QStringLiteral("SELECT COUNT(*) FROM T_KEY")), 45);
 }
 
 } // namespace
