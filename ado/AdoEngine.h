@@ -8,6 +8,7 @@
 #include <QHash>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ado {
 
@@ -128,9 +129,21 @@ public:
     // before, compiling and reading again as needed.
     virtual void releaseMemory() {}
 
+    // The most rows a read gives (the record set's MaxRecords), 0 for all:
+    // set by Recordset::Open around its one call. An engine may stop reading
+    // there; the record set keeps no more than that in any case.
+    long swapRowLimit(long n)
+    {
+        std::swap(n, rowLimit_);
+        return n;
+    }
+
     // Runs a stored procedure; output parameters written back.
     virtual std::shared_ptr<Recordset> callProcedure(Connection &cnn, const QString &name,
                                                      std::vector<Parameter> &params, ado::Errors &errors) = 0;
+
+protected:
+    long rowLimit_ = 0;
 };
 
 std::unique_ptr<Engine> MakeSqliteEngine();

@@ -685,12 +685,19 @@ void Recordset::Open(const QString &source, Connection &cnn, int cursorType, int
     try {
         if (TakeLostLinkCall())
             throw Raise(local, LostLinkError());
+        struct Limite {
+            Engine &e;
+            long antes;
+            ~Limite() { e.swapRowLimit(antes); }
+        } limite{eng, eng.swapRowLimit(std::max(MaxRecords, 0L))};
         rows = eng.execute(sql, nullptr, local);
     } catch (const vb::Error &) {
         if (local.Count())
             cnn.Errors() = local;
         throw;
     }
+    if (rows && MaxRecords > 0 && rows->rows.size() > size_t(MaxRecords))
+        rows->rows.resize(size_t(MaxRecords));
     if (local.Count())
         cnn.Errors() = local;
     ActiveConnection = &cnn;

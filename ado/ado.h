@@ -187,6 +187,9 @@ public:
     int CursorLocation = adUseClient;
     int CursorType = adOpenForwardOnly;
     int LockType = adLockReadOnly;
+    // The most rows Open reads, 0 for all: a caller that looks at the first
+    // row only reads no more.
+    long MaxRecords = 0;
     Connection *ActiveConnection = nullptr;
 
     // Used by engines to fill a result.

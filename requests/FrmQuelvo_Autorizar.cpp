@@ -48,6 +48,15 @@ void Abre(const QString &sql, ado::Recordset &rs)
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
 }
 
+// A request's lines asked for whether there are any and for the first one's
+// state and origin: a handheld file's request of 100,000 lines is not read
+// whole for that.
+void AbrePrimera(const QString &sql, ado::Recordset &rs)
+{
+    rs.MaxRecords = 1;
+    Abre(sql, rs);
+}
+
 bool SinFilas(const ado::Recordset &rs)
 {
     return rs.State() != ado::adStateOpen || rs.EOF_();
@@ -228,7 +237,7 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
         const QString nro = NumeroColector(SolicitudesLeidas[i]);
         QString sufijo;
         ado::Recordset rs;
-        if (!vb::RunSteps({[&] { Abre(ConsultaSolicitud(nro, QStringLiteral("  ")), rs); },
+        if (!vb::RunSteps({[&] { AbrePrimera(ConsultaSolicitud(nro, QStringLiteral("  ")), rs); },
                            [&] {
                                if (SinFilas(rs)) {
                                    sufijo = QStringLiteral(" no encontrada ");
@@ -263,7 +272,7 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
         bool seguir = true;
         if (!vb::RunSteps(
                 {[&] { Estado->StatusPaso(paso, FrmStatus::EnEjecucion); },
-                 [&] { Abre(ConsultaSolicitud(nro, QStringLiteral(" ")), rs); },
+                 [&] { AbrePrimera(ConsultaSolicitud(nro, QStringLiteral(" ")), rs); },
                  [&] {
                      if (SinFilas(rs)) {
                          Estado->StatusPaso(paso + QStringLiteral(" no encontrada "), FrmStatus::ConError);
@@ -319,7 +328,7 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
         return true;
     if (!vb::Trim(CpteOrigen).isEmpty()) {
         ado::Recordset rs;
-        Abre(QStringLiteral("Select * from SolicitudPnlDet where NroSolicitud = '") + DoblaComillas(NroSolicitud) +
+        AbrePrimera(QStringLiteral("Select * from SolicitudPnlDet where NroSolicitud = '") + DoblaComillas(NroSolicitud) +
                  QStringLiteral("' and tcorigen = '") + DoblaComillas(fn.AlineaIzquierda(TcOrigen, 4)) +
                  QStringLiteral("' and cpteorigen = '") + DoblaComillas(CpteOrigen) + QStringLiteral("'"),
              rs);

@@ -397,7 +397,7 @@ done:
     // The reads a save repeats are an article's or a balance's few rows; a
     // result of thousands (a long request's lines) is read once, and a copy
     // kept beside the caller's would double it.
-    if (memoScopes_ > 0 && schemaHeld_ && last && last->rows.size() <= 1000 && batch.size() == 1
+    if (memoScopes_ > 0 && schemaHeld_ && rowLimit_ == 0 && last && last->rows.size() <= 1000 && batch.size() == 1
         && batch.kind(0) == tsql::Kind::Query && VerbOf(sql) == Verb::Select && Repeatable(sql))
         memo_.emplace(sql, *last);  // a long import keeps its last reads only
     if (memo_.size() > 4000)

@@ -158,6 +158,10 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!hasColumns)
             continue;
+        if (rowLimit_ > 0 && rows.rows.size() >= size_t(rowLimit_)) {
+            rc = SQLITE_DONE;  // a read only: the rest is not wanted
+            break;
+        }
         std::vector<QVariant> row(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             const Column &c = columns[i];

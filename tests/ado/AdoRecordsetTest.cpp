@@ -1,6 +1,7 @@
 // Recordsets with a client-side cursor on the embedded engine: moving,
 // fields, editing a single-table SELECT, stored procedures and schema lists.
 #include "ado/AdoEngine.h"
+#include "ado/ReadScope.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
@@ -202,6 +203,43 @@ TEST_F(AdoRecordset, EditingErrorsRaiseAndLandInErrors)
     } catch (const vb::Error &e) {
         EXPECT_EQ(e.Number, 3251);
     }
+}
+
+// MaxRecords keeps the first rows of what the read gives whole, on its own
+// and inside a remembering scope, which never hands a cut read to a whole
+// one nor the other way round; 0 reads everything.
+TEST_F(AdoRecordset, MaxRecordsKeepsTheFirstRowsOfTheWholeRead)
+{
+    const QString sql = QStringLiteral("SELECT a.IDARTICULO, b.B FROM T_ART a INNER JOIN T_NOKEY b ON b.A = 'x' "
+                                       "ORDER BY a.PRECIO DESC, b.B");
+    auto lee = [&](long maximo) {
+        ado::Recordset rs;
+        rs.MaxRecords = maximo;
+        rs.Open(sql, *cnn);
+        QStringList filas;
+        for (; !rs.EOF_(); rs.MoveNext())
+            filas << rs.Fields()[0].Value.toString() + QLatin1Char('/') + rs.Fields()[1].Value.toString();
+        rs.Close();
+        return filas;
+    };
+    const QStringList todas = lee(0);
+    ASSERT_EQ(todas, (QStringList{"A3/1", "A3/2", "A2/1", "A2/2", "A1/1", "A1/2"}));
+    for (const bool recuerda : {false, true}) {
+        SCOPED_TRACE(recuerda ? "remembering" : "plain");
+        const ado::ReadScope scope(*cnn, recuerda);
+        for (const long maximo : {1L, 4L, 0L, 6L, 9L, 2L, 0L}) {
+            SCOPED_TRACE(maximo);
+            EXPECT_EQ(lee(maximo), maximo > 0 ? todas.mid(0, int(maximo)) : todas);
+        }
+    }
+    // An execute of the connection after a cut read reads whole again.
+    EXPECT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(") q"))->Fields()[0].Value.toInt(),
+              6);
+    auto rs = cnn->Execute(sql);
+    int n = 0;
+    for (; !rs->EOF_(); rs->MoveNext())
+        ++n;
+    EXPECT_EQ(n, 6);
 }
 
 TEST_F(AdoRecordset, CursorMovesLikeAClientCursor)
