@@ -1242,7 +1242,7 @@ double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (Abierto(rs) && !rs.EOF_())
-        resultado = fn.TextoADoble(fn.ValorCampo(rs.Fields().Item(QStringLiteral("SumaCantidad"))));
+        resultado = fn.CampoADoble(rs.Fields().Item(QStringLiteral("SumaCantidad")));
     gBaseDatos().CierraRecordset(rs);
     return resultado;
 }
