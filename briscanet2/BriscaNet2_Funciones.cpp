@@ -13,6 +13,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cmath>
+#include <limits>
+
 namespace BriscaNet2 {
 
 namespace {
@@ -113,6 +116,25 @@ double ClsFunciones::TextoADoble(const QString &texto) const
     if (vb::Trim(texto).isEmpty())
         return 0.0;
     return vb::CDbl(QVariant(texto));
+}
+
+double ClsFunciones::CampoADoble(const ado::Field &field) const
+{
+    // A whole number (a sum, a balance: most figures a list reads) reads
+    // back from its text as itself: it is neither written nor read again.
+    const QVariant &v = field.Value;
+    if (!v.isNull()) {
+        double d = std::numeric_limits<double>::quiet_NaN();
+        switch (v.typeId()) {
+        case QMetaType::Double: d = *static_cast<const double *>(v.constData()); break;
+        case QMetaType::Int: d = *static_cast<const int *>(v.constData()); break;
+        case QMetaType::LongLong: d = double(*static_cast<const qlonglong *>(v.constData())); break;
+        default: break;
+        }
+        if (std::fabs(d) < 1e15 && d == std::trunc(d))
+            return d == 0 ? 0.0 : d;
+    }
+    return TextoADoble(ValorCampo(field));
 }
 
 double ClsFunciones::TextoADoble(const QVariant &valor) const

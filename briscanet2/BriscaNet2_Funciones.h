@@ -47,6 +47,8 @@ public:
     vb::Currency TextoAMoneda(const QVariant &valor) const;
     double TextoADoble(const QString &texto) const;
     double TextoADoble(const QVariant &valor) const;
+    // A field's number as its text reads: TextoADoble(ValorCampo(field)).
+    double CampoADoble(const ado::Field &field) const;
     int32_t TextoAEntero(const QString &texto) const;  // halves to the even number
     int32_t TextoAEntero(const QVariant &valor) const;
     bool EsNumerico(const QString &texto) const;

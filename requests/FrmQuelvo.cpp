@@ -279,11 +279,12 @@ void AjustaAnchos(ListView *lista, const std::vector<QStringList> *textos = null
         if (lista->columnWidth(c) > 0)
             columnas.emplace_back(c, 0);
     const bool deTextos = textos && !lista->Sorted() && qsizetype(textos->size()) == filas;
+    static const QString sinTexto;
     for (int i = 0; i < filas; i += (i < kFilasMuestra / 4 ? 1 : paso)) {
         if (deTextos) {
             const QStringList &fila = (*textos)[size_t(i)];
             for (auto &[c, necesita] : columnas)
-                necesita = std::max(necesita, mide(c < fila.size() ? fila[c] : QString()) + 24);
+                necesita = std::max(necesita, mide(c < fila.size() ? fila[c] : sinTexto) + 24);
             continue;
         }
         const QTreeWidgetItem *fila = lista->topLevelItem(i);
@@ -1242,7 +1243,7 @@ double FrmQuelvo::PedidoEnOtrasOC(const QString &Articulo)
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
     if (Abierto(rs) && !rs.EOF_())
-        resultado = fn.TextoADoble(fn.ValorCampo(rs.Fields().Item(QStringLiteral("SumaCantidad"))));
+        resultado = fn.CampoADoble(rs.Fields().Item(QStringLiteral("SumaCantidad")));
     gBaseDatos().CierraRecordset(rs);
     return resultado;
 }

@@ -17,7 +17,7 @@ double PrimerValor(const ado::Recordset &rs, const QString &campo)
     if (rs.State() != ado::adStateOpen || rs.EOF_())
         return 0;
     auto &fn = BriscaNet2::Funciones();
-    return fn.TextoADoble(fn.ValorCampo(rs.Fields().Item(campo)));
+    return fn.CampoADoble(rs.Fields().Item(campo));
 }
 
 } // namespace

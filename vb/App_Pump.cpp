@@ -150,6 +150,29 @@ private:
     std::deque<Retenido> retenidos_;
 };
 
+// The loop is woken when it is about to wait, not at the end of each pump:
+// the pumps of one handler (one every half millisecond of a long list) would
+// otherwise each write the wake-up and the next one read it back, and only
+// the last one counts once the handler returns.
+void DespiertaAlEsperar()
+{
+    static QPointer<QAbstractEventDispatcher> conectado;
+    static bool debido = false;
+    QAbstractEventDispatcher *d = QCoreApplication::eventDispatcher();
+    if (!d)
+        return;
+    if (conectado != d) {
+        conectado = d;
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [d] {
+            if (!debido)
+                return;
+            debido = false;
+            d->wakeUp();
+        }, Qt::DirectConnection);
+    }
+    debido = true;
+}
+
 void Bombea(QEventLoop::ProcessEventsFlags extra)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
@@ -189,8 +212,7 @@ InputHeld::~InputHeld()
         // meanwhile (the release of a quick click) in the platform's queue;
         // the queue's wake-up was spent on that pump, so without a new one
         // the event loop sleeps on it until the next mouse move or key.
-        if (QAbstractEventDispatcher *d = QCoreApplication::eventDispatcher())
-            d->wakeUp();
+        DespiertaAlEsperar();
     }
 }
 

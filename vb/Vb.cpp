@@ -1198,7 +1198,14 @@ QString RTrim(const QString &s)
 
 QString Trim(const QString &s)
 {
-    return LTrim(RTrim(s));
+    // Both ends found first: one text made at most, none when there is no
+    // blank to take off (most codes and figures a list reads).
+    qsizetype b = 0, e = s.size();
+    while (e > 0 && s[e - 1] == QLatin1Char(' '))
+        --e;
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    return b == 0 && e == s.size() ? s : s.mid(b, e - b);
 }
 
 bool Igual(const QString &a, const QString &b)

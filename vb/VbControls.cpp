@@ -802,7 +802,14 @@ void ListView::AddRows(const std::vector<QStringList> &rows)
 
 void ListView::Remove(int index) { delete Item(index); }
 
-void ListView::ClearItems() { clear(); }
+void ListView::ClearItems()
+{
+    // An empty list has nothing to take out, select or lay out again: reset,
+    // its header would be laid out anew at the next look at a column (a
+    // window's second list is emptied at every fill).
+    if (topLevelItemCount() > 0)
+        clear();
+}
 
 ColumnHeader *ListView::Column(int index) const
 {

@@ -9,6 +9,13 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include "vb/VbControls.h"
+#include "ado/ado.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,62 @@ TEST(Funciones, TextAndNumberServices)
     EXPECT_EQ(f.TextoFijo(QString("ABC  ") + QChar(0) + "basura"), "ABC");
     EXPECT_EQ(f.LimpiaTexto(QString(" a\tb\r\n ") + QChar(0)), " ab ");
     EXPECT_EQ(f.TransformaDescripcion("  Tornillo\t  6mm  "), "Tornillo 6mm");
+}
+
+// A field's number read straight from a whole value must be what its text
+// reads: every kind of value a record set hands over, against the plain path.
+TEST(Funciones, CampoADobleReadsAsTheFieldsText)
+{
+    const ClsFunciones f;
+    std::mt19937_64 azar(20261215);
+    std::uniform_int_distribution<int> clase(0, 11);
+    std::uniform_int_distribution<qint64> entero(-2'000'000'000'000'000LL, 2'000'000'000'000'000LL);
+    std::uniform_real_distribution<double> real(-1e6, 1e6);
+    auto valor = [&]() -> QVariant {
+        const qint64 n = entero(azar);
+        switch (clase(azar)) {
+        case 0: return QVariant();
+        case 1: return QVariant(QMetaType::fromType<double>());
+        case 2: return QVariant(double(n % 100000));
+        case 3: return QVariant(double(n) / 1000.0);  // whole and not, up to 2e15
+        case 4: return QVariant(real(azar));
+        case 5: return QVariant(std::round(real(azar) * 100) / 100);
+        case 6: return QVariant(int(n % 2'000'000'000));
+        case 7: return QVariant(qlonglong(n));
+        case 8: return QVariant(qlonglong(n % 1'000'000'000'000'000LL));
+        case 9: {
+            const double raros[] = {0.0, -0.0, 1e15, -1e15, 1e15 - 1, 999999999999999.5, 0.5, -0.5,
+                                    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::denorm_min(), 4503599627370497.0};
+            return QVariant(raros[size_t(n & 0x7fffffff) % std::size(raros)]);
+        }
+        case 10: return QVariant(QString::number(n % 100000));
+        default: return QVariant(QStringLiteral(" 12,5 "));
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        ado::Field campo;
+        campo.Value = valor();
+        std::optional<double> llano, directo;
+        try {
+            llano = f.TextoADoble(f.ValorCampo(campo));
+        } catch (const vb::Error &) {
+        }
+        try {
+            directo = f.CampoADoble(campo);
+        } catch (const vb::Error &) {
+        }
+        const QString visto = campo.Value.toString();
+        ASSERT_EQ(llano.has_value(), directo.has_value()) << visto.toStdString();
+        if (!llano)
+            continue;
+        if (std::isnan(*llano)) {
+            EXPECT_TRUE(std::isnan(*directo)) << visto.toStdString();
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&*llano, &*directo, sizeof(double)), 0)
+            << visto.toStdString() << " " << *llano << " " << *directo;
+    }
 }
 
 TEST(Funciones, ReemplazaPalabraReplacesWholeNamesOnly)

@@ -692,6 +692,36 @@ TEST(ListView, SetColumnsLaysOutAsClearAndAddDoWhetherOrNotTheSectionsStay)
     EXPECT_EQ(lv.Column(1)->Width(), 0);
 }
 
+// Emptied, a list is as clear() leaves it, whether it held rows or not: no
+// row, no current row, no selection, and nothing announced for an empty one.
+TEST(ListView, ClearItemsLeavesTheListAsClearDoes)
+{
+    ListView lv;
+    lv.SetColumns({{QString(), 600, QString()}, {"Código", 1500, "STRING"}});
+    int cambios = 0;
+    QObject::connect(&lv, &QTreeWidget::currentItemChanged, [&] { ++cambios; });
+    QObject::connect(&lv, &QTreeWidget::itemSelectionChanged, [&] { ++cambios; });
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        lv.Add(-1, QString(), QString(), {"A1"});
+        lv.Add(-1, QString(), QString(), {"A2"});
+        lv.SetSelectedItem(lv.Item(2));
+        lv.Item(2)->SetSelected(true);
+        lv.ClearItems();
+        EXPECT_EQ(lv.Count(), 0);
+        EXPECT_EQ(lv.currentItem(), nullptr);
+        EXPECT_TRUE(lv.selectedItems().isEmpty());
+        EXPECT_EQ(lv.SelectedItem(), nullptr);
+        const int antes = cambios;
+        lv.ClearItems();
+        EXPECT_EQ(lv.Count(), 0);
+        EXPECT_EQ(lv.currentItem(), nullptr);
+        EXPECT_EQ(cambios, antes);
+    }
+    EXPECT_GT(cambios, 0);
+    EXPECT_EQ(lv.Column(2)->Text(), "Código");
+}
+
 // Rows added together are what one Add each would give: texts, alignment,
 // unchecked boxes without a check event, their sorted places in a sorted
 // list, and a refused row leaves the rows before it in the list.
