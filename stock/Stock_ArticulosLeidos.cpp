@@ -6,7 +6,13 @@ namespace Stock {
 
 namespace {
 const ArticulosLeidos *gEnUso = nullptr;
+ArticulosLeidos *gAnota = nullptr;
+
+QString ClavePosiciones(const QString &articulo, const QString &deposito)
+{
+    return articulo.trimmed() + QChar(0x1f) + deposito.trimmed();
 }
+} // namespace
 
 void ArticulosLeidos::Guarda(const QString &codigo, const ado::Recordset &rs)
 {
@@ -37,6 +43,28 @@ ArticulosLeidos::EnUso::EnUso(const ArticulosLeidos &leidos) : anterior_(gEnUso)
 ArticulosLeidos::EnUso::~EnUso()
 {
     gEnUso = anterior_;
+}
+
+ArticulosLeidos::Anota::Anota(ArticulosLeidos &leidos) : anterior_(gAnota)
+{
+    gAnota = &leidos;
+}
+
+ArticulosLeidos::Anota::~Anota()
+{
+    gAnota = anterior_;
+}
+
+bool EnPosiciones(const QString &articulo, const QString &deposito, const std::function<bool()> &lee)
+{
+    const QString clave = ClavePosiciones(articulo, deposito);
+    if (gEnUso)
+        if (const auto it = gEnUso->posiciones_.constFind(clave); it != gEnUso->posiciones_.constEnd())
+            return *it;
+    const bool guardado = lee();
+    if (gAnota)
+        gAnota->posiciones_.insert(clave, guardado);
+    return guardado;
 }
 
 QVariant CampoArticulo(const QString &codigo, const QString &campo, const std::function<QVariant()> &lee)

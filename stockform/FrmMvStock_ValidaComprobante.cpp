@@ -177,6 +177,7 @@ bool FrmMvStock::Datosvalidos()
     std::optional<ado::ReadScope> lecturas(std::in_place, gBaseDatos().gCnn(), true);
     const int signo = oCmnCptes->ObtieneSignoComprobante(F().FormatoSQL(TipoElegido(), 4), false);
     ArticulosDelChequeo.Limpia();
+    const Stock::ArticulosLeidos::Anota anota(ArticulosDelChequeo);
     // Every header field's check asks for the type's sign: it is read once
     // per check (an import's own memory, when one runs, serves as it is).
     std::optional<MemoriaImportacion> memoria;

@@ -5,6 +5,7 @@
 #include "GrabacionFixture.h"
 
 #include "stock/Stock.h"
+#include "stock/Stock_ArticulosLeidos.h"
 #include "stockform/FrmMvStock_Valida.h"
 #include "traceability/FrmPosicionConsulta.h"
 
@@ -177,6 +178,40 @@ TEST_F(PosicionesTest, AReceiptPicksANewPositionAndItIsSavedThere)
     EXPECT_EQ(Filas(L("SELECT IdPosicion, Cantidad FROM V_MV_STOCK WHERE TC = 'IR'")), QStringList{L("P-2|7")});
     EXPECT_EQ(SaldosPorPosicion(), (QStringList{L("-|20"), L("P-1|10"), L("P-2|7")}));
     EXPECT_EQ(SaldosPorPosicion(), SumaDeFilas());
+}
+
+// Whether an article is kept at positions, noted by the check, is what the
+// save that follows it is told, even once the rows changed; outside that
+// save, and after the notes are dropped, it is read as it stands.
+TEST_F(PosicionesTest, TheSaveIsToldWhatItsCheckReadOfThePositions)
+{
+    const auto pone = [&](const char *posicion, const char *cantidad) {
+        gBaseDatos().gCnn().Execute(
+            L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdPosicion) VALUES ('AJP', '000100000009X', 'CLAVO', 'CLAVO', 'UN', '   1', ") +
+            L(cantidad) + L(", ") + L(cantidad) + L(", 'UN', '") + L(posicion) + L("')"));
+    };
+    pone("", "5");
+    Stock::ArticulosLeidos leidos;
+    {
+        const Stock::ArticulosLeidos::Anota anota(leidos);
+        EXPECT_TRUE(Stock::GuardadoEnPosiciones(L("TORN"), L("   1")));
+        EXPECT_FALSE(Stock::GuardadoEnPosiciones(L("CLAVO "), L("1")));
+    }
+    pone("P-2", "3");
+    gBaseDatos().gCnn().Execute(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE IdArticulo = 'TORN'"));
+    {
+        const Stock::ArticulosLeidos::EnUso enUso(leidos);
+        EXPECT_TRUE(Stock::GuardadoEnPosiciones(L(" TORN"), L("   1")));
+        EXPECT_FALSE(Stock::GuardadoEnPosiciones(L("CLAVO"), L("   1")));
+        EXPECT_FALSE(Stock::GuardadoEnPosiciones(L("TORN"), L("   2")));  // never asked: read
+    }
+    EXPECT_FALSE(Stock::GuardadoEnPosiciones(L("TORN"), L("   1")));
+    EXPECT_TRUE(Stock::GuardadoEnPosiciones(L("CLAVO"), L("   1")));
+    leidos.Limpia();
+    EXPECT_TRUE(leidos.Vacio());
+    const Stock::ArticulosLeidos::EnUso enUso(leidos);
+    EXPECT_TRUE(Stock::GuardadoEnPosiciones(L("CLAVO"), L("   1")));
 }
 
 // The checks read the movement rows themselves; the balance view is what
