@@ -610,6 +610,19 @@ void MSFlexGrid::WidenColumnToText(int c, int r)
         letra = propia.value<QFont>();
     const int margen =
         2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0) + 2;
+    // A text of printable ASCII is no wider than its characters at the
+    // widest of them (two pixels more each for kerning): one that fits so is
+    // not shaped at all.
+    if (medida_.mayor < 0 || letra != medida_.letraMayor) {
+        const QFontMetrics metricas(letra);
+        medida_.letraMayor = letra;
+        medida_.mayor = 0;
+        for (char16_t ch = 0x20; ch < 0x7f; ++ch)
+            medida_.mayor = std::max(medida_.mayor, metricas.horizontalAdvance(QChar(ch)));
+    }
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7f; }) &&
+        PixelsToTwipsX(int(texto.size()) * (medida_.mayor + 2) + margen + 1) <= ancho)
+        return;
     // A code is written into its cell more than once as its line is
     // completed: the text just measured in the same font is not shaped again.
     if (letra != medida_.letra || texto != medida_.texto)

@@ -312,6 +312,8 @@ private:
         QFont letra;
         QString texto;
         int ancho = 0;  // pixels
+        QFont letraMayor;
+        int mayor = -1;  // the widest printable ASCII character of letraMayor, pixels
     };
     Medida medida_;  // the last text a widening column measured
     std::vector<long> rowData_;

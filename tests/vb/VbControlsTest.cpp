@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QApplication>
 #include <QKeyEvent>
 #include <cmath>
@@ -443,6 +444,47 @@ TEST(MSFlexGrid, AColumnThatWidensToItsTextsShowsThemWhole)
     g.SetColWidensToText(0, false);
     g.SetTextMatrix(2, 0, largo + largo);
     EXPECT_EQ(g.ColWidth(0), ancho2);
+}
+
+// Seeded texts of every kind (codes, accented and other scripts, blanks,
+// long and short) written in any order into a widening column, plain and
+// bold: after each the column is exactly as wide as the widest text written
+// since it was last set needs, never narrower or wider.
+TEST(MSFlexGrid, AWideningColumnTakesTheWidthItsWidestTextNeeds)
+{
+    // The codes' own characters first; half the texts take only those.
+    const QStringList piezas{QStringLiteral("A"), QStringLiteral("W"), QStringLiteral("i"), QStringLiteral("-"),
+                             QStringLiteral("0"), QStringLiteral(" "), QStringLiteral("MM"), QStringLiteral("fi"),
+                             QStringLiteral("Ñ"), QStringLiteral("é"), QStringLiteral("漢"), QStringLiteral("Ω")};
+    for (unsigned semilla = 1; semilla <= 8; ++semilla) {
+        std::mt19937 azar(semilla);
+        MSFlexGrid g;
+        g.SetCols(2);
+        g.SetRows(4);
+        g.SetFontSize(8 + int(azar() % 4));
+        g.SetColWidensToText(1, true);
+        g.SetColWidth(1, 200 + int(azar() % 2000));
+        const bool negrita = azar() % 2;
+        if (negrita)
+            g.SetCellFontBold(2, 1, true);
+        const int margen =
+            2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + (g.showGrid() ? 1 : 0) + 2;
+        int esperado = g.ColWidth(1);
+        for (int i = 0; i < 60; ++i) {
+            QString texto;
+            const unsigned de = azar() % 2 ? 8 : unsigned(piezas.size());
+            for (int n = int(azar() % 30); n > 0; --n)
+                texto += piezas[int(azar() % de)];
+            const int fila = 1 + int(azar() % 3);
+            g.SetTextMatrix(fila, 1, texto);
+            QFont letra = g.font();
+            letra.setBold(negrita && fila == 2);
+            if (!texto.trimmed().isEmpty())
+                esperado = std::max(esperado,
+                                    PixelsToTwipsX(QFontMetrics(letra).horizontalAdvance(texto) + margen + 1));
+            ASSERT_EQ(g.ColWidth(1), esperado) << "seed " << semilla << " text '" << texto.toStdString() << "'";
+        }
+    }
 }
 
 TEST(MSFlexGrid, FlatIndexWidthsFillAndClear)
