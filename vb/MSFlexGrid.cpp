@@ -613,15 +613,19 @@ void MSFlexGrid::WidenColumnToText(int c, int r)
     // A text of printable ASCII is no wider than its characters at the
     // widest of them (two pixels more each for kerning): one that fits so is
     // not shaped at all.
-    if (medida_.mayor < 0 || letra != medida_.letraMayor) {
+    auto mayor = std::find_if(mayores_.begin(), mayores_.end(), [&](const auto &m) { return m.first == letra; });
+    if (mayor == mayores_.end()) {
+        if (mayores_.size() >= 4)
+            mayores_.erase(mayores_.begin());
         const QFontMetrics metricas(letra);
-        medida_.letraMayor = letra;
-        medida_.mayor = 0;
+        int ascii = 0;
         for (char16_t ch = 0x20; ch < 0x7f; ++ch)
-            medida_.mayor = std::max(medida_.mayor, metricas.horizontalAdvance(QChar(ch)));
+            ascii = std::max(ascii, metricas.horizontalAdvance(QChar(ch)));
+        mayores_.emplace_back(letra, ascii);
+        mayor = mayores_.end() - 1;
     }
     if (std::all_of(texto.cbegin(), texto.cend(), [](QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7f; }) &&
-        PixelsToTwipsX(int(texto.size()) * (medida_.mayor + 2) + margen + 1) <= ancho)
+        PixelsToTwipsX(int(texto.size()) * (mayor->second + 2) + margen + 1) <= ancho)
         return;
     // A code is written into its cell more than once as its line is
     // completed: the text just measured in the same font is not shaped again.

@@ -312,9 +312,10 @@ private:
         QFont letra;
         QString texto;
         int ancho = 0;  // pixels
-        QFont letraMayor;
-        int mayor = -1;  // the widest printable ASCII character of letraMayor, pixels
     };
+    // The widest printable ASCII character of the fonts last met, pixels:
+    // a line's cells take their own fonts in turn.
+    std::vector<std::pair<QFont, int>> mayores_;
     Medida medida_;  // the last text a widening column measured
     std::vector<long> rowData_;
     QColor backFixed_;
