@@ -72,7 +72,8 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 // tells the direction, so each quantity prints as moved (an exit's -2 is 2).
 // The lines may come from several warehouses, so the warehouse is shown on
 // each line; quantities are added up per unit. A request's egress names the
-// request and who asked for it; any voucher names its origin.
+// request and who asked for it; any voucher names its origin. A transfer
+// prints its exits, which name the destination (see kSinEntradas).
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "campoTitulo": "DescripcionTipo",
@@ -243,15 +244,22 @@ QString Con(const char *texto, const QString &titulo)
     return QString::fromUtf8(texto).replace(QLatin1String("%TITULO%"), titulo);
 }
 
-// The stock form reads every row of the voucher; a transfer's form only the
-// rows that leave the origin, which name the destination: each line once,
-// as moved.
-QString DeStock(const QString &titulo, bool transferencia)
+// The posting stores a transfer's line twice: the exit at the origin, naming
+// the destination, and the entry at the destination, naming the origin. The
+// stock forms, whoever prints them (by the voucher's type, the mail after
+// the save, the load report), read every row but those entries, so each
+// line prints once, as it moved. An entry is left out only beside the exit
+// it answers: a transfer's copy in another company holds its entries alone
+// and prints them, and a voucher of any other shape prints every row.
+const char *const kSinEntradas =
+    "(SELECT * FROM V_MV_STOCK WHERE NOT (Cantidad > 0 AND IDDEPOSITO_DESTINO IS NOT NULL AND EXISTS (SELECT 1 FROM "
+    "V_MV_STOCK AS Salida WHERE Salida.TC = V_MV_STOCK.TC AND Salida.IdComprobante = V_MV_STOCK.IdComprobante AND "
+    "Salida.IdComplemento = V_MV_STOCK.IdComplemento AND Salida.Cantidad < 0 AND Salida.IdDeposito = "
+    "V_MV_STOCK.IDDEPOSITO_DESTINO AND Salida.IDDEPOSITO_DESTINO = V_MV_STOCK.IdDeposito))) AS V_MV_STOCK";
+
+QString DeStock(const QString &titulo)
 {
-    return Con(kStock, titulo).replace(
-        QLatin1String("%ORIGEN%"), transferencia
-                                       ? QStringLiteral("(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK")
-                                       : QStringLiteral("V_MV_STOCK"));
+    return Con(kStock, titulo).replace(QLatin1String("%ORIGEN%"), QLatin1String(kSinEntradas));
 }
 
 } // namespace
@@ -315,12 +323,12 @@ Plantilla LeePlantilla(const QByteArray &texto, const QString &nombre)
 const QMap<QString, QString> &PlantillasIncluidas()
 {
     static const QMap<QString, QString> plantillas = {
-        {QStringLiteral("STK5.RPT"), DeStock(QStringLiteral("COMPROBANTE DE STOCK"), false)},
-        {QStringLiteral("STK7.RPT"), DeStock(QStringLiteral("TRANSFERENCIA DE STOCK"), true)},
+        {QStringLiteral("STK5.RPT"), DeStock(QStringLiteral("COMPROBANTE DE STOCK"))},
+        {QStringLiteral("STK7.RPT"), DeStock(QStringLiteral("TRANSFERENCIA DE STOCK"))},
         // The reception (IR) and the consumption voucher (PE) ask for forms
         // of their own; both print their stock lines.
         {QStringLiteral("IR-OC.rpt"), QString::fromUtf8(kRecepcion)},
-        {QStringLiteral("ParteConsumoPE.rpt"), DeStock(QStringLiteral("PARTE DE CONSUMO"), false)},
+        {QStringLiteral("ParteConsumoPE.rpt"), DeStock(QStringLiteral("PARTE DE CONSUMO"))},
         {QStringLiteral("SOLICITUDPNL.rpt"), QString::fromUtf8(kSolicitud)},
         {QStringLiteral("SCOT-X.rpt"), Con(kCompras, QStringLiteral("SOLICITUD DE COTIZACIÓN"))},
         {QStringLiteral("OC.RPT"), Con(kCompras, QStringLiteral("ORDEN DE COMPRA"))},

@@ -2,6 +2,7 @@
 // The demo database opened as the program's main database, the report
 // engine as the report printer with its forms in the program folder, and
 // helpers to read what a PDF says.
+#include "support/ComprobanteImpreso.h"
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
 #include "support/QtPrinters.h"
@@ -48,14 +49,7 @@ protected:
     }
 
     // The text of a PDF as pdftotext reads it (layout kept).
-    static QString Texto(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString Texto(const QString &pdf) { return testsupport::TextoDePdf(pdf); }
 
     // The totals rows of a printed text, "Total <unit>  <sum>": unit -> sum.
     static QMap<QString, double> TotalesPorUnidad(const QString &texto)

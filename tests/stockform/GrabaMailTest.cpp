@@ -1,6 +1,6 @@
 // A voucher saved through the window reaches the mail rule of its type: the
 // mail arrives at a loopback SMTP server with the voucher's PDF.
-#include "MvStockFixture.h"
+#include "GrabaMailFixture.h"
 
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
@@ -25,46 +25,16 @@
 
 namespace {
 
-class GrabaMailTest : public testsupport::PanolTest {
+class GrabaMailTest : public GrabaMailFixture {
 protected:
-    void SetUp() override
-    {
-        PanolTest::SetUp();
-        // The mail folder lies in the user's temporary folder: inside the test's.
-        temporales_ = std::make_unique<testsupport::TemporalesEnPrueba>(home());
-        ModGlobal::setIniciaProcesoHook([](const QString &, const QStringList &) { return 4242L; });
-    }
-    void TearDown() override
-    {
-        UnloadFrmEnviar();
-        ModGlobal::setIniciaProcesoHook(nullptr);
-        BriscaNet2::SetReporteFactory(nullptr);
-        ResetDatabaseObjects();
-        db_.reset();
-        temporales_.reset();
-        PanolTest::TearDown();
-    }
     // The demo database with the sender pointed at the server and a rule
     // that mails adjustments without asking.
     void Abre(const testsupport::ServidorSmtp &s) { Abre(s.puerto()); }
     void Abre(const QString &puerto)
     {
-        db_ = std::make_unique<testsupport::EmbeddedDb>(
-            QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor) VALUES "
-                           "('email_server','Otro'),('email_usuario','%1'),('email_password','%2'),"
-                           "('eMail_OtroServer','127.0.0.1'),('email_puerto','%3'),"
-                           // The test's relay offers no TLS; the installation allows it on this machine.
-                           "('email_RelayLocalSinTLS','SI');"
-                           "INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) "
-                           "VALUES ('AJP', 0, 1, 'panol@talleresdelsur.test', 'compras@talleresdelsur.test', "
-                           "'Ajuste', '<p>Se adjunta el ajuste.</p>');")
-                .arg(kUsuario, kClave, puerto),
-            true);
-        testsupport::ConectaBaseDatos(*db_);
-        ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
-        printing::RegistraMotorReportes();
-        BriscaNet2::Release(QStringLiteral("gReportes"));
-        BriscaNet2::Reportes().ConfiguraInicio(home());
+        AbreConRegla(puerto, QStringLiteral("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, "
+                                            "Mensaje) VALUES ('AJP', 0, 1, 'panol@talleresdelsur.test', "
+                                            "'compras@talleresdelsur.test', 'Ajuste', '<p>Se adjunta el ajuste.</p>');"));
     }
 
     // A new adjustment of 4 screws, typed into the window and saved with
@@ -95,13 +65,6 @@ protected:
                                                                            "'000100000003X'")),
                   QStringList{QStringLiteral("TORN-M8X20|4")});
     }
-
-    inline static const QString kUsuario = QStringLiteral("remitente@panol.test");
-    inline static const QString kClave = QStringLiteral("clave-smtp-9");
-    std::unique_ptr<testsupport::EmbeddedDb> db_;
-
-private:
-    std::unique_ptr<testsupport::TemporalesEnPrueba> temporales_;
 };
 
 TEST_F(GrabaMailTest, ANewVoucherOfATypeWithAMailRuleArrivesWithItsPdf)

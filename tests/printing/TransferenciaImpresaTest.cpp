@@ -1,0 +1,145 @@
+// A transfer as the posting stores it, its exit at the origin and its entry
+// at the destination, printed by every path that prints a stock voucher:
+// each line once, as moved, whoever prints it.
+#include "ImpresionFixture.h"
+
+#include "support/ComprobanteImpreso.h"
+#include "support/MotorEnArchivo.h"
+
+#include "printing/ModGlobal_Impresion.h"
+
+using namespace impresion_test;
+
+namespace {
+
+// Transfer 5: screws in boxes and a filter of a lot, from PA01 to PA02, the
+// exit rows first, then the entry rows, as the posting's two passes write
+// them. Transfer 7 takes its lines from two warehouses. Transfer 8 is a
+// transfer's copy in another company: its entries alone.
+const char *const kTransferencias = R"(
+INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('TR', 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK');
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOSITO_DESTINO, IdPosicion, IdArticulo,
+                        Descripcion, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE) VALUES
+ ('TR', '000100000005X', 1, '2026-12-13', 'PA01', 'PA02', 'A-01', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'CJ', -2, -200, 'UN', 100),
+ ('TR', '000100000005X', 2, '2026-12-13', 'PA01', 'PA02', 'A-02', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'L2026-11', 'UN', -3, -3, 'UN', 1),
+ ('TR', '000100000005X', 3, '2026-12-13', 'PA02', 'PA01', 'A-01', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'CJ', 2, 200, 'UN', 100),
+ ('TR', '000100000005X', 4, '2026-12-13', 'PA02', 'PA01', 'A-02', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'L2026-11', 'UN', 3, 3, 'UN', 1),
+ ('TR', '000100000007X', 1, '2026-12-13', 'PA01', 'PA02', '', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'UN', -40, -40, 'UN', 1),
+ ('TR', '000100000007X', 2, '2026-12-13', 'PA03', 'PA02', '', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'UN', -5, -5, 'UN', 1),
+ ('TR', '000100000007X', 3, '2026-12-13', 'PA02', 'PA01', '', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'UN', 40, 40, 'UN', 1),
+ ('TR', '000100000007X', 4, '2026-12-13', 'PA02', 'PA03', '', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'UN', 5, 5, 'UN', 1),
+ ('TR', '000100000008X', 1, '2026-12-13', 'PA02', 'PA01', '', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'CJ', 1, 100, 'UN', 100),
+ ('TR', '000100000008X', 2, '2026-12-13', 'PA02', 'PA01', '', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'L2026-12', 'UN', 2, 2, 'UN', 1);
+)";
+
+class TransferenciaImpresaTest : public ImpresionTest {
+protected:
+    void SetUp() override
+    {
+        ImpresionTest::SetUp();
+        Abre(QString::fromUtf8(kTransferencias));
+        // The load report shows on the screen: its preview is read as a PDF.
+        motor_ = std::make_shared<testsupport::MotorEnArchivo>(home());
+        auto motor = motor_;
+        BriscaNet2::SetReporteFactory([motor] { return motor; });
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    }
+    void TearDown() override
+    {
+        BriscaNet2::SetReporteFactory(nullptr);
+        ImpresionTest::TearDown();
+    }
+    QString APdfDe(const QString &nombre)
+    {
+        auto &r = BriscaNet2::Reportes();
+        const QString ruta = home() + QStringLiteral("/salida/") + nombre + QStringLiteral(".pdf");
+        r.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+        r.AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("31"));
+        r.DestinoLet(r.DestinoArchivo());
+        return ruta;
+    }
+    // By its own type, as the mail after the save prints it.
+    QString PorTipo(const QString &id)
+    {
+        const QString pdf = APdfDe(QStringLiteral("TR-") + id);
+        QStringList orden{QString()};
+        QString seleccion;
+        qint16 destino = qint16(BriscaNet2::Reportes().Destino());
+        bool contable = false;
+        ModGlobal::ImprimirComprobante(QStringLiteral("TR"), id, QStringLiteral("0"), QStringLiteral("TR"), orden, seleccion,
+                                       QStringList{QString()}, destino, false, QString(), QStringLiteral("Todos"), contable,
+                                       true);
+        return pdf;
+    }
+    // As the stock window's load report ("Testigo") prints it: the report
+    // key STK5, or STK7 in the transfers mode, with the voucher's selection.
+    QString ComoTestigo(const QString &reporte, const QString &id)
+    {
+        auto &r = BriscaNet2::Reportes();
+        r.DestinoLet(r.DestinoPantalla());
+        QStringList formulas{QString(), QString()};
+        QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = 'TR' AND {V_MV_STOCK.IDCOMPROBANTE} = '") + id + QStringLiteral("'");
+        qint16 destino = -1;
+        bool contable = false;
+        ModGlobal::ImprimirComprobante(reporte, id, QStringLiteral("0"), reporte, formulas, seleccion, QStringList{QString()},
+                                       destino, false, QString(), QString(), contable, false);
+        return motor_->pantallas.value(motor_->pantallas.size() - 1);
+    }
+    std::shared_ptr<testsupport::MotorEnArchivo> motor_;
+};
+
+TEST_F(TransferenciaImpresaTest, EachLineOnceAsMovedByEveryPathThatPrintsIt)
+{
+    const struct {
+        const char *id, *moved, *destino;
+        QMap<QString, double> totales;  // what moved, by hand
+    } casos[] = {
+        // The exit rows are the lines, each quantity as it left the origin.
+        {"000100000005X", "-Cantidad FROM V_MV_STOCK WHERE Cantidad < 0 AND", "PA02", {{"CJ", 2}, {"UN", 3}}},
+        {"000100000007X", "-Cantidad FROM V_MV_STOCK WHERE Cantidad < 0 AND", "PA02", {{"UN", 45}}},
+        // A copy that holds the entries alone prints them.
+        {"000100000008X", "Cantidad FROM V_MV_STOCK WHERE", "PA01", {{"CJ", 1}, {"UN", 2}}},
+    };
+    for (const auto &c : casos) {
+        const QString id = QString::fromLatin1(c.id);
+        const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, %1 TC = 'TR' AND IdComprobante = '%2' "
+                                             "ORDER BY Secuencia").arg(QString::fromLatin1(c.moved), id);
+        // Both passes move the same: what left the origin entered the destination.
+        EXPECT_EQ(SumasPorUnidad(QStringLiteral("SELECT IdUnidad, Cantidad FROM V_MV_STOCK WHERE TC = 'TR' AND IdComprobante = '%1' "
+                                                "AND Cantidad > 0").arg(id)),
+                  c.totales) << c.id;
+        for (const QString &pdf : {PorTipo(id), ComoTestigo(QStringLiteral("STK5"), id), ComoTestigo(QStringLiteral("STK7"), id)}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString t = Texto(pdf);
+            testsupport::EsperaLineasYTotales(t, filas);
+            EXPECT_EQ(TotalesPorUnidad(t), c.totales) << t.toStdString();
+            EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Depósito destino:?\\s+") + QLatin1String(c.destino))))
+                << t.toStdString();
+            EXPECT_TRUE(t.contains(QStringLiteral("0001-00000%1-X").arg(id.mid(9, 3)))) << t.toStdString();
+        }
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('\n').toStdString();
+}
+
+// A voucher of the stock forms whose rows are not a transfer's two passes
+// prints every row: an entry whose origin the voucher does not leave, and
+// rows of both signs in one warehouse.
+TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOSITO_DESTINO, IdArticulo, Descripcion,"
+        " IdUnidad, Cantidad) VALUES"
+        " ('TR', '000100000009X', 1, '20261213', 'PA01', 'PA02', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -4),"
+        " ('TR', '000100000009X', 2, '20261213', 'PA02', 'PA03', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', 1),"
+        " ('TR', '000100000009X', 3, '20261213', 'PA01', NULL, 'GRASA-EP2', 'GRASA EP2', 'KG', 2.5);"));
+    const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, ABS(Cantidad) FROM V_MV_STOCK "
+                                         "WHERE TC = 'TR' AND IdComprobante = '000100000009X' ORDER BY Secuencia");
+    for (const QString &pdf : {PorTipo(QStringLiteral("000100000009X")), ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000009X")),
+                               ComoTestigo(QStringLiteral("STK7"), QStringLiteral("000100000009X"))}) {
+        SCOPED_TRACE(pdf.toStdString());
+        testsupport::EsperaLineasYTotales(Texto(pdf), filas);
+    }
+}
+
+} // namespace
