@@ -265,17 +265,8 @@ bool Replica(const Cambio &cambio, const QString &permisos, QString servidor, QS
                          const ado::Field &o = origen.Fields().Item(f.Name);
                          if (fn.ValorCampo(f.Value) == fn.ValorCampo(o.Value))
                              continue;
-                         if (sincro::SinComillas(o.Type)) {
-                             QVariant v = o.Value;
-                             if (o.Type == ado::adBoolean)
-                                 v = sincro::Literal(v, o.Type, sincro::Apostrofes::Doblar);
-                             asignaciones += f.Name + QStringLiteral("=") +
-                                             gBaseDatos().SQLValue(v, QStringLiteral("@")).toString() +
-                                             QStringLiteral("  , ");
-                         } else {
-                             asignaciones += f.Name + QStringLiteral("='") +
-                                             dbtext::DoblaComillas(sincro::Texto(o.Value)) + QStringLiteral("'  , ");
-                         }
+                         asignaciones += f.Name + QStringLiteral("=") + sincro::Asignado(o.Value, o.Type) +
+                                         QStringLiteral("  , ");
                      }
                  },
                  [&] { gBaseDatos().CierraRecordset(origen); },

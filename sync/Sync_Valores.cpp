@@ -72,6 +72,52 @@ QString Literal(const QVariant &valor, int tipo, Apostrofes apostrofes)
     return QLatin1Char('\'') + texto + QLatin1Char('\'');
 }
 
+namespace {
+
+// Numbers of any width and precision (the ADO types of integers, reals,
+// currency and decimals; 17 to 19 and 21 are the unsigned integers).
+bool EsNumero(int tipo)
+{
+    switch (tipo) {
+    case ado::adSmallInt:
+    case ado::adInteger:
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adCurrency:
+    case ado::adDecimal:
+    case ado::adTinyInt:
+    case 17:
+    case 18:
+    case 19:
+    case ado::adBigInt:
+    case 21:
+    case ado::adNumeric:
+    case 139:  // adVarNumeric
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString Asignado(const QVariant &valor, int tipo)
+{
+    DB_Dll &base = gBaseDatos();
+    if (!valor.isValid() || valor.isNull()) {
+        if (base.adodate(tipo))
+            return QStringLiteral("NULL");
+        if (tipo == ado::adBoolean || EsNumero(tipo))
+            return QStringLiteral("0");
+        return QStringLiteral("''");
+    }
+    if (SinComillas(tipo)) {
+        const QVariant v = tipo == ado::adBoolean ? QVariant(Literal(valor, tipo, Apostrofes::Doblar)) : valor;
+        return base.SQLValue(v, QStringLiteral("@")).toString();
+    }
+    return QLatin1Char('\'') + dbtext::DoblaComillas(Texto(valor)) + QLatin1Char('\'');
+}
+
 QString ListaCampos(const QString &tabla, DB_Dll &conexion, const QStringList &excluidos, bool corchetes,
                     QString &tipos)
 {

@@ -33,6 +33,13 @@ bool EsBinario(int tipo);
 // everything else between apostrophes.
 QString Literal(const QVariant &valor, int tipo, Apostrofes apostrofes);
 
+// The value an UPDATE writes into a changed column of ADO type `tipo` at a
+// target. A value is written as the INSERT's literal reads it; a value
+// cleared here goes as the target's programs read an empty one: a text as
+// '', a number or a flag as 0, a date as NULL (an empty text would be read
+// as 1900-01-01 there, a date nobody entered).
+QString Asignado(const QVariant &valor, int tipo);
+
 // The column list of both VerificaCampos twins: the table's columns in the
 // database of `conexion` (catalog = its gDBName) in the provider's order,
 // without the excluded names (without regard to case), joined by ",", each
