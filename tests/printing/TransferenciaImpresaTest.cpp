@@ -8,6 +8,8 @@
 
 #include "printing/ModGlobal_Impresion.h"
 
+#include <QRandomGenerator>
+
 using namespace impresion_test;
 
 namespace {
@@ -140,6 +142,56 @@ TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
         SCOPED_TRACE(pdf.toStdString());
         testsupport::EsperaLineasYTotales(Texto(pdf), filas);
     }
+}
+
+// A seeded run over transfers of shapes of their own: up to 74 lines
+// over several pages, one article in two units or from two lots, lines
+// leaving several warehouses, decimal quantities. Each prints its exits once
+// by its type and as the load report.
+TEST_F(TransferenciaImpresaTest, RandomTransfersPrintWhatMoved)
+{
+    const struct {
+        const char *codigo, *descripcion;
+    } articulos[] = {{"TORN-M8X20", "TORNILLO M8 X 20"}, {"FILTRO-HID", "FILTRO HIDRAULICO"}, {"GRASA-EP2", "GRASA LITIO EP2"},
+                     {"GUANTE-NIT9", "GUANTE NITRILO T9"}, {"CODIGO-LARGO-ARTICULO-001", "UN ARTICULO DE CODIGO LARGO"}};
+    const char *const unidades[] = {"UN", "CJ", "KG"};
+    const char *const lotes[] = {nullptr, "L2026-11", "L2026-12"};
+    const char *const origenes[] = {"PA01", "PA03"};
+    QRandomGenerator azar(8803);
+    for (int vuelta = 0; vuelta < 6; ++vuelta) {
+        const QString id = QStringLiteral("0001%1X").arg(200 + vuelta, 8, 10, QLatin1Char('0'));
+        SCOPED_TRACE(id.toStdString());
+        const int lineas = vuelta % 2 ? 45 + azar.bounded(30) : 1 + azar.bounded(6);
+        QStringList salidas, entradas;
+        for (int i = 0; i < lineas; ++i) {
+            const auto &a = articulos[azar.bounded(5)];
+            const char *lote = lotes[azar.bounded(3)];
+            const double cantidad = (1 + azar.bounded(400)) / (azar.bounded(2) ? 4.0 : 1.0);
+            const QString origen = QLatin1String(origenes[azar.bounded(2)]);
+            const QString fila = QStringLiteral("('TR', '%1', %2, '20261213', '%3', '%4', '', '%5', '%6', %7, '%8', %9)");
+            const QString loteSql = lote ? QStringLiteral("'%1'").arg(QLatin1String(lote)) : QStringLiteral("NULL");
+            const QString unidad = QLatin1String(unidades[azar.bounded(3)]);
+            salidas << fila.arg(id).arg(i + 1).arg(origen, QStringLiteral("PA02"), QLatin1String(a.codigo),
+                                                    QLatin1String(a.descripcion), loteSql, unidad)
+                           .arg(-cantidad);
+            entradas << fila.arg(id).arg(lineas + i + 1).arg(QStringLiteral("PA02"), origen, QLatin1String(a.codigo),
+                                                              QLatin1String(a.descripcion), loteSql, unidad)
+                            .arg(cantidad);
+        }
+        gBaseDatos().gCnn().Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito,"
+                                                   " IDDEPOSITO_DESTINO, IdPosicion, IdArticulo, Descripcion, NroLote, IdUnidad,"
+                                                   " Cantidad) VALUES ")
+                                    + (salidas + entradas).join(QStringLiteral(", ")));
+        const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, -Cantidad FROM V_MV_STOCK "
+                                             "WHERE TC = 'TR' AND IdComprobante = '%1' AND Cantidad < 0 ORDER BY Secuencia").arg(id);
+        for (const QString &pdf : {PorTipo(id), ComoTestigo(QStringLiteral("STK5"), id)}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString t = Texto(pdf);
+            testsupport::EsperaLineasYTotales(t, filas);
+            EXPECT_EQ(t.contains(QStringLiteral("Página 2 de")), lineas >= 45);
+        }
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('\n').toStdString();
 }
 
 } // namespace
