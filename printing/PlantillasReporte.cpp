@@ -73,11 +73,14 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 // The lines may come from several warehouses, so the warehouse is shown on
 // each line; quantities are added up per unit. A request's egress names the
 // request and who asked for it; any voucher names its origin. A transfer
-// prints its exits, which name the destination (see kSinEntradas).
+// prints its exits, which name the destination (see kSinEntradas); an entry
+// printed without its exit (a transfer's copy in another company) names the
+// warehouse it left on its line and the one it entered above, as the
+// transfer's own paper does.
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "campoTitulo": "DescripcionTipo",
-  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, ABS(V_MV_STOCK.Cantidad) AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
+  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, ABS(V_MV_STOCK.Cantidad) AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
   "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
   "numero": "IdComprobante", "formatoNumero": "comprobante",

@@ -34,6 +34,10 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOS
  ('TR', '000100000008X', 2, '2026-12-13', 'PA02', 'PA01', '', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'L2026-12', 'UN', 2, 2, 'UN', 1);
 )";
 
+// The warehouse a row's goods left: an exit's own, an entry's origin (an
+// entry with no origin named came from outside and is shown where it is).
+const char *const kDejaron = "CASE WHEN Cantidad > 0 AND IDDEPOSITO_DESTINO IS NOT NULL THEN IDDEPOSITO_DESTINO ELSE IdDeposito END";
+
 class TransferenciaImpresaTest : public ImpresionTest {
 protected:
     void SetUp() override
@@ -100,13 +104,15 @@ TEST_F(TransferenciaImpresaTest, EachLineOnceAsMovedByEveryPathThatPrintsIt)
         // The exit rows are the lines, each quantity as it left the origin.
         {"000100000005X", "-Cantidad FROM V_MV_STOCK WHERE Cantidad < 0 AND", "PA02", {{"CJ", 2}, {"UN", 3}}},
         {"000100000007X", "-Cantidad FROM V_MV_STOCK WHERE Cantidad < 0 AND", "PA02", {{"UN", 45}}},
-        // A copy that holds the entries alone prints them.
-        {"000100000008X", "Cantidad FROM V_MV_STOCK WHERE", "PA01", {{"CJ", 1}, {"UN", 2}}},
+        // A copy that holds the entries alone prints them as the transfer's
+        // own paper: each line from the warehouse it left, into PA02.
+        {"000100000008X", "Cantidad FROM V_MV_STOCK WHERE", "PA02", {{"CJ", 1}, {"UN", 2}}},
     };
     for (const auto &c : casos) {
         const QString id = QString::fromLatin1(c.id);
-        const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, %1 TC = 'TR' AND IdComprobante = '%2' "
-                                             "ORDER BY Secuencia").arg(QString::fromLatin1(c.moved), id);
+        const QString filas = QStringLiteral("SELECT IdArticulo, %1, NroLote, IdUnidad, %2 TC = 'TR' AND IdComprobante = '%3' "
+                                             "ORDER BY Secuencia")
+                                  .arg(QLatin1String(kDejaron), QString::fromLatin1(c.moved), id);
         // Both passes move the same: what left the origin entered the destination.
         EXPECT_EQ(SumasPorUnidad(QStringLiteral("SELECT IdUnidad, Cantidad FROM V_MV_STOCK WHERE TC = 'TR' AND IdComprobante = '%1' "
                                                 "AND Cantidad > 0").arg(id)),
@@ -125,8 +131,8 @@ TEST_F(TransferenciaImpresaTest, EachLineOnceAsMovedByEveryPathThatPrintsIt)
 }
 
 // A voucher of the stock forms whose rows are not a transfer's two passes
-// prints every row: an entry whose origin the voucher does not leave, and
-// rows of both signs in one warehouse.
+// prints every row: an entry whose origin the voucher does not leave (from
+// that origin), and rows of both signs in one warehouse.
 TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
 {
     gBaseDatos().gCnn().Execute(QStringLiteral(
@@ -135,8 +141,9 @@ TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
         " ('TR', '000100000009X', 1, '20261213', 'PA01', 'PA02', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -4),"
         " ('TR', '000100000009X', 2, '20261213', 'PA02', 'PA03', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', 1),"
         " ('TR', '000100000009X', 3, '20261213', 'PA01', NULL, 'GRASA-EP2', 'GRASA EP2', 'KG', 2.5);"));
-    const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, ABS(Cantidad) FROM V_MV_STOCK "
-                                         "WHERE TC = 'TR' AND IdComprobante = '000100000009X' ORDER BY Secuencia");
+    const QString filas = QStringLiteral("SELECT IdArticulo, %1, NroLote, IdUnidad, ABS(Cantidad) FROM V_MV_STOCK "
+                                         "WHERE TC = 'TR' AND IdComprobante = '000100000009X' ORDER BY Secuencia")
+                              .arg(QLatin1String(kDejaron));
     for (const QString &pdf : {PorTipo(QStringLiteral("000100000009X")), ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000009X")),
                                ComoTestigo(QStringLiteral("STK7"), QStringLiteral("000100000009X"))}) {
         SCOPED_TRACE(pdf.toStdString());
