@@ -7,7 +7,9 @@
 #include "support/MotorEnArchivo.h"
 
 #include "printing/ModGlobal_Impresion.h"
+#include "printing/PlantillasReporte.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 using namespace impresion_test;
@@ -149,6 +151,41 @@ TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
         SCOPED_TRACE(pdf.toStdString());
         testsupport::EsperaLineasYTotales(Texto(pdf), filas);
     }
+}
+
+// The stock forms an installation holds as the earlier release wrote them
+// (every row read, the transfer's form its exits alone) are the program's,
+// not the site's: the start takes the current ones, and a transfer prints
+// once from them.
+TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOnes)
+{
+    // The earlier forms, rebuilt from the current: the plain columns and
+    // the plain table, or the exits alone.
+    static const QRegularExpression columnas(QStringLiteral("CASE WHEN .*? END AS IdDeposito, CASE WHEN .*? END AS IDDEPOSITO_DESTINO"));
+    static const QRegularExpression origen(QStringLiteral("FROM \\(SELECT \\* FROM V_MV_STOCK WHERE NOT .*\\) AS V_MV_STOCK\""));
+    const struct {
+        const char *archivo, *tabla;
+    } formularios[] = {{"STK5.RPT", "V_MV_STOCK"},
+                       {"STK7.RPT", "(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK"},
+                       {"ParteConsumoPE.rpt", "V_MV_STOCK"}};
+    for (const auto &f : formularios) {
+        const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
+        QString anterior = actual;
+        anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
+            .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
+        ASSERT_NE(anterior, actual) << f.archivo;
+        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(anterior.toUtf8());
+    }
+    BriscaNet2::Reportes().ConfiguraInicio(home());
+    for (const auto &f : formularios) {
+        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(archivo.readAll()), printing::PlantillasIncluidas().value(QLatin1String(f.archivo))) << f.archivo;
+    }
+    const QString t = Texto(ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000005X")));
+    EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("CJ"), 2}, {QStringLiteral("UN"), 3}})) << t.toStdString();
 }
 
 // A seeded run over transfers of shapes of their own: up to 74 lines
