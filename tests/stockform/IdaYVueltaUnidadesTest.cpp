@@ -75,10 +75,17 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
             for (int r = 1; propuesta && r < g.Rows(); ++r)
                 if (!g.TextMatrix(r, 3).trimmed().isEmpty() && g.TextMatrix(r, 3).trimmed() != L("0"))
                     *propuesta << g.TextMatrix(r, 0) + L("|") + g.TextMatrix(r, 3);
-            const size_t antes = ops->boxes.size();
+            // Where the lots hold less than the line asks, the operator takes
+            // what they hold; any other box is the dialog refusing its own
+            // proposal, a fault.
+            ops->answerMsg(ui::vbYes);
+            const size_t respuestas = ops->msgAnswers.size(), antes = ops->boxes.size();
             w->CmdAceptar->click();
-            // A proposal the dialog itself refuses is a fault.
-            EXPECT_EQ(ops->boxes.size(), antes) << ops->prompts().join(L(" | ")).toStdString();
+            if (ops->msgAnswers.size() == respuestas)
+                ops->msgAnswers.pop_back();
+            for (size_t k = antes; k < ops->boxes.size(); ++k)
+                EXPECT_TRUE(ops->boxes[k].prompt.startsWith(L("La suma de las cantidades Informadas, Es Menor")))
+                    << ops->boxes[k].prompt.toStdString();
             return w->result();
         });
     }
@@ -484,9 +491,9 @@ TEST_F(IdaYVueltaUnidadesTest, VouchersDrawnAtRandomKeepEveryLotWhole)
     const auto nombre = [](const char *prefijo, int i) {
         return L(prefijo) + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     };
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= 99; ++i)
         docena.emplace_back(nombre("H", i), i % 7 == 0 ? 6 : 1);
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= 40; ++i) {
         lote.emplace_back(nombre("P", i), 1 + (i * 5) % 9);
         tercio.emplace_back(nombre("T", i), 1 + (i * 7) % 5);
     }
@@ -559,15 +566,15 @@ TEST_F(IdaYVueltaUnidadesTest, VouchersDrawnAtRandomKeepEveryLotWhole)
                 }
             }
         }
+        // A line that took anything makes a voucher with rows.
+        bool conCantidad = false;
+        for (int k = 1; k < f->MSFlexGrid2->Rows(); ++k)
+            conCantidad = conCantidad || stocktexto::CantidadOCero(f->MSFlexGrid2->TextMatrix(k, 8)) != 0;
         Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '0001") + numero + L("X'");
         const QStringList guardadas = Filas(L("SELECT IdArticulo, IdDeposito, IDDEPOSITO_DESTINO, NroLote, IdUnidad, "
                                               "Cantidad, CantidadUD, IdUnidadBase, CuentaProveedor FROM V_MV_STOCK WHERE ") +
                                             donde + L(" AND Anulado = 0 ORDER BY Secuencia"));
-        // Every line asked for what the lots held: a voucher with rows.
-        bool conCantidad = false;
-        for (int k = 1; k < f->MSFlexGrid2->Rows(); ++k)
-            conCantidad = conCantidad || stocktexto::CantidadOCero(f->MSFlexGrid2->TextMatrix(k, 8)) != 0;
         if (!conCantidad)
             continue;
         ASSERT_FALSE(guardadas.isEmpty()) << "a sound voucher stored nothing: " << Mensajes().toStdString();
