@@ -264,12 +264,12 @@ TEST_F(IdaYVueltaUnidadesTest, LotsTakenWholeLeaveNoCrumb)
           L("DOCENA|L7|BL|-0.5|-6|UN")},
          {{"DOCENA", "L1", 0}, {"DOCENA", "L6", 0}, {"DOCENA", "L7", 0}, {"DOCENA", "L8", 12}},
          nullptr, {}},
-        {"a package from lots of one, one and ten eggs", false, "DOCENA",
-         {{"L1", 1}, {"L2", 1}, {"L3", 10}},
+        {"a package from lots of one, one and ten eggs, another lot behind", false, "DOCENA",
+         {{"L1", 1}, {"L2", 1}, {"L3", 10}, {"L4", 12}},
          {{"DOCENA", "BL", "1"}},
          {L("L1|0,0833"), L("L2|0,0833"), L("L3|0,8333")},
          {L("DOCENA|L1|BL|-0.0833|-1|UN"), L("DOCENA|L2|BL|-0.0833|-1|UN"), L("DOCENA|L3|BL|-0.8333|-10|UN")},
-         {{"DOCENA", "L1", 0}, {"DOCENA", "L2", 0}, {"DOCENA", "L3", 0}},
+         {{"DOCENA", "L1", 0}, {"DOCENA", "L2", 0}, {"DOCENA", "L3", 0}, {"DOCENA", "L4", 12}},
          nullptr, {}},
     };
     for (const Caso &c : casos) {
