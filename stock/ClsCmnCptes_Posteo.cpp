@@ -25,6 +25,7 @@
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
+#include "vouchers/LineasCpte.h"
 #include "vouchers/ast_Numeracion.h"
 #include "vb/App.h"
 #include "vb/Vb.h"
@@ -186,13 +187,31 @@ public:
     }
     // The confirmed equivalent quantity (column 11) of the entry whose signed
     // quantity is `cantidad`: its share of the line's, so the rows of a line
-    // taken from several lots add up to the line's once.
+    // taken from several lots add up to the line's once. The share is that
+    // of the entry's exact base figure in the line's, never of the
+    // four-decimal figures: a lot of two cans taken whole from a box of
+    // three gives exactly two of the three confirmed.
     double CantidadEquivDeLaEntrada(double cantidad) const
     {
         const double equivalente = Q(11), linea = CantidadLinea();
         if (linea == 0)
             return equivalente;
+        const double factor = Stock::FactorDeLinea(g_, fila), base76 = std::abs(Q(76));
+        const double baseLinea = !vb::Trim(C(76)).isEmpty() && Stock::ConcuerdaConUnidadBase(std::abs(linea), base76, factor)
+                                     ? base76
+                                     : std::abs(EnUnidadBase(linea));
+        const double baseEntrada = std::abs(BaseDeLaEntrada(cantidad));
+        if (baseLinea > 0 && baseEntrada > 0)
+            return equivalente * baseEntrada / baseLinea;
         return equivalente * std::abs(cantidad) / std::abs(linea);
+    }
+    // A quantity confirmed in the line's own unit restates the line's
+    // quantity: where that unit is not the article's, the base figure
+    // holds, as without the setting (a package counted as 2 BL is 24 units,
+    // not 1.8333 packages of 12).
+    bool EquivalenteEnUnidadDeLinea() const
+    {
+        return vb::Trim(C(10)).isEmpty() || Igual(vb::Trim(C(10)), vb::Trim(C(5)));
     }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
@@ -800,7 +819,8 @@ void Posteo::Columnas()
             pon(QStringLiteral("CantidadUD"), Numero(signo * moneda(76)));
             pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
         }
-    } else if (confirmaUDEquiv && !vb::Trim(C(11)).isEmpty()) {
+    } else if (confirmaUDEquiv && !vb::Trim(C(11)).isEmpty() &&
+               !(EquivalenteEnUnidadDeLinea() && !vb::Trim(C(43)).isEmpty() && !Igual(vb::Trim(C(5)), vb::Trim(C(43))))) {
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
         pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
@@ -837,7 +857,12 @@ void Posteo::ColumnasValor()
     const QString articulo = vb::Trim(C(0));
 
     cuentaTrabajo = vb::Trim(Cuenta);
-    if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
+    // A called-up row keeps the supplier account it was stored with.
+    const QString propia =
+        g_.Cols() > LineaArticulo::AuxCuentaProveedor ? vb::Trim(C(LineaArticulo::AuxCuentaProveedor)) : QString();
+    if (!propia.isEmpty()) {
+        cuentaTrabajo = propia;
+    } else if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
         const QString codigo = CodigoPlano(articulo, 25);
         cuentaTrabajo = vb::Trim(fn.ValorCampo(Stock::CampoArticulo(codigo, QStringLiteral("CUENTAPROVEEDOR"), [&] {
             return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, QStringLiteral("CUENTAPROVEEDOR"),

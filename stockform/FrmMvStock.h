@@ -190,6 +190,7 @@ protected:
     QString OrigenDespacho;
     QString AduanaDespacho;
     QString EmpresaRemota;             // database of the destination warehouse's company
+    QString CuentaCargada;             // the supplier account the last call-up put in the header
     bool lNumeroManual = false;        // the number book lets the number be changed
     QString MostrarStockEnConsultas;   // MostrarStockenConsultas
     QVariant NivelStock1;              // Stk_Nivel1 .. Stk_Nivel4; 0 when empty
@@ -452,6 +453,9 @@ private:
     void CasoUnidad(Caso &c);
     void CasoCantidad(Caso &c);
     [[noreturn]] void DialogoCancelado(Caso &c);
+    void TomaLotesDeSalida(Caso &c, double &q, bool lote, bool serie, bool talle, const QString &lotes,
+                           const QString &series);
+    void LotesDeLaUnidad(Caso &c);
     void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase);
     void PasoEquivalencia(Caso &c);
     void ObtieneEquivalencia();
@@ -459,6 +463,8 @@ private:
     void EscribeOrigenCabecera();
     void AbreComprobanteGuardado(const QString &IdComprobante, const QString &TipoBuscado);
     bool BaseRegistrada(const QString &Empresa);
+    // The company (database) a warehouse belongs to; empty for this one's.
+    static QString EmpresaDelDeposito(const QString &Deposito);
     bool TieneViajesAsociados(const QString &IdViaje, const QString &IdComprobante);
     bool LineaRechazada(int Fila, int Signo, QString &Mensaje);
     void ObtienePuntoPedido(vb::MSFlexGrid *Grilla);

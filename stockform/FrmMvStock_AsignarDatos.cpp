@@ -167,6 +167,13 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxRestoPorAplicar,
                                                MSFlexGrid2->TextMatrix(f, colCantidad));
                 },
+                // Each row's own supplier account: the header shows the
+                // first row's, and rows may differ.
+                [&] {
+                    const QString cuenta = valor("CuentaProveedor");
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCuentaProveedor,
+                                               cuenta.isEmpty() ? QStringLiteral("NULL") : cuenta);
+                },
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::PideTalle,
                                                Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
@@ -341,15 +348,22 @@ void FrmMvStock::AsignarDatos()
                     return;
                 BriscaNet2::ClsControles::Arreglo cajas(txtFields.begin(), txtFields.end());
                 BriscaNet2::Controles().AsignaCampos(cajas, rs);
+                CuentaCargada = TextoCampo("CuentaProveedor");
             },
             [&] {
                 if (fin)
                     return;
                 // A transfer's destination: its column is named apart from
                 // the box, so the copy by data field misses it.
-                QLineEdit *destino = Campo(QStringLiteral("IdDepositoDestino"));
-                if (destino && vb::Trim(destino->text()).isEmpty())
-                    destino->setText(valor("IDDEPOSITO_DESTINO"));
+                // A transfer's destination, and the company it belongs to,
+                // are the stored rows', whatever the window held before: the
+                // voucher saved unchanged goes where it went.
+                const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
+                const bool entrada = tc.compare(QLatin1String("TR"), Qt::CaseInsensitive) == 0 && !c.isNull() &&
+                                     vb::CDbl(c) > 0;
+                const QString destino = entrada ? valor("IdDeposito") : valor("IDDEPOSITO_DESTINO");
+                campo("IdDepositoDestino", destino);
+                EmpresaRemota = EmpresaDelDeposito(destino);
                 campo("SUCURSAL", vb::Mid(id, 1, 4));
                 campo("NUMERO", vb::Mid(id, 5, 8));
                 campo("LETRA", vb::Mid(id, 13, 1));

@@ -333,6 +333,11 @@ void FrmMvStock::ActualizarDatos()
                 Mensaje(QString());
                 const QString cuenta = TextoCampo("CuentaProveedor");
                 g.Cuenta = vb::Trim(cuenta).isEmpty() ? QStringLiteral("PorDefault") : cuenta;
+                // Left as the call-up loaded it, each row keeps its own
+                // account; typed over, the header's is every row's.
+                if (vb::Trim(cuenta).compare(vb::Trim(CuentaCargada), Qt::CaseInsensitive) != 0)
+                    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
+                        MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCuentaProveedor, QString());
             },
             // The stock rows and the accounting entry, as statements.
             [&] {

@@ -76,15 +76,6 @@ bool LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, 
     return leida;
 }
 
-// The company whose database a warehouse belongs to, when it is not this one.
-QString EmpresaDelDeposito(const QString &codigo)
-{
-    const QString empresa = vb::Trim(BriscaNet2::Funciones().ValorCampo(
-        gBaseDatos().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), codigo, QStringLiteral("Empresa"),
-                                QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
-    return empresa.compare(vb::Trim(gBaseDatos().gDBName), Qt::CaseInsensitive) == 0 ? QString() : empresa;
-}
-
 // Opens the registered database of a company. Only what this lookup reads
 // counts: a name the file does not hold, or a database that does not open,
 // is no connection, never the previous lookup's server.
@@ -104,6 +95,17 @@ bool ConectaRegistrada(const QString &empresa)
 }
 
 } // namespace
+
+// The company whose database a warehouse belongs to, when it is not this one.
+QString FrmMvStock::EmpresaDelDeposito(const QString &codigo)
+{
+    if (vb::Trim(codigo).isEmpty())
+        return QString();
+    const QString empresa = vb::Trim(BriscaNet2::Funciones().ValorCampo(
+        gBaseDatos().DatosTabla(QStringLiteral("V_TA_DEPOSITO"), codigo, QStringLiteral("Empresa"),
+                                QStringLiteral("IDDEPOSITO"), 8, QString(), true, false)));
+    return empresa.compare(vb::Trim(gBaseDatos().gDBName), Qt::CaseInsensitive) == 0 ? QString() : empresa;
+}
 
 void FrmMvStock::LeeCopiaAnterior(Grabacion &g)
 {

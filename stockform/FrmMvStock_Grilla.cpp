@@ -68,6 +68,9 @@ bool ColumnaRechazada(int col)
 
 void FrmMvStock::InicializaGrids()
 {
+    // A line remembered before an edit belongs to the lines emptied here:
+    // a cancelled dialog must never put it back over another voucher's.
+    filaAntesDelCambio_ = -1;
     vb::RunSteps(
         {
             [&] {

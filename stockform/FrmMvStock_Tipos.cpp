@@ -180,6 +180,7 @@ void FrmMvStock::Inicializa()
                 Comprobantes().MuestraDetalle(QString(), StatusBar1, 1);
                 DepositoAnterior.clear();
                 EmpresaRemota.clear();
+                CuentaCargada.clear();
                 ModGlobal::OcultaMensajePicture(*picStatus);
             },
             [&] { ObtieneDepositoUsuario(); },

@@ -15,6 +15,7 @@
 #include "stock/Stock_Unidades.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -263,6 +264,7 @@ void FrmMvStock::CasoUnidad(Caso &c)
     });
     c.Pasos.push_back([&] { MSFlexGrid2->SetTextMatrix(MSFlexGrid2->Row(), col::Unidad, c.Valor); });
     c.Pasos.push_back([&] { PasoEquivalencia(c); });
+    c.Pasos.push_back([&] { LotesDeLaUnidad(c); });
     // The stock figure is in the line's unit: read again in the new one, so
     // the footer never shows one unit's figure under another's name.
     c.Pasos.push_back([&] {
@@ -272,6 +274,55 @@ void FrmMvStock::CasoUnidad(Caso &c)
         MuestraInfoStock();
     });
     c.Pasos.push_back([&] { MuestraMarca(); });
+}
+
+// A unit changed after the line's lots or serial numbers were taken: their
+// quantities were taken in the old unit, so they are asked for again in the
+// new one, as a changed quantity asks for them. An exit's lots are proposed
+// afresh (a size line keeps its sizes to start from); a dialog left with
+// Cancelar puts the line back as it was before the change.
+void FrmMvStock::LotesDeLaUnidad(Caso &c)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const int r = g.Row();
+    const auto celda = [&](int columna) { return g.TextMatrix(r, columna); };
+    const auto vacia = [](QString lista) {
+        return lista.remove(QLatin1Char('|')).remove(QChar(0xFF)).trimmed().isEmpty();
+    };
+    if (lGrabando || Igual(c.TC, QStringLiteral("DVPE")) || (vacia(celda(col::Lotes)) && vacia(celda(col::Series))))
+        return;
+    // The unit the line held when its editor opened; a unit set by the
+    // program, not typed, asks nothing.
+    QString antes;
+    if (filaAntesDelCambio_ == r && lineaAntesDelCambio_.size() > col::Unidad)
+        antes = lineaAntesDelCambio_[col::Unidad];
+    else if (filaEditor_ == r && colEditor_ == col::Unidad)
+        antes = textoAntesDelEditor_;
+    else
+        return;
+    if (Igual(antes, c.Valor))
+        return;
+    double q = LeeCantidad(celda(col::Cantidad));
+    if (q == 0)
+        return;
+    const QString pideLote = vb::Trim(celda(col::PideLote));
+    const bool lote = pideLote == QLatin1String("-1") || (pideLote == QLatin1String("0") && ModGlobal::gAsignaLoteIng);
+    const bool serie = EsSi(celda(col::PideSerie)), perecedero = EsSi(celda(col::Perecedero)),
+               talle = EsSi(celda(col::PideTalle));
+    if (c.Signo == -1) {
+        if (!(lote || serie || perecedero || talle))
+            return;
+        TomaLotesDeSalida(c, q, lote || perecedero || talle, serie, talle, talle ? celda(col::Lotes) : QString(),
+                          talle ? celda(col::Series) : QString());
+        return;
+    }
+    if (!serie)
+        return;
+    QString series, lotes;
+    if (!oCmnCptes->PideSerieLote(celda(col::Articulo), q, celda(col::Series), celda(col::Lotes), series, lotes, serie,
+                                  lote || perecedero, talle))
+        DialogoCancelado(c);
+    g.SetTextMatrix(r, col::Series, series);
 }
 
 void FrmMvStock::PasoEquivalencia(Caso &c)

@@ -156,25 +156,10 @@ void FrmMvStock::CasoCantidad(Caso &c)
             if (!lControlSalida)
                 VerificaTalleColorLoteSalida();
             double q = LeeCantidad(c.Valor);
-            const bool usaLote = Verdadero(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                                   vb::Trim(celda(col::Articulo)),
-                                                                   QStringLiteral("UsaLote"),
-                                                                   QStringLiteral("idarticulo"), 8, QString(), true,
-                                                                   false));
-            QString lotes, series, enBase;
-            QString deposito = celda(col::Deposito);
-            if (!oCmnCptes->PideSerieLote_Salidas(*MSFlexGrid2, celda(col::Articulo), celda(col::Descripcion), q,
-                                                  celda(col::Lotes), celda(col::Series), lotes, series,
-                                                  e->lote || e->perecedero || e->talle, e->serie, e->talle, deposito,
-                                                  usaLote || e->serie, &enBase))
-                DialogoCancelado(c);
-            escribe(col::Lotes, lotes);
-            escribe(col::Series, series);
-            escribe(LineaArticulo::AuxCantidadesUD, enBase);
+            TomaLotesDeSalida(c, q, e->lote || e->perecedero || e->talle, e->serie, e->talle, celda(col::Lotes),
+                              celda(col::Series));
             c.Texto->setText(vb::CStr(q));
             c.Valor = c.Texto->text();
-            escribe(col::Cantidad, vb::CStr(q));
-            escribe(col::CantidadBase, celda(col::Cantidad));
             return;
         }
         if (e->serie) {
@@ -295,15 +280,46 @@ void FrmMvStock::CasoCantidad(Caso &c)
     });
 }
 
+// The lots and serial numbers the exit line on the grid's current row takes
+// for `q` in the line's unit, asked in their dialog from the entries
+// `lotes` and `series` (none: the dialog proposes them). The line takes what
+// the dialog gives (the quantity too, which the dialog may adjust, returned
+// in `q`); a dialog left with Cancelar puts the line back as it was before
+// the change and ends the case.
+void FrmMvStock::TomaLotesDeSalida(Caso &c, double &q, bool lote, bool serie, bool talle, const QString &lotes,
+                                   const QString &series)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    const int r = g.Row();
+    const QString articulo = g.TextMatrix(r, col::Articulo);
+    const bool usaLote = Verdadero(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), vb::Trim(articulo),
+                                                           QStringLiteral("UsaLote"), QStringLiteral("idarticulo"), 8,
+                                                           QString(), true, false));
+    QString nuevosLotes, nuevasSeries, enBase;
+    QString deposito = g.TextMatrix(r, col::Deposito);
+    if (!oCmnCptes->PideSerieLote_Salidas(g, articulo, g.TextMatrix(r, col::Descripcion), q, lotes, series,
+                                          nuevosLotes, nuevasSeries, lote, serie, talle, deposito, usaLote || serie,
+                                          &enBase))
+        DialogoCancelado(c);
+    g.SetTextMatrix(r, col::Lotes, nuevosLotes);
+    g.SetTextMatrix(r, col::Series, nuevasSeries);
+    g.SetTextMatrix(r, LineaArticulo::AuxCantidadesUD, enBase);
+    g.SetTextMatrix(r, col::Cantidad, vb::CStr(q));
+    g.SetTextMatrix(r, col::CantidadBase, g.TextMatrix(r, col::Cantidad));
+}
+
 // The operator cancelled the lot or serial dialog the change opened: the
 // line goes back to what it held before the change (quantity, unit, lots),
-// the editor shows that quantity, and nothing else of the change runs.
+// the editor shows the cell it edits as it is again, and nothing else of
+// the change runs.
 void FrmMvStock::DialogoCancelado(Caso &c)
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
-    if (!RestituyeLinea(g.Row()) && filaEditor_ == g.Row() && colEditor_ == col::Cantidad)
-        g.SetTextMatrix(g.Row(), col::Cantidad, textoAntesDelEditor_);
-    c.Texto->setText(g.TextMatrix(g.Row(), col::Cantidad));
+    const int columna = c.Campo.compare(QLatin1String("IDUNIDAD"), Qt::CaseInsensitive) == 0 ? col::Unidad
+                                                                                              : col::Cantidad;
+    if (!RestituyeLinea(g.Row()) && filaEditor_ == g.Row() && colEditor_ == columna)
+        g.SetTextMatrix(g.Row(), columna, textoAntesDelEditor_);
+    c.Texto->setText(g.TextMatrix(g.Row(), columna));
     c.Valor = vb::Trim(c.Texto->text());
     MuestraMarca();
     throw FinCaso{};

@@ -306,11 +306,19 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
                 continue;
             const double tomado = i < cantidades.size() ? Numero(cantidades[i]) : 0;
             g.SetTextMatrix(k + 1, 2, NumeroTexto(Numero(g.TextMatrix(k + 1, 2)) - tomado));
-            if (stockBase_.contains(k + 1))
+            if (stockBase_.contains(k + 1)) {
                 stockBase_[k + 1] -= i < enBase.size() && stocktexto::EsCantidad(enBase[i]) &&
                                              !enBase[i].trimmed().isEmpty()
                                          ? Numero(enBase[i])
                                          : tomado * Factor;
+                // What is left shown from the exact figure, not as the
+                // difference of two rounded ones (0,6667 - 0,3333 would show
+                // a third of a box as 0,3334).
+                g.SetTextMatrix(k + 1, 2,
+                                NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stockBase_.value(k + 1) / Factor
+                                                                                : stockBase_.value(k + 1))
+                                                .toDouble()));
+            }
         }
     }
     if (Lotes.isEmpty()) {
@@ -320,24 +328,34 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
     }
 }
 
+// The line's quantity spread over the lots in their order, reckoned in the
+// article's unit: a lot the rest covers is taken whole, as its row shows its
+// stock, and the last lot takes the rest to the ten-thousandth of the line's
+// unit. Six lots of one egg and one of six make a package exactly, so the
+// next lot is not touched for the ten-thousandths the rows' rounding shows.
 void FrmCargaLotesySeries::DistribuyeCantidad()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
-    double resto = Cantidad;
-    for (int r = 1; r < g.Rows() && resto != 0; ++r) {
+    const double factor = Factor > 0 ? Factor : 1;
+    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
+    double resto = Cantidad * factor;
+    for (int r = 1; r < g.Rows() && cuatro(resto / factor) > 0; ++r) {
         // Serial numbers are named by the operator, never proposed.
-        const double stock = g.TextMatrix(r, 1).trimmed().isEmpty() ? Numero(g.TextMatrix(r, 2)) : 0;
-        const double tomado = Numero(g.TextMatrix(r, 3));
-        if (tomado + resto <= stock) {
-            g.SetTextMatrix(r, 3, NumeroTexto(tomado + resto));
-            resto = 0;
+        if (!g.TextMatrix(r, 1).trimmed().isEmpty())
+            continue;
+        const double stock = Numero(g.TextMatrix(r, 2));
+        const double stockBase = stockBase_.contains(r) ? stockBase_.value(r) : stock * factor;
+        // A lot the other lines already took past its stock offers nothing.
+        if (stock <= 0 || stockBase <= 0) {
+            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            continue;
+        }
+        if (resto >= stockBase || cuatro(resto / factor) >= stock) {
+            g.SetTextMatrix(r, 3, NumeroTexto(stock));
+            resto -= stockBase;
         } else {
-            // A lot the other lines already took past its stock offers
-            // nothing: a negative share would be refused on acceptance.
-            g.SetTextMatrix(r, 3, NumeroTexto(std::max(0.0, stock)));
-            double total = 0;
-            SumaFilas(-1, total);
-            resto = Cantidad - total;
+            g.SetTextMatrix(r, 3, NumeroTexto(cuatro(resto / factor)));
+            resto = 0;
         }
     }
 }
@@ -386,7 +404,12 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
     double total = 0;
     SumaFilas(-1, total);
     // Compared to the ten-thousandth, so 0.1 + 0.2 equals 0.3.
-    return vb::Currency::FromDouble(total) == vb::Currency::FromDouble(Cantidad);
+    if (vb::Currency::FromDouble(total) == vb::Currency::FromDouble(Cantidad))
+        return true;
+    // In the article's unit, lots taken whole giving their exact stock: six
+    // lots of one egg show 0,0833 of a package each and make half of one.
+    const double factor = Factor > 0 ? Factor : 1;
+    return Stock::ConcuerdaConUnidadBase(Cantidad, EnUnidadBase(), factor);
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
@@ -455,6 +478,39 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
     done(QDialog::Accepted);
 }
 
+// The rows' quantities in the article's unit: a row that takes its lot
+// whole (its quantity is the stock it shows) takes that stock exactly, any
+// other its quantity by the factor to the ten-thousandth.
+std::vector<double> FrmCargaLotesySeries::FilasEnUnidadBase(int &ajustable) const
+{
+    const vb::MSFlexGrid &g = *MSFlexGrid1;
+    const double factor = Factor > 0 ? Factor : 1;
+    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v); };
+    std::vector<double> base(size_t(std::max(1, g.Rows())), 0.0);
+    ajustable = -1;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double q = Numero(g.TextMatrix(r, 3));
+        if (q == 0)
+            continue;
+        if (stockBase_.contains(r) && stockBase_.value(r) > 0 && cuatro(q) == cuatro(Numero(g.TextMatrix(r, 2)))) {
+            base[size_t(r)] = stockBase_.value(r);
+        } else {
+            base[size_t(r)] = cuatro(q * factor).toDouble();
+            ajustable = r;
+        }
+    }
+    return base;
+}
+
+double FrmCargaLotesySeries::EnUnidadBase() const
+{
+    int ajustable = -1;
+    double total = 0;
+    for (double b : FilasEnUnidadBase(ajustable))
+        total += b;
+    return total;
+}
+
 QString FrmCargaLotesySeries::ListaEnUnidadBase() const
 {
     const vb::MSFlexGrid &g = *MSFlexGrid1;
@@ -462,28 +518,19 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
         return QString();
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v); };
-    std::vector<double> base(size_t(g.Rows()), 0.0);
     int ajustable = -1;
-    double enLinea = 0, enBase = 0;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double q = Numero(g.TextMatrix(r, 3));
-        enLinea += q;
-        if (q == 0)
-            continue;
-        // The whole stock, as the row shows it, is the whole stock.
-        if (stockBase_.contains(r) && stockBase_.value(r) > 0 && cuatro(q) == cuatro(Numero(g.TextMatrix(r, 2)))) {
-            base[size_t(r)] = stockBase_.value(r);
-        } else {
-            base[size_t(r)] = cuatro(q * factor).toDouble();
-            ajustable = r;
-        }
-        enBase += base[size_t(r)];
-    }
+    std::vector<double> base = FilasEnUnidadBase(ajustable);
+    double enBase = 0, enLinea = 0;
+    for (double b : base)
+        enBase += b;
+    for (int r = 1; r < g.Rows(); ++r)
+        enLinea += Numero(g.TextMatrix(r, 3));
     // The line's quantity by the factor is what the rows take together: the
     // last row that takes part of its lot gives or takes the ten-thousandths
     // the others' rounding left, as long as it still agrees with its own
     // quantity and its lot holds it.
-    if (ajustable > 0 && cuatro(enLinea) == cuatro(Cantidad)) {
+    if (ajustable > 0 &&
+        (cuatro(enLinea) == cuatro(Cantidad) || Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))) {
         const double q = Numero(g.TextMatrix(ajustable, 3));
         const double propia = cuatro(Cantidad * factor).toDouble() - (enBase - base[size_t(ajustable)]);
         if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QString>
+#include <vector>
 #include <QStringList>
 
 #include <memory>
@@ -138,6 +139,10 @@ private:
     ClsCmnCptes &Cpte();
     // The CantidadesUD list of the rows as they stand.
     QString ListaEnUnidadBase() const;
+    // Each row's quantity in the article's unit (index by row; `ajustable`
+    // the last row that takes part of its lot, -1 for none), and their sum.
+    std::vector<double> FilasEnUnidadBase(int &ajustable) const;
+    double EnUnidadBase() const;
 
     bool rechazo_ = false;
     bool asterisco_ = false;

@@ -125,6 +125,7 @@ enum Columna : int {
     CodProveedor = 99,
     ColorDefault = 100,
     SexoDefault = 101,
+    AuxCuentaProveedor = 102,    // a called-up row's own supplier account ("NULL": none)
     Descuentos = 106,
     Recargos = 107,
     PrecioProveedor = 108,

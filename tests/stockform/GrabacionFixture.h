@@ -14,6 +14,7 @@
 #include "traceability/FrmCargaLotesySeries.h"
 #include "vb/VbControls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -141,6 +142,27 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         return {{0, L(codigo)}, {1, L(codigo)}, {5, L("UN")}, {6, L(deposito)}, {8, L(cantidad)}};
     }
     void Texto(const char *campo, const QString &texto) { f->Campo(L(campo))->setText(texto); }
+
+    // The window on the screen and active, as the operator types into it.
+    void MuestraVentana()
+    {
+        f->resize(1000, 700);
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        testsupport::VaciaCola();
+    }
+    // Keys queued for the window while the grid holds the focus on a cell;
+    // the grid keeps an empty line below the one typed.
+    void TecleaEnGrilla(int fila, int col, const QString &texto)
+    {
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        if (g->Rows() <= fila + 1)
+            g->SetRows(fila + 2);
+        g->SetRowCol(fila, col);
+        g->setFocus();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(g, texto);
+    }
 
     // Types the voucher's number and Enter in the letter box: the window
     // calls up the saved voucher.

@@ -834,7 +834,7 @@ TEST_F(UnidadesQueNoDividenTest, ACountInPackagesOfTwelvePostsItsDifferenceInUni
 }
 
 // A lot line changed (its quantity retyped, its unit changed, a called-up
-// transfer retyped) and the lot dialog the change opens left with Cancelar:
+// transfer retyped) and the lot dialog each change opens left with Cancelar:
 // the line is what it was before the change, and saving it writes what the
 // line held then.
 TEST_F(IdaYVueltaDialogosTest, ALotLineChangedAndItsDialogCancelledIsSavedAsItWasBefore)
@@ -885,8 +885,13 @@ TEST_F(IdaYVueltaDialogosTest, ALotLineChangedAndItsDialogCancelledIsSavedAsItWa
         }
         const QStringList antes = Linea(1);
         if (*c.unidad) {
+            // The unit asks for the lots again at once: left with Cancelar,
+            // the line is back in its unit before the quantity is typed.
+            CancelaLotes();
             Teclea(1, 5, L(c.unidad));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_TRUE(ops->modalAnswers.empty());
+            EXPECT_EQ(Linea(1), antes);
         }
         CancelaLotes();
         Teclea(1, 8, L(c.cantidad));
