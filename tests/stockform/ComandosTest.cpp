@@ -140,6 +140,55 @@ TEST_F(ComandosTest, ThreeTakenNumbersInARowStopWithTheDuplicateMessage)
     EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante = '000100000004X'")), L("2"));
 }
 
+// A save refused after its renumbering keeps the number it was given for
+// that voucher only. The next voucher, whether the window was cleared or its
+// number typed over, saved under a number of its own is told none; one
+// renumbered in turn is told the number its rows are stored under.
+TEST_F(ComandosTest, ANumberGivenToARefusedSaveIsNeverToldForAnotherVoucher)
+{
+    const QString confirma = L("Total de Items:2\r\nTotal Cantidades: 7,5\r\n\r\nConfirma la Grabación? ");
+    const QString testigo = L("Desea Imprimir un Testigo de Cargas??"), posiciones = L("Desea Asignar Posiciones ??");
+    const QString nuevas = L("SELECT IdComprobante, IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante NOT IN "
+                             "('000100000002X', '000100000003X') ORDER BY ID");
+    for (const bool limpia : {true, false}) {
+        SCOPED_TRACE(limpia ? "the window cleared" : "the number typed over");
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE IdComprobante NOT IN ('000100000002X', '000100000003X')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO > '00000003'"));
+        Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'IR'"));
+        Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('IR', '0001', '00000004', 'X')"));
+        ops->clear();
+        NuevoIR("00000002");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        ASSERT_EQ(ops->prompts().last(), L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!"));
+        ASSERT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));
+        ASSERT_TRUE(Filas(nuevas).isEmpty());
+
+        if (limpia) {
+            ops->answerMsg(ui::vbYes);
+            Comando("CANCELAR");
+        }
+        ops->clear();
+        NuevoIR("00000009");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
+        Comando("GRABAR");
+        EXPECT_EQ(ops->prompts(), (QStringList{confirma, testigo, posiciones}));
+        EXPECT_EQ(Filas(nuevas), (QStringList{L("000100000009X|TORN|5"), L("000100000009X|TUERCA|2.5")}));
+
+        // Proposed at a taken number, the next one is renumbered and told so.
+        ops->clear();
+        NuevoIR("00000003");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        const QString guardado =
+            Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE IdComprobante NOT IN "
+                  "('000100000002X', '000100000003X', '000100000009X')"));
+        ASSERT_EQ(guardado.size(), 13) << guardado.toStdString();
+        EXPECT_EQ(ops->prompts(), (QStringList{confirma, testigo, posiciones,
+                                               L("El numero asignado es: ") + guardado.left(4) + L(" ") + guardado.mid(4)}));
+    }
+}
+
 TEST_F(ComandosTest, AnsweringNoToTheConfirmationChangesNothing)
 {
     Comprobante(L("IR"), L("00000005"), {Art("TORN", "5"), Art("TUERCA", "0"), Art("TORN", "2,5")});
