@@ -179,6 +179,8 @@ private:
     // other than the one loaded.
     bool DeOtroArticulo(const QString &valor, const QString &columna, const QString &que);
     void GuardaEn(const QString &valor, const QString &columna);
+    // The code box names an item of the master (one was called up).
+    bool HayArticuloCargado();
     void CreaArticulo();
     QString ClaseDeVenta() const;
     QString ClaseListaProveedor() const;
