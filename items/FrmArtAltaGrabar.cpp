@@ -34,15 +34,6 @@ QString Entre(const QString &v) { return QStringLiteral("'") + v + QStringLitera
 // Free texts (names, paths) keep the quotes typed: the text literal doubles
 // them.
 constexpr bool kTalCual = true;
-// A code as the column stores it: digits right-aligned to the width as
-// FormatoSQL aligns them, any quote as typed (a code with a quote holds
-// more than digits, so FormatoSQL would only double it).
-QString CodigoGuardado(const QString &texto, int ancho)
-{
-    const QString t = texto.trimmed();
-    return t.contains(QLatin1Char('\'')) ? t : F().FormatoSQL(t, ancho);
-}
-
 // The (column, value) pairs of one statement, the first starting the list.
 struct Pares {
     bool primera = true;
@@ -51,11 +42,11 @@ struct Pares {
         ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera, !talCual);
         primera = false;
     }
-    // A code written as the creation writes it: FormatoSQL between quotes,
-    // handed over as the finished literal, so a typed quote is kept.
+    // A code written as the creation writes it, handed over as the
+    // finished literal: a typed quote is kept, a typed "NULL" is a text.
     void codigo(const QString &columna, const QString &texto, int ancho)
     {
-        (*this)(columna, Entre(F().FormatoSQL(texto.trimmed(), ancho)), "", kTalCual);
+        (*this)(columna, LiteralCodigo(texto, ancho), "", kTalCual);
     }
 };
 
@@ -99,6 +90,16 @@ QString CodigoBalanza(const QString &codigo, int digitos)
 QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStringLiteral("yyyyMMdd HH:mm:ss"))); }
 
 } // namespace
+
+// A code with a quote holds more than digits: FormatoSQL would only double
+// it, or pass a typed '12' whole as if it were a literal already.
+QString CodigoGuardado(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    return t.contains(QLatin1Char('\'')) ? t : F().FormatoSQL(t, ancho);
+}
+
+QString LiteralCodigo(const QString &texto, int ancho) { return Texto(CodigoGuardado(texto, ancho)); }
 
 // Completes the codes from the descriptions and writes the code tables: a
 // missing row is inserted and the description on screen becomes the stored
@@ -335,7 +336,7 @@ bool Ventana::DeOtroArticulo(const QString &valor, const QString &columna, const
     if (cargado.isEmpty())
         return false;
     const QString tabla = QStringLiteral("V_MA_ARTICULOS");
-    const QString propio = QStringLiteral("IdArticulo = ") + Entre(F().FormatoSQL(cargado, 25));
+    const QString propio = QStringLiteral("IdArticulo = ") + LiteralCodigo(cargado, 25);
     if (!F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna, 8, propio)).isEmpty())
         return false;
     const QString otro = F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna));
@@ -462,23 +463,23 @@ void Ventana::CreaArticulo()
     sql += QStringLiteral(", CuentaProveedor, CodigoArtProveedor,RutaImagen) VALUES (");
     QStringList v{Entre(codigo),
                   QStringLiteral("0"),
-                  Entre(F().FormatoSQL(barra, 25)),
+                  LiteralCodigo(barra, 25),
                   Texto(descripcion),
-                  Entre(F().FormatoSQL(c[2].codigo.trimmed(), 4)),
+                  LiteralCodigo(c[2].codigo, 4),
                   QStringLiteral("0"),
                   QStringLiteral("0"),
                   exento,
                   QStringLiteral("0"),
                   pesable,
-                  Entre(F().FormatoSQL(c[1].codigo.trimmed(), 4)),
-                  Entre(F().FormatoSQL(c[0].codigo.trimmed(), 4)),
+                  LiteralCodigo(c[1].codigo, 4),
+                  LiteralCodigo(c[0].codigo, 4),
                   FechaLiteral(),
                   FechaLiteral(),
                   Numero(costo),
                   Numero(precio)};
     if (conProv)
         v << Numero(costo);
-    v << Texto(texto("CuentaProveedor").trimmed()) << Entre(F().FormatoSQL(texto("CodigoArtProveedor").trimmed(), 25))
+    v << Texto(texto("CuentaProveedor").trimmed()) << LiteralCodigo(texto("CodigoArtProveedor"), 25)
       << Texto(texto("RutaImagen").trimmed());
     sentencias_ << sql + v.join(QLatin1Char(',')) + QStringLiteral(")");
 

@@ -119,6 +119,64 @@ TEST_F(GrabaCodigos, AQuoteInEveryCodeAndTextSurvivesTwoUnchangedSaves)
     EXPECT_TRUE(ops->boxes.empty()) << ops->boxes.front().prompt.toStdString();
 }
 
+// Codes typed as a literal would be written ('12'), as the word NULL, or
+// with blanks around: each is stored as typed, trimmed, by the creation and
+// by the unchanged save after it, and found again by its barcode.
+TEST_F(GrabaCodigos, ACodeTypedBetweenQuotesOrAsNullIsStoredAsTyped)
+{
+    const char *codigos[] = {"'12'", "NULL", " 7'7 "};
+    int n = 0;
+    for (const char *tecleado : codigos) {
+        SCOPED_TRACE(tecleado);
+        const QString codigo = QString::fromUtf8(tecleado);
+        frm->Inicializa();
+        Escribe("Codigo", codigo);
+        Enter("Codigo");
+        Escribe("Descripcion", QStringLiteral("Codigo raro %1").arg(++n));
+        Escribe("CuentaProveedor", QStringLiteral("PR'1"));
+        Enter("CuentaProveedor");
+        Escribe("CodigoArtProveedor", codigo);
+        Enter("CodigoArtProveedor");
+        F2();
+        ASSERT_FALSE(frm->HuboError()) << ops->prompts().join(" | ").toStdString();
+        const QString donde = QStringLiteral("V_MA_ARTICULOS WHERE Descripcion = 'Codigo raro %1'").arg(n);
+        const QString esperado = codigo.trimmed() + QLatin1Char('|') + codigo.trimmed();
+        EXPECT_EQ(Fila("CodigoBarra, CodigoArtProveedor", donde), esperado);
+        GuardaSinCambios(codigo.trimmed());
+        EXPECT_EQ(Fila("CodigoBarra, CodigoArtProveedor", donde), esperado);
+    }
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MA_ARTICULOS"), "6");
+    EXPECT_TRUE(ops->boxes.empty()) << ops->boxes.front().prompt.toStdString();
+}
+
+// The notice of a supplier's code another item holds is for a new item
+// only: item 11 called up from the list without a barcode (the barcode box
+// left empty, which its check takes for a new item) is not warned.
+TEST_F(GrabaCodigos, ASuppliersCodeIsNoticedForANewItemOnlyEvenWithoutABarcode)
+{
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = NULL, CuentaProveedor = 'PR''1' WHERE IdArticulo = '%1'")
+            .arg(D("11")));
+    const QString aviso = QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
+                                         "continuar");
+    for (const bool cargado : {true, false}) {
+        SCOPED_TRACE(cargado ? "item 11 called up" : "a new item");
+        ops->clear();
+        frm->Inicializa();
+        if (cargado) {
+            ASSERT_TRUE(frm->CargaArticulo(QStringLiteral("11")));
+        } else {
+            Escribe("Descripcion", QStringLiteral("Otra llave"));
+            Escribe("CuentaProveedor", QStringLiteral("PR'1"));
+            Enter("CuentaProveedor");
+            ops->answerMsg(ui::vbOK);
+        }
+        Escribe("CodigoArtProveedor", QStringLiteral("O'B"));
+        Enter("CodigoArtProveedor");
+        EXPECT_EQ(ops->prompts(), cargado ? QStringList() : QStringList{aviso});
+    }
+}
+
 // Item 11 called up without a barcode (none kept, or the one it had
 // cleared), its description corrected and saved: item 11 takes it, no item
 // is added, and its stock stays with it; saved again unchanged, nothing moves.
