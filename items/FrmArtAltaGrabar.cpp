@@ -21,6 +21,8 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QRegularExpression>
+
 namespace FrmArtAlta {
 
 namespace {
@@ -89,6 +91,19 @@ QString CodigoBalanza(const QString &codigo, int digitos)
 // (its connection reads day first, so "yyyy-mm-dd" would swap day and month).
 QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStringLiteral("yyyyMMdd HH:mm:ss"))); }
 
+// The code of the row that stores a description holding a quote, double
+// quote or comma as it is on screen (another program keeps them): the code
+// finder looks descriptions up without those characters and would make the
+// item a second row. Empty for any other description, or when none has it.
+QString CodigoDeDescripcion(const char *tabla, const char *columna, const QString &descripcion)
+{
+    static const QRegularExpression separadores(QStringLiteral("['\",]"));
+    if (!descripcion.contains(separadores))
+        return QString();
+    return F().ValorCampo(gBaseDatos().DatosTabla(QString::fromLatin1(tabla), descripcion, QString::fromLatin1(columna),
+                                                  QStringLiteral("descripcion")));
+}
+
 } // namespace
 
 // A code with a quote holds more than digits: FormatoSQL would only double
@@ -115,8 +130,11 @@ void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actu
         actualiza[i] = !c[i].descripcion.isEmpty() || (i == 2 && c[i].codigo.trimmed().isEmpty());
     for (int p = 0; p < pasadas; ++p)
         for (int i = 0; i < 3; ++i)
-            if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty())
-                c[i].codigo = busca(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+            if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty()) {
+                c[i].codigo = CodigoDeDescripcion(kTablas[i].tabla, kTablas[i].columna, c[i].descripcion);
+                if (c[i].codigo.isEmpty())
+                    c[i].codigo = busca(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+            }
     if (c[2].codigo.isEmpty())
         c[2].codigo = QStringLiteral("UD");
     if (c[2].descripcion.isEmpty())

@@ -119,6 +119,31 @@ TEST_F(GrabaCodigos, AQuoteInEveryCodeAndTextSurvivesTwoUnchangedSaves)
     EXPECT_TRUE(ops->boxes.empty()) << ops->boxes.front().prompt.toStdString();
 }
 
+// A rubro, brand or unit whose description holds a quote or a comma, as
+// another program may store it: the item called up and saved unchanged
+// keeps its codes, and no code table gains a row or loses a character.
+TEST_F(GrabaCodigos, ClassificationDescriptionsWithQuotesAndCommasKeepTheItemsCodes)
+{
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE V_TA_RUBROS SET Descripcion = 'Bulones, tuercas y D''Angelo' WHERE IdRubro = 'R''1'"));
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE V_TA_TipoArticulo SET Descripcion = 'O''Brien, hnos.' WHERE IdTipo = 'M''1'"));
+    gBaseDatos().EjecutaConsultaSQL(
+        QStringLiteral("UPDATE V_TA_UNIDAD SET Descripcion = 'Kilo, \"neto\"' WHERE IdUnidad = 'K''G'"));
+    const QString tablas = QStringLiteral(
+        "SELECT (SELECT GROUP_CONCAT(IdRubro || '=' || Descripcion, ';') FROM V_TA_RUBROS) || ' / ' || "
+        "(SELECT GROUP_CONCAT(IdTipo || '=' || Descripcion, ';') FROM V_TA_TipoArticulo) || ' / ' || "
+        "(SELECT GROUP_CONCAT(IdUnidad || '=' || Descripcion, ';') FROM V_TA_UNIDAD)");
+    const QString antes = Valor(tablas), codigos = Textos(QStringLiteral("O'1"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        GuardaSinCambios(QStringLiteral("77'01"));
+        EXPECT_EQ(Textos(QStringLiteral("O'1")), codigos);
+        EXPECT_EQ(Valor(tablas), antes);
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->boxes.front().prompt.toStdString();
+}
+
 // Codes typed as a literal would be written ('12'), as the word NULL, or
 // with blanks around: each is stored as typed, trimmed, by the creation and
 // by the unchanged save after it, and found again by its barcode.
