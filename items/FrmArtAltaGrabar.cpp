@@ -36,6 +36,7 @@ QString Entre(const QString &v) { return QStringLiteral("'") + v + QStringLitera
 // Free texts (names, paths) keep the quotes typed: the text literal doubles
 // them.
 constexpr bool kTalCual = true;
+
 // The (column, value) pairs of one statement, the first starting the list.
 struct Pares {
     bool primera = true;
