@@ -27,7 +27,7 @@ protected:
         gBaseDatos().EjecutaConsultaSQL(QStringLiteral(
             "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES ('PÑ2', 'Proveedor Ñandú', 'PR')"));
         gBaseDatos().EjecutaConsultaSQL(
-            QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R''1', 'Bulonera')"));
+            QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R''1', 'Bulones, D''Angelo')"));
     }
     std::mt19937 azar{20261215};
     int Entre(int desde, int hasta) { return std::uniform_int_distribution<int>(desde, hasta)(azar); }
@@ -140,7 +140,7 @@ TEST_F(GrabaAlAzar, EveryItemReadsAsTheSessionsLeftIt)
             // The rubro the screen shows is the one saved: a new barcode's
             // check fills the description boxes from the last item shown.
             const QString rubroEnPantalla = frm->TxtDesc[0]->text();
-            e.rubro = rubroEnPantalla == QStringLiteral("Bulonera")     ? QStringLiteral("R'1")
+            e.rubro = rubroEnPantalla == QStringLiteral("Bulones, D'Angelo")     ? QStringLiteral("R'1")
                       : rubroEnPantalla == QStringLiteral("Ferreteria") ? QStringLiteral("R1")
                                                                         : QString();
             Graba();
