@@ -38,6 +38,13 @@ void CalculaProporcion(float W, float H, float BW, float BH, float &Ancho, float
 // item's barcode.
 int DigitosCodigoBalanza(const QString &tipoEan);
 
+// A typed code as its column stores it: digits right-aligned to the width
+// (FormatoSQL), any other text trimmed and whole, its quotes as typed.
+QString CodigoGuardado(const QString &texto, int ancho);
+// That code as a text literal: how the item window writes a code and looks
+// one up, whether the item is new or loaded.
+QString LiteralCodigo(const QString &texto, int ancho);
+
 // The stock window's hand-off: the window opened modally on a barcode no
 // item has; the code of the item saved (empty when none) and whether the
 // operator saved (Aceptado) come back.
@@ -179,6 +186,8 @@ private:
     // other than the one loaded.
     bool DeOtroArticulo(const QString &valor, const QString &columna, const QString &que);
     void GuardaEn(const QString &valor, const QString &columna);
+    // The code box names an item of the master (one was called up).
+    bool HayArticuloCargado();
     void CreaArticulo();
     QString ClaseDeVenta() const;
     QString ClaseListaProveedor() const;

@@ -21,6 +21,8 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QRegularExpression>
+
 namespace FrmArtAlta {
 
 namespace {
@@ -32,7 +34,7 @@ QString Numero(const QString &v) { return gBaseDatos().SQLValue(v, QStringLitera
 // A value already prepared by FormatoSQL, between quotes.
 QString Entre(const QString &v) { return QStringLiteral("'") + v + QStringLiteral("'"); }
 // Free texts (names, paths) keep the quotes typed: the text literal doubles
-// them. Codes come doubled by FormatoSQL and keep the builder's removal.
+// them.
 constexpr bool kTalCual = true;
 
 // The (column, value) pairs of one statement, the first starting the list.
@@ -42,6 +44,12 @@ struct Pares {
     {
         ModGlobal::AgregaCampoSQL(columna, valor, QString::fromLatin1(comilla), primera, !talCual);
         primera = false;
+    }
+    // A code written as the creation writes it, handed over as the
+    // finished literal: a typed quote is kept, a typed "NULL" is a text.
+    void codigo(const QString &columna, const QString &texto, int ancho)
+    {
+        (*this)(columna, LiteralCodigo(texto, ancho), "", kTalCual);
     }
 };
 
@@ -84,11 +92,35 @@ QString CodigoBalanza(const QString &codigo, int digitos)
 // (its connection reads day first, so "yyyy-mm-dd" would swap day and month).
 QString FechaLiteral() { return Entre(ModGlobal::FechaServidor().toString(QStringLiteral("yyyyMMdd HH:mm:ss"))); }
 
+// The code of the row that stores a description holding a quote, double
+// quote or comma as it is on screen (another program keeps them): the code
+// finder looks descriptions up without those characters and would make the
+// item a second row. Empty for any other description, or when none has it.
+QString CodigoDeDescripcion(const char *tabla, const char *columna, const QString &descripcion)
+{
+    static const QRegularExpression separadores(QStringLiteral("['\",]"));
+    if (!descripcion.contains(separadores))
+        return QString();
+    return F().ValorCampo(gBaseDatos().DatosTabla(QString::fromLatin1(tabla), descripcion, QString::fromLatin1(columna),
+                                                  QStringLiteral("descripcion")));
+}
+
 } // namespace
+
+// A code with a quote holds more than digits: FormatoSQL would only double
+// it, or pass a typed '12' whole as if it were a literal already.
+QString CodigoGuardado(const QString &texto, int ancho)
+{
+    const QString t = texto.trimmed();
+    return t.contains(QLatin1Char('\'')) ? t : F().FormatoSQL(t, ancho);
+}
+
+QString LiteralCodigo(const QString &texto, int ancho) { return Texto(CodigoGuardado(texto, ancho)); }
 
 // Completes the codes from the descriptions and writes the code tables: a
 // missing row is inserted and the description on screen becomes the stored
-// one. Codes arrive prepared for a literal (FormatoSQL).
+// one. Codes arrive and leave as stored (CodigoGuardado), never prepared for a
+// literal: the statements quote them.
 void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actualiza)[3],
                                  QString (*busca)(const QString &Tabla, QString &Valor))
 {
@@ -99,8 +131,11 @@ void Ventana::GrabaClasificacion(Clasificacion (&c)[3], int pasadas, bool (&actu
         actualiza[i] = !c[i].descripcion.isEmpty() || (i == 2 && c[i].codigo.trimmed().isEmpty());
     for (int p = 0; p < pasadas; ++p)
         for (int i = 0; i < 3; ++i)
-            if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty())
-                c[i].codigo = busca(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+            if (c[i].codigo.trimmed().isEmpty() && !c[i].descripcion.isEmpty()) {
+                c[i].codigo = CodigoDeDescripcion(kTablas[i].tabla, kTablas[i].columna, c[i].descripcion);
+                if (c[i].codigo.isEmpty())
+                    c[i].codigo = busca(QString::fromLatin1(kTablas[i].elCodigo), c[i].descripcion);
+            }
     if (c[2].codigo.isEmpty())
         c[2].codigo = QStringLiteral("UD");
     if (c[2].descripcion.isEmpty())
@@ -113,13 +148,14 @@ namespace {
 QStringList SentenciasClasificacion(const QString &tabla, const QString &columna, const QString &codigo,
                                     const QString &descripcion, bool actualiza)
 {
-    const QString existe = QStringLiteral("exists(select %1 from %2 where %1 = '%3') \r\n").arg(columna, tabla, codigo);
+    const QString existe =
+        QStringLiteral("exists(select %1 from %2 where %1 = ").arg(columna, tabla) + Texto(codigo) + QStringLiteral(") \r\n");
     QStringList r{QStringLiteral("if not ") + existe + QStringLiteral(" insert into %1 (%2, descripcion) values (")
                       .arg(tabla, columna) +
-                  Entre(codigo) + QStringLiteral(",") + Texto(descripcion) + QStringLiteral(")")};
+                  Texto(codigo) + QStringLiteral(",") + Texto(descripcion) + QStringLiteral(")")};
     if (actualiza)
         r << QStringLiteral("if ") + existe + QStringLiteral(" update %1 set descripcion = ").arg(tabla) +
-                 Texto(descripcion) + QStringLiteral(" where %1 = '%2'").arg(columna, codigo);
+                 Texto(descripcion) + QStringLiteral(" where %1 = ").arg(columna) + Texto(codigo);
     return r;
 }
 } // namespace
@@ -155,13 +191,12 @@ void Ventana::ActualizarDatos()
                 for (int i = 0; i < 3; ++i) {
                     c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
                     if (c[i].descripcion.isEmpty())
-                        c[i].codigo =
-                            F().FormatoSQL(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text().trimmed(), 4);
+                        c[i].codigo = CodigoGuardado(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text(), 4);
                 }
                 bool actualiza[3];
                 GrabaClasificacion(c, 2, actualiza, ElCodigo);
                 for (int i = 0; i < 3; ++i)
-                    Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(F().FormatoSQL(c[i].codigo.trimmed(), 4));
+                    Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->setText(CodigoGuardado(c[i].codigo, 4));
                 for (int i = 0; i < 3; ++i)
                     for (const QString &sql :
                          SentenciasClasificacion(QString::fromLatin1(kTablas[i].tabla),
@@ -181,12 +216,13 @@ void Ventana::ActualizarDatos()
                     campoError = vb::DataField(e);
                     const QString df = campoError.toLower();
                     const QString t = e->text().trimmed();
+                    // Codes as the creation writes them: a typed quote stays.
                     if (df == u"idarticulo" || df == u"codigoartproveedor")
-                        agrega(campoError, F().FormatoSQL(t, 25), "'");
+                        agrega.codigo(campoError, t, 25);
                     else if (df == u"codigo")
-                        agrega(QStringLiteral("CodigoBarra"), F().FormatoSQL(t, 25), "'");
+                        agrega.codigo(QStringLiteral("CodigoBarra"), t, 25);
                     else if (df == u"idunidad" || df == u"idrubro" || df == u"idtipo")
-                        agrega(campoError, F().FormatoSQL(t, 4), "'");
+                        agrega.codigo(campoError, t, 4);
                     else if (df == u"precio")
                         agrega(QStringLiteral("Precio") + claseVenta_, t, "@");
                     else if (df == u"costo") {
@@ -254,7 +290,8 @@ void Ventana::GrabaPrecioLista()
         return;
     const QString lista = F().FormatoSQL(pIdLista, 4);
     const QString claseProv = ClaseListaProveedor();
-    const QString codigo = F().FormatoSQL(Debe(Campo(QStringLiteral("IDARTICULO")))->text().trimmed(), 25);
+    const QString articulo = Debe(Campo(QStringLiteral("IDARTICULO")))->text().trimmed();
+    const QString codigo = F().FormatoSQL(articulo, 25);
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA='") + lista +
                                     QStringLiteral("' AND IDARTICULO='") + codigo + QStringLiteral("'"),
@@ -271,8 +308,8 @@ void Ventana::GrabaPrecioLista()
     const QString costo = Debe(Campo(QStringLiteral("COSTO")))->text().trimmed();
     const QString utilidad = Debe(Campo(QStringLiteral("Utl_P1")))->text().trimmed();
     const QString descripcion = Debe(Campo(QStringLiteral("descripcion")))->text();
-    const QString rubro = F().FormatoSQL(Debe(Campo(QStringLiteral("IdRubro")))->text().trimmed(), 4);
-    const QString unidad = F().FormatoSQL(Debe(Campo(QStringLiteral("IdUnidad")))->text().trimmed(), 4);
+    const QString rubro = Debe(Campo(QStringLiteral("IdRubro")))->text();
+    const QString unidad = Debe(Campo(QStringLiteral("IdUnidad")))->text();
 
     Pares agrega;
     if (hayFila) {
@@ -286,15 +323,15 @@ void Ventana::GrabaPrecioLista()
         agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
         agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
         agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'", kTalCual);
-        agrega(QStringLiteral("RUBRO"), rubro, "'");
-        agrega(QStringLiteral("Idunidad"), unidad, "'");
+        agrega.codigo(QStringLiteral("RUBRO"), rubro, 4);
+        agrega.codigo(QStringLiteral("Idunidad"), unidad, 4);
         QString condicion = QStringLiteral(" Where IdArticulo = '") + codigo + QStringLiteral("' AND IDLISTA = '") + lista +
                             QStringLiteral("'");
         ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), true, condicion);
     } else {
-        agrega(QStringLiteral("IDLISTA"), lista, "'");
+        agrega.codigo(QStringLiteral("IDLISTA"), pIdLista, 4);
         agrega(QStringLiteral("NOMBRE"), nombre, "'", kTalCual);
-        agrega(QStringLiteral("IDARTICULO"), codigo, "'");
+        agrega.codigo(QStringLiteral("IDARTICULO"), articulo, 25);
         agrega(QStringLiteral("COSTO"), costo, "@");
         agrega(QStringLiteral("PRECIO") + claseVenta_, precio, "@");
         agrega(QStringLiteral("UTILIDAD"), utilidad, "@");
@@ -302,8 +339,8 @@ void Ventana::GrabaPrecioLista()
         agrega(QStringLiteral("DESDETRIGGER"), QStringLiteral("0"), "@");
         agrega(QStringLiteral("TIPOLISTA"), QStringLiteral("V"), "'");
         agrega(QStringLiteral("DESCRIPCIONARTICULO"), descripcion, "'", kTalCual);
-        agrega(QStringLiteral("RUBRO"), rubro, "'");
-        agrega(QStringLiteral("Idunidad"), unidad, "'");
+        agrega.codigo(QStringLiteral("RUBRO"), rubro, 4);
+        agrega.codigo(QStringLiteral("Idunidad"), unidad, 4);
         QString condicion;
         ModGlobal::ArmaSentenciaSQL(ModGlobal::gCamposSQL, sentencias_, QStringLiteral("V_MA_PRECIOS"), false, condicion);
     }
@@ -318,7 +355,7 @@ bool Ventana::DeOtroArticulo(const QString &valor, const QString &columna, const
     if (cargado.isEmpty())
         return false;
     const QString tabla = QStringLiteral("V_MA_ARTICULOS");
-    const QString propio = QStringLiteral("IdArticulo = ") + Entre(F().FormatoSQL(cargado, 25));
+    const QString propio = QStringLiteral("IdArticulo = ") + LiteralCodigo(cargado, 25);
     if (!F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna, 8, propio)).isEmpty())
         return false;
     const QString otro = F().ValorCampo(gBaseDatos().DatosTabla(tabla, valor, QStringLiteral("IdArticulo"), columna));
@@ -328,6 +365,15 @@ bool Ventana::DeOtroArticulo(const QString &valor, const QString &columna, const
                    nombre.trimmed() + QStringLiteral(").\r\nNo se grabó el artículo ") + cargado + QStringLiteral("."),
                ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Atención"));
     return true;
+}
+
+// Whether the window holds an item called up from the master: its code
+// stays in the code box until the window is cleared.
+bool Ventana::HayArticuloCargado()
+{
+    const QString cargado = Debe(Campo(QStringLiteral("IdArticulo")))->text().trimmed();
+    return !cargado.isEmpty() &&
+           gBaseDatos().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), cargado, QStringLiteral("IdArticulo"));
 }
 
 // The item the save goes into. A loaded item is saved into itself: it holds
@@ -374,6 +420,13 @@ void Ventana::AltaArticulos()
             return;
         }
     }
+    // A loaded item without a barcode whose description was corrected is
+    // still that item: creating one would leave a copy, and the stock
+    // history on the old one.
+    if (barra.isEmpty() && HayArticuloCargado()) {
+        guarda();
+        return;
+    }
     esNuevo_ = true;
     existe_ = false;
     CodArtNuevo.clear();
@@ -405,7 +458,7 @@ void Ventana::CreaArticulo()
     // code finder, so a failed creation leaves none.
     Clasificacion c[3];
     for (int i = 0; i < 3; ++i) {
-        c[i].codigo = F().FormatoSQL(texto(kTablas[i].campo).trimmed(), 4);
+        c[i].codigo = CodigoGuardado(texto(kTablas[i].campo), 4);
         c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
     }
     bool actualiza[3];
@@ -429,23 +482,23 @@ void Ventana::CreaArticulo()
     sql += QStringLiteral(", CuentaProveedor, CodigoArtProveedor,RutaImagen) VALUES (");
     QStringList v{Entre(codigo),
                   QStringLiteral("0"),
-                  Entre(F().FormatoSQL(barra, 25)),
+                  LiteralCodigo(barra, 25),
                   Texto(descripcion),
-                  Entre(F().FormatoSQL(c[2].codigo.trimmed(), 4)),
+                  LiteralCodigo(c[2].codigo, 4),
                   QStringLiteral("0"),
                   QStringLiteral("0"),
                   exento,
                   QStringLiteral("0"),
                   pesable,
-                  Entre(F().FormatoSQL(c[1].codigo.trimmed(), 4)),
-                  Entre(F().FormatoSQL(c[0].codigo.trimmed(), 4)),
+                  LiteralCodigo(c[1].codigo, 4),
+                  LiteralCodigo(c[0].codigo, 4),
                   FechaLiteral(),
                   FechaLiteral(),
                   Numero(costo),
                   Numero(precio)};
     if (conProv)
         v << Numero(costo);
-    v << Texto(texto("CuentaProveedor").trimmed()) << Entre(F().FormatoSQL(texto("CodigoArtProveedor").trimmed(), 25))
+    v << Texto(texto("CuentaProveedor").trimmed()) << LiteralCodigo(texto("CodigoArtProveedor"), 25)
       << Texto(texto("RutaImagen").trimmed());
     sentencias_ << sql + v.join(QLatin1Char(',')) + QStringLiteral(")");
 

@@ -168,9 +168,8 @@ void Ventana::CampoValida(QLineEdit *caja)
                 if (!Igual(QString::fromLatin1(c->campo), "idRubro") || t.isEmpty())
                     return;
                 ado::Recordset rs;
-                gBaseDatos().AbrirRecordset(QStringLiteral("select * from v_ta_rubros where idrubro = '") +
-                                                F().FormatoSQL(t, 4) + QStringLiteral("'"),
-                                            rs);
+                gBaseDatos().AbrirRecordset(
+                    QStringLiteral("select * from v_ta_rubros where idrubro = ") + LiteralCodigo(t, 4), rs);
                 // A rubro table without the scale mark leaves the box as it is.
                 if (rs.State() == ado::adStateOpen && !rs.EOF_() && rs.Fields().IndexOf(QStringLiteral("pesable")) >= 0) {
                     const QVariant p = rs.Value(QStringLiteral("pesable"));
@@ -211,11 +210,14 @@ void Ventana::CampoValida(QLineEdit *caja)
             gBaseDatos().AbrirRecordset(
                 QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ") +
                     gBaseDatos().SQLValue(Campo(QStringLiteral("CuentaProveedor"))->text(), QStringLiteral("'")).toString() +
-                    QStringLiteral(" and codigoartproveedor='") + F().FormatoSQL(t, 25) + QStringLiteral("'"),
+                    QStringLiteral(" and codigoartproveedor=") + LiteralCodigo(t, 25),
                 rs);
             const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
             gBaseDatos().CierraRecordset(rs);
-            if (hay && !existe_)
+            // Only a new item is warned: a loaded one whose barcode box was
+            // left empty counts as new to the barcode's check, yet is the
+            // item the save goes into (and holds the code itself).
+            if (hay && !existe_ && !HayArticuloCargado())
                 ui::MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
                                           "continuar"),
                            ui::vbInformation, QStringLiteral("Atencion"));

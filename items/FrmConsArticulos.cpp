@@ -937,7 +937,10 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
 
 void FrmConsArticulos::CmdExpExcel_Click()
 {
-    ModExportarExcel::ExportarListView(*ListView1, true, false, -1, -1, -1);
+    // A workbook that could not be written is told with why; Retry writes
+    // it again once there is room.
+    vb::RunSteps({[&] { ModExportarExcel::ExportarListView(*ListView1, true, false, -1, -1, -1); }},
+                 ModGlobal::ReporterManejaError(QStringLiteral("CmdExpExcel_Click")));
 }
 
 void FrmConsArticulos::Cierre()

@@ -14,14 +14,19 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
+
+#include <sys/statvfs.h>
 
 namespace ModExportarExcel {
 namespace {
@@ -66,6 +71,28 @@ QString MotivoCelda(lxw_error e)
         return QStringLiteral("la celda queda fuera de la hoja");
     default:
         return QStringLiteral("error %1 de la planilla").arg(int(e));
+    }
+}
+
+// Why the workbook file could not be written, in the operator's words: the
+// system's error left by the library, else what the folder shows.
+QString MotivoArchivo(int error, const QString &carpeta)
+{
+    struct statvfs sv {};
+    const bool lleno = ::statvfs(QFile::encodeName(carpeta).constData(), &sv) == 0 && sv.f_bavail == 0;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no queda lugar en el disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("sin permiso para escribir en la carpeta");
+    case EROFS:
+        return QStringLiteral("la carpeta es de solo lectura");
+    default:
+        if (lleno)
+            return QStringLiteral("no queda lugar en el disco");
+        return error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("error al grabar la planilla");
     }
 }
 
@@ -184,8 +211,18 @@ QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcado
                 worksheet_set_column(hoja, lxw_col_t(c - 1), lxw_col_t(c - 1), LXW_DEF_COL_WIDTH, fmtFecha);
         if (VistaPrevia) worksheet_set_landscape(hoja);
     }
+    errno = 0;
     const bool escrito = libro && workbook_close(libro) == LXW_NO_ERROR;
-    if (!escrito) return QString();
+    if (!escrito) {
+        // Told as every file the program fails to write is; a workbook cut
+        // short is not left behind for someone to open later.
+        const int error = errno;
+        QFile::remove(archivo);
+        throw vb::Error(75,
+                        QStringLiteral("No se puede escribir el archivo ") + archivo + QStringLiteral(": ") +
+                            MotivoArchivo(error, QFileInfo(archivo).absolutePath()),
+                        QStringLiteral("ExportarListView"));
+    }
     if (fallidas > 0)
         ui::MsgBox(QStringLiteral("La planilla se exportó incompleta: %1 celda(s) no se pudieron escribir y quedaron "
                                   "vacías.\r\nLa primera, %2.")

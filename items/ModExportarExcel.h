@@ -13,10 +13,11 @@ namespace ModExportarExcel {
 // Columns whose header is 50 twips wide or narrower count as hidden and leave
 // an empty sheet column at their position. SoloMarcados exports only the
 // checked rows. ColumnaFecha1..3: sheet columns formatted as dates (negative:
-// none). Returns the path of the workbook written, empty when it could not be
-// written (no message, like every other failing step of the export). Cells
-// the library refuses (a text too long for a cell) are told to the operator
-// in one box before the workbook is shown.
+// none). Returns the path of the workbook written. A workbook that cannot be
+// written (the temporary folder full or closed to the user) raises error 75
+// naming the file and why, and leaves no file behind; the caller's trap tells
+// the operator. Cells the library refuses (a text too long for a cell) are
+// told to the operator in one box before the workbook is shown.
 QString ExportarListView(vb::ListView &Lista, bool VistaPrevia, bool SoloMarcados,
                          int ColumnaFecha1 = -1, int ColumnaFecha2 = -1, int ColumnaFecha3 = -1);
 

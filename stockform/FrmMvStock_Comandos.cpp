@@ -129,6 +129,7 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         vb::Currency totCantidades;
         bool sigue = true;
         bool guardado = false;
+        QString numeroGuardado;  // the number the operator is told, once saved
         int intentos = 0;
         pasos = {
             [&] { sigue = !ocupado(); },
@@ -196,6 +197,13 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     Mensaje(QString());
                     if (!lHayError) {
                         guardado = true;
+                        // A number kept from a renumbering is told only for
+                        // the voucher stored under it: the window is
+                        // cleared before the box.
+                        if (NumeroAsignado == TextoCampo("SUCURSAL") + QStringLiteral(" ") + TextoCampo("NUMERO") +
+                                                  TextoCampo("LETRA"))
+                            numeroGuardado = NumeroAsignado;
+                        NumeroAsignado.clear();
                         return;
                     }
                     if (!lNumeroDuplicado)
@@ -265,11 +273,10 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             },
             [&] {
                 // Only a voucher saved has a number to tell.
-                if (sinFinal || !guardado || NumeroAsignado.isEmpty())
+                if (sinFinal || !guardado || numeroGuardado.isEmpty())
                     return;
-                ui::MsgBox(QStringLiteral("El numero asignado es: ") + NumeroAsignado, ui::vbInformation,
+                ui::MsgBox(QStringLiteral("El numero asignado es: ") + numeroGuardado, ui::vbInformation,
                            QStringLiteral("Aviso al Operador"));
-                NumeroAsignado.clear();
             },
             [&] {
                 if (sinFinal)

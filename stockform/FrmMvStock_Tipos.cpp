@@ -82,6 +82,8 @@ void FrmMvStock::Inicializa()
                 OrigenCargado.clear();
                 NumeroReconfirmacion.clear();
                 PendientesAlAbrir.clear();
+                // A number a renumbering gave belongs to that voucher.
+                NumeroAsignado.clear();
             },
             // The dispatch chosen for a voucher's lines belongs to that
             // voucher: the next one starts without it.

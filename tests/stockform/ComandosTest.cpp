@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <random>
+
 namespace {
 
 // A report printer that records the prints instead of printing.
@@ -138,6 +140,133 @@ TEST_F(ComandosTest, ThreeTakenNumbersInARowStopWithTheDuplicateMessage)
     Comando("GRABAR");
     EXPECT_EQ(Lotes().size(), 1);
     EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante = '000100000004X'")), L("2"));
+}
+
+// A save refused after its renumbering keeps the number it was given for
+// that voucher only. The next voucher, whether the window was cleared or its
+// number typed over, saved under a number of its own is told none; one
+// renumbered in turn is told the number its rows are stored under.
+TEST_F(ComandosTest, ANumberGivenToARefusedSaveIsNeverToldForAnotherVoucher)
+{
+    const QString confirma = L("Total de Items:2\r\nTotal Cantidades: 7,5\r\n\r\nConfirma la Grabación? ");
+    const QString testigo = L("Desea Imprimir un Testigo de Cargas??"), posiciones = L("Desea Asignar Posiciones ??");
+    const QString nuevas = L("SELECT IdComprobante, IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante NOT IN "
+                             "('000100000002X', '000100000003X') ORDER BY ID");
+    for (const bool limpia : {true, false}) {
+        SCOPED_TRACE(limpia ? "the window cleared" : "the number typed over");
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE IdComprobante NOT IN ('000100000002X', '000100000003X')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE WHERE NUMERO > '00000003'"));
+        Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 2 WHERE CODIGO = 'IR'"));
+        Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('IR', '0001', '00000004', 'X')"));
+        ops->clear();
+        NuevoIR("00000002");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        ASSERT_EQ(ops->prompts().last(), L("Comprobante duplicado, verifique la numeracion y vuelva a grabar!!!"));
+        ASSERT_EQ(f->Campo(L("NUMERO"))->text(), L("00000004"));
+        ASSERT_TRUE(Filas(nuevas).isEmpty());
+
+        if (limpia) {
+            ops->answerMsg(ui::vbYes);
+            Comando("CANCELAR");
+        }
+        ops->clear();
+        NuevoIR("00000009");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
+        Comando("GRABAR");
+        EXPECT_EQ(ops->prompts(), (QStringList{confirma, testigo, posiciones}));
+        EXPECT_EQ(Filas(nuevas), (QStringList{L("000100000009X|TORN|5"), L("000100000009X|TUERCA|2.5")}));
+
+        // Proposed at a taken number, the next one is renumbered and told so.
+        ops->clear();
+        NuevoIR("00000003");
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        const QString guardado =
+            Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE IdComprobante NOT IN "
+                  "('000100000002X', '000100000003X', '000100000009X')"));
+        ASSERT_EQ(guardado.size(), 13) << guardado.toStdString();
+        EXPECT_EQ(ops->prompts(), (QStringList{confirma, testigo, posiciones,
+                                               L("El numero asignado es: ") + guardado.left(4) + L(" ") + guardado.mid(4)}));
+    }
+}
+
+// A seeded run of receipts: proposed at a number another voucher holds, at
+// a free one, or refused because every number a renumbering could give is
+// reserved, then saved again, abandoned or typed over. Whatever the road,
+// a voucher saved under the number the operator typed is told nothing, one
+// saved under another is told exactly the number its rows carry, and a
+// refused save stores nothing.
+TEST_F(ComandosTest, TheNumberToldIsTheNumberStoredOverASeededRunOfSaves)
+{
+    std::mt19937 azar(88);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QString confirma = L("Total de Items:2\r\nTotal Cantidades: 7,5\r\n\r\nConfirma la Grabación? ");
+    const QStringList sinNumero{confirma, L("Desea Imprimir un Testigo de Cargas??"), L("Desea Asignar Posiciones ??")};
+    const auto guardados = [&] { return Filas(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'IR'")); };
+    const auto ocupado = [&] {
+        const QStringList g = guardados();
+        return g[entre(0, int(g.size()) - 1)].mid(4, 8);
+    };
+    int libre = 500;  // typed numbers, never the next one a renumbering gives
+    QString tecleado;
+    // Saves the voucher on the window: stored under the number typed, or
+    // under another that the box tells.
+    const auto graba = [&] {
+        const QStringList antes = guardados();
+        ops->clear();  // the answer to a box not shown is dropped here
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        QStringList nuevos = guardados();
+        for (const QString &g : antes)
+            nuevos.removeAll(g);
+        ASSERT_EQ(nuevos.size(), 1) << ops->prompts().join(L(" | ")).toStdString();
+        const QString &numero = nuevos.front();
+        QStringList esperados = sinNumero;
+        if (numero.mid(4, 8) != tecleado)
+            esperados << L("El numero asignado es: ") + numero.left(4) + L(" ") + numero.mid(4);
+        EXPECT_EQ(ops->prompts(), esperados);
+    };
+    for (int vez = 1; vez <= 24 && !HasFailure(); ++vez) {
+        SCOPED_TRACE(vez);
+        const int que = entre(0, 2);
+        tecleado = que == 1 ? QString::number(libre += 7).rightJustified(8, QLatin1Char('0')) : ocupado();
+        NuevoIR(tecleado.toLatin1().constData());
+        if (que != 2) {
+            graba();
+            continue;
+        }
+        // Every number a renumbering could give is reserved meanwhile.
+        const int ultimo = Uno(L("SELECT MAX(CAST(SUBSTRING(IdComprobante, 5, 8) AS int)) FROM V_MV_STOCK")).toInt();
+        for (int n = 1; n <= ultimo + 5; ++n)
+            Ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) SELECT 'IR', '0001', '%1', "
+                                   "'X' WHERE NOT EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = 'IR' AND NUMERO = '%1')")
+                        .arg(n, 8, 10, QLatin1Char('0')));
+        const QStringList antes = guardados();
+        ops->clear();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        Comando("GRABAR");
+        EXPECT_EQ(ops->prompts(), (QStringList{confirma, L("Comprobante duplicado, verifique la numeracion y vuelva a "
+                                                           "grabar!!!")}));
+        EXPECT_EQ(guardados(), antes);
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'IR' AND NUMERO NOT IN (SELECT SUBSTRING(IdComprobante, 5, 8) "
+                  "FROM V_MV_STOCK WHERE TC = 'IR')"));
+        switch (entre(0, 2)) {
+        case 0: // saved again as it stands
+            graba();
+            break;
+        case 1: // abandoned: the next voucher starts on a cleared window
+            ops->clear();
+            ops->answerMsg(ui::vbYes);
+            Comando("CANCELAR");
+            break;
+        default: // another number typed over it
+            tecleado = QString::number(libre += 7).rightJustified(8, QLatin1Char('0'));
+            NuevoIR(tecleado.toLatin1().constData());
+            graba();
+        }
+    }
+    ops->clear();
 }
 
 TEST_F(ComandosTest, AnsweringNoToTheConfirmationChangesNothing)
