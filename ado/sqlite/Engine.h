@@ -371,6 +371,9 @@ private:
     QString server_;
     QString database_;
     int tranCount_ = 0;
+    // @@ROWCOUNT: the rows the session's last statement read or changed
+    // (panol_rowcount() reads it while the next one runs).
+    qint64 rowCount_ = 0;
     // The session's SET options. Translations are made under them, so a
     // change forgets the translations kept (SET is rare: a session that
     // sets nothing pays nothing).

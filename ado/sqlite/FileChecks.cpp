@@ -691,13 +691,18 @@ QStringList IntegrityCheck(const QString &file)
         return {Unreadable(file, ENOENT).description};
     if (auto problem = InspectDatabaseFile(file, QFileInfo(file).completeBaseName()))
         return {problem->description};
+    // A check that cannot read for want of room on the disk says so, as the
+    // open says it: no damage is found or ruled out.
+    const auto failed = [&](const QString &why) {
+        return NoRoomBeside(file) ? FullDisk(file, QFileInfo(file).completeBaseName(), why).description : why;
+    };
     QString why;
     sqlite3 *h = OpenChecking(file, &why);
     if (!h)
-        return {why};
+        return {failed(why)};
     QStringList rows;
     if (!Column0(h, "PRAGMA integrity_check", rows, &why))
-        rows = {why};
+        rows = {failed(why)};
     sqlite3_close_v2(h);
     return rows;
 }

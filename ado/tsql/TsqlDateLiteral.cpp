@@ -63,6 +63,12 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
             y = datePart.left(4).toInt();
             m = datePart.mid(4, 2).toInt();
             d = datePart.mid(6, 2).toInt();
+        } else if (datePart.size() == 6 && allDigits(datePart)) {
+            // 'yymmdd', as 'yyyymmdd', whatever the setting
+            y = datePart.left(2).toInt();
+            y += y < 50 ? 2000 : 1900;
+            m = datePart.mid(2, 2).toInt();
+            d = datePart.mid(4, 2).toInt();
         } else {
             QChar sep;
             for (QChar c : datePart) {
@@ -167,6 +173,45 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
     if (ms)
         out += QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
     return out;
+}
+
+bool StyleDateOrder(int style, QStringView &order)
+{
+    switch (style) {
+    case 2: case 102: case 11: case 111: case 12: case 112: case 20: case 120: case 21: case 121: case 23: case 25:
+    case 126: case 127:
+        order = u"ymd";
+        return true;
+    case 1: case 101: case 10: case 110: case 22:
+        order = u"mdy";
+        return true;
+    case 3: case 103: case 4: case 104: case 5: case 105:
+        order = u"dmy";
+        return true;
+    case 0: case 100: case 6: case 106: case 7: case 107: case 8: case 108: case 9: case 109: case 13: case 113:
+    case 14: case 114: case 24:
+        order = {};
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> SmallDateTime(const QString &stored)
+{
+    if (stored.size() < 19)
+        return std::nullopt;
+    const QDate day(stored.left(4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt());
+    const int hh = stored.mid(11, 2).toInt(), mi = stored.mid(14, 2).toInt();
+    const int ms = stored.mid(17, 2).toInt() * 1000 + (stored.size() > 20 ? stored.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt() : 0);
+    QDateTime t(day, QTime(hh, mi), Qt::UTC);
+    if (!t.isValid())
+        return std::nullopt;
+    if (ms >= 29999)
+        t = t.addSecs(60);
+    if (t < QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC) || t > QDateTime(QDate(2079, 6, 6), QTime(23, 59), Qt::UTC))
+        return std::nullopt;
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"));
 }
 
 } // namespace tsql
