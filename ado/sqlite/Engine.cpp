@@ -435,10 +435,15 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     }
     db_ = h;
-    // @@ROWCOUNT reads the session's count, which each statement leaves
+    // @@ROWCOUNT and @@TRANCOUNT read the session's counts
     sqlite3_create_function(db_, "panol_rowcount", 0, SQLITE_UTF8, &rowCount_,
                             [](sqlite3_context *ctx, int, sqlite3_value **) {
                                 sqlite3_result_int64(ctx, *static_cast<const qint64 *>(sqlite3_user_data(ctx)));
+                            },
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "panol_trancount", 0, SQLITE_UTF8, &tranCount_,
+                            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                                sqlite3_result_int(ctx, *static_cast<const int *>(sqlite3_user_data(ctx)));
                             },
                             nullptr, nullptr);
     fullDisk_ = fullDisk;

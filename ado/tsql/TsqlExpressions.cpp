@@ -874,8 +874,14 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     }
     case Expr::Var: {
         const QString v = e.text.toUpper();
+        // NULL before the session's first insert, as the server's
         if (v == QLatin1String("@@IDENTITY")) {
-            o.s = QStringLiteral("last_insert_rowid()");
+            o.s = QStringLiteral("nullif(last_insert_rowid(), 0)");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v == QLatin1String("@@TRANCOUNT")) {
+            o.s = QStringLiteral("panol_trancount()");
             o.ty = Ty::Number;
             return o;
         }
