@@ -46,6 +46,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     if (affected)
         *affected = 0;
     startCall();
+    followFullDisk(errors);
     if (schemaHeld_ && !memo_.empty()) {
         if (auto m = memo_.find(sql); m != memo_.end()) {
             if (all)
