@@ -462,6 +462,18 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                                 sqlite3_result_int64(ctx, *static_cast<const qint64 *>(sqlite3_user_data(ctx)));
                             },
                             nullptr, nullptr);
+    // @@IDENTITY: NULL until the session inserts a row (the open's own
+    // upkeep may have inserted some)
+    inserted_ = false;
+    sqlite3_create_function(db_, "panol_identity", 0, SQLITE_UTF8, this,
+                            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                                const auto *self = static_cast<const SqliteEngine *>(sqlite3_user_data(ctx));
+                                if (self->inserted_)
+                                    sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(self->db_));
+                                else
+                                    sqlite3_result_null(ctx);
+                            },
+                            nullptr, nullptr);
     sqlite3_create_function(db_, "panol_trancount", 0, SQLITE_UTF8, &tranCount_,
                             [](sqlite3_context *ctx, int, sqlite3_value **) {
                                 sqlite3_result_int(ctx, *static_cast<const int *>(sqlite3_user_data(ctx)));

@@ -385,6 +385,7 @@ private:
     // @@ROWCOUNT: the rows the session's last statement read or changed
     // (panol_rowcount() reads it while the next one runs).
     qint64 rowCount_ = 0;
+    bool inserted_ = false;  // the session inserted a row: @@IDENTITY is no longer NULL
     // The session's SET options. Translations are made under them, so a
     // change forgets the translations kept (SET is rare: a session that
     // sets nothing pays nothing).

@@ -367,13 +367,20 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         Rows rows;
         bool hasColumns = false;
         int rc = SQLITE_OK;
+        // A new table's first number, written by the engine itself: the
+        // session's @@IDENTITY stays what it was
+        const bool counter = verb == Verb::Insert && p.text.startsWith(QLatin1String("INSERT INTO sqlite_sequence "));
+        const sqlite3_int64 identity = sqlite3_last_insert_rowid(db_);
         readRows(p.st, rows, hasColumns, f, rc);
+        if (counter)
+            sqlite3_set_last_insert_rowid(db_, identity);
         const bool dml = verb == Verb::Insert || verb == Verb::Update || verb == Verb::Delete || verb == Verb::Replace
                          || verb == Verb::With;
-        if (rc == SQLITE_DONE && dml)
+        if (rc == SQLITE_DONE && dml && !counter)
             total += sqlite3_changes(db_);
         // what @@ROWCOUNT answers next: the rows changed, or read (below)
-        rowCount_ = rc == SQLITE_DONE && dml ? sqlite3_changes(db_) : 0;
+        rowCount_ = rc == SQLITE_DONE && dml && !counter ? sqlite3_changes(db_) : 0;
+        inserted_ = inserted_ || (rowCount_ > 0 && !counter && (verb == Verb::Insert || verb == Verb::Replace));
         const QString ranText = p.text;
         release(p.text, p.st);
         p.st = nullptr;

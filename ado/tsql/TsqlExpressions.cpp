@@ -876,7 +876,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         const QString v = e.text.toUpper();
         // NULL before the session's first insert, as the server's
         if (v == QLatin1String("@@IDENTITY")) {
-            o.s = QStringLiteral("nullif(last_insert_rowid(), 0)");
+            o.s = QStringLiteral("panol_identity()");
             o.ty = Ty::Number;
             return o;
         }
