@@ -354,6 +354,9 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
     readRows(st, rows, hasColumns, f, rc);
     if (affected)
         *affected = sqlite3_changes(db_);
+    // a record set's new row is the session's insert too (@@IDENTITY)
+    if (rc == SQLITE_DONE && sqlite3_changes(db_) > 0 && VerbOf(sql) == Verb::Insert)
+        inserted_ = true;
     release(sql, st);
     if (rc != SQLITE_DONE) {
         if (tranCount_ > 0 && sqlite3_get_autocommit(db_))
