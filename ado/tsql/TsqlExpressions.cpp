@@ -468,8 +468,9 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         // An input style reads a text in its own layout whatever the
         // session's order: 120 year first, 103 day first, 101 month first.
         QStringView order;
+        int style = -1;
         if (!isCast && e.a.size() > 1 && e.a[1]->k == Expr::Num && x.ty != Ty::Date && x.ty != Ty::Null) {
-            const int style = e.a[1]->text.toInt();
+            style = e.a[1]->text.toInt();
             if (!StyleDateOrder(style, order))
                 throw Fail{281, QStringLiteral("%1 is not a valid style number when converting to %2.").arg(style).arg(t.toLower())};
         }
@@ -477,7 +478,11 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         const bool newType = t == QLatin1String("DATE") || t == QLatin1String("DATETIME2");
         const bool minute = t == QLatin1String("SMALLDATETIME");
         if (x.lit) {
-            o.s = dateText(x.lit->text, newType, order, minute);
+            // 127 is ISO 8601 with the zone Z (UTC, which the engine keeps)
+            const QString text = style == 127 && x.lit->text.trimmed().endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)
+                                     ? x.lit->text.trimmed().chopped(1)
+                                     : x.lit->text;
+            o.s = dateText(text, newType, order, minute);
             return o;
         }
         if (x.ty == Ty::Date || x.ty == Ty::Null)

@@ -580,6 +580,8 @@ TEST_F(ServerAnswers, StylesIdentityRowCountAndSmallDateTime)
          "SET LANGUAGE us_english SELECT COUNT(*) AS R FROM Valores WHERE Fecha >= CONVERT(datetime, '11/06/2026', 103)", "2"},
         {"CAST and CONVERT, date and time styles: 101 in a WHERE under dmy reads the month first",
          "SELECT COUNT(*) AS R FROM Valores WHERE Fecha >= CONVERT(datetime, '06/12/2026', 101)", "0"},
+        {"CAST and CONVERT, date and time styles: 127 (ISO 8601 with time zone Z)",
+         "SELECT CONVERT(varchar(23), CONVERT(datetime, '2026-12-05T10:29:30.123Z', 127), 121) AS R", "2026-12-05 10:29:30.123"},
         {"CAST and CONVERT, date and time styles: a style that is none is error 281",
          "SELECT CONVERT(datetime, '2026-12-05', 99) AS R", "error 281"},
         {"CAST and CONVERT, date and time styles: 121 keeps the milliseconds of a datetime",
