@@ -489,8 +489,10 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
             o.s = x.s;
         else if (x.ty == Ty::Number && x.nk != rt::Unknown)
             o.s = dateOfNumber(x);
-        else if (!order.isEmpty())
-            o.s = QStringLiteral("panol_fechaen(%1, '%2', %3)").arg(x.s, order.toString()).arg(newType ? 1 : 0);
+        else if (style >= 0)  // a styled text is read as a literal would be
+            o.s = QStringLiteral("panol_fechaen(%1, '%2', %3)")
+                      .arg(x.s, order.isEmpty() ? set_.dateFormat : order.toString())
+                      .arg(newType ? 1 : 0);
         else
             o.s = QStringLiteral("panol_fecha(%1)").arg(x.s);
         if (minute && x.ty != Ty::Null)

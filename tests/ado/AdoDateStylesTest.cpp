@@ -8,6 +8,7 @@
 #include "support/EmbeddedDb.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ const Layout kLayouts[] = {
     {23, "yyyy-MM-dd", false, false, false},       {25, "yyyy-MM-dd HH:mm:ss.zzz", false, true, true},
     {126, "yyyy-MM-ddTHH:mm:ss.zzz", false, true, true}, {127, "yyyy-MM-ddTHH:mm:ss.zzz", false, true, true},
     {103, "dd/MM/yyyy HH:mm", false, true, false}, {101, "MM/dd/yyyy HH:mm:ss", false, true, false},
+    // the month's name (us_english), the milliseconds after a colon
+    {0, "MMM d yyyy h:mmAP", false, true, false},  {100, "MMM d yyyy h:mmAP", false, true, false},
+    {6, "dd MMM yy", true, false, false},           {106, "dd MMM yyyy", false, false, false},
+    {7, "MMM dd, yy", true, false, false},          {107, "MMM dd, yyyy", false, false, false},
+    {9, "MMM d yyyy h:mm:ss:zzzAP", false, true, true}, {109, "MMM d yyyy h:mm:ss:zzzAP", false, true, true},
+    {13, "dd MMM yyyy HH:mm:ss:zzz", false, true, true}, {113, "dd MMM yyyy HH:mm:ss:zzz", false, true, true},
 };
 
 // The datetime the server keeps for ms: three-hundredths of a second.
@@ -69,7 +76,7 @@ TEST(AdoDateStyles, EveryStyleReadsBackAsWrittenUnderEverySessionOrder)
                 const QDateTime written(day, time, Qt::UTC);
                 if (Kept(written).date().year() > 9999)
                     continue;  // .999 at the last second would round past the range
-                const QString text = written.toString(QString::fromLatin1(l.format));
+                const QString text = QLocale::c().toString(written, QString::fromLatin1(l.format));
                 const QDateTime kept = Kept(written);
                 const QString want = kept.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ') + kept.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
                 literals << QStringLiteral("SELECT CONVERT(varchar(8), CONVERT(datetime, '%1', %2), 112) + ' ' + CONVERT(varchar(23), CONVERT(datetime, '%1', %2), 121)")

@@ -550,6 +550,13 @@ TEST_F(ServerAnswers, InputStylesReadTheirOwnLayoutUnderEverySession)
         {"CAST and CONVERT, date and time styles: 12 (ISO without century, yymmdd)", 12, "261205", "2026-12-05 00:00:00.000"},
         {"CAST and CONVERT, date and time styles: 112 (ISO, yyyymmdd)", 112, "20261205", "2026-12-05 00:00:00.000"},
         {"CAST and CONVERT, date and time styles: 20 (ODBC canonical)", 20, "2026-12-05 23:59:59", "2026-12-05 23:59:59.000"},
+        {"CAST and CONVERT, date and time styles: 100 (mon dd yyyy hh:miAM)", 100, "Dec  5 2026 10:29AM", "2026-12-05 10:29:00.000"},
+        {"CAST and CONVERT, date and time styles: 106 (dd mon yyyy)", 106, "05 Dec 2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 107 (Mon dd, yyyy)", 107, "Dec 05, 2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 109 (mon dd yyyy hh:mi:ss:mmmAM)", 109, "Dec  5 2026 10:29:30:123PM",
+         "2026-12-05 22:29:30.123"},
+        {"CAST and CONVERT, date and time styles: 113 (dd mon yyyy hh:mi:ss:mmm, 24h)", 113, "05 Dec 2026 10:29:30:123",
+         "2026-12-05 10:29:30.123"},
     };
     for (const char *session : {"SET DATEFORMAT dmy", "SET DATEFORMAT mdy", "SET LANGUAGE us_english"}) {
         for (const Style &s : styles) {
