@@ -109,8 +109,8 @@ Gen::Identity Gen::identity(int first, int last) const
         const auto [ka, kb] = items[size_t(tableKey)];
         for (int i = ka; i < kb; ++i)
             out.skip.insert(i);
-        // the comma before the table's key goes with it
-        out.skip.insert(ka - 1);
+        // a comma beside the table's key goes with it
+        out.skip.insert(toks_[size_t(ka - 1)].type == Tok::Comma ? ka - 1 : kb);
     }
     // name integer PRIMARY KEY AUTOINCREMENT, then the column's other
     // constraints (NOT NULL ...) as written

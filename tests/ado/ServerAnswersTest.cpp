@@ -610,6 +610,10 @@ TEST_F(ServerAnswers, StylesIdentityRowCountAndSmallDateTime)
          "CREATE TABLE Ident3 (id int NOT NULL IDENTITY(100,1), art varchar(25), CONSTRAINT PK_Ident3 PRIMARY KEY (id))\r\n"
          "INSERT INTO Ident3 VALUES ('a')\r\nINSERT INTO Ident3 VALUES ('b')\r\nSELECT id AS R FROM Ident3 ORDER BY id\r\nDROP TABLE Ident3",
          "100|101"},
+        {"CREATE TABLE (Transact-SQL), PRIMARY KEY: a table's key named first, over the IDENTITY column",
+         "CREATE TABLE Ident4 (CONSTRAINT PK_Ident4 PRIMARY KEY (id), id int IDENTITY, art varchar(25))\r\n"
+         "INSERT INTO Ident4 (art) VALUES ('a')\r\nSELECT id AS R FROM Ident4\r\nDROP TABLE Ident4",
+         "1"},
         {"@@IDENTITY: NULL before the session inserts a row", "SELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R", "NULL"},
         {"@@ROWCOUNT: after a SELECT, the rows it returned", "SELECT Id AS R FROM Valores\r\nSELECT @@ROWCOUNT AS R", "1|2|2"},
         {"@@ROWCOUNT: a SET statement resets it to 0",
