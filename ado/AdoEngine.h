@@ -178,4 +178,11 @@ using FileChangedHandler = std::function<void(const QString &database, const QSt
 void SetFileChangedHandler(FileChangedHandler handler);
 void NotifyFileChanged(const QString &database, const QString &file);
 
+// Called when a connection opens an embedded database read-only because its
+// disk has no room (true), and when a later call finds room and opens it for
+// writing again (false): the program shows the state on its window.
+using ReadOnlyHandler = std::function<void(const QString &database, bool readOnly)>;
+void SetReadOnlyHandler(ReadOnlyHandler handler);
+void NotifyReadOnly(const QString &database, bool readOnly);
+
 } // namespace ado

@@ -79,7 +79,15 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
 // left beside it), the file taken as it stands (no locks, nothing made
 // beside it). Null when it cannot be read so; `problem` then becomes the
 // damage found, when the file is damaged.
-sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem);
+// Through the log's shared index when other connections keep one (each read
+// then sees what they commit); else, and then `immutable` is set, as the
+// file stands.
+sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem,
+                                bool *immutable = nullptr);
+
+// Whether the file system holding `file` has room for what an open makes
+// beside it (the log's index and the log's first page).
+bool RoomBeside(const QString &file);
 
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.

@@ -1248,4 +1248,23 @@ void NotifyFileChanged(const QString &database, const QString &file)
         hook(database, file);
 }
 
+namespace {
+ReadOnlyHandler &ReadOnlyHook()
+{
+    static ReadOnlyHandler hook;
+    return hook;
+}
+} // namespace
+
+void SetReadOnlyHandler(ReadOnlyHandler handler)
+{
+    ReadOnlyHook() = std::move(handler);
+}
+
+void NotifyReadOnly(const QString &database, bool readOnly)
+{
+    if (const ReadOnlyHandler &hook = ReadOnlyHook())
+        hook(database, readOnly);
+}
+
 } // namespace ado

@@ -3,6 +3,7 @@
 // unload shuts it down and ends the process.
 #include "ado/AdoEngine.h"
 #include "db/ArchivoCambiado.h"
+#include "db/SoloLectura.h"
 #include "items/FrmArtAlta.h"
 #include "lookup/Consultas_Stock.h"
 #include "mail/FrmEnviar.h"
@@ -117,6 +118,8 @@ int main(int argc, char **argv)
     stockform::InstalaBorrador();
     // A database file replaced or truncated under the program ends it with a box.
     ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
+    // A database read-only on a full disk is named in the windows' titles.
+    ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
     FrmQuelvo w;
     // A logout or a service stop closes the window as "Salir" does: the exit
     // time is written and the connections close, undoing unfinished work. A

@@ -8,6 +8,7 @@
 #include "vb/VbError.h"
 
 #include <array>
+#include <cmath>
 
 namespace ModGlobal {
 
@@ -208,9 +209,14 @@ bool BuscaArticuloPorCodigo(QString &CodArticulo, std::shared_ptr<ado::Recordset
 
     // Quantity in front of the first "*".
     if (const int asterisco = vb::InStr(C, QStringLiteral("*")); asterisco > 0 && vb::Len(C) >= 3) {
-        const vb::Currency cantidad = Valor(vb::Left(C, asterisco - 1));
-        CantidadLeida = cantidad.toDouble();
-        if (cantidad != vb::Currency()) {
+        // A number beyond what money holds (a collector's 20 digits) is
+        // still the quantity written: the line's check refuses it by name.
+        const QString prefijo = vb::Left(C, asterisco - 1);
+        const double grande = EsNumero(prefijo) ? vb::Val(prefijo) : 0;
+        const bool fueraDeMoneda = std::fabs(grande) >= 922337203685477.0;
+        const vb::Currency cantidad = fueraDeMoneda ? vb::Currency() : Valor(prefijo);
+        CantidadLeida = fueraDeMoneda ? grande : cantidad.toDouble();
+        if (CantidadLeida != 0) {
             C = vb::Trim(vb::Mid(C, asterisco + 1));
             decodifica = false;
         }

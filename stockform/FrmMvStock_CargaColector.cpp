@@ -6,6 +6,7 @@
 #include "FrmMvStock_Carga.h"
 #include "FrmMvStock_CargaColector.h"
 #include "FrmMvStock_Memoria.h"
+#include "FrmMvStock_Valida.h"
 
 #include "ado/ReadScope.h"
 #include "ado/ado.h"
@@ -684,25 +685,28 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
     } else {
         l.pasoLinea([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
         l.leidos += 1;
-        bool cantidadRechazada = false;
-        const QString q = TextoCantidad(cantidad);
-        l.pasoLinea([&] {
-            txtEdit2->setText(q);
-            vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
-            g.SetTextMatrix(fila, colCantidad, q);
-            MensajeValidacion.clear();
-            CampoValida(txtEdit2);
-            cantidadRechazada = lHayError;
-        });
         // A quantity the check refuses stays on its line, marked as a missing
         // article is, for the operator to correct: the save refuses it as it is.
-        if (cantidadRechazada)
+        const auto validaCantidad = [&](double valor) {
+            bool cantidadRechazada = false;
+            const QString q = TextoCantidad(valor);
             l.pasoLinea([&] {
-                g.SetCellBackColor(fila, colDescripcion, kCian);
-                g.SetCellBackColor(fila, colCantidad, kCian);
-                Informe(QStringLiteral("Error cantidad: ") + codigo + QStringLiteral(" ") + descripcion +
-                        QStringLiteral(" ") + q + QStringLiteral(" // ") + MensajeValidacion + QStringLiteral(" /"));
+                txtEdit2->setText(q);
+                vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
+                g.SetTextMatrix(fila, colCantidad, q);
+                MensajeValidacion.clear();
+                CampoValida(txtEdit2);
+                cantidadRechazada = lHayError;
             });
+            if (cantidadRechazada)
+                l.pasoLinea([&] {
+                    g.SetCellBackColor(fila, colDescripcion, kCian);
+                    g.SetCellBackColor(fila, colCantidad, kCian);
+                    Informe(QStringLiteral("Error cantidad: ") + codigo + QStringLiteral(" ") + descripcion +
+                            QStringLiteral(" ") + q + QStringLiteral(" // ") + MensajeValidacion + QStringLiteral(" /"));
+                });
+        };
+        validaCantidad(cantidad);
         l.suma += cantidad;
         double cantidadLeida = 0;
         vb::Currency importeLeido;
@@ -729,7 +733,11 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         } else {
             const ado::Recordset &a = *rs;
             l.pasoLinea([&] { g.SetTextMatrix(fila, colArticulo, vb::Trim(carga::Campo(a, QStringLiteral("IdArticulo")))); });
-            if (cantidadLeida != 0)
+            // One in front of the code ("3*TORN") beyond what the posting
+            // writes is refused as the file's would be, never carried on.
+            if (cantidadLeida != 0 && !mvstock::CantidadFueraDeRango(cantidadLeida).isEmpty())
+                validaCantidad(cantidadLeida);
+            else if (cantidadLeida != 0)
                 l.pasoLinea([&] {
                     EspecialPDV(cantidadLeida);
                     // The base-unit quantity follows, as after a typed code.

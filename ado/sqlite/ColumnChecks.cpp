@@ -88,6 +88,11 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
                 fixSets << QStringLiteral("%1 = CASE WHEN length(%1) > %2 THEN substr(%1, 1, %2) ELSE %1 END").arg(Br(c.name)).arg(size);
             }
             fixCols << Br(c.name);
+        } else if (c.decl.trimmed().startsWith(QLatin1String("smalldatetime"), Qt::CaseInsensitive)) {
+            // to the minute, as the server keeps a smalldatetime
+            fixConds << QStringLiteral("(%1 IS NOT NULL AND CASE WHEN panol_isodate(%1) THEN %1 <> panol_minuto(%1) ELSE 1 END)").arg(col);
+            fixSets << QStringLiteral("%1 = panol_minuto(panol_fecha(%1))").arg(Br(c.name));
+            fixCols << Br(c.name);
         } else if (type == adDBTimeStamp || type == adDBDate) {
             fixConds << QStringLiteral("NOT panol_isodate(%1)").arg(col);
             fixSets << QStringLiteral("%1 = panol_fecha(%1)").arg(Br(c.name));

@@ -15,6 +15,24 @@ namespace ado::sqlite {
 
 namespace {
 
+// The size and modification time of a database file and its log.
+QString FileStamp(const QString &file)
+{
+    QString stamp;
+    for (const QString &f : {file, file + QStringLiteral("-wal")}) {
+        struct stat sb {};
+        if (::stat(QFile::encodeName(f).constData(), &sb) == 0)
+            stamp += QStringLiteral("%1:%2.%3;").arg(qint64(sb.st_size)).arg(qint64(sb.st_mtim.tv_sec)).arg(qint64(sb.st_mtim.tv_nsec));
+        else
+            stamp += QLatin1Char(';');
+    }
+    return stamp;
+}
+
+} // namespace
+
+namespace {
+
 const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 
 } // namespace
@@ -366,7 +384,9 @@ void SqliteEngine::abandonFile()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     tranCount_ = 0;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    logAside_ = SetLogAside(file_);
+    // A session read-only on a full disk wrote nothing: the log is others'.
+    if (!fullDisk_)
+        logAside_ = SetLogAside(file_);
 }
 
 void SqliteEngine::checkFile(ado::Errors &errors)
@@ -401,9 +421,10 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     sqlite3 *h = nullptr;
     std::optional<FileProblem> problem = InspectDatabaseFile(file, db, &h);
     bool fullDisk = false;
+    bool immutable = false;
     if (problem && problem->native == 1105) {
         // No room on the disk is no damage: the file is read where it can be.
-        h = OpenReadOnlyOnFullDisk(file, db, problem);
+        h = OpenReadOnlyOnFullDisk(file, db, problem, &immutable);
         fullDisk = h != nullptr;
     }
     if (problem && !fullDisk)
@@ -427,7 +448,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         problem = SchemaProblem(h, file, db);
     if (problem && problem->native == 1105) {
         sqlite3_close_v2(h);
-        h = OpenReadOnlyOnFullDisk(file, db, problem);
+        h = OpenReadOnlyOnFullDisk(file, db, problem, &immutable);
         fullDisk = h != nullptr;
     }
     if (problem && !fullDisk) {
@@ -435,7 +456,32 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     }
     db_ = h;
+    // @@ROWCOUNT and @@TRANCOUNT read the session's counts
+    sqlite3_create_function(db_, "panol_rowcount", 0, SQLITE_UTF8, &rowCount_,
+                            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                                sqlite3_result_int64(ctx, *static_cast<const qint64 *>(sqlite3_user_data(ctx)));
+                            },
+                            nullptr, nullptr);
+    // @@IDENTITY: NULL until the session inserts a row (the open's own
+    // upkeep may have inserted some)
+    inserted_ = false;
+    sqlite3_create_function(db_, "panol_identity", 0, SQLITE_UTF8, this,
+                            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                                const auto *self = static_cast<const SqliteEngine *>(sqlite3_user_data(ctx));
+                                if (self->inserted_)
+                                    sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(self->db_));
+                                else
+                                    sqlite3_result_null(ctx);
+                            },
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "panol_trancount", 0, SQLITE_UTF8, &tranCount_,
+                            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                                sqlite3_result_int(ctx, *static_cast<const int *>(sqlite3_user_data(ctx)));
+                            },
+                            nullptr, nullptr);
     fullDisk_ = fullDisk;
+    immutable_ = fullDisk && immutable;
+    fullDiskStamp_ = fullDisk ? FileStamp(file) : QString();
     file_ = file;
     database_ = db;
     fileIdentity_ = FileIdentity(file_);
@@ -462,6 +508,30 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     catalog_ = std::make_unique<SqliteCatalog>(db_);
     catalog_->setCurrentDatabase(database_);
     catalog_->setAttacher([this](const QString &name) { return attach(name); });
+    if (fullDisk_)
+        NotifyReadOnly(database_, true);
+}
+
+void SqliteEngine::followFullDisk(ado::Errors &errors)
+{
+    if (!db_ && !reopening_.isEmpty()) {
+        openFile(reopening_, errors);  // an open again that failed: tried at each call
+        reopening_.clear();
+        if (!fullDisk_)
+            NotifyReadOnly(database_, false);
+        return;
+    }
+    if (!db_ || !fullDisk_ || tranCount_ > 0 || schemaHeld_)
+        return;
+    const bool room = RoomBeside(file_);
+    if (!room && (!immutable_ || FileStamp(file_) == fullDiskStamp_))
+        return;
+    reopening_ = database_;
+    close();
+    openFile(reopening_, errors);
+    reopening_.clear();
+    if (!fullDisk_)
+        NotifyReadOnly(database_, false);
 }
 
 QString SqliteEngine::attach(const QString &name)

@@ -89,6 +89,7 @@ public:
     long beginTrans(ado::Errors &errors) override
     {
         startCall();
+        followFullDisk(errors);
         checkFile(errors);
         endSchemaHold();
         Failure f;
@@ -367,10 +368,24 @@ private:
     // Opened read-only because the disk had no room: a write is refused as
     // the full disk it is.
     bool fullDisk_ = false;
+    // That handle reads the file as it stood (no log index to share): it is
+    // opened again when the file's size or time (`fullDiskStamp_`) moves.
+    bool immutable_ = false;
+    QString fullDiskStamp_;
+    QString reopening_;  // the database being opened again, until it opens
+    // Before a call of a read-only session on a full disk, outside any
+    // transaction: once there is room the file opens for writing again (the
+    // program is told); meanwhile a handle that reads the file as it stood
+    // is opened again when the file changed.
+    void followFullDisk(ado::Errors &errors);
     QString logAside_;  // where the log went when the file was given up
     QString server_;
     QString database_;
     int tranCount_ = 0;
+    // @@ROWCOUNT: the rows the session's last statement read or changed
+    // (panol_rowcount() reads it while the next one runs).
+    qint64 rowCount_ = 0;
+    bool inserted_ = false;  // the session inserted a row: @@IDENTITY is no longer NULL
     // The session's SET options. Translations are made under them, so a
     // change forgets the translations kept (SET is rare: a session that
     // sets nothing pays nothing).

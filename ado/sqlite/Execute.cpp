@@ -46,10 +46,12 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     if (affected)
         *affected = 0;
     startCall();
+    followFullDisk(errors);
     if (schemaHeld_ && !memo_.empty()) {
         if (auto m = memo_.find(sql); m != memo_.end()) {
             if (all)
                 all->push_back(m->second);
+            rowCount_ = qint64(m->second.rows.size());
             return m->second;
         }
     }
@@ -253,13 +255,17 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             endSchemaHold();  // a transaction's start or end, or a write
         switch (kind) {
         case tsql::Kind::Noop:
+            if (!batch.sqlite(k).isEmpty())
+                rowCount_ = 0;  // a SET that changes nothing here
             continue;
         case tsql::Kind::Set: {
             const QString text = batch.sqlite(k);  // "option value"
             applySetting(text.section(QLatin1Char(' '), 0, 0), text.section(QLatin1Char(' '), 1));
+            rowCount_ = 0;
             continue;
         }
         case tsql::Kind::Begin:
+            rowCount_ = 0;
             if (!begin(f)) {
                 addFailure(f);
                 if (!f.terminatesStatement) {
@@ -269,6 +275,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             }
             continue;
         case tsql::Kind::Commit:
+            rowCount_ = 0;
             if (!commit(f)) {
                 addFailure(f);
                 if (f.native != 3902) {
@@ -289,12 +296,13 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         case tsql::Kind::TranCount: {
             Rows r;
             Column c;
-            c.name = QString();
+            c.name = batch.sqlite(k);
             c.type = adInteger;
             c.definedSize = 4;
             c.precision = 10;
             r.columns.push_back(c);
             r.rows.push_back({QVariant(tranCount_)});
+            rowCount_ = 1;
             if (all)
                 all->push_back(r);
             last = std::move(r);
@@ -359,11 +367,20 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         Rows rows;
         bool hasColumns = false;
         int rc = SQLITE_OK;
+        // A new table's first number, written by the engine itself: the
+        // session's @@IDENTITY stays what it was
+        const bool counter = verb == Verb::Insert && p.text.startsWith(QLatin1String("INSERT INTO sqlite_sequence "));
+        const sqlite3_int64 identity = sqlite3_last_insert_rowid(db_);
         readRows(p.st, rows, hasColumns, f, rc);
+        if (counter)
+            sqlite3_set_last_insert_rowid(db_, identity);
         const bool dml = verb == Verb::Insert || verb == Verb::Update || verb == Verb::Delete || verb == Verb::Replace
                          || verb == Verb::With;
-        if (rc == SQLITE_DONE && dml)
+        if (rc == SQLITE_DONE && dml && !counter)
             total += sqlite3_changes(db_);
+        // what @@ROWCOUNT answers next: the rows changed, or read (below)
+        rowCount_ = rc == SQLITE_DONE && dml && !counter ? sqlite3_changes(db_) : 0;
+        inserted_ = inserted_ || (rowCount_ > 0 && !counter && (verb == Verb::Insert || verb == Verb::Replace));
         const QString ranText = p.text;
         release(p.text, p.st);
         p.st = nullptr;
@@ -379,6 +396,7 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         if (hasColumns) {
             if (settings_.rowCount > 0 && rows.rows.size() > size_t(settings_.rowCount))
                 rows.rows.resize(size_t(settings_.rowCount));  // SET ROWCOUNT: the first rows only
+            rowCount_ = qint64(rows.rows.size());
             rows.table = editTable(batch.table(k));
             if (all)
                 all->push_back(rows);

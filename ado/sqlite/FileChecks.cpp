@@ -556,22 +556,43 @@ std::optional<FileProblem> SchemaProblem(sqlite3 *h, const QString &file, const 
     return ReadFailed(file, db, QStringLiteral("the engine reports \"%1\"").arg(why));
 }
 
-sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem)
+bool RoomBeside(const QString &file)
 {
-    // Commits a log holds are read only through its index, which needs room:
-    // without them the file is not what was committed.
-    if (LogLeft(file))
-        return nullptr;
-    QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded());
-    uri += QStringLiteral("?mode=ro&immutable=1");
+    return !NoRoomBeside(file);
+}
+
+sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem, bool *immutable)
+{
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded());
+    const auto open = [](const QString &u) -> sqlite3 * {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(u.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close_v2(h);
+            return nullptr;
+        }
+        sqlite3_extended_result_codes(h, 1);
+        RegisterExtensions(h);
+        return h;
+    };
+    // Read through the log's index when one is there to share (other
+    // stations have the file open): each read sees what they commit.
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    QStringList rows;
+    QString why;
+    if (QFileInfo::exists(file + QStringLiteral("-shm")) && (h = open(uri + QStringLiteral("?mode=ro")))
+        && !Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why)) {
         sqlite3_close_v2(h);
-        return nullptr;
+        h = nullptr;
     }
-    sqlite3_extended_result_codes(h, 1);
-    RegisterExtensions(h);
+    if (immutable)
+        *immutable = !h;
+    // Otherwise the file as it stands, when it holds every commit: those a
+    // log holds are read only through its index, which needs room.
+    if (!h && LogLeft(file))
+        return nullptr;
+    if (!h && !(h = open(uri + QStringLiteral("?mode=ro&immutable=1"))))
+        return nullptr;
     // Once per version, as any open: every page read.
     const QString version = FileVersion(file);
     bool checked = false;
@@ -579,8 +600,7 @@ sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::opt
         std::lock_guard<std::mutex> lock(CheckedMutex());
         checked = CheckedVersions().contains(version);
     }
-    QStringList rows;
-    QString why;
+    rows.clear();
     bool sound = Column0(h, "SELECT count(*) FROM sqlite_master", rows, &why);
     if (sound && !checked && ReadVouch(file) != version) {
         rows.clear();
@@ -691,13 +711,18 @@ QStringList IntegrityCheck(const QString &file)
         return {Unreadable(file, ENOENT).description};
     if (auto problem = InspectDatabaseFile(file, QFileInfo(file).completeBaseName()))
         return {problem->description};
+    // A check that cannot read for want of room on the disk says so, as the
+    // open says it: no damage is found or ruled out.
+    const auto failed = [&](const QString &why) {
+        return NoRoomBeside(file) ? FullDisk(file, QFileInfo(file).completeBaseName(), why).description : why;
+    };
     QString why;
     sqlite3 *h = OpenChecking(file, &why);
     if (!h)
-        return {why};
+        return {failed(why)};
     QStringList rows;
     if (!Column0(h, "PRAGMA integrity_check", rows, &why))
-        rows = {why};
+        rows = {failed(why)};
     sqlite3_close_v2(h);
     return rows;
 }

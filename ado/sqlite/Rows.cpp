@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 
 namespace ado::sqlite {
@@ -104,6 +105,19 @@ QVariant ToVariant(sqlite3_stmt *st, int i, int adoType, long size)
     default:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
     }
+}
+
+// Whether the translation noted column i of its query as a text the server
+// types so (a date written in a style), whatever its values look like.
+bool TextColumnNoted(sqlite3_stmt *st, int i)
+{
+    // the note ends the text: a literal cannot stand after it
+    const char *sql = sqlite3_sql(st);
+    const QByteArray text = QByteArray::fromRawData(sql, sql ? qsizetype(std::strlen(sql)) : 0);
+    const qsizetype note = text.lastIndexOf(" /*texto ");
+    if (note < 0 || !text.endsWith("*/"))
+        return false;
+    return text.mid(note + 9, text.size() - note - 11).split(',').contains(QByteArray::number(i));
 }
 
 } // namespace
@@ -224,7 +238,7 @@ void SqliteEngine::readRows(sqlite3_stmt *st, Rows &rows, bool &hasColumns, Fail
             continue;
         Typed &c = typed[i];
         const size_t k = size_t(i);
-        if (seen[k].anyText && seen[k].allIso) {
+        if (seen[k].anyText && seen[k].allIso && !TextColumnNoted(st, i)) {
             c = {adDBTimeStamp, 16};
             for (auto &r : rows.rows) {
                 QDateTime dt;
@@ -340,6 +354,9 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
     readRows(st, rows, hasColumns, f, rc);
     if (affected)
         *affected = sqlite3_changes(db_);
+    // a record set's new row is the session's insert too (@@IDENTITY)
+    if (rc == SQLITE_DONE && sqlite3_changes(db_) > 0 && VerbOf(sql) == Verb::Insert)
+        inserted_ = true;
     release(sql, st);
     if (rc != SQLITE_DONE) {
         if (tranCount_ > 0 && sqlite3_get_autocommit(db_))

@@ -89,8 +89,9 @@ struct Statement {
     Kind kind = Kind::Modify;
     QString original;   // the statement's own text as it stood in the batch
     int offset = 0;     // where it starts in the batch
-    QString sqlite;     // runnable SQLite text (empty for Begin/Commit/Rollback/TranCount/Noop;
-                        // for Set, "OPTION value" as ApplySetting takes them)
+    QString sqlite;     // runnable SQLite text (empty for Begin/Commit/Rollback/Noop; for
+                        // TranCount the column's name, if given; for Set, "OPTION value"
+                        // as ApplySetting takes them)
     QString table;      // for single-table SELECT/INSERT/UPDATE/DELETE: the base table (for AddNew, widths)
 };
 
@@ -144,6 +145,21 @@ bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsi
 // month.
 std::optional<QString> DateLiteral(const QString &text, long *native = nullptr, bool yearMonthDay = false,
                                    QStringView order = u"dmy");
+
+// The order of a date text's numeric parts that CONVERT's input `style`
+// gives it whatever the session's setting: "ymd" for 120, 121, 23, 111, 102,
+// 126 and the other year-first styles, "mdy" for 101, 110, 1, 10, 22, "dmy"
+// for 103, 104, 105, 3, 4, 5; empty for the styles that read the session's
+// order (0, 100 and the styles that write the month's name or only a time).
+// False for a number that is no date style the engine reads (the Hijri
+// styles 130 and 131 among them).
+bool StyleDateOrder(int style, QStringView &order);
+
+// A stored datetime ('yyyy-mm-dd hh:mm:ss[.fff]') as smalldatetime keeps
+// it: to the minute, 29.998 seconds and less down, 29.999 and more up (to
+// the next day from 23:59:30). Nothing when the result is beyond
+// smalldatetime's range (1900-01-01 to 2079-06-06 23:59).
+std::optional<QString> SmallDateTime(const QString &stored);
 
 // Registers on a connection the functions the generated text calls that
 // belong to the translation itself (panol_num).

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <algorithm>
 
 namespace tsql {
 
@@ -24,6 +25,49 @@ int daysIn(int y, int m)
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
         return 29;
     return d[m - 1];
+}
+
+// A date with the month's name (us_english, whole or its first three
+// letters), as styles 0, 100, 106, 107, 109 and 113 write it: 'Dec  5 2026',
+// 'Dec 05, 2026', '05 Dec 2026', '2026 Dec 05'; the words after the date are
+// its time. False when the text has no month's name.
+bool AlphaDate(const QString &t, int &y, int &m, int &d, QString &time)
+{
+    static const char *const months[] = {"january", "february", "march",     "april",   "may",      "june",
+                                         "july",    "august",   "september", "october", "november", "december"};
+    QStringList date;
+    QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (!words.isEmpty() && !words.front().contains(QLatin1Char(':')) && date.size() < 3) {
+        QString w = words.takeFirst();
+        w.remove(QLatin1Char(','));
+        if (!w.isEmpty())
+            date << w;
+    }
+    time = words.join(QLatin1Char(' '));
+    int month = -1, at = -1;
+    for (int i = 0; i < date.size(); ++i) {
+        const QString w = date[i].toLower();
+        for (int k = 0; k < 12 && month < 0; ++k)
+            if (w.size() >= 3 && QLatin1String(months[k]).startsWith(w) && (w.size() == 3 || w == QLatin1String(months[k])))
+                month = k + 1, at = i;
+    }
+    if (month < 0 || date.size() != 3)
+        return false;
+    QStringList numbers = date;
+    numbers.removeAt(at);
+    if (!allDigits(numbers[0]) || !allDigits(numbers[1]))
+        return false;
+    // the year is the part of four digits, else the last
+    const bool yearFirst = numbers[0].size() == 4;
+    const QString year = yearFirst ? numbers[0] : numbers[1], day = yearFirst ? numbers[1] : numbers[0];
+    if (day.size() > 2 || (year.size() != 2 && year.size() != 4))
+        return false;
+    y = year.toInt();
+    if (year.size() == 2)
+        y += y < 50 ? 2000 : 1900;
+    m = month;
+    d = day.toInt();
+    return true;
 }
 
 } // namespace
@@ -58,11 +102,27 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
         datePart = all;
     }
     int y = 1900, m = 1, d = 1;
-    if (!datePart.isEmpty()) {
+    QString alphaTime;
+    // every month's name has a letter that no numeric form holds (T, AM, PM)
+    const bool named = std::any_of(t.begin(), t.end(), [](QChar c) {
+        return c.isLetter() && !QStringView(u"TtAaPpMm").contains(c);
+    });
+    const bool alpha = !iso && named && AlphaDate(t, y, m, d, alphaTime);
+    if (alpha) {
+        if (m < 1 || d < 1 || y < 1753 || y > 9999 || d > daysIn(y, m))
+            return bad(242);
+        timePart = QStringView(alphaTime);
+    } else if (!datePart.isEmpty()) {
         if (datePart.size() == 8 && allDigits(datePart)) {
             y = datePart.left(4).toInt();
             m = datePart.mid(4, 2).toInt();
             d = datePart.mid(6, 2).toInt();
+        } else if (datePart.size() == 6 && allDigits(datePart)) {
+            // 'yymmdd', as 'yyyymmdd', whatever the setting
+            y = datePart.left(2).toInt();
+            y += y < 50 ? 2000 : 1900;
+            m = datePart.mid(2, 2).toInt();
+            d = datePart.mid(4, 2).toInt();
         } else {
             QChar sep;
             for (QChar c : datePart) {
@@ -119,7 +179,12 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
             frac = fr.toString();
             tp = tp.left(dot);
         }
-        const auto f = tp.split(QLatin1Char(':'));
+        auto f = tp.split(QLatin1Char(':'));
+        // 'hh:mi:ss:mmm' (styles 9, 13, 14): after a colon, thousandths
+        if (f.size() == 4 && frac.isEmpty() && allDigits(f[3]) && f[3].size() <= 3) {
+            frac = QString::number(f[3].toInt()).rightJustified(3, QLatin1Char('0'));
+            f.removeLast();
+        }
         if (f.size() < 2 || f.size() > 3)
             return bad(241);
         for (const auto &p : f)
@@ -167,6 +232,45 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
     if (ms)
         out += QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
     return out;
+}
+
+bool StyleDateOrder(int style, QStringView &order)
+{
+    switch (style) {
+    case 2: case 102: case 11: case 111: case 12: case 112: case 20: case 120: case 21: case 121: case 23: case 25:
+    case 126: case 127:
+        order = u"ymd";
+        return true;
+    case 1: case 101: case 10: case 110: case 22:
+        order = u"mdy";
+        return true;
+    case 3: case 103: case 4: case 104: case 5: case 105:
+        order = u"dmy";
+        return true;
+    case 0: case 100: case 6: case 106: case 7: case 107: case 8: case 108: case 9: case 109: case 13: case 113:
+    case 14: case 114: case 24:
+        order = {};
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<QString> SmallDateTime(const QString &stored)
+{
+    if (stored.size() < 19)
+        return std::nullopt;
+    const QDate day(stored.left(4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt());
+    const int hh = stored.mid(11, 2).toInt(), mi = stored.mid(14, 2).toInt();
+    const int ms = stored.mid(17, 2).toInt() * 1000 + (stored.size() > 20 ? stored.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt() : 0);
+    QDateTime t(day, QTime(hh, mi), Qt::UTC);
+    if (!t.isValid())
+        return std::nullopt;
+    if (ms >= 29999)
+        t = t.addSecs(60);
+    if (t < QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC) || t > QDateTime(QDate(2079, 6, 6), QTime(23, 59), Qt::UTC))
+        return std::nullopt;
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"));
 }
 
 } // namespace tsql

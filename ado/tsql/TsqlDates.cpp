@@ -363,8 +363,55 @@ bool StyledDate(const QDateTime &dt, int style, QString &out)
     }
 }
 
+namespace {
+
+QString ArgText(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// panol_fechaen(x, order, yearMonthDay): a text read as a date with its parts
+// in `order` (CONVERT's input style), as a literal is read.
+void DateInFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString order = ArgText(argv[1]);
+    long native = 241;
+    const auto d = DateLiteral(ArgText(argv[0]), &native, sqlite3_value_int(argv[2]) != 0, order);
+    if (!d) {
+        sqlite3_result_error(ctx, native == 242 ? "242|The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."
+                                                : kNoDate, -1);
+        return;
+    }
+    const QByteArray u = d->toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// panol_minuto(x): a stored datetime as smalldatetime keeps it.
+void MinuteFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto d = SmallDateTime(ArgText(argv[0]));
+    if (!d) {
+        sqlite3_result_error(ctx, "242|The conversion of a datetime data type to a smalldatetime data type resulted in an out-of-range value.", -1);
+        return;
+    }
+    const QByteArray u = d->toUtf8();
+    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void RegisterDates(sqlite3 *db)
 {
+    sqlite3_create_function(db, "panol_fechaen", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DateInFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_minuto", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MinuteFunc, nullptr, nullptr);
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "panol_adddays", 2, det, nullptr, AddDaysFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datesub", 2, det, nullptr, DateSubFunc, nullptr, nullptr);

@@ -85,10 +85,12 @@ QString cutText(const QString &s, int width, bool pad)
                : QStringLiteral("substr(%1, 1, %2)").arg(s).arg(width);
 }
 
-QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order) const
+QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order, bool minute) const
 {
     long native = 241;
     auto d = DateLiteral(v, &native, yearMonthDay, order.isEmpty() ? QStringView(set_.dateFormat) : order);
+    if (d && minute && !(d = SmallDateTime(*d)))
+        throw Fail{242, QStringLiteral("The conversion of a varchar data type to a smalldatetime data type resulted in an out-of-range value.")};
     if (!d) {
         if (native == 242)
             throw Fail{242, QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.")};
@@ -463,23 +465,38 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
     if (isDateType(t)) {
         o.ty = Ty::Date;
         o.nk = rt::Date;
-        // styles 1, 10, 22 and 101, 110 read the month first; the connection reads the day first
-        const int style = !isCast && e.a.size() > 1 && e.a[1]->k == Expr::Num ? e.a[1]->text.toInt() : -1;
-        const bool monthFirst = style == 1 || style == 10 || style == 22 || style == 101 || style == 110;
-        if (monthFirst && x.lit) {
-            static const QRegularExpression md(QStringLiteral("^\\s*(\\d{1,2})([/.-])(\\d{1,2})([/.-])(.*)$"));
-            const auto m = md.match(x.lit->text);
-            o.s = dateText(m.hasMatch() ? m.captured(3) + m.captured(2) + m.captured(1) + m.captured(4) + m.captured(5) : x.lit->text, true, u"dmy");
-            return o;
+        // An input style reads a text in its own layout whatever the
+        // session's order: 120 year first, 103 day first, 101 month first.
+        QStringView order;
+        int style = -1;
+        if (!isCast && e.a.size() > 1 && e.a[1]->k == Expr::Num && x.ty != Ty::Date && x.ty != Ty::Null) {
+            style = e.a[1]->text.toInt();
+            if (!StyleDateOrder(style, order))
+                throw Fail{281, QStringLiteral("%1 is not a valid style number when converting to %2.").arg(style).arg(t.toLower())};
         }
-        if (monthFirst && x.ty != Ty::Date && x.ty != Ty::Null)
-            throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
         // date and datetime2 read 'yyyy-mm-dd' year, month, day under any setting
         const bool newType = t == QLatin1String("DATE") || t == QLatin1String("DATETIME2");
-        o.s = x.lit                                      ? dateText(x.lit->text, newType)
-            : x.ty == Ty::Date || x.ty == Ty::Null       ? x.s
-            : x.ty == Ty::Number && x.nk != rt::Unknown ? dateOfNumber(x)
-                                                         : QStringLiteral("panol_fecha(%1)").arg(x.s);
+        const bool minute = t == QLatin1String("SMALLDATETIME");
+        if (x.lit) {
+            // 127 is ISO 8601 with the zone Z (UTC, which the engine keeps)
+            const QString text = style == 127 && x.lit->text.trimmed().endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)
+                                     ? x.lit->text.trimmed().chopped(1)
+                                     : x.lit->text;
+            o.s = dateText(text, newType, order, minute);
+            return o;
+        }
+        if (x.ty == Ty::Date || x.ty == Ty::Null)
+            o.s = x.s;
+        else if (x.ty == Ty::Number && x.nk != rt::Unknown)
+            o.s = dateOfNumber(x);
+        else if (style >= 0)  // a styled text is read as a literal would be
+            o.s = QStringLiteral("panol_fechaen(%1, '%2', %3)")
+                      .arg(x.s, order.isEmpty() ? set_.dateFormat : order.toString())
+                      .arg(newType ? 1 : 0);
+        else
+            o.s = QStringLiteral("panol_fecha(%1)").arg(x.s);
+        if (minute && x.ty != Ty::Null)
+            o.s = QStringLiteral("panol_minuto(%1)").arg(o.s);
         return o;
     }
     if (isTextType(t)) {
@@ -864,13 +881,19 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     }
     case Expr::Var: {
         const QString v = e.text.toUpper();
+        // NULL before the session's first insert, as the server's
         if (v == QLatin1String("@@IDENTITY")) {
-            o.s = QStringLiteral("last_insert_rowid()");
+            o.s = QStringLiteral("panol_identity()");
+            o.ty = Ty::Number;
+            return o;
+        }
+        if (v == QLatin1String("@@TRANCOUNT")) {
+            o.s = QStringLiteral("panol_trancount()");
             o.ty = Ty::Number;
             return o;
         }
         if (v == QLatin1String("@@ROWCOUNT")) {
-            o.s = QStringLiteral("changes()");
+            o.s = QStringLiteral("panol_rowcount()");
             o.ty = Ty::Number;
             return o;
         }

@@ -6,6 +6,7 @@
 #include "ado/tsql/TsqlTypes.h"
 
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace tsql::gen {
@@ -102,8 +103,9 @@ private:
     void coerce(Out &x, Out &y);
     QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
-    // A date literal read in `order`, else in the session's DATEFORMAT.
-    QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}) const;
+    // A date literal read in `order`, else in the session's DATEFORMAT;
+    // `minute`: as smalldatetime keeps it.
+    QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;
     Out func(const Expr &e, const Scope &sc);
     int datePart(const Expr &part) const;
     Out convert(const Expr &e, const Scope &sc, bool isCast);
@@ -114,7 +116,19 @@ private:
     QString insert(const Stmt &s, const QString &cond, QString &table);
     QString update(const Stmt &s, const QString &cond, QString &table);
     QString del(const Stmt &s, const QString &cond, QString &table);
-    QString generic(int first, int last) const;
+    // CREATE TABLE's IDENTITY column as the engine numbers it: the tokens
+    // left out, the text put in place of others, the first number (0 when
+    // the table has none).
+    struct Identity {
+        QSet<int> skip;
+        QHash<int, QString> replace;
+        long seed = 0;
+        QString table;
+    };
+    Identity identity(int first, int last) const;
+    // DDL as written, but for what the engine spells its own way; `made`
+    // receives its IDENTITY column's numbering, if any.
+    QString generic(int first, int last, Identity *made = nullptr) const;
     // A table the batch makes or drops: the statements after it see its
     // columns as the statement declares them (the engine's catalog knows
     // them only once it has run).

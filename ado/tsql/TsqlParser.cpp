@@ -923,9 +923,12 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
     };
     if (k->is("SELECT")) {
         if (isType(Tok::Var, 1) && peek(1)->text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0
-            && (i_ + 2 == end_ || (isWord("AS", 2) && i_ + 4 == end_) || (isIdent(2) && i_ + 3 == end_))) {
+            && (i_ + 2 == end_ || (isWord("AS", 2) && isIdent(3) && i_ + 4 == end_) || (isIdent(2) && i_ + 3 == end_))) {
+            auto s = simple(Stmt::TranCount);
+            if (i_ + 2 < end_)
+                s->setValue = peek(end_ - i_ - 1)->text;  // the column's name
             i_ = end_;
-            return simple(Stmt::TranCount);
+            return s;
         }
         auto s = simple(Stmt::Query);
         s->select = select();

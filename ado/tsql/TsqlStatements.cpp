@@ -457,8 +457,11 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
     return q;
 }
 
-QString Gen::generic(int first, int last) const
+QString Gen::generic(int first, int last, Identity *made) const
 {
+    const Identity id = identity(first, last);
+    if (made)
+        *made = id;
     // CREATE TABLE: text columns without a collation of their own take the
     // database's (SUITE), as on the server.
     QSet<int> collateAfter;
@@ -492,11 +495,17 @@ QString Gen::generic(int first, int last) const
             continue;
         }
         QString piece;
-        switch (k.type) {
-        case Tok::Name: piece = ident(k.text); break;
-        case Tok::Str:
-        case Tok::NStr: piece = quote(k.text); break;
-        default: piece = k.text; break;
+        if (auto r = id.replace.find(i); r != id.replace.end()) {
+            piece = r.value();
+        } else if (id.skip.contains(i)) {
+            continue;
+        } else {
+            switch (k.type) {
+            case Tok::Name: piece = ident(k.text); break;
+            case Tok::Str:
+            case Tok::NStr: piece = quote(k.text); break;
+            default: piece = k.text; break;
+            }
         }
         const bool glue = out.isEmpty() || k.type == Tok::Dot || k.type == Tok::RPar || k.type == Tok::Comma
             || prev == Tok::Dot || prev == Tok::LPar;
@@ -589,13 +598,31 @@ void Gen::declare(int first, int last)
         cache_.insert(name.toUpper(), std::make_shared<const std::vector<ColumnInfo>>(std::move(cols)));
 }
 
+// The computed columns of a query that the server types as text, noted in
+// its text for the engine that reads its rows (TextColumnsNoted): the text
+// of CONVERT(varchar, date, 120) looks like a stored date, yet stays a text.
+static QString TextColumnsNote(const Select &s, const std::vector<ColumnInfo> &cols)
+{
+    if (cols.size() != s.items.size())
+        return QString();  // a * among the columns
+    QStringList texts;
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].isText && s.items[i].e->k != Expr::Col)
+            texts << QString::number(i);
+    return texts.isEmpty() ? QString() : QStringLiteral(" /*texto %1*/").arg(texts.join(QLatin1Char(',')));
+}
+
 void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
 {
     switch (s.k) {
     case Stmt::Begin: base.kind = Kind::Begin; out.push_back(base); return;
     case Stmt::Commit: base.kind = Kind::Commit; out.push_back(base); return;
     case Stmt::Rollback: base.kind = Kind::Rollback; out.push_back(base); return;
-    case Stmt::TranCount: base.kind = Kind::TranCount; out.push_back(base); return;
+    case Stmt::TranCount:
+        base.kind = Kind::TranCount;
+        base.sqlite = s.setValue;
+        out.push_back(base);
+        return;
     case Stmt::Noop: base.kind = Kind::Noop; out.push_back(base); return;
     case Stmt::Set:
         for (const QString &option : s.setOptions) {
@@ -613,7 +640,9 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         return;
     case Stmt::Query: {
         base.kind = Kind::Query;
-        base.sqlite = select(*s.select, nullptr, nullptr, nullptr);
+        std::vector<ColumnInfo> cols;
+        base.sqlite = select(*s.select, nullptr, &cols, nullptr);
+        base.sqlite += TextColumnsNote(*s.select, cols);
         if (s.select->from.size() == 1 && s.select->from[0]->k == Source::Table)
             base.table = s.select->from[0]->table.name;
         out.push_back(base);
@@ -688,10 +717,16 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
     case Stmt::Generic:
         declare(s.first, s.last);
         base.kind = Kind::Modify;
-        base.sqlite = generic(s.first, s.last);
+        Identity id;
+        base.sqlite = generic(s.first, s.last, &id);
         if (s.select)
             base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
         out.push_back(base);
+        if (id.seed > 1) {
+            // the engine's counter of the new table starts below the seed
+            base.sqlite = QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2)").arg(quote(id.table)).arg(id.seed - 1);
+            out.push_back(base);
+        }
         return;
     }
 }

@@ -1178,3 +1178,119 @@ TEST_F(AdoFile, ADatabaseNamedWithConnectionStringMarksOpensThatDatabase)
 }
 
 } // namespace
+
+namespace {
+
+// Fills the disk holding `folder` with a file there until `left` bytes stay
+// free; false when the disk will not come to that.
+bool LlenaDisco(const QString &folder, quint64 left, const QString &relleno)
+{
+    struct statvfs sv {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &sv) != 0)
+        return false;
+    const quint64 libre = quint64(sv.f_bavail) * sv.f_frsize;
+    if (libre < left)
+        return false;
+    QFile f(relleno);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bloque(4096, 'x');
+    for (quint64 escrito = 0; escrito + 4096 <= libre - left; escrito += 4096)
+        if (f.write(bloque) != bloque.size() || !f.flush())
+            break;
+    f.close();
+    if (::statvfs(QFile::encodeName(folder).constData(), &sv) != 0)
+        return false;
+    return quint64(sv.f_bavail) * sv.f_frsize == left;
+}
+
+} // namespace
+
+// A disk with little room left (32 KiB, the log's index, and less): the
+// check of a file the last session closed sound reads every page and says
+// "ok", or says the disk is full (1105) as the open does, never a bare I/O
+// error; the open reads the file either way.
+TEST_F(AdoFile, TheCheckOnADiskWithLittleRoomSaysTheDiskIsFull)
+{
+    if (std::string porQue; !DiscoPropio(256, porQue))
+        GTEST_SKIP() << porQue;
+    const QString file = db.FilePath();
+    const QString relleno = db.DataFolder() + QStringLiteral("/relleno");
+    for (const quint64 libre : {quint64(32 * 1024), quint64(16 * 1024), quint64(4096), quint64(0)}) {
+        SCOPED_TRACE(libre);
+        QFile::remove(relleno);
+        Write(file, sound);
+        {
+            // a session that closes cleanly vouches for the version it leaves
+            ado::Connection cnn;
+            cnn.Open(db.ConnectionString());
+            EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+        }
+        const QByteArray cerrado = Read(file);
+        ASSERT_TRUE(LlenaDisco(db.DataFolder(), libre, relleno));
+        ado::sqlite::ForgetCheckedVersions();  // as a new process finds it
+        const QStringList palabras = ado::sqlite::IntegrityCheck(file);
+        ASSERT_EQ(palabras.size(), 1);
+        EXPECT_TRUE(palabras[0] == QLatin1String("ok") || palabras[0].contains(QStringLiteral("because the disk is full")))
+            << palabras[0].toStdString();
+        ado::Connection cnn;
+        ASSERT_NO_THROW(cnn.Open(db.ConnectionString()));
+        EXPECT_EQ(cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(), 400);
+        cnn.Close();
+        EXPECT_EQ(Read(file), cerrado);
+    }
+}
+
+// A station that opened read-only on a full disk is told so, and once there
+// is room again it reads what other stations commit (before and after a
+// checkpoint) and writes itself, told again.
+TEST_F(AdoFile, AStationReadOnlyOnAFullDiskSeesOthersCommitsAndWritesOnceThereIsRoom)
+{
+    if (std::string porQue; !DiscoPropio(256, porQue))
+        GTEST_SKIP() << porQue;
+    const QString file = db.FilePath();
+    Write(file, sound);
+    const QString relleno = db.DataFolder() + QStringLiteral("/relleno");
+    ASSERT_TRUE(LlenaDisco(db.DataFolder(), 0, relleno));
+    ado::sqlite::ForgetCheckedVersions();
+    QList<bool> avisos;
+    ado::SetReadOnlyHandler([&](const QString &base, bool soloLectura) {
+        EXPECT_FALSE(base.isEmpty());
+        avisos << soloLectura;
+    });
+    const auto sinAviso = qScopeGuard([] { ado::SetReadOnlyHandler(nullptr); });
+    const auto filas = [](ado::Connection &cnn) { return cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(); };
+    const auto inserta = [](ado::Connection &cnn, int desde, int cuantas) {
+        cnn.BeginTrans();
+        for (int i = desde; i < desde + cuantas; ++i)
+            cnn.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (%1, 'otra estacion')").arg(i));
+        cnn.CommitTrans();
+    };
+
+    ado::Connection estacion;
+    ASSERT_NO_THROW(estacion.Open(db.ConnectionString()));
+    EXPECT_EQ(avisos, QList<bool>{true});
+    EXPECT_EQ(filas(estacion), 400);
+    EXPECT_EQ(filas(estacion), 400);  // still full: still read-only, nothing told again
+    EXPECT_EQ(avisos, QList<bool>{true});
+
+    // Room again: another station writes.
+    ASSERT_TRUE(QFile::remove(relleno));
+    {
+        ado::Connection otra;
+        otra.Open(db.ConnectionString());
+        inserta(otra, 1001, 20);
+        EXPECT_EQ(filas(estacion), 420);
+        EXPECT_EQ(avisos, (QList<bool>{true, false}));
+        inserta(otra, 2001, 30);
+        EXPECT_EQ(filas(estacion), 450);
+    }  // its close checkpoints the log into the file
+    EXPECT_EQ(filas(estacion), 450);
+    estacion.Execute(QStringLiteral("INSERT INTO T_DATO (ID, TEXTO) VALUES (3001, 'esta estacion')"));
+    estacion.Close();
+    ado::Connection despues;
+    despues.Open(db.ConnectionString());
+    EXPECT_EQ(filas(despues), 451);
+    despues.Close();
+    EXPECT_EQ(ado::sqlite::IntegrityCheck(file), QStringList{QStringLiteral("ok")});
+}

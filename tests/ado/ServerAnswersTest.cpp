@@ -515,4 +515,136 @@ TEST_F(ServerAnswers, StoredValuesKeepTheirTypesPrecision)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+
+// An input style reads its text in its own order whatever the session's
+// DATEFORMAT or LANGUAGE: 5 December 2026 written in each style, read under
+// dmy (the connection's), mdy and us_english.
+TEST_F(ServerAnswers, InputStylesReadTheirOwnLayoutUnderEverySession)
+{
+    struct Style {
+        const char *where;
+        int style;
+        const char *text;
+        const char *value;  // CONVERT(varchar(23), x, 121)
+    };
+    const Style styles[] = {
+        {"CAST and CONVERT, date and time styles: 120 (ODBC canonical, yyyy-mm-dd hh:mi:ss)", 120, "2026-12-05 10:29:30",
+         "2026-12-05 10:29:30.000"},
+        {"CAST and CONVERT, date and time styles: 121 (ODBC canonical with milliseconds)", 121, "2026-12-05 10:29:30.127",
+         "2026-12-05 10:29:30.127"},
+        {"CAST and CONVERT, date and time styles: 23 (ISO 8601, yyyy-mm-dd)", 23, "2026-12-05", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 111 (JAPAN, yyyy/mm/dd)", 111, "2026/12/05", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 102 (ANSI, yyyy.mm.dd)", 102, "2026.12.05", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 126 (ISO 8601, yyyy-mm-ddThh:mi:ss.mmm)", 126, "2026-12-05T10:29:30.123",
+         "2026-12-05 10:29:30.123"},
+        {"CAST and CONVERT, date and time styles: 103 (British/French, dd/mm/yyyy)", 103, "05/12/2026 10:29",
+         "2026-12-05 10:29:00.000"},
+        {"CAST and CONVERT, date and time styles: 101 (U.S., mm/dd/yyyy)", 101, "12/05/2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 104 (German, dd.mm.yyyy)", 104, "05.12.2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 105 (Italian, dd-mm-yyyy)", 105, "05-12-2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 110 (USA, mm-dd-yyyy)", 110, "12-05-2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 3 (British/French without century, dd/mm/yy)", 3, "05/12/26",
+         "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 1 (U.S. without century, mm/dd/yy)", 1, "12/05/26", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 11 (JAPAN without century, yy/mm/dd)", 11, "26/12/05", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 12 (ISO without century, yymmdd)", 12, "261205", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 112 (ISO, yyyymmdd)", 112, "20261205", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 20 (ODBC canonical)", 20, "2026-12-05 23:59:59", "2026-12-05 23:59:59.000"},
+        {"CAST and CONVERT, date and time styles: 100 (mon dd yyyy hh:miAM)", 100, "Dec  5 2026 10:29AM", "2026-12-05 10:29:00.000"},
+        {"CAST and CONVERT, date and time styles: 106 (dd mon yyyy)", 106, "05 Dec 2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 107 (Mon dd, yyyy)", 107, "Dec 05, 2026", "2026-12-05 00:00:00.000"},
+        {"CAST and CONVERT, date and time styles: 109 (mon dd yyyy hh:mi:ss:mmmAM)", 109, "Dec  5 2026 10:29:30:123PM",
+         "2026-12-05 22:29:30.123"},
+        {"CAST and CONVERT, date and time styles: 113 (dd mon yyyy hh:mi:ss:mmm, 24h)", 113, "05 Dec 2026 10:29:30:123",
+         "2026-12-05 10:29:30.123"},
+    };
+    for (const char *session : {"SET DATEFORMAT dmy", "SET DATEFORMAT mdy", "SET LANGUAGE us_english"}) {
+        for (const Style &s : styles) {
+            SCOPED_TRACE(std::string(s.where) + " under " + session);
+            const QString read = QStringLiteral("CONVERT(datetime, '%1', %2)").arg(QLatin1String(s.text)).arg(s.style);
+            // a literal, and a text column of a derived table
+            EXPECT_EQ(Answer(QStringLiteral("%1 SELECT CONVERT(varchar(23), %2, 121) AS R").arg(QLatin1String(session), read)),
+                      QLatin1String(s.value));
+            EXPECT_EQ(Answer(QStringLiteral("%1 SELECT CONVERT(varchar(23), CONVERT(datetime, T, %2), 121) AS R FROM (SELECT '%3' AS T) AS x")
+                                 .arg(QLatin1String(session))
+                                 .arg(s.style)
+                                 .arg(QLatin1String(s.text))),
+                      QLatin1String(s.value));
+        }
+    }
+}
+
+TEST_F(ServerAnswers, StylesIdentityRowCountAndSmallDateTime)
+{
+    const SessionCase cases[] = {
+        {"CAST and CONVERT, date and time styles: 120 in an UPDATE stores 5 December under dmy",
+         "BEGIN TRANSACTION\r\nUPDATE Valores SET Fecha = CONVERT(datetime, '2026-12-05 10:29:30', 120) WHERE Id = 1\r\n"
+         "SELECT CONVERT(varchar(19), Fecha, 120) AS R FROM Valores WHERE Id = 1\r\nROLLBACK TRANSACTION",
+         "2026-12-05 10:29:30"},
+        {"CAST and CONVERT, date and time styles: 120 with a day above 12 is no error",
+         "SELECT CONVERT(varchar(10), CONVERT(datetime, '2026-11-25', 120), 103) AS R", "25/11/2026"},
+        {"CAST and CONVERT, date and time styles: 103 in a WHERE under us_english reads the day first",
+         "SET LANGUAGE us_english SELECT COUNT(*) AS R FROM Valores WHERE Fecha >= CONVERT(datetime, '11/06/2026', 103)", "2"},
+        {"CAST and CONVERT, date and time styles: 101 in a WHERE under dmy reads the month first",
+         "SELECT COUNT(*) AS R FROM Valores WHERE Fecha >= CONVERT(datetime, '06/12/2026', 101)", "0"},
+        {"CAST and CONVERT, date and time styles: 127 (ISO 8601 with time zone Z)",
+         "SELECT CONVERT(varchar(23), CONVERT(datetime, '2026-12-05T10:29:30.123Z', 127), 121) AS R", "2026-12-05 10:29:30.123"},
+        {"CAST and CONVERT, date and time styles: a style that is none is error 281",
+         "SELECT CONVERT(datetime, '2026-12-05', 99) AS R", "error 281"},
+        {"CAST and CONVERT, date and time styles: 121 keeps the milliseconds of a datetime",
+         "SELECT CONVERT(varchar(23), CAST('20261205 10:29:30.123' AS datetime), 121) AS R", "2026-12-05 10:29:30.123"},
+        {"CAST and CONVERT, date and time styles: 121 writes .000 for a whole second; 120 writes none",
+         "SELECT CONVERT(varchar(23), Fecha, 121) + ' ' + CONVERT(varchar(19), Fecha, 120) AS R FROM Valores WHERE Id = 2",
+         "2026-06-11 18:30:00.000 2026-06-11 18:30:00"},
+        {"CREATE TABLE (Transact-SQL), IDENTITY: rows inserted by VALUES are numbered 1, 2",
+         "CREATE TABLE Ident1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(25))\r\nINSERT INTO Ident1 (art) VALUES ('A100')\r\n"
+         "INSERT INTO Ident1 (art) VALUES ('B200')\r\nUPDATE Ident1 SET art = 'C300' WHERE id = 1\r\n"
+         "SELECT CAST(id AS varchar) + ' ' + art AS R FROM Ident1 ORDER BY id\r\nSELECT @@IDENTITY AS R\r\nDROP TABLE Ident1",
+         "1 C300|2 B200|2"},
+        {"CREATE TABLE (Transact-SQL), IDENTITY: rows inserted by INSERT ... SELECT are numbered too",
+         "CREATE TABLE Ident2 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(25))\r\nINSERT INTO Ident2 (art) SELECT Codigo FROM Valores\r\n"
+         "INSERT INTO Ident2 SELECT art + 'x' FROM Ident2\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Ident2 ORDER BY id\r\n"
+         "DROP TABLE Ident2",
+         "1 12|2 A12|3 12x|4 A12x"},
+        {"IDENTITY (Property): the seed is the first number; the column may be keyed by the table",
+         "CREATE TABLE Ident3 (id int NOT NULL IDENTITY(100,1), art varchar(25), CONSTRAINT PK_Ident3 PRIMARY KEY (id))\r\n"
+         "INSERT INTO Ident3 VALUES ('a')\r\nINSERT INTO Ident3 VALUES ('b')\r\nSELECT id AS R FROM Ident3 ORDER BY id\r\nDROP TABLE Ident3",
+         "100|101"},
+        {"CREATE TABLE (Transact-SQL), PRIMARY KEY: a table's key named first, over the IDENTITY column",
+         "CREATE TABLE Ident4 (CONSTRAINT PK_Ident4 PRIMARY KEY (id), id int IDENTITY, art varchar(25))\r\n"
+         "INSERT INTO Ident4 (art) VALUES ('a')\r\nSELECT id AS R FROM Ident4\r\nDROP TABLE Ident4",
+         "1"},
+        {"@@IDENTITY: NULL before the session inserts a row", "SELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R", "NULL"},
+        {"@@ROWCOUNT: after a SELECT, the rows it returned", "SELECT Id AS R FROM Valores\r\nSELECT @@ROWCOUNT AS R", "1|2|2"},
+        {"@@ROWCOUNT: a SET statement resets it to 0",
+         "SELECT Id AS R FROM Valores\r\nSET NOCOUNT ON\r\nSELECT @@ROWCOUNT AS R", "1|2|0"},
+        {"@@ROWCOUNT: after an UPDATE, the rows it changed; BEGIN TRANSACTION resets it to 0",
+         "SELECT Id AS R FROM Valores\r\nBEGIN TRANSACTION\r\nSELECT @@ROWCOUNT AS R\r\nUPDATE Valores SET Nota = 'x' WHERE Id >= 1\r\n"
+         "SELECT @@ROWCOUNT AS R\r\nUPDATE Valores SET Nota = 'y' WHERE Id = 9\r\nSELECT @@ROWCOUNT AS R\r\nROLLBACK TRANSACTION",
+         "1|2|0|2|0"},
+        {"@@ROWCOUNT: after a DELETE, the rows it deleted",
+         "BEGIN TRANSACTION\r\nDELETE Valores WHERE Id = 2\r\nSELECT @@ROWCOUNT AS R\r\nROLLBACK TRANSACTION", "1"},
+        {"smalldatetime: 29.998 seconds and less round down to the minute",
+         "SELECT CONVERT(varchar(19), CAST('20261205 10:29:29.998' AS smalldatetime), 120) AS R", "2026-12-05 10:29:00"},
+        {"smalldatetime: 29.999 seconds and more round up to the minute",
+         "SELECT CONVERT(varchar(19), CAST('20261205 10:29:29.999' AS smalldatetime), 120) AS R", "2026-12-05 10:30:00"},
+        {"smalldatetime: 59.999 seconds round up", "SELECT CONVERT(varchar(19), CAST('20261205 10:29:59.999' AS smalldatetime), 120) AS R",
+         "2026-12-05 10:30:00"},
+        {"smalldatetime: 23:59:45 rounds to the next day", "SELECT CONVERT(varchar(19), CAST('20261205 23:59:45' AS smalldatetime), 120) AS R",
+         "2026-12-06 00:00:00"},
+        {"smalldatetime: a value stored in a smalldatetime column is rounded to the minute",
+         "CREATE TABLE Chica1 (Id int PRIMARY KEY, F smalldatetime)\r\nINSERT INTO Chica1 VALUES (1, '20261205 10:29:30')\r\n"
+         "INSERT INTO Chica1 SELECT 2, Fecha + 0.00034 FROM Valores WHERE Id = 2\r\n"
+         "SELECT CONVERT(varchar(19), F, 120) AS R FROM Chica1 ORDER BY Id\r\nDROP TABLE Chica1",
+         "2026-12-05 10:30:00|2026-06-11 18:30:00"},
+        {"smalldatetime: beyond 2079-06-06 is error 242", "SELECT CAST('20790607' AS smalldatetime) AS R", "error 242"},
+        {"@@TRANCOUNT: its alias names the column", "SELECT @@TRANCOUNT AS r_a", "r_a|0"},
+        {"@@TRANCOUNT: an alias without AS", "BEGIN TRANSACTION SELECT @@TRANCOUNT r_b COMMIT TRANSACTION", "r_b|1"},
+        {"@@TRANCOUNT beside other columns", "SELECT @@TRANCOUNT AS r_c, @@ROWCOUNT AS r_d", "r_c\tr_d|0\t0"},
+        {"@@ROWCOUNT and @@IDENTITY: their aliases name the columns",
+         "SELECT Id AS R FROM Valores\r\nSELECT @@ROWCOUNT AS r_e, ISNULL(@@IDENTITY, 0) AS r_f", "1|2|r_e\tr_f|2\t0"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 } // namespace

@@ -122,6 +122,15 @@ void fnSoloFecha(sqlite3_context *c, int, sqlite3_value **v)
     result(c, text(v[0]).left(10) + QStringLiteral(" 00:00:00"));
 }
 
+// The engine's @@IDENTITY: the connection's last inserted row, NULL before one.
+void fnIdentity(sqlite3_context *c, int, sqlite3_value **)
+{
+    sqlite3 *db = sqlite3_context_db_handle(c);
+    if (sqlite3_last_insert_rowid(db) == 0)
+        return sqlite3_result_null(c);
+    sqlite3_result_int64(c, sqlite3_last_insert_rowid(db));
+}
+
 } // namespace
 
 TestDb::TestDb()
@@ -134,6 +143,7 @@ TestDb::TestDb()
     sqlite3_create_function(db, "charindex", 2, SQLITE_UTF8, nullptr, fnCharindex, nullptr, nullptr);
     sqlite3_create_function(db, "charindex", 3, SQLITE_UTF8, nullptr, fnCharindex, nullptr, nullptr);
     sqlite3_create_function(db, "fn_solo_fecha", 1, SQLITE_UTF8, nullptr, fnSoloFecha, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_identity", 0, SQLITE_UTF8, nullptr, fnIdentity, nullptr, nullptr);
     tsql::RegisterFunctions(db);
     QString schema = QString::fromUtf8(kSchema);
     static const QRegularExpression text(QStringLiteral("(varchar\\(\\d+\\))"));
