@@ -93,8 +93,8 @@ void FrmMvStock::LeePendientesAlAbrir()
 
 void FrmMvStock::AsignaOrigenesDeLineas()
 {
-    if (!lModoSolicitud || !pLlamadaInterna || pNroSolicitud <= 0 || SolicitudEnConfirmacion.isEmpty() ||
-        PendientesAlAbrir.isEmpty())
+    // The lines of the voucher the save stamps the request by.
+    if (!pLlamadaInterna || pNroSolicitud <= 0 || SolicitudEnConfirmacion.isEmpty() || PendientesAlAbrir.isEmpty())
         return;
     vb::MSFlexGrid &g = *MSFlexGrid2;
     const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
