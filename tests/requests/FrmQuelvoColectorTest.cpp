@@ -90,8 +90,9 @@ protected:
     // reason and saves; a voucher with nothing to take out is refused, and
     // the operator closes the window without saving.
     // With `borra`, now and then the operator first deletes one line (Del
-    // and Yes), the one `borra` picks of those the window holds.
-    void Opera(int n, std::function<int(int)> borra = nullptr)
+    // and Yes), the one `borra` picks (of the request, among the lines the
+    // window holds).
+    void Opera(int n, std::function<int(int, int)> borra = nullptr)
     {
         for (int i = 0; i < n; ++i)
             ops->answerModal([this, borra](QDialog *d) {
@@ -109,7 +110,7 @@ protected:
                 while (conCodigo + 1 < g.Rows() && !g.TextMatrix(conCodigo + 1, FrmMvStock::colArticulo).trimmed().isEmpty())
                     ++conCodigo;
                 if (borra && conCodigo > 0) {
-                    e.borrada = borra(conCodigo);
+                    e.borrada = borra(e.solicitud, conCodigo);
                     if (e.borrada >= 0) {
                         g.SetRowCol(e.borrada + 1, FrmMvStock::colArticulo);
                         ops->answerMsg(ui::vbYes);
@@ -499,11 +500,14 @@ std::vector<FilaOrigen> Reparte(const std::vector<Pedida> &pedidas, const QStrin
 // leading zeros, quantities with a decimal comma or point and blanks,
 // unreadable quantities, lines without a request, fractional and
 // overflowing requests, the tab and the comma layouts, the UTF-8 mark and
-// CR / LF / CR LF endings. Then some of the vouchers saved are annulled
-// and their requests confirmed again from a second file. An oracle written
-// here says what each request stores and what each import report names;
-// the balances are compared with a plain sum. COLECTOR_SEMILLA repeats a
-// seed.
+// CR / LF / CR LF endings; requests that ask for an article twice under
+// one order, a lot-tracked article and one asked by the box under two
+// orders, a hand voucher under a request's number, and now and then a
+// window's line deleted before the save. Then some of the vouchers saved
+// are annulled and their requests confirmed again from a second file. An
+// oracle written here says what each request stores, line by line, and
+// what each import report names; the balances are compared with a plain
+// sum. COLECTOR_SEMILLA repeats a seed.
 TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
 {
     const char *articulos[] = {"TORN-M8X20",     "GUANTE-NIT9", "TORN-M10X30", "ARAND-M8",   "CABLE-2X1.5",
@@ -539,6 +543,17 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         linea(8, 7, "FILTRO-HID", "1", "UN", "OP", "000100000199X");
         linea(8, 8, "TORN-M8X20", "0.05", "CJ", "OP", "000100000198X");
         linea(8, 9, "TORN-M8X20", "0.05", "CJ", "OP", "000100000199X");
+        // Now and then another station has saved a voucher typed by hand
+        // under request 6's number, one screw under its order: the request's
+        // window takes it up and adds its reads to it.
+        const bool aMano = al(3) == 0;
+        if (aMano)
+            Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                    "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
+                    "('SPNL', '" + Numero(6) + "', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', -1, -1, "
+                    "'UN', 'OT', '000100000121X', 0)");
+        const std::vector<FilaOrigen> mano6 =
+            aMano ? std::vector<FilaOrigen>{{"TORN-M8X20", -1, "OT|000100000121X", 0}} : std::vector<FilaOrigen>{};
 
         std::map<int, std::vector<Lectura>> esperadas;  // open request: its readable reads
         std::map<int, QStringList> ilegibles;           // open request: its own unreadable lines, by text
@@ -638,7 +653,11 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         const auto cerrada5 = Filas(Numero(5));
         const auto cerrada12 = Filas(Numero(12));
         // Now and then the operator deletes one of a window's lines.
-        Opera(ventanasAbiertas, [&](int lineas) { return al(4) == 0 ? al(lineas) : -1; });
+        // The hand voucher's line is kept: a save that drops it is refused.
+        Opera(ventanasAbiertas, [&](int solicitud, int lineas) {
+            const int guardadas = aMano && solicitud == 6 ? 1 : 0;
+            return al(4) == 0 && lineas > guardadas ? guardadas + al(lineas - guardadas) : -1;
+        });
         w.CmdAutorizar_Click();
         EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
         EXPECT_EQ(w.SolicitudesLeidas, QStringList({""}) + orden);
@@ -653,12 +672,17 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             SCOPED_TRACE("request " + n.toStdString());
             EXPECT_EQ(ventanas[v].solicitud, numero);
             auto &leidas = esperadas[numero];
-            // The window's lines are its reads in the file's order.
-            if (ventanas[v].borrada >= 0 && size_t(ventanas[v].borrada) < leidas.size())
-                leidas.erase(leidas.begin() + ventanas[v].borrada);
+            // The window's lines are the stored voucher's, then its reads in
+            // the file's order.
+            const std::vector<FilaOrigen> guardadas = numero == 6 ? mano6 : std::vector<FilaOrigen>{};
+            const int borrada = ventanas[v].borrada - int(guardadas.size());
+            if (ventanas[v].borrada >= 0 && borrada >= 0 && size_t(borrada) < leidas.size())
+                leidas.erase(leidas.begin() + borrada);
             for (const Lectura &l : leidas)
                 saldos[l.articulo] -= l.valor;
-            const auto filas = Reparte(pedidas[numero], pedidas[numero].front().origen, leidas);
+            auto filas = guardadas;
+            for (const FilaOrigen &f : Reparte(pedidas[numero], pedidas[numero].front().origen, leidas))
+                filas.push_back(f);
             EXPECT_EQ(FilasConOrigen(Numero(numero)), filas);
             VerificaLineas(numero);
             EXPECT_EQ(ventanas[v].vacia, filas.empty());

@@ -1166,6 +1166,12 @@ void ManoYAnulacion(Vida &t, bool conOrden)
     t.Autoriza("000100000006X", kOt121);
     EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
               QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|94"}));
+    // The hand voucher's screw still names no line; the request's rows
+    // name theirs.
+    EXPECT_EQ(Nombradas("000100000006X"),
+              QStringList({"TORN-M8X20|-1||" + kOt121 + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
+                           "CORREA-A42|-3||" + kOt121 + "|2", "GRASA-EP2|-1.5||" + kOt121 + "|3",
+                           "TORN-M8X20|-5||" + kOt121 + "|4"}));
 }
 // The rows after that life: the hand voucher's screw, the request's four
 // lines added beside it, and voucher 16 annulled.
