@@ -128,14 +128,19 @@ void FrmQuelvo::CmdAutorizar_Click()
         }
     }
 
-    // ---- Manual road: the selected request.
+    // ---- Manual road: the selected request of the upper list. Without
+    // one (a row chosen on another tab is no request to confirm) the
+    // operator is told where to choose it.
+    if (!LvwCab->SelectedItem()) {
+        ui::MsgBox(QStringLiteral("Elija la solicitud a confirmar en la lista de la solapa \"Solicitudes al Pañol\"."),
+                   ui::vbInformation, QStringLiteral("Aviso al operador"));
+        return;
+    }
     QString tcOrigen, cpteOrigen, nroSolicitud;
     bool seguir = true;
     const bool completo = vb::RunSteps(
         {[&] {
              vb::ListItem *fila = LvwCab->SelectedItem();
-             if (!fila)
-                 throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
              const bool porArticulo = optArticulos->isChecked();
              tcOrigen = fila->SubItems(porArticulo ? 11 : 9);
              cpteOrigen = fila->SubItems(porArticulo ? 12 : 10);

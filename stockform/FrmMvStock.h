@@ -642,35 +642,39 @@ protected:
     // ("code|quantity"): a save that would drop one of them is refused.
     QString ComprobanteNoLlamado;
     QStringList LineasGuardadas;
-    // The origin whose request lines the window loaded ("type|number"):
-    // the save stamps those lines only. Empty when no lines were loaded.
+    // The origin whose request lines the window loaded ("type|number"): a
+    // line typed beside them issues that origin's lines only. Empty when no
+    // lines were loaded.
     QString OrigenCargado;
     // The origin word the save's audit row names: the voucher's own origin.
     QString PalabraOrigenPropia() const;
     bool ConservaLineasGuardadas() const;
-    // The request lines this save confirms: those of the request whose
-    // origin and article a line of the voucher issues (every line under the
-    // loaded origin, when lines were loaded); a line the file did not read
-    // or the operator deleted stays pending, and so does the same article
-    // under another origin.
-    QString LineasDeLaSolicitud() const;
-    // Of those, the ones pending when the window took the request: a line
-    // another station added since was issued by no row of this voucher.
+    // The request lines the voucher's lines with a quantity name (grid
+    // column AuxIdCpteOrigen, stored as the rows' Id_Origen): a loaded line
+    // names the line it was loaded from, one typed or read the line the save
+    // gave it; a line deleted names none.
+    QList<int> LineasNombradas() const;
+    // The condition on the request's lines this save stamps: the named ones
+    // pending when the window took the request (one another station added
+    // since was issued by no row of this voucher).
     QString LineasQueEmite() const;
     // The request's lines pending when the window took the request (their
     // sequences): what this save confirms was pending then, and a save
     // finding one of them confirmed since by another voucher is refused.
     QList<int> PendientesAlAbrir;
     void LeePendientesAlAbrir();
-    // A line read or typed without an origin of its own issues the request
-    // lines of its article still pending at the opening: under the header's
-    // origin first, then under the other origins in the request's order.
-    // A line beyond what its origin's lines ask goes on to the next origin
-    // that asks for the article, as a line of its own.
+    // A line read or typed that names no request line yet names the first
+    // line of its article pending at the opening and still short of what it
+    // asks (of its own origin, else the header's origin first, then the
+    // others in the request's order), its quantity measured in the line's
+    // unit. A line beyond that line's quantity is split, and the rest goes
+    // on to the next line; what is beyond every line stays with the last.
     void AsignaOrigenesDeLineas();
-    // Splits grid line `Fila` in two: the first keeps `Cantidad`, the one
-    // added below it the rest; false (nothing changed) for a line that
-    // carries lots or serials, or that has no more than `Cantidad`.
+    // Splits grid line `Fila` in two: the first keeps `Cantidad` (in the
+    // line's unit), the one added below it the rest, each with its share of
+    // the line's lots and serials; false (nothing changed) for a line that
+    // has no more than `Cantidad`, or whose entries cannot be divided there
+    // (several lots without their quantities, a part of a serial).
     bool PartirLinea(int Fila, double Cantidad);
     // Annulling a request voucher: the statements that reopen the lines its
     // rows issued and no other live voucher of the request issued, and the

@@ -250,11 +250,15 @@ void FrmMvStock::CmdCargarOrigen_Click()
                     if (!lotes.isEmpty())
                         celda(colNroSerie, lotes);
                     // A request line keeps its own origin in the voucher
-                    // that holds the lines of several.
-                    if (lModoSolicitud)
+                    // that holds the lines of several, and the line names
+                    // the request line it issues.
+                    if (lModoSolicitud) {
                         celda(LineaArticulo::AuxCpteOrigen,
                               fn.AlineaIzquierda(vb::Trim(carga::Campo(lineas, QStringLiteral("TcOrigen"))), 4) +
                                   vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
+                        celda(LineaArticulo::AuxIdCpteOrigen,
+                              QString::number(int(vb::Val(carga::Campo(lineas, QStringLiteral("Secuencia"))))));
+                    }
                 });
                 paso([&] { MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1); });
                 articulos.MoveNext();

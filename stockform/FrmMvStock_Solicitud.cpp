@@ -1,9 +1,10 @@
 // Which lines of a storeroom request a confirmation's voucher confirms: the
-// lines of the origins and articles its lines issue, pending when the window
-// took the request. Two stations may hold one request at once; the save of
-// the second finds the lines the first confirmed inside its own batch, so
-// that no line is issued twice whichever station commits first.
+// lines its own lines name, pending when the window took the request. Two
+// stations may hold one request at once; the save of the second finds the
+// lines the first confirmed inside its own batch, so that no line is issued
+// twice whichever station commits first.
 #include "stockform/FrmMvStock.h"
+#include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
 #include "ado/ado.h"
@@ -11,11 +12,11 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 
 #include <QMap>
-#include <QPair>
 #include <QSet>
 
 #include <algorithm>
@@ -44,16 +45,6 @@ QString FormaDeGrilla(const QString &tc, const QString &cpte)
 QString OrigenDeCabecera(const QString &tc, const QString &cpte)
 {
     return vb::Trim(tc).isEmpty() ? QString() : FormaDeGrilla(tc, cpte);
-}
-
-// "TcOrigen = '…' AND CpteOrigen = '…'" of an origin in the grid's form
-// (the type filled to 4 characters, then the number); empty for none.
-QString DelOrigen(const QString &origen)
-{
-    if (vb::Trim(origen).isEmpty())
-        return QString();
-    return QStringLiteral("TcOrigen = ") + Entre(vb::Left(origen, 4)) + QStringLiteral(" AND CpteOrigen = ") +
-           Entre(vb::Trim(vb::Mid(origen, 5)));
 }
 
 } // namespace
@@ -95,179 +86,129 @@ using grabacion::EntreSecuencias;
 void FrmMvStock::LeePendientesAlAbrir()
 {
     PendientesAlAbrir.clear();
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia FROM SolicitudPnlDet WHERE NroSolicitud = ") +
-                                    Entre(SolicitudEnConfirmacion) +
-                                    QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NULL ORDER BY Secuencia"),
-                                rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-        PendientesAlAbrir << int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value)));
-    gBaseDatos().CierraRecordset(rs);
+    for (const lineassolicitud::Linea &l :
+         lineassolicitud::Lee(SolicitudEnConfirmacion, QStringLiteral("FhHsConfirmacion IS NULL")))
+        PendientesAlAbrir << l.secuencia;
 }
 
 void FrmMvStock::AsignaOrigenesDeLineas()
 {
-    // Lines loaded from one origin name it already; only a confirmation
-    // whose lines were read or typed is completed.
-    if (!lModoSolicitud || !pLlamadaInterna || pNroSolicitud <= 0 || SolicitudEnConfirmacion.isEmpty() ||
-        !OrigenCargado.isEmpty() || PendientesAlAbrir.isEmpty())
+    // The lines of the voucher the save stamps the request by.
+    if (!pLlamadaInterna || pNroSolicitud <= 0 || SolicitudEnConfirmacion.isEmpty() || PendientesAlAbrir.isEmpty())
         return;
-    auto &fn = BriscaNet2::Funciones();
-    const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
-    // Article -> the origins of its pending lines in the order reads issue
-    // them: the header's first (named by an empty text: the line keeps the
-    // header's origin), then the others in the request's order; each with
-    // what its lines ask and still have to take.
-    struct Pendiente {
-        QString origen;
-        double resto = 0;
-        QString unidad;
-    };
-    QMap<QString, QList<Pendiente>> pendientes;
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TcOrigen, CpteOrigen, RTRIM(IdArticulo) AS Articulo, Cantidad, UniMed FROM "
-                       "SolicitudPnlDet WHERE NroSolicitud = ") +
-            Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND ") +
-            EntreSecuencias(PendientesAlAbrir) + QStringLiteral(" ORDER BY Secuencia"),
-        rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
-        const auto campo = [&](const char *nombre) {
-            return fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(nombre)).Value);
-        };
-        const QString articulo = vb::Trim(campo("Articulo")).toUpper();
-        QString origen = FormaDeGrilla(campo("TcOrigen"), campo("CpteOrigen"));
-        const bool delEncabezado = origen.compare(cabecera, Qt::CaseInsensitive) == 0;
-        if (delEncabezado)
-            origen.clear();
-        QList<Pendiente> &lista = pendientes[articulo];
-        auto mismo = std::find_if(lista.begin(), lista.end(), [&](const Pendiente &p) {
-            return p.origen.compare(origen, Qt::CaseInsensitive) == 0;
-        });
-        if (mismo == lista.end())
-            mismo = delEncabezado ? lista.insert(lista.begin(), Pendiente{origen, 0, QString()})
-                                  : lista.insert(lista.end(), Pendiente{origen, 0, QString()});
-        const QVariant pedida = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
-        mismo->resto += pedida.isNull() ? 0 : vb::CDbl(pedida);
-        if (mismo->unidad.isEmpty())
-            mismo->unidad = vb::Trim(campo("UniMed"));
-    }
-    gBaseDatos().CierraRecordset(rs);
-    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
-        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).toUpper();
-        if (codigo.isEmpty() || !vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() ||
-            !pendientes.contains(codigo))
-            continue;
-        QList<Pendiente> &lista = pendientes[codigo];
-        const double cantidad = stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad));
-        // A quantity in another unit than the one the lines ask in is not
-        // measured against them: the line issues its article's first origin.
-        const QString unidad = vb::Trim(MSFlexGrid2->TextMatrix(fila, colUnidad));
-        const bool medible = cantidad > 0 && (unidad.isEmpty() || lista.first().unidad.isEmpty() ||
-                                              unidad.compare(lista.first().unidad, Qt::CaseInsensitive) == 0);
-        qsizetype i = 0;
-        if (medible) {
-            while (i < lista.size() && lista[i].resto <= 0)
-                ++i;
-            if (i == lista.size())
-                i = 0;
-            const bool otroPendiente = std::any_of(lista.begin() + i + 1, lista.end(),
-                                                   [](const Pendiente &p) { return p.resto > 0; });
-            // What the origin's lines do not ask goes on to the next origin
-            // that asks for the article, as a line of its own (the next
-            // turn of this loop gives it its origin); what no later origin
-            // asks stays here. A line after all is taken names the first.
-            if (cantidad > lista[i].resto && lista[i].resto > 0 && otroPendiente &&
-                PartirLinea(fila, lista[i].resto))
-                lista[i].resto = 0;
-            else
-                lista[i].resto -= cantidad;
-        }
-        if (!lista[i].origen.isEmpty())
-            MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, lista[i].origen);
-    }
-}
-
-bool FrmMvStock::PartirLinea(int Fila, double Cantidad)
-{
     vb::MSFlexGrid &g = *MSFlexGrid2;
-    // A line with lots or serials carries them by piece: it stays whole.
-    if (!vb::Trim(g.TextMatrix(Fila, LineaArticulo::AuxNroLote)).isEmpty() ||
-        !vb::Trim(g.TextMatrix(Fila, LineaArticulo::AuxNroSerie)).isEmpty())
-        return false;
-    QStringList celdas;
-    for (int col = 0; col < g.Cols(); ++col) {
-        celdas << g.TextMatrix(Fila, col);
-        if (celdas.last().contains(QLatin1Char('\t')))
-            return false;
-    }
-    const double total = stocktexto::CantidadOCero(celdas[colCantidad]);
-    if (Cantidad <= 0 || Cantidad >= total)
-        return false;
-    // Each quantity of the line in its share, kept to four decimals; the
-    // second piece takes what the first leaves, so the two add up.
-    QStringList resto = celdas;
-    for (int col : {int(colCantidad), int(LineaArticulo::CantidadEquiv), int(colCantidadUD)}) {
-        if (vb::Trim(celdas[col]).isEmpty() || !stocktexto::EsCantidad(celdas[col]))
-            continue;
-        const double valor = stocktexto::LeeCantidad(celdas[col]);
-        const double parte = std::round(valor * Cantidad / total * 10000.0) / 10000.0;
-        g.SetTextMatrix(Fila, col, vb::CStr(parte));
-        resto[col] = vb::CStr(std::round((valor - parte) * 10000.0) / 10000.0);
-    }
-    g.AddItem(resto.join(QLatin1Char('\t')), Fila + 1);
-    g.SetRowData(Fila + 1, g.RowData(Fila));
-    return true;
-}
-
-QString FrmMvStock::LineasDeLaSolicitud() const
-{
-    const QString condicion = QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) +
-                              QStringLiteral(" AND Estado <> 2");
-    // Lines loaded from one origin confirm that origin's lines only; a line
-    // read or typed confirms those of its own origin, else of the header's.
+    const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
+    // Lines loaded from one origin: a line typed beside them issues that
+    // origin's lines only.
     QString cargado;
     const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
     if (barra > 0)
         cargado = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
-    const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
-    QMap<QString, QStringList> articulos;  // origin -> articles issued under it
-    // A long voucher repeats the search of the list for each line: the
-    // literals already listed are also kept in a set, in the same order.
-    QSet<QPair<QString, QString>> listados;
-    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
-        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo));
-        if (codigo.isEmpty() || stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad)) == 0)
+    const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(SolicitudEnConfirmacion);
+    QMap<int, qsizetype> porSecuencia;
+    for (qsizetype i = 0; i < lineas.size(); ++i)
+        porSecuencia.insert(lineas[i].secuencia, i);
+    const QSet<int> pendientes(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    const auto articulo = [&](int fila) { return vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper(); };
+    // A grid line's quantity measured in a request line's unit, through the
+    // article's equivalence when the line was read or typed in another.
+    const auto convierte = [](const QString &articulo, double q, const QString &desde, const QString &hacia) {
+        if (desde.isEmpty() || hacia.isEmpty() || stocktexto::Igual(desde, hacia))
+            return q;
+        return Stock::ConvierteCantidadEquivalencia(articulo, hacia, q, desde);
+    };
+    const auto enUnidadDe = [&](const lineassolicitud::Linea &l, int fila) {
+        return convierte(l.articulo, stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)),
+                         vb::Trim(g.TextMatrix(fila, colUnidad)), l.unidad);
+    };
+    // What the lines that name a request line take of it already (the
+    // loaded ones, and the rows of a voucher called up). A line whose
+    // article was changed after the load names no line any more.
+    QMap<int, double> cubierta;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString nombre = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen));
+        const int secuencia = int(vb::Val(nombre));
+        if (articulo(fila).isEmpty() || nombre.isEmpty() || !porSecuencia.contains(secuencia))
             continue;
-        QString origen = cargado;
-        if (origen.isEmpty())
-            origen = vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxCpteOrigen));
-        if (origen.isEmpty())
-            origen = cabecera;
-        const QString clave = origen.toUpper();
-        const QString literal = Entre(codigo);
-        if (!listados.contains({clave, literal})) {
-            listados.insert({clave, literal});
-            articulos[clave] << literal;
+        const lineassolicitud::Linea &l = lineas[porSecuencia.value(secuencia)];
+        if (l.articulo != articulo(fila))
+            g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString());
+        else
+            cubierta[secuencia] += enUnidadDe(l, fila);
+    }
+    // Each line typed or read issues the first pending line of its article
+    // (of its own origin when it names one; else the header's origin first,
+    // then the others in the request's order) still short of what it asks;
+    // a line beyond it is split, and the rest goes on to the next line.
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = articulo(fila);
+        if (codigo.isEmpty() || !vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen)).isEmpty() ||
+            stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)) <= 0)
+            continue;
+        QString propio = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen));
+        if (propio.isEmpty())
+            propio = cargado;
+        QList<const lineassolicitud::Linea *> candidatas;
+        QStringList origenes;
+        for (const lineassolicitud::Linea &l : lineas) {
+            if (l.articulo != codigo || !pendientes.contains(l.secuencia) ||
+                (!propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0))
+                continue;
+            candidatas << &l;
+            if (!origenes.contains(l.origen.toUpper()))
+                origenes << l.origen.toUpper();
         }
+        if (candidatas.isEmpty())
+            continue;
+        const qsizetype delEncabezado = origenes.indexOf(cabecera.toUpper());
+        if (delEncabezado > 0)
+            origenes.move(delEncabezado, 0);
+        std::stable_sort(candidatas.begin(), candidatas.end(), [&](const auto *a, const auto *b) {
+            return origenes.indexOf(a->origen.toUpper()) < origenes.indexOf(b->origen.toUpper());
+        });
+        // Measured in the unit the first line asks in; a line asking in
+        // another is measured in it through the article's equivalence.
+        const QString unidad = candidatas.first()->unidad;
+        QList<double> restos;
+        for (const lineassolicitud::Linea *l : candidatas)
+            restos << convierte(codigo, l->cantidad - cubierta.value(l->secuencia), l->unidad, unidad);
+        const double cantidad = enUnidadDe(*candidatas.first(), fila);
+        const lineassolicitud::Destino destino = lineassolicitud::Reparte(restos, cantidad);
+        const lineassolicitud::Linea &elegida = *candidatas[destino.indice];
+        double toma = cantidad;
+        if (destino.parte < cantidad && cantidad > 0 &&
+            PartirLinea(fila, stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)) * destino.parte / cantidad))
+            toma = destino.parte;
+        g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString::number(elegida.secuencia));
+        cubierta[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
+        if (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() && !elegida.origen.isEmpty() &&
+            elegida.origen.compare(cabecera, Qt::CaseInsensitive) != 0)
+            g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, elegida.origen);
     }
-    if (articulos.isEmpty())
-        return condicion + QStringLiteral(" AND 1 = 0");
-    QStringList partes;
-    for (auto it = articulos.cbegin(); it != articulos.cend(); ++it) {
-        const QString origen = DelOrigen(it.key());
-        partes << QStringLiteral("(") + (origen.isEmpty() ? QString() : origen + QStringLiteral(" AND ")) +
-                      QStringLiteral("RTRIM(IdArticulo) IN (") + it.value().join(QLatin1Char(',')) +
-                      QStringLiteral("))");
+}
+
+QList<int> FrmMvStock::LineasNombradas() const
+{
+    QList<int> secuencias;
+    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+        if (vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty() ||
+            stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad)) <= 0)
+            continue;
+        const int secuencia = int(vb::Val(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen)));
+        if (secuencia > 0 && !secuencias.contains(secuencia))
+            secuencias << secuencia;
     }
-    return condicion + QStringLiteral(" AND (") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    return secuencias;
 }
 
 QString FrmMvStock::LineasQueEmite() const
 {
-    if (PendientesAlAbrir.isEmpty())
-        return LineasDeLaSolicitud() + QStringLiteral(" AND 1 = 0");
-    return LineasDeLaSolicitud() + QStringLiteral(" AND ") + EntreSecuencias(PendientesAlAbrir);
+    QList<int> emitidas;
+    for (int secuencia : LineasNombradas())
+        if (PendientesAlAbrir.contains(secuencia))
+            emitidas << secuencia;
+    return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND ") +
+           EntreSecuencias(emitidas);
 }
 
 QString FrmMvStock::LineasVigiladas() const
@@ -318,57 +259,6 @@ QString FrmMvStock::ArticuloYaConfirmado() const
     return articulo;
 }
 
-namespace {
-
-// What a voucher row or a request line names: article, origin type and
-// origin number, trimmed and upper-cased.
-struct Emision {
-    QString articulo, tc, cpte;
-};
-
-Emision LeeEmision(const ado::Recordset &rs, const char *articulo, const char *tc, const char *cpte)
-{
-    auto &fn = BriscaNet2::Funciones();
-    const auto campo = [&](const char *nombre) {
-        return vb::Trim(fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(nombre)).Value)).toUpper();
-    };
-    return {campo(articulo), campo(tc), campo(cpte)};
-}
-
-// What the live rows (quantity not 0) of the request vouchers a query names
-// issued: a row issues a line when it names the line's article under the
-// line's origin; a row without an origin issues its article under any
-// origin. Kept by key: a long voucher's annulment asks it of every line.
-class Emitidas {
-public:
-    explicit Emitidas(const QString &donde)
-    {
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdArticulo, Tc_Origen, IdComprobante_Origen FROM V_MV_STOCK "
-                                                   "with(nolock) WHERE TC = 'SPNL' AND Cantidad <> 0 AND ") +
-                                        donde,
-                                    rs);
-        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
-            const Emision f = LeeEmision(rs, "IdArticulo", "Tc_Origen", "IdComprobante_Origen");
-            if (f.tc.isEmpty())
-                sinOrigen_.insert(f.articulo);
-            else
-                conOrigen_.insert(Clave(f));
-        }
-        gBaseDatos().CierraRecordset(rs);
-    }
-    bool Emitida(const Emision &linea) const
-    {
-        return sinOrigen_.contains(linea.articulo) || conOrigen_.contains(Clave(linea));
-    }
-
-private:
-    static QString Clave(const Emision &e) { return e.articulo + QLatin1Char('\n') + e.tc + QLatin1Char('\n') + e.cpte; }
-    QSet<QString> sinOrigen_, conOrigen_;
-};
-
-} // namespace
-
 QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
 {
     const QString id = vb::Trim(IdComprobante);
@@ -392,7 +282,11 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
     }
     if (solicitudes.isEmpty())
         solicitudes << id;
-    const Emitidas propias(QStringLiteral("IdComprobante = ") + Entre(id));
+    // The lines this voucher's rows named: a row that named none (typed by
+    // hand under the request's number) reopens nothing.
+    const QSet<int> propias = lineassolicitud::Emitidas(QStringLiteral("IdComprobante = ") + Entre(id));
+    if (propias.isEmpty())
+        return {};
 
     QStringList sentencias;
     for (const QString &nro : solicitudes) {
@@ -405,22 +299,14 @@ QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
         const QString delNumero = SolicitudConfirmadaPor(nro);
         if (delNumero.isEmpty() || delNumero == nro)
             otras += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
-        const Emitidas ajenas(QStringLiteral("Anulado = 0 AND IdComprobante <> ") + Entre(id) + QStringLiteral(" AND (") +
-                              otras + QStringLiteral(")"));
+        const QSet<int> ajenas = lineassolicitud::Emitidas(QStringLiteral("Anulado = 0 AND IdComprobante <> ") +
+                                                           Entre(id) + QStringLiteral(" AND (") + otras +
+                                                           QStringLiteral(")"));
         QList<int> reabiertas;
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT Secuencia, IdArticulo, TcOrigen, CpteOrigen FROM "
-                                                   "SolicitudPnlDet WHERE NroSolicitud = ") +
-                                        Entre(nro) +
-                                        QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL ORDER BY "
-                                                       "Secuencia"),
-                                    rs);
-        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
-            const Emision linea = LeeEmision(rs, "IdArticulo", "TcOrigen", "CpteOrigen");
-            if (propias.Emitida(linea) && !ajenas.Emitida(linea))
-                reabiertas << int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields().Item(QStringLiteral("Secuencia")).Value)));
-        }
-        gBaseDatos().CierraRecordset(rs);
+        for (const lineassolicitud::Linea &l :
+             lineassolicitud::Lee(nro, QStringLiteral("FhHsConfirmacion IS NOT NULL")))
+            if (propias.contains(l.secuencia) && !ajenas.contains(l.secuencia))
+                reabiertas << l.secuencia;
         if (reabiertas.isEmpty())
             continue;
         const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(nro);

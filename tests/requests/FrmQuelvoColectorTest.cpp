@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -36,19 +37,21 @@ QString Numero(int solicitud)
            QStringLiteral("X");
 }
 
-// A stored stock row of a request voucher: article, quantity and the
-// origin it names ("type|number").
+// A stored stock row of a request voucher: article, quantity, the origin
+// it names ("type|number") and the request line it issues (0: none).
 struct FilaOrigen {
     QString articulo;
     double cantidad;
     QString origen;
+    int linea = 0;
     bool operator==(const FilaOrigen &o) const
     {
-        return articulo == o.articulo && std::abs(cantidad - o.cantidad) < 1e-9 && origen == o.origen;
+        return articulo == o.articulo && std::abs(cantidad - o.cantidad) < 1e-6 && origen == o.origen &&
+               linea == o.linea;
     }
     friend void PrintTo(const FilaOrigen &f, std::ostream *os)
     {
-        *os << f.articulo.toStdString() << " " << f.cantidad << " " << f.origen.toStdString();
+        *os << f.articulo.toStdString() << " " << f.cantidad << " " << f.origen.toStdString() << " #" << f.linea;
     }
 };
 
@@ -79,16 +82,20 @@ protected:
     // What the operator met in one stock movement window.
     struct Egreso {
         qint32 solicitud = 0;
+        int borrada = -1;    // the read whose line the operator deleted (its place among the window's lines)
         bool vacia = false;  // nothing to take out: the save was refused and the window closed
         QString rechazo;     // the refusal's text
     };
     // The operator of the next `n` stock movement windows: gives the stock
     // reason and saves; a voucher with nothing to take out is refused, and
     // the operator closes the window without saving.
-    void Opera(int n)
+    // With `borra`, now and then the operator first deletes one line (Del
+    // and Yes), the one `borra` picks (of the request, among the lines the
+    // window holds).
+    void Opera(int n, std::function<int(int, int)> borra = nullptr)
     {
         for (int i = 0; i < n; ++i)
-            ops->answerModal([this](QDialog *d) {
+            ops->answerModal([this, borra](QDialog *d) {
                 auto *v = qobject_cast<FrmMvStock *>(d);
                 EXPECT_NE(v, nullptr);
                 if (!v)
@@ -98,7 +105,18 @@ protected:
                 QLineEdit *motivo = v->Campo("IdMotivoStock");
                 motivo->setText("1");
                 v->CampoValida(motivo);
-                const vb::MSFlexGrid &g = *v->MSFlexGrid2;
+                vb::MSFlexGrid &g = *v->MSFlexGrid2;
+                int conCodigo = 0;
+                while (conCodigo + 1 < g.Rows() && !g.TextMatrix(conCodigo + 1, FrmMvStock::colArticulo).trimmed().isEmpty())
+                    ++conCodigo;
+                if (borra && conCodigo > 0) {
+                    e.borrada = borra(e.solicitud, conCodigo);
+                    if (e.borrada >= 0) {
+                        g.SetRowCol(e.borrada + 1, FrmMvStock::colArticulo);
+                        ops->answerMsg(ui::vbYes);
+                        v->MSFlexGrid2_KeyDown(46, 0);
+                    }
+                }
                 e.vacia = true;
                 for (int r = 1; r < g.Rows(); ++r)
                     if (!g.TextMatrix(r, FrmMvStock::colArticulo).trimmed().isEmpty() &&
@@ -156,30 +174,27 @@ protected:
     static std::vector<FilaOrigen> FilasConOrigen(const QString &id)
     {
         std::vector<FilaOrigen> r;
-        for (const QString &f : Consulta("SELECT IdArticulo, Cantidad, RTRIM(Tc_Origen), RTRIM(IdComprobante_Origen) "
-                                         "FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + id +
-                                         "' ORDER BY ID"))
-            r.push_back({f.section('|', 0, 0), f.section('|', 1, 1).toDouble(), f.section('|', 2)});
+        for (const QString &f : Consulta("SELECT IdArticulo, Cantidad, RTRIM(Tc_Origen), RTRIM(IdComprobante_Origen), "
+                                         "IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" +
+                                         id + "' ORDER BY ID"))
+            r.push_back({f.section('|', 0, 0), f.section('|', 1, 1).toDouble(), f.section('|', 2, 3),
+                         f.section('|', 4, 4).toInt()});
         return r;
     }
-    // A request line is confirmed when the live voucher (by default the
-    // one of the request's number) issued its article under its origin,
-    // and pending otherwise; the request is closed when none is left
-    // pending.
+    // A request line is confirmed exactly when live rows of the request's
+    // vouchers (its number's, and the one that confirmed it again) name it,
+    // and the request is closed when none is left pending.
     static void VerificaLineas(int n, const QString &comprobante = QString())
     {
         const QString nro = Numero(n);
-        QStringList emitidos;
-        for (const FilaOrigen &f : FilasConOrigen(comprobante.isEmpty() ? nro : comprobante))
-            if (f.cantidad != 0)
-                emitidos << f.articulo + "|" + f.origen;
         bool pendiente = false;
-        for (const QString &l : Consulta("SELECT IdArticulo, RTRIM(TcOrigen), RTRIM(CpteOrigen), CASE WHEN "
-                                         "FhHsConfirmacion IS NULL THEN 0 ELSE 1 END FROM SOLICITUDPNLDET WHERE "
+        for (const QString &l : Consulta("SELECT Secuencia, CASE WHEN FhHsConfirmacion IS NULL THEN 0 ELSE 1 END, "
+                                         "(SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND Anulado = 0 AND "
+                                         "Cantidad <> 0 AND Id_Origen = SOLICITUDPNLDET.Secuencia AND IdComprobante "
+                                         "IN ('" + nro + "', '" + comprobante + "')) FROM SOLICITUDPNLDET WHERE "
                                          "NroSolicitud = '" + nro + "' AND Estado <> 2 ORDER BY Secuencia")) {
-            const QString linea = l.section('|', 0, 2);
-            const bool confirmada = l.section('|', 3, 3) == "1";
-            EXPECT_EQ(confirmada, emitidos.contains(linea)) << nro.toStdString() << " " << linea.toStdString();
+            const bool confirmada = l.section('|', 1, 1) == "1";
+            EXPECT_EQ(confirmada, l.section('|', 2, 2).toInt() > 0) << nro.toStdString() << " line " << l.section('|', 0, 0).toStdString();
             pendiente = pendiente || !confirmada;
         }
         EXPECT_EQ(Cerrada(nro), !pendiente) << nro.toStdString();
@@ -391,20 +406,23 @@ TEST_F(Colector, AFractionalRequestFieldIsNoRequest)
 
 // What a request asks at the opening of its window, line by line.
 struct Pedida {
+    int secuencia;
     QString articulo;
     double cantidad;
     QString origen;  // "type|number"
+    QString unidad;
 };
 // The pending lines of a request, in its order.
 std::vector<Pedida> Pendientes(const QString &nro)
 {
     std::vector<Pedida> r;
-    auto rs = gBaseDatos().gCnn().Execute("SELECT RTRIM(IdArticulo), Cantidad, RTRIM(TcOrigen), RTRIM(CpteOrigen) "
-                                          "FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + nro +
-                                          "' AND Estado <> 2 AND FhHsConfirmacion IS NULL ORDER BY Secuencia");
-    for (; rs && !rs->EOF_(); rs->MoveNext())
-        r.push_back({rs->Fields().Item(0).Value.toString(), rs->Fields().Item(1).Value.toDouble(),
-                     rs->Fields().Item(2).Value.toString() + "|" + rs->Fields().Item(3).Value.toString()});
+    auto rs = gBaseDatos().gCnn().Execute("SELECT Secuencia, RTRIM(IdArticulo), Cantidad, RTRIM(TcOrigen), "
+                                          "RTRIM(CpteOrigen), RTRIM(UniMed) FROM SOLICITUDPNLDET WHERE NroSolicitud = '" +
+                                          nro + "' AND Estado <> 2 AND FhHsConfirmacion IS NULL ORDER BY Secuencia");
+    for (; rs && !rs->EOF_(); rs->MoveNext()) {
+        const auto campo = [&](int i) { return rs->Fields().Item(i).Value.toString(); };
+        r.push_back({campo(0).toInt(), campo(1), campo(2).toDouble(), campo(3) + "|" + campo(4), campo(5)});
+    }
     return r;
 }
 
@@ -413,49 +431,64 @@ struct Lectura {
     double valor;
 };
 
-// The rows a person expects from reads of a request: a read of an article
-// the request asks for issues the origin of its first line still short of
-// what it asks (the request's own origin first), and what that origin does
-// not ask goes on to the next origin that asks for the article, as a row
-// of its own; what is beyond every line stays with the last origin it
-// reached, and a read after all is taken names the first. A read of an
-// article the request does not ask for names the request's own origin,
-// the one of its first line.
-std::vector<FilaOrigen> Reparte(const std::vector<Pedida> &pedidas, const QString &cabecera,
-                                          const std::vector<Lectura> &leidas)
+// Screws asked by the box: a box holds 100.
+double PorUnidadDeLinea(const Pedida &p)
 {
-    std::map<QString, std::vector<std::pair<QString, double>>> resto;
+    return p.articulo == "TORN-M8X20" && p.unidad == "CJ" ? 100.0 : 1.0;
+}
+
+// The rows a person expects from reads of a request: a read of an article
+// the request asks for issues the first of its lines still short of what
+// it asks (the lines of the request's own origin first, then those of the
+// other origins in the request's order), measured in the unit the line
+// asks in; what that line does not ask goes on to the next line as a row
+// of its own, and what is beyond every line stays with the last one. A
+// read of an article the request does not ask for names the request's own
+// origin and no line.
+std::vector<FilaOrigen> Reparte(const std::vector<Pedida> &pedidas, const QString &cabecera,
+                                const std::vector<Lectura> &leidas)
+{
+    std::map<QString, std::vector<Pedida>> lineas;  // article -> its lines in issuing order, with what is left
+    std::map<QString, QStringList> origenes;
     for (const Pedida &p : pedidas) {
-        auto &v = resto[p.articulo];
-        auto it = std::find_if(v.begin(), v.end(), [&](const auto &o) { return o.first == p.origen; });
-        if (it == v.end())
-            it = v.insert(p.origen == cabecera ? v.begin() : v.end(), std::make_pair(p.origen, 0.0));
-        it->second += p.cantidad;
+        QStringList &o = origenes[p.articulo];
+        if (!o.contains(p.origen))
+            o << p.origen;
+        lineas[p.articulo].push_back(p);
+    }
+    for (auto &[articulo, v] : lineas) {
+        QStringList &o = origenes[articulo];
+        if (o.indexOf(cabecera) > 0)
+            o.move(o.indexOf(cabecera), 0);
+        std::stable_sort(v.begin(), v.end(),
+                         [&](const Pedida &a, const Pedida &b) { return o.indexOf(a.origen) < o.indexOf(b.origen); });
     }
     std::vector<FilaOrigen> filas;
     for (const Lectura &l : leidas) {
-        const auto r = resto.find(l.articulo);
-        if (r == resto.end()) {
-            filas.push_back({l.articulo, -l.valor, cabecera});
+        const auto r = lineas.find(l.articulo);
+        if (r == lineas.end()) {
+            filas.push_back({l.articulo, -l.valor, cabecera, 0});
             continue;
         }
         auto &v = r->second;
-        double q = l.valor;
+        const double factor = PorUnidadDeLinea(v.front());
+        double q = l.valor / factor;
         for (;;) {
             size_t i = 0;
-            while (i < v.size() && v[i].second <= 0)
+            while (i < v.size() && v[i].cantidad < 0.00005)
                 ++i;
-            if (i == v.size())
-                i = 0;
-            const bool otro = std::any_of(v.begin() + long(i) + 1, v.end(), [](const auto &o) { return o.second > 0; });
-            if (q > v[i].second && v[i].second > 0 && otro) {
-                filas.push_back({l.articulo, -v[i].second, v[i].first});
-                q -= v[i].second;
-                v[i].second = 0;
+            if (i == v.size()) {
+                filas.push_back({l.articulo, -q * factor, v.back().origen, v.back().secuencia});
+                break;
+            }
+            if (i + 1 < v.size() && q > v[i].cantidad + 0.00005) {
+                filas.push_back({l.articulo, -v[i].cantidad * factor, v[i].origen, v[i].secuencia});
+                q -= v[i].cantidad;
+                v[i].cantidad = 0;
                 continue;
             }
-            filas.push_back({l.articulo, -q, v[i].first});
-            v[i].second -= q;
+            filas.push_back({l.articulo, -q * factor, v[i].origen, v[i].secuencia});
+            v[i].cantidad -= q;
             break;
         }
     }
@@ -467,16 +500,19 @@ std::vector<FilaOrigen> Reparte(const std::vector<Pedida> &pedidas, const QStrin
 // leading zeros, quantities with a decimal comma or point and blanks,
 // unreadable quantities, lines without a request, fractional and
 // overflowing requests, the tab and the comma layouts, the UTF-8 mark and
-// CR / LF / CR LF endings. Then some of the vouchers saved are annulled
-// and their requests confirmed again from a second file. An oracle written
-// here says what each request stores and what each import report names;
-// the balances are compared with a plain sum. COLECTOR_SEMILLA repeats a
-// seed.
+// CR / LF / CR LF endings; requests that ask for an article twice under
+// one order, a lot-tracked article and one asked by the box under two
+// orders, a hand voucher under a request's number, and now and then a
+// window's line deleted before the save. Then some of the vouchers saved
+// are annulled and their requests confirmed again from a second file. An
+// oracle written here says what each request stores, line by line, and
+// what each import report names; the balances are compared with a plain
+// sum. COLECTOR_SEMILLA repeats a seed.
 TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
 {
     const char *articulos[] = {"TORN-M8X20",     "GUANTE-NIT9", "TORN-M10X30", "ARAND-M8",   "CABLE-2X1.5",
                                "TUERCA-M8",      "RODAM-6204",  "GRASA-EP2",   "MECHA-8MM",  "HOJA-SIERRA",
-                               "DISCO-CORTE115", "DISCO-CORTE115"};
+                               "DISCO-CORTE115", "DISCO-CORTE115", "FILTRO-HID"};
     const int kArticulos = int(std::size(articulos));
     const QList<int> abiertas{1, 6, 8, 9};
     unsigned semilla = 20261214;
@@ -491,6 +527,33 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         const auto al = [&](int n) { return int(azar() % unsigned(n)); };
         Reinicia();
         FrmQuelvo &w = Ventana();
+        // Requests that ask for one article twice under one order, and
+        // request 8 asking for a lot-tracked filter and for screws by the
+        // box under each of its two orders.
+        const auto linea = [&](int n, int secuencia, const char *articulo, const char *cantidad, const char *unidad,
+                               const char *tc, const char *cpte) {
+            Ejecuta(QString("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, "
+                            "UniMed, Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('%1', %2, '%3', "
+                            "'%3', %4, '%5', 0, 'RGARCIA', '%6', '%7', '20261212 08:45:00')")
+                        .arg(Numero(n)).arg(secuencia).arg(articulo, cantidad, unidad, tc, cpte));
+        };
+        linea(1, 3, "TORN-M8X20", "2", "UN", "OT", "000100000123X");
+        linea(6, 4, "RODAM-6204", "1", "UN", "OT", "000100000121X");
+        linea(8, 6, "FILTRO-HID", "1", "UN", "OP", "000100000198X");
+        linea(8, 7, "FILTRO-HID", "1", "UN", "OP", "000100000199X");
+        linea(8, 8, "TORN-M8X20", "0.05", "CJ", "OP", "000100000198X");
+        linea(8, 9, "TORN-M8X20", "0.05", "CJ", "OP", "000100000199X");
+        // Now and then another station has saved a voucher typed by hand
+        // under request 6's number, one screw under its order: the request's
+        // window takes it up and adds its reads to it.
+        const bool aMano = al(3) == 0;
+        if (aMano)
+            Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                    "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES "
+                    "('SPNL', '" + Numero(6) + "', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', -1, -1, "
+                    "'UN', 'OT', '000100000121X', 0)");
+        const std::vector<FilaOrigen> mano6 =
+            aMano ? std::vector<FilaOrigen>{{"TORN-M8X20", -1, "OT|000100000121X", 0}} : std::vector<FilaOrigen>{};
 
         std::map<int, std::vector<Lectura>> esperadas;  // open request: its readable reads
         std::map<int, QStringList> ilegibles;           // open request: its own unreadable lines, by text
@@ -507,11 +570,22 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         QByteArray bytes = al(8) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
         const int lineas = 3 + al(14);
         for (int i = 0; i < lineas; ++i) {
-            const QString articulo = QString::fromLatin1(articulos[al(kArticulos)]);
+            // A third of the reads are of an article a request asks for on
+            // two lines: twice under one order, or once under each order.
+            const struct {
+                int numero;
+                const char *articulo;
+            } dosLineas[] = {{1, "TORN-M8X20"}, {6, "RODAM-6204"}, {8, "FILTRO-HID"}, {8, "TORN-M8X20"}};
+            const int sesgo = al(3) == 0 ? al(4) : -1;
+            const QString articulo = QString::fromLatin1(sesgo >= 0 ? dosLineas[sesgo].articulo
+                                                                    : articulos[al(kArticulos)]);
             // The quantity: quarters up to 5, written with a comma or a point,
             // sometimes padded, now and then a text that is no number; the
             // discs by the ten now and then, beyond a line of theirs.
-            const double valor = articulo == "DISCO-CORTE115" && al(2) ? 5.0 * (1 + al(6)) : (1 + al(20)) / 4.0;
+            // Filters by the quarter or three quarters: the shelf holds eight.
+            const double valor = articulo == "FILTRO-HID"           ? 0.25 + 0.5 * al(2)
+                                 : articulo == "DISCO-CORTE115" && al(2) ? 5.0 * (1 + al(6))
+                                                                         : (1 + al(20)) / 4.0;
             QString cantidad = QString::number(valor, 'f', al(2) ? 2 : 4);
             while (cantidad.contains('.') && (cantidad.endsWith('0') || cantidad.endsWith('.')))
                 cantidad.chop(1);
@@ -522,7 +596,7 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             const bool cantidadMala = al(10) == 0;
             if (cantidadMala)
                 cantidad = QStringList({"2x", "1.5,25", "1,234.5", "uno", "1..5"})[al(5)];
-            const int forma = al(20);
+            const int forma = sesgo >= 0 ? 3 : al(20);
             QString solicitud;
             int numero = -1;
             if (forma == 0) {
@@ -532,7 +606,7 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             } else if (forma == 2) {
                 solicitud = "3000000000";
             } else {
-                numero = QList<int>({1, 1, 6, 6, 8, 8, 9, 9, 5, 12, 77})[al(11)];
+                numero = sesgo >= 0 ? dosLineas[sesgo].numero : QList<int>({1, 1, 6, 6, 8, 8, 9, 9, 5, 12, 77})[al(11)];
                 solicitud = QString(al(3), '0') + QString::number(numero);
             }
             // Without its request field a comma layout's "1,5" would read as
@@ -578,7 +652,12 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
         }
         const auto cerrada5 = Filas(Numero(5));
         const auto cerrada12 = Filas(Numero(12));
-        Opera(ventanasAbiertas);
+        // Now and then the operator deletes one of a window's lines.
+        // The hand voucher's line is kept: a save that drops it is refused.
+        Opera(ventanasAbiertas, [&](int solicitud, int lineas) {
+            const int guardadas = aMano && solicitud == 6 ? 1 : 0;
+            return al(4) == 0 && lineas > guardadas ? guardadas + al(lineas - guardadas) : -1;
+        });
         w.CmdAutorizar_Click();
         EXPECT_EQ(ops->pending(), 0u) << ops->prompts().join(" / ").toStdString();
         EXPECT_EQ(w.SolicitudesLeidas, QStringList({""}) + orden);
@@ -592,10 +671,18 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
                 continue;
             SCOPED_TRACE("request " + n.toStdString());
             EXPECT_EQ(ventanas[v].solicitud, numero);
-            const auto &leidas = esperadas[numero];
+            auto &leidas = esperadas[numero];
+            // The window's lines are the stored voucher's, then its reads in
+            // the file's order.
+            const std::vector<FilaOrigen> guardadas = numero == 6 ? mano6 : std::vector<FilaOrigen>{};
+            const int borrada = ventanas[v].borrada - int(guardadas.size());
+            if (ventanas[v].borrada >= 0 && borrada >= 0 && size_t(borrada) < leidas.size())
+                leidas.erase(leidas.begin() + borrada);
             for (const Lectura &l : leidas)
                 saldos[l.articulo] -= l.valor;
-            const auto filas = Reparte(pedidas[numero], pedidas[numero].front().origen, leidas);
+            auto filas = guardadas;
+            for (const FilaOrigen &f : Reparte(pedidas[numero], pedidas[numero].front().origen, leidas))
+                filas.push_back(f);
             EXPECT_EQ(FilasConOrigen(Numero(numero)), filas);
             VerificaLineas(numero);
             EXPECT_EQ(ventanas[v].vacia, filas.empty());
@@ -646,7 +733,9 @@ TEST_F(Colector, SeededCollectorFilesStoreWhatAnOracleExpects)
             for (int i = 1 + al(4); i > 0; --i) {
                 const Pedida &p = pedidas[numero][size_t(al(int(pedidas[numero].size())))];
                 const QString articulo = al(4) ? p.articulo : QString::fromLatin1(articulos[al(kArticulos)]);
-                const double valor = articulo == "DISCO-CORTE115" ? 5.0 * (1 + al(6)) : (1 + al(20)) / 4.0;
+                const double valor = articulo == "FILTRO-HID"       ? 0.25 + 0.5 * al(2)
+                                     : articulo == "DISCO-CORTE115" ? 5.0 * (1 + al(6))
+                                                                    : (1 + al(20)) / 4.0;
                 otraVez[numero].push_back({articulo, valor});
                 segundo += (articulo + sep + QString::number(valor) + sep + QString::number(numero) + "\r\n")
                                .toLatin1();

@@ -24,6 +24,8 @@
 #include "shell/ModGlobal_Records.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock.h"
+#include "traceability/Colecta_Dialogos.h"
+#include "traceability/FrmCargaLotesySeries.h"
 #include "vb/App.h"
 
 #include <QComboBox>
@@ -315,11 +317,12 @@ const QStringList kArticulos6{"RODAM-6204", "CORREA-A42", "GRASA-EP2"};
 const QStringList kLineas6Confirmadas{"000100000006X|1|0|confirmada", "000100000006X|2|0|confirmada",
                                       "000100000006X|3|0|confirmada"};
 // Another station's voucher of request 6's bearings under number 16 (its
-// confirmation found number 6 taken), with the bearings' line stamped.
+// confirmation found number 6 taken), its row naming the bearings' line,
+// which is stamped.
 const QStringList kOtroPuestoRodamientos{
     "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdUnidad, IdUnidadBase, Tc_Origen, "
-    "IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
-    "'20261214 00:00:00', 'PA01', 'UN', 'UN', 'OT', '000100000121X', 0, 'RODAM-6204', -2, -2)",
+    "IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD, Id_Origen) VALUES ('SPNL', '000100000016X', "
+    "'20261214 00:00:00', 'PA01', 'UN', 'UN', 'OT', '000100000121X', 0, 'RODAM-6204', -2, -2, 1)",
     "UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261214 10:00:00' WHERE NroSolicitud = '000100000006X' "
     "AND Secuencia = 1"};
 // Request 6 after both stations: the other one's bearings under 16, this
@@ -330,14 +333,14 @@ const QStringList kSolicitud6EnDosPuestos{"SPNL|000100000006X|CORREA-A42|-3|fals
 const QStringList kArticulos8{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
 // Another station's voucher of request 6's belts and grease under number
 // 16 (its confirmation found number 6 taken), tied to the request by its
-// audit row, with the two lines stamped.
+// audit row, its rows naming the two lines, which are stamped.
 const QStringList kOtroPuestoCorreasYGrasa{
     "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
-    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
-    "'20261214 00:00:00', 'PA01', '   1', 'UN', 'UN', 'OT', '000100000121X', 0, 'CORREA-A42', -3, -3)",
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD, Id_Origen) VALUES ('SPNL', "
+    "'000100000016X', '20261214 00:00:00', 'PA01', '   1', 'UN', 'UN', 'OT', '000100000121X', 0, 'CORREA-A42', -3, -3, 2)",
     "INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdUnidad, IdUnidadBase, "
-    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD) VALUES ('SPNL', '000100000016X', "
-    "'20261214 00:00:00', 'PA01', '   1', 'KG', 'KG', 'OT', '000100000121X', 0, 'GRASA-EP2', -1.5, -1.5)",
+    "Tc_Origen, IdComprobante_Origen, Anulado, IdArticulo, Cantidad, CantidadUD, Id_Origen) VALUES ('SPNL', "
+    "'000100000016X', '20261214 00:00:00', 'PA01', '   1', 'KG', 'KG', 'OT', '000100000121X', 0, 'GRASA-EP2', -1.5, -1.5, 3)",
     "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
     "Proceso, ProcesoLote) VALUES ('SPNL', '000100000016X', 0, 'A', '20261214 10:00:00', 'PANOL', 'OTRO', "
     "'PANOL OT  000100000121X|', 'SOLICITUD 000100000006X')",
@@ -1098,6 +1101,222 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|000100000198X"},
              {"000100000008X|1|0|pendiente", "000100000008X|2|0|pendiente", "000100000008X|3|0|pendiente",
               "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente"},
+             {"000100000008X|false|false"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Each voucher row names the request line it issues: article, quantity,
+// lot, origin and the line's sequence (0: none).
+QStringList Nombradas(const QString &id)
+{
+    return Vida::Consulta("SELECT IdArticulo, Cantidad, IFNULL(NroLote, ''), IFNULL(IdComprobante_Origen, ''), "
+                          "IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + id +
+                          "' ORDER BY ID");
+}
+// Adds a line to a request as the requesting program files it.
+void AgregaLinea(Vida &t, const QString &nro, int secuencia, const QString &articulo, const QString &cantidad,
+                 const QString &unidad, const QString &tc, const QString &cpte)
+{
+    t.Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, "
+              "Estado, Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('" + nro + "', " +
+              QString::number(secuencia) + ", '" + articulo + "', '" + articulo + "', " + cantidad + ", '" + unidad +
+              "', 0, 'RGARCIA', '" + tc + "', '" + cpte + "', '20261212 08:45:00')");
+}
+const QString kOp198 = "000100000198X", kOp199 = "000100000199X", kOp200 = "000100000200X";
+// Request 6 with one more line, four screws' worth of the same order.
+void Solicitud6ConTornillos(Vida &t)
+{
+    AgregaLinea(t, "000100000006X", 4, "TORN-M8X20", "5", "UN", "OT", kOt121);
+}
+// A voucher typed by hand at another station under request 6's number,
+// one screw, under the request's order or under none, saved while this
+// window holds the request; this window's save then takes number 16.
+void ManoBajoElNumero6(Vida &t, bool conOrden)
+{
+    t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+        t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                          "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) "
+                          "VALUES ('SPNL', '000100000006X', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', "
+                          "-1, -1, 'UN', ") +
+                  (conOrden ? "'OT', '" + kOt121 + "'" : QString("NULL, NULL")) + ", 0)");
+        t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+        Vida::Graba(v);
+    });
+}
+// The life of that request: voucher 16 annulled reopens every line it
+// named, the hand voucher's screw counting for none; the list's offer
+// then issues the four lines again into the voucher of the request's
+// number, the screws leaving once more.
+void ManoYAnulacion(Vida &t, bool conOrden)
+{
+    Solicitud6ConTornillos(t);
+    ManoBajoElNumero6(t, conOrden);
+    ASSERT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cccc"));
+    EXPECT_EQ(Nombradas("000100000016X"),
+              QStringList({"RODAM-6204|-2||" + kOt121 + "|1", "CORREA-A42|-3||" + kOt121 + "|2",
+                           "GRASA-EP2|-1.5||" + kOt121 + "|3", "TORN-M8X20|-5||" + kOt121 + "|4"}));
+    EXPECT_EQ(Vida::Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|94"}));
+    t.AnulaDesdeVentana("000100000016X");
+    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("pppp"));
+    EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+    EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
+              QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|4", "TORN-M8X20|99"}));
+    // The hand voucher under the request's number is live: the request's
+    // lines are added to it, beside its screw.
+    t.Ventana().CargarListas();
+    t.Autoriza("000100000006X", kOt121);
+    EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
+              QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|94"}));
+    // The hand voucher's screw still names no line; the request's rows
+    // name theirs.
+    EXPECT_EQ(Nombradas("000100000006X"),
+              QStringList({"TORN-M8X20|-1||" + kOt121 + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
+                           "CORREA-A42|-3||" + kOt121 + "|2", "GRASA-EP2|-1.5||" + kOt121 + "|3",
+                           "TORN-M8X20|-5||" + kOt121 + "|4"}));
+}
+// The rows after that life: the hand voucher's screw, the request's four
+// lines added beside it, and voucher 16 annulled.
+const QStringList kManoYAnulacion =
+    QStringList({kTornilloAMano + "|false|OT|" + kOt121}) + Solicitud6En("000100000006X", false) +
+    QStringList({"SPNL|000100000006X|TORN-M8X20|-5|false|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
+    QStringList({"SPNL|000100000016X|TORN-M8X20|-5|true|OT|" + kOt121});
+// Request 8 with a lot-tracked filter asked once under each of its two
+// orders, and screws asked by the box (5 screws a box of 100) under each.
+void Solicitud8ConFiltrosYCajas(Vida &t)
+{
+    AgregaLinea(t, "000100000008X", 6, "FILTRO-HID", "1", "UN", "OP", kOp198);
+    AgregaLinea(t, "000100000008X", 7, "FILTRO-HID", "1", "UN", "OP", kOp199);
+    AgregaLinea(t, "000100000008X", 8, "TORN-M8X20", "0.05", "CJ", "OP", kOp198);
+    AgregaLinea(t, "000100000008X", 9, "TORN-M8X20", "0.05", "CJ", "OP", kOp199);
+}
+// The operator accepts the lot dialog's proposal (the older lot first).
+void AceptaLotes(Vida &t)
+{
+    traceability::InstalaDialogosColecta();
+    t.ops->answerModal([](QDialog *d) {
+        auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->CmdAceptar_Click();
+        return f->result();
+    });
+}
+// Discs asked under three orders: 20 under 198, 10 under 199 and 10 under 200.
+void DiscosEnTresOrdenes(Vida &t)
+{
+    AgregaLinea(t, "000100000008X", 6, "DISCO-CORTE115", "10", "UN", "OP", kOp200);
+}
+// What each order took of the discs, summed from the stored rows.
+QStringList DiscosPorOrden()
+{
+    return Vida::Consulta("SELECT IdComprobante_Origen, SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                          "IdArticulo = 'DISCO-CORTE115' AND Anulado = 0 GROUP BY IdComprobante_Origen ORDER BY 1");
+}
+// Request 8 once its discs left: the other articles' lines stay pending.
+const QStringList kLineas8Discos{"000100000008X|1|0|confirmada", "000100000008X|2|0|pendiente",
+                                 "000100000008X|3|0|pendiente",   "000100000008X|4|0|pendiente",
+                                 "000100000008X|5|0|confirmada",  "000100000008X|6|0|confirmada"};
+const QStringList kDiscosPorOrden{kOp198 + "|-20", kOp199 + "|-10", kOp200 + "|-15"};
+
+INSTANTIATE_TEST_SUITE_P(
+    PorLinea, VidaDeLaSolicitud,
+    ::testing::Values(
+        // Request 6 asks two bearings and, on a line of its own under the
+        // same order, three more; the operator deletes the second bearings'
+        // line before the save. Only the lines the voucher holds are
+        // stamped, and the request stays listed for the three bearings;
+        // the annulment reopens the three lines it issued.
+        Caso{"OneArticleOnTwoLinesOfOneOrderOneDeleted",
+             {"000100000006X"},
+             [](Vida &t) {
+                 AgregaLinea(t, "000100000006X", 4, "RODAM-6204", "3", "UN", "OT", kOt121);
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.BorraFila(v, 4, "RODAM-6204");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cccp"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 EXPECT_EQ(Nombradas("000100000006X"),
+                           QStringList({"RODAM-6204|-2||" + kOt121 + "|1", "CORREA-A42|-3||" + kOt121 + "|2",
+                                        "GRASA-EP2|-1.5||" + kOt121 + "|3"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 AnulaYLee6(t, "000100000006X", "pppp", kSaldosAntes);
+             },
+             Solicitud6En("000100000006X", true),
+             Lineas6("pppp"),
+             {"000100000006X|false|false"}},
+        // A hand voucher under request 6's number with one screw of the
+        // request's order; the request's voucher (under 16) annulled.
+        Caso{"AHandVoucherWithTheOrderUnderTheRequestsNumberThenTheRequestsVoucherAnnulled",
+             {"000100000006X"},
+             [](Vida &t) { ManoYAnulacion(t, true); },
+             kManoYAnulacion, Lineas6("cccc"), {"000100000006X|true|false"}},
+        // The same with a hand voucher that names no order (saved again with
+        // the request's lines, its row takes the voucher's order).
+        Caso{"AHandVoucherWithoutAnOrderUnderTheRequestsNumberThenTheRequestsVoucherAnnulled",
+             {"000100000006X"},
+             [](Vida &t) { ManoYAnulacion(t, false); },
+             kManoYAnulacion, Lineas6("cccc"), {"000100000006X|true|false"}},
+        // The collector reads seven filters of request 8, which asks one
+        // under each order: the first order's line takes one piece of the
+        // older lot, the second the rest, older and newer lot; ten screws
+        // read one by one are measured in the boxes the lines ask for, and
+        // half go to each order. Lines 6 to 9 are stamped, the others stay.
+        Caso{"ALotArticleAndAReadInAnotherUnitUnderTwoOrders",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8ConFiltrosYCajas(t);
+                 AceptaLotes(t);
+                 t.DesdeColector("FILTRO-HID\t7\t8\r\nTORN-M8X20\t10\t8\r\n", 1);
+                 EXPECT_EQ(Nombradas("000100000008X"),
+                           QStringList({"FILTRO-HID|-1|L2026-11|" + kOp198 + "|6",
+                                        "FILTRO-HID|-5|L2026-11|" + kOp199 + "|7",
+                                        "FILTRO-HID|-1|L2026-12|" + kOp199 + "|7",
+                                        "TORN-M8X20|-5||" + kOp198 + "|8", "TORN-M8X20|-5||" + kOp199 + "|9"}));
+                 EXPECT_EQ(Vida::Saldos({"FILTRO-HID", "TORN-M8X20"}),
+                           QStringList({"FILTRO-HID|1", "TORN-M8X20|90"}));
+             },
+             {"SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp198,
+              "SPNL|000100000008X|FILTRO-HID|-5|false|OP|" + kOp199,
+              "SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp199,
+              "SPNL|000100000008X|TORN-M8X20|-5|false|OP|" + kOp198,
+              "SPNL|000100000008X|TORN-M8X20|-5|false|OP|" + kOp199},
+             {"000100000008X|1|0|pendiente", "000100000008X|2|0|pendiente", "000100000008X|3|0|pendiente",
+              "000100000008X|4|0|pendiente", "000100000008X|5|0|pendiente", "000100000008X|6|0|confirmada",
+              "000100000008X|7|0|confirmada", "000100000008X|8|0|confirmada", "000100000008X|9|0|confirmada"},
+             {"000100000008X|false|false"}},
+        // Forty-five discs read at once where the three orders ask forty:
+        // each order's line takes what it asks, the five beyond stay with
+        // the last order.
+        Caso{"TheExcessOfOneReadGoesToTheLastOrder",
+             {"000100000008X"},
+             [](Vida &t) {
+                 DiscosEnTresOrdenes(t);
+                 t.DesdeColector("DISCO-CORTE115\t45\t8\r\n", 1);
+                 EXPECT_EQ(DiscosPorOrden(), kDiscosPorOrden);
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|15"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199,
+              "SPNL|000100000008X|DISCO-CORTE115|-15|false|OP|" + kOp200},
+             kLineas8Discos,
+             {"000100000008X|false|false"}},
+        // The same forty-five discs read fifteen at a time: the same orders
+        // take the same discs.
+        Caso{"TheExcessOfThreeReadsGoesToTheLastOrderToo",
+             {"000100000008X"},
+             [](Vida &t) {
+                 DiscosEnTresOrdenes(t);
+                 t.DesdeColector("DISCO-CORTE115\t15\t8\r\nDISCO-CORTE115\t15\t8\r\nDISCO-CORTE115\t15\t8\r\n", 1);
+                 EXPECT_EQ(DiscosPorOrden(), kDiscosPorOrden);
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|15"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-15|false|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-5|false|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199,
+              "SPNL|000100000008X|DISCO-CORTE115|-15|false|OP|" + kOp200},
+             kLineas8Discos,
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 

@@ -45,4 +45,5 @@ public:
     using FrmMvStock::lImportando;
     using FrmMvStock::SolicitudEnConfirmacion;
     using FrmMvStock::LeePendientesAlAbrir;
+    using FrmMvStock::PartirLinea;
 };
