@@ -9,7 +9,12 @@
 #include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 
+#include "stock/Stock_Texto.h"
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -250,6 +255,149 @@ TEST_F(LotesLlamadosTest, TwoLinesOfOneLotCountEachTakingOnce)
     EXPECT_EQ(visto, (QStringList{L("D1|2|1"), L("D2|5|")}));
     GrabaYRegraba({L("DOS|D1|UN|-2|-2|UN"), L("DOS|D2|UN|-1|-1|UN"), L("DOS|D1|UN|-8|-8|UN")},
                   {{"DOS", "D1", 0}, {"DOS", "D2", 4}}, "first line up over two lots");
+}
+
+} // namespace
+
+namespace {
+
+// Seeded random changes of called-up exits: a voucher of lines in units and
+// boxes taken as the dialog proposes, then, round after round, one line
+// called up and retyped to a random quantity that the operator spreads over
+// the lots in a random order. Every dialog must show each lot's stock less
+// what the voucher's other lines take, nothing may be refused, and the rows
+// and balances must be what the operator typed.
+class LotesLlamadosAzarTest : public LotesLlamadosTest {
+protected:
+    struct Fila {
+        QString articulo, lote, unidad;
+        double cantidad = 0; // in the line's unit
+    };
+    static double Factor(const Fila &f) { return f.unidad == QLatin1String("CJ") ? 4 : 1; }
+    QMap<QString, double> inicial_; // "article|lot" -> stock before the voucher
+    std::vector<Fila> filas_;       // the voucher's rows, one line each once called up
+
+    double Disponible(const QString &articulo, const QString &lote, size_t sinFila) const
+    {
+        double q = inicial_.value(articulo + L("|") + lote);
+        for (size_t k = 0; k < filas_.size(); ++k)
+            if (k != sinFila && filas_[k].articulo == articulo && filas_[k].lote == lote)
+                q -= filas_[k].cantidad * Factor(filas_[k]);
+        return q;
+    }
+    QStringList Esperado() const
+    {
+        QStringList r;
+        for (const Fila &f : filas_)
+            r << f.articulo + L("|") + f.lote + L("|") + f.unidad + L("|") + QString::number(-f.cantidad) + L("|") +
+                     QString::number(-f.cantidad * Factor(f)) + L("|UN");
+        return r;
+    }
+    void CompruebaSaldos(const std::string &momento)
+    {
+        for (auto it = inicial_.begin(); it != inicial_.end(); ++it) {
+            const QStringList p = it.key().split(QLatin1Char('|'));
+            const double esperado = Disponible(p[0], p[1], filas_.size());
+            EXPECT_NEAR(Saldo(p[0].toUtf8().constData(), p[1].toUtf8().constData()), esperado, 1e-9)
+                << momento << ": " << it.key().toStdString();
+        }
+    }
+};
+
+TEST_F(LotesLlamadosAzarTest, CalledUpLinesRetypedAtRandom)
+{
+    for (unsigned semilla = 1; semilla <= 6; ++semilla) {
+        SCOPED_TRACE(semilla);
+        std::mt19937 azar(semilla);
+        const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        // A fresh window and stock for every sequence.
+        f->hide();
+        f = std::make_unique<VentanaGrabacion>();
+        f->NombreTabla = L("V_MV_Stock");
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        inicial_.clear();
+        filas_.clear();
+        for (const char *articulo : {"LOTE", "DOS"})
+            for (const char *lote : {"A1", "A2", "A3"}) {
+                const double q = entre(2, 9); // enough for the first lines
+                Existencias(articulo, {{L(lote), q}});
+                inicial_.insert(L(articulo) + L("|") + L(lote), q);
+            }
+
+        Nuevo();
+        QStringList visto;
+        Linea(1, "LOTE", "CJ", "1", &visto);
+        Linea(2, "DOS", "UN", "2", &visto);
+        Linea(3, "LOTE", "UN", "1", &visto);
+        Graba();
+        for (const QString &r : Resumen()) {
+            const QStringList c = r.split(QLatin1Char('|'));
+            filas_.push_back({c[0], c[1], c[2], -c[3].toDouble()});
+        }
+        ASSERT_FALSE(filas_.empty());
+        CompruebaSaldos("saved");
+
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            SCOPED_TRACE(vuelta);
+            Llama();
+            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(int(filas_.size()), 0).trimmed(), filas_.back().articulo);
+            const size_t i = size_t(entre(0, int(filas_.size()) - 1));
+            const Fila linea = filas_[i];
+            const double factor = Factor(linea);
+            double total = 0;
+            for (const char *lote : {"A1", "A2", "A3"})
+                total += std::max(0.0, Disponible(linea.articulo, L(lote), i));
+            const int tope = int(std::floor(total / factor + 1e-9));
+            if (tope < 1)
+                continue;
+            const int nueva = entre(1, tope);
+            // The operator spreads it over the lots the dialog shows, in a
+            // random order, each up to what the row shows.
+            std::vector<Fila> tomadas;
+            ops->answerModal([&](QDialog *d) {
+                auto *w = DialogoDeLotes(d);
+                if (!w)
+                    return int(QDialog::Rejected);
+                vb::MSFlexGrid &g = *w->MSFlexGrid1;
+                std::vector<int> orden;
+                for (int r = 1; r < g.Rows(); ++r) {
+                    const QString lote = g.TextMatrix(r, 0).trimmed();
+                    if (lote.isEmpty())
+                        continue;
+                    const double disponible = std::max(0.0, Disponible(linea.articulo, lote, i)) / factor;
+                    EXPECT_NEAR(stocktexto::CantidadOCero(g.TextMatrix(r, 2)), disponible, 1e-9)
+                        << "shown stock of " << lote.toStdString();
+                    orden.push_back(r);
+                }
+                std::shuffle(orden.begin(), orden.end(), azar);
+                double resto = nueva;
+                for (int r : orden) {
+                    const double q = std::min(resto, stocktexto::CantidadOCero(g.TextMatrix(r, 2)));
+                    const QString texto = vb::CStr(std::max(0.0, q)).replace(QLatin1Char('.'), QLatin1Char(','));
+                    g.SetRowCol(r, 3);
+                    Escribe(&g, texto.left(1));
+                    Escribe(w->TxtEdit, texto.mid(1));
+                    Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
+                    if (q > 0)
+                        tomadas.push_back({linea.articulo, g.TextMatrix(r, 0).trimmed(), linea.unidad, q});
+                    resto -= std::max(0.0, q);
+                }
+                w->CmdAceptar->click();
+                return w->result();
+            });
+            TecleaEnGrilla(int(i) + 1, 8, QString::number(nueva) + L("\r"));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            ASSERT_TRUE(ops->modalAnswers.empty());
+            EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().toStdString();
+            std::sort(tomadas.begin(), tomadas.end(), [](const Fila &a, const Fila &b) { return a.lote < b.lote; });
+            filas_.erase(filas_.begin() + long(i));
+            filas_.insert(filas_.begin() + long(i), tomadas.begin(), tomadas.end());
+            GrabaYRegraba(Esperado(), {}, "changed");
+            CompruebaSaldos("changed");
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 } // namespace
