@@ -3,10 +3,8 @@
 // whole shows its stock again) and deducts what the window's other lines
 // take now, each once. Every change is saved, called up and saved again
 // unchanged, and every lot balance compared with a figure written by hand.
-#include "GrabacionFixture.h"
+#include "LotesFixture.h"
 
-#include "stock/Stock_Colecta.h"
-#include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 
 #include "stock/Stock_Texto.h"
@@ -21,7 +19,7 @@
 
 namespace {
 
-class LotesLlamadosTest : public GrabacionTest {
+class LotesLlamadosTest : public LotesTest {
 protected:
     QString Datos() const override
     {
@@ -37,41 +35,12 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 )");
     }
 
-    void SetUp() override
-    {
-        GrabacionTest::SetUp();
-        traceability::InstalaDialogosColecta();
-    }
     void TearDown() override
     {
         f->hide();
-        colecta::setAbreLotesySeries({});
-        GrabacionTest::TearDown();
+        LotesTest::TearDown();
     }
 
-    // Lots in stock in warehouse 1 on no position, in the article's unit.
-    void Existencias(const char *articulo, const std::vector<std::pair<QString, double>> &lotes)
-    {
-        for (const auto &[lote, q] : lotes)
-            Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, "
-                                   "IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', "
-                                   "'%1', '%2', 'UN', '   1', %3, %3, 'UN')")
-                        .arg(L(articulo), lote)
-                        .arg(q));
-    }
-
-    double Saldo(const char *articulo, const char *lote)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
-                   L("' AND NroLote = '") + L(lote) + L("'"))
-            .toDouble();
-    }
-    using Saldos = std::vector<std::tuple<const char *, const char *, double>>;
-    void Comprueba(const Saldos &saldos, const char *momento)
-    {
-        for (const auto &[articulo, lote, q] : saldos)
-            EXPECT_NEAR(Saldo(articulo, lote), q, 1e-9) << momento << ": " << articulo << " " << lote;
-    }
     // What the voucher's rows post, in order.
     QStringList Resumen()
     {
@@ -186,8 +155,8 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 // the voucher itself took.
 TEST_F(LotesLlamadosTest, AChangedExitIsOfferedWhatItsOwnRowsTook)
 {
-    Existencias("LOTE", {{"L1", 3}, {"L2", 10}});
-    Existencias("TERCIO", {{"T1", 6}, {"T2", 6}});
+    Lotes("LOTE", {{"L1", 3}, {"L2", 10}});
+    Lotes("TERCIO", {{"T1", 6}, {"T2", 6}});
 
     Nuevo();
     QStringList visto;
@@ -224,7 +193,7 @@ TEST_F(LotesLlamadosTest, AChangedExitIsOfferedWhatItsOwnRowsTook)
 // for both, and what the other line takes now is deducted once.
 TEST_F(LotesLlamadosTest, TwoLinesOfOneLotCountEachTakingOnce)
 {
-    Existencias("DOS", {{"D1", 10}, {"D2", 5}});
+    Lotes("DOS", {{"D1", 10}, {"D2", 5}});
 
     Nuevo();
     QStringList visto;
@@ -298,7 +267,7 @@ protected:
         for (auto it = inicial_.begin(); it != inicial_.end(); ++it) {
             const QStringList p = it.key().split(QLatin1Char('|'));
             const double esperado = Disponible(p[0], p[1], filas_.size());
-            EXPECT_NEAR(Saldo(p[0].toUtf8().constData(), p[1].toUtf8().constData()), esperado, 1e-9)
+            EXPECT_NEAR(SaldoLote(p[0].toUtf8().constData(), p[1].toUtf8().constData()), esperado, 1e-9)
                 << momento << ": " << it.key().toStdString();
         }
     }
@@ -320,7 +289,7 @@ TEST_F(LotesLlamadosAzarTest, CalledUpLinesRetypedAtRandom)
         for (const char *articulo : {"LOTE", "DOS"})
             for (const char *lote : {"A1", "A2", "A3"}) {
                 const double q = entre(2, 9); // enough for the first lines
-                Existencias(articulo, {{L(lote), q}});
+                Lotes(articulo, {{L(lote), q}});
                 inicial_.insert(L(articulo) + L("|") + L(lote), q);
             }
 
