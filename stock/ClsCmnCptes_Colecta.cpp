@@ -82,7 +82,8 @@ bool ClsCmnCptes::PideSerieLote(const QString &Articulo, double Cantidad, const 
 bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                         double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                         QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie,
-                                        bool Talle, QString &Deposito, bool MostrarForm, QString *CantidadesUDNvo)
+                                        bool Talle, QString &Deposito, bool MostrarForm, QString *CantidadesUDNvo,
+                                        const colecta::ComprobantePropio *Propio)
 {
     colecta::LotesySeries m;
     bool termina = false;
@@ -107,6 +108,8 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                       m.Posicion = vb::Trim(Grilla.TextMatrix(Grilla.Row(), 4));
                       m.Lotes = SeriesLoteAnt;
                       m.Series = CantidadANT;
+                      if (Propio)
+                          m.Propio = *Propio;
                   },
                   [&] {
                       if (!termina)

@@ -9,6 +9,14 @@
 
 namespace colecta {
 
+// A called-up voucher whose stored rows its save replaces: what they took
+// is offered again, as the save gives it back before it posts the line.
+// An empty number names no voucher (a new one).
+struct ComprobantePropio {
+    QString Tc, IdComprobante;
+    int IdComplemento = 0;
+};
+
 // The members of the lot and serial dialog that the drivers set and read.
 struct LotesySeries {
     double Cantidad = 0;
@@ -21,6 +29,7 @@ struct LotesySeries {
     // An exit line's storage position: only the lots held there are offered.
     bool SoloPosicion = false;
     QString Posicion;
+    ComprobantePropio Propio;
     // The exit use's quantities in the article's unit: what the other lines
     // take of each pair of LotesExistentes, and, on acceptance, each entry
     // of Series (a lot's whole stock exactly).

@@ -13,6 +13,7 @@
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Colecta.h"
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -297,9 +298,16 @@ void FrmMvStock::TomaLotesDeSalida(Caso &c, double &q, bool lote, bool serie, bo
                                                            QString(), true, false));
     QString nuevosLotes, nuevasSeries, enBase;
     QString deposito = g.TextMatrix(r, col::Deposito);
+    // A called-up voucher's save replaces its stored rows: the lots they
+    // took are the line's to take again.
+    colecta::ComprobantePropio propio;
+    if (lEsModificacion) {
+        propio.Tc = TipoSeleccionado();
+        propio.IdComprobante = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
+    }
     if (!oCmnCptes->PideSerieLote_Salidas(g, articulo, g.TextMatrix(r, col::Descripcion), q, lotes, series,
                                           nuevosLotes, nuevasSeries, lote, serie, talle, deposito, usaLote || serie,
-                                          &enBase))
+                                          &enBase, &propio))
         DialogoCancelado(c);
     g.SetTextMatrix(r, col::Lotes, nuevosLotes);
     g.SetTextMatrix(r, col::Series, nuevasSeries);

@@ -26,6 +26,9 @@ void AbreLotesySeries(colecta::LotesySeries &m)
     f.Deposito = m.Deposito;
     f.SoloPosicion = m.SoloPosicion;
     f.Posicion = m.Posicion;
+    f.Tc = m.Propio.Tc;
+    f.IdComprobante = m.Propio.IdComprobante;
+    f.IdComplemento = m.Propio.IdComplemento;
     f.SeriesAnteriores = m.SeriesAnteriores;
     f.LotesAnteriores = m.LotesAnteriores;
     f.Series = m.Series;

@@ -209,18 +209,42 @@ void FrmCargaLotesySeries::InicializaGrid()
         g.SetColWidth(1, 0);
 }
 
+QString FrmCargaLotesySeries::ConsultaSaldos() const
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString posicion = SoloPosicion ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
+                                                dbtext::DoblaComillas(Posicion.trimmed()) + QStringLiteral("'")
+                                          : QString();
+    const QString articulo = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
+                             QStringLiteral("' AND IDDEPOSITO = '") + Deposito + QStringLiteral("'") + posicion;
+    if (IdComprobante.trimmed().isEmpty())
+        return QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE CANTIDAD > 0 AND ") + articulo +
+               QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
+    // The stored balance without the voucher's own rows, each taken off as
+    // it was put on (by the factor it was posted with): a lot the voucher
+    // took whole shows what it held again, and a lot two of its lines took
+    // is given back once for both. What the other lines take now is
+    // deducted afterwards, from the window.
+    return QStringLiteral("SELECT NroLote, NroSerie, IdPosicion, SUM(Cantidad) AS Cantidad FROM ("
+                          "SELECT NroLote, NroSerie, IdPosicion, CANTIDAD AS Cantidad FROM STK_SERIES_Y_LOTES WHERE ") +
+           articulo +
+           QStringLiteral(" UNION ALL SELECT NroLote, NroSerie, IdPosicion, -ISNULL(CantidadUD, Cantidad) * "
+                          "ISNULL((SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = "
+                          "V_MV_STOCK.ID), 1) AS Cantidad FROM V_MV_STOCK WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
+           fn.FormatoSQL(Tc.trimmed(), 4) + QStringLiteral("' AND IdComprobante = '") +
+           dbtext::DoblaComillas(IdComprobante.trimmed()) + QStringLiteral("' AND IdComplemento = ") +
+           QString::number(IdComplemento) + QStringLiteral(" AND ") + articulo +
+           // The balance table drops a balance within 1e-9 of zero.
+           QStringLiteral(") Saldos GROUP BY NroLote, NroSerie, IdPosicion HAVING SUM(Cantidad) > 0.000000001 "
+                          "ORDER BY NroLote, NroSerie");
+}
+
 void FrmCargaLotesySeries::VerificaAnteriores()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
     auto &fn = BriscaNet2::Funciones();
-    QString sql = QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
-                  QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '") + Deposito + QStringLiteral("'");
-    if (SoloPosicion)
-        sql += QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
-               dbtext::DoblaComillas(Posicion.trimmed()) + QStringLiteral("'");
-    sql += QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    gBaseDatos().AbrirRecordset(ConsultaSaldos(), rs, nullptr, 0, 1, -1, true);
     stockLeido_ = false;
     filaCierre_ = -1;
     stockBase_.clear();

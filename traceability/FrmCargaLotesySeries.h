@@ -54,6 +54,12 @@ public:
     // takes only from there.
     bool SoloPosicion = false;
     QString Posicion;
+    // Exit use: the called-up voucher (type, number, complement) the line
+    // belongs to. Its save replaces its stored rows, so what they took is
+    // stock the line may take again; an empty number names none.
+    QString Tc;
+    QString IdComprobante;
+    int IdComplemento = 0;
     QString IdDeposito;
     QString Articulo;
     QString ArticuloDescripcion;
@@ -120,6 +126,8 @@ private:
     // Each stock row's balance in the article's unit, less what the other
     // lines take, unrounded: the figure a row that takes it all posts.
     QMap<int, double> stockBase_;
+    // The query of the balances the exit may take, by lot and serial.
+    QString ConsultaSaldos() const;
     QString ListaColumna(int col) const;
     // A row's pair: its lot, CHR(255), its serial, each trimmed.
     QString ClaveFila(int fila) const;

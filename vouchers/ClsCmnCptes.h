@@ -18,6 +18,9 @@ class QWidget;
 namespace ado {
 class Recordset;
 }
+namespace colecta {
+struct ComprobantePropio;
+}
 namespace vb {
 class MSFlexGrid;
 class SSTab;
@@ -242,11 +245,14 @@ public:
     // (also at quantity 0, which otherwise changes nothing). MostrarForm
     // False runs the dialog's accept step without showing it. CantidadesUDNvo,
     // when given, gets the quantities in the article's unit (column 45).
+    // Propio, when given, is the called-up voucher the line belongs to: the
+    // lots its stored rows took are offered again.
     // False when the dialog was cancelled: the lists come back as they were.
     bool PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &Articulo, const QString &Descripcion,
                                double &Cantidad, const QString &SeriesLoteAnt, const QString &CantidadANT,
                                QString &SeriesLoteNvo, QString &CantidadesNvo, bool Lote, bool Serie, bool Talle,
-                               QString &Deposito, bool MostrarForm = true, QString *CantidadesUDNvo = nullptr);
+                               QString &Deposito, bool MostrarForm = true, QString *CantidadesUDNvo = nullptr,
+                               const colecta::ComprobantePropio *Propio = nullptr);
     // The lot lists (column 23) and quantity lists (column 24) of every grid
     // line of the article (any letter case), joined into one list each; the
     // row `FilaExcluida` (the line being edited) is left out, so a line's own

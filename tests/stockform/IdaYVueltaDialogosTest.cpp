@@ -86,6 +86,15 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES
         Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
     }
 
+    // The dialog's row of a lot (0 when it shows none).
+    static int FilaDelLote(FrmCargaLotesySeries *w, const char *lote)
+    {
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 0).trimmed() == L(lote))
+                return r;
+        return 0;
+    }
+
     // What the lot dialog shows, row by row: lot, stock, quantity.
     static QStringList Muestra(FrmCargaLotesySeries *w)
     {
@@ -188,7 +197,7 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
          "LATA", "PINTURA EN LATAS", "CJ", "*", "UN", "3",
          {L("L1|2,5|2,5"), L("L2|3|0,5"), L("||0")},
          {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-0.5|-5|UN")}, 25, 25,
-         "1,5", {L("L2|2,5|0,5"), L("||")},
+         "1,5", {L("L1|0|"), L("L2|3|0,5"), L("||")},
          {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-1.5|-15|UN")}, 15, 15},
         // 0,3 and 2 boxes of the boxed paint; the line asks 4 units.
         {"a line in units of lots in boxes",
@@ -196,7 +205,7 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
          "PINT", "PINTURA EN CAJAS", "UN", "/", "CJ", "4",
          {L("L1|3|3"), L("L2|20|1"), L("||0")},
          {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-1|-0.1|CJ")}, 1.9, 1.9,
-         "5", {L("L2|19|1"), L("||")},
+         "5", {L("L1|0|"), L("L2|20|1"), L("||")},
          {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-5|-0.5|CJ")}, 1.5, 1.5},
     };
     for (const Caso &c : casos) {
@@ -228,7 +237,7 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
         // Changed: the second lot's line typed over what the dialog shows it held.
         GuardaCambiado(L("VS"), 2, L(c.cambio), [&](FrmCargaLotesySeries *w) {
             visto = Muestra(w);
-            TecleaEnDialogo(w, 1, L(c.cambio));
+            TecleaEnDialogo(w, FilaDelLote(w, "L2"), L(c.cambio));
         });
         EXPECT_EQ(visto, c.vistoCambio);
         EXPECT_EQ(Resumen(), c.resumenCambio);
@@ -605,7 +614,8 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
         QStringList visto, resumen;
         double l1, l2;
         // Line 2 (L2) called up and typed again, in boxes, into the row the
-        // dialog shows it held (its stock there is what the voucher left).
+        // dialog shows it held (its stock there is what the voucher left
+        // plus what the line took; L1 is all line 1's).
         const char *cambio;
         QStringList vistoCambio, resumenCambio;
         double l2Cambio;
@@ -618,7 +628,7 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
          {L("TERCIO|L1|CJ|-0.3333|-1|UN|false"), L("TERCIO|L2|CJ|-0.6667|-2|UN|false")},
          0, 4,
          "1",
-         {L("L2|1,3333|0,6667"), L("||")},
+         {L("L1|0|"), L("L2|2|0,6667"), L("||")},
          {L("TERCIO|L1|CJ|-0.3333|-1|UN|false"), L("TERCIO|L2|CJ|-1|-3|UN|false")},
          3},
         {"two boxes from a lot of two cans and one of six",
@@ -628,7 +638,7 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
          {L("TERCIO|L1|CJ|-0.6667|-2|UN|false"), L("TERCIO|L2|CJ|-1.3333|-4|UN|false")},
          0, 2,
          "0,5",
-         {L("L2|0,6667|1,3333"), L("||")},
+         {L("L1|0|"), L("L2|2|1,3333"), L("||")},
          {L("TERCIO|L1|CJ|-0.6667|-2|UN|false"), L("TERCIO|L2|CJ|-0.5|-1.5|UN|false")},
          4.5},
     };
@@ -669,7 +679,7 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
         ops->clear();
         LlamaPorNumero(L("VS"), L("00000002"));
         visto.clear();
-        AceptaLotes(&visto, [&](FrmCargaLotesySeries *w) { TecleaEnDialogo(w, 1, L(c.cambio)); });
+        AceptaLotes(&visto, [&](FrmCargaLotesySeries *w) { TecleaEnDialogo(w, FilaDelLote(w, "L2"), L(c.cambio)); });
         Teclea(2, 8, L(c.cambio));
         ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         Graba();

@@ -4,7 +4,7 @@
 // hand: a unit retyped after the lots were taken asks for them again, lots
 // taken whole leave exactly nothing behind, and a call-up loads what the
 // stored rows hold.
-#include "GrabacionFixture.h"
+#include "LotesFixture.h"
 
 #include "shell/BusquedaCodigo.h"
 #include "stock/Stock.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-class IdaYVueltaUnidadesTest : public GrabacionTest {
+class IdaYVueltaUnidadesTest : public LotesTest {
 protected:
     QString Datos() const override
     {
@@ -39,28 +39,6 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('LOTE', 'CJ', 'UN', 4), ('TERCIO', 'CJ', 'UN', 3), ('DOCENA', 'BL', 'UN', 12);
 )");
-    }
-
-    void SetUp() override
-    {
-        GrabacionTest::SetUp();
-        traceability::InstalaDialogosColecta();
-    }
-    void TearDown() override
-    {
-        colecta::setAbreLotesySeries({});
-        GrabacionTest::TearDown();
-    }
-
-    // Lots in stock in warehouse 1, in the article's unit.
-    void Lotes(const char *articulo, const std::vector<std::pair<QString, double>> &lotes)
-    {
-        for (const auto &[lote, q] : lotes)
-            Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, "
-                                   "IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', "
-                                   "'%1', '%2', 'UN', '   1', %3, %3, 'UN')")
-                        .arg(L(articulo), lote)
-                        .arg(q));
     }
 
     // The next lot dialog accepts what it proposes; its proposal ("lot|in
@@ -97,18 +75,6 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
                        "WHERE TC = '") +
                      tc + L("' AND IdComprobante = '0001") + L(numero) +
                      L("X' AND Anulado = 0 ORDER BY Secuencia, NroLote"));
-    }
-    double SaldoLote(const char *articulo, const char *lote)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
-                   L("' AND NroLote = '") + L(lote) + L("'"))
-            .toDouble();
-    }
-    using Saldos = std::vector<std::tuple<const char *, const char *, double>>;
-    void Comprueba(const Saldos &saldos, const char *momento)
-    {
-        for (const auto &[articulo, lote, q] : saldos)
-            EXPECT_NEAR(SaldoLote(articulo, lote), q, 1e-9) << momento << ": " << articulo << " " << lote;
     }
     void Llama(const QString &tc, const QString &numero = QStringLiteral("00000002"))
     {

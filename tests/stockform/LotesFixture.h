@@ -1,0 +1,50 @@
+#pragma once
+// The stock window with the lot dialogs installed, lots put in stock by
+// hand, and each lot's balance read back to be compared with a figure the
+// test writes.
+#include "GrabacionFixture.h"
+
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
+
+#include <tuple>
+#include <utility>
+#include <vector>
+
+class LotesTest : public GrabacionTest {
+protected:
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        GrabacionTest::TearDown();
+    }
+
+    // Lots in stock in warehouse 1 on no position, in the article's unit.
+    void Lotes(const char *articulo, const std::vector<std::pair<QString, double>> &lotes)
+    {
+        for (const auto &[lote, q] : lotes)
+            Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, "
+                                   "IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', "
+                                   "'%1', '%2', 'UN', '   1', %3, %3, 'UN')")
+                        .arg(L(articulo), lote)
+                        .arg(q));
+    }
+
+    double SaldoLote(const char *articulo, const char *lote)
+    {
+        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
+                   L("' AND NroLote = '") + L(lote) + L("'"))
+            .toDouble();
+    }
+    using Saldos = std::vector<std::tuple<const char *, const char *, double>>;
+    void Comprueba(const Saldos &saldos, const char *momento)
+    {
+        for (const auto &[articulo, lote, q] : saldos)
+            EXPECT_NEAR(SaldoLote(articulo, lote), q, 1e-9) << momento << ": " << articulo << " " << lote;
+    }
+};
