@@ -255,8 +255,10 @@ double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QStrin
         donde += Condicion("NroLote", fn.FormatoSQL(saldo.lote, 25));
     if (!saldo.serie.isEmpty())
         donde += Condicion("NroSerie", fn.FormatoSQL(saldo.serie, 25));
-    if (!saldo.posicion.isEmpty())
-        donde += Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
+    // A line with no position counts the stock on none (null or blanks): an
+    // article kept partly at positions keeps what its positions hold.
+    donde += saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
 
     double stock = 0;
     ado::Recordset rs;

@@ -71,16 +71,6 @@ public:
                   "('AJP', '000100000001X', 'TORN', 'TORNILLO', NULL, NULL, 'UN', '   1', 20)"));
     }
 
-    // A quantity typed key by key into the grid editor and confirmed.
-    void CantidadTecleada(int fila, const QString &texto)
-    {
-        f->MSFlexGrid2->SetRowCol(fila, 8);
-        f->MSFlexGrid2_DblClick();
-        f->txtEdit2->clear();
-        Escribe(f->txtEdit2, texto);
-        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
-    }
-
     // An article code typed key by key into the grid editor: its first
     // letter opens the code search, which takes the rest and Enter, as the
     // search holds the focus from then on.
@@ -99,25 +89,6 @@ public:
         EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     }
 
-    // The serial dialog of an incoming line answered as the operator does:
-    // each serial number typed into its row, then Aceptar.
-    void TecleaSeries(const QStringList &series)
-    {
-        ops->answerModal([series](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            for (int k = 0; k < series.size(); ++k) {
-                w->MSFlexGrid1->SetRowCol(k + 1, 1);
-                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
-                for (QChar c : series[k].mid(1))
-                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
-                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
-            }
-            w->CmdAceptar->click();
-            return w->result();
-        });
-    }
     // The voucher's rows and every balance, in a fixed order.
     QStringList Foto()
     {
