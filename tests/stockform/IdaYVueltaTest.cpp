@@ -970,6 +970,46 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         });
     }
 
+    // Whether an exit on the window takes some lot below what it holds, in
+    // the article's unit (the lots stand in warehouse 1, at no position).
+    bool LoteBajoCero(const QString &tc)
+    {
+        if (tc != L("VS") && tc != L("TR"))
+            return false;
+        const auto &g = *f->MSFlexGrid2;
+        QMap<QPair<QString, QString>, double> toma;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString art = g.TextMatrix(r, 0).trimmed();
+            if (art.isEmpty() || g.TextMatrix(r, 22) != L("-1"))
+                continue;
+            const QStringList lotes = g.TextMatrix(r, 23).split(QLatin1Char('|'));
+            const QStringList cantidades = g.TextMatrix(r, 24).split(QLatin1Char('|'));
+            // The exact figure in the article's unit, where the dialog kept it.
+            const QStringList exactas = g.TextMatrix(r, 45).split(QLatin1Char('|'));
+            const double coef = g.TextMatrix(r, 9).trimmed().isEmpty() ? 1 : g.TextMatrix(r, 9).toDouble();
+            const bool otra = !g.TextMatrix(r, 43).trimmed().isEmpty() && g.TextMatrix(r, 43) != g.TextMatrix(r, 5);
+            for (int k = 1; k + 1 < lotes.size(); ++k) {
+                const QString lote = lotes[k].section(QChar(0xFF), 0, 0).trimmed();
+                double q = QString(cantidades.value(k)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                if (!exactas.value(k).trimmed().isEmpty())
+                    q = std::abs(QString(exactas.value(k)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+                else if (otra)
+                    q = g.TextMatrix(r, 32) == L("/") ? q / coef : q * coef;
+                if (!lote.isEmpty())
+                    toma[{art, lote}] += q;
+            }
+        }
+        for (auto it = toma.cbegin(); it != toma.cend(); ++it) {
+            const double tiene = Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                                     it.key().first + L("' AND IdDeposito = '   1' AND trim(NroLote) = '") +
+                                     it.key().second + L("'"))
+                                     .toDouble();
+            if (it.value() > tiene + 1e-6)
+                return true;
+        }
+        return false;
+    }
+
     int Entre(int desde, int hasta) { return desde + int(azar() % unsigned(hasta - desde + 1)); }
     double Cantidad() { return Entre(1, 9) + (Entre(0, 3) == 0 ? 0.5 : 0.0); }
     static QString N(double v) { return QString::number(v); }
@@ -1267,6 +1307,26 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             simples[0] = true;
+        }
+        if (LoteBajoCero(tc)) {
+            // The lots it names hold less than it takes (a count left them
+            // low): refused by line, nothing stored.
+            ops->clear();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("GRABAR");
+            f->Toolvex1_Event9(clave);
+            ASSERT_TRUE(f->lHayError);
+            ASSERT_TRUE(ops->prompts().value(1).contains(L(" quedaría en -"))) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = '") + tc + L("' AND IdComprobante = '") + id +
+                          L("'")),
+                      L("0"));
+            f->pEsTransferencia = false;
+            // The refused voucher stays on the window: the next starts empty.
+            for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                    f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+            f->lHayError = false;
+            continue;
         }
         Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");
