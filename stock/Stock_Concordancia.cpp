@@ -3,10 +3,8 @@
 // four decimals in the line's unit is accepted at that rounding.
 #include "stock/Stock_Concordancia.h"
 
-#include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
-#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"

@@ -220,4 +220,39 @@ TEST_F(IdaYVueltaSaldosTest, ASerialThatWouldHoldTwoPiecesIsRefusedByLine)
     }
 }
 
+// A count that found a new drill, called up and its line typed 2: the one
+// serial would hold two pieces. Refused by line; the stored count stands,
+// and saved again unchanged it keeps its rows.
+TEST_F(IdaYVueltaSaldosTest, ACalledUpCountOfOneSerialTypedTwoIsRefused)
+{
+    Comprobante(L("SI"), L("00000002"),
+                {{{0, L("SERIE")}, {1, L("TALADRO")}, {4, L("A02")}, {5, L("UN")}, {6, L("1")}, {21, L("-1")},
+                  {22, L("0")}}});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    TecleaSeries({L("N1000")});
+    CantidadTecleada(1, L("1"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    Graba();
+    const QStringList filas = Propias(L("SI"));
+    EXPECT_EQ(filas, (QStringList{L("   1|A02|N1000|UN|1|1")}));
+    const QStringList series = Series();
+    EXPECT_TRUE(series.contains(L("N1000|   1|A02|1"))) << series.join(L("\n")).toStdString();
+
+    ops->clear();
+    Llama(L("SI"), L("00000002"));
+    CantidadTecleada(1, L("2"));
+    EXPECT_EQ(GrabaRechazado(),
+              L("La línea 1 (artículo SERIE) no se puede grabar: la serie N1000 quedaría con 2 piezas y cada serie es "
+                "una sola pieza.\r\nNo se grabó ningún movimiento."));
+    EXPECT_EQ(Propias(L("SI")), filas);
+    EXPECT_EQ(Series(), series);
+
+    ops->clear();
+    Llama(L("SI"), L("00000002"));
+    Graba();
+    EXPECT_EQ(Propias(L("SI")), filas);
+    EXPECT_EQ(Series(), series);
+}
+
 } // namespace
