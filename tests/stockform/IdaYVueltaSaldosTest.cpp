@@ -255,4 +255,32 @@ TEST_F(IdaYVueltaSaldosTest, ACalledUpCountOfOneSerialTypedTwoIsRefused)
     EXPECT_EQ(Series(), series);
 }
 
+// The sound way to move drills counted at another position: the old place
+// counted at none (its serials leave by number) and the new one listing
+// S1. Saved, called up and saved unchanged with the same rows.
+TEST_F(IdaYVueltaSaldosTest, ADrillCountedAtAnotherPositionMovesWhenItsOldPlaceIsCountedAtNone)
+{
+    const auto serie = [](const char *posicion) {
+        return Linea{{0, L("SERIE")}, {1, L("TALADRO")}, {4, L(posicion)}, {5, L("UN")}, {6, L("1")},
+                     {21, L("-1")}, {22, L("0")}};
+    };
+    Comprobante(L("SI"), L("00000002"), {serie("A02"), serie("A03")});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    CantidadTecleada(1, L("0"));
+    TecleaSeries({L("S1")});
+    CantidadTecleada(2, L("1"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    Graba();
+    const QStringList filas{L("   1|A02|S1|UN|-1|-1"), L("   1|A02|S2|UN|-1|-1"), L("   1|A03|S1|UN|1|1")};
+    EXPECT_EQ(Propias(L("SI")), filas);
+    EXPECT_EQ(Series(), (QStringList{L("S1|   1|A03|1")}));
+
+    ops->clear();
+    Llama(L("SI"), L("00000002"));
+    Graba();
+    EXPECT_EQ(Propias(L("SI")), filas);
+    EXPECT_EQ(Series(), (QStringList{L("S1|   1|A03|1")}));
+}
+
 } // namespace

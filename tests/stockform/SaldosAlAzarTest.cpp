@@ -1,7 +1,8 @@
 // Vouchers drawn at random over an article kept partly at storage positions
 // and serial numbers standing at positions: exits and receipts with and
 // without a position, serials named on two lines, counts at another
-// position, and earlier vouchers saved again unchanged. A plain model of
+// position (refused, or moved by counting the old place at none), and
+// earlier vouchers saved again unchanged. A plain model of
 // the stock says whether each voucher is sound: a sound one must be saved
 // (a refusal is a fault), called up and saved again unchanged with the same
 // rows; one that is not must be refused with nothing stored. After every
@@ -228,6 +229,23 @@ UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR';
     void ConteoDeSerie()
     {
         const QString p = Posicion(), s = UnaSerie();
+        if (series.contains(s) && series.value(s) != p && Entre(0, 1) == 1) {
+            // Moved by the count: its old place counted at none, the new one
+            // listing it. Every serial of the old place leaves.
+            const QString antes = series.value(s);
+            Nuevo(Q("SI"), {Taladro(antes), Taladro(p)});
+            CantidadTecleada(1, Q("0"));
+            TecleaSeries({s});
+            CantidadTecleada(2, Q("1"));
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            if (Resuelve(Q("SI"), true, "count moving " + s.toStdString() + " to '" + p.toStdString() + "'")) {
+                for (const QString &otra : series.keys())
+                    if (series.value(otra) == antes)
+                        series.remove(otra);
+                series.insert(s, p);
+            }
+            return;
+        }
         Nuevo(Q("SI"), {Taladro(p)});
         TecleaSeries({s});
         CantidadTecleada(1, Q("1"));
