@@ -239,6 +239,9 @@ std::vector<Sano> Sanos()
     // S3 left warehouse 2 as a tenth of a box: it may come in here.
     t.push_back({"SerieQueSalioEnCajasYVuelveAEntrar", "AJP", {SerieQueEntra("S3")}, {L("|500"), L("P-1|30")},
                  {L("TALADRO|   1||S3||1")}});
+    // A quote in a serial received is stored once: it was doubled twice.
+    t.push_back({"SerieConComilla", "AJP", {SerieQueEntra("O'B")}, {L("|500"), L("P-1|30")},
+                 {L("TALADRO|   1||O'B||1")}});
     // A drill moved from A02 to A03 by a count of both positions.
     t.push_back({"SerieQueElConteoMueveDePosicion", "SI",
                  {{{0, L("TALADRO")}, {1, L("TALADRO")}, {4, L("A02")}, {5, L("UN")}, {8, L("-1")}, {21, L("-1")},
