@@ -5,6 +5,8 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
@@ -80,19 +82,20 @@ public:
     Articulo(const QString &codigo, const QString &tc, const QString &id) : codigo_(codigo), tc_(tc), id_(id)
     {
         unidad_ = Stock::ObtieneUnidadArticulo(codigo);
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = '") +
-                                        BriscaNet2::Funciones().FormatoSQL(vb::Trim(codigo), 25) + QStringLiteral("'"),
-                                    rs);
-        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-            const auto marca = [&](const QString &campo) {
-                const QVariant v = rs.Value(campo);
-                return !v.isNull() && vb::CBool(v);
-            };
-            usaLote_ = marca(QStringLiteral("USALOTE"));
-            usaSerie_ = marca(QStringLiteral("USASERIE"));
-        }
-        gBaseDatos().CierraRecordset(rs);
+        // Read as the posting reads the article: from the rows the window's
+        // check read, when it did.
+        const QString plano = stockposteo::CodigoPlano(codigo, 25);
+        const auto marca = [&](const QString &campo) {
+            const QVariant v = Stock::CampoArticulo(plano, campo, [&] {
+                return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), plano, campo,
+                                               QStringLiteral("IDARTICULO"), 8, QString(), true, false);
+            });
+            const QString t = vb::Trim(BriscaNet2::Funciones().ValorCampo(v));
+            return !t.isEmpty() && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 &&
+                   t.compare(QLatin1String("falso"), Qt::CaseInsensitive) != 0;
+        };
+        usaLote_ = marca(QStringLiteral("USALOTE"));
+        usaSerie_ = marca(QStringLiteral("USASERIE"));
     }
     // An article kept without lots or serials may go below zero: a lot or
     // serial its rows name (a customs dispatch) holds it to nothing.
@@ -155,36 +158,47 @@ void Articulo::Lee()
     if (!series.isEmpty())
         cual << QStringLiteral("NroSerie IN (") + series.join(QStringLiteral(", ")) + QStringLiteral(")");
     auto &fn = BriscaNet2::Funciones();
-    // The movement rows of the article (its index narrows them), each in the
-    // unit of its base quantity as the balances take it; the voucher's own
-    // apart, since the save replaces them.
-    const QString propia = QStringLiteral("TC = '") + fn.FormatoSQL(vb::Trim(tc_), 4) +
-                           QStringLiteral("' AND IdComprobante = '") + dbtext::DoblaComillas(vb::Trim(id_)) +
-                           QStringLiteral("'");
+    const QString articulo = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(codigo_), 25) +
+                             QStringLiteral("' AND (") + cual.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    const auto campo = [&](ado::Recordset &rs, const char *nombre) {
+        return fn.ValorCampo(rs.Value(QString::fromLatin1(nombre)));
+    };
+    // What the stock holds now: the kept balances, in the article's unit
+    // and by their key, so a save reads its lots' keys and not their history.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, ISNULL(LTRIM(RTRIM(IdPosicion)), '') AS Posicion, "
-                       "CASE WHEN ISNULL(LTRIM(RTRIM(IdUnidadBase)), '') = '' THEN IdUnidad ELSE IdUnidadBase END "
-                       "AS Unidad, SUM(ISNULL(CantidadUD, Cantidad)) AS Todas, SUM(CASE WHEN ") +
-            propia +
-            QStringLiteral(" THEN ISNULL(CantidadUD, Cantidad) ELSE 0 END) AS Propias FROM V_MV_STOCK with(nolock) "
-                           "WHERE IdArticulo = '") +
-            fn.FormatoSQL(vb::Trim(codigo_), 25) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND (") +
-            cual.join(QStringLiteral(" OR ")) +
-            QStringLiteral(") GROUP BY IdDeposito, NroLote, NroSerie, ISNULL(LTRIM(RTRIM(IdPosicion)), ''), "
-                           "CASE WHEN ISNULL(LTRIM(RTRIM(IdUnidadBase)), '') = '' THEN IdUnidad ELSE IdUnidadBase END"),
+        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                       "with(nolock) WHERE ") + articulo,
         rs);
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const auto campo = [&](const char *nombre) { return fn.ValorCampo(rs.Value(QString::fromLatin1(nombre))); };
-        const QString unidad = campo("Unidad");
-        const double todas = EnArticulo(fn.TextoADoble(campo("Todas")), unidad);
-        const double propias = EnArticulo(fn.TextoADoble(campo("Propias")), unidad);
-        Lugar &l = LugarDe(campo("IdDeposito"), campo("NroLote"), campo("NroSerie"), campo("Posicion"));
-        l.saldo.antes += todas;
-        l.otras += todas - propias;
+        const double q = fn.TextoADoble(campo(rs, "CANTIDAD"));
+        Lugar &l = LugarDe(campo(rs, "IdDeposito"), campo(rs, "NroLote"), campo(rs, "NroSerie"),
+                           campo(rs, "IdPosicion"));
+        l.saldo.antes += q;
+        l.otras += q;
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
+    // The voucher's own rows, which the save replaces, each in the unit of
+    // its base quantity as the balances take it.
+    ado::Recordset propias;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD "
+                       "FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+            fn.FormatoSQL(vb::Trim(tc_), 4) + QStringLiteral("' AND IdComprobante = '") +
+            dbtext::DoblaComillas(vb::Trim(id_)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ") + articulo,
+        propias);
+    while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
+        const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
+        const QString base = vb::Trim(campo(propias, "IdUnidadBase"));
+        const QString unidad = conBase && !base.isEmpty() ? base : vb::Trim(campo(propias, "IdUnidad"));
+        const double q = EnArticulo(fn.TextoADoble(campo(propias, conBase ? "CantidadUD" : "Cantidad")), unidad);
+        LugarDe(campo(propias, "IdDeposito"), campo(propias, "NroLote"), campo(propias, "NroSerie"),
+                campo(propias, "IdPosicion"))
+            .otras -= q;
+        propias.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(propias);
 }
 
 void Articulo::Suma()
