@@ -23,6 +23,7 @@
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_Posteo.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vouchers/LineasCpte.h"
@@ -235,6 +236,12 @@ public:
             throw Abandonada{};
     }
 
+    // The rows built, for the balances they leave.
+    std::vector<saldosquedeja::Fila> filasNuevas;
+    void Anota();
+    bool Saldos(bool &HayError);
+    bool Ensaya(bool &HayError);
+
     bool Prepara(bool &HayError);
     bool Concuerda(bool &HayError);
     void Pasadas(bool &HayError);
@@ -406,6 +413,84 @@ bool Posteo::Concuerda(bool &HayError)
     ui::MsgBox(motivo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
     HayError = true;
     return false;
+}
+
+// The row just built, as it will be written, for the balances it leaves.
+void Posteo::Anota()
+{
+    const auto valor = [](const QString &campo) {
+        for (const ModGlobal::CampoSQL &c : ModGlobal::gCamposSQL)
+            if (c.Campo.compare(campo, Qt::CaseInsensitive) == 0)
+                return c.Valor;
+        return QString();
+    };
+    // A literal as the row will hold it: quotes off, doubled quotes single.
+    const auto plano = [&](const QString &campo) {
+        QString v = vb::Trim(valor(campo));
+        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QString();
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return vb::Trim(v);
+    };
+    const auto numero = [&](const QString &campo) { return valor(campo).toDouble(); };
+    saldosquedeja::Fila f;
+    f.linea = fila;
+    f.articulo = plano(QStringLiteral("IdArticulo"));
+    f.deposito = plano(QStringLiteral("IdDeposito"));
+    f.posicion = plano(QStringLiteral("IdPosicion"));
+    f.lote = plano(QStringLiteral("NroLote"));
+    f.serie = plano(QStringLiteral("NroSerie"));
+    f.enLinea = numero(QStringLiteral("Cantidad"));
+    const bool conBase = !valor(QStringLiteral("CantidadUD")).isEmpty();
+    f.cantidad = conBase ? numero(QStringLiteral("CantidadUD")) : f.enLinea;
+    f.unidad = plano(QStringLiteral("IdUnidadBase"));
+    if (!conBase || f.unidad.isEmpty())
+        f.unidad = plano(QStringLiteral("IdUnidad"));
+    filasNuevas.push_back(f);
+}
+
+// The balances the voucher's rows leave, before any is written. The copy
+// of a transfer in another company's database is that database's to hold.
+bool Posteo::Saldos(bool &HayError)
+{
+    if (SignoRemota == 1)
+        return true;
+    saldosquedeja::Rechazo r;
+    Paso([&] { r = saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra); });
+    if (r.linea == 0)
+        return true;
+    if (MuestraCartel)
+        gCartel().CartelCerrar();
+    ui::MsgBox(stockconcordancia::Rechazo(r.linea, r.articulo, r.motivo), ui::vbCritical | ui::vbOKOnly,
+               QStringLiteral("Aviso al Operador"));
+    HayError = true;
+    return false;
+}
+
+// Direct mode writes each row as it is built: the rows are built once as
+// text first, only for the balances they leave, and the posting then starts
+// over from the same state.
+bool Posteo::Ensaya(bool &HayError)
+{
+    QString ensayo;
+    QString *sqlTemp = SqlTemp;
+    const float desde = secuencia;
+    const int signoAntes = signo;
+    const bool loteTomado = loteAutomaticoTomado;
+    SqlTemp = &ensayo;
+    GeneraSentenciaSQL = true;
+    Pasadas(HayError);
+    GeneraSentenciaSQL = false;
+    SqlTemp = sqlTemp;
+    secuencia = desde;
+    signo = signoAntes;
+    loteAutomaticoTomado = loteTomado;
+    origenPorFila.clear();
+    if (HayError || !Saldos(HayError))
+        return false;
+    filasNuevas.clear();
+    return true;
 }
 
 void Posteo::Pasadas(bool &HayError)
@@ -580,12 +665,13 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
                     const QString item = extrae(ListasDeSalida() ? 23 : 24);
                     if (!vb::Trim(item).isEmpty()) {
                         QString l, s;
+                        // Fitted once: the lot and serial read above are
+                        // fitted already, and fitting again would double a
+                        // quote in them twice.
                         if (parte(item, l, s)) {
-                            lote = l;
-                            serie = s;
+                            lote = Ajuste(vb::Trim(l), 25);
+                            serie = Ajuste(vb::Trim(s), 25);
                         }
-                        lote = Ajuste(vb::Trim(lote), 25);
-                        serie = Ajuste(vb::Trim(serie), 25);
                         cantidadEntrada = ListasDeSalida() ? DobleOCero(extrae(24)) : 1;
                         if (cantidadEntrada == 0)
                             descartada = true;
@@ -638,6 +724,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
             loteAutomaticoTomado = true;
         primeraEntrada = primeraDeLaLinea;
         Columnas();
+        Anota();
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
@@ -1316,12 +1403,21 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
     p.SignoRemota = SignoRemota;
     p.SecuenciaFija = SecuenciaFija;
     p.ArtCotizacion = ArtCotizacion;
+    const qsizetype largo = SqlTemp.size();
     try {
         if (!p.Prepara(HayError))
+            return;
+        if (!GeneraSentenciaSQL && !p.Ensaya(HayError))
             return;
         p.Pasadas(HayError);
         if (HayError)
             return;
+        // A voucher whose rows would leave a balance wrong is not posted at
+        // all: what it appended goes.
+        if (GeneraSentenciaSQL && !p.Saldos(HayError)) {
+            SqlTemp.truncate(largo);
+            return;
+        }
         p.ReservaLoteAutomatico();
         app::DoEventsBetweenStatements();
         if (!p.Consumos(HayError))

@@ -31,7 +31,8 @@ void ArticulosLeidos::Guarda(const QString &codigo, const ado::Recordset &rs)
 const QStringList &ArticulosLeidos::Columnas()
 {
     static const QStringList columnas{QStringLiteral("IDARTICULO"), QStringLiteral("CUENTAPROVEEDOR"),
-                                      QStringLiteral("PROCEDENCIA")};
+                                      QStringLiteral("PROCEDENCIA"), QStringLiteral("USALOTE"),
+                                      QStringLiteral("USASERIE")};
     return columnas;
 }
 

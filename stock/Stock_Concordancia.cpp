@@ -3,17 +3,17 @@
 // four decimals in the line's unit is accepted at that rounding.
 #include "stock/Stock_Concordancia.h"
 
-#include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
-#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vouchers/ClsCmnCptes.h"
+#include "vouchers/LineasCpte.h"
 
 #include <QStringList>
 #include <cmath>
@@ -23,6 +23,7 @@ namespace stockconcordancia {
 
 namespace {
 
+namespace LA = LineaArticulo;
 using stocktexto::Igual;
 
 const QChar Chr255(0xFF);
@@ -75,13 +76,12 @@ private:
     QString T(int col) const { return vb::Trim(C(col)); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(T(col), true); }
     double Q(int col) const { return stocktexto::CantidadOCero(C(col)); }
-    QString Articulo() const { return T(0); }
-    QString Deposito() const { return T(6).isEmpty() ? vb::Trim(p_.deposito) : T(6); }
+    QString Articulo() const { return T(LA::IdArticulo); }
+    QString Deposito() const { return T(LA::IdDepositoArt).isEmpty() ? vb::Trim(p_.deposito) : T(LA::IdDepositoArt); }
 
     QString Lotes();
     QString Series();
     QString Equivalente();
-    QString SerieEnOtroDeposito();
     QString Posicion();
 
     vb::MSFlexGrid &g_;
@@ -93,7 +93,7 @@ private:
 QString Linea::Motivo()
 {
     // An exit line of no quantity posts nothing, whatever lists it kept.
-    if (p_.signo == -1 && Q(8) == 0)
+    if (p_.signo == -1 && Q(LA::Cantidad) == 0)
         return QString();
     const QString codigo = stockposteo::CodigoPlano(Articulo(), 25);
     const QString existe = BriscaNet2::Funciones().ValorCampo(Stock::CampoArticulo(codigo, QStringLiteral("IDARTICULO"), [&] {
@@ -102,8 +102,7 @@ QString Linea::Motivo()
     }));
     if (vb::Trim(existe).isEmpty())
         return QStringLiteral("el artículo no existe");
-    for (const auto &chequeo : {&Linea::Lotes, &Linea::Series, &Linea::Equivalente, &Linea::SerieEnOtroDeposito,
-                                &Linea::Posicion}) {
+    for (const auto &chequeo : {&Linea::Lotes, &Linea::Series, &Linea::Equivalente, &Linea::Posicion}) {
         const QString motivo = (this->*chequeo)();
         if (!motivo.isEmpty())
             return motivo;
@@ -114,17 +113,17 @@ QString Linea::Motivo()
 // The lot (or size) entries of the line add up to its quantity in its unit.
 QString Linea::Lotes()
 {
-    const QString perecedero = T(48);
+    const QString perecedero = T(LA::EsPerecedero);
     if (ModGlobal::TextoABooleano(perecedero.isEmpty() ? QStringLiteral("0") : perecedero, true))
         return QString();
-    const bool talle = Flag(63), serie = Flag(21);
+    const bool talle = Flag(LA::PideTalle), serie = Flag(LA::AuxPideSerie);
     const bool deSalida = p_.signo == -1 || p_.listasDeSalida;
-    const QStringList lotes = Entradas(cls_, C(23)), cantidades = Entradas(cls_, C(24));
+    const QStringList lotes = Entradas(cls_, C(LA::AuxNroLote)), cantidades = Entradas(cls_, C(LA::AuxNroSerie));
     bool suma = false;
     if (deSalida || talle)
-        suma = !T(23).isEmpty() && !lotes.isEmpty();
+        suma = !T(LA::AuxNroLote).isEmpty() && !lotes.isEmpty();
     else if (!serie)
-        suma = cls_.VariosLotesConCantidad(C(23), C(24));
+        suma = cls_.VariosLotesConCantidad(C(LA::AuxNroLote), C(LA::AuxNroSerie));
     if (!suma)
         return QString();
     // An entry without lot or serial posts the line's own quantity (a size
@@ -132,9 +131,9 @@ QString Linea::Lotes()
     const bool propia = deSalida != talle;
     double total = 0;
     for (int k = 0; k < lotes.size(); ++k)
-        total += propia && vb::Trim(lotes[k]).isEmpty() ? Q(8) : stocktexto::CantidadOCero(cantidades.value(k));
+        total += propia && vb::Trim(lotes[k]).isEmpty() ? Q(LA::Cantidad) : stocktexto::CantidadOCero(cantidades.value(k));
     total = std::fabs(total);
-    const double q = std::fabs(Q(8));
+    const double q = std::fabs(Q(LA::Cantidad));
     if (std::fabs(total - q) > kRedondeo * std::max<qsizetype>(1, cantidades.size()) + kHolgura)
         return QStringLiteral("sus lotes suman ") + Numero(total) + QStringLiteral(" y la cantidad es ") + Numero(q);
     // A serial number taken from stock leaves whole.
@@ -154,15 +153,15 @@ QString Linea::Lotes()
 // on each of them (one lot for all, or one lot per serial).
 QString Linea::Series()
 {
-    if (p_.signo != 1 || p_.listasDeSalida || !Flag(21) || Flag(63))
+    if (p_.signo != 1 || p_.listasDeSalida || !Flag(LA::AuxPideSerie) || Flag(LA::PideTalle))
         return QString();
     QStringList series;
-    for (const QString &s : Entradas(cls_, C(24)))
+    for (const QString &s : Entradas(cls_, C(LA::AuxNroSerie)))
         if (!vb::Trim(s).isEmpty())
             series << vb::Trim(s);
     if (series.isEmpty())
         return QString();
-    const double q = std::fabs(Q(8));
+    const double q = std::fabs(Q(LA::Cantidad));
     // A count posts only the serial numbers whose balance changes; each of
     // them is still one piece.
     const bool conteo = Igual(vb::Trim(p_.tc), QStringLiteral("SI"));
@@ -171,7 +170,7 @@ QString Linea::Series()
                (series.size() == 1 ? QStringLiteral(" serie") : QStringLiteral(" series")) + QStringLiteral(" para una cantidad de ") +
                Numero(q) + QStringLiteral(" y cada serie es una sola pieza");
     int lotes = 0;
-    for (const QString &l : Entradas(cls_, C(23)))
+    for (const QString &l : Entradas(cls_, C(LA::AuxNroLote)))
         if (!vb::Trim(l).isEmpty())
             ++lotes;
     if (lotes > 1 && lotes != series.size())
@@ -184,65 +183,35 @@ QString Linea::Series()
 // the four decimals either figure is kept to.
 QString Linea::Equivalente()
 {
-    if (!p_.confirmaUDEquiv || T(11).isEmpty() || Flag(78))
+    if (!p_.confirmaUDEquiv || T(LA::CantidadEquiv).isEmpty() || Flag(LA::EsPesable))
         return QString();
-    const QString unidad = T(5), equivalente = T(10).isEmpty() ? unidad : T(10);
-    const double q = std::fabs(Q(8)), confirmada = std::fabs(Q(11));
+    const QString unidad = T(LA::IdUnidad), equivalente = T(LA::IdUnidadEquiv).isEmpty() ? unidad : T(LA::IdUnidadEquiv);
+    const double q = std::fabs(Q(LA::Cantidad)), confirmada = std::fabs(Q(LA::CantidadEquiv));
     if (EquivalenteConcuerda(Articulo(), unidad, q, equivalente, confirmada))
         return QString();
     return QStringLiteral("la cantidad confirmada ") + Numero(confirmada) + QStringLiteral(" ") + equivalente +
            QStringLiteral(" no equivale a la cantidad ") + Numero(q) + QStringLiteral(" ") + unidad;
 }
 
-// A serial number enters a warehouse only when no other one holds it (the
-// voucher's own stored rows aside: this save replaces them).
-QString Linea::SerieEnOtroDeposito()
-{
-    if (p_.signo != 1 || p_.listasDeSalida || p_.transferencia || p_.copiaRemota || !Flag(21) || Flag(63) ||
-        Q(8) < 0)
-        return QString();
-    auto &fn = BriscaNet2::Funciones();
-    const QString deposito = fn.FormatoSQL(Deposito(), 4);
-    for (const QString &s : Entradas(cls_, C(24))) {
-        QString serie = vb::Trim(s);
-        if (const int p = serie.indexOf(Chr255); p >= 0)
-            serie = vb::Trim(serie.mid(p + 1));
-        if (serie.isEmpty())
-            continue;
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT IdDeposito FROM V_MV_STOCK with(nolock) WHERE IdArticulo = '") +
-                fn.FormatoSQL(Articulo(), 25) + QStringLiteral("' AND NroSerie = '") +
-                fn.FormatoSQL(serie, 25) +
-                QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND NOT (TC = '") +
-                fn.FormatoSQL(vb::Trim(p_.tc), 4) + QStringLiteral("' AND IdComprobante = '") +
-                dbtext::DoblaComillas(p_.idComprobante) + QStringLiteral("') AND IdDeposito <> '") +
-                deposito +
-                QStringLiteral("' GROUP BY IdDeposito HAVING SUM(Cantidad) > 0 ORDER BY IdDeposito"),
-            rs);
-        QString otro;
-        if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            otro = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdDeposito"))));
-        gBaseDatos().CierraRecordset(rs);
-        if (otro.isEmpty())
-            continue;
-        const QString nombre = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
-            QStringLiteral("V_TA_DEPOSITO"), fn.FormatoSQL(otro, 4), QStringLiteral("Descripcion"),
-            QStringLiteral("IdDeposito"), 8, QString(), true, false)));
-        return QStringLiteral("la serie ") + serie + QStringLiteral(" está en stock en el depósito ") + otro +
-               (nombre.isEmpty() ? QString() : QStringLiteral(" (") + nombre + QStringLiteral(")"));
-    }
-    return QString();
-}
-
-// An exit of an article the warehouse keeps at positions names the position
-// it leaves from: what the window's check asks, asked again here.
+// An exit takes from a position only what stands there, and with no
+// position only what stands on none where the article is kept at
+// positions: the window's own question, asked of the same function.
 QString Linea::Posicion()
 {
-    if (p_.signo != -1 || !T(4).isEmpty() || Q(8) <= 0 || !Stock::GuardadoEnPosiciones(Articulo(), Deposito()))
+    if (p_.signo != -1 || Q(LA::Cantidad) <= 0)
         return QString();
-    return QStringLiteral("el artículo está en posiciones del depósito ") + vb::Trim(Deposito()) +
-           QStringLiteral(" y la línea no indica de cuál sale");
+    const std::optional<stockposiciones::Falta> falta =
+        stockposiciones::PosicionSinStock(g_, fila_, p_.deposito, p_.tc, p_.idComprobante);
+    if (!falta)
+        return QString();
+    const QString unidad = falta->unidad.isEmpty() ? QString() : QStringLiteral(" ") + falta->unidad;
+    const QString tiene = QStringLiteral(" tiene ") + Numero(falta->disponible) + unidad;
+    if (falta->posicion.isEmpty())
+        return QStringLiteral("sin posición el depósito ") + vb::Trim(Deposito()) + tiene +
+               QStringLiteral(" y el comprobante saca ") + Numero(falta->pedido) + unidad;
+    return QStringLiteral("la posición ") + falta->posicion + QStringLiteral(" del depósito ") +
+           vb::Trim(Deposito()) + tiene + QStringLiteral(" y el comprobante saca ") + Numero(falta->pedido) + unidad +
+           QStringLiteral(" de ella");
 }
 
 } // namespace
@@ -268,18 +237,23 @@ std::optional<double> Equivalente(const QString &articulo, const QString &unidad
     return vb::Currency::FromDouble(*q).toDouble();
 }
 
+QString Rechazo(int linea, const QString &articulo, const QString &motivo)
+{
+    return QStringLiteral("La línea ") + QString::number(linea) + QStringLiteral(" (artículo ") + vb::Trim(articulo) +
+           QStringLiteral(") no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
+           QStringLiteral("No se grabó ningún movimiento.");
+}
+
 QString Discordancia(vb::MSFlexGrid &g, const Posteo &p)
 {
     ClsCmnCptes cls;
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        const QString articulo = vb::Trim(g.TextMatrix(fila, 0));
+        const QString articulo = vb::Trim(g.TextMatrix(fila, LA::IdArticulo));
         if (articulo.isEmpty())
             continue;
         const QString motivo = Linea(g, fila, p, cls).Motivo();
         if (!motivo.isEmpty())
-            return QStringLiteral("La línea ") + QString::number(fila) + QStringLiteral(" (artículo ") + articulo +
-                   QStringLiteral(") no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
-                   QStringLiteral("No se grabó ningún movimiento.");
+            return Rechazo(fila, articulo, motivo);
     }
     return QString();
 }

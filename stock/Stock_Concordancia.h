@@ -32,6 +32,10 @@ bool EquivalenteConcuerda(const QString &articulo, const QString &unidad, double
 std::optional<double> Equivalente(const QString &articulo, const QString &unidad, double cantidad,
                                   const QString &unidadEquiv);
 
+// The refusal of line `linea` (article `articulo`) for `motivo`, as the
+// operator reads it: which line, why, and that nothing was stored.
+QString Rechazo(int linea, const QString &articulo, const QString &motivo);
+
 // The first line that does not agree with itself, as a message that names
 // it (line number and article) and says why; empty when every line agrees.
 QString Discordancia(vb::MSFlexGrid &g, const Posteo &p);

@@ -255,8 +255,10 @@ double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QStrin
         donde += Condicion("NroLote", fn.FormatoSQL(saldo.lote, 25));
     if (!saldo.serie.isEmpty())
         donde += Condicion("NroSerie", fn.FormatoSQL(saldo.serie, 25));
-    if (!saldo.posicion.isEmpty())
-        donde += Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
+    // A line with no position counts the stock on none (null or blanks): an
+    // article kept partly at positions keeps what its positions hold.
+    donde += saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
 
     double stock = 0;
     ado::Recordset rs;
@@ -296,6 +298,40 @@ double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QStrin
     gBaseDatos().CierraRecordset(propias);
     return Redondea(stock);
 }
+
+namespace {
+
+// The serial numbers a balance holds, the voucher `tc` / `idComprobante`'s
+// own rows aside, in order.
+QStringList SeriesDelSaldo(const Saldo &saldo, const QString &tc, const QString &idComprobante)
+{
+    auto &fn = BriscaNet2::Funciones();
+    QString donde = QStringLiteral(" WHERE IdArticulo = '") + fn.FormatoSQL(saldo.articulo, 25) +
+                    QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(saldo.deposito, 4) +
+                    QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(NroSerie)), '') <> ''");
+    if (!saldo.lote.isEmpty())
+        donde += Condicion("NroLote", fn.FormatoSQL(saldo.lote, 25));
+    donde += saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
+    if (!vb::Trim(idComprobante).isEmpty())
+        donde += QStringLiteral(" AND NOT (TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) +
+                 QStringLiteral("' AND IdComprobante = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) +
+                 QStringLiteral("')");
+    QStringList series;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT NroSerie FROM V_MV_STOCK with(nolock)") + donde +
+                                    QStringLiteral(" GROUP BY NroSerie HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0 "
+                                                   "ORDER BY NroSerie"),
+                                rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        series << vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("NroSerie"))));
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return series;
+}
+
+} // namespace
 
 int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera)
 {
@@ -389,6 +425,16 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
             g.SetTextMatrix(fila, LA::AuxCantidadesUD, base.isEmpty() ? QString() : UneLista(enBase));
         }
         const double dArticulo = porFila.value(fila);
+        // A serial line that counted fewer pieces at its place and named no
+        // serial: the serials held there leave, each by its number.
+        if (dArticulo < 0 && ModGlobal::TextoABooleano(vb::Trim(g.TextMatrix(fila, LA::AuxPideSerie)), false) &&
+            vb::Trim(g.TextMatrix(fila, LA::AuxNroSerie).remove(QLatin1Char('|'))).isEmpty()) {
+            const std::vector<Linea::Entrada> suyas = l.Entradas(0);
+            const QStringList tenidas = suyas.empty() ? QStringList()
+                                                      : SeriesDelSaldo(suyas.front().saldo, tc, idComprobante);
+            if (!tenidas.isEmpty() && std::abs(-dArticulo - double(tenidas.size())) < 1e-9)
+                g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
+        }
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
         if (hecha)
             hecha(fila);

@@ -16,8 +16,8 @@ class MSFlexGrid;
 
 namespace conteo {
 
-// The balance a count line (or one serial entry of it) names. A blank lot,
-// serial or position narrows nothing.
+// The balance a count line (or one serial entry of it) names. A blank lot
+// or serial narrows nothing; a blank position is the stock on none.
 struct Saldo {
     QString articulo, deposito, lote, serie, posicion;
 };

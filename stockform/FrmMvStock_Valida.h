@@ -5,6 +5,8 @@
 #include "stockform/FrmMvStock.h"
 
 #include "briscanet2/BriscaNet2.h"
+#include "stock/Stock_Posiciones.h"
+#include "vouchers/LineasCpte.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
@@ -55,7 +57,8 @@ enum : int {
     CantidadEquiv = 11, Importe = 16, Total = 17, Exento = 18, PideSerie = 21, PideLote = 22, Lotes = 23,
     Series = 24, RestoPorAplicar = 25, Operador = 32, Stock = 33, Costo = 40, Impuestos = 42, UnidadBase = 43,
     Perecedero = 48, StockBultos = 60, Marca = 61, Presentacion = 62, PideTalle = 63, CantBL = 65,
-    UnidadBaseCopia = 69, InsumosPorPorcentaje = 70, Minimo = 73, Maximo = 74, DepositoCopia = 75,
+    UnidadBaseCopia = 69, InsumosPorPorcentaje = 70, Minimo = LineaArticulo::StockMinimoDeposito,
+    Maximo = LineaArticulo::StockMaximo, DepositoCopia = 75,
     CantidadBase = 76, CodProveedorCopia = 77, DiasVida = 86, PideEquivalencia = 96, CodProveedor = 99,
 };
 } // namespace col
@@ -84,13 +87,9 @@ bool Verdadero(const QVariant &valor);
 
 namespace mvstock {
 
-// The stock of an article at one storage position of a warehouse (on none
-// for an empty position), in the
-// article's base unit: every lot's balance there, less what the voucher
-// being modified (`tc`, `idComprobante`; empty for a new one) already took
-// from it, since its rows are replaced by the save.
-double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
-                       const QString &tc, const QString &idComprobante);
+// The stock of an article at one storage position of a warehouse, as the
+// posting's guard reads it (stock/Stock_Posiciones.h).
+using stockposiciones::SaldoEnPosicion;
 
 // Why the exit line `fila` of the grid cannot take its quantity from the
 // storage position it names (column 4): all the voucher's lines of that

@@ -120,7 +120,11 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
     }
 
     if (EsSi(celda(col::PideSerie))) {
-        if (celda(col::Series).isEmpty()) {
+        // A count line that counts none at its place names no serial: the
+        // serials held there leave by the count.
+        const bool ningunoContado =
+            vb::IgualSinBlancos(TipoSeleccionado(), "SI") && LeeCantidad(celda(col::Cantidad)) == 0;
+        if (celda(col::Series).isEmpty() && !ningunoContado) {
             Mensaje = QStringLiteral("Falta Informar el Nº de Serie, Articulo:");
             return true;
         }

@@ -98,8 +98,8 @@ enum Columna : int {
     IdUnidadOrigen = 69,
     InsumosPorPorcentaje = 70,
     NroCpteOrigen = 71,
-    StockMaximo = 73,
-    StockMinimoDeposito = 74,
+    StockMinimoDeposito = 73,    // the warehouse's reorder point (PuntoPedido)
+    StockMaximo = 74,            // the warehouse's maximum (PuntoMaximo)
     CantidadUD = 76,             // quantity in the base unit
     CodigoArtProveedorOrigen = 77,
     EsPesable = 78,

@@ -52,7 +52,12 @@ struct Base {
                 "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote) "
                 "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', i, i % 5 = 0 FROM n;"
                 "INSERT INTO stk_despachos (NroLote, ControladoPor, Descripcion, IdOrigen) VALUES"
-                " ('L1', 'ADUANA', 'DESP 1', 'ALEM'), ('L2', 'ADUANA', 'DESP 2', 'ALEM');"));
+                " ('L1', 'ADUANA', 'DESP 1', 'ALEM'), ('L2', 'ADUANA', 'DESP 2', 'ALEM');"
+                // The lots the exits take from hold enough for every save.
+                "WITH RECURSIVE n(i) AS (SELECT 5 UNION ALL SELECT i + 5 FROM n WHERE i < 1000) "
+                "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad,"
+                " CantidadUD, IdUnidadBase, IdPosicion) SELECT 'AJP', '000000000001X', printf('ART%06d', i), l.lote,"
+                " 'UN', '   1', 1000000, 1000000, 'UN', '' FROM n, (SELECT 'L1' AS lote UNION ALL SELECT 'L2') l;"));
         archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
         DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
         ModGlobal::gPeriodo = 2026;

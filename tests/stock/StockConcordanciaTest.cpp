@@ -176,8 +176,8 @@ std::vector<Discorde> Discordes()
                  "(PLANTA)."});
     t.push_back({"SalidaSinPosicionDeUnArticuloEnPosiciones", "VS", false,
                  {{{0, L("ACEITE")}, {1, L("ACEITE HIDRAULICO")}, {5, L("UN")}, {8, L("5")}}},
-                 "La línea 1 (artículo ACEITE) no se puede grabar: el artículo está en posiciones del depósito 1 y "
-                 "la línea no indica de cuál sale."});
+                 "La línea 1 (artículo ACEITE) no se puede grabar: sin posición el depósito 1 tiene 0 UN y el "
+                 "comprobante saca 5 UN."});
     t.push_back({"ArticuloQueNoExiste", "VS", false,
                  {torn, {{0, L("TORNX")}, {1, L("TORNILLO")}, {5, L("UN")}, {8, L("2")}}},
                  "La línea 2 (artículo TORNX) no se puede grabar: el artículo no existe."});
@@ -222,9 +222,10 @@ TEST_F(ConcordanciaTest, LinesThatAgreeToFourDecimalsPostAndEverySerialCarriesTh
 {
     Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI')"));
     // One box of paint (three units) from both lots, each lot cut to four
-    // decimals of a box; 70 screws confirmed as 7 boxes.
+    // decimals of a box (neither taken whole: 2,0001 of L1's 2 would leave it
+    // below zero); 70 screws confirmed as 7 boxes.
     Grilla({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("1")}, {9, L("3")}, {32, L("*")}, {43, L("UN")},
-             {76, L("3")}, {22, L("-1")}, {23, L("|L1") + Y + L("|L2") + Y + L("|")}, {24, L("|0.6667|0.3333|")}},
+             {76, L("3")}, {22, L("-1")}, {23, L("|L2") + Y + L("|L1") + Y + L("|")}, {24, L("|0.6667|0.3333|")}},
             {{0, L("TORN")}, {1, L("TORNILLO")}, {5, L("UN")}, {8, L("70")}, {10, L("CJ")}, {11, L("7")}}});
     bool hayError = true;
     QString sql = Postea(L("VS"), true, hayError);
@@ -232,7 +233,7 @@ TEST_F(ConcordanciaTest, LinesThatAgreeToFourDecimalsPostAndEverySerialCarriesTh
     Corre(sql);
     EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, IdUnidad, Cantidad FROM V_MV_STOCK "
                       "WHERE IdComprobante = '000100000002X' ORDER BY Secuencia")),
-              QStringList({L("PINT|L1|CJ|-0.6667"), L("PINT|L2|CJ|-0.3333"), L("TORN|<null>|UN|-70")}));
+              QStringList({L("PINT|L2|CJ|-0.6667"), L("PINT|L1|CJ|-0.3333"), L("TORN|<null>|UN|-70")}));
     EXPECT_EQ(Filas(L("SELECT CantidadUD, IdUnidadBase FROM V_MV_STOCK WHERE IdArticulo = 'TORN'")),
               QStringList({L("-7|CJ")}));
 

@@ -7,6 +7,7 @@
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
 #include "vb/VbControls.h"
+#include "vouchers/ClsCmnCptes.h"
 
 #include <QFile>
 #include <QMap>
@@ -39,6 +40,22 @@ inline std::unique_ptr<vb::MSFlexGrid> GrillaDeLineas(const std::vector<QMap<int
         for (auto it = lineas[i].begin(); it != lineas[i].end(); ++it)
             g->SetTextMatrix(int(i) + 1, it.key(), it.value());
     return g;
+}
+
+// Posts `grid` as voucher `tc` 000100000002X into warehouse 1 (a transfer
+// into 2) through the stock posting; text mode returns the statements,
+// direct mode writes them.
+inline QString PosteaGrilla(vb::MSFlexGrid &grid, const QString &tc, bool texto, bool &hayError)
+{
+    const bool transferencia = tc == QStringLiteral("TR");
+    ClsCmnCptes cls;
+    QString sql, deposito = QStringLiteral("1"), destino = transferencia ? QStringLiteral("2") : QString(),
+                 motivo = QStringLiteral("1"), tcOrigen, cpteOrigen, loteFijo;
+    cls.ActualizaStock(grid, tc, QStringLiteral("000100000002X"), QStringLiteral("0"), QStringLiteral("13/12/2026"),
+                       deposito, destino, motivo, tcOrigen, cpteOrigen, transferencia, QStringLiteral("PorDefault"),
+                       texto, sql, hayError, QStringLiteral("Null"), loteFijo, QString(), QString(), 0, false,
+                       QString(), 0, QStringLiteral("   1"), vb::Currency::FromDouble(1));
+    return sql;
 }
 
 // Runs statements on a database file past the program's connection, as an

@@ -172,10 +172,24 @@ INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA) VALUES ('OC', '00010000
         gBaseDatos().CierraRecordset(rs);
         return filas;
     }
+    // The rows the postings wrote (the stock the exits take from aside).
     QStringList Stock()
     {
         return Filas(L("SELECT Secuencia, IdArticulo, Cantidad, IdDeposito, IDDEPOSITO_DESTINO, NroLote, NroSerie "
-                       "FROM V_MV_STOCK ORDER BY ID"));
+                       "FROM V_MV_STOCK WHERE IdComprobante <> '000199999999X' ORDER BY ID"));
+    }
+    // What the exits take: their serials and lots stand in warehouse 1.
+    void Existencias()
+    {
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
+                  "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+                  "('AJP', '000199999999X', 'MOTOR', NULL, 'S1', 'UN', 1, 1, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'MOTOR', NULL, 'S2', 'UN', 1, 1, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'MOTOR', 'L1', 'S1', 'UN', 1, 1, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'FILTRO', 'L1', NULL, 'UN', 24, 24, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'FILTRO', 'L2', NULL, 'UN', 12, 12, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'FILTRO', 'L3', NULL, 'UN', 1, 1, 'UN', '   1'),"
+                  "('AJP', '000199999999X', 'FILTRO', 'L4', NULL, 'UN', 1, 1, 'UN', '   1')"));
     }
     QStringList Asientos()
     {
@@ -202,6 +216,7 @@ std::vector<Linea> LineasTransferencia()
 
 TEST_F(PosteoTest, TransferPostsRollsBackAndPostsAgainWithIdenticalRows)
 {
+    Existencias();
     Grilla(LineasTransferencia());
     Llamada c;
     c.TC = L("TR");
@@ -239,7 +254,8 @@ TEST_F(PosteoTest, TransferPostsRollsBackAndPostsAgainWithIdenticalRows)
                            L("10|FILTRO|1|   2|   1|L2|<null>"),
                        }));
     // The lot of the customs dispatch row brings its controlling body and origin.
-    EXPECT_EQ(Filas(L("SELECT DISTINCT ControladoPor, IdOrigen FROM V_MV_STOCK WHERE NroLote = 'L1'")),
+    EXPECT_EQ(Filas(L("SELECT DISTINCT ControladoPor, IdOrigen FROM V_MV_STOCK WHERE NroLote = 'L1' AND IdComprobante <> "
+                    "'000199999999X'")),
               QStringList({L("ADUANA EZEIZA|ALEM")}));
     // The motive is debited with the whole value, each stock account credited.
     EXPECT_EQ(asientos1, QStringList({
@@ -251,7 +267,7 @@ TEST_F(PosteoTest, TransferPostsRollsBackAndPostsAgainWithIdenticalRows)
     EXPECT_TRUE(auditoria1[0].startsWith(L("TR|000100000001X|A|")));
 
     Corre(L("ROLLBACK TRANSACTION"));
-    EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), L("0"));
+    EXPECT_EQ(Stock(), QStringList());
     EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM MV_ASIENTOS")), L("0"));
     EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), L("0"));
 
@@ -328,6 +344,7 @@ TEST_F(PosteoTest, TwoReceiptsNeverShareAnAutomaticLot)
 
 TEST_F(PosteoTest, OutgoingAndIncomingEntries)
 {
+    Existencias();
     // Outgoing pairs: an entry of quantity 0 is dropped and gives its sequence back.
     Grilla({
         {{0, L("MOTOR")}, {5, L("UN")}, {8, L("1")}, {21, L("-1")}, {23, L("|L1") + Y + L("S1|L2") + Y + L("|")},
@@ -344,7 +361,7 @@ TEST_F(PosteoTest, OutgoingAndIncomingEntries)
     EXPECT_EQ(grid_->TextMatrix(2, 9), L("1"));
 
     // Incoming serial numbers: one row of quantity 1 each; the automatic lot is
-    // not needed for a line that carries serials.
+    // not needed for a line that carries serials (none of them in stock).
     Corre(L("DELETE FROM V_MV_STOCK"));
     Grilla({{{0, L("MOTOR")}, {5, L("UN")}, {8, L("3")}, {21, L("-1")}, {24, L("|S1|S2|S3|")}}});
     Llamada ir;
@@ -356,13 +373,14 @@ TEST_F(PosteoTest, OutgoingAndIncomingEntries)
     // Lots taken out of a line in another unit than the base unit: each row
     // carries its own lot's quantity, so the rows add up to the line.
     Corre(L("DELETE FROM V_MV_STOCK"));
+    Existencias();
     Grilla({{{0, L("FILTRO")}, {5, L("CJ")}, {43, L("UN")}, {9, L("12")}, {8, L("3")}, {22, L("-1")},
              {23, L("|L1") + Y + L("|L2") + Y + L("|")}, {24, L("|2|1|")}}});
     Corre(Lote(Postea(Llamada{}, hayError), QString()) + L("COMMIT TRANSACTION"));
     EXPECT_EQ(Stock(), QStringList({L("1|FILTRO|-2|   1|<null>|L1|<null>"), L("2|FILTRO|-1|   1|<null>|L2|<null>")}));
 
     // A caller's exit sign on an incoming type writes every row out.
-    Corre(L("DELETE FROM V_MV_STOCK"));
+    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante <> '000199999999X'"));
     Grilla({{{0, L("TORN")}, {5, L("UN")}, {8, L("2")}}});
     ir.signoRemota = -1;
     Corre(Lote(Postea(ir, hayError), QString()) + L("COMMIT TRANSACTION"));
@@ -391,6 +409,7 @@ TEST_F(PosteoTest, ProductionOrderContinuesItsSequence)
 // than the number of pairs.
 TEST_F(PosteoTest, TransferIncomingPassTakesEveryPair)
 {
+    Existencias();
     Grilla({{{0, L("FILTRO")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
              {23, L("|L1") + Y + L("|L2") + Y + L("|L3") + Y + L("|L4") + Y + L("|")}, {24, L("|0|0|1|1|")}}});
     Llamada c;
@@ -448,6 +467,9 @@ TEST_F(PosteoTest, ReceptionDateOfThePurchaseOrderFollowsTheBatch)
 // Quotes typed in the window or read from files stay inside their literals.
 TEST_F(PosteoTest, QuotesStayInsideTheirLiterals)
 {
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+              "('AJP', '000199999999X', 'TORN', 'L''9', 'S''1', 'UN', 1, 1, 'UN', '   1')"));
     Grilla({{{0, L("TORN")}, {1, L("TORNILLO 1/2'")}, {5, L("UN")}, {8, L("1")}, {89, L("O'HIGGINS")},
              {23, L("|L'9") + Y + L("S'1|")}, {24, L("|1|")}}});
     Llamada c;
@@ -457,7 +479,7 @@ TEST_F(PosteoTest, QuotesStayInsideTheirLiterals)
     bool hayError = true;
     Corre(Lote(Postea(c, hayError), QString()) + L("COMMIT TRANSACTION"));
     EXPECT_EQ(Filas(L("SELECT Descripcion, ControladoPor, CuentaProveedor, NroLote, NroSerie, IdComprobante_Origen "
-                      "FROM V_MV_STOCK")),
+                      "FROM V_MV_STOCK WHERE IdComprobante <> '000199999999X'")),
               QStringList({L("TORNILLO 1/2|O'HIGGINS|O'NEIL|L'9|S'1|0001'")}));
 }
 

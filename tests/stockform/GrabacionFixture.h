@@ -11,6 +11,8 @@
 #include "db/LBM_Common.h"
 #include "shell/ModGlobal_Run.h"
 #include "stockform/Toolvex.h"
+#include "stock/Stock_Colecta.h"
+#include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 #include "vb/VbControls.h"
 
@@ -61,6 +63,35 @@ protected:
             QCoreApplication::processEvents();
         }
         return w;
+    }
+
+    // A quantity typed key by key into the grid editor and confirmed.
+    void CantidadTecleada(int fila, const QString &texto)
+    {
+        f->MSFlexGrid2->SetRowCol(fila, 8);
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->clear();
+        Escribe(f->txtEdit2, texto);
+        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+    }
+    // The serial dialog of an incoming line answered as the operator does:
+    // each serial number typed into its row, then Aceptar.
+    void TecleaSeries(const QStringList &series)
+    {
+        ops->answerModal([series](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (int k = 0; k < series.size(); ++k) {
+                w->MSFlexGrid1->SetRowCol(k + 1, 1);
+                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
+                for (QChar c : series[k].mid(1))
+                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
+                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            w->CmdAceptar->click();
+            return w->result();
+        });
     }
 
     // The lot dialog the next change opens left with Cancelar, as the
@@ -227,4 +258,19 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 
     std::unique_ptr<VentanaGrabacion> f;
     QStringList trazas;
+};
+
+// The same with the real lot and serial dialogs.
+class GrabacionConDialogosTest : public GrabacionTest {
+protected:
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        GrabacionTest::TearDown();
+    }
 };

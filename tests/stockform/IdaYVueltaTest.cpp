@@ -71,16 +71,6 @@ public:
                   "('AJP', '000100000001X', 'TORN', 'TORNILLO', NULL, NULL, 'UN', '   1', 20)"));
     }
 
-    // A quantity typed key by key into the grid editor and confirmed.
-    void CantidadTecleada(int fila, const QString &texto)
-    {
-        f->MSFlexGrid2->SetRowCol(fila, 8);
-        f->MSFlexGrid2_DblClick();
-        f->txtEdit2->clear();
-        Escribe(f->txtEdit2, texto);
-        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
-    }
-
     // An article code typed key by key into the grid editor: its first
     // letter opens the code search, which takes the rest and Enter, as the
     // search holds the focus from then on.
@@ -99,25 +89,6 @@ public:
         EXPECT_TRUE(f->BusquedaCodigo2->isHidden());
     }
 
-    // The serial dialog of an incoming line answered as the operator does:
-    // each serial number typed into its row, then Aceptar.
-    void TecleaSeries(const QStringList &series)
-    {
-        ops->answerModal([series](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            for (int k = 0; k < series.size(); ++k) {
-                w->MSFlexGrid1->SetRowCol(k + 1, 1);
-                Tecla(w->MSFlexGrid1, Qt::Key_unknown, series[k].left(1));
-                for (QChar c : series[k].mid(1))
-                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
-                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
-            }
-            w->CmdAceptar->click();
-            return w->result();
-        });
-    }
     // The voucher's rows and every balance, in a fixed order.
     QStringList Foto()
     {
@@ -999,6 +970,46 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaSerie, UsaLote
         });
     }
 
+    // Whether an exit on the window takes some lot below what it holds, in
+    // the article's unit (the lots stand in warehouse 1, at no position).
+    bool LoteBajoCero(const QString &tc)
+    {
+        if (tc != L("VS") && tc != L("TR"))
+            return false;
+        const auto &g = *f->MSFlexGrid2;
+        QMap<QPair<QString, QString>, double> toma;
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString art = g.TextMatrix(r, 0).trimmed();
+            if (art.isEmpty() || g.TextMatrix(r, 22) != L("-1"))
+                continue;
+            const QStringList lotes = g.TextMatrix(r, 23).split(QLatin1Char('|'));
+            const QStringList cantidades = g.TextMatrix(r, 24).split(QLatin1Char('|'));
+            // The exact figure in the article's unit, where the dialog kept it.
+            const QStringList exactas = g.TextMatrix(r, 45).split(QLatin1Char('|'));
+            const double coef = g.TextMatrix(r, 9).trimmed().isEmpty() ? 1 : g.TextMatrix(r, 9).toDouble();
+            const bool otra = !g.TextMatrix(r, 43).trimmed().isEmpty() && g.TextMatrix(r, 43) != g.TextMatrix(r, 5);
+            for (int k = 1; k + 1 < lotes.size(); ++k) {
+                const QString lote = lotes[k].section(QChar(0xFF), 0, 0).trimmed();
+                double q = QString(cantidades.value(k)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+                if (!exactas.value(k).trimmed().isEmpty())
+                    q = std::abs(QString(exactas.value(k)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+                else if (otra)
+                    q = g.TextMatrix(r, 32) == L("/") ? q / coef : q * coef;
+                if (!lote.isEmpty())
+                    toma[{art, lote}] += q;
+            }
+        }
+        for (auto it = toma.cbegin(); it != toma.cend(); ++it) {
+            const double tiene = Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                                     it.key().first + L("' AND IdDeposito = '   1' AND trim(NroLote) = '") +
+                                     it.key().second + L("'"))
+                                     .toDouble();
+            if (it.value() > tiene + 1e-6)
+                return true;
+        }
+        return false;
+    }
+
     int Entre(int desde, int hasta) { return desde + int(azar() % unsigned(hasta - desde + 1)); }
     double Cantidad() { return Entre(1, 9) + (Entre(0, 3) == 0 ? 0.5 : 0.0); }
     static QString N(double v) { return QString::number(v); }
@@ -1296,6 +1307,26 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             CantidadTecleada(1, N(Cantidad()));
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
             simples[0] = true;
+        }
+        if (LoteBajoCero(tc)) {
+            // The lots it names hold less than it takes (a count left them
+            // low): refused by line, nothing stored.
+            ops->clear();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("GRABAR");
+            f->Toolvex1_Event9(clave);
+            ASSERT_TRUE(f->lHayError);
+            ASSERT_TRUE(ops->prompts().value(1).contains(L(" quedaría en -"))) << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = '") + tc + L("' AND IdComprobante = '") + id +
+                          L("'")),
+                      L("0"));
+            f->pEsTransferencia = false;
+            // The refused voucher stays on the window: the next starts empty.
+            for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                    f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+            f->lHayError = false;
+            continue;
         }
         Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");

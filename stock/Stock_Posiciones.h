@@ -1,0 +1,40 @@
+#pragma once
+// What an exit may take from a storage position of a warehouse. The window's
+// check and the posting's guard ask the same question here, so a voucher the
+// window accepts is one the posting stores: an exit line that names a
+// position takes only what stands there, and one that names none takes only
+// what stands on none when the article is kept at positions (else the stock
+// on none may go below zero, as for any article without positions).
+#include "vb/VbControls.h"
+
+#include <QString>
+#include <optional>
+
+namespace stockposiciones {
+
+// The stock of an article at one storage position of a warehouse (on none
+// for a blank position, null or blanks alike), in the article's base unit:
+// every lot's balance there, less what the voucher being modified (`tc`,
+// `idComprobante`; empty for a new one) holds of it, since the save replaces
+// its rows.
+double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
+                       const QString &tc, const QString &idComprobante);
+
+// An exit the position cannot cover: where it takes from, what stands there
+// and in which unit.
+struct Falta {
+    QString posicion;    // blank: no position
+    double disponible = 0;
+    double pedido = 0;   // what the voucher's lines take from there
+    QString unidad;
+};
+
+// Whether the exit line `fila` of the grid takes more than its position
+// holds: every line of the voucher of that article, warehouse and position
+// together, checked once, on the first of them (the later ones answer
+// nothing). `deposito` is the header's warehouse (for a line without its
+// own); `idComprobante` the number of the voucher being modified, else empty.
+std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const QString &deposito, const QString &tc,
+                                      const QString &idComprobante);
+
+} // namespace stockposiciones

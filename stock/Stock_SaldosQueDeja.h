@@ -1,0 +1,51 @@
+#pragma once
+// The balances a voucher's rows leave. Once the posting has built the rows,
+// before any is written, the balance of every lot, serial number and
+// position they touch is reckoned (the stored rows but the voucher's own,
+// plus its new ones, in the article's own unit) and held to three rules,
+// each one function here: a serial number holds 0 or 1 across every
+// warehouse and position, an exit takes no lot or serial below zero, and a
+// lot an exit takes whole is left at exactly 0. A balance the save leaves as
+// it found it is never refused: saving a stored voucher again unchanged
+// makes nothing worse.
+#include <QString>
+#include <vector>
+
+namespace saldosquedeja {
+
+// One row of the voucher as the posting will write it (codes as written,
+// plain text).
+struct Fila {
+    int linea = 0;             // the grid line that wrote it
+    QString articulo, deposito, posicion, lote, serie;
+    QString unidad;            // unit of `cantidad`: the base quantity's, else the row's
+    double cantidad = 0;       // CantidadUD, else Cantidad, signed
+    double enLinea = 0;        // Cantidad, in the line's unit
+};
+
+// A balance before the save (what the stored rows hold now) and after it
+// (the stored rows without the voucher's own, plus its new ones), in the
+// article's unit.
+struct Saldo {
+    double antes = 0, despues = 0;
+};
+
+// Why a serial number cannot be left at `s` (empty when it can): it holds
+// one piece or none, in all warehouses and positions together.
+QString SerieFueraDeUno(const QString &serie, const Saldo &s);
+// Why an exit cannot leave a lot or serial at `s` at one place of the
+// stock: below zero. `que` names it ("el lote L1", "la serie S1").
+QString BajoCero(const QString &que, const Saldo &s, const QString &unidad);
+// Why a lot an exit takes whole cannot be left at `s`: a crumb the
+// rounding of the line's unit (`holgura`, in the article's unit) left.
+QString Miga(const QString &que, const Saldo &s, double holgura, const QString &unidad);
+
+// The first refusal of the rows `filas` of voucher `tc` / `idComprobante`,
+// as the line that causes it and why; line 0 when every balance holds.
+struct Rechazo {
+    int linea = 0;
+    QString articulo, motivo;
+};
+Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante);
+
+} // namespace saldosquedeja
