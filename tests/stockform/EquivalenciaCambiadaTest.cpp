@@ -7,6 +7,8 @@
 
 #include "stock/Stock.h"
 
+#include <random>
+
 namespace {
 
 class EquivalenciaCambiadaTest : public LotesTest {
@@ -58,9 +60,9 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
             return w->result();
         });
     }
-    // Two boxes of `articulo` typed on row 1; under confirmed equivalents
-    // the operator confirms them as two boxes.
-    void TecleaDosCajas(const char *articulo, bool confirma, bool lotes)
+    // `cajas` boxes of `articulo` typed on row 1, all taken from lot L1;
+    // under confirmed equivalents the operator confirms them in boxes.
+    void TecleaCajas(const char *articulo, bool confirma, bool lotes, const QString &cajas = QStringLiteral("2"))
     {
         TecleaEnGrilla(1, 0, L(articulo) + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
@@ -70,13 +72,19 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
         TecleaEnGrilla(1, 5, L("CJ\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
+        Recanta(confirma, lotes, cajas);
+    }
+    // The quantity of row 1 typed as `cajas` boxes, confirmed and taken
+    // from L1 as the operator does.
+    void Recanta(bool confirma, bool lotes, const QString &cajas)
+    {
         if (confirma) {
             f->MSFlexGrid2->SetTextMatrix(1, 10, L("CJ"));
-            f->MSFlexGrid2->SetTextMatrix(1, 11, L("2"));
+            f->MSFlexGrid2->SetTextMatrix(1, 11, cajas);
         }
         if (lotes)
-            TomaDeL1(L("2"));
-        TecleaEnGrilla(1, 8, L("2\r"));
+            TomaDeL1(cajas);
+        TecleaEnGrilla(1, 8, cajas + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         EXPECT_TRUE(ops->modalAnswers.empty());
     }
@@ -108,7 +116,7 @@ TEST_F(EquivalenciaCambiadaTest, AnUnchangedLineKeepsWhatItTookAfterTheEquivalen
         };
 
         NuevaSalida();
-        TecleaDosCajas(c.articulo, c.confirma, c.lotes);
+        TecleaCajas(c.articulo, c.confirma, c.lotes);
         ASSERT_FALSE(HasFatalFailure());
         Graba();
         const QStringList filas = Resumen();
@@ -128,15 +136,8 @@ TEST_F(EquivalenciaCambiadaTest, AnUnchangedLineKeepsWhatItTookAfterTheEquivalen
 
         // The quantity retyped to three boxes: today's twelve units each.
         LlamaSalida();
-        if (c.confirma) {
-            f->MSFlexGrid2->SetTextMatrix(1, 10, L("CJ"));
-            f->MSFlexGrid2->SetTextMatrix(1, 11, L("3"));
-        }
-        if (c.lotes)
-            TomaDeL1(L("3"));
-        TecleaEnGrilla(1, 8, L("3\r"));
-        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-        EXPECT_TRUE(ops->modalAnswers.empty());
+        Recanta(c.confirma, c.lotes, L("3"));
+        ASSERT_FALSE(HasFatalFailure());
         Graba();
         EXPECT_NEAR(saldo(), 64, 1e-9) << "changed: " << Resumen().join(L(" / ")).toStdString() << " "
                                        << Mensajes().toStdString();
@@ -164,7 +165,7 @@ TEST_F(EquivalenciaCambiadaTest, ARowStoredInBoxesKeepsWhatItTookAfterTheEquival
         Lotes("LATA", {{"L1", 100}});
 
         NuevaSalida();
-        TecleaDosCajas("LATA", confirma, true);
+        TecleaCajas("LATA", confirma, true);
         ASSERT_FALSE(HasFatalFailure());
         Graba();
         Ejecuta(L("UPDATE V_MV_STOCK SET CantidadUD = -2, IdUnidadBase = 'CJ' WHERE TC = 'VS'"));
@@ -184,6 +185,63 @@ TEST_F(EquivalenciaCambiadaTest, ARowStoredInBoxesKeepsWhatItTookAfterTheEquival
         Graba();
         EXPECT_EQ(Resumen(), filas);
         EXPECT_NEAR(SaldoLote("LATA", "L1"), 80, 1e-9) << "saved again unchanged twice";
+        f->hide();
+    }
+}
+
+// Vouchers drawn from a seed: boxes of a random size, a random quantity
+// (whole or not), confirmed equivalents or not, kept by lot or not, the row
+// stored in the article's unit or in boxes; the equivalence then changed,
+// the voucher called up and saved unchanged (the stock stays where the
+// first save left it), then its quantity retyped (today's equivalence).
+TEST_F(EquivalenciaCambiadaTest, VouchersDrawnAtRandomKeepWhatTheyTookAcrossAnEquivalenceChange)
+{
+    std::mt19937 azar(8517);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const char *cantidades[] = {"1", "2", "3", "0,5", "1,5", "2,25"};
+    const double valores[] = {1, 2, 3, 0.5, 1.5, 2.25};
+    for (int vuelta = 0; vuelta < 12; ++vuelta) {
+        const bool confirma = entre(0, 1) == 1, lotes = entre(0, 1) == 1, enCajas = entre(0, 1) == 1;
+        const int antes = entre(2, 15), despues = entre(2, 15), k = entre(0, 5), k2 = entre(0, 5);
+        SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << (confirma ? " confirmed" : "")
+                                        << (lotes ? " lot" : " no lot") << (enCajas ? " row in boxes" : "") << " 1 CJ = "
+                                        << antes << " then " << despues << ", " << valores[k] << " CJ then "
+                                        << valores[k2]);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia(antes);
+        Confirma(confirma);
+        Lotes("LATA", {{"L1", 100}});
+        Lotes("ENVASE", {{"", 100}});
+        const auto saldo = [&] { return lotes ? SaldoLote("LATA", "L1") : SaldoEnvase(); };
+
+        NuevaSalida();
+        TecleaCajas(lotes ? "LATA" : "ENVASE", confirma, lotes, L(cantidades[k]));
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        if (enCajas)
+            Ejecuta(L("UPDATE V_MV_STOCK SET CantidadUD = Cantidad, IdUnidadBase = IdUnidad WHERE TC = 'VS'"));
+        const double tomado = 100 - valores[k] * antes;
+        EXPECT_NEAR(saldo(), tomado, 1e-9) << "saved: " << Resumen().join(L(" / ")).toStdString();
+
+        Equivalencia(despues);
+        LlamaSalida();
+        Graba();
+        EXPECT_NEAR(saldo(), tomado, 1e-9) << "saved again unchanged: " << Resumen().join(L(" / ")).toStdString()
+                                           << " " << Mensajes().toStdString();
+        const QStringList filas = Resumen();
+        LlamaSalida();
+        Graba();
+        EXPECT_EQ(Resumen(), filas);
+        EXPECT_NEAR(saldo(), tomado, 1e-9) << "saved again unchanged twice";
+
+        if (k2 != k) {
+            LlamaSalida();
+            Recanta(confirma, lotes, L(cantidades[k2]));
+            ASSERT_FALSE(HasFatalFailure());
+            Graba();
+            EXPECT_NEAR(saldo(), 100 - valores[k2] * despues, 1e-9)
+                << "changed: " << Resumen().join(L(" / ")).toStdString() << " " << Mensajes().toStdString();
+        }
         f->hide();
     }
 }
