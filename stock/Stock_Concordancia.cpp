@@ -189,6 +189,12 @@ QString Linea::Equivalente()
     const double q = std::fabs(Q(LA::Cantidad)), confirmada = std::fabs(Q(LA::CantidadEquiv));
     if (EquivalenteConcuerda(Articulo(), unidad, q, equivalente, confirmada))
         return QString();
+    // A pair confirmed in the line's base unit agrees by the line's own
+    // coefficient: a called-up line keeps the one it was posted with, even
+    // after the article's equivalence changed.
+    if (!T(LA::IdUnidadBase).isEmpty() && Igual(equivalente, T(LA::IdUnidadBase)) && !Igual(unidad, equivalente) &&
+        Q(LA::AuxCoeficiente) > 0 && Stock::ConcuerdaConUnidadBase(q, confirmada, Stock::FactorDeLinea(g_, fila_)))
+        return QString();
     return QStringLiteral("la cantidad confirmada ") + Numero(confirmada) + QStringLiteral(" ") + equivalente +
            QStringLiteral(" no equivale a la cantidad ") + Numero(q) + QStringLiteral(" ") + unidad;
 }

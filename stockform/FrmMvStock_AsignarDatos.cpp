@@ -16,6 +16,9 @@
 
 #include <QLineEdit>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // A flag of the item master as a grid flag: "0" when false, "-1" when true.
@@ -87,6 +90,36 @@ Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &
         l.series = barra + serie + barra;
     }
     return l;
+}
+
+// The factor stored row `id` gave its lot balance the article's units by,
+// when it was posted in `unidad`; nothing when none was kept.
+std::optional<double> FactorPosteado(DB_Dll &db, long id, const QString &unidad)
+{
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT FACTOR, UNIDAD FROM STK_SERIES_Y_LOTES_MOV WHERE ID = ") + QString::number(id),
+                      rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
+    if (rs.State() != ado::adStateOpen || rs.EOF_())
+        return std::nullopt;
+    const QVariant factor = rs.Fields().Item(QStringLiteral("FACTOR")).Value;
+    if (factor.isNull() || vb::CDbl(factor) <= 0 ||
+        vb::Trim(rs.Fields().Item(QStringLiteral("UNIDAD")).Value.toString()).compare(vb::Trim(unidad), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return vb::CDbl(factor);
+}
+
+// Line `f`, of `enLinea` in its own unit, held as `enBase` of the article's
+// unit: the exact base figure, and the coefficient between them (the one
+// given, or the one the two figures make).
+void PonEnUnidadDelArticulo(vb::MSFlexGrid &g, int f, const QString &unidadArticulo, double enLinea, double enBase,
+                            double coeficiente = 0, const QString &operador = QStringLiteral("*"))
+{
+    if (coeficiente == 0)
+        coeficiente = std::abs(enBase / enLinea);
+    g.SetTextMatrix(f, LineaArticulo::AuxCoeficiente, Numero(coeficiente));
+    g.SetTextMatrix(f, LineaArticulo::IdUnidadBase, unidadArticulo);
+    g.SetTextMatrix(f, LineaArticulo::CantidadUD, Numero(std::abs(enBase)));
+    g.SetTextMatrix(f, LineaArticulo::AuxTipoCoeficiente, operador);
 }
 
 } // namespace
@@ -213,6 +246,16 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantKG, absoluto("CANT_KG"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantM3, absoluto("CANT_M3"));
                     const QString base = valor("IdUnidadBase");
+                    // A row kept in another unit than the article's gave its
+                    // lot the article's units by the factor of the day it
+                    // was posted: the line keeps that factor, so a save
+                    // unchanged takes from the lot what the row took.
+                    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
+                    const std::optional<double> posteado =
+                        base.isEmpty() || unidadArticulo.isEmpty() || base.compare(unidadArticulo, Qt::CaseInsensitive) == 0
+                            ? std::nullopt
+                            : FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), base);
+                    const double cantidadUd = std::abs(numero("CantidadUD")), enLinea = std::abs(numero("Cantidad"));
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {
@@ -224,7 +267,6 @@ void FrmMvStock::AsignarDatos()
                     // A pair confirmed in another unit than the article's is
                     // no base quantity: the line's base unit is the article's,
                     // its quantity there taken by the line's coefficient.
-                    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
                     if (confirmaEquivalencia && !base.isEmpty() && !unidadArticulo.isEmpty() &&
                         base.compare(unidadArticulo, Qt::CaseInsensitive) != 0) {
                         if (unidadArticulo.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)
@@ -238,15 +280,20 @@ void FrmMvStock::AsignarDatos()
                             return;
                         if (numero("EQUIV_UDBASE") != 0)
                             coeficiente = std::abs(numero("EQUIV_UDBASE"));
-                        const double q = std::abs(numero("Cantidad"));
-                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, Numero(coeficiente));
-                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadBase, unidadArticulo);
-                        MSFlexGrid2->SetTextMatrix(
-                            f, LineaArticulo::CantidadUD,
-                            Numero(vb::Currency::FromDouble(operador == QLatin1String("*") ? q * coeficiente
-                                                                                           : q / coeficiente)
-                                       .toDouble()));
-                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxTipoCoeficiente, operador);
+                        if (posteado && enLinea != 0)
+                            PonEnUnidadDelArticulo(*MSFlexGrid2, f, unidadArticulo, enLinea, cantidadUd * *posteado);
+                        else
+                            PonEnUnidadDelArticulo(*MSFlexGrid2, f, unidadArticulo, enLinea,
+                                                   vb::Currency::FromDouble(operador == QLatin1String("*")
+                                                                                ? enLinea * coeficiente
+                                                                                : enLinea / coeficiente)
+                                                       .toDouble(),
+                                                   coeficiente, operador);
+                        return;
+                    }
+                    if (!confirmaEquivalencia && posteado && enLinea != 0 &&
+                        unidadArticulo.compare(valor("IdUnidad"), Qt::CaseInsensitive) != 0) {
+                        PonEnUnidadDelArticulo(*MSFlexGrid2, f, unidadArticulo, enLinea, cantidadUd * *posteado);
                         return;
                     }
                     if (base.isEmpty() || base.compare(valor("IdUnidad"), Qt::CaseInsensitive) == 0)

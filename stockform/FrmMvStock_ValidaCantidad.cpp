@@ -106,6 +106,24 @@ QString FechaDeLote(const QString &lote)
     return vb::Right(t, 2) + QStringLiteral("/") + vb::Mid(t, 5, 2) + QStringLiteral("/") + vb::Left(t, 4);
 }
 
+// A quantity retyped on a line in another unit than the article's takes
+// today's coefficient, as a new line does: a called-up line kept the one it
+// was posted with only while it stays as it was.
+void CoeficienteDeHoy(vb::MSFlexGrid &g, int r)
+{
+    const QString articulo = vb::Trim(g.TextMatrix(r, col::Articulo)), unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
+    QString base = vb::Trim(Stock::ObtieneUnidadArticulo(articulo)), operador;
+    if (articulo.isEmpty() || unidad.isEmpty() || base.isEmpty() || Igual(unidad, base))
+        return;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!Stock::IdArticuloTieneEquivalencias(articulo, unidad, operador, base, coeficiente, sinUnidad) ||
+        coeficiente <= 0)
+        return;
+    g.SetTextMatrix(r, col::Coeficiente, vb::CStr(coeficiente));
+    g.SetTextMatrix(r, col::Operador, operador);
+}
+
 } // namespace
 
 void FrmMvStock::CasoCantidad(Caso &c)
@@ -135,6 +153,10 @@ void FrmMvStock::CasoCantidad(Caso &c)
         const QString fuera = CantidadFueraDeRango(vb::Val(t));
         if (!fuera.isEmpty())
             Falla(c, fuera);
+    });
+    c.Pasos.push_back([&, celda] {
+        if (!lGrabando && LeeCantidad(c.Valor) != LeeCantidad(celda(col::Cantidad)))
+            CoeficienteDeHoy(*MSFlexGrid2, MSFlexGrid2->Row());
     });
     c.Pasos.push_back([&, e, celda] {
         const QString pideLote = vb::Trim(celda(col::PideLote));

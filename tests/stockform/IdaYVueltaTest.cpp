@@ -219,8 +219,9 @@ TEST_F(IdaYVueltaTest, TransferCalledUpAndSavedAgainMovesTheSameSerialsAndLots)
 }
 
 // The box's equivalence changed by another program after the save: saving
-// the voucher again takes off its lot what the first save put on and puts on
-// today's conversion; annulling it brings the lot back to where it stood.
+// the voucher again unchanged takes from its lot what the first save took
+// (the row now held in the article's unit, the lot's own figure);
+// annulling it brings the lot back to where it stood.
 TEST_F(IdaYVueltaTest, ALotConvertedAtTheSaveComesBackWholeAfterTheEquivalenceChanged)
 {
     // 2 boxes of paint in lot L1; the paint is kept in boxes.
@@ -241,7 +242,9 @@ TEST_F(IdaYVueltaTest, ALotConvertedAtTheSaveComesBackWholeAfterTheEquivalenceCh
     ops->clear();
     LlamaPorNumero(L("VS"), L("00000002"));
     Graba();
-    EXPECT_NEAR(lote(), 2 - 0.25, 1e-9);
+    EXPECT_NEAR(lote(), 2 - 0.5, 1e-9);
+    EXPECT_EQ(Uno(L("SELECT IdUnidad, Cantidad, IdUnidadBase, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS'")),
+              L("UN|-5|CJ|-0.5"));
 
     ops->clear();
     LlamaPorNumero(L("VS"), L("00000002"));

@@ -35,6 +35,24 @@ protected:
                         .arg(q));
     }
 
+    // A new exit, number 2, on the window shown as the operator types into it.
+    void NuevaSalida()
+    {
+        ops->clear();
+        Ejecuta(QStringLiteral("DELETE FROM V_MV_CTROL_CPTE"));
+        Comprobante(QStringLiteral("VS"), QStringLiteral("00000002"), {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+    }
+    // Exit number 2 called up on the window shown.
+    void LlamaSalida()
+    {
+        ops->clear();
+        LlamaPorNumero(QStringLiteral("VS"), QStringLiteral("00000002"));
+        MuestraVentana();
+    }
+
     double SaldoLote(const char *articulo, const char *lote)
     {
         return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
