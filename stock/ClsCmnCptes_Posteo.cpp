@@ -162,12 +162,16 @@ public:
     // base unit, or without coefficient, keeps the quantity.
     double EnUnidadBase(double cantidad) const
     {
-        if (vb::Trim(C(43)).isEmpty() || Igual(vb::Trim(C(5)), vb::Trim(C(43))))
+        if (vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() ||
+            Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))
             return cantidad;
-        const double coeficiente = vb::Trim(C(9)).isEmpty() ? 1 : BriscaNet2::Funciones().TextoADoble(C(9));
+        const double coeficiente = vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty()
+                                       ? 1
+                                       : BriscaNet2::Funciones().TextoADoble(C(LineaArticulo::AuxCoeficiente));
         if (coeficiente == 0)
             return cantidad;
-        return vb::Trim(C(32)) == QLatin1String("/") ? cantidad / coeficiente : cantidad * coeficiente;
+        return vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? cantidad / coeficiente
+                                                                                    : cantidad * coeficiente;
     }
     // The base quantity of the entry whose signed quantity in the line's
     // unit is `cantidad`. The base unit's figure holds where the line has
@@ -180,8 +184,8 @@ public:
         double exacta = 0;
         if (Stock::EntradaEnUnidadBase(g_, fila, entrada, cantidad, exacta))
             return exacta;
-        const double linea = std::abs(CantidadLinea()), base = std::abs(Q(76));
-        if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(76)).isEmpty() &&
+        const double linea = std::abs(CantidadLinea()), base = std::abs(Q(LineaArticulo::CantidadUD));
+        if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
             Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
             return cantidad < 0 ? -base : base;
         return EnUnidadBase(cantidad);
@@ -194,11 +198,12 @@ public:
     // three gives exactly two of the three confirmed.
     double CantidadEquivDeLaEntrada(double cantidad) const
     {
-        const double equivalente = Q(11), linea = CantidadLinea();
+        const double equivalente = Q(LineaArticulo::CantidadEquiv), linea = CantidadLinea();
         if (linea == 0)
             return equivalente;
-        const double factor = Stock::FactorDeLinea(g_, fila), base76 = std::abs(Q(76));
-        const double baseLinea = !vb::Trim(C(76)).isEmpty() && Stock::ConcuerdaConUnidadBase(std::abs(linea), base76, factor)
+        const double factor = Stock::FactorDeLinea(g_, fila), base76 = std::abs(Q(LineaArticulo::CantidadUD));
+        const double baseLinea = !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
+                                         Stock::ConcuerdaConUnidadBase(std::abs(linea), base76, factor)
                                      ? base76
                                      : std::abs(EnUnidadBase(linea));
         const double baseEntrada = std::abs(BaseDeLaEntrada(cantidad));
@@ -212,7 +217,8 @@ public:
     // not 1.8333 packages of 12).
     bool EquivalenteEnUnidadDeLinea() const
     {
-        return vb::Trim(C(10)).isEmpty() || Igual(vb::Trim(C(10)), vb::Trim(C(5)));
+        return vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty() ||
+               Igual(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), vb::Trim(C(LineaArticulo::IdUnidad)));
     }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
@@ -222,7 +228,7 @@ public:
     bool ListasDeSalida() const { return EsTransferencia || SignoRemota == 1; }
     // Every quantity cell is read as the window reads it.
     double Q(int col) const { return stocktexto::LeeCantidad(C(col)); }
-    double CantidadLinea() const { return Q(8); }
+    double CantidadLinea() const { return Q(LineaArticulo::Cantidad); }
 
     // Runs one step under the posting's error treatment: 4 repeats it, 5
     // goes on, any other answer abandons the posting.
@@ -530,33 +536,34 @@ bool Posteo::Linea(bool &HayError)
         // An incoming line naming several lots of its own, each with its
         // quantity (a count's differences lot by lot, which may cancel out
         // on the line): each lot posts its own, without serial numbers.
-        const QString perecedero = vb::Trim(C(48));
-        lotesPropios = signo == 1 && !Flag(63) && !Flag(21) && !ListasDeSalida() &&
+        const QString perecedero = vb::Trim(C(LineaArticulo::EsPerecedero));
+        lotesPropios = signo == 1 && !Flag(LineaArticulo::PideTalle) && !Flag(LineaArticulo::AuxPideSerie) &&
+                       !ListasDeSalida() &&
                        !ModGlobal::TextoABooleano(perecedero.isEmpty() ? QStringLiteral("0") : perecedero, true) &&
-                       cls_.VariosLotesConCantidad(C(23), C(24));
+                       cls_.VariosLotesConCantidad(C(LineaArticulo::AuxNroLote), C(LineaArticulo::AuxNroSerie));
         bool algunLote = false;
-        for (int16_t k = 1; lotesPropios && k <= cls_.Cantidad_Series_Lotes(C(23)); ++k)
-            algunLote = algunLote || DobleOCero(cls_.ExtraeSerieLote(C(24), k)) != 0;
-        salta = !((Q(8) != 0 || Q(65) != 0 || algunLote) &&
-                  !C(0).isEmpty());
+        for (int16_t k = 1; lotesPropios && k <= cls_.Cantidad_Series_Lotes(C(LineaArticulo::AuxNroLote)); ++k)
+            algunLote = algunLote || DobleOCero(cls_.ExtraeSerieLote(C(LineaArticulo::AuxNroSerie), k)) != 0;
+        salta = !((Q(LineaArticulo::Cantidad) != 0 || Q(LineaArticulo::CantBL) != 0 || algunLote) &&
+                  !C(LineaArticulo::IdArticulo).isEmpty());
     });
     if (salta)
         return true;
     lote.clear();
     serie.clear();
-    if (ordenProduccion && ((pasada == 1) != (C(30) == QLatin1String("-1"))))
+    if (ordenProduccion && ((pasada == 1) != (C(LineaArticulo::AuxCantidadInsumo) == QLatin1String("-1"))))
         return true;
 
-    const bool talle = Flag(63), conSerie = Flag(21);
+    const bool talle = Flag(LineaArticulo::PideTalle), conSerie = Flag(LineaArticulo::AuxPideSerie);
     // A receipt line of several lots of its own without a quantity per lot
     // has nothing to post beside an automatic lot: each lot would take the
     // whole line.
     if (signo == 1 && loteAutomatico && !talle && !conSerie && !ListasDeSalida() && !lotesPropios &&
-        cls_.Cuenta_Series_Lotes(C(23), QString(), false) > 1) {
+        cls_.Cuenta_Series_Lotes(C(LineaArticulo::AuxNroLote), QString(), false) > 1) {
         if (MuestraCartel)
             gCartel().CartelCerrar();
-        ui::MsgBox(QStringLiteral("El artículo ") + vb::Trim(C(0)) + QStringLiteral(" de la línea ") +
-                       QString::number(fila) +
+        ui::MsgBox(QStringLiteral("El artículo ") + vb::Trim(C(LineaArticulo::IdArticulo)) +
+                       QStringLiteral(" de la línea ") + QString::number(fila) +
                        QStringLiteral(" tiene varios lotes propios y los lotes se asignan automáticamente.") +
                        QStringLiteral("\r\n") + QStringLiteral("Informe un solo lote por línea."),
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
@@ -565,16 +572,18 @@ bool Posteo::Linea(bool &HayError)
     }
     Paso([&] {
         if (lotesPropios) {
-            cantidadEntradas = cls_.Cantidad_Series_Lotes(C(23));
+            cantidadEntradas = cls_.Cantidad_Series_Lotes(C(LineaArticulo::AuxNroLote));
         } else if (signo == 1) {
             if (talle || (conSerie && ListasDeSalida()) || ListasDeSalida())
-                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(23), QString(), false);
+                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(LineaArticulo::AuxNroLote), QString(), false);
             else if (conSerie)
-                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(24), C(23), true);
+                cantidadEntradas =
+                    cls_.Cuenta_Series_Lotes(C(LineaArticulo::AuxNroSerie), C(LineaArticulo::AuxNroLote), true);
             else
-                cantidadEntradas = cls_.Cuenta_Series_Lotes(C(24), C(23), false);
+                cantidadEntradas =
+                    cls_.Cuenta_Series_Lotes(C(LineaArticulo::AuxNroSerie), C(LineaArticulo::AuxNroLote), false);
         } else {
-            cantidadEntradas = cls_.Cuenta_Series_Lotes(C(23), QString(), false);
+            cantidadEntradas = cls_.Cuenta_Series_Lotes(C(LineaArticulo::AuxNroLote), QString(), false);
         }
     });
 
@@ -599,7 +608,8 @@ bool Posteo::Linea(bool &HayError)
         bool otra = false;
         if (lotesPropios)
             otra = entrada < cantidadEntradas;
-        else if (signo == 1 && !Flag(63) && !Flag(21) && !ListasDeSalida())
+        else if (signo == 1 && !Flag(LineaArticulo::PideTalle) && !Flag(LineaArticulo::AuxPideSerie) &&
+                 !ListasDeSalida())
             otra = entrada < CantidadLinea() && cantidadEntradas > 1 && entrada <= cantidadEntradas;
         else
             otra = entrada < cantidadEntradas && cantidadEntradas > 1;
@@ -614,7 +624,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
     sigue = true;
     Paso([&] {
         descartada = false;
-        cantidadEntrada = Q(8);
+        cantidadEntrada = Q(LineaArticulo::Cantidad);
         app::DoEventsBetweenStatements();
         auto extrae = [&](int col) { return cls_.ExtraeSerieLote(C(col), int16_t(entrada)); };
         auto parte = [&](const QString &item, QString &l, QString &s) {
@@ -626,7 +636,8 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
             }
             return false;
         };
-        const bool talle = Flag(63), conSerie = Flag(21), conLote = Flag(22);
+        const bool talle = Flag(LineaArticulo::PideTalle), conSerie = Flag(LineaArticulo::AuxPideSerie),
+                   conLote = Flag(LineaArticulo::AuxPidelote);
         if (lotesPropios) {
             lote = Ajuste(vb::Trim(extrae(23).remove(Chr255)), 25);
             cantidadEntrada = DobleOCero(extrae(24));
@@ -636,13 +647,14 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
             serie = Ajuste(vb::Trim(extrae(24)), 25);
             // One lot named for a serial line is the lot of each of its
             // serial numbers, not of the first one only.
-            if (conSerie && !talle && !ListasDeSalida() && cls_.Cantidad_Series_Lotes(C(23)) == 1)
-                lote = Ajuste(vb::Trim(cls_.ExtraeSerieLote(C(23), 1)), 25);
-            QString perecedero = C(48);
+            if (conSerie && !talle && !ListasDeSalida() &&
+                cls_.Cantidad_Series_Lotes(C(LineaArticulo::AuxNroLote)) == 1)
+                lote = Ajuste(vb::Trim(cls_.ExtraeSerieLote(C(LineaArticulo::AuxNroLote), 1)), 25);
+            QString perecedero = C(LineaArticulo::EsPerecedero);
             if (vb::Trim(perecedero).isEmpty())
                 perecedero = QStringLiteral("0");
             if (ModGlobal::TextoABooleano(vb::Trim(perecedero), true)) {
-                lote = Ajuste(vb::Trim(C(23)), 25);
+                lote = Ajuste(vb::Trim(C(LineaArticulo::AuxNroLote)), 25);
                 if (vb::Trim(lote).isEmpty() && !vb::Trim(*LoteFijo).isEmpty())
                     lote = Ajuste(vb::Trim(*LoteFijo), 25);
             } else if (talle) {
@@ -688,8 +700,8 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
                 }
             }
         } else {
-            if (vb::Trim(C(63)).isEmpty())
-                Pon(63, QStringLiteral("0"));
+            if (vb::Trim(C(LineaArticulo::PideTalle)).isEmpty())
+                Pon(LineaArticulo::PideTalle, QStringLiteral("0"));
             if (talle) {
                 lote = LoteDeTalle(extrae(23));
                 serie.clear();
@@ -732,7 +744,8 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         if (MuestraCartel) {
             bool cancelado = false;
             gCartel().CartelMostrar(cancelado, QStringLiteral("Grabando Stock..."),
-                                    vb::Trim(C(0)) + QStringLiteral("  ") + C(1),
+                                    vb::Trim(C(LineaArticulo::IdArticulo)) + QStringLiteral("  ") +
+                                        C(LineaArticulo::Descripcion),
                                     QString::number(fila) + QStringLiteral(" de ") + QString::number(g_.Rows() - 1));
         }
         // Direct mode: the line's accounting lines go with its first row
@@ -796,7 +809,7 @@ void Posteo::Columnas()
             pon(QStringLiteral("IDDEPOSITO_DESTINO"),
                 vb::Trim(*IdDepositoDestino).isEmpty() ? QStringLiteral("null") : *IdDepositoDestino);
         } else {
-            const QString linea = vb::Trim(C(6));
+            const QString linea = vb::Trim(C(LineaArticulo::IdDepositoArt));
             // The header warehouse is already a literal; a line's own code is fitted and quoted.
             deposito = linea.isEmpty() ? *IdDeposito : Codigo(linea, 4);
             origenPorFila.insert(fila, deposito);
@@ -814,9 +827,10 @@ void Posteo::Columnas()
             pon(QStringLiteral("IDDEPOSITO_DESTINO"), origenPorFila.value(fila, QStringLiteral("null")));
     }
 
-    pon(QStringLiteral("IdPosicion"), Texto(fn.QuitaCaracteres(vb::Trim(C(4)), QStringLiteral("'"))));
-    pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(C(0)), 25));
-    QString descripcion = vb::Trim(C(1));
+    pon(QStringLiteral("IdPosicion"),
+        Texto(fn.QuitaCaracteres(vb::Trim(C(LineaArticulo::Ancho)), QStringLiteral("'"))));
+    pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(C(LineaArticulo::IdArticulo)), 25));
+    QString descripcion = vb::Trim(C(LineaArticulo::Descripcion));
     if (vb::Len(descripcion) > cls_.gLenDesc)
         descripcion = vb::Left(descripcion, cls_.gLenDesc);
     pon(QStringLiteral("Descripcion"), Texto(fn.QuitaCaracteres(descripcion, QStringLiteral("'"))));
@@ -833,10 +847,10 @@ void Posteo::Columnas()
         ModGlobal::ObtieneDatosDespacho(plano, cuerpoDespacho, origenDespacho);
     }
     QString controlador;
-    if (!vb::Trim(C(89)).isEmpty())
-        controlador = vb::Trim(C(89));
-    else if (!vb::Trim(C(39)).isEmpty())
-        controlador = fn.QuitaCaracteres(vb::Trim(C(39)), QStringLiteral("'"));
+    if (!vb::Trim(C(LineaArticulo::ControladoPor)).isEmpty())
+        controlador = vb::Trim(C(LineaArticulo::ControladoPor));
+    else if (!vb::Trim(C(LineaArticulo::Lote_Aduana)).isEmpty())
+        controlador = fn.QuitaCaracteres(vb::Trim(C(LineaArticulo::Lote_Aduana)), QStringLiteral("'"));
     else if (!vb::Trim(Aduana).isEmpty())
         controlador = fn.QuitaCaracteres(vb::Trim(Aduana), QStringLiteral("'"));
     else
@@ -844,8 +858,8 @@ void Posteo::Columnas()
     pon(QStringLiteral("ControladoPor"), Texto(controlador));
     if (!vb::Trim(controlador).isEmpty())
         cls_.ControladorEnFilas = true;
-    if (!vb::Trim(C(38)).isEmpty())
-        pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(C(38)), 4));
+    if (!vb::Trim(C(LineaArticulo::Lote_Origen)).isEmpty())
+        pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(C(LineaArticulo::Lote_Origen)), 4));
     else if (!vb::Trim(LoteOrigen).isEmpty())
         pon(QStringLiteral("IdOrigen"), Codigo(vb::Trim(LoteOrigen), 4));
     else if (!vb::Trim(origenDespacho).isEmpty())
@@ -853,20 +867,22 @@ void Posteo::Columnas()
     else
         pon(QStringLiteral("IdOrigen"), QStringLiteral("NULL"));
 
-    const bool conSerie = Flag(21);
+    const bool conSerie = Flag(LineaArticulo::AuxPideSerie);
     const QString serieEscrita = Corta25(serie);
     if ((ListasDeSalida() && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
         pon(QStringLiteral("NroSerie"), QStringLiteral("NULL"));
     else
         pon(QStringLiteral("NroSerie"), QStringLiteral("'") + serieEscrita + QStringLiteral("'"));
-    pon(QStringLiteral("IdUnidad"), vb::Trim(C(5)).isEmpty() ? QStringLiteral("NULL") : Codigo(vb::Trim(C(5)), 4));
+    pon(QStringLiteral("IdUnidad"), vb::Trim(C(LineaArticulo::IdUnidad)).isEmpty()
+                                        ? QStringLiteral("NULL")
+                                        : Codigo(vb::Trim(C(LineaArticulo::IdUnidad)), 4));
 
     // Cantidad.
     const bool conLoteOSerie = !vb::Trim(lote).isEmpty() || !vb::Trim(serie).isEmpty();
     const double cantidadLinea = CantidadLinea();
     double cantidad = 0;
     if (signo == 1) {
-        if (Flag(63))
+        if (Flag(LineaArticulo::PideTalle))
             cantidad = cantidadEntrada;
         else if (!vb::Trim(serie).isEmpty() && vb::Trim(lote).isEmpty())
             cantidad = cantidadEntrada;
@@ -880,10 +896,11 @@ void Posteo::Columnas()
             cantidad = -cantidad;
     } else if (cantidadEntrada > 0 || conLoteOSerie) {
         // A blank coefficient is the base unit's 1 (the row writes it so below).
-        const double coeficiente = vb::Trim(C(9)).isEmpty() ? 1 : fn.TextoADoble(C(9));
-        if (Igual(vb::Trim(C(5)), vb::Trim(C(43))) || coeficiente == 1) {
+        const double coeficiente =
+            vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty() ? 1 : fn.TextoADoble(C(LineaArticulo::AuxCoeficiente));
+        if (Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))) || coeficiente == 1) {
             cantidad = cantidadEntrada;
-            Pon(76, vb::CStr(cantidadEntrada));
+            Pon(LineaArticulo::CantidadUD, vb::CStr(cantidadEntrada));
         } else {
             // In another unit each entry carries its own share; a single
             // entry carries the line.
@@ -900,19 +917,20 @@ void Posteo::Columnas()
     // row) carries its own quantity's share, never the line's.
     const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
     auto moneda = [&](int col) { return Q(col); };
-    const bool pesable = Flag(78);
+    const bool pesable = Flag(LineaArticulo::EsPesable);
     if (pesable) {
-        if (!vb::Trim(C(43)).isEmpty()) {
+        if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
             pon(QStringLiteral("CantidadUD"), Numero(signo * moneda(76)));
-            pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
+            pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
         }
-    } else if (confirmaUDEquiv && !vb::Trim(C(11)).isEmpty() &&
-               !(EquivalenteEnUnidadDeLinea() && !vb::Trim(C(43)).isEmpty() && !Igual(vb::Trim(C(5)), vb::Trim(C(43))))) {
+    } else if (confirmaUDEquiv && !vb::Trim(C(LineaArticulo::CantidadEquiv)).isEmpty() &&
+               !(EquivalenteEnUnidadDeLinea() && !vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() &&
+                 !Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))) {
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
         pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(10)), 4));
-    } else if (!vb::Trim(C(43)).isEmpty()) {
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
+    } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
         double ud = 0;
         if (porEntrada)
             ud = BaseDeLaEntrada(cantidad);
@@ -921,14 +939,14 @@ void Posteo::Columnas()
         else
             ud = (moneda(76) == 0 && cantidad != 0) ? cantidad : signo * moneda(76);
         pon(QStringLiteral("CantidadUD"), Numero(ud));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
     } else {
         pon(QStringLiteral("CantidadUD"), Numero(porEntrada ? cantidad : signo * moneda(8)));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(5)), 4));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidad)), 4));
     }
-    Pon(10, fn.FormatoSQL(vb::Trim(C(10)), 4));
-    if (vb::Trim(C(78)).isEmpty())
-        Pon(78, QStringLiteral("0"));
+    Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
+    if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())
+        Pon(LineaArticulo::EsPesable, QStringLiteral("0"));
 }
 
 // Columns CuentaProveedor to CANT_M3: valuation, origin and attribution.
@@ -941,7 +959,7 @@ void Posteo::ColumnasValor()
     };
     auto monto = [&](int col) { return fn.TextoAMoneda(C(col)); };
     auto numeroCelda = [&](int col) { return Numero(C(col)); };
-    const QString articulo = vb::Trim(C(0));
+    const QString articulo = vb::Trim(C(LineaArticulo::IdArticulo));
 
     cuentaTrabajo = vb::Trim(Cuenta);
     // A called-up row keeps the supplier account it was stored with.
@@ -962,7 +980,7 @@ void Posteo::ColumnasValor()
         pon(QStringLiteral("CuentaProveedor"), Texto(cuentaTrabajo));
 
     if (motivoDelGrid)
-        *IdMotivoStock = C(88);
+        *IdMotivoStock = C(LineaArticulo::IdMotivoStock);
     *IdMotivoStock = fn.QuitaCaracteres(*IdMotivoStock, QStringLiteral("'"));
     pon(QStringLiteral("IdMotivoStock"), !motivoDelGrid && *IdMotivoStock == QLatin1String("NULL")
                              ? QStringLiteral("NULL")
@@ -972,21 +990,20 @@ void Posteo::ColumnasValor()
     pon(QStringLiteral("Importe_S_Iva"), Numero(monto(19)));
     vb::Currency costo = monto(40);
     if (costo == vb::Currency())
-        costo = fn.TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                                      CodigoPlano(articulo, 25), QStringLiteral("Costo"),
-                                                                      QStringLiteral("idarticulo"), 8, QString(),
-                                                                      false, false)));
+        costo = fn.TextoAMoneda(fn.ValorCampo(gBaseDatos().DatosTabla(
+            QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(articulo, 25), QStringLiteral("Costo"),
+            QStringLiteral("idarticulo"), 8, QString(), false, false)));
     pon(QStringLiteral("Costo"), Numero(costo));
     pon(QStringLiteral("Impuestos"), Numero(monto(42) + monto(95)));
     pon(QStringLiteral("DtoItem"), Numero(monto(13)));
 
     if (tcDelGrid)
-        *TcOrigen = vb::Trim(vb::Mid(C(36), 1, 4));
+        *TcOrigen = vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 1, 4));
     const bool tcNulo = !tcDelGrid && *TcOrigen == QLatin1String("NULL");
     *TcOrigen = fn.QuitaCaracteres(*TcOrigen, QStringLiteral("'"));
     pon(QStringLiteral("Tc_Origen"), tcNulo ? QStringLiteral("NULL") : Texto(*TcOrigen));
     if (cpteDelGrid) {
-        *ComprobanteOrigen = vb::Trim(vb::Mid(C(36), 5, 13));
+        *ComprobanteOrigen = vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 5, 13));
         pon(QStringLiteral("IdComprobante_Origen"), Texto(*ComprobanteOrigen));
     } else {
         pon(QStringLiteral("IdComprobante_Origen"), *ComprobanteOrigen);
@@ -999,21 +1016,21 @@ void Posteo::ColumnasValor()
     pon(QStringLiteral("IVARNI"), Numero(monto(47)));
     if (!Igual(vb::Trim(IdTecnico), QStringLiteral("NULL")))
         pon(QStringLiteral("IdTecnico"), Codigo(IdTecnico, 4));
-    if (C(9).isEmpty())
-        Pon(9, QStringLiteral("1"));
-    pon(QStringLiteral("EQUIV_UDBASE"), numeroCelda(9));
-    pon(QStringLiteral("IDINSERT"), numeroCelda(82));
-    pon(QStringLiteral("IDCOMPULSA"), numeroCelda(83));
-    pon(QStringLiteral("Oferta"), numeroCelda(87));
+    if (C(LineaArticulo::AuxCoeficiente).isEmpty())
+        Pon(LineaArticulo::AuxCoeficiente, QStringLiteral("1"));
+    pon(QStringLiteral("EQUIV_UDBASE"), numeroCelda(LineaArticulo::AuxCoeficiente));
+    pon(QStringLiteral("IDINSERT"), numeroCelda(LineaArticulo::IdInsert));
+    pon(QStringLiteral("IDCOMPULSA"), numeroCelda(LineaArticulo::IdCompulsa));
+    pon(QStringLiteral("Oferta"), numeroCelda(LineaArticulo::Oferta));
     pon(QStringLiteral("IdVendedor"), Texto(IdVendedor));
-    pon(QStringLiteral("Importe_Ud"), numeroCelda(15));
-    pon(QStringLiteral("Ud_Pr"), Codigo(C(14), 4));
+    pon(QStringLiteral("Importe_Ud"), numeroCelda(LineaArticulo::Importe_Ud));
+    pon(QStringLiteral("Ud_Pr"), Codigo(C(LineaArticulo::Ud_Pr), 4));
     pon(QStringLiteral("UNEGOCIO"), Codigo(vb::Trim(ModGlobal::gUnidadNegocio), 4));
     pon(QStringLiteral("ARTMONEDA"), Codigo(ArtMoneda, 4));
     pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
-    pon(QStringLiteral("EnComodato"), numeroCelda(90));
+    pon(QStringLiteral("EnComodato"), numeroCelda(LineaArticulo::EnComodato));
     if (!comodato)
-        comodato = vb::Val(C(90)) == 1;
+        comodato = vb::Val(C(LineaArticulo::EnComodato)) == 1;
     // The line's packages, weight and volume count once: a line written as
     // several rows (lots, serials, sizes) carries them on its first row.
     const auto referencia = [&](int col) {
@@ -1099,24 +1116,26 @@ bool Posteo::DescargaInsumos(bool &HayError)
     for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
         bool toma = false;
         Paso([&] {
-            toma = Q(8) != 0 && !C(0).isEmpty();
+            toma = Q(LineaArticulo::Cantidad) != 0 && !C(LineaArticulo::IdArticulo).isEmpty();
             if (!toma)
                 return;
-            c.codigoLinea = vb::Trim(C(0));
-            c.cantidadLinea = Q(8);
-            c.unidadLinea = vb::Trim(C(5));
-            c.porcentaje = !C(70).isEmpty() && Flag(70);
-            if (c.porcentaje && Q(76) > 0)
-                c.cantidadLinea = Q(76);
+            c.codigoLinea = vb::Trim(C(LineaArticulo::IdArticulo));
+            c.cantidadLinea = Q(LineaArticulo::Cantidad);
+            c.unidadLinea = vb::Trim(C(LineaArticulo::IdUnidad));
+            c.porcentaje =
+                !C(LineaArticulo::InsumosPorPorcentaje).isEmpty() && Flag(LineaArticulo::InsumosPorPorcentaje);
+            if (c.porcentaje && Q(LineaArticulo::CantidadUD) > 0)
+                c.cantidadLinea = Q(LineaArticulo::CantidadUD);
         });
         if (!toma)
             continue;
         Paso([&] {
-            const QString procedencia = fn.ValorCampo(Stock::CampoArticulo(c.codigoLinea, QStringLiteral("PROCEDENCIA"), [&] {
-                return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea,
-                                               QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"), 8, QString(),
-                                               true, false);
-            }));
+            const QString procedencia =
+                fn.ValorCampo(Stock::CampoArticulo(c.codigoLinea, QStringLiteral("PROCEDENCIA"), [&] {
+                    return gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.codigoLinea,
+                                                   QStringLiteral("PROCEDENCIA"), QStringLiteral("IDARTICULO"), 8,
+                                                   QString(), true, false);
+                }));
             const bool producido = Igual(vb::Trim(procedencia), QStringLiteral("PRODUCCION"));
             if (!producido && !c.hayInsumos)
                 c.hayInsumos = Stock::HayInsumos();
@@ -1282,7 +1301,8 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         if (pasada == 3) {
             deposito = *IdDepositoDestino;
         } else {
-            deposito = vb::Trim(C(6)).isEmpty() ? *IdDeposito : vb::Trim(C(6));
+            deposito = vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
+                                                                           : vb::Trim(C(LineaArticulo::IdDepositoArt));
             if (!deposito.endsWith(QLatin1Char('\'')))
                 deposito = Codigo(deposito, 4);
         }
@@ -1298,7 +1318,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         };
         if (c.producido) {
             pon(QStringLiteral("IdArticulo"), Codigo(c.codigoLinea, 25));
-            pon(QStringLiteral("Descripcion"), Texto(vb::Trim(C(1))));
+            pon(QStringLiteral("Descripcion"), Texto(vb::Trim(C(LineaArticulo::Descripcion))));
         } else {
             pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(c.codigoInsumo), 25));
             pon(QStringLiteral("Descripcion"), Texto(libre ? c.textoLibre
@@ -1307,16 +1327,16 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
                 pon(QStringLiteral("NroLote"), Codigo(fn.TextoFijo(lote->NroLote), 25));
         }
         if (c.producido) {
-            pon(QStringLiteral("IdUnidad"), Codigo(C(5), 4));
-            if (Flag(78)) {
+            pon(QStringLiteral("IdUnidad"), Codigo(C(LineaArticulo::IdUnidad), 4));
+            if (Flag(LineaArticulo::EsPesable)) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(76) * direccionProducida));
-                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
             } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(11) * direccionProducida));
-                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(10)), 4));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
             } else {
                 pon(QStringLiteral("CantidadUd"), Numero(cantidad));
-                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(43)), 4));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
             }
         } else {
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
@@ -1348,15 +1368,16 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
                                  : Codigo(vb::Trim(*IdMotivoStock), 4));
         pon(QStringLiteral("PrecioVenta"), Numero(0.0));
         pon(QStringLiteral("Importe_S_iva"), Numero(0.0));
-        pon(QStringLiteral("Costo"), c.producido ? Numero(fn.TextoAMoneda(C(40)))
+        pon(QStringLiteral("Costo"), c.producido ? Numero(fn.TextoAMoneda(C(LineaArticulo::Costo)))
                                  : Numero(libre ? vb::Currency() : fn.TextoAMoneda(datoInsumo("Costo"))));
         if (tcDelGrid)
-            *TcOrigen = Texto(vb::Trim(vb::Mid(C(36), 1, 4)));
+            *TcOrigen = Texto(vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 1, 4)));
         pon(QStringLiteral("Tc_Origen"), Texto(TC));
         pon(QStringLiteral("IdComprobante_Origen"), Texto(SucNroLetra));
         pon(QStringLiteral("ControladoPor"), Texto(c.codigoLinea));
-        pon(QStringLiteral("Unegocio"), Igual(ModGlobal::gUnidadNegocio, QStringLiteral("Null")) ? QStringLiteral("Null")
-                                                                                 : Texto(ModGlobal::gUnidadNegocio));
+        pon(QStringLiteral("Unegocio"), Igual(ModGlobal::gUnidadNegocio, QStringLiteral("Null"))
+                                            ? QStringLiteral("Null")
+                                            : Texto(ModGlobal::gUnidadNegocio));
         pon(QStringLiteral("ARTMONEDA"), Codigo(ArtMoneda, 4));
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
