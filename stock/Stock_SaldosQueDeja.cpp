@@ -179,12 +179,14 @@ void Articulo::Lee()
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
-    // The voucher's own rows, which the save replaces, each in the unit of
-    // its base quantity as the balances take it.
+    // The voucher's own rows, which the save replaces, each given back as the
+    // balances took it: by the factor it was posted with, which an
+    // equivalence changed since does not move (as the lot dialog does).
     ado::Recordset propias;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD "
-                       "FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, "
+                       "CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) "
+                       "AS Factor FROM V_MV_STOCK with(nolock) WHERE TC = '") +
             fn.FormatoSQL(vb::Trim(tc_), 4) + QStringLiteral("' AND IdComprobante = '") +
             dbtext::DoblaComillas(vb::Trim(id_)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ") + articulo,
         propias);
@@ -192,7 +194,10 @@ void Articulo::Lee()
         const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
         const QString base = vb::Trim(campo(propias, "IdUnidadBase"));
         const QString unidad = conBase && !base.isEmpty() ? base : vb::Trim(campo(propias, "IdUnidad"));
-        const double q = EnArticulo(fn.TextoADoble(campo(propias, conBase ? "CantidadUD" : "Cantidad")), unidad);
+        const double cantidad = fn.TextoADoble(campo(propias, conBase ? "CantidadUD" : "Cantidad"));
+        const QVariant factor = propias.Value(QStringLiteral("Factor"));
+        const double q =
+            factor.isNull() ? EnArticulo(cantidad, unidad) : cantidad * fn.TextoADoble(campo(propias, "Factor"));
         LugarDe(campo(propias, "IdDeposito"), campo(propias, "NroLote"), campo(propias, "NroSerie"),
                 campo(propias, "IdPosicion"))
             .otras -= q;

@@ -290,4 +290,24 @@ TEST_P(SanosTest, TheVoucherIsStoredAndSavedAgainUnchangedLeavesTheSameBalances)
 INSTANTIATE_TEST_SUITE_P(Vales, SanosTest, ::testing::ValuesIn(Sanos()),
                          [](const ::testing::TestParamInfo<Sano> &i) { return std::string(i.param.nombre); });
 
+
+// A stored row is given back by the factor it was posted with: paint taken
+// half a box when a box held three gives back 1.5, not what a box holds
+// since, so the voucher changed to take the lot's two whole is sound.
+TEST_F(SaldosQueDejaTest, AStoredRowIsGivenBackByTheFactorItWasPostedWith)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000002X', 'PINT', 'L1', NULL, '', 'CJ', -0.5, "
+            "-0.5, 'CJ', '   1')"));
+    ASSERT_EQ(Lee(L("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0.5"));
+    Corre(L("UPDATE S_TA_EQUIV SET Coeficiente = 2 WHERE IdArticulo = 'PINT'"));
+    bool hayError = true;
+    const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
+                                 {23, L("|L1") + Y + L("|")}, {24, L("|2|")}}},
+                               L("VS"), true, hayError);
+    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
+    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT' AND ABS(CANTIDAD) > 1e-9")),
+              L("0"));
+}
 } // namespace
