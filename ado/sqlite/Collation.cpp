@@ -108,7 +108,7 @@ struct LikeToken {
 };
 using LikePattern = std::vector<LikeToken>;
 
-LikePattern CompileLike(const unsigned char *p, int n, char32_t escape)
+LikePattern CompileLike(const unsigned char *p, int n, char32_t escape, bool ai)
 {
     LikePattern out;
     const unsigned char *e = p + n;
@@ -116,7 +116,7 @@ LikePattern CompileLike(const unsigned char *p, int n, char32_t escape)
         char32_t c = NextCodePoint(p, e);
         LikeToken t;
         if (escape && c == escape && p < e) {
-            t.w = Weight(NextCodePoint(p, e), false);
+            t.w = Weight(NextCodePoint(p, e), ai);
         } else if (c == '%') {
             t.kind = LikeToken::Many;
             if (!out.empty() && out.back().kind == LikeToken::Many)
@@ -139,7 +139,7 @@ LikePattern CompileLike(const unsigned char *p, int n, char32_t escape)
                 first = false;
             }
             if (!closed) {
-                t.w = Weight(c, false);
+                t.w = Weight(c, ai);
             } else {
                 p = q;
                 t.kind = LikeToken::Class;
@@ -150,16 +150,16 @@ LikePattern CompileLike(const unsigned char *p, int n, char32_t escape)
                 }
                 for (; i < body.size(); ++i) {
                     if (i + 2 < body.size() && body[i + 1] == '-') {
-                        t.ranges.push_back({Weight(body[i], false), Weight(body[i + 2], false)});
+                        t.ranges.push_back({Weight(body[i], ai), Weight(body[i + 2], ai)});
                         i += 2;
                     } else {
-                        const uint32_t w = Weight(body[i], false);
+                        const uint32_t w = Weight(body[i], ai);
                         t.ranges.push_back({w, w});
                     }
                 }
             }
         } else {
-            t.w = Weight(c, false);
+            t.w = Weight(c, ai);
         }
         out.push_back(std::move(t));
     }
@@ -215,12 +215,15 @@ void FreePattern(void *p) { delete static_cast<LikePattern *>(p); }
 
 } // namespace
 
+// like(pattern, value[, escape]); with a user data the letters compare
+// without their accents (an explicit COLLATE Latin1_General_CI_AI).
 void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
+    const bool ai = sqlite3_user_data(ctx) != nullptr;
     char32_t escape = 0;
     if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
         const unsigned char *es = sqlite3_value_text(argv[2]);
@@ -232,17 +235,17 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (!pat) {
         const unsigned char *ps = sqlite3_value_text(argv[0]);
         const int pn = sqlite3_value_bytes(argv[0]);
-        pat = new LikePattern(CompileLike(ps, pn, escape));
+        pat = new LikePattern(CompileLike(ps, pn, escape, ai));
         sqlite3_set_auxdata(ctx, 0, pat, FreePattern);
         pat = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
         if (!pat) {  // auxdata not kept: compile again each row
-            LikePattern local = CompileLike(ps, pn, escape);
+            LikePattern local = CompileLike(ps, pn, escape, ai);
             const unsigned char *vs = sqlite3_value_text(argv[1]);
             const int vn = TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
             std::vector<uint32_t> val;
             val.reserve(size_t(vn));
             for (const unsigned char *p = vs, *e = vs + vn; p < e;)
-                val.push_back(Weight(NextCodePoint(p, e), false));
+                val.push_back(Weight(NextCodePoint(p, e), ai));
             sqlite3_result_int(ctx, LikeMatch(local, val) ? 1 : 0);
             return;
         }
@@ -252,7 +255,7 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     thread_local std::vector<uint32_t> val;
     val.clear();
     for (const unsigned char *p = vs, *e = vs + vn; p < e;)
-        val.push_back(Weight(NextCodePoint(p, e), false));
+        val.push_back(Weight(NextCodePoint(p, e), ai));
     sqlite3_result_int(ctx, LikeMatch(*pat, val) ? 1 : 0);
 }
 

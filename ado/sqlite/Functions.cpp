@@ -41,18 +41,21 @@ void LenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, count);
 }
 
+// charindex(needle, hay[, start]); with a user data the letters compare
+// without their accents (an explicit COLLATE Latin1_General_CI_AI).
 void CharIndexFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    auto weights = [](sqlite3_value *v) {
+    const bool ai = sqlite3_user_data(ctx) != nullptr;
+    auto weights = [ai](sqlite3_value *v) {
         std::vector<uint32_t> w;
         const unsigned char *s = sqlite3_value_text(v);
         const int n = sqlite3_value_bytes(v);
         for (const unsigned char *p = s, *e = s + n; p < e;)
-            w.push_back(Weight(NextCodePoint(p, e), false));
+            w.push_back(Weight(NextCodePoint(p, e), ai));
         return w;
     };
     const std::vector<uint32_t> needle = weights(argv[0]);
@@ -71,6 +74,77 @@ void CharIndexFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
     }
     sqlite3_result_int(ctx, 0);
+}
+
+// replace(text, pattern, replacement) under an explicit
+// COLLATE Latin1_General_CI_AI: the pattern is found without regard to case
+// or accents, left to right, each found text replaced whole.
+void ReplaceAiFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const unsigned char *s = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    const unsigned char *ps = sqlite3_value_text(argv[1]);
+    const int pn = sqlite3_value_bytes(argv[1]);
+    std::vector<uint32_t> pattern;
+    for (const unsigned char *p = ps, *e = ps + pn; p < e;)
+        pattern.push_back(Weight(NextCodePoint(p, e), true));
+    if (pattern.empty()) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    std::vector<uint32_t> w;    // the text's weights
+    std::vector<int> at;        // each character's first byte, and the end
+    for (const unsigned char *p = s, *e = s + n; p < e;) {
+        at.push_back(int(p - s));
+        w.push_back(Weight(NextCodePoint(p, e), true));
+    }
+    at.push_back(n);
+    const QByteArray with(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+    QByteArray out;
+    out.reserve(n);
+    size_t i = 0, copied = 0;
+    while (i + pattern.size() <= w.size()) {
+        if (std::equal(pattern.begin(), pattern.end(), w.begin() + long(i))) {
+            out.append(reinterpret_cast<const char *>(s) + at[copied], at[i] - at[copied]);
+            out.append(with);
+            i += pattern.size();
+            copied = i;
+        } else {
+            ++i;
+        }
+    }
+    out.append(reinterpret_cast<const char *>(s) + at[copied], at[w.size()] - at[copied]);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// panol_datalength(x, bytes): DATALENGTH of a value whose type the server
+// stores in `bytes` (> 0), or of a text: a byte a character of a varchar's
+// code page (0), two bytes a UTF-16 unit of an nvarchar (-1). Trailing
+// blanks count; NULL stays NULL.
+void DataLengthFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int bytes = sqlite3_value_int(argv[1]);
+    if (bytes > 0) {
+        sqlite3_result_int(ctx, bytes);
+        return;
+    }
+    const unsigned char *s = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    sqlite3_int64 units = 0;
+    for (const unsigned char *p = s, *e = s + n; p < e;) {
+        const char32_t c = NextCodePoint(p, e);
+        units += bytes < 0 && c >= 0x10000 ? 2 : 1;  // beyond the BMP, a surrogate pair
+    }
+    sqlite3_result_int64(ctx, bytes < 0 ? units * 2 : units);
 }
 
 // Reads a date argument (canonical text, another written form, or a number
@@ -152,6 +226,14 @@ void RegisterExtensions(sqlite3 *db)
     sqlite3_create_function(db, "panol_isodate", 1, det, nullptr, IsoDateFunc, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, det, nullptr, LikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, det, nullptr, LikeFunc, nullptr, nullptr);
+    // the same under an explicit COLLATE Latin1_General_CI_AI
+    static int accentsIgnored = 1;
+    sqlite3_create_function(db, "panol_like_ai", 2, det, &accentsIgnored, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_like_ai", 3, det, &accentsIgnored, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_charindex_ai", 2, det, &accentsIgnored, CharIndexFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_charindex_ai", 3, det, &accentsIgnored, CharIndexFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_replace_ai", 3, det, nullptr, ReplaceAiFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_datalength", 2, det, nullptr, DataLengthFunc, nullptr, nullptr);
     tsql::RegisterFunctions(db);
 }
 

@@ -245,6 +245,129 @@ int Gen::datePart(const Expr &part) const
     return it.value();
 }
 
+namespace {
+
+// The bytes the server stores a value of a declared type in: > 0 a fixed
+// size, 0 a varchar's text (a byte a character of its code page), -1 an
+// nvarchar's (two bytes a UTF-16 unit), -2 a type not known here.
+int BytesOfType(const QString &declared)
+{
+    QString t = declared.trimmed().toLower();
+    t.remove(QLatin1Char(' '));
+    int precision = -1;
+    if (const qsizetype open = t.indexOf(QLatin1Char('(')); open >= 0) {
+        bool ok = false;
+        precision = t.mid(open + 1).section(QLatin1Char(','), 0, 0).section(QLatin1Char(')'), 0, 0).toInt(&ok);
+        if (!ok)
+            precision = -1;
+        t.truncate(open);
+    }
+    if (t == QLatin1String("nvarchar") || t == QLatin1String("nchar") || t == QLatin1String("ntext") || t == QLatin1String("sysname"))
+        return -1;
+    if (t == QLatin1String("varchar") || t == QLatin1String("char") || t == QLatin1String("text"))
+        return 0;
+    static const QHash<QString, int> fixed = {
+        {QStringLiteral("int"), 4},      {QStringLiteral("integer"), 4},       {QStringLiteral("smallint"), 2},
+        {QStringLiteral("tinyint"), 1},  {QStringLiteral("bigint"), 8},        {QStringLiteral("bit"), 1},
+        {QStringLiteral("money"), 8},    {QStringLiteral("smallmoney"), 4},    {QStringLiteral("real"), 4},
+        {QStringLiteral("datetime"), 8}, {QStringLiteral("smalldatetime"), 4}, {QStringLiteral("date"), 3},
+        {QStringLiteral("uniqueidentifier"), 16},
+    };
+    if (auto it = fixed.constFind(t); it != fixed.constEnd())
+        return *it;
+    if (t == QLatin1String("float"))  // float(1..24) is a real
+        return precision > 0 && precision <= 24 ? 4 : 8;
+    if (t == QLatin1String("decimal") || t == QLatin1String("numeric") || t == QLatin1String("dec")) {
+        const int p = precision > 0 ? precision : 18;
+        return p <= 9 ? 5 : p <= 19 ? 9 : p <= 28 ? 13 : 17;
+    }
+    return -2;
+}
+
+} // namespace
+
+// What DATALENGTH counts for a value (as BytesOfType): the size of its type
+// on the server, or the bytes of its text. A value whose type the engine
+// cannot tell is refused rather than counted some other way.
+int Gen::storedBytes(const Expr &e, const Out &v, const Scope &sc)
+{
+    int bytes = -2;
+    if (v.ty == Ty::Null)
+        bytes = 0;
+    else if (v.col)
+        bytes = BytesOfType(v.col->declType);
+    else if (e.k == Expr::Paren || e.k == Expr::Collate)
+        return storedBytes(*e.a[0], ex(*e.a[0], sc), sc);
+    else if (e.k == Expr::Cast || e.k == Expr::Convert)
+        bytes = BytesOfType(e.typeText.isEmpty() ? e.typeName : e.typeText);
+    else if (e.k == Expr::Str)
+        bytes = toks_[size_t(e.tok)].type == Tok::NStr ? -1 : 0;
+    else if (v.ty == Ty::Text)
+        bytes = wideText(e, sc) ? -1 : 0;
+    else if (v.ty == Ty::Date || v.nk == rt::Date)
+        bytes = 8;  // datetime, what GETDATE() and DATEADD over a datetime give
+    else if (v.nk == rt::Int)
+        bytes = 4;
+    else if (v.nk == rt::BigInt || v.nk == rt::Money || v.nk == rt::Float)
+        bytes = 8;
+    else if (v.nk == rt::Bit)
+        bytes = 1;
+    else if (v.nk == rt::Decimal && e.k == Expr::Num)
+        bytes = BytesOfType(QStringLiteral("decimal(%1)").arg(v.prec));
+    if (bytes == -2)
+        throw Fail{195, QStringLiteral("'datalength' of this value is not a recognized built-in function name.")};
+    return bytes;
+}
+
+// Whether a text is an nvarchar: some part of it is (the server widens the
+// whole), unless a CAST or CONVERT names its type.
+bool Gen::wideText(const Expr &e, const Scope &sc)
+{
+    switch (e.k) {
+    case Expr::Str:
+        return toks_[size_t(e.tok)].type == Tok::NStr;
+    case Expr::Col: {
+        const Out v = ex(e, sc);
+        return v.col && BytesOfType(v.col->declType) == -1;
+    }
+    case Expr::Cast:
+    case Expr::Convert:
+        return BytesOfType(e.typeText.isEmpty() ? e.typeName : e.typeText) == -1;
+    case Expr::Sub:
+        throw Fail{195, QStringLiteral("'datalength' of this value is not a recognized built-in function name.")};
+    case Expr::Cmp: case Expr::Between: case Expr::In: case Expr::Like: case Expr::IsNull: case Expr::Exists:
+    case Expr::Not: case Expr::And: case Expr::Or: case Expr::Num: case Expr::Null: case Expr::Var:
+        return false;
+    case Expr::Case: {
+        // the results, not what the WHENs compare
+        const size_t from = e.hasOperand ? 1 : 0;
+        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
+        for (size_t i = from + 1; i < whenEnd; i += 2)
+            if (wideText(*e.a[i], sc))
+                return true;
+        return e.hasElse && wideText(*e.a.back(), sc);
+    }
+    case Expr::Func: {
+        // a text function's result is the type of the text it works on
+        static const QSet<QString> first = {QStringLiteral("substring"), QStringLiteral("left"),  QStringLiteral("right"),
+                                            QStringLiteral("ltrim"),     QStringLiteral("rtrim"), QStringLiteral("upper"),
+                                            QStringLiteral("lower"),     QStringLiteral("replicate"), QStringLiteral("isnull"),
+                                            QStringLiteral("reverse")};
+        if (first.contains(e.text) && !e.a.empty())
+            return wideText(*e.a[0], sc);
+        for (const auto &x : e.a)
+            if (x && wideText(*x, sc))
+                return true;
+        return false;
+    }
+    default:
+        for (const auto &x : e.a)
+            if (x && wideText(*x, sc))
+                return true;
+        return false;
+    }
+}
+
 Out Gen::func(const Expr &e, const Scope &sc)
 {
     Out o;
@@ -276,6 +399,15 @@ Out Gen::func(const Expr &e, const Scope &sc)
         const int kind = a[0].ty == Ty::Date ? int(rt::Date) : int(a[0].nk);
         a[0].s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(a[0].s).arg(kind).arg(a[0].scale);
         a[0].ty = Ty::Text;
+    }
+    if (f == QLatin1String("datalength")) {
+        need(1);
+        o.s = QStringLiteral("panol_datalength(%1, %2)").arg(a[0].s).arg(storedBytes(*e.a[0], a[0], sc));
+        o.ty = Ty::Number;
+        o.nk = rt::Int;
+        o.prec = 10;
+        o.call = true;
+        return o;
     }
     if (f == QLatin1String("isnull")) {
         need(2);
@@ -417,8 +549,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.ty = Ty::Text;
     }
     QString name = f;
-    if (f == QLatin1String("datalength"))
-        name = QStringLiteral("length");
+    // CHARINDEX and REPLACE find their text in the collation of their
+    // arguments: an explicit accent-insensitive one ignores accents
+    const bool ai = std::any_of(a.begin(), a.end(), [](const Out &x) { return x.ai; });
+    if (ai && (f == QLatin1String("charindex") || f == QLatin1String("replace")))
+        name = QStringLiteral("panol_%1_ai").arg(f);
     // MIN, MAX, COUNT(DISTINCT) and NULLIF of computed texts compare them as
     // the suite does, as the server gives them the database's collation
     const bool compares = name == QLatin1String("max") || name == QLatin1String("min") || name == QLatin1String("nullif")
@@ -443,7 +578,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         {QStringLiteral("rtrim"), Ty::Text},        {QStringLiteral("upper"), Ty::Text},
         {QStringLiteral("lower"), Ty::Text},        {QStringLiteral("replace"), Ty::Text},
     };
-    auto it = types.find(name);
+    auto it = types.find(f);
     if (o.ty == Ty::Text) {
     } else if (it != types.end()) {
         o.ty = it.value();
@@ -453,6 +588,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
         for (const auto &x : a)
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = x.ty;
+    }
+    // a text made from one under an explicit collation keeps it
+    if (ai && o.ty == Ty::Text) {
+        o.s = QStringLiteral("(%1) COLLATE Latin1_General_CI_AI").arg(o.s);
+        o.collated = o.ai = true;
     }
     return o;
 }
@@ -790,10 +930,20 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     }
     case Expr::Like: {
         Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
+        o.ty = Ty::Number;
+        if (v.ai || p.ai) {
+            // SQLite's LIKE takes no collation: an explicit accent-insensitive
+            // one on either side calls the matching that ignores accents
+            QString args = p.s + QLatin1String(", ") + v.s;
+            if (e.a.size() > 2)
+                args += QLatin1String(", ") + exs(*e.a[2], sc);
+            o.s = QStringLiteral("%1panol_like_ai(%2)").arg(e.neg ? QStringLiteral("NOT ") : QString(), args);
+            o.call = !e.neg;
+            return o;
+        }
         o.s = QStringLiteral("%1%2 LIKE %3").arg(v.s, e.neg ? QStringLiteral(" NOT") : QString(), p.s);
         if (e.a.size() > 2)
             o.s += QLatin1String(" ESCAPE ") + exs(*e.a[2], sc);
-        o.ty = Ty::Number;
         return o;
     }
     case Expr::IsNull:
@@ -877,6 +1027,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.bare = false;
         o.collated = true;
         o.s = x.s + QLatin1String(" COLLATE ") + collationFor(e.text);
+        o.ai = collationFor(e.text) == QLatin1String("Latin1_General_CI_AI");
         return o;
     }
     case Expr::Var: {

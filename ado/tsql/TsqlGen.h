@@ -107,6 +107,8 @@ private:
     // `minute`: as smalldatetime keeps it.
     QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;
     Out func(const Expr &e, const Scope &sc);
+    int storedBytes(const Expr &e, const Out &v, const Scope &sc);
+    bool wideText(const Expr &e, const Scope &sc);
     int datePart(const Expr &part) const;
     Out convert(const Expr &e, const Scope &sc, bool isCast);
     QString select(const Select &s, const Scope *parent, std::vector<ColumnInfo> *outCols, Ty *firstTy,

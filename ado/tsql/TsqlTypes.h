@@ -24,6 +24,7 @@ struct Out {
     QString raw;                 // the text without its outermost check
     bool bare = false;       // a plain column reference (carries its declared collation)
     bool collated = false;   // has an explicit COLLATE
+    bool ai = false;         // that COLLATE ignores accents (Latin1_General_CI_AI)
     const tree::Expr *lit = nullptr;  // a text literal
     QString number;             // a number literal as written, with its sign
     const ColumnInfo *col = nullptr;  // the column a bare reference names
