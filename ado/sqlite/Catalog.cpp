@@ -59,4 +59,17 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
     return cols;
 }
 
+bool SqliteCatalog::isView(const QString &name) const
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE", -1, &st, nullptr)
+        != SQLITE_OK)
+        return false;
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const bool view = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return view;
+}
+
 } // namespace ado::sqlite

@@ -41,6 +41,8 @@ public:
         return attach_ ? attach_(database) : database;
     }
 
+    bool isView(const QString &name) const override;
+
 private:
     std::optional<std::vector<tsql::ColumnInfo>> load(const QString &table) const;
 

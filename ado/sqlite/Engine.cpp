@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <QRegularExpression>
 #include <fcntl.h>
@@ -375,6 +376,57 @@ bool SqliteEngine::changedOutside()
     if (vouch)
         RecordSeenSound(file_, seen.first, seen.second);
     return false;
+}
+
+std::vector<std::pair<QByteArray, sqlite3_int64>> SqliteEngine::identityCounters() const
+{
+    std::vector<std::pair<QByteArray, sqlite3_int64>> out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, seq FROM sqlite_sequence", -1, &st, nullptr) != SQLITE_OK)
+        return out;  // no table numbers its rows yet
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)),
+                         sqlite3_column_int64(st, 1));
+    sqlite3_finalize(st);
+    return out;
+}
+
+void SqliteEngine::keepIdentityCounters(const std::vector<std::pair<QByteArray, sqlite3_int64>> &taken)
+{
+    if (taken.empty())
+        return;
+    std::vector<std::pair<QByteArray, sqlite3_int64>> after = identityCounters();
+    std::vector<const std::pair<QByteArray, sqlite3_int64> *> behind;
+    for (const auto &t : taken) {
+        const auto was = std::find_if(after.begin(), after.end(), [&](const auto &a) { return a.first == t.first; });
+        if (was == after.end() || was->second < t.second)
+            behind.push_back(&t);
+    }
+    if (behind.empty())
+        return;  // the transaction took no number
+    // A counter the rollback took back (or a table's first, which it removed)
+    // is set again; a table the transaction made is gone, and so is its.
+    sqlite3_stmt *up = nullptr, *add = nullptr;
+    sqlite3_prepare_v2(db_, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", -1, &up, nullptr);
+    sqlite3_prepare_v2(db_,
+                       "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence"
+                       " WHERE name = ?1) AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)",
+                       -1, &add, nullptr);
+    if (up && add) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto *t : behind)
+            for (sqlite3_stmt *st : {up, add}) {
+                sqlite3_bind_text(st, 1, t->first.constData(), int(t->first.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(st, 2, t->second);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        // a file that takes no write (read-only, full) keeps the engine's own numbering
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(up);
+    sqlite3_finalize(add);
 }
 
 void SqliteEngine::abandonFile()

@@ -210,10 +210,19 @@ private:
             return false;
         }
         tranCount_ = 0;
-        if (!sqlite3_get_autocommit(db_))
-            return simple("ROLLBACK", f);
+        if (!sqlite3_get_autocommit(db_)) {
+            // an IDENTITY number once taken is not given again, as the
+            // server's: the rollback leaves the counters where they got to
+            const auto taken = identityCounters();
+            if (!simple("ROLLBACK", f))
+                return false;
+            keepIdentityCounters(taken);
+        }
         return true;
     }
+    // The engine's IDENTITY counters (its AUTOINCREMENT sequence), by table.
+    std::vector<std::pair<QByteArray, sqlite3_int64>> identityCounters() const;
+    void keepIdentityCounters(const std::vector<std::pair<QByteArray, sqlite3_int64>> &taken);
 
     bool simple(const char *sql, Failure &f)
     {

@@ -369,7 +369,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         int rc = SQLITE_OK;
         // A new table's first number, written by the engine itself: the
         // session's @@IDENTITY stays what it was
-        const bool counter = verb == Verb::Insert && p.text.startsWith(QLatin1String("INSERT INTO sqlite_sequence "));
+        const bool counter = (verb == Verb::Insert && p.text.startsWith(QLatin1String("INSERT INTO sqlite_sequence ")))
+                             || (verb == Verb::Update && p.text.startsWith(QLatin1String("UPDATE sqlite_sequence ")));
         const sqlite3_int64 identity = sqlite3_last_insert_rowid(db_);
         readRows(p.st, rows, hasColumns, f, rc);
         if (counter)

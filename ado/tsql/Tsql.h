@@ -55,6 +55,8 @@ public:
     // The SQLite schema name under which another database of the same server
     // is reached ("main" for the current one). Default: the database's own name.
     virtual QString schemaOf(const QString &database) const { return database; }
+    // Whether a name is a view (TRUNCATE TABLE refuses one). Default: none is.
+    virtual bool isView(const QString &) const { return false; }
 };
 
 // The session's settings (SET ...) that change what a statement answers, per

@@ -51,6 +51,7 @@ private:
     Settings &set_;
     QHash<QString, std::shared_ptr<const std::vector<ColumnInfo>>> cache_;
     QHash<const Source *, QString> derived_;
+    QSet<QString> made_;  // tables the batch creates (upper case)
     Out firstItem_;  // the first column of the last SELECT generated: a scalar subquery's type
     // A UNION's columns take the type of highest precedence among its members:
     // the items of the next SELECT generated are collected into collect_, and
@@ -118,6 +119,7 @@ private:
     QString insert(const Stmt &s, const QString &cond, QString &table);
     QString update(const Stmt &s, const QString &cond, QString &table);
     QString del(const Stmt &s, const QString &cond, QString &table);
+    void truncate(const Stmt &s, Statement base, std::vector<Statement> &out);
     // CREATE TABLE's IDENTITY column as the engine numbers it: the tokens
     // left out, the text put in place of others, the first number (0 when
     // the table has none).

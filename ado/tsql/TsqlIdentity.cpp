@@ -126,7 +126,9 @@ Gen::Identity Gen::identity(int first, int last) const
         if (i < end || keyWords)
             out.skip.insert(i);
     }
-    out.replace.insert(a + 1, QStringLiteral("integer PRIMARY KEY AUTOINCREMENT"));
+    // the seed stays in the table's text, for TRUNCATE TABLE to start again from
+    out.replace.insert(a + 1, seed > 1 ? QStringLiteral("integer PRIMARY KEY AUTOINCREMENT /*IDENTITY(%1,1)*/").arg(seed)
+                                       : QStringLiteral("integer PRIMARY KEY AUTOINCREMENT"));
     out.seed = seed;
     return out;
 }

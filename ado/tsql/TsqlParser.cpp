@@ -976,6 +976,7 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         expectWord("TABLE");
         auto s = simple(Stmt::Delete);
         s->table = tableName();
+        s->truncate = true;
         return s;
     }
     if (k->is("CREATE") || k->is("DROP")) {

@@ -596,6 +596,7 @@ void Gen::declare(int first, int last)
     take();
     if (!cols.empty())
         cache_.insert(name.toUpper(), std::make_shared<const std::vector<ColumnInfo>>(std::move(cols)));
+    made_.insert(name.toUpper());
 }
 
 // The computed columns of a query that the server types as text, noted in
@@ -610,6 +611,34 @@ static QString TextColumnsNote(const Select &s, const std::vector<ColumnInfo> &c
         if (cols[i].isText && s.items[i].e->k != Expr::Col)
             texts << QString::number(i);
     return texts.isEmpty() ? QString() : QStringLiteral(" /*texto %1*/").arg(texts.join(QLatin1Char(',')));
+}
+
+// TRUNCATE TABLE: every row, whatever SET ROWCOUNT says, and the IDENTITY
+// counter back to its seed (kept in the table's text by CREATE TABLE, 1
+// when none is written there). A view is refused.
+void Gen::truncate(const Stmt &s, Statement base, std::vector<Statement> &out)
+{
+    const auto cols = columnsOf(s.table);
+    if (!cols && s.table.db.isEmpty())
+        throw Fail{4701, QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have permissions.").arg(s.table.name)};
+    if (s.table.db.isEmpty() && cat_.isView(s.table.name))
+        throw Fail{4708, QStringLiteral("Could not truncate object '%1' because it is not a table.").arg(s.table.name)};
+    base.table = s.table.name;
+    base.sqlite = QLatin1String("DELETE FROM ") + tableText(s.table);
+    out.push_back(base);
+    const bool identity = cols && std::any_of(cols->begin(), cols->end(), [](const ColumnInfo &c) { return c.identity; });
+    if (!identity || !s.table.db.isEmpty())
+        return;
+    // an identity column numbered by the engine's own row id (no counter)
+    // leaves no counter to set back
+    std::vector<ColumnInfo> counters;
+    if (!made_.contains(s.table.name.toUpper()) && !cat_.columns(QStringLiteral("sqlite_sequence"), counters))
+        return;
+    base.sqlite = QStringLiteral("UPDATE sqlite_sequence SET seq = coalesce((SELECT CAST(substr(sql, instr(sql, '/*IDENTITY(') + 11)"
+                                 " AS integer) - 1 FROM sqlite_master WHERE type = 'table' AND name = sqlite_sequence.name"
+                                 " AND instr(sql, '/*IDENTITY(') > 0), 0) WHERE name = %1 COLLATE NOCASE")
+                      .arg(quote(s.table.name));
+    out.push_back(base);
 }
 
 void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
@@ -660,6 +689,10 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         return;
     case Stmt::Delete:
         base.kind = Kind::Modify;
+        if (s.truncate) {
+            truncate(s, base, out);
+            return;
+        }
         base.sqlite = del(s, QString(), base.table) + rowLimit();
         out.push_back(base);
         return;

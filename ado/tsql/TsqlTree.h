@@ -99,6 +99,7 @@ struct Stmt {
     std::vector<SourceP> from;      // UPDATE/DELETE ... FROM
     ExprP where;
     bool ifNot = false;             // IF NOT EXISTS
+    bool truncate = false;          // DELETE: TRUNCATE TABLE, which also starts the IDENTITY again
     SelectP cond;                   // IF [NOT] EXISTS (cond)
     std::unique_ptr<Stmt> body;     // the statement IF controls
     std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD

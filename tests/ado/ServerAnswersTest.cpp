@@ -647,4 +647,141 @@ TEST_F(ServerAnswers, StylesIdentityRowCountAndSmallDateTime)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// An explicit accent-insensitive collation reaches every comparison of
+// text, not only = and IN: the demo's PA01 "PAÑOL CENTRAL", PA02 "PAÑOL
+// NORTE", PA03 "DEPOSITO MANTENIMIENTO".
+TEST_F(ServerAnswers, AnExplicitAccentInsensitiveCollationReachesLikeCharIndexAndReplace)
+{
+    const SessionCase cases[] = {
+        {"LIKE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/language-elements/like-transact-sql:"
+         " the comparison takes the explicit collation; an UPDATE under it changes both PAÑOL rows",
+         "BEGIN TRANSACTION\r\nUPDATE V_TA_DEPOSITO SET Empresa = 'CAMBIADA' WHERE Descripcion LIKE 'PANOL%' COLLATE Latin1_General_CI_AI\r\n"
+         "SELECT @@ROWCOUNT AS R\r\nSELECT IdDeposito AS R FROM V_TA_DEPOSITO WHERE Empresa = 'CAMBIADA' ORDER BY IdDeposito\r\nROLLBACK TRANSACTION",
+         "2|PA01|PA02"},
+        {"LIKE (Transact-SQL): without the collation the database's own tells accents apart",
+         "SELECT COUNT(*) AS R FROM V_TA_DEPOSITO WHERE Descripcion LIKE 'PANOL%'", "0"},
+        {"LIKE (Transact-SQL): NOT LIKE under the collation of the column's side",
+         "SELECT IdDeposito AS R FROM V_TA_DEPOSITO WHERE Descripcion COLLATE Latin1_General_CI_AI NOT LIKE 'panol%'", "PA03"},
+        {"LIKE (Transact-SQL): a [ ] class and _ ignore accents too, and so does an ESCAPE'd character",
+         "SELECT CASE WHEN 'Pañol' COLLATE Latin1_General_CI_AI LIKE 'pa[m-o]_l' THEN 1 ELSE 0 END AS R\r\n"
+         "SELECT CASE WHEN 'Pañol%' LIKE 'PANOL!%' COLLATE Latin1_General_CI_AI ESCAPE '!' THEN 1 ELSE 0 END AS R",
+         "1|1"},
+        {"CHARINDEX (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/charindex-transact-sql:"
+         " it compares in the input's collation; COLLATE gives it another",
+         "SELECT CAST(CHARINDEX('n', Descripcion COLLATE Latin1_General_CI_AI) AS varchar) + ' ' + CAST(CHARINDEX('n', Descripcion) AS varchar)"
+         " AS R FROM V_TA_DEPOSITO WHERE IdDeposito = 'PA01'",
+         "3 9"},
+        {"CHARINDEX (Transact-SQL): a start position under the collation",
+         "SELECT CAST(CHARINDEX('O', 'Ópera ópera' COLLATE Latin1_General_CI_AI, 2) AS varchar) + ' ' + CAST(CHARINDEX('O', 'Ópera ópera', 2) AS varchar) AS R", "7 0"},
+        {"REPLACE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/replace-transact-sql:"
+         " it finds the text in the input's collation; COLLATE gives it another",
+         "SELECT REPLACE(Descripcion COLLATE Latin1_General_CI_AI, 'panol', 'Deposito') + ' / ' + REPLACE(Descripcion, 'panol', 'Deposito')"
+         " AS R FROM V_TA_DEPOSITO WHERE IdDeposito = 'PA01'",
+         "Deposito CENTRAL / PAÑOL CENTRAL"},
+        {"REPLACE (Transact-SQL): every occurrence, whatever its accents",
+         "SELECT REPLACE(N'Pañol, PANOL y pañol' COLLATE Latin1_General_CI_AI, N'PAÑOL', N'X') AS R", "X, X y X"},
+        {"Collation precedence, https://learn.microsoft.com/en-us/sql/t-sql/statements/collation-precedence-transact-sql:"
+         " REPLACE's result keeps the explicit collation of its input",
+         "SELECT COUNT(*) AS R FROM V_TA_DEPOSITO WHERE REPLACE(Descripcion COLLATE Latin1_General_CI_AI, ' CENTRAL', '') = 'panol'", "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// TRUNCATE TABLE starts the IDENTITY again at its seed; a number taken by
+// an insert that was rolled back is not given again.
+TEST_F(ServerAnswers, TruncateStartsTheIdentityAgainAndARolledBackNumberIsNotGivenTwice)
+{
+    const SessionCase cases[] = {
+        {"TRUNCATE TABLE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/truncate-table-transact-sql:"
+         " the counter is reset to the seed; a work table refilled numbers 1-3 and id = 1 is found",
+         "CREATE TABLE Trunca1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\n"
+         "INSERT INTO Trunca1 (art) SELECT IdDeposito FROM V_TA_DEPOSITO\r\nTRUNCATE TABLE Trunca1\r\n"
+         "INSERT INTO Trunca1 (art) SELECT IdDeposito FROM V_TA_DEPOSITO\r\nUPDATE Trunca1 SET art = 'X' WHERE id = 1\r\n"
+         "SELECT @@ROWCOUNT AS R\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Trunca1 ORDER BY id\r\nDROP TABLE Trunca1",
+         "1|1 X|2 PA02|3 PA03"},
+        {"TRUNCATE TABLE (Transact-SQL): the counter goes back to the column's seed, not to 1",
+         "CREATE TABLE Trunca2 (id int IDENTITY(100,1), art varchar(10))\r\nINSERT INTO Trunca2 (art) VALUES ('a')\r\n"
+         "INSERT INTO Trunca2 (art) VALUES ('b')\r\nTRUNCATE TABLE Trunca2\r\nINSERT INTO Trunca2 (art) VALUES ('c')\r\n"
+         "SELECT CAST(id AS varchar) + ' ' + art AS R FROM Trunca2\r\nDROP TABLE Trunca2",
+         "100 c"},
+        {"TRUNCATE TABLE (Transact-SQL): a table made in an earlier batch, its seed read back from it",
+         "CREATE TABLE Trunca3 (id int IDENTITY(50,1), art varchar(10))\r\nINSERT INTO Trunca3 (art) VALUES ('a')", ""},
+        {"TRUNCATE TABLE (Transact-SQL): ... truncated and refilled in a batch of its own",
+         "TRUNCATE TABLE Trunca3\r\nINSERT INTO Trunca3 (art) VALUES ('b')\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Trunca3\r\n"
+         "DROP TABLE Trunca3",
+         "50 b"},
+        {"SET ROWCOUNT (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/set-rowcount-transact-sql:"
+         " it limits DELETE, not TRUNCATE TABLE",
+         "CREATE TABLE Trunca4 (a int)\r\nINSERT INTO Trunca4 VALUES (1)\r\nINSERT INTO Trunca4 VALUES (2)\r\nSET ROWCOUNT 1\r\n"
+         "TRUNCATE TABLE Trunca4\r\nSET ROWCOUNT 0\r\nSELECT COUNT(*) AS R FROM Trunca4\r\nDROP TABLE Trunca4",
+         "0"},
+        {"TRUNCATE TABLE (Transact-SQL): a view is no table (4708)", "TRUNCATE TABLE SS_V_TA_DEPOSITO", "error 4708"},
+        {"TRUNCATE TABLE (Transact-SQL): a name that is none (4701)", "TRUNCATE TABLE NoExiste", "error 4701"},
+        {"IDENTITY (Property), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-table-transact-sql-identity-property:"
+         " a value taken by a rolled-back insert is not reused; @@IDENTITY keeps the last given",
+         "CREATE TABLE Vuelta1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\nINSERT INTO Vuelta1 (art) VALUES ('a')\r\n"
+         "BEGIN TRANSACTION\r\nINSERT INTO Vuelta1 (art) VALUES ('b')\r\nROLLBACK TRANSACTION\r\nINSERT INTO Vuelta1 (art) VALUES ('c')\r\n"
+         "SELECT CAST(id AS varchar) + ' ' + art AS R FROM Vuelta1 ORDER BY id\r\nSELECT @@IDENTITY AS R\r\nDROP TABLE Vuelta1",
+         "1 a|3 c|3"},
+        {"@@IDENTITY (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/identity-transact-sql:"
+         " the identity value is never rolled back; three rows rolled back leave a gap of three",
+         "CREATE TABLE Vuelta2 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\nINSERT INTO Vuelta2 (art) VALUES ('a')\r\n"
+         "BEGIN TRANSACTION\r\nINSERT INTO Vuelta2 (art) SELECT IdDeposito FROM V_TA_DEPOSITO\r\nROLLBACK TRANSACTION", ""},
+        {"@@IDENTITY (Transact-SQL): ... and the next batch, another connection, goes on after them",
+         "INSERT INTO Vuelta2 (art) VALUES ('e')\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Vuelta2 ORDER BY id\r\nDROP TABLE Vuelta2",
+         "1 a|5 e"},
+        {"IDENTITY (Property): a rolled-back first row of a table with a seed",
+         "CREATE TABLE Vuelta3 (id int IDENTITY(10,1), art varchar(10))\r\nBEGIN TRANSACTION\r\nINSERT INTO Vuelta3 (art) VALUES ('a')\r\n"
+         "ROLLBACK TRANSACTION\r\nINSERT INTO Vuelta3 (art) VALUES ('b')\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Vuelta3\r\n"
+         "DROP TABLE Vuelta3",
+         "11 b"},
+        {"IDENTITY (Property): a table made inside the rolled-back transaction is gone, counter and all",
+         "BEGIN TRANSACTION\r\nCREATE TABLE Vuelta4 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\n"
+         "INSERT INTO Vuelta4 (art) VALUES ('a')\r\nROLLBACK TRANSACTION\r\n"
+         "CREATE TABLE Vuelta4 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\nINSERT INTO Vuelta4 (art) VALUES ('b')\r\n"
+         "SELECT id AS R FROM Vuelta4\r\nDROP TABLE Vuelta4",
+         "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// DATALENGTH counts the bytes the server stores the value in: two a
+// character of an nvarchar, one of a varchar (code page 1252), the fixed
+// size of a number or a date. Row 1 of Valores holds 'Pañol señalización'.
+TEST_F(ServerAnswers, DataLengthCountsTheBytesOfTheValuesType)
+{
+    const char *where = "DATALENGTH (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/datalength-transact-sql";
+    const char *sizes = "int, bigint, smallint, and tinyint / money and smallmoney / float and real / datetime (Transact-SQL), "
+                        "https://learn.microsoft.com/en-us/sql/t-sql/data-types/data-types-transact-sql";
+    const char *decimals = "decimal and numeric (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/decimal-and-numeric-transact-sql:"
+                           " 5, 9, 13 or 17 bytes by precision";
+    const SessionCase cases[] = {
+        {where, "SELECT DATALENGTH(N'Pañol') AS R", "10"},
+        {where, "SELECT DATALENGTH('Pañol') AS R", "5"},
+        {where, "SELECT DATALENGTH(Texto) AS R FROM Valores WHERE Id = 1", "18"},
+        {where, "SELECT DATALENGTH(CAST(Texto AS nvarchar(40))) AS R FROM Valores WHERE Id = 1", "36"},
+        {where, "SELECT DATALENGTH(Texto + N'!') AS R FROM Valores WHERE Id = 1", "38"},
+        {where, "SELECT DATALENGTH(UPPER(Texto)) AS R FROM Valores WHERE Id = 1", "18"},
+        {"DATALENGTH (Transact-SQL): trailing blanks count, where LEN leaves them out",
+         "SELECT CAST(DATALENGTH('ab  ') AS varchar) + ' ' + CAST(LEN('ab  ') AS varchar) AS R", "4 2"},
+        {sizes, "SELECT DATALENGTH(Cantidad) AS R FROM Valores WHERE Id = 1", "4"},
+        {sizes, "SELECT DATALENGTH(5) AS R", "4"},
+        {sizes, "SELECT DATALENGTH(Costo) AS R FROM Valores WHERE Id = 2", "8"},
+        {sizes, "SELECT DATALENGTH(Costo * 2) AS R FROM Valores WHERE Id = 2", "8"},
+        {sizes, "SELECT DATALENGTH(Fecha) AS R FROM Valores WHERE Id = 2", "8"},
+        {sizes, "SELECT DATALENGTH(GETDATE()) AS R", "8"},
+        {sizes, "SELECT DATALENGTH(Factor) AS R FROM Valores WHERE Id = 2", "8"},
+        {sizes, "SELECT DATALENGTH(CAST(1 AS real)) AS R", "4"},
+        {sizes, "SELECT DATALENGTH(CAST(1 AS smallint)) AS R", "2"},
+        {sizes, "SELECT DATALENGTH(Marca) AS R FROM Valores WHERE Id = 1", "1"},
+        {decimals, "SELECT DATALENGTH(Importe) AS R FROM Valores WHERE Id = 2", "9"},
+        {decimals, "SELECT DATALENGTH(1.5) AS R", "5"},
+        {decimals, "SELECT DATALENGTH(CAST(1 AS decimal(20,2))) AS R", "13"},
+        {where, "SELECT DATALENGTH(CONVERT(varchar(10), Fecha, 103)) AS R FROM Valores WHERE Id = 2", "10"},
+        {"DATALENGTH (Transact-SQL): NULL for NULL", "SELECT ISNULL(CAST(DATALENGTH(Falta) AS varchar), 'NULL') AS R FROM Valores WHERE Id = 1",
+         "NULL"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 } // namespace
