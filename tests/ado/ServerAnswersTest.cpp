@@ -4,6 +4,7 @@
 // row of fractions; an answer is the server's, or the server's error.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -782,6 +783,43 @@ TEST_F(ServerAnswers, DataLengthCountsTheBytesOfTheValuesType)
          "NULL"},
     };
     CheckSession(cases, std::size(cases), Answer);
+}
+
+// The README's table of what the engine refuses: each example, run as it
+// is written there, gets the error the table names.
+TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
+{
+    QFile readme(QStringLiteral(PANOL_SCHEMA_DIR "/../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    struct Row {
+        QString what, example, error;
+    };
+    std::vector<Row> rows;
+    bool inTable = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line == QLatin1String("| refused | example | error |")) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.startsWith(QLatin1String("|---")))
+            continue;
+        if (!line.startsWith(QLatin1Char('|')))
+            break;
+        const QStringList cells = line.mid(1, line.size() - 2).split(QLatin1Char('|'));
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        QString example = cells[1].trimmed();
+        ASSERT_TRUE(example.startsWith(QLatin1Char('`')) && example.endsWith(QLatin1Char('`'))) << line.toStdString();
+        rows.push_back({cells[0].trimmed(), example.mid(1, example.size() - 2), cells[2].trimmed()});
+    }
+    ASSERT_FALSE(rows.empty()) << "the README has no table of refusals";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what.toStdString() + ": " + r.example.toStdString());
+        EXPECT_EQ(Answer(r.example).toStdString(), "error " + r.error.toStdString());
+    }
+    // PRINT's example holds an UPDATE: it did not run
+    EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM V_TA_DEPOSITO WHERE Empresa = 'X'")), QStringLiteral("0"));
 }
 
 } // namespace
