@@ -1,7 +1,8 @@
 // A table made by a batch with an IDENTITY column, filled, changed and read
-// by a seeded random run of statements: after each one @@ROWCOUNT and
-// @@IDENTITY answer what the test's own model of the table says, and the
-// table holds the model's rows, numbered from the seed as the server numbers.
+// by a seeded random run of statements (inserts rolled back and the table
+// truncated among them): after each one @@ROWCOUNT and @@IDENTITY answer
+// what the test's own model of the table says, and the table holds the
+// model's rows, numbered from the seed as the server numbers.
 #include "ado/AdoEngine.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
@@ -38,7 +39,7 @@ TEST(AdoIdentityRowCount, ARandomRunAgreesWithTheModel)
             const int x = int(rng.bounded(10));
             QString sql;
             qint64 filas = 0;
-            switch (rng.bounded(6)) {
+            switch (rng.bounded(8)) {
             case 0: {  // INSERT ... VALUES
                 sql = QStringLiteral("INSERT INTO T_ID (v) VALUES (%1)").arg(x);
                 modelo[siguiente] = x;
@@ -87,6 +88,19 @@ TEST(AdoIdentityRowCount, ARandomRunAgreesWithTheModel)
                     filas += v >= x ? 1 : 0;
                 break;
             }
+            case 5: {  // an INSERT rolled back: its number is not given again
+                sql = QStringLiteral("BEGIN TRANSACTION\r\nINSERT INTO T_ID (v) VALUES (%1)\r\nROLLBACK TRANSACTION\r\n"
+                                     "SELECT id FROM T_ID WHERE v >= %1").arg(x);
+                identidad = siguiente++;
+                for (const auto &[id, v] : modelo)
+                    filas += v >= x ? 1 : 0;
+                break;
+            }
+            case 6:  // TRUNCATE TABLE: no rows, numbered from the seed again
+                sql = QStringLiteral("TRUNCATE TABLE T_ID\r\nSELECT id FROM T_ID");
+                modelo.clear();
+                siguiente = seed;
+                break;
             default:  // a SET resets the count
                 sql = QStringLiteral("SET NOCOUNT ON");
                 break;
