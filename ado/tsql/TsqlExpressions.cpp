@@ -120,9 +120,25 @@ const ColumnInfo *Gen::resolve(const QStringList &parts, const Scope &sc) const
     return nullptr;
 }
 
+namespace {
+
+// Two explicit collations that differ leave the server no collation to
+// compare in (468).
+void SameCollation(const Out &x, const Out &y, const char *operation)
+{
+    if (x.collated && y.collated && x.ai != y.ai)
+        throw Fail{468, QStringLiteral("Cannot resolve the collation conflict between \"%1\" and \"%2\" in the %3 operation.")
+                            .arg(x.ai ? QStringLiteral("Latin1_General_CI_AI") : QStringLiteral("SQL_Latin1_General_CP1_CI_AS"),
+                                 y.ai ? QStringLiteral("Latin1_General_CI_AI") : QStringLiteral("SQL_Latin1_General_CP1_CI_AS"),
+                                 QLatin1String(operation))};
+}
+
+} // namespace
+
 // Makes the two sides of a comparison compare as the server compares them.
 void Gen::coerce(Out &x, Out &y)
 {
+    SameCollation(x, y, "comparison");
     for (int pass = 0; pass < 2; ++pass) {
         Out &p = pass ? y : x;  // the typed side
         Out &q = pass ? x : y;  // a text literal
@@ -614,15 +630,17 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
             if (!StyleDateOrder(style, order))
                 throw Fail{281, QStringLiteral("%1 is not a valid style number when converting to %2.").arg(style).arg(t.toLower())};
         }
-        // date and datetime2 read 'yyyy-mm-dd' year, month, day under any setting
-        const bool newType = t == QLatin1String("DATE") || t == QLatin1String("DATETIME2");
+        // a date has no time and a datetime2 seven decimals of a second, and
+        // each its own text: the engine keeps neither
+        if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME2"))
+            throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
         const bool minute = t == QLatin1String("SMALLDATETIME");
         if (x.lit) {
             // 127 is ISO 8601 with the zone Z (UTC, which the engine keeps)
             const QString text = style == 127 && x.lit->text.trimmed().endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)
                                      ? x.lit->text.trimmed().chopped(1)
                                      : x.lit->text;
-            o.s = dateText(text, newType, order, minute);
+            o.s = dateText(text, false, order, minute);
             return o;
         }
         if (x.ty == Ty::Date || x.ty == Ty::Null)
@@ -630,9 +648,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         else if (x.ty == Ty::Number && x.nk != rt::Unknown)
             o.s = dateOfNumber(x);
         else if (style >= 0)  // a styled text is read as a literal would be
-            o.s = QStringLiteral("panol_fechaen(%1, '%2', %3)")
-                      .arg(x.s, order.isEmpty() ? set_.dateFormat : order.toString())
-                      .arg(newType ? 1 : 0);
+            o.s = QStringLiteral("panol_fechaen(%1, '%2', 0)").arg(x.s, order.isEmpty() ? set_.dateFormat : order.toString());
         else
             o.s = QStringLiteral("panol_fecha(%1)").arg(x.s);
         if (minute && x.ty != Ty::Null)
@@ -931,6 +947,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     case Expr::Like: {
         Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
         o.ty = Ty::Number;
+        SameCollation(v, p, "like");
         if (v.ai || p.ai) {
             // SQLite's LIKE takes no collation: an explicit accent-insensitive
             // one on either side calls the matching that ignores accents
@@ -1021,6 +1038,10 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         return o;
     }
     case Expr::Collate: {
+        // the engine's collations ignore case: one that tells case apart, or
+        // compares the bytes, would answer otherwise than the server
+        if (e.text.contains(QLatin1String("_CS"), Qt::CaseInsensitive) || e.text.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
+            throw Fail{448, QStringLiteral("Invalid collation '%1'.").arg(e.text)};
         Out x = ex(*e.a[0], sc);
         o = x;
         o.lit = nullptr;
