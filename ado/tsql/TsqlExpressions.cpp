@@ -318,6 +318,8 @@ int Gen::storedBytes(const Expr &e, const Out &v, const Scope &sc)
         bytes = BytesOfType(e.typeText.isEmpty() ? e.typeName : e.typeText);
     else if (e.k == Expr::Str)
         bytes = toks_[size_t(e.tok)].type == Tok::NStr ? -1 : 0;
+    else if (e.k == Expr::Var)  // @@IDENTITY is a numeric(38,0); the counts are ints
+        bytes = e.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0 ? 17 : 4;
     else if (v.ty == Ty::Text)
         bytes = wideText(e, sc) ? -1 : 0;
     else if (v.ty == Ty::Date || v.nk == rt::Date)
@@ -1043,6 +1045,11 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         if (e.text.contains(QLatin1String("_CS"), Qt::CaseInsensitive) || e.text.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
             throw Fail{448, QStringLiteral("Invalid collation '%1'.").arg(e.text)};
         Out x = ex(*e.a[0], sc);
+        if (x.ty == Ty::Number || x.ty == Ty::Date)
+            throw Fail{447, QStringLiteral("Expression type %1 is invalid for COLLATE clause.")
+                                .arg(x.ty == Ty::Date ? QStringLiteral("datetime") : x.nk == rt::Money ? QStringLiteral("money")
+                                     : x.nk == rt::Float ? QStringLiteral("float") : x.nk == rt::Decimal ? QStringLiteral("numeric")
+                                                                                  : QStringLiteral("int"))};
         o = x;
         o.lit = nullptr;
         o.bare = false;
