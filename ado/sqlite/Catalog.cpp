@@ -59,17 +59,35 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
     return cols;
 }
 
-bool SqliteCatalog::isView(const QString &name) const
+namespace {
+
+// Whether a query over the schema with the name as ?1 finds a row.
+bool Finds(sqlite3 *db, const char *sql, const QString &name)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE", -1, &st, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
         return false;
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    const bool view = sqlite3_step(st) == SQLITE_ROW;
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
-    return view;
+    return found;
+}
+
+} // namespace
+
+bool SqliteCatalog::isView(const QString &name) const
+{
+    return Finds(db_, "SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE", name);
+}
+
+bool SqliteCatalog::referenced(const QString &table) const
+{
+    // a table that names itself does not count
+    return Finds(db_,
+                 "SELECT 1 FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"
+                 " AND f.\"table\" = ?1 COLLATE NOCASE AND m.name <> ?1 COLLATE NOCASE",
+                 table);
 }
 
 } // namespace ado::sqlite

@@ -57,6 +57,8 @@ public:
     virtual QString schemaOf(const QString &database) const { return database; }
     // Whether a name is a view (TRUNCATE TABLE refuses one). Default: none is.
     virtual bool isView(const QString &) const { return false; }
+    // Whether another table's FOREIGN KEY names the table. Default: none does.
+    virtual bool referenced(const QString &) const { return false; }
 };
 
 // The session's settings (SET ...) that change what a statement answers, per

@@ -615,7 +615,8 @@ static QString TextColumnsNote(const Select &s, const std::vector<ColumnInfo> &c
 
 // TRUNCATE TABLE: every row, whatever SET ROWCOUNT says, and the IDENTITY
 // counter back to its seed (kept in the table's text by CREATE TABLE, 1
-// when none is written there). A view is refused.
+// when none is written there). A view, and a table another one's FOREIGN
+// KEY names, are refused.
 void Gen::truncate(const Stmt &s, Statement base, std::vector<Statement> &out)
 {
     const auto cols = columnsOf(s.table);
@@ -623,6 +624,8 @@ void Gen::truncate(const Stmt &s, Statement base, std::vector<Statement> &out)
         throw Fail{4701, QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have permissions.").arg(s.table.name)};
     if (s.table.db.isEmpty() && cat_.isView(s.table.name))
         throw Fail{4708, QStringLiteral("Could not truncate object '%1' because it is not a table.").arg(s.table.name)};
+    if (s.table.db.isEmpty() && cat_.referenced(s.table.name))
+        throw Fail{4712, QStringLiteral("Cannot truncate table '%1' because it is being referenced by a FOREIGN KEY constraint.").arg(s.table.name)};
     base.table = s.table.name;
     base.sqlite = QLatin1String("DELETE FROM ") + tableText(s.table);
     out.push_back(base);

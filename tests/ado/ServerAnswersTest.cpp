@@ -718,6 +718,12 @@ TEST_F(ServerAnswers, TruncateStartsTheIdentityAgainAndARolledBackNumberIsNotGiv
          "0"},
         {"TRUNCATE TABLE (Transact-SQL): a view is no table (4708)", "TRUNCATE TABLE SS_V_TA_DEPOSITO", "error 4708"},
         {"TRUNCATE TABLE (Transact-SQL): a name that is none (4701)", "TRUNCATE TABLE NoExiste", "error 4701"},
+        {"TRUNCATE TABLE (Transact-SQL), restrictions: a table another one's FOREIGN KEY references (4712), even with no row",
+         "TRUNCATE TABLE SOLICITUDPNL", "error 4712"},
+        {"TRUNCATE TABLE (Transact-SQL), restrictions: a foreign key that references its own table does not stop it",
+         "CREATE TABLE Trunca5 (id int PRIMARY KEY, padre int REFERENCES Trunca5 (id))\r\nINSERT INTO Trunca5 VALUES (1, NULL)\r\n"
+         "INSERT INTO Trunca5 VALUES (2, 1)\r\nTRUNCATE TABLE Trunca5\r\nSELECT COUNT(*) AS R FROM Trunca5\r\nDROP TABLE Trunca5",
+         "0"},
         {"IDENTITY (Property), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-table-transact-sql-identity-property:"
          " a value taken by a rolled-back insert is not reused; @@IDENTITY keeps the last given",
          "CREATE TABLE Vuelta1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\nINSERT INTO Vuelta1 (art) VALUES ('a')\r\n"
