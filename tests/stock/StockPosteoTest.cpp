@@ -276,7 +276,18 @@ TEST_F(PosteoTest, TransferPostsRollsBackAndPostsAgainWithIdenticalRows)
     QStringList stock2, asientos2, auditoria2;
     guarda(stock2, asientos2, auditoria2);
     Corre(L("COMMIT TRANSACTION"));
-    EXPECT_EQ(stock2, stock1);
+    // The IDENTITY numbers the rolled-back save took are not given again, as
+    // on the server: the same rows but for their ID, which goes on after them
+    // (the first save numbered its rows 8 to 17, the second 18 to 27).
+    auto sinId = [](QStringList filas) {
+        for (QString &f : filas)
+            f = f.section(QLatin1Char('|'), 1);
+        return filas;
+    };
+    EXPECT_EQ(sinId(stock2), sinId(stock1));
+    ASSERT_EQ(stock2.size(), 17);
+    EXPECT_EQ(stock2[7].section(QLatin1Char('|'), 0, 0), L("18"));
+    EXPECT_EQ(stock2[16].section(QLatin1Char('|'), 0, 0), L("27"));
     EXPECT_EQ(asientos2, asientos1);
     EXPECT_EQ(auditoria2, auditoria1);
 }
