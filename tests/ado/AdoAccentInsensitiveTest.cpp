@@ -92,7 +92,7 @@ TEST(AdoAccentInsensitive, RandomTextsAnswerAsTheFoldingSays)
         }
         for (int paso = 0; paso < 60; ++paso) {
             const QString valor = valores[int(rng.bounded(valores.size()))];
-            // a piece of the value spelt another way, or a text of its own
+            // a stretch of the value spelt another way, or a text of its own
             QString pieza = Azar(rng, 3);
             if (!valor.isEmpty() && rng.bounded(3) != 0) {
                 const int desde = int(rng.bounded(valor.size()));
