@@ -392,6 +392,16 @@ void Ventana::GuardaEn(const QString &valor, const QString &columna)
 void Ventana::AltaArticulos()
 {
     huboError_ = false;
+    // A figure that is no number stops the save before anything is written,
+    // with the box that holds it named and focused.
+    for (const char *campo : {"Costo", "Precio", "Utl_P1", "TasaIVA"})
+        if (QLineEdit *caja = Campo(QString::fromLatin1(campo)))
+            if (const QString rechazo = CifraRechazada(vb::DataField(caja), caja->text()); !rechazo.isEmpty()) {
+                huboError_ = true;
+                ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Aviso al operador..."));
+                caja->setFocus();
+                return;
+            }
     const QString barra = Debe(Campo(QStringLiteral("Codigo")))->text().trimmed();
     const QString descripcion = Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed();
     auto guarda = [&] {
