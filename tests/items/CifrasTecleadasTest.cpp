@@ -26,13 +26,6 @@ protected:
         return Guardado{Valor("SELECT Costo" + donde).toDouble(), Valor("SELECT Precio1" + donde).toDouble(),
                         Valor("SELECT Costo" + lista).toDouble(), Valor("SELECT Precio1" + lista).toDouble(), Valor("SELECT Utilidad" + lista).toDouble()};
     }
-    void Guarda()
-    {
-        F2();
-        ASSERT_FALSE(frm->HuboError()) << ops->prompts().join(" | ").toStdString();
-        ASSERT_TRUE(frm->LblProceso->text().startsWith("Se ha grabado correctamente el articulo"))
-            << frm->LblProceso->text().toStdString();
-    }
 };
 
 // Cost, price and utility typed into the hammer (item 10: cost 80, price 90,

@@ -25,13 +25,6 @@ protected:
                      "(SELECT GROUP_CONCAT(IdTipo || '=' || Descripcion, ';') FROM V_TA_TipoArticulo) || ' / ' || "
                      "(SELECT GROUP_CONCAT(IdUnidad || '=' || Descripcion, ';') FROM V_TA_UNIDAD)");
     }
-    void Guarda()
-    {
-        F2();
-        ASSERT_FALSE(frm->HuboError()) << ops->prompts().join(" | ").toStdString();
-        ASSERT_TRUE(frm->LblProceso->text().startsWith("Se ha grabado correctamente el articulo"))
-            << frm->LblProceso->text().toStdString();
-    }
 };
 
 // The pliers (item 11) in R9, brand M9 and unit U9, each the second of two
