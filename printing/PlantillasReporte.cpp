@@ -69,7 +69,9 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 
 // Stock vouchers: the lines of V_MV_STOCK with their lots and serials, as a
 // storeroom signs them. The title is the voucher type's description, which
-// tells the direction, so each quantity prints as moved (an exit's -2 is 2).
+// tells the direction, so each quantity prints as moved (an exit's -2 is 2);
+// a voucher whose own rows go both ways (a count's adjustment: +5 and -3)
+// prints each with its sign, and its total is the net.
 // The lines may come from several warehouses, so the warehouse is shown on
 // each line; quantities are added up per unit. A request's egress names the
 // request and who asked for it; any voucher names its origin. A transfer
@@ -80,7 +82,7 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "campoTitulo": "DescripcionTipo",
-  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, ABS(V_MV_STOCK.Cantidad) AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
+  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, CASE WHEN COALESCE(V_MV_STOCK.IDDEPOSITO_DESTINO, '') = '' AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = V_MV_STOCK.IdComprobante AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = '' AND Otra.Cantidad * V_MV_STOCK.Cantidad < 0) THEN V_MV_STOCK.Cantidad ELSE ABS(V_MV_STOCK.Cantidad) END AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
   "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
   "numero": "IdComprobante", "formatoNumero": "comprobante",

@@ -68,26 +68,27 @@ protected:
         return ruta;
     }
     // By its own type, as the mail after the save prints it.
-    QString PorTipo(const QString &id)
+    QString PorTipo(const QString &id, const QString &tc = QStringLiteral("TR"))
     {
-        const QString pdf = APdfDe(QStringLiteral("TR-") + id);
+        const QString pdf = APdfDe(tc + QStringLiteral("-") + id);
         QStringList orden{QString()};
         QString seleccion;
         qint16 destino = qint16(BriscaNet2::Reportes().Destino());
         bool contable = false;
-        ModGlobal::ImprimirComprobante(QStringLiteral("TR"), id, QStringLiteral("0"), QStringLiteral("TR"), orden, seleccion,
+        ModGlobal::ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion,
                                        QStringList{QString()}, destino, false, QString(), QStringLiteral("Todos"), contable,
                                        true);
         return pdf;
     }
     // As the stock window's load report ("Testigo") prints it: the report
     // key STK5, or STK7 in the transfers mode, with the voucher's selection.
-    QString ComoTestigo(const QString &reporte, const QString &id)
+    QString ComoTestigo(const QString &reporte, const QString &id, const QString &tc = QStringLiteral("TR"))
     {
         auto &r = BriscaNet2::Reportes();
         r.DestinoLet(r.DestinoPantalla());
         QStringList formulas{QString(), QString()};
-        QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = 'TR' AND {V_MV_STOCK.IDCOMPROBANTE} = '") + id + QStringLiteral("'");
+        QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = '") + tc + QStringLiteral("' AND {V_MV_STOCK.IDCOMPROBANTE} = '") + id +
+                            QStringLiteral("'");
         qint16 destino = -1;
         bool contable = false;
         ModGlobal::ImprimirComprobante(reporte, id, QStringLiteral("0"), reporte, formulas, seleccion, QStringList{QString()},
@@ -151,6 +152,48 @@ TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
         SCOPED_TRACE(pdf.toStdString());
         testsupport::EsperaLineasYTotales(Texto(pdf), filas);
     }
+}
+
+// A count's adjustment holds rows of both signs: each prints with its sign
+// and the total is the net, by its type and as the load report. An exit
+// and an entry of one sign print as moved, as before.
+TEST_F(TransferenciaImpresaTest, AVoucherOfBothSignsPrintsEachSignAndTheNetTotal)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('AJI', 'AJUSTE DE INVENTARIO', 'STOCK');"
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad)"
+        " VALUES ('AJI', '000100000003X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', 5),"
+        " ('AJI', '000100000003X', 2, '20261213', 'PA01', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', -3),"
+        " ('AJI', '000100000003X', 3, '20261213', 'PA01', 'GRASA-EP2', 'GRASA EP2', 'KG', -1.25),"
+        " ('VS', '000100000004X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -4),"
+        " ('VS', '000100000004X', 2, '20261213', 'PA01', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', -2),"
+        " ('IR', '000100000006X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', 7);"));
+    const struct {
+        const char *tc, *id;
+        QMap<QString, double> totales; // by hand
+        QStringList cantidades;        // each line's quantity as printed
+    } casos[] = {
+        {"AJI", "000100000003X", {{"UN", 2}, {"KG", -1.25}}, {"5", "-3", "-1,25"}},
+        {"VS", "000100000004X", {{"UN", 6}}, {"4", "2"}},
+        {"IR", "000100000006X", {{"UN", 7}}, {"7"}},
+    };
+    for (const auto &c : casos) {
+        const QString tc = QString::fromLatin1(c.tc), id = QString::fromLatin1(c.id);
+        const QString cantidad = tc == QLatin1String("AJI") ? QStringLiteral("Cantidad") : QStringLiteral("ABS(Cantidad)");
+        const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, %1 FROM V_MV_STOCK WHERE TC = '%2' "
+                                             "AND IdComprobante = '%3' ORDER BY Secuencia")
+                                  .arg(cantidad, tc, id);
+        for (const QString &pdf : {PorTipo(id, tc), ComoTestigo(QStringLiteral("STK5"), id, tc)}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString t = Texto(pdf);
+            testsupport::EsperaLineasYTotales(t, filas);
+            EXPECT_EQ(TotalesPorUnidad(t), c.totales) << t.toStdString();
+            for (const QString &q : c.cantidades)
+                EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\s%1\\s*\n").arg(QRegularExpression::escape(q)))))
+                    << q.toStdString() << "\n" << t.toStdString();
+        }
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('\n').toStdString();
 }
 
 // The stock forms an installation holds as the earlier release wrote them
