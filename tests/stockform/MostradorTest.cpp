@@ -8,6 +8,7 @@
 #include "stock/Stock_Texto.h"
 #include "stockform/FrmMvStock_Valida.h"
 #include "stockform/Toolvex.h"
+#include "shell/BusquedaCodigo.h"
 #include "traceability/FrmPosicionConsulta.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -112,6 +113,55 @@ TEST_F(Mostrador, TheFootersStockShowsFourDecimals)
             EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ"));
         ops->clear();
     }
+}
+
+// Return on the date, 1, Return: the motive's code search opens captioned
+// as its field is, the 1 typed goes through it into the motive box, and the
+// warehouse code typed next through the warehouse's own search into its box.
+// The grid's article column captions its search as the column.
+TEST_F(Mostrador, TheCodeSearchIsCaptionedAsItsFieldAndTheCodesTypedReachTheirBoxes)
+{
+    auto f = Abre(QStringLiteral("0"));
+    f->gPermiteModificar = true;
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf(QStringLiteral("AJP")));
+    f->CmbLista_Click();
+    f->resize(1000, 700);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    testsupport::VaciaCola();
+    const auto titulo = [](BusquedaCodigo *b) {
+        auto *l = b->findChild<QLabel *>(QStringLiteral("BusquedaCodigoTitulo"));
+        return l ? l->text() : QStringLiteral("?");
+    };
+    const auto enFoco = [] { return QApplication::focusWidget(); };
+    f->Campo("FECHA")->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    ASSERT_EQ(enFoco(), f->Campo("IdMotivoStock"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("1"));
+    ASSERT_TRUE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(titulo(f->BusquedaCodigo1), QStringLiteral("Motivo Stock"));
+    EXPECT_EQ(f->BusquedaCodigo1->TextoActual(), QStringLiteral("1"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    EXPECT_FALSE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(f->Campo("IdMotivoStock")->text().trimmed(), QStringLiteral("1"));
+    ASSERT_EQ(enFoco(), f->Campo("IdDeposito"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("0001"));
+    ASSERT_TRUE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(titulo(f->BusquedaCodigo1), QStringLiteral("Deposito"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    EXPECT_EQ(f->Campo("IdDeposito")->text().trimmed(), QStringLiteral("0001"));
+    EXPECT_EQ(enFoco(), f->Campo("ControladoPor"));
+
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetRowCol(1, 0);
+    g->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(g, QStringLiteral("A"));
+    ASSERT_TRUE(f->BusquedaCodigo2->isVisible()) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(titulo(f->BusquedaCodigo2), vb::Trim(g->TextMatrix(0, 0)));
+    EXPECT_FALSE(titulo(f->BusquedaCodigo2).contains(QStringLiteral("_")));
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
 }
 
 // The footer's figure goes with its unit: 500 units on hand read 10 boxes
