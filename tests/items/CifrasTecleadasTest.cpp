@@ -9,6 +9,9 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 using namespace alta_test;
@@ -120,6 +123,66 @@ TEST_F(CifrasTecleadas, AFigureThatIsNoNumberIsRefusedSayingWhyAndNothingIsStore
         // The operator clears the box; the next call-up fills it again.
         Escribe(c.campo, QString());
     }
+}
+
+// A seeded run: costs and prices of random sizes typed in a random form
+// (whole, decimal comma, grouped thousands, the keypad's point), left by
+// Enter or by the mouse and saved; each row holds the figure meant, kept
+// to four decimals, and the call-up shows it again.
+TEST_F(CifrasTecleadas, RandomFiguresInEveryFormAreStoredAsMeant)
+{
+    QRandomGenerator azar(9331);
+    std::printf("seed 9331\n");
+    const auto figura = [&](double &valor) {
+        // At most ten characters, as the boxes take.
+        const int enteros = 1 + azar.bounded(4), decimales = azar.bounded(5);
+        QString e = QString::number(1 + azar.bounded(9));
+        for (int i = 1; i < enteros; ++i)
+            e += QChar(u'0' + azar.bounded(10));
+        QString d;
+        for (int i = 0; i < decimales; ++i)
+            d += QChar(u'0' + azar.bounded(10));
+        valor = (e + d).toDouble() / std::pow(10.0, decimales);
+        QString agrupado;
+        for (qsizetype i = 0; i < e.size(); ++i)
+            agrupado += (i > 0 && (e.size() - i) % 3 == 0 ? QStringLiteral(".") : QString()) + e[i];
+        switch (azar.bounded(4)) {
+        case 0: return d.isEmpty() ? e : e + ',' + d;
+        case 1: return agrupado + (d.isEmpty() ? QString() : ',' + d);
+        case 2: // the keypad's point, unless it would group three digits
+            if (d.size() == 3 && e.size() <= 3)
+                return e + ',' + d;
+            return d.isEmpty() ? e : e + '.' + d;
+        default: return e + ',' + d;
+        }
+    };
+    for (int vuelta = 0; vuelta < 12; ++vuelta) {
+        double costo = 0, precio = 0;
+        const QString tCosto = figura(costo), tPrecio = figura(precio);
+        SCOPED_TRACE((tCosto + " / " + tPrecio).toStdString());
+        Carga(QStringLiteral("779100"));
+        Escribe("Costo", tCosto);
+        if (azar.bounded(2))
+            Enter("Costo");
+        else
+            Clic("Descripcion");
+        Escribe("Precio", tPrecio);
+        if (azar.bounded(2))
+            Enter("Precio");
+        else
+            Clic("Descripcion");
+        Guarda();
+        const Guardado g = Lee(QStringLiteral("10"));
+        const double c4 = std::round(costo * 10000) / 10000, p4 = std::round(precio * 10000) / 10000;
+        EXPECT_NEAR(g.costo, c4, 1e-9);
+        EXPECT_NEAR(g.costoLista, c4, 1e-9);
+        EXPECT_NEAR(g.precio, p4, 1e-9);
+        EXPECT_NEAR(g.precioLista, p4, 1e-9);
+        Carga(QStringLiteral("779100"));
+        EXPECT_NEAR(vb::CDbl(Caja("Costo")), c4, 1e-9);
+        EXPECT_NEAR(vb::CDbl(Caja("Precio")), p4, 1e-9);
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" | ").toStdString();
 }
 
 } // namespace
