@@ -202,8 +202,10 @@ TEST_F(TransferenciaImpresaTest, AVoucherOfBothSignsPrintsEachSignAndTheNetTotal
 // once from them.
 TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOnes)
 {
-    // The earlier forms, rebuilt from the current: the plain columns and
-    // the plain table, or the exits alone.
+    // The earlier forms, rebuilt from the current: the last release printed
+    // every quantity as moved; the one before it also read the plain
+    // columns and the plain table, or the exits alone.
+    static const QRegularExpression cantidad(QStringLiteral("CASE WHEN COALESCE\\(V_MV_STOCK.IDDEPOSITO_DESTINO.*? END AS Cantidad"));
     static const QRegularExpression columnas(QStringLiteral("CASE WHEN .*? END AS IdDeposito, CASE WHEN .*? END AS IDDEPOSITO_DESTINO"));
     static const QRegularExpression origen(QStringLiteral("FROM \\(SELECT \\* FROM V_MV_STOCK WHERE NOT .*\\) AS V_MV_STOCK\""));
     const struct {
@@ -211,24 +213,29 @@ TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOn
     } formularios[] = {{"STK5.RPT", "V_MV_STOCK"},
                        {"STK7.RPT", "(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK"},
                        {"ParteConsumoPE.rpt", "V_MV_STOCK"}};
-    for (const auto &f : formularios) {
-        const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
-        QString anterior = actual;
-        anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
-            .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
-        ASSERT_NE(anterior, actual) << f.archivo;
-        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        archivo.write(anterior.toUtf8());
+    for (const bool antepenultima : {false, true}) {
+        SCOPED_TRACE(antepenultima ? "the release before the last" : "the last release");
+        for (const auto &f : formularios) {
+            const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
+            QString anterior = actual;
+            anterior.replace(cantidad, QStringLiteral("ABS(V_MV_STOCK.Cantidad) AS Cantidad"));
+            if (antepenultima)
+                anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
+                    .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
+            ASSERT_NE(anterior, actual) << f.archivo;
+            QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(anterior.toUtf8());
+        }
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+        for (const auto &f : formularios) {
+            QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(archivo.readAll()), printing::PlantillasIncluidas().value(QLatin1String(f.archivo))) << f.archivo;
+        }
+        const QString t = Texto(ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000005X")));
+        EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("CJ"), 2}, {QStringLiteral("UN"), 3}})) << t.toStdString();
     }
-    BriscaNet2::Reportes().ConfiguraInicio(home());
-    for (const auto &f : formularios) {
-        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
-        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(archivo.readAll()), printing::PlantillasIncluidas().value(QLatin1String(f.archivo))) << f.archivo;
-    }
-    const QString t = Texto(ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000005X")));
-    EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("CJ"), 2}, {QStringLiteral("UN"), 3}})) << t.toStdString();
 }
 
 // A seeded run over transfers of shapes of their own: up to 74 lines
