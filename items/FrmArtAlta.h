@@ -45,6 +45,12 @@ QString CodigoGuardado(const QString &texto, int ancho);
 // one up, whether the item is new or loaded.
 QString LiteralCodigo(const QString &texto, int ancho);
 
+// Why the text of a figure box (cost, price, utility, VAT rate, by data
+// field) is no figure, naming the box; empty when it is one or is blank, or
+// the box holds no figure. Typed in the regional form or with a decimal
+// point ("10,5", "10.5", "1.234,56"), it is read as vb::CDbl reads it.
+QString CifraRechazada(const QString &campo, const QString &texto);
+
 // The stock window's hand-off: the window opened modally on a barcode no
 // item has; the code of the item saved (empty when none) and whether the
 // operator saved (Aceptado) come back.

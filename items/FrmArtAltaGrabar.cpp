@@ -105,6 +105,24 @@ QString CodigoDeDescripcion(const char *tabla, const char *columna, const QStrin
                                                   QStringLiteral("descripcion")));
 }
 
+// The description stored for a code, trimmed, without regard to case as the
+// server compares them; empty for a blank code or one no row has.
+QString DescripcionDeCodigo(const char *tabla, const char *columna, const QString &codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return QString();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT descripcion FROM %1 WHERE %2 = ")
+                                    .arg(QString::fromLatin1(tabla), QString::fromLatin1(columna)) +
+                                    Texto(codigo),
+                                rs);
+    QString d;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        d = F().ValorCampo(rs.Value(0)).trimmed();
+    gBaseDatos().CierraRecordset(rs);
+    return d;
+}
+
 } // namespace
 
 // A code with a quote holds more than digits: FormatoSQL would only double
@@ -185,13 +203,19 @@ void Ventana::ActualizarDatos()
                 claseVenta_ = ClaseDeVenta();
             },
             [&] {
-                // The description on screen decides the code; an empty
-                // description keeps the code the item has, so a screen whose
+                // The code in the box stands while its row holds the
+                // description on screen: two rows may share a description,
+                // and the item keeps the one it was loaded with or the person
+                // picked. Another description typed decides the code; an
+                // empty one keeps the code the item has, so a screen whose
                 // descriptions were never shown cannot blank stored codes.
                 for (int i = 0; i < 3; ++i) {
                     c[i].descripcion = Debe(Desc(QString::fromLatin1(kTablas[i].campo)))->text();
-                    if (c[i].descripcion.isEmpty())
-                        c[i].codigo = CodigoGuardado(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text(), 4);
+                    const QString enCaja = CodigoGuardado(Debe(Campo(QString::fromLatin1(kTablas[i].campo)))->text(), 4);
+                    if (c[i].descripcion.isEmpty() ||
+                        DescripcionDeCodigo(kTablas[i].tabla, kTablas[i].columna, enCaja)
+                                .compare(c[i].descripcion.trimmed(), Qt::CaseInsensitive) == 0)
+                        c[i].codigo = enCaja;
                 }
                 bool actualiza[3];
                 GrabaClasificacion(c, 2, actualiza, ElCodigo);
@@ -392,6 +416,16 @@ void Ventana::GuardaEn(const QString &valor, const QString &columna)
 void Ventana::AltaArticulos()
 {
     huboError_ = false;
+    // A figure that is no number stops the save before anything is written,
+    // with the box that holds it named and focused.
+    for (const char *campo : {"Costo", "Precio", "Utl_P1", "TasaIVA"})
+        if (QLineEdit *caja = Campo(QString::fromLatin1(campo)))
+            if (const QString rechazo = CifraRechazada(vb::DataField(caja), caja->text()); !rechazo.isEmpty()) {
+                huboError_ = true;
+                ui::MsgBox(rechazo, ui::vbCritical, QStringLiteral("Aviso al operador..."));
+                caja->setFocus();
+                return;
+            }
     const QString barra = Debe(Campo(QStringLiteral("Codigo")))->text().trimmed();
     const QString descripcion = Debe(Campo(QStringLiteral("Descripcion")))->text().trimmed();
     auto guarda = [&] {

@@ -33,6 +33,21 @@ constexpr long kErrElementoInexistente = 340;
 
 } // namespace
 
+QString CifraRechazada(const QString &campo, const QString &texto)
+{
+    const char *nombre = Igual(campo, "Costo")     ? "El costo"
+                         : Igual(campo, "Precio")  ? "El precio"
+                         : Igual(campo, "Utl_P1")  ? "La utilidad"
+                         : Igual(campo, "TasaIVA") ? "La alícuota de IVA"
+                                                   : nullptr;
+    const QString t = texto.trimmed();
+    if (!nombre || t.isEmpty() || vb::IsNumeric(t))
+        return QString();
+    return QStringLiteral("%1 \"%2\" no es una cifra: escriba los decimales tras una coma (10,5) o un punto (10.5); el "
+                          "punto de miles separa grupos de tres cifras (1.234,56).")
+        .arg(QString::fromUtf8(nombre), t);
+}
+
 void Ventana::CopiaDescripciones()
 {
     // "..." is the label's caption for no description: it never becomes one.
@@ -57,7 +72,11 @@ void Ventana::CampoValida(QLineEdit *caja)
     };
     std::vector<vb::Step> pasos;
 
-    if (Igual(campo, "Descripcion")) {
+    // A figure box holding no number is refused by name before a step
+    // reads it, never read as some other figure.
+    if (const QString rechazo = CifraRechazada(campo, texto); !rechazo.isEmpty()) {
+        pasos = {[&, rechazo] { falla(rechazo); }};
+    } else if (Igual(campo, "Descripcion")) {
         // No check.
     } else if (Igual(campo, "Codigo")) {
         auto encontrado = std::make_shared<bool>(false);

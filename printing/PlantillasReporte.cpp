@@ -69,7 +69,9 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 
 // Stock vouchers: the lines of V_MV_STOCK with their lots and serials, as a
 // storeroom signs them. The title is the voucher type's description, which
-// tells the direction, so each quantity prints as moved (an exit's -2 is 2).
+// tells the direction, so each quantity prints as moved (an exit's -2 is 2);
+// a voucher whose own rows go both ways (a count's adjustment: +5 and -3)
+// prints each with its sign, and its total is the net.
 // The lines may come from several warehouses, so the warehouse is shown on
 // each line; quantities are added up per unit. A request's egress names the
 // request and who asked for it; any voucher names its origin. A transfer
@@ -80,7 +82,7 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "campoTitulo": "DescripcionTipo",
-  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, ABS(V_MV_STOCK.Cantidad) AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
+  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, CASE WHEN COALESCE(V_MV_STOCK.IDDEPOSITO_DESTINO, '') = '' AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = V_MV_STOCK.IdComprobante AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = '' AND Otra.Cantidad * V_MV_STOCK.Cantidad < 0) THEN V_MV_STOCK.Cantidad ELSE ABS(V_MV_STOCK.Cantidad) END AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
   "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
   "numero": "IdComprobante", "formatoNumero": "comprobante",
@@ -373,11 +375,14 @@ bool EsFormularioAnterior(const QByteArray &contenido)
         "7db8400a346dfaf54ab360e0d3358113eebac4bd2ba5b8911ddc97fe13602ac3",
         "7e2294b619338608ad91af3a463ac2a417c9a04d9cb70e45b7f27009d64e0861",
         "854d1b63e8d4c781cb3b93661a56b892b4ddf066da4e3d96a133e93958dfa8bd",
+        "865754917e4e4a7f921e94587697a4490590df0d8338e06cd9f8f82b38a90e47",
         "8820eea552c0578be8da8f207b4d368446397ef82b9e515ee043eab9a828b1f9",
         "8d9143df1e41fae1fcf642bd51838748be483a1c1d0b8ffe0ee73bb032f99e97",
         "9714f09e0106ad38ab1752606e4a547728cf835bfd497d01da602f78714502e5",
+        "9c980bdda881b2eb2c6a4c6cc640d122cd31dfe2c2d6d55785bf27b7f3883bb6",
         "a6b7feca2eb7bd1af6b7ea5a6406cf5f497be850fc1903a08f33416aec2595f1",
         "a923c0b9a2c38356db49349c00537b439ba4d85d3bc746d5aaa9cc97c39e40d7",
+        "b8bce74f14861a6b66eec6d46686219e583a3d4a827c28a1abc44c1bdfa75513",
         "c128889a4e6c1133467e0a1b51e702d6e2a9152c1a423961d1db2d0d31bd99f9",
         "c2ace91a9dccda8b529cad3d38469dcb7bcd26eb90c51c36405bbc3f33d1e40c",
         "c589ce4a932cfa63ef79c6b148c38da1dbc3ac8528e21c655cf7a22b6805134e",

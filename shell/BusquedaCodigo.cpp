@@ -133,7 +133,7 @@ void BusquedaCodigo::Busqueda()
 {
     // The field keeps what the operator typed: the control starts from it.
     CodigoAnt = Buscar;
-    titulo_->setText(Tabla);
+    titulo_->setText(Titulo.trimmed().isEmpty() ? QStringLiteral("Buscar código") : Titulo.trimmed());
     edit_->setText(Buscar);
     edit_->setCursorPosition(int(Buscar.size()));
     buscarTexto(Buscar);

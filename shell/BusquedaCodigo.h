@@ -32,6 +32,9 @@ public:
     QString Buscar;
     void Busqueda();
     QString CodigoAnt;
+    // The caption over the list: what the field holds, in the hosting
+    // window's words ("Motivo Stock"). The table's own name never shows.
+    QString Titulo;
 
     // What the window hands over and reads back.
     QString ConnectionString;      // set before every search (the main object's)

@@ -683,7 +683,13 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
                                    "completos los datos basicos /"));
         });
     } else {
-        l.pasoLinea([&] { g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion)); });
+        // The file's description, when it gives one; else the article's, as
+        // the code check wrote it: the quantity check below may open the lot
+        // dialog, which names the line by its code and description.
+        l.pasoLinea([&] {
+            if (!vb::Trim(descripcion).isEmpty())
+                g.SetTextMatrix(fila, colDescripcion, vb::Trim(descripcion));
+        });
         l.leidos += 1;
         // A quantity the check refuses stays on its line, marked as a missing
         // article is, for the operator to correct: the save refuses it as it is.

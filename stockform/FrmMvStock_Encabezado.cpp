@@ -12,6 +12,7 @@
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -64,6 +65,12 @@ void FrmMvStock::txtFields_KeyUp(int Index, int KeyCode, int Shift)
     QLineEdit *caja = txtFields[size_t(Index)];
     BusquedaCodigo1->ConnectionString = gBaseDatos().gConnString;
     BusquedaCodigo1->TextoBuscado = caja->text();
+    // The search is captioned as the field is ("Motivo Stock").
+    const QLabel *etiqueta = size_t(Index) < lblFields.size() ? lblFields[size_t(Index)] : nullptr;
+    QString titulo = etiqueta ? etiqueta->text().trimmed() : QString();
+    if (titulo.endsWith(QLatin1Char(':')))
+        titulo.chop(1);
+    BusquedaCodigo1->Titulo = titulo;
     Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(BusquedaCodigo1, caja, KeyCode, QStringLiteral("0"));
 }
 

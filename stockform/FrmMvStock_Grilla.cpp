@@ -490,6 +490,8 @@ void FrmMvStock::txtEdit2_KeyUp(int KeyCode, int Shift)
         return;
     BusquedaCodigo2->ConnectionString = gBaseDatos().gConnString;
     BusquedaCodigo2->TextoBuscado = txtEdit2->text();
+    // The search is captioned as the column is ("Articulo").
+    BusquedaCodigo2->Titulo = vb::Trim(MSFlexGrid2->TextMatrix(0, MSFlexGrid2->Col()));
     Rt_BusquedaCodigo::ConfiguraBusquedaCodigo(BusquedaCodigo2, txtEdit2, KeyCode, QStringLiteral("0"));
 }
 

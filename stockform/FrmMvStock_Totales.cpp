@@ -8,6 +8,8 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
+#include "vb/Regional.h"
 #include "vb/VbControls.h"
 
 #include <QComboBox>
@@ -88,6 +90,20 @@ void FrmMvStock::MuestraInfoStock()
     PintaInfoStock(i);
 }
 
+namespace {
+// A stock figure of the footer kept to four decimals, as every quantity of
+// the window is (a stock in boxes of 3 is 2,6667, not 2,66666666666667); a
+// figure already that short, or no figure, shows as it is.
+QString CuatroDecimales(const QString &texto)
+{
+    const QString t = vb::Trim(texto);
+    const qsizetype coma = t.indexOf(regional::Current().decimal);
+    if (coma < 0 || t.size() - coma - 1 <= 4 || !stocktexto::EsCantidad(t))
+        return texto;
+    return vb::CStr(vb::Round(stocktexto::LeeCantidad(t), 4));
+}
+} // namespace
+
 void FrmMvStock::PintaInfoStock(const InfoStock &i)
 {
     lblStockInfo[0]->setText(i.presentacion);
@@ -114,13 +130,14 @@ void FrmMvStock::PintaInfoStock(const InfoStock &i)
     lblStockInfo[3]->setText(mensaje);
 
     QString saldo;
+    const QString enStock = CuatroDecimales(i.stock);
     if (ModGlobal::gUsaStockUdKg && F().TextoAMoneda(i.stockBultos) != vb::Currency())
-        saldo = QStringLiteral(" Stock: ") + i.stock + QStringLiteral(" ") + unidadBase + QStringLiteral(" / ") +
-                QStringLiteral(" Stock: ") + i.stockBultos + QStringLiteral(" BL");
+        saldo = QStringLiteral(" Stock: ") + enStock + QStringLiteral(" ") + unidadBase + QStringLiteral(" / ") +
+                QStringLiteral(" Stock: ") + CuatroDecimales(i.stockBultos) + QStringLiteral(" BL");
     else if (ModGlobal::gUsaStockUdKg)
-        saldo = QStringLiteral(" Stock: ") + i.stock + QStringLiteral(" ") + unidadBase;
+        saldo = QStringLiteral(" Stock: ") + enStock + QStringLiteral(" ") + unidadBase;
     else
-        saldo = QStringLiteral(" Stock:  ") + i.stock + QStringLiteral(" ") + vb::Trim(i.unidad);
+        saldo = QStringLiteral(" Stock:  ") + enStock + QStringLiteral(" ") + vb::Trim(i.unidad);
     lblStockInfo[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblStockInfo[2]->setText(saldo);
 }

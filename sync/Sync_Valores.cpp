@@ -111,6 +111,10 @@ QString Asignado(const QVariant &valor, int tipo)
             return QStringLiteral("0");
         return QStringLiteral("''");
     }
+    // A float keeps its digits, written as a new row's are: the money
+    // literal would round it to four decimals (0.123456 to 0.1235).
+    if (tipo == ado::adDouble || tipo == ado::adSingle)
+        return Literal(valor, ado::adDouble, Apostrofes::Doblar);
     if (SinComillas(tipo)) {
         const QVariant v = tipo == ado::adBoolean ? QVariant(Literal(valor, tipo, Apostrofes::Doblar)) : valor;
         return base.SQLValue(v, QStringLiteral("@")).toString();

@@ -219,6 +219,52 @@ QString GeneralText(const Dec &raw, int significant, QChar decimal, bool leading
 }
 
 // ---- Reading numbers with the regional settings -----------------------
+namespace {
+
+// The digits and separators of a typed figure as a plain number ("1234.5"),
+// or none when they make no number. A thousands separator groups only where
+// every group after it has three digits ("1.234.567,5"); a point that groups
+// nothing is the decimal mark when the figure has no other ("10.5", as a
+// numeric keypad types it, is ten and a half, never 105). Any other
+// separator out of place makes no number ("1.5,25", "1,5,5").
+std::optional<QString> CuerpoDeCifra(QStringView cuerpo, QChar decimal, QChar miles)
+{
+    const qsizetype coma = cuerpo.indexOf(decimal);
+    QStringView entero = coma < 0 ? cuerpo : cuerpo.left(coma);
+    QStringView decimales = coma < 0 ? QStringView() : cuerpo.mid(coma + 1);
+    if (decimales.contains(decimal) || decimales.contains(miles))
+        return std::nullopt;
+    QString digitos;
+    if (entero.contains(miles)) {
+        const QList<QStringView> grupos = entero.split(miles);
+        bool agrupado = !grupos.front().isEmpty() && grupos.front().size() <= 3;
+        for (qsizetype k = 1; k < grupos.size(); ++k)
+            agrupado = agrupado && grupos[k].size() == 3;
+        if (agrupado) {
+            for (QStringView g : grupos)
+                digitos += g;
+        } else if (miles == QLatin1Char('.') && coma < 0 && grupos.size() == 2) {
+            digitos = grupos[0].toString();
+            decimales = grupos[1];
+            if (decimales.isEmpty() && digitos.isEmpty())
+                return std::nullopt;
+            return (digitos.isEmpty() ? QStringLiteral("0") : digitos) + QLatin1Char('.') + decimales.toString();
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        digitos = entero.toString();
+    }
+    if (digitos.isEmpty() && decimales.isEmpty())
+        return std::nullopt;
+    QString r = digitos.isEmpty() ? QStringLiteral("0") : digitos;
+    if (!decimales.isEmpty())
+        r += QLatin1Char('.') + decimales.toString();
+    return r;
+}
+
+} // namespace
+
 std::optional<double> ParseRegionalNumber(const QString &text)
 {
     // Plain digits, as every whole figure read from the database comes back
@@ -287,25 +333,14 @@ std::optional<double> ParseRegionalNumber(const QString &text)
     bool signTaken = takeSign();
     if (takeCurrency() && !signTaken)
         signTaken = takeSign();
-    QString ascii;
-    bool anyDigit = false;
-    bool seenDecimal = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            ascii += c;
-            anyDigit = true;
-        } else if (c == rs.decimal && !seenDecimal) {
-            ascii += QLatin1Char('.');
-            seenDecimal = true;
-        } else if (c == rs.thousands && !seenDecimal && anyDigit) {
-            // thousands separators are taken anywhere in the whole part
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
+    // The figure's digits and separators, read as a whole.
+    const int inicio = i;
+    while (i < s.size() && ((s[i].isDigit() && s[i].unicode() < 128) || s[i] == rs.decimal || s[i] == rs.thousands))
+        ++i;
+    const std::optional<QString> cuerpo = CuerpoDeCifra(QStringView(s).mid(inicio, i - inicio), rs.decimal, rs.thousands);
+    if (!cuerpo)
         return std::nullopt;
+    QString ascii = *cuerpo;
     if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E') || s[i] == QLatin1Char('d') || s[i] == QLatin1Char('D'))) {
         int j = i + 1;
         QString ex = QStringLiteral("e");

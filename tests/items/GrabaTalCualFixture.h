@@ -49,6 +49,14 @@ protected:
     }
     void Enter(const char *campo) { Postea(frm->Campo(QString::fromLatin1(campo)), Qt::Key_Return); }
     void F2() { Postea(QApplication::focusWidget() ? QApplication::focusWidget() : frm.get(), Qt::Key_F2); }
+    // F2, and the save reported done.
+    void Guarda()
+    {
+        F2();
+        ASSERT_FALSE(frm->HuboError()) << ops->prompts().join(" | ").toStdString();
+        ASSERT_TRUE(frm->LblProceso->text().startsWith("Se ha grabado correctamente el articulo"))
+            << frm->LblProceso->text().toStdString();
+    }
     // Loads an item as the operator does: its barcode confirmed with Enter.
     void Carga(const QString &barra)
     {

@@ -68,26 +68,27 @@ protected:
         return ruta;
     }
     // By its own type, as the mail after the save prints it.
-    QString PorTipo(const QString &id)
+    QString PorTipo(const QString &id, const QString &tc = QStringLiteral("TR"))
     {
-        const QString pdf = APdfDe(QStringLiteral("TR-") + id);
+        const QString pdf = APdfDe(tc + QStringLiteral("-") + id);
         QStringList orden{QString()};
         QString seleccion;
         qint16 destino = qint16(BriscaNet2::Reportes().Destino());
         bool contable = false;
-        ModGlobal::ImprimirComprobante(QStringLiteral("TR"), id, QStringLiteral("0"), QStringLiteral("TR"), orden, seleccion,
+        ModGlobal::ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, seleccion,
                                        QStringList{QString()}, destino, false, QString(), QStringLiteral("Todos"), contable,
                                        true);
         return pdf;
     }
     // As the stock window's load report ("Testigo") prints it: the report
     // key STK5, or STK7 in the transfers mode, with the voucher's selection.
-    QString ComoTestigo(const QString &reporte, const QString &id)
+    QString ComoTestigo(const QString &reporte, const QString &id, const QString &tc = QStringLiteral("TR"))
     {
         auto &r = BriscaNet2::Reportes();
         r.DestinoLet(r.DestinoPantalla());
         QStringList formulas{QString(), QString()};
-        QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = 'TR' AND {V_MV_STOCK.IDCOMPROBANTE} = '") + id + QStringLiteral("'");
+        QString seleccion = QStringLiteral("{V_MV_STOCK.TC} = '") + tc + QStringLiteral("' AND {V_MV_STOCK.IDCOMPROBANTE} = '") + id +
+                            QStringLiteral("'");
         qint16 destino = -1;
         bool contable = false;
         ModGlobal::ImprimirComprobante(reporte, id, QStringLiteral("0"), reporte, formulas, seleccion, QStringList{QString()},
@@ -153,14 +154,58 @@ TEST_F(TransferenciaImpresaTest, RowsThatAreNoTransfersPassesAllPrint)
     }
 }
 
+// A count's adjustment holds rows of both signs: each prints with its sign
+// and the total is the net, by its type and as the load report. An exit
+// and an entry of one sign print as moved, as before.
+TEST_F(TransferenciaImpresaTest, AVoucherOfBothSignsPrintsEachSignAndTheNetTotal)
+{
+    gBaseDatos().gCnn().Execute(QStringLiteral(
+        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('AJI', 'AJUSTE DE INVENTARIO', 'STOCK');"
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad)"
+        " VALUES ('AJI', '000100000003X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', 5),"
+        " ('AJI', '000100000003X', 2, '20261213', 'PA01', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', -3),"
+        " ('AJI', '000100000003X', 3, '20261213', 'PA01', 'GRASA-EP2', 'GRASA EP2', 'KG', -1.25),"
+        " ('VS', '000100000004X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -4),"
+        " ('VS', '000100000004X', 2, '20261213', 'PA01', 'FILTRO-HID', 'FILTRO HIDRAULICO', 'UN', -2),"
+        " ('IR', '000100000006X', 1, '20261213', 'PA01', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', 7);"));
+    const struct {
+        const char *tc, *id;
+        QMap<QString, double> totales; // by hand
+        QStringList cantidades;        // each line's quantity as printed
+    } casos[] = {
+        {"AJI", "000100000003X", {{"UN", 2}, {"KG", -1.25}}, {"5", "-3", "-1,25"}},
+        {"VS", "000100000004X", {{"UN", 6}}, {"4", "2"}},
+        {"IR", "000100000006X", {{"UN", 7}}, {"7"}},
+    };
+    for (const auto &c : casos) {
+        const QString tc = QString::fromLatin1(c.tc), id = QString::fromLatin1(c.id);
+        const QString cantidad = tc == QLatin1String("AJI") ? QStringLiteral("Cantidad") : QStringLiteral("ABS(Cantidad)");
+        const QString filas = QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, IdUnidad, %1 FROM V_MV_STOCK WHERE TC = '%2' "
+                                             "AND IdComprobante = '%3' ORDER BY Secuencia")
+                                  .arg(cantidad, tc, id);
+        for (const QString &pdf : {PorTipo(id, tc), ComoTestigo(QStringLiteral("STK5"), id, tc)}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const QString t = Texto(pdf);
+            testsupport::EsperaLineasYTotales(t, filas);
+            EXPECT_EQ(TotalesPorUnidad(t), c.totales) << t.toStdString();
+            for (const QString &q : c.cantidades)
+                EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\\s%1\\s*\n").arg(QRegularExpression::escape(q)))))
+                    << q.toStdString() << "\n" << t.toStdString();
+        }
+    }
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('\n').toStdString();
+}
+
 // The stock forms an installation holds as the earlier release wrote them
 // (every row read, the transfer's form its exits alone) are the program's,
 // not the site's: the start takes the current ones, and a transfer prints
 // once from them.
 TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOnes)
 {
-    // The earlier forms, rebuilt from the current: the plain columns and
-    // the plain table, or the exits alone.
+    // The earlier forms, rebuilt from the current: the last release printed
+    // every quantity as moved; the one before it also read the plain
+    // columns and the plain table, or the exits alone.
+    static const QRegularExpression cantidad(QStringLiteral("CASE WHEN COALESCE\\(V_MV_STOCK.IDDEPOSITO_DESTINO.*? END AS Cantidad"));
     static const QRegularExpression columnas(QStringLiteral("CASE WHEN .*? END AS IdDeposito, CASE WHEN .*? END AS IDDEPOSITO_DESTINO"));
     static const QRegularExpression origen(QStringLiteral("FROM \\(SELECT \\* FROM V_MV_STOCK WHERE NOT .*\\) AS V_MV_STOCK\""));
     const struct {
@@ -168,24 +213,29 @@ TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOn
     } formularios[] = {{"STK5.RPT", "V_MV_STOCK"},
                        {"STK7.RPT", "(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK"},
                        {"ParteConsumoPE.rpt", "V_MV_STOCK"}};
-    for (const auto &f : formularios) {
-        const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
-        QString anterior = actual;
-        anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
-            .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
-        ASSERT_NE(anterior, actual) << f.archivo;
-        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        archivo.write(anterior.toUtf8());
+    for (const bool antepenultima : {false, true}) {
+        SCOPED_TRACE(antepenultima ? "the release before the last" : "the last release");
+        for (const auto &f : formularios) {
+            const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
+            QString anterior = actual;
+            anterior.replace(cantidad, QStringLiteral("ABS(V_MV_STOCK.Cantidad) AS Cantidad"));
+            if (antepenultima)
+                anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
+                    .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
+            ASSERT_NE(anterior, actual) << f.archivo;
+            QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(anterior.toUtf8());
+        }
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+        for (const auto &f : formularios) {
+            QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(archivo.readAll()), printing::PlantillasIncluidas().value(QLatin1String(f.archivo))) << f.archivo;
+        }
+        const QString t = Texto(ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000005X")));
+        EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("CJ"), 2}, {QStringLiteral("UN"), 3}})) << t.toStdString();
     }
-    BriscaNet2::Reportes().ConfiguraInicio(home());
-    for (const auto &f : formularios) {
-        QFile archivo(home() + QLatin1Char('/') + QLatin1String(f.archivo));
-        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(archivo.readAll()), printing::PlantillasIncluidas().value(QLatin1String(f.archivo))) << f.archivo;
-    }
-    const QString t = Texto(ComoTestigo(QStringLiteral("STK5"), QStringLiteral("000100000005X")));
-    EXPECT_EQ(TotalesPorUnidad(t), (QMap<QString, double>{{QStringLiteral("CJ"), 2}, {QStringLiteral("UN"), 3}})) << t.toStdString();
 }
 
 // A seeded run over transfers of shapes of their own: up to 74 lines

@@ -139,11 +139,13 @@ TEST_F(Circuito, ALotTrackedArticleLeavesWithTheLotsOfItsStockRows)
                                               "ACEITE-ENGR90\t4\t15"}));
     ops->answerOpen(archivo);
     QStringList propuesta;
+    QString titulo;
     ops->answerModal([&](QDialog *d) {
         auto *f = qobject_cast<FrmCargaLotesySeries *>(d);
         EXPECT_NE(f, nullptr);
         if (!f)
             return int(QDialog::Rejected);
+        titulo = f->lblArticulo->text();
         for (int r = 1; r < f->MSFlexGrid1->Rows(); ++r)
             propuesta << f->MSFlexGrid1->TextMatrix(r, 0) + "=" + f->MSFlexGrid1->TextMatrix(r, 3);
         f->CmdAceptar_Click();
@@ -153,6 +155,8 @@ TEST_F(Circuito, ALotTrackedArticleLeavesWithTheLotsOfItsStockRows)
     w.CmdAutorizar_Click();
 
     EXPECT_EQ(propuesta, QStringList({"L2026-11=6", "L2026-12=1", "=0"}));
+    // The dialog names the article by its code and its description.
+    EXPECT_EQ(titulo, QStringLiteral("FILTRO-HID - FILTRO HIDRAULICO"));
     VerificaConfirmada("000100000015X", {"MANGUERA-1/2|-3|PA01", "FILTRO-HID|-6|PA01", "FILTRO-HID|-1|PA01", "ABRAZ-1/2|-6|PA01",
                                          "ACEITE-ENGR90|-4|PA01"});
     EXPECT_EQ(Consulta("SELECT IdArticulo, NroLote, NroSerie FROM V_MV_STOCK WHERE TC = 'SPNL' AND "

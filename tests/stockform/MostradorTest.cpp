@@ -5,8 +5,10 @@
 
 #include "support/MainDb.h"
 #include "support/TecladoPostado.h"
+#include "stock/Stock_Texto.h"
 #include "stockform/FrmMvStock_Valida.h"
 #include "stockform/Toolvex.h"
+#include "shell/BusquedaCodigo.h"
 #include "traceability/FrmPosicionConsulta.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,11 +32,13 @@ protected:
         return QStringLiteral(
             "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('CJ', 'CAJA');"
             "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');"
-            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('A1', 'CJ', 'UN', 50);"
+            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('A1', 'CJ', 'UN', 50),"
+            " ('A2', 'CJ', 'UN', 3);"
             "INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO) VALUES"
             " ('P-1', 'ESTANTE UNO', '0001', NULL, 1, 0);"
             "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD,"
-            " IdUnidadBase) VALUES ('AJP', '000100000001X', '0001', 'A1', 'UN', 500, 500, 'UN');");
+            " IdUnidadBase) VALUES ('AJP', '000100000001X', '0001', 'A1', 'UN', 500, 500, 'UN'),"
+            " ('AJP', '000100000001X', '0001', 'A2', 'UN', 8, 8, 'UN');");
     }
 
     // A voucher of the type on the screen, its header walked (warehouse 0001,
@@ -76,6 +81,88 @@ protected:
                                     "IdComprobante <> '000100000001X' AND ISNULL(Anulado, 0) = 0 ORDER BY ID"));
     }
 };
+
+// A stock that is no whole number of the line's boxes (8 units in boxes of
+// 3) shows in the footer to four decimals, as every figure of the window,
+// for an exit and for an entry, typed in boxes or changed to boxes.
+TEST_F(Mostrador, TheFootersStockShowsFourDecimals)
+{
+    for (const char *tipo : {"VS", "AJP"}) {
+        SCOPED_TRACE(tipo);
+        auto f = Ventana(tipo);
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        testsupport::PostaTexto(g, QStringLiteral("A2\r1\r"));
+        ASSERT_EQ(g->TextMatrix(1, 0).trimmed(), QStringLiteral("A2")) << ops->prompts().join('|').toStdString();
+        // Each figure the footer shows has at most four decimals, and is the
+        // stock in the line's unit: 8 units, or 8 / 3 boxes.
+        const auto figura = [&](const char *unidad, double valor) {
+            static const QRegularExpression forma(QStringLiteral("^ Stock:  (\\d+(?:,\\d{1,4})?) (\\S+)$"));
+            const auto m = forma.match(Saldo(*f));
+            ASSERT_TRUE(m.hasMatch()) << Saldo(*f).toStdString();
+            EXPECT_EQ(m.captured(2), QLatin1String(unidad));
+            EXPECT_NEAR(stocktexto::LeeCantidad(m.captured(1)), valor, 0.005) << Saldo(*f).toStdString();
+        };
+        EnCelda(g, 1, FrmMvStock::colUnidad);
+        figura("UN", 8);
+        testsupport::PostaTexto(g, QStringLiteral("CJ\r"));
+        figura("CJ", 8.0 / 3);
+        EnCelda(g, 1, FrmMvStock::colCantidad, QStringLiteral("1\r"));
+        EnCelda(g, 1, FrmMvStock::colCantidad);
+        figura("CJ", 8.0 / 3);
+        if (QLatin1String(tipo) == QLatin1String("VS"))
+            EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ"));
+        ops->clear();
+    }
+}
+
+// Return on the date, 1, Return: the motive's code search opens captioned
+// as its field is, the 1 typed goes through it into the motive box, and the
+// warehouse code typed next through the warehouse's own search into its box.
+// The grid's article column captions its search as the column.
+TEST_F(Mostrador, TheCodeSearchIsCaptionedAsItsFieldAndTheCodesTypedReachTheirBoxes)
+{
+    auto f = Abre(QStringLiteral("0"));
+    f->gPermiteModificar = true;
+    f->CmbLista->setCurrentIndex(Tipos(*f).indexOf(QStringLiteral("AJP")));
+    f->CmbLista_Click();
+    f->resize(1000, 700);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    testsupport::VaciaCola();
+    const auto titulo = [](BusquedaCodigo *b) {
+        auto *l = b->findChild<QLabel *>(QStringLiteral("BusquedaCodigoTitulo"));
+        return l ? l->text() : QStringLiteral("?");
+    };
+    const auto enFoco = [] { return QApplication::focusWidget(); };
+    f->Campo("FECHA")->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    ASSERT_EQ(enFoco(), f->Campo("IdMotivoStock"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("1"));
+    ASSERT_TRUE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(titulo(f->BusquedaCodigo1), QStringLiteral("Motivo Stock"));
+    EXPECT_EQ(f->BusquedaCodigo1->TextoActual(), QStringLiteral("1"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    EXPECT_FALSE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(f->Campo("IdMotivoStock")->text().trimmed(), QStringLiteral("1"));
+    ASSERT_EQ(enFoco(), f->Campo("IdDeposito"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("0001"));
+    ASSERT_TRUE(f->BusquedaCodigo1->isVisible());
+    EXPECT_EQ(titulo(f->BusquedaCodigo1), QStringLiteral("Deposito"));
+    testsupport::PostaTexto(enFoco(), QStringLiteral("\r"));
+    EXPECT_EQ(f->Campo("IdDeposito")->text().trimmed(), QStringLiteral("0001"));
+    EXPECT_EQ(enFoco(), f->Campo("ControladoPor"));
+
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    g->SetRowCol(1, 0);
+    g->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(g, QStringLiteral("A"));
+    ASSERT_TRUE(f->BusquedaCodigo2->isVisible()) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(titulo(f->BusquedaCodigo2), vb::Trim(g->TextMatrix(0, 0)));
+    EXPECT_FALSE(titulo(f->BusquedaCodigo2).contains(QStringLiteral("_")));
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+}
 
 // The footer's figure goes with its unit: 500 units on hand read 10 boxes
 // once the line is in boxes, and the saved line called up again shows the

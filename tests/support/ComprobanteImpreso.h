@@ -51,7 +51,7 @@ inline void EsperaLineasYTotales(const QString &texto, const QString &sql)
         // The article first (after the line's number), its warehouse, its
         // lot when it has one, then the unit and the quantity ending the line.
         const QRegularExpression linea(
-            QStringLiteral("^\\s*(?:\\d+\\s+)?%1\\s.*\\s%2\\s%3.*\\s%4\\s+([\\d.,]+)\\s*$")
+            QStringLiteral("^\\s*(?:\\d+\\s+)?%1\\s.*\\s%2\\s%3.*\\s%4\\s+(-?[\\d.,]+)\\s*$")
                 .arg(QRegularExpression::escape(articulo), QRegularExpression::escape(deposito),
                      lote.isEmpty() ? QString() : QStringLiteral(".*\\s") + QRegularExpression::escape(lote) + QStringLiteral("\\s"),
                      QRegularExpression::escape(unidad)));

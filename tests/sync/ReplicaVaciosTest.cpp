@@ -83,6 +83,28 @@ TEST_F(ReplicaVacios, EachKindOfClearedColumnReachesThePointOfSaleWithTheRowsOth
     EXPECT_EQ(Principal(QStringLiteral("SELECT Descripcion, Precio1 FROM V_MA_ARTICULOS")), QStringList{"Llave nueva|25"});
 }
 
+// A float reaches a point of sale whole whether its row is there already
+// (updated) or not (inserted); a money column keeps its four decimals.
+TEST_F(ReplicaVacios, AFloatArrivesWithAllItsDigitsIntoAnExistingRowAsIntoANewOne)
+{
+    const struct {
+        const char *articulo;
+        bool alla; // the point of sale holds the row already
+    } casos[] = {{"F1", true}, {"F2", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.articulo);
+        const QString fila = QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Costo, Largo) VALUES ('%1', '%2', %3, %4)");
+        if (c.alla)
+            EjecutaEn(QStringLiteral("POS1"), QStringLiteral("POS1"), fila.arg(QLatin1String(c.articulo), "Viejo", "1", "1.5"));
+        gBaseDatos().gCnn().Execute(fila.arg(QLatin1String(c.articulo), "Nuevo", "10.1234", "0.123456"));
+        Replica(QString::fromLatin1(c.articulo));
+        const QString leer = QStringLiteral("SELECT Descripcion, Costo, Largo FROM V_MA_ARTICULOS WHERE IdArticulo = '%1'")
+                                 .arg(QLatin1String(c.articulo));
+        EXPECT_EQ(En(QStringLiteral("POS1"), QStringLiteral("POS1"), leer), QStringList{"Nuevo|10.1234|0.123456"});
+        EXPECT_EQ(En(QStringLiteral("POS1"), QStringLiteral("POS1"), leer), Principal(leer));
+    }
+}
+
 // A seeded run over items whose columns are left NULL, emptied or filled at
 // random, here and at the point of sale (where the item may be missing):
 // afterwards the point of sale holds what it held where its programs read

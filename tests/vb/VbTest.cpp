@@ -135,11 +135,18 @@ TEST_F(Regional, ReadingNumbersUsesTheRegionalSeparators)
 {
     struct { const char *text; bool numeric; double value; } cases[] = {
         {"1,5", true, 1.5},  {"1.234,5", true, 1234.5}, {" -3 ", true, -3}, {"$ 10", true, 10},
-        {"1.5", true, 15},   {"1e3", true, 1000},       {"abc", false, 0},  {"", false, 0},
+        {"1.5", true, 1.5},  {"1e3", true, 1000},       {"abc", false, 0},  {"", false, 0},
         {"1,5,5", false, 0}, {"3-", true, -3},          {"(2)", true, -2},  {"1:30", false, 0},
         {"0001", true, 1},   {"-42", true, -42},        {"-", false, 0},    {"4-2", false, 0},
         {"1234567890123456", true, 1234567890123456.0}, {"12345678901234567", true, 12345678901234567.0},
         {"12a", false, 0},   {"--1", false, 0},
+        // A point that groups no three digits is the decimal mark; one that
+        // groups them is the thousands separator; anything else is no number.
+        {"10.5", true, 10.5}, {"12.75", true, 12.75}, {".5", true, 0.5},   {"5.", true, 5},
+        {"1234.567", true, 1234.567}, {"1.234", true, 1234}, {"12.345.678", true, 12345678},
+        {"1.234.567,5", true, 1234567.5}, {"-1.5", true, -1.5}, {"1.5-", true, -1.5}, {"$ 2.5", true, 2.5},
+        {"1.5,25", false, 0}, {"1.2.3", false, 0}, {"1.234.5", false, 0}, {".", false, 0}, {"1,2.345", false, 0},
+        {"1.5e2", true, 150},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
