@@ -10,6 +10,7 @@
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Posteo.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -245,8 +246,12 @@ std::optional<double> Equivalente(const QString &articulo, const QString &unidad
 
 QString Rechazo(int linea, const QString &articulo, const QString &motivo)
 {
-    return QStringLiteral("La línea ") + QString::number(linea) + QStringLiteral(" (artículo ") + vb::Trim(articulo) +
-           QStringLiteral(") no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
+    // A row the voucher no longer has (a line taken out) has no line.
+    const QString quien = linea == saldosquedeja::kSinLinea
+                              ? QStringLiteral("El artículo ") + vb::Trim(articulo)
+                              : QStringLiteral("La línea ") + QString::number(linea) + QStringLiteral(" (artículo ") +
+                                    vb::Trim(articulo) + QStringLiteral(")");
+    return quien + QStringLiteral(" no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
            QStringLiteral("No se grabó ningún movimiento.");
 }
 
