@@ -11,6 +11,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QMap>
@@ -308,6 +309,83 @@ TEST_F(SaldosQueDejaTest, AStoredRowIsGivenBackByTheFactorItWasPostedWith)
     ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
     Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
     EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT' AND ABS(CANTIDAD) > 1e-9")),
+              L("0"));
+}
+// A stored exit that took the paint's lot of 2 whole, called up and changed
+// to 0,6666 boxes (1,9998 cans): the lot was at 0 before the save, yet the
+// change leaves a crumb of what the stored line took whole, and is refused
+// as a new exit would be. Saved again as it was, it is stored.
+TEST_F(SaldosQueDejaTest, ACalledUpLineThatTookALotWholeLeavesNoCrumbWhenChanged)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000002X', 'PINT', 'L1', NULL, '', 'UN', -2, "
+            "-2, 'UN', '   1')"));
+    ASSERT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
+    const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
+    for (bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "text mode" : "direct mode");
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        bool hayError = false;
+        const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")},
+                                     {32, L("*")}, {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
+                                     {24, L("|0.6666|")}}},
+                                   L("VS"), texto, hayError);
+        EXPECT_TRUE(hayError);
+        EXPECT_EQ(sql, QString());
+        ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(ops->prompts()[0],
+                  L("La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría "
+                    "en 0,0002 UN: la línea lo toma entero y debe quedar en 0.\r\nNo se grabó ningún movimiento."));
+        EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
+    }
+    ops->clear();
+    bool hayError = true;
+    const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
+                                 {23, L("|L1") + Y + L("|")}, {24, L("|2|")}}},
+                               L("VS"), true, hayError);
+    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
+    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
+}
+
+// A receipt of the filter's lot L9 (10) of which an exit took 4: the
+// receipt lowered to 2 would leave L9 at -2 and is refused by line, and its
+// annulment (no rows left) by article; lowered to 4 it leaves L9 at 0.
+TEST_F(SaldosQueDejaTest, AReceiptLoweredOrAnnulledAfterItsLotLeftIsRefusedByLot)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+            "('AJP', '000100000002X', 'FILTRO', 'L9', NULL, '', 'UN', 10, 10, 'UN', '   1'), "
+            "('VS', '000100000003X', 'FILTRO', 'L9', NULL, '', 'UN', -4, -4, 'UN', '   1')"));
+    const auto recibe = [](const char *q) {
+        return Linea{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {8, L(q)}, {21, L("0")}, {22, L("-1")},
+                     {23, L("|L9|")}, {24, L("||")}};
+    };
+    const QStringList antes = Saldos();
+    for (bool texto : {true, false}) {
+        SCOPED_TRACE(texto ? "text mode" : "direct mode");
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        bool hayError = false;
+        EXPECT_EQ(Postea({recibe("2")}, L("AJP"), texto, hayError), QString());
+        EXPECT_TRUE(hayError);
+        EXPECT_EQ(ops->prompts(), QStringList{L("La línea 1 (artículo FILTRO) no se puede grabar: el lote L9 en el "
+                                                "depósito 1 (CENTRAL) quedaría en -2 UN.\r\nNo se grabó ningún "
+                                                "movimiento.")});
+        EXPECT_EQ(Saldos(), antes);
+    }
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, L("AJP"), L("000100000002X"));
+    EXPECT_EQ(r.linea, saldosquedeja::kSinLinea);
+    EXPECT_EQ(r.articulo, L("FILTRO"));
+    EXPECT_EQ(r.motivo, L("el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN"));
+
+    ops->clear();
+    bool hayError = true;
+    const QString sql = Postea({recibe("4")}, L("AJP"), true, hayError);
+    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
+    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILTRO' AND NroLote = 'L9'")),
               L("0"));
 }
 } // namespace
