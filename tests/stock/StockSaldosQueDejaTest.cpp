@@ -106,6 +106,38 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosi
                   "ORDER BY 1"));
     }
 
+    // Posted in text mode and in direct mode, the voucher is refused with
+    // `motivo` and nothing is written.
+    void Rechaza(const std::vector<Linea> &lineas, const QString &tc, const QString &motivo)
+    {
+        const QStringList antes = Saldos();
+        const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
+        for (bool texto : {true, false}) {
+            SCOPED_TRACE(texto ? "text mode" : "direct mode");
+            ops->clear();
+            ops->answerMsg(ui::vbOK);
+            bool hayError = false;
+            const QString sql = Postea(lineas, tc, texto, hayError);
+            EXPECT_TRUE(hayError);
+            EXPECT_EQ(sql, QString());
+            ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(ops->prompts()[0], motivo + L("\r\nNo se grabó ningún movimiento."));
+            EXPECT_EQ(Saldos(), antes);
+            EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
+        }
+    }
+
+    // Posted in text mode and sound: the batch replaces the voucher's rows,
+    // as a save of a stored voucher does.
+    void Guarda(const std::vector<Linea> &lineas, const QString &tc)
+    {
+        ops->clear();
+        bool hayError = true;
+        const QString sql = Postea(lineas, tc, true, hayError);
+        ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
+        Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    }
+
     std::unique_ptr<vb::MSFlexGrid> grid_;
 };
 
@@ -192,21 +224,7 @@ class RechazadosTest : public SaldosQueDejaTest, public ::testing::WithParamInte
 TEST_P(RechazadosTest, TheLineIsRefusedByNameAndNothingIsWritten)
 {
     const Rechazado &r = GetParam();
-    const QStringList antes = Saldos();
-    const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
-    for (bool texto : {true, false}) {
-        SCOPED_TRACE(texto ? "text mode" : "direct mode");
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        bool hayError = false;
-        const QString sql = Postea(r.lineas, L(r.tc), texto, hayError);
-        EXPECT_TRUE(hayError);
-        EXPECT_EQ(sql, QString());
-        ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
-        EXPECT_EQ(ops->prompts()[0], L(r.motivo) + L("\r\nNo se grabó ningún movimiento."));
-        EXPECT_EQ(Saldos(), antes);
-        EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
-    }
+    Rechaza(r.lineas, L(r.tc), L(r.motivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vales, RechazadosTest, ::testing::ValuesIn(Rechazados()),
@@ -302,15 +320,13 @@ TEST_F(SaldosQueDejaTest, AStoredRowIsGivenBackByTheFactorItWasPostedWith)
             "-0.5, 'CJ', '   1')"));
     ASSERT_EQ(Lee(L("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0.5"));
     Corre(L("UPDATE S_TA_EQUIV SET Coeficiente = 2 WHERE IdArticulo = 'PINT'"));
-    bool hayError = true;
-    const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
-                                 {23, L("|L1") + Y + L("|")}, {24, L("|2|")}}},
-                               L("VS"), true, hayError);
-    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
-    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
+             {24, L("|2|")}}},
+           L("VS"));
     EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT' AND ABS(CANTIDAD) > 1e-9")),
               L("0"));
 }
+
 // A stored exit that took the paint's lot of 2 whole, called up and changed
 // to 0,6666 boxes (1,9998 cans): the lot was at 0 before the save, yet the
 // change leaves a crumb of what the stored line took whole, and is refused
@@ -321,31 +337,14 @@ TEST_F(SaldosQueDejaTest, ACalledUpLineThatTookALotWholeLeavesNoCrumbWhenChanged
             "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000002X', 'PINT', 'L1', NULL, '', 'UN', -2, "
             "-2, 'UN', '   1')"));
     ASSERT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
-    const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
-    for (bool texto : {true, false}) {
-        SCOPED_TRACE(texto ? "text mode" : "direct mode");
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        bool hayError = false;
-        const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")},
-                                     {32, L("*")}, {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
-                                     {24, L("|0.6666|")}}},
-                                   L("VS"), texto, hayError);
-        EXPECT_TRUE(hayError);
-        EXPECT_EQ(sql, QString());
-        ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
-        EXPECT_EQ(ops->prompts()[0],
-                  L("La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría "
-                    "en 0,0002 UN: la línea lo toma entero y debe quedar en 0.\r\nNo se grabó ningún movimiento."));
-        EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
-    }
-    ops->clear();
-    bool hayError = true;
-    const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
-                                 {23, L("|L1") + Y + L("|")}, {24, L("|2|")}}},
-                               L("VS"), true, hayError);
-    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
-    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    Rechaza({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")}, {32, L("*")},
+              {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6666|")}}},
+            L("VS"),
+            L("La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría en "
+              "0,0002 UN: la línea lo toma entero y debe quedar en 0."));
+    Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
+             {24, L("|2|")}}},
+           L("VS"));
     EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
 }
 
@@ -362,29 +361,15 @@ TEST_F(SaldosQueDejaTest, AReceiptLoweredOrAnnulledAfterItsLotLeftIsRefusedByLot
         return Linea{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {8, L(q)}, {21, L("0")}, {22, L("-1")},
                      {23, L("|L9|")}, {24, L("||")}};
     };
-    const QStringList antes = Saldos();
-    for (bool texto : {true, false}) {
-        SCOPED_TRACE(texto ? "text mode" : "direct mode");
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        bool hayError = false;
-        EXPECT_EQ(Postea({recibe("2")}, L("AJP"), texto, hayError), QString());
-        EXPECT_TRUE(hayError);
-        EXPECT_EQ(ops->prompts(), QStringList{L("La línea 1 (artículo FILTRO) no se puede grabar: el lote L9 en el "
-                                                "depósito 1 (CENTRAL) quedaría en -2 UN.\r\nNo se grabó ningún "
-                                                "movimiento.")});
-        EXPECT_EQ(Saldos(), antes);
-    }
+    Rechaza({recibe("2")}, L("AJP"),
+            L("La línea 1 (artículo FILTRO) no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en "
+              "-2 UN."));
     const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, L("AJP"), L("000100000002X"));
     EXPECT_EQ(r.linea, saldosquedeja::kSinLinea);
     EXPECT_EQ(r.articulo, L("FILTRO"));
     EXPECT_EQ(r.motivo, L("el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN"));
 
-    ops->clear();
-    bool hayError = true;
-    const QString sql = Postea({recibe("4")}, L("AJP"), true, hayError);
-    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
-    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    Guarda({recibe("4")}, L("AJP"));
     EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILTRO' AND NroLote = 'L9'")),
               L("0"));
 }

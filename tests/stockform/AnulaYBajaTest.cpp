@@ -6,12 +6,7 @@
 #include "GrabacionFixture.h"
 
 #include "stock/Stock.h"
-#include "traceability/FrmCargaLotesySeries.h"
 #include "vouchers/ClsCmnCptes.h"
-
-#include <QPushButton>
-
-#include <optional>
 
 namespace {
 
@@ -89,31 +84,6 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
         QString clave = L("BORRAR");
         f->Toolvex1_Event9(clave);
         return ops->prompts().isEmpty() ? QString() : ops->prompts().last();
-    }
-    // The lot dialog the next change opens: the lot's row given `cantidad`
-    // key by key, then Aceptar.
-    void LoteEnDialogo(const char *lote, const char *cantidad)
-    {
-        ops->answerModal([lote, cantidad](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            vb::MSFlexGrid &g = *w->MSFlexGrid1;
-            int fila = -1;
-            for (int r = 1; r < g.Rows(); ++r)
-                if (g.TextMatrix(r, 0).trimmed() == L(lote))
-                    fila = r;
-            EXPECT_GT(fila, 0) << "the dialog offers no row of " << lote;
-            if (fila > 0) {
-                const QString texto = L(cantidad);
-                g.SetRowCol(fila, 3);
-                Escribe(&g, texto.left(1));
-                Escribe(w->TxtEdit, texto.mid(1));
-                Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
-            }
-            w->CmdAceptar->click();
-            return w->result();
-        });
     }
     // Saved from the toolbar and refused: the refusal shown.
     QString GrabaRechazado()
