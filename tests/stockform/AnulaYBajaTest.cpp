@@ -3,125 +3,9 @@
 // that would take a lot or serial below zero, or part an article's balance
 // from the sum of its lots, is refused by name and changes nothing; the
 // sound ones are stored. Every balance is the figure written here by hand.
-#include "GrabacionFixture.h"
-
-#include "stock/Stock.h"
-#include "vouchers/ClsCmnCptes.h"
+#include "LotesAnuladosFixture.h"
 
 namespace {
-
-const QString FF = QString(QChar(0xFF));  // the lot/serial pair separator
-using Linea = QMap<int, QString>;
-
-class AnulaYBajaTest : public GrabacionConDialogosTest {
-protected:
-    QString Datos() const override
-    {
-        return GrabacionConDialogosTest::Datos() + L(R"(
-INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
-    ('LOTE', 'PINTURA', 'UN', 10, 0, 1, 0),
-    ('SERIE', 'TALADRO', 'UN', 10, 1, 0, 0);
-INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
-)");
-    }
-    void TearDown() override
-    {
-        f->hide();
-        GrabacionConDialogosTest::TearDown();
-    }
-
-    QString Mensajes() { return ops->prompts().join(L(" | ")); }
-
-    double Lote(const char *articulo, const char *lote)
-    {
-        return ClsCmnCptes().ObtieneStockLOTE(L(articulo), L("   1"), L(lote));
-    }
-    double Serie(const char *articulo, const char *serie)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
-                   L("' AND NroSerie = '") + L(serie) + L("'"))
-            .toDouble();
-    }
-    double Total(const char *articulo) { return Stock::ControlStock(L("1"), L(articulo), L("UN")); }
-    // Every lot of the article summed: the article's balance must be this.
-    double SumaDeLotes(const char *articulo)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
-                   L("'"))
-            .toDouble();
-    }
-    QStringList Filas(const QString &sql) { return GrabacionTest::Filas(sql); }
-    QStringList Vigentes(const char *tc, const char *numero)
-    {
-        return Filas(L("SELECT IdArticulo, IFNULL(NroLote, ''), IFNULL(NroSerie, ''), Cantidad FROM V_MV_STOCK WHERE "
-                       "TC = '") +
-                     L(tc) + L("' AND IdComprobante = '0001") + L(numero) +
-                     L("X' AND Anulado = 0 ORDER BY Secuencia, NroLote, NroSerie"));
-    }
-
-    // A new voucher of the lines given, on the window shown, saved from the
-    // toolbar.
-    void Nuevo(const char *tc, const char *numero, const std::vector<Linea> &lineas)
-    {
-        ops->clear();
-        Comprobante(L(tc), L(numero), lineas);
-        f->lEsAlta = true;
-        f->DetalleOn(true);
-        MuestraVentana();
-        Graba();
-    }
-    void Llama(const char *tc, const char *numero)
-    {
-        ops->clear();
-        LlamaPorNumero(L(tc), L(numero));
-        MuestraVentana();
-    }
-    // Called up and annulled from the toolbar: the last message shown.
-    QString Anula(const char *tc, const char *numero)
-    {
-        Llama(tc, numero);
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-        QString clave = L("BORRAR");
-        f->Toolvex1_Event9(clave);
-        return ops->prompts().isEmpty() ? QString() : ops->prompts().last();
-    }
-    // Saved from the toolbar and refused: the refusal shown.
-    QString GrabaRechazado()
-    {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
-        QString clave = L("GRABAR");
-        f->Toolvex1_Event9(clave);
-        EXPECT_TRUE(f->lHayError);
-        return ops->prompts().value(1);
-    }
-};
-
-Linea Recibe(const char *articulo, const char *cantidad)
-{
-    const QString a = QString::fromUtf8(articulo);
-    if (a == QStringLiteral("LOTE"))
-        return {{0, a}, {1, QStringLiteral("PINTURA")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                {8, QString::fromUtf8(cantidad)}, {21, QStringLiteral("0")}, {22, QStringLiteral("-1")},
-                {23, QStringLiteral("|L9|")}, {24, QStringLiteral("||")}};
-    if (a == QStringLiteral("SERIE"))
-        return {{0, a}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                {8, QStringLiteral("1")}, {21, QStringLiteral("-1")}, {22, QStringLiteral("0")},
-                {23, QStringLiteral("||")}, {24, QStringLiteral("|S9|")}};
-    return {{0, a}, {1, a}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, QString::fromUtf8(cantidad)}};
-}
-Linea Saca(const char *articulo, const char *cantidad)
-{
-    const QString a = QString::fromUtf8(articulo), q = QString::fromUtf8(cantidad);
-    if (a == QStringLiteral("LOTE"))
-        return {{0, a}, {1, QStringLiteral("PINTURA")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, q},
-                {22, QStringLiteral("-1")}, {23, QStringLiteral("|L9") + FF + QStringLiteral("|")},
-                {24, QStringLiteral("|") + q + QStringLiteral("|")}};
-    if (a == QStringLiteral("SERIE"))
-        return {{0, a}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                {8, QStringLiteral("1")}, {21, QStringLiteral("-1")}, {23, QStringLiteral("|") + FF + QStringLiteral("S9|")},
-                {24, QStringLiteral("|1|")}};
-    return {{0, a}, {1, a}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, q}};
-}
 
 // A receipt of 10 (one serial for the drill), then an exit: the receipt
 // annulled while what it brought is gone is refused by lot or serial and
@@ -261,17 +145,7 @@ TEST_F(AnulaYBajaTest, ACountOfALotArticleWithTheLotBlankIsRefusedAndLotByLotIsS
         EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9) << momento;
     };
 
-    ops->clear();
-    Comprobante(L("SI"), L("00000002"),
-                {{{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
-                  {22, L("-1")}, {23, L("||")}, {24, L("||")}}});
-    f->lEsAlta = true;
-    f->DetalleOn(true);
-    MuestraVentana();
-    ops->answerModal(QDialog::Rejected);
-    CantidadTecleada(1, L("0"));
-    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-    ops->modalAnswers.clear();
+    ConteoTecleado(L("00000002"), QString(), "0");
     EXPECT_EQ(GrabaRechazado(), L("La línea 1 (artículo LOTE) no se puede grabar: el artículo se lleva por lote y la "
                                   "línea mueve -12 UN sin lote: indique el lote de cada cantidad.\r\n"
                                   "No se grabó ningún movimiento."))
