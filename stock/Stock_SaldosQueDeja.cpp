@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -23,9 +24,8 @@ namespace {
 
 using stocktexto::Igual;
 
-// Figures are kept to four decimals; sums of them differ from the exact
-// figure by far less than this.
-constexpr double kCero = 1e-7;
+using stockcifras::Iguales;
+using stockcifras::Menor;
 
 QString Numero(double v)
 {
@@ -121,8 +121,13 @@ private:
         const QString k = ClaveDeLugar(deposito, lote, serie, posicion);
         auto it = lugares_.find(k);
         if (it == lugares_.end()) {
-            it = lugares_.insert(k, Lugar{vb::Trim(deposito), vb::Trim(lote), vb::Trim(serie), vb::Trim(posicion)});
-            it->unidad = unidad_;
+            Lugar l;
+            l.deposito = vb::Trim(deposito);
+            l.lote = vb::Trim(lote);
+            l.serie = vb::Trim(serie);
+            l.posicion = vb::Trim(posicion);
+            l.unidad = unidad_;
+            it = lugares_.insert(k, l);
         }
         return *it;
     }
@@ -326,7 +331,7 @@ void Articulo::Revisa(Rechazo &r)
             corre += EnArticulo(f->cantidad, f->unidad);
             if (f->cantidad > 0)
                 adonde.insert(ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion));
-            if (demas ? corre > 1 + kCero : corre < -kCero) {
+            if (demas ? !stockcifras::UnaPiezaCadaSerie(corre, 1, 0, true) : Menor(corre, 0)) {
                 linea = f->linea;
                 break;
             }
@@ -342,7 +347,7 @@ void Articulo::Revisa(Rechazo &r)
             // Where the stock holds it already, when that is another place
             // than the one the voucher brings it to.
             for (auto l = lugares_.cbegin(); l != lugares_.cend(); ++l)
-                if (Clave(l->serie) == it.key() && l->otras > kCero && !adonde.contains(l.key())) {
+                if (Clave(l->serie) == it.key() && Menor(0, l->otras) && !adonde.contains(l.key())) {
                     motivo = QStringLiteral("la serie ") + l->serie + QStringLiteral(" está en stock en ") + Donde(*l);
                     break;
                 }
@@ -355,16 +360,16 @@ void Articulo::Revisa(Rechazo &r)
 
 QString SerieFueraDeUno(const QString &serie, const Saldo &s)
 {
-    const bool cabal = std::fabs(s.despues) <= kCero || std::fabs(s.despues - 1) <= kCero;
-    if (cabal || std::fabs(s.despues - s.antes) <= kCero)
+    const bool cabal = Iguales(s.despues, 0) || stockcifras::UnaPiezaCadaSerie(s.despues, 1);
+    if (cabal || Iguales(s.despues, s.antes))
         return QString();
     return QStringLiteral("la serie ") + serie + QStringLiteral(" quedaría con ") + Numero(s.despues) +
-           QStringLiteral(" piezas y cada serie es una sola pieza");
+           QStringLiteral(" piezas") + stockcifras::CadaSerieUnaPieza();
 }
 
 QString BajoCero(const QString &que, const Saldo &s, const QString &unidad)
 {
-    if (s.despues >= -kCero || s.despues >= s.antes - kCero)
+    if (!Menor(s.despues, 0) || !Menor(s.despues, s.antes))
         return QString();
     return que + QStringLiteral(" quedaría en ") + Numero(s.despues) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad);
@@ -376,7 +381,7 @@ QString Miga(const QString &que, const Saldo &s, double holgura, const QString &
     // The lot held more than a crumb before: now, or before the voucher's
     // own stored rows took it (a called-up line that took it whole).
     const bool tenia = std::max(s.antes, s.sinPropias) > holgura;
-    if (resto <= kCero || resto > holgura + kCero || !tenia || std::fabs(s.despues - s.antes) <= kCero)
+    if (Iguales(resto, 0) || Menor(holgura, resto) || !tenia || Iguales(s.despues, s.antes))
         return QString();
     return que + QStringLiteral(" quedaría en ") + Numero(s.despues) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad) +
@@ -385,7 +390,7 @@ QString Miga(const QString &que, const Saldo &s, double holgura, const QString &
 
 QString SinLote(const QString &que, double cambio, const QString &unidad)
 {
-    if (std::fabs(cambio) <= kCero)
+    if (Iguales(cambio, 0))
         return QString();
     return QStringLiteral("el artículo se lleva por ") + que + QStringLiteral(" y la línea mueve ") + Numero(cambio) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad) + QStringLiteral(" sin ") + que +
