@@ -1,8 +1,9 @@
 // Receipts, exits and counts of a lot article drawn at random and typed into
 // the window: receipts annulled and lowered (or raised) after their lots
 // left, exits annulled, counts at 0 with the lot left blank and lot by lot,
-// counts annulled, and screws kept without lots received, taken below zero
-// and their receipts annulled. A plain model of the lots says whether each
+// counts annulled, drills received, taken and annulled by serial number,
+// and screws kept without lots received, taken below zero and their
+// receipts annulled. A plain model of the lots says whether each
 // change is sound: a sound one must be stored (a refusal is a fault), one
 // that is not must be refused with nothing changed. After every step each
 // lot balance is the model's figure and the article's balance the sum of its
@@ -24,11 +25,13 @@ protected:
     // The model: each lot's balance, the screws', and the live vouchers with
     // what each row of theirs moved (lot -> signed quantity).
     QMap<QString, double> lotes;
+    QMap<QString, double> series;  // drills by serial number: 0 or 1
     double tornillos = 0;
     struct Vivo {
         QString tc, numero;
-        QMap<QString, double> filas;  // lot ("" for the screws) -> quantity
+        QMap<QString, double> filas;  // lot ("" for the screws), or serial -> quantity
         bool deTornillos = false;
+        bool deSeries = false;
     };
     std::vector<Vivo> vivos;
     int siguiente = 2;
@@ -36,11 +39,11 @@ protected:
     void Cuenta(bool sano) { ++(sano ? guardados : rehusados); }
 
     QString Numero() { return QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0')); }
-    std::vector<size_t> De(const char *tc, bool deTornillos = false)
+    std::vector<size_t> De(const char *tc, bool deTornillos = false, bool deSeries = false)
     {
         std::vector<size_t> r;
         for (size_t k = 0; k < vivos.size(); ++k)
-            if (vivos[k].tc == L(tc) && vivos[k].deTornillos == deTornillos)
+            if (vivos[k].tc == L(tc) && vivos[k].deTornillos == deTornillos && vivos[k].deSeries == deSeries)
                 r.push_back(k);
         return r;
     }
@@ -208,6 +211,58 @@ protected:
         }
     }
 
+    // A drill received or taken by its serial number: sound where it
+    // leaves the number at one piece or none; a live drill voucher annulled,
+    // sound on the same terms.
+    void Series()
+    {
+        const QString serie = QStringLiteral("S%1").arg(Entre(1, 3));
+        const double tiene = series.value(serie);
+        const QString numero = QStringLiteral("%1").arg(siguiente, 8, 10, QLatin1Char('0'));
+        switch (Entre(0, 2)) {
+        case 0: {
+            const bool sano = tiene < 0.5;
+            NuevoQuePuede("AJP", RecibeSerie(serie.toUtf8().constData()), sano, "drill " + serie.toStdString() + " received");
+            if (sano) {
+                series[serie] = 1;
+                vivos.push_back({L("AJP"), numero, {{serie, 1}}, false, true});
+            }
+            break;
+        }
+        case 1: {
+            const bool sano = tiene > 0.5;
+            NuevoQuePuede("VS", SacaSerie(serie.toUtf8().constData()), sano, "drill " + serie.toStdString() + " taken");
+            if (sano) {
+                series[serie] = 0;
+                vivos.push_back({L("VS"), numero, {{serie, -1}}, false, true});
+            }
+            break;
+        }
+        default: {
+            std::vector<size_t> cuales = De("AJP", false, true);
+            for (size_t k : De("VS", false, true))
+                cuales.push_back(k);
+            if (cuales.empty())
+                return;
+            const size_t k = cuales[size_t(Entre(0, int(cuales.size()) - 1))];
+            const Vivo v = vivos[k];
+            const QString s = v.filas.firstKey();
+            const double queda = series.value(s) - v.filas.first();
+            const bool sano = queda > -0.5 && queda < 1.5;
+            const QString mensaje = Anula(v.tc.toUtf8().constData(), v.numero.toUtf8().constData());
+            Cuenta(sano);
+            EXPECT_EQ(mensaje == L("El Comprobante fue anulado con éxito"), sano)
+                << "annulment of " << v.tc.toStdString() << " " << v.numero.toStdString() << " of drill "
+                << s.toStdString() << ": " << mensaje.toStdString();
+            if (sano) {
+                series[s] = queda;
+                vivos.erase(vivos.begin() + std::ptrdiff_t(k));
+            }
+            break;
+        }
+        }
+    }
+
     void Compara(const std::string &momento)
     {
         double total = 0;
@@ -219,6 +274,13 @@ protected:
         EXPECT_NEAR(Total("LOTE"), total, 1e-9) << momento;
         EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9) << momento;
         EXPECT_NEAR(Total("TORN"), tornillos, 1e-9) << momento;
+        double taladros = 0;
+        for (const QString &serie : {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
+            EXPECT_NEAR(Serie("SERIE", serie.toUtf8().constData()), series.value(serie), 1e-9)
+                << momento << ", serial " << serie.toStdString();
+            taladros += series.value(serie);
+        }
+        EXPECT_NEAR(Total("SERIE"), taladros, 1e-9) << momento;
     }
 };
 
@@ -234,12 +296,13 @@ TEST_F(AnuladosAlAzarTest, SoundChangesAreStoredOthersRefusedAndEveryLotIsTheMod
         Ejecuta(L("DELETE FROM V_MV_STOCK"));
         Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
         lotes.clear();
+        series.clear();
         vivos.clear();
         tornillos = 0;
         guardados = rehusados = 0;
         for (int paso = 0; paso < 60 && !HasFailure(); ++paso) {
             SCOPED_TRACE("step " + std::to_string(paso));
-            const int cual = Entre(0, 9);
+            const int cual = Entre(0, 10);
             if (std::getenv("ANULADOS_TRAZA"))
                 std::cout << "step " << paso << ": " << cual << std::endl;
             switch (cual) {
@@ -265,6 +328,9 @@ TEST_F(AnuladosAlAzarTest, SoundChangesAreStoredOthersRefusedAndEveryLotIsTheMod
                 break;
             case 8:
                 Tornillos();
+                break;
+            case 9:
+                Series();
                 break;
             default:
                 Anulacion("AJP", true);

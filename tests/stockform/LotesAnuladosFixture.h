@@ -137,6 +137,19 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
     }
 };
 
+// A line of one drill, its serial number given: received, or taken.
+inline Linea RecibeSerie(const char *serie)
+{
+    return {{0, QStringLiteral("SERIE")}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")},
+            {6, QStringLiteral("1")}, {8, QStringLiteral("1")}, {21, QStringLiteral("-1")}, {22, QStringLiteral("0")},
+            {23, QStringLiteral("||")}, {24, QStringLiteral("|") + QString::fromUtf8(serie) + QStringLiteral("|")}};
+}
+inline Linea SacaSerie(const char *serie)
+{
+    return {{0, QStringLiteral("SERIE")}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")},
+            {6, QStringLiteral("1")}, {8, QStringLiteral("1")}, {21, QStringLiteral("-1")},
+            {23, QStringLiteral("|") + FF + QString::fromUtf8(serie) + QStringLiteral("|")}, {24, QStringLiteral("|1|")}};
+}
 inline Linea Recibe(const char *articulo, const char *cantidad, const char *lote = "L9")
 {
     const QString a = QString::fromUtf8(articulo);
@@ -145,9 +158,7 @@ inline Linea Recibe(const char *articulo, const char *cantidad, const char *lote
                 {8, QString::fromUtf8(cantidad)}, {21, QStringLiteral("0")}, {22, QStringLiteral("-1")},
                 {23, QStringLiteral("|") + QString::fromUtf8(lote) + QStringLiteral("|")}, {24, QStringLiteral("||")}};
     if (a == QStringLiteral("SERIE"))
-        return {{0, a}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                {8, QStringLiteral("1")}, {21, QStringLiteral("-1")}, {22, QStringLiteral("0")},
-                {23, QStringLiteral("||")}, {24, QStringLiteral("|S9|")}};
+        return RecibeSerie("S9");
     return {{0, a}, {1, a}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, QString::fromUtf8(cantidad)}};
 }
 inline Linea Saca(const char *articulo, const char *cantidad, const char *lote = "L9")
@@ -158,8 +169,6 @@ inline Linea Saca(const char *articulo, const char *cantidad, const char *lote =
                 {22, QStringLiteral("-1")}, {23, QStringLiteral("|") + QString::fromUtf8(lote) + FF + QStringLiteral("|")},
                 {24, QStringLiteral("|") + q + QStringLiteral("|")}};
     if (a == QStringLiteral("SERIE"))
-        return {{0, a}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                {8, QStringLiteral("1")}, {21, QStringLiteral("-1")}, {23, QStringLiteral("|") + FF + QStringLiteral("S9|")},
-                {24, QStringLiteral("|1|")}};
+        return SacaSerie("S9");
     return {{0, a}, {1, a}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, q}};
 }
