@@ -349,8 +349,9 @@ TEST_F(SaldosQueDejaTest, ACalledUpLineThatTookALotWholeLeavesNoCrumbWhenChanged
 }
 
 // A receipt of the filter's lot L9 (10) of which an exit took 4: the
-// receipt lowered to 2 would leave L9 at -2 and is refused by line, and its
-// annulment (no rows left) by article; lowered to 4 it leaves L9 at 0.
+// receipt lowered to 2 would leave L9 at -2 and is refused by line; its lot
+// line taken out, and its annulment (no rows left), by article; lowered to
+// 4 it leaves L9 at 0.
 TEST_F(SaldosQueDejaTest, AReceiptLoweredOrAnnulledAfterItsLotLeftIsRefusedByLot)
 {
     Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
@@ -369,8 +370,30 @@ TEST_F(SaldosQueDejaTest, AReceiptLoweredOrAnnulledAfterItsLotLeftIsRefusedByLot
     EXPECT_EQ(r.articulo, L("FILTRO"));
     EXPECT_EQ(r.motivo, L("el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN"));
 
+    // The receipt's lot line taken out of it, the screws kept: the article
+    // is named, as no line is left to name.
+    Rechaza({Torn("1")}, L("AJP"),
+            L("El artículo FILTRO no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN."));
+
     Guarda({recibe("4")}, L("AJP"));
     EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILTRO' AND NroLote = 'L9'")),
               L("0"));
+}
+// Three filters of L1 moved to warehouse 2, two of them taken there: the
+// transfer annulled would leave L1 at -2 in warehouse 2, and is refused
+// there, though warehouse 1 would get its three back.
+TEST_F(SaldosQueDejaTest, ATransferAnnulledAfterItsLotLeftTheDestinationIsRefusedThere)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+            "('TR', '000100000002X', 'FILTRO', 'L1', NULL, '', 'UN', -3, -3, 'UN', '   1'), "
+            "('TR', '000100000002X', 'FILTRO', 'L1', NULL, '', 'UN', 3, 3, 'UN', '   2'), "
+            "('VS', '000100000003X', 'FILTRO', 'L1', NULL, '', 'UN', -2, -2, 'UN', '   2')"));
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, L("TR"), L("000100000002X"));
+    EXPECT_EQ(r.linea, saldosquedeja::kSinLinea);
+    EXPECT_EQ(r.motivo, L("el lote L1 en el depósito 2 (PLANTA) quedaría en -2 UN"));
+    // The exit there annulled first, the transfer can go.
+    Corre(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'VS'"));
+    EXPECT_EQ(saldosquedeja::Revisa({}, L("TR"), L("000100000002X")).linea, 0);
 }
 } // namespace
