@@ -409,9 +409,15 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
         }
         return articulos[size_t(orden.value(k))];
     };
-    for (const Fila &f : filas)
-        if (!vb::Trim(f.articulo).isEmpty())
+    // A row that names no lot nor serial matters only to a count (it would
+    // set the article and none of its lots); elsewhere such an article's
+    // rows are passed over, as the articles kept without lots are.
+    const bool conteo = Igual(vb::Trim(tc), QStringLiteral("SI"));
+    for (const Fila &f : filas) {
+        const bool marcada = !vb::Trim(f.lote).isEmpty() || !vb::Trim(f.serie).isEmpty();
+        if (!vb::Trim(f.articulo).isEmpty() && (marcada || conteo))
             articulo(f.articulo).Agrega(f);
+    }
     // The articles whose lots or serials the voucher's stored rows moved,
     // though no new row names them: what those rows gave or took is undone.
     auto &fn = BriscaNet2::Funciones();
