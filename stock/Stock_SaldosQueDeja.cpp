@@ -296,7 +296,7 @@ void Articulo::Revisa(Rechazo &r)
         if (!conteo || m.linea == 0)
             continue;
         Propone(r, m.linea, codigo_,
-                SinLote(usaLote_ ? QStringLiteral("lote") : QStringLiteral("serie"), m.nuevas - m.propias, unidad_));
+                SinLote(!usaLote_, m.nuevas - m.propias, unidad_));
     }
     // Each serial number: one piece or none, all places together.
     if (!usaSerie_)
@@ -388,13 +388,14 @@ QString Miga(const QString &que, const Saldo &s, double holgura, const QString &
            QStringLiteral(": la línea lo toma entero y debe quedar en 0");
 }
 
-QString SinLote(const QString &que, double cambio, const QString &unidad)
+QString SinLote(bool porSerie, double cambio, const QString &unidad)
 {
     if (Iguales(cambio, 0))
         return QString();
+    const QString que = porSerie ? QStringLiteral("serie") : QStringLiteral("lote");
     return QStringLiteral("el artículo se lleva por ") + que + QStringLiteral(" y la línea mueve ") + Numero(cambio) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad) + QStringLiteral(" sin ") + que +
-           QStringLiteral(": indique el ") + que + QStringLiteral(" de cada cantidad");
+           (porSerie ? QStringLiteral(": indique la serie de cada pieza") : QStringLiteral(": indique el lote de cada cantidad"));
 }
 
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante)

@@ -45,10 +45,10 @@ QString BajoCero(const QString &que, const Saldo &s, const QString &unidad);
 // rounding of the line's unit (`holgura`, in the article's unit) left.
 QString Miga(const QString &que, const Saldo &s, double holgura, const QString &unidad);
 
-// Why a count's rows of an article kept by lots (or serials) that name none
-// cannot move its stock by `cambio`: the article's balance would part from
-// the sum of its lots. `que` names what they lack ("lote", "serie").
-QString SinLote(const QString &que, double cambio, const QString &unidad);
+// Why a count's rows of an article kept by lots (or, `porSerie`, by serial
+// numbers) that name none cannot move its stock by `cambio`: the article's
+// balance would part from the sum of its lots.
+QString SinLote(bool porSerie, double cambio, const QString &unidad);
 
 // The line of a refusal caused by rows the voucher no longer has (a line
 // taken out, or the whole voucher annulled): it names the article only.

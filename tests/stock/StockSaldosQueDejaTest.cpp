@@ -212,6 +212,15 @@ std::vector<Rechazado> Rechazados()
                    {23, L("|") + Y + L("S1|")}, {24, L("|1|")}}},
                  "La línea 1 (artículo TALADRO) no se puede grabar: la posición A03 del depósito 1 tiene 0 UN y "
                  "el comprobante saca 1 UN de ella."});
+    // A count that names no lot of an article kept by lots: it would set the
+    // article and leave L1 holding its 5.
+    t.push_back({"UnConteoSinLote", "SI", {{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {8, L("-5")}}},
+                 "La línea 1 (artículo FILTRO) no se puede grabar: el artículo se lleva por lote y la línea mueve -5 "
+                 "UN sin lote: indique el lote de cada cantidad."});
+    t.push_back({"UnConteoSinSerie", "SI",
+                 {{{0, L("TALADRO")}, {1, L("TALADRO")}, {4, L("A02")}, {5, L("UN")}, {8, L("-2")}}},
+                 "La línea 1 (artículo TALADRO) no se puede grabar: el artículo se lleva por serie y la línea mueve -2 "
+                 "UN sin serie: indique la serie de cada pieza."});
     // More than the stock on no position, of an article kept partly at positions.
     t.push_back({"UnaSalidaSinPosicionMayorQueLoQueHaySinPosicion", "VS", {Torn("501")},
                  "La línea 1 (artículo TORN) no se puede grabar: sin posición el depósito 1 tiene 500 UN y el "
