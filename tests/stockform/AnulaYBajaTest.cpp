@@ -93,15 +93,20 @@ TEST_F(AnulaYBajaTest, ALoweredReceiptIsSavedOnlyWhereTheLotBearsIt)
     ASSERT_NEAR(Lote("LOTE", "L9"), 6, 1e-9);
 
     struct Caso {
-        const char *cantidad;
-        const char *rechazo;  // empty: saved
+        const char *cantidad;  // as typed
+        const char *rechazo;   // empty: saved
+        const char *guardada;  // the receipt's row as stored
         double l9;
     };
     const Caso casos[] = {
         {"2", "La línea 1 (artículo LOTE) no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en -2 UN.",
-         6},
-        {"4", "", 0},
-        {"7", "", 3},
+         "10", 6},
+        {"4", "", "4", 0},
+        {"7", "", "7", 3},
+        // Typed with the decimal comma.
+        {"6,5", "", "6.5", 2.5},
+        {"3,9999", "La línea 1 (artículo LOTE) no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en "
+                   "-0,0001 UN.", "6.5", 2.5},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cantidad);
@@ -116,12 +121,13 @@ TEST_F(AnulaYBajaTest, ALoweredReceiptIsSavedOnlyWhereTheLotBearsIt)
         if (*c.rechazo) {
             EXPECT_EQ(GrabaRechazado(), L(c.rechazo) + L("\r\nNo se grabó ningún movimiento.")) << Mensajes().toStdString();
             EXPECT_EQ(Vigentes("AJP", "00000002"), antes);
+            EXPECT_EQ(antes, QStringList{L("LOTE|L9||") + L(c.guardada)});
         } else {
             Graba();
-            EXPECT_EQ(Vigentes("AJP", "00000002"), QStringList{L("LOTE|L9||") + L(c.cantidad)});
+            EXPECT_EQ(Vigentes("AJP", "00000002"), QStringList{L("LOTE|L9||") + L(c.guardada)});
             Llama("AJP", "00000002");
             Graba();
-            EXPECT_EQ(Vigentes("AJP", "00000002"), QStringList{L("LOTE|L9||") + L(c.cantidad)});
+            EXPECT_EQ(Vigentes("AJP", "00000002"), QStringList{L("LOTE|L9||") + L(c.guardada)});
         }
         EXPECT_NEAR(Lote("LOTE", "L9"), c.l9, 1e-9);
         EXPECT_NEAR(Total("LOTE"), c.l9, 1e-9);

@@ -129,7 +129,7 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
     // Saved from the toolbar and refused: the refusal shown.
     QString GrabaRechazado()
     {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbOK);
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
         QString clave = L("GRABAR");
         f->Toolvex1_Event9(clave);
         EXPECT_TRUE(f->lHayError);
