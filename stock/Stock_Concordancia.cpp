@@ -8,8 +8,10 @@
 #include "shell/ModGlobal_Formatos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Posteo.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -27,9 +29,6 @@ namespace LA = LineaArticulo;
 using stocktexto::Igual;
 
 const QChar Chr255(0xFF);
-// One figure kept to four decimals is off by at most half its last place.
-constexpr double kRedondeo = 0.00005;
-constexpr double kHolgura = 1e-9;
 
 QString Numero(double v)
 {
@@ -134,17 +133,17 @@ QString Linea::Lotes()
         total += propia && vb::Trim(lotes[k]).isEmpty() ? Q(LA::Cantidad) : stocktexto::CantidadOCero(cantidades.value(k));
     total = std::fabs(total);
     const double q = std::fabs(Q(LA::Cantidad));
-    if (std::fabs(total - q) > kRedondeo * std::max<qsizetype>(1, cantidades.size()) + kHolgura)
+    if (!stockcifras::Iguales(total, q, double(std::max<qsizetype>(1, cantidades.size()))))
         return QStringLiteral("sus lotes suman ") + Numero(total) + QStringLiteral(" y la cantidad es ") + Numero(q);
     // A serial number taken from stock leaves whole.
     for (int k = 0; deSalida && k < lotes.size(); ++k) {
         const int p = lotes[k].indexOf(Chr255);
         const QString numero = p >= 0 ? vb::Trim(lotes[k].mid(p + 1)) : QString();
         if (!numero.isEmpty() && k < cantidades.size() &&
-            std::fabs(stocktexto::CantidadOCero(cantidades[k])) > 1 + kRedondeo)
+            !stockcifras::UnaPiezaCadaSerie(std::fabs(stocktexto::CantidadOCero(cantidades[k])), 1, 1, true))
             return QStringLiteral("la serie ") + numero + QStringLiteral(" lleva ") +
-                   Numero(stocktexto::CantidadOCero(cantidades[k])) +
-                   QStringLiteral(" piezas y cada serie es una sola pieza");
+                   Numero(stocktexto::CantidadOCero(cantidades[k])) + QStringLiteral(" piezas") +
+                   stockcifras::CadaSerieUnaPieza();
     }
     return QString();
 }
@@ -165,10 +164,10 @@ QString Linea::Series()
     // A count posts only the serial numbers whose balance changes; each of
     // them is still one piece.
     const bool conteo = Igual(vb::Trim(p_.tc), QStringLiteral("SI"));
-    if (q > series.size() + kRedondeo || (!conteo && std::fabs(q - series.size()) > kRedondeo))
+    if (!stockcifras::UnaPiezaCadaSerie(q, double(series.size()), 1, conteo))
         return QStringLiteral("tiene ") + QString::number(series.size()) +
                (series.size() == 1 ? QStringLiteral(" serie") : QStringLiteral(" series")) + QStringLiteral(" para una cantidad de ") +
-               Numero(q) + QStringLiteral(" y cada serie es una sola pieza");
+               Numero(q) + stockcifras::CadaSerieUnaPieza();
     int lotes = 0;
     for (const QString &l : Entradas(cls_, C(LA::AuxNroLote)))
         if (!vb::Trim(l).isEmpty())
@@ -228,10 +227,10 @@ bool EquivalenteConcuerda(const QString &articulo, const QString &unidad, double
     cantidad = std::fabs(cantidad);
     equivalente = std::fabs(equivalente);
     const std::optional<double> esperada = Convierte(articulo, unidad, cantidad, unidadEquiv);
-    if (!esperada || std::fabs(*esperada - equivalente) <= kRedondeo + kHolgura)
+    if (!esperada || stockcifras::Iguales(*esperada, equivalente, 1))
         return true;
     const std::optional<double> vuelta = Convierte(articulo, unidadEquiv, equivalente, unidad);
-    return vuelta && std::fabs(*vuelta - cantidad) <= kRedondeo + kHolgura;
+    return vuelta && stockcifras::Iguales(*vuelta, cantidad, 1);
 }
 
 std::optional<double> Equivalente(const QString &articulo, const QString &unidad, double cantidad,
@@ -245,8 +244,12 @@ std::optional<double> Equivalente(const QString &articulo, const QString &unidad
 
 QString Rechazo(int linea, const QString &articulo, const QString &motivo)
 {
-    return QStringLiteral("La línea ") + QString::number(linea) + QStringLiteral(" (artículo ") + vb::Trim(articulo) +
-           QStringLiteral(") no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
+    // A row the voucher no longer has (a line taken out) has no line.
+    const QString quien = linea == saldosquedeja::kSinLinea
+                              ? QStringLiteral("El artículo ") + vb::Trim(articulo)
+                              : QStringLiteral("La línea ") + QString::number(linea) + QStringLiteral(" (artículo ") +
+                                    vb::Trim(articulo) + QStringLiteral(")");
+    return quien + QStringLiteral(" no se puede grabar: ") + motivo + QStringLiteral(".") + QStringLiteral("\r\n") +
            QStringLiteral("No se grabó ningún movimiento.");
 }
 

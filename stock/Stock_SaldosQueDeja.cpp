@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -23,9 +24,8 @@ namespace {
 
 using stocktexto::Igual;
 
-// Figures are kept to four decimals; sums of them differ from the exact
-// figure by far less than this.
-constexpr double kCero = 1e-7;
+using stockcifras::Iguales;
+using stockcifras::Menor;
 
 QString Numero(double v)
 {
@@ -47,6 +47,7 @@ struct Lugar {
     double otras = 0;      // the stored rows but the voucher's own
     double holgura = 0;    // the rounding the voucher's rows here may carry
     int primeraSalida = 0; // the first line that takes from here
+    int primeraFila = 0;   // the first line with a row here
     QString unidad;        // the article's unit, for the messages
 };
 
@@ -120,8 +121,13 @@ private:
         const QString k = ClaveDeLugar(deposito, lote, serie, posicion);
         auto it = lugares_.find(k);
         if (it == lugares_.end()) {
-            it = lugares_.insert(k, Lugar{vb::Trim(deposito), vb::Trim(lote), vb::Trim(serie), vb::Trim(posicion)});
-            it->unidad = unidad_;
+            Lugar l;
+            l.deposito = vb::Trim(deposito);
+            l.lote = vb::Trim(lote);
+            l.serie = vb::Trim(serie);
+            l.posicion = vb::Trim(posicion);
+            l.unidad = unidad_;
+            it = lugares_.insert(k, l);
         }
         return *it;
     }
@@ -136,52 +142,45 @@ private:
     bool usaLote_ = false, usaSerie_ = false;
     std::vector<const Fila *> filas_;
     QMap<QString, Lugar> lugares_;
+    // Rows that name no lot nor serial, by warehouse and position: what the
+    // voucher's stored rows moved and what its new rows move, and the first
+    // new line there.
+    struct SinMarca {
+        double propias = 0, nuevas = 0;
+        int linea = 0;
+    };
+    QMap<QString, SinMarca> sinMarca_;
 };
 
 void Articulo::Lee()
 {
-    QStringList lotes, series;
-    QSet<QString> vistos;
-    for (const Fila *f : filas_) {
-        if (!vb::Trim(f->lote).isEmpty() && !vistos.contains(QStringLiteral("L") + Clave(f->lote))) {
-            vistos.insert(QStringLiteral("L") + Clave(f->lote));
-            lotes << Literal(f->lote, 25);
-        }
-        if (!vb::Trim(f->serie).isEmpty() && !vistos.contains(QStringLiteral("S") + Clave(f->serie))) {
-            vistos.insert(QStringLiteral("S") + Clave(f->serie));
-            series << Literal(f->serie, 25);
-        }
-    }
-    QStringList cual;
-    if (!lotes.isEmpty())
-        cual << QStringLiteral("NroLote IN (") + lotes.join(QStringLiteral(", ")) + QStringLiteral(")");
-    if (!series.isEmpty())
-        cual << QStringLiteral("NroSerie IN (") + series.join(QStringLiteral(", ")) + QStringLiteral(")");
     auto &fn = BriscaNet2::Funciones();
-    const QString articulo = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(codigo_), 25) +
-                             QStringLiteral("' AND (") + cual.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     const auto campo = [&](ado::Recordset &rs, const char *nombre) {
         return fn.ValorCampo(rs.Value(QString::fromLatin1(nombre)));
     };
-    // What the stock holds now: the kept balances, in the article's unit
-    // and by their key, so a save reads its lots' keys and not their history.
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES "
-                       "with(nolock) WHERE ") + articulo,
-        rs);
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const double q = fn.TextoADoble(campo(rs, "CANTIDAD"));
-        Lugar &l = LugarDe(campo(rs, "IdDeposito"), campo(rs, "NroLote"), campo(rs, "NroSerie"),
-                           campo(rs, "IdPosicion"));
-        l.saldo.antes += q;
-        l.otras += q;
-        rs.MoveNext();
-    }
-    gBaseDatos().CierraRecordset(rs);
-    // The voucher's own rows, which the save replaces, each given back as the
-    // balances took it: by the factor it was posted with, which an
-    // equivalence changed since does not move (as the lot dialog does).
+    const QString articulo = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(codigo_), 25) + QStringLiteral("'");
+    // The voucher's own rows, which the save replaces (all of them, whether
+    // or not a new row names their lot: a lowered or annulled receipt gives
+    // back what its lots received), each given back as the balances took
+    // it: by the factor it was posted with, which an equivalence changed
+    // since does not move (as the lot dialog does).
+    QStringList lotes, series;
+    QSet<QString> vistos;
+    const auto nombra = [&](const QString &lote, const QString &serie) {
+        if (!vb::Trim(lote).isEmpty() && !vistos.contains(QStringLiteral("L") + Clave(lote))) {
+            vistos.insert(QStringLiteral("L") + Clave(lote));
+            lotes << Literal(lote, 25);
+        }
+        if (!vb::Trim(serie).isEmpty() && !vistos.contains(QStringLiteral("S") + Clave(serie))) {
+            vistos.insert(QStringLiteral("S") + Clave(serie));
+            series << Literal(serie, 25);
+        }
+    };
+    struct Propia {
+        QString deposito, lote, serie, posicion;
+        double q;
+    };
+    std::vector<Propia> propiasLeidas;
     ado::Recordset propias;
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, "
@@ -198,24 +197,66 @@ void Articulo::Lee()
         const QVariant factor = propias.Value(QStringLiteral("Factor"));
         const double q =
             factor.isNull() ? EnArticulo(cantidad, unidad) : cantidad * fn.TextoADoble(campo(propias, "Factor"));
-        LugarDe(campo(propias, "IdDeposito"), campo(propias, "NroLote"), campo(propias, "NroSerie"),
-                campo(propias, "IdPosicion"))
-            .otras -= q;
+        propiasLeidas.push_back(Propia{campo(propias, "IdDeposito"), campo(propias, "NroLote"), campo(propias, "NroSerie"),
+                                       campo(propias, "IdPosicion"), q});
         propias.MoveNext();
     }
     gBaseDatos().CierraRecordset(propias);
+    for (const Propia &p : propiasLeidas) {
+        if (vb::Trim(p.lote).isEmpty() && vb::Trim(p.serie).isEmpty()) {
+            sinMarca_[ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)].propias += p.q;
+            continue;
+        }
+        nombra(p.lote, p.serie);
+        LugarDe(p.deposito, p.lote, p.serie, p.posicion).otras -= p.q;
+    }
+    for (const Fila *f : filas_)
+        nombra(f->lote, f->serie);
+    QStringList cual;
+    if (!lotes.isEmpty())
+        cual << QStringLiteral("NroLote IN (") + lotes.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (!series.isEmpty())
+        cual << QStringLiteral("NroSerie IN (") + series.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (cual.isEmpty())
+        return;
+    // What the stock holds now: the kept balances, in the article's unit
+    // and by their key, so a save reads its lots' keys and not their history.
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                       "with(nolock) WHERE ") +
+            articulo + QStringLiteral(" AND (") + cual.join(QStringLiteral(" OR ")) + QStringLiteral(")"),
+        rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        const double q = fn.TextoADoble(campo(rs, "CANTIDAD"));
+        Lugar &l = LugarDe(campo(rs, "IdDeposito"), campo(rs, "NroLote"), campo(rs, "NroSerie"),
+                           campo(rs, "IdPosicion"));
+        l.saldo.antes += q;
+        l.otras += q;
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
 }
 
 void Articulo::Suma()
 {
-    for (auto &l : lugares_)
+    for (auto &l : lugares_) {
         l.saldo.despues = l.otras;
+        l.saldo.sinPropias = l.otras;
+    }
     for (const Fila *f : filas_) {
-        if (vb::Trim(f->lote).isEmpty() && vb::Trim(f->serie).isEmpty())
-            continue;
-        Lugar &l = LugarDe(f->deposito, f->lote, f->serie, f->posicion);
         const double q = EnArticulo(f->cantidad, f->unidad);
+        if (vb::Trim(f->lote).isEmpty() && vb::Trim(f->serie).isEmpty()) {
+            SinMarca &m = sinMarca_[ClaveDeLugar(f->deposito, QString(), QString(), f->posicion)];
+            m.nuevas += q;
+            if (m.linea == 0)
+                m.linea = f->linea;
+            continue;
+        }
+        Lugar &l = LugarDe(f->deposito, f->lote, f->serie, f->posicion);
         l.saldo.despues += q;
+        if (l.primeraFila == 0)
+            l.primeraFila = f->linea;
         // One row in the line's unit carries half the last of its four
         // decimals, in the article's unit by the line's own factor.
         const double factor = f->enLinea != 0 ? std::fabs(q / f->enLinea) : 1;
@@ -227,17 +268,35 @@ void Articulo::Suma()
 
 void Articulo::Revisa(Rechazo &r)
 {
-    // Each place an exit takes from: not below zero, and a lot taken whole
-    // left at exactly 0.
+    // Each place the change lowers, whether an exit takes from it or a
+    // receipt is lowered or annulled: not below zero; and a lot an exit takes
+    // whole left at exactly 0. The line to blame is the first exit there,
+    // else the line whose row there was lowered; a row the voucher no longer
+    // has names the article only.
     for (const Lugar &l : lugares_) {
-        if (l.primeraSalida == 0 || (l.serie.isEmpty() ? !usaLote_ : !usaSerie_))
+        if (l.serie.isEmpty() ? !usaLote_ : !usaSerie_)
             continue;
         const QString que = !l.serie.isEmpty() ? QStringLiteral("la serie ") + l.serie
                                                : QStringLiteral("el lote ") + l.lote;
         QString motivo = BajoCero(que + QStringLiteral(" en ") + Donde(l), l.saldo, l.unidad);
-        if (motivo.isEmpty() && l.serie.isEmpty())
+        if (motivo.isEmpty() && l.serie.isEmpty() && l.primeraSalida != 0)
             motivo = Miga(que + QStringLiteral(" en ") + Donde(l), l.saldo, l.holgura, l.unidad);
-        Propone(r, l.primeraSalida, codigo_, motivo);
+        const int linea = l.primeraSalida != 0 ? l.primeraSalida : l.primeraFila != 0 ? l.primeraFila : kSinLinea;
+        Propone(r, linea, codigo_, motivo);
+    }
+    // A count's rows that name no lot nor serial would set the article's
+    // balance and none of its lots (a count at 0 with the lot blank leaves
+    // the lots holding what the article no longer does): refused where they
+    // move it otherwise than the voucher's stored rows did (an old count
+    // saved again keeps what it had, and a line taken out of it takes its
+    // rows away). Other vouchers may move such an article without naming a
+    // lot, as a production order's inputs do.
+    const bool conteo = Igual(vb::Trim(tc_), QStringLiteral("SI"));
+    for (const SinMarca &m : sinMarca_) {
+        if (!conteo || m.linea == 0)
+            continue;
+        Propone(r, m.linea, codigo_,
+                SinLote(!usaLote_, m.nuevas - m.propias, unidad_));
     }
     // Each serial number: one piece or none, all places together.
     if (!usaSerie_)
@@ -272,18 +331,23 @@ void Articulo::Revisa(Rechazo &r)
             corre += EnArticulo(f->cantidad, f->unidad);
             if (f->cantidad > 0)
                 adonde.insert(ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion));
-            if (demas ? corre > 1 + kCero : corre < -kCero) {
+            if (demas ? !stockcifras::UnaPiezaCadaSerie(corre, 1, 0, true) : Menor(corre, 0)) {
                 linea = f->linea;
                 break;
             }
         }
+        // Else the first line with a row of that serial; none when the
+        // voucher no longer has one.
+        for (const Fila *f : filas_)
+            if (linea == 0 && Clave(f->serie) == it.key())
+                linea = f->linea;
         if (linea == 0)
-            linea = filas_.front()->linea;
+            linea = kSinLinea;
         if (demas) {
             // Where the stock holds it already, when that is another place
             // than the one the voucher brings it to.
             for (auto l = lugares_.cbegin(); l != lugares_.cend(); ++l)
-                if (Clave(l->serie) == it.key() && l->otras > kCero && !adonde.contains(l.key())) {
+                if (Clave(l->serie) == it.key() && Menor(0, l->otras) && !adonde.contains(l.key())) {
                     motivo = QStringLiteral("la serie ") + l->serie + QStringLiteral(" está en stock en ") + Donde(*l);
                     break;
                 }
@@ -296,16 +360,16 @@ void Articulo::Revisa(Rechazo &r)
 
 QString SerieFueraDeUno(const QString &serie, const Saldo &s)
 {
-    const bool cabal = std::fabs(s.despues) <= kCero || std::fabs(s.despues - 1) <= kCero;
-    if (cabal || std::fabs(s.despues - s.antes) <= kCero)
+    const bool cabal = Iguales(s.despues, 0) || stockcifras::UnaPiezaCadaSerie(s.despues, 1);
+    if (cabal || Iguales(s.despues, s.antes))
         return QString();
     return QStringLiteral("la serie ") + serie + QStringLiteral(" quedaría con ") + Numero(s.despues) +
-           QStringLiteral(" piezas y cada serie es una sola pieza");
+           QStringLiteral(" piezas") + stockcifras::CadaSerieUnaPieza();
 }
 
 QString BajoCero(const QString &que, const Saldo &s, const QString &unidad)
 {
-    if (s.despues >= -kCero || s.despues >= s.antes - kCero)
+    if (!Menor(s.despues, 0) || !Menor(s.despues, s.antes))
         return QString();
     return que + QStringLiteral(" quedaría en ") + Numero(s.despues) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad);
@@ -314,27 +378,67 @@ QString BajoCero(const QString &que, const Saldo &s, const QString &unidad)
 QString Miga(const QString &que, const Saldo &s, double holgura, const QString &unidad)
 {
     const double resto = std::fabs(s.despues);
-    if (resto <= kCero || resto > holgura + kCero || s.antes <= holgura || std::fabs(s.despues - s.antes) <= kCero)
+    // The lot held more than a crumb before: now, or before the voucher's
+    // own stored rows took it (a called-up line that took it whole).
+    const bool tenia = std::max(s.antes, s.sinPropias) > holgura;
+    if (Iguales(resto, 0) || Menor(holgura, resto) || !tenia || Iguales(s.despues, s.antes))
         return QString();
     return que + QStringLiteral(" quedaría en ") + Numero(s.despues) +
            (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad) +
            QStringLiteral(": la línea lo toma entero y debe quedar en 0");
 }
 
+QString SinLote(bool porSerie, double cambio, const QString &unidad)
+{
+    if (Iguales(cambio, 0))
+        return QString();
+    const QString que = porSerie ? QStringLiteral("serie") : QStringLiteral("lote");
+    return QStringLiteral("el artículo se lleva por ") + que + QStringLiteral(" y la línea mueve ") + Numero(cambio) +
+           (unidad.isEmpty() ? QString() : QStringLiteral(" ") + unidad) + QStringLiteral(" sin ") + que +
+           (porSerie ? QStringLiteral(": indique la serie de cada pieza") : QStringLiteral(": indique el lote de cada cantidad"));
+}
+
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante)
 {
     QMap<QString, int> orden;
     std::vector<Articulo> articulos;
-    for (const Fila &f : filas) {
-        if (vb::Trim(f.lote).isEmpty() && vb::Trim(f.serie).isEmpty())
-            continue;
-        const QString k = Clave(f.articulo);
+    const auto articulo = [&](const QString &codigo) -> Articulo & {
+        const QString k = Clave(codigo);
         if (!orden.contains(k)) {
             orden.insert(k, int(articulos.size()));
-            articulos.emplace_back(vb::Trim(f.articulo), tc, idComprobante);
+            articulos.emplace_back(vb::Trim(codigo), tc, idComprobante);
         }
-        articulos[size_t(orden.value(k))].Agrega(f);
+        return articulos[size_t(orden.value(k))];
+    };
+    // A row that names no lot nor serial matters only to a count (it would
+    // set the article and none of its lots); elsewhere such an article's
+    // rows are passed over, as the articles kept without lots are.
+    const bool conteo = Igual(vb::Trim(tc), QStringLiteral("SI"));
+    for (const Fila &f : filas) {
+        const bool marcada = !vb::Trim(f.lote).isEmpty() || !vb::Trim(f.serie).isEmpty();
+        if (!vb::Trim(f.articulo).isEmpty() && (marcada || conteo))
+            articulo(f.articulo).Agrega(f);
     }
+    // The articles whose lots or serials the voucher's stored rows moved,
+    // though no new row names them: what those rows gave or took is undone.
+    auto &fn = BriscaNet2::Funciones();
+    QStringList guardados;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+            fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
+            dbtext::DoblaComillas(vb::Trim(idComprobante)) +
+            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND (LTRIM(RTRIM(ISNULL(NroLote, ''))) <> '' OR "
+                           "LTRIM(RTRIM(ISNULL(NroSerie, ''))) <> '')"),
+        rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        guardados << fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo")));
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    for (const QString &codigo : guardados)
+        if (!vb::Trim(codigo).isEmpty())
+            articulo(codigo);
     Rechazo r;
     for (Articulo &a : articulos) {
         if (!a.Lleva())

@@ -2,13 +2,16 @@
 // The balances a voucher's rows leave. Once the posting has built the rows,
 // before any is written, the balance of every lot, serial number and
 // position they touch is reckoned (the stored rows but the voucher's own,
-// plus its new ones, in the article's own unit) and held to three rules,
+// plus its new ones, in the article's own unit) and held to four rules,
 // each one function here: a serial number holds 0 or 1 across every
-// warehouse and position, an exit takes no lot or serial below zero, and a
-// lot an exit takes whole is left at exactly 0. A balance the save leaves as
-// it found it is never refused: saving a stored voucher again unchanged
-// makes nothing worse.
+// warehouse and position, no change takes a lot or serial below zero (an
+// exit, a lowered or annulled receipt alike), a lot an exit takes whole is
+// left at exactly 0, and a count moves an article kept by lots or serials
+// only through rows that name them. A balance the save leaves as it found
+// it is never refused: saving a stored voucher again unchanged makes
+// nothing worse. An annulment is the same change with no rows left.
 #include <QString>
+#include <limits>
 #include <vector>
 
 namespace saldosquedeja {
@@ -28,6 +31,8 @@ struct Fila {
 // article's unit.
 struct Saldo {
     double antes = 0, despues = 0;
+    // What the voucher's rows find there: the stored rows but its own.
+    double sinPropias = 0;
 };
 
 // Why a serial number cannot be left at `s` (empty when it can): it holds
@@ -40,8 +45,19 @@ QString BajoCero(const QString &que, const Saldo &s, const QString &unidad);
 // rounding of the line's unit (`holgura`, in the article's unit) left.
 QString Miga(const QString &que, const Saldo &s, double holgura, const QString &unidad);
 
+// Why a count's rows of an article kept by lots (or, `porSerie`, by serial
+// numbers) that name none cannot move its stock by `cambio`: the article's
+// balance would part from the sum of its lots.
+QString SinLote(bool porSerie, double cambio, const QString &unidad);
+
+// The line of a refusal caused by rows the voucher no longer has (a line
+// taken out, or the whole voucher annulled): it names the article only.
+constexpr int kSinLinea = std::numeric_limits<int>::max();
+
 // The first refusal of the rows `filas` of voucher `tc` / `idComprobante`,
-// as the line that causes it and why; line 0 when every balance holds.
+// as the line that causes it (or kSinLinea) and why; line 0 when every
+// balance holds. The voucher's stored rows are what the rows replace: with
+// no rows it is the voucher's annulment.
 struct Rechazo {
     int linea = 0;
     QString articulo, motivo;

@@ -15,6 +15,7 @@
 #include "db/DB_Dll_Fallos.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Records.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 #include "vb/ui.h"
@@ -27,6 +28,19 @@ namespace {
 QString Lit(const QString &s)
 {
     return dbtext::DoblaComillas(s);
+}
+
+// Why the voucher cannot be annulled: the balances its rows leave when they
+// are gone, held to the rules a save is held to (a lot or serial a receipt
+// brought in and that has left since would go below zero). Empty when every
+// balance holds.
+QString SaldosSinElComprobante(const QString &tc, const QString &idComprobante)
+{
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, tc, idComprobante);
+    if (r.linea == 0)
+        return QString();
+    return QStringLiteral("El artículo ") + vb::Trim(r.articulo) + QStringLiteral(" no se puede anular: ") + r.motivo +
+           QStringLiteral(".");
 }
 
 } // namespace
@@ -83,10 +97,19 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     QString tcFila, idFila;
     QString palabraOrigen;  // the voucher's own origin, as its audit row names it
     bool remotoHecho = false;
+    QString rechazo;  // a balance the annulment cannot leave
 
     vb::RunSteps(
         {
             [&] { transaccion = ejecuta(QStringLiteral("BEGIN TRANSACTION")); },
+            // The balances the voucher leaves when its rows are gone, read
+            // within the transaction, before anything is flagged.
+            [&] {
+                if (fallo)
+                    return;
+                rechazo = SaldosSinElComprobante(g.TC, g.IdComprobante);
+                fallo = !rechazo.isEmpty();
+            },
             // The voucher's own rows, through the window's recordset.
             [&] {
                 if (fallo || !rsMovimiento || rsMovimiento->State() != ado::adStateOpen || rsMovimiento->BOF())
@@ -225,8 +248,11 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
             vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
         }
         errores.Clear();
-        ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
-        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF + g.TextoError,
+        // A refused annulment is no error of the system: it is told, not logged.
+        if (rechazo.isEmpty())
+            ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
+        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF +
+                       (rechazo.isEmpty() ? g.TextoError : rechazo),
                    ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         return;
     }

@@ -11,6 +11,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "vouchers/ClsCmnCptes.h"
 
 #include <QMap>
@@ -105,6 +106,38 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosi
                   "ORDER BY 1"));
     }
 
+    // Posted in text mode and in direct mode, the voucher is refused with
+    // `motivo` and nothing is written.
+    void Rechaza(const std::vector<Linea> &lineas, const QString &tc, const QString &motivo)
+    {
+        const QStringList antes = Saldos();
+        const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
+        for (bool texto : {true, false}) {
+            SCOPED_TRACE(texto ? "text mode" : "direct mode");
+            ops->clear();
+            ops->answerMsg(ui::vbOK);
+            bool hayError = false;
+            const QString sql = Postea(lineas, tc, texto, hayError);
+            EXPECT_TRUE(hayError);
+            EXPECT_EQ(sql, QString());
+            ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(ops->prompts()[0], motivo + L("\r\nNo se grabó ningún movimiento."));
+            EXPECT_EQ(Saldos(), antes);
+            EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
+        }
+    }
+
+    // Posted in text mode and sound: the batch replaces the voucher's rows,
+    // as a save of a stored voucher does.
+    void Guarda(const std::vector<Linea> &lineas, const QString &tc)
+    {
+        ops->clear();
+        bool hayError = true;
+        const QString sql = Postea(lineas, tc, true, hayError);
+        ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
+        Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    }
+
     std::unique_ptr<vb::MSFlexGrid> grid_;
 };
 
@@ -179,6 +212,15 @@ std::vector<Rechazado> Rechazados()
                    {23, L("|") + Y + L("S1|")}, {24, L("|1|")}}},
                  "La línea 1 (artículo TALADRO) no se puede grabar: la posición A03 del depósito 1 tiene 0 UN y "
                  "el comprobante saca 1 UN de ella."});
+    // A count that names no lot of an article kept by lots: it would set the
+    // article and leave L1 holding its 5.
+    t.push_back({"UnConteoSinLote", "SI", {{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {8, L("-5")}}},
+                 "La línea 1 (artículo FILTRO) no se puede grabar: el artículo se lleva por lote y la línea mueve -5 "
+                 "UN sin lote: indique el lote de cada cantidad."});
+    t.push_back({"UnConteoSinSerie", "SI",
+                 {{{0, L("TALADRO")}, {1, L("TALADRO")}, {4, L("A02")}, {5, L("UN")}, {8, L("-2")}}},
+                 "La línea 1 (artículo TALADRO) no se puede grabar: el artículo se lleva por serie y la línea mueve -2 "
+                 "UN sin serie: indique la serie de cada pieza."});
     // More than the stock on no position, of an article kept partly at positions.
     t.push_back({"UnaSalidaSinPosicionMayorQueLoQueHaySinPosicion", "VS", {Torn("501")},
                  "La línea 1 (artículo TORN) no se puede grabar: sin posición el depósito 1 tiene 500 UN y el "
@@ -191,21 +233,7 @@ class RechazadosTest : public SaldosQueDejaTest, public ::testing::WithParamInte
 TEST_P(RechazadosTest, TheLineIsRefusedByNameAndNothingIsWritten)
 {
     const Rechazado &r = GetParam();
-    const QStringList antes = Saldos();
-    const QString filas = Lee(L("SELECT COUNT(*) FROM V_MV_STOCK"));
-    for (bool texto : {true, false}) {
-        SCOPED_TRACE(texto ? "text mode" : "direct mode");
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        bool hayError = false;
-        const QString sql = Postea(r.lineas, L(r.tc), texto, hayError);
-        EXPECT_TRUE(hayError);
-        EXPECT_EQ(sql, QString());
-        ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
-        EXPECT_EQ(ops->prompts()[0], L(r.motivo) + L("\r\nNo se grabó ningún movimiento."));
-        EXPECT_EQ(Saldos(), antes);
-        EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM V_MV_STOCK")), filas);
-    }
+    Rechaza(r.lineas, L(r.tc), L(r.motivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vales, RechazadosTest, ::testing::ValuesIn(Rechazados()),
@@ -301,13 +329,80 @@ TEST_F(SaldosQueDejaTest, AStoredRowIsGivenBackByTheFactorItWasPostedWith)
             "-0.5, 'CJ', '   1')"));
     ASSERT_EQ(Lee(L("SELECT CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0.5"));
     Corre(L("UPDATE S_TA_EQUIV SET Coeficiente = 2 WHERE IdArticulo = 'PINT'"));
-    bool hayError = true;
-    const QString sql = Postea({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")},
-                                 {23, L("|L1") + Y + L("|")}, {24, L("|2|")}}},
-                               L("VS"), true, hayError);
-    ASSERT_FALSE(hayError) << ops->prompts().join(L(" | ")).toStdString();
-    Corre(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'\r") + sql);
+    Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
+             {24, L("|2|")}}},
+           L("VS"));
     EXPECT_EQ(Lee(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT' AND ABS(CANTIDAD) > 1e-9")),
               L("0"));
+}
+
+// A stored exit that took the paint's lot of 2 whole, called up and changed
+// to 0,6666 boxes (1,9998 cans): the lot was at 0 before the save, yet the
+// change leaves a crumb of what the stored line took whole, and is refused
+// as a new exit would be. Saved again as it was, it is stored.
+TEST_F(SaldosQueDejaTest, ACalledUpLineThatTookALotWholeLeavesNoCrumbWhenChanged)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000002X', 'PINT', 'L1', NULL, '', 'UN', -2, "
+            "-2, 'UN', '   1')"));
+    ASSERT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
+    Rechaza({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")}, {32, L("*")},
+              {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6666|")}}},
+            L("VS"),
+            L("La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría en "
+              "0,0002 UN: la línea lo toma entero y debe quedar en 0."));
+    Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
+             {24, L("|2|")}}},
+           L("VS"));
+    EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
+}
+
+// A receipt of the filter's lot L9 (10) of which an exit took 4: the
+// receipt lowered to 2 would leave L9 at -2 and is refused by line; its lot
+// line taken out, and its annulment (no rows left), by article; lowered to
+// 4 it leaves L9 at 0.
+TEST_F(SaldosQueDejaTest, AReceiptLoweredOrAnnulledAfterItsLotLeftIsRefusedByLot)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+            "('AJP', '000100000002X', 'FILTRO', 'L9', NULL, '', 'UN', 10, 10, 'UN', '   1'), "
+            "('VS', '000100000003X', 'FILTRO', 'L9', NULL, '', 'UN', -4, -4, 'UN', '   1')"));
+    const auto recibe = [](const char *q) {
+        return Linea{{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {8, L(q)}, {21, L("0")}, {22, L("-1")},
+                     {23, L("|L9|")}, {24, L("||")}};
+    };
+    Rechaza({recibe("2")}, L("AJP"),
+            L("La línea 1 (artículo FILTRO) no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en "
+              "-2 UN."));
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, L("AJP"), L("000100000002X"));
+    EXPECT_EQ(r.linea, saldosquedeja::kSinLinea);
+    EXPECT_EQ(r.articulo, L("FILTRO"));
+    EXPECT_EQ(r.motivo, L("el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN"));
+
+    // The receipt's lot line taken out of it, the screws kept: the article
+    // is named, as no line is left to name.
+    Rechaza({Torn("1")}, L("AJP"),
+            L("El artículo FILTRO no se puede grabar: el lote L9 en el depósito 1 (CENTRAL) quedaría en -4 UN."));
+
+    Guarda({recibe("4")}, L("AJP"));
+    EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILTRO' AND NroLote = 'L9'")),
+              L("0"));
+}
+// Three filters of L1 moved to warehouse 2, two of them taken there: the
+// transfer annulled would leave L1 at -2 in warehouse 2, and is refused
+// there, though warehouse 1 would get its three back.
+TEST_F(SaldosQueDejaTest, ATransferAnnulledAfterItsLotLeftTheDestinationIsRefusedThere)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+            "('TR', '000100000002X', 'FILTRO', 'L1', NULL, '', 'UN', -3, -3, 'UN', '   1'), "
+            "('TR', '000100000002X', 'FILTRO', 'L1', NULL, '', 'UN', 3, 3, 'UN', '   2'), "
+            "('VS', '000100000003X', 'FILTRO', 'L1', NULL, '', 'UN', -2, -2, 'UN', '   2')"));
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, L("TR"), L("000100000002X"));
+    EXPECT_EQ(r.linea, saldosquedeja::kSinLinea);
+    EXPECT_EQ(r.motivo, L("el lote L1 en el depósito 2 (PLANTA) quedaría en -2 UN"));
+    // The exit there annulled first, the transfer can go.
+    Corre(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'VS'"));
+    EXPECT_EQ(saldosquedeja::Revisa({}, L("TR"), L("000100000002X")).linea, 0);
 }
 } // namespace

@@ -1,0 +1,40 @@
+// The one comparison of stock figures and the one-piece rule of serials.
+#include "stock/Stock_Cifras.h"
+
+#include <cmath>
+
+namespace stockcifras {
+
+namespace {
+
+// Sums of four-decimal figures differ from the exact figure by far less.
+constexpr double kRuido = 1e-7;
+
+} // namespace
+
+double Tolerancia(double redondeos)
+{
+    return redondeos * kMedioUltimo + kRuido;
+}
+
+bool Iguales(double a, double b, double redondeos)
+{
+    return std::fabs(a - b) <= Tolerancia(redondeos);
+}
+
+bool Menor(double a, double b, double redondeos)
+{
+    return a < b - Tolerancia(redondeos);
+}
+
+bool UnaPiezaCadaSerie(double cantidad, double piezas, double redondeos, bool aLoSumo)
+{
+    return aLoSumo ? !Menor(piezas, cantidad, redondeos) : Iguales(cantidad, piezas, redondeos);
+}
+
+QString CadaSerieUnaPieza()
+{
+    return QStringLiteral(" y cada serie es una sola pieza");
+}
+
+} // namespace stockcifras
