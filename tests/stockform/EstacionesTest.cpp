@@ -14,6 +14,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
 namespace {
 
 const char *const kCarpeta = "PANOL_PRUEBA_ESTACION";  // where the stations meet
@@ -45,15 +49,16 @@ void Marca(const QString &archivo, const QByteArray &contenido = QByteArray())
     QFile::rename(aparte, archivo);
 }
 
-// The operator of a station: says yes to saving, no to everything after it,
-// and writes down every box.
+// The operator of a station: says yes to saving or annulling, no to
+// everything after it, and writes down every box.
 class OperadorEstacion : public ui::Operator {
 public:
     QStringList vistos;
     int MsgBox(const QString &prompt, int, const QString &) override
     {
         vistos << prompt;
-        if (prompt.contains(QStringLiteral("Confirma la Grabación")))
+        if (prompt.contains(QStringLiteral("Confirma la Grabación")) || prompt.contains(QStringLiteral("Confirma la baja")) ||
+            prompt.contains(QStringLiteral("Realmente desea anular")))
             return ui::vbYes;
         return prompt.contains(QStringLiteral("??")) ? ui::vbNo : ui::vbOK;
     }
@@ -267,9 +272,8 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
     ('PINTURA', 'PINTURA', 'UN', 10, 0, 1, 0), ('TALADRO', 'TALADRO', 'UN', 10, 1, 0, 0);
 )");
     }
-    // The stations of one run, each with its own voucher: "VS 1", "CO 1" (a
-    // new exit of the type), "VS 1 M" (exit 1 called up and changed to take
-    // the whole lot), "VS 2" (a new exit of what lot C000 holds).
+    // The stations of one run, each with its own voucher (see the station
+    // below), or one given by the round.
     std::unique_ptr<QProcess> Estacion(const QString &nombre, const QString &comprobante)
     {
         auto p = std::make_unique<QProcess>();
@@ -286,20 +290,24 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
                   QStringLiteral("--gtest_filter=Estacion.DISABLED_TomaLoteYSerie")});
         return p;
     }
-    // The round's stock: lot C000 of PINTURA holds 5, serial S000 of
-    // TALADRO its one piece; with `salida1`, exit VS 1 saved on this
-    // window has taken 2 of the lot.
-    void Existencias(bool salida1)
+    // The round's stock: lot C000 of PINTURA holds `lote`, serial S000 of
+    // TALADRO its one piece when `serie`; with `salida1`, exit VS 1 saved on
+    // this window has taken that much of the lot.
+    void Existencias(int salida1, int lote = 5, bool serie = true)
     {
         for (const char *t : {"V_MV_STOCK", "V_MV_CTROL_CPTE", "V_MV_CPTEACCIONES", "MV_ASIENTOS"})
             Ejecuta(L("DELETE FROM ") + L(t));
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, IdDeposito, "
                   "Cantidad, CantidadUD, IdUnidadBase) VALUES "
-                  "('AJP', '000100000001X', 'PINTURA', 'C000', NULL, 'UN', '   1', 5, 5, 'UN'), "
-                  "('AJP', '000100000001X', 'TALADRO', NULL, 'S000', 'UN', '   1', 1, 1, 'UN')"));
-        if (!salida1)
+                  "('AJP', '000100000001X', 'PINTURA', 'C000', NULL, 'UN', '   1', %1, %1, 'UN')")
+                    .arg(lote));
+        if (serie)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, "
+                      "IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES "
+                      "('AJP', '000100000001X', 'TALADRO', NULL, 'S000', 'UN', '   1', 1, 1, 'UN')"));
+        if (salida1 == 0)
             return;
-        Comprobante(L("VS"), L("00000001"), {LineaLote("2")});
+        Comprobante(L("VS"), L("00000001"), {LineaLote(QString::number(salida1))});
         f->lEsAlta = true;
         f->lEsModificacion = false;
         ops->clear();
@@ -308,10 +316,10 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         f->Toolvex1_Event9(clave);
         ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
     }
-    static Linea LineaLote(const char *cantidad)
+    static Linea LineaLote(const QString &cantidad)
     {
-        return {{0, L("PINTURA")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L(cantidad)}, {76, L(cantidad)},
-                {21, L("0")}, {22, L("-1")}, {23, L("|C000|")}, {24, L("|") + L(cantidad) + L("|")}};
+        return {{0, L("PINTURA")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, cantidad}, {76, cantidad},
+                {21, L("0")}, {22, L("-1")}, {23, L("|C000|")}, {24, L("|") + cantidad + L("|")}};
     }
     double Saldo(const char *articulo, const char *cual)
     {
@@ -354,11 +362,11 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 // taking lot C000 whole and serial S000.
 TEST_F(EstacionesSaldosTest, TwoExitTypesTakingTheLastOfALotAndASerialStoreOne)
 {
-    auto a = Estacion(L("A"), L("VS 1"));
-    auto b = Estacion(L("B"), L("CO 1"));
+    auto a = Estacion(L("A"), L("VS 1 5 1"));
+    auto b = Estacion(L("B"), L("CO 1 5 1"));
     for (int ronda = 0; ronda < kRondas; ++ronda) {
         SCOPED_TRACE(ronda);
-        ASSERT_NO_FATAL_FAILURE(Existencias(false));
+        ASSERT_NO_FATAL_FAILURE(Existencias(0));
         ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b));
         const QString ra = Resultado(L("A"), ronda), rb = Resultado(L("B"), ronda);
         // One stored, the other refused by the guard, with its reason.
@@ -382,11 +390,11 @@ TEST_F(EstacionesSaldosTest, TwoExitTypesTakingTheLastOfALotAndASerialStoreOne)
 // the lot still holds.
 TEST_F(EstacionesSaldosTest, ACalledUpExitChangedAgainstANewExitStoresOne)
 {
-    auto a = Estacion(L("A"), L("VS 1 M"));
-    auto b = Estacion(L("B"), L("VS 2"));
+    auto a = Estacion(L("A"), L("VS 1 5 0 M"));
+    auto b = Estacion(L("B"), L("VS 2 3 0"));
     for (int ronda = 0; ronda < kRondas; ++ronda) {
         SCOPED_TRACE(ronda);
-        ASSERT_NO_FATAL_FAILURE(Existencias(true));
+        ASSERT_NO_FATAL_FAILURE(Existencias(2));
         ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b));
         const QString ra = Resultado(L("A"), ronda), rb = Resultado(L("B"), ronda);
         EXPECT_NE(ra.startsWith(L("grabado")), rb.startsWith(L("grabado"))) << ra.toStdString() << " / " << rb.toStdString();
@@ -404,20 +412,144 @@ TEST_F(EstacionesSaldosTest, ACalledUpExitChangedAgainstANewExitStoresOne)
     Termina(*a, *b, kRondas);
 }
 
+// Pairs of saves drawn at random, at once on one lot and one serial: new
+// exits of two types, a receipt into the lot, exit 1 called up and changed
+// or annulled;
+// the lot and the serial seeded with random figures. Whatever the two
+// stations did, the outcome is one of the two orders in which one save
+// follows the other whole: each stored or refused as it would be in that
+// order, and the balances what that order leaves.
+TEST_F(EstacionesSaldosTest, PairsOfSavesDrawnAtRandomEndAsOneAfterTheOther)
+{
+    const unsigned semilla = 91091;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    // What a voucher does: kind 0 a new exit (VS or CO), 1 a receipt, 2 exit
+    // 1 changed to `cantidad`, 3 exit 1 annulled.
+    struct Orden {
+        QString texto;
+        int tipo;
+        int cantidad;
+        bool serie;
+        bool esSalida1 = false;  // a new exit under number 1 of VS
+    };
+    struct Estado {
+        int lote, serie, salida1;
+    };
+    // One save after the other: whether it is stored, and what it leaves.
+    const auto aplica = [](Estado &e, const Orden &o) {
+        if (o.tipo == 1) {
+            e.lote += o.cantidad;
+            return true;
+        }
+        if (o.tipo == 3) {
+            e.lote += e.salida1;
+            e.salida1 = 0;
+            return true;
+        }
+        if (o.tipo == 2) {
+            if (o.cantidad > e.lote + e.salida1)
+                return false;
+            e.lote += e.salida1 - o.cantidad;
+            e.salida1 = o.cantidad;
+            return true;
+        }
+        if (o.cantidad > e.lote || (o.serie && e.serie < 1))
+            return false;
+        e.lote -= o.cantidad;
+        e.serie -= o.serie ? 1 : 0;
+        if (o.esSalida1)
+            e.salida1 = o.cantidad;
+        return true;
+    };
+    auto a = Estacion(L("A"), L("VS 1 1 0"));
+    auto b = Estacion(L("B"), L("CO 1 1 0"));
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        const Estado inicio{entre(1, 6), entre(0, 1), 0};
+        Estado antes = inicio;
+        const bool conSalida1 = entre(0, 1) == 1;
+        if (conSalida1) {
+            antes.salida1 = entre(1, inicio.lote);
+            antes.lote -= antes.salida1;
+        }
+        // A's and B's vouchers, of different kinds (each type its own number).
+        QList<int> clases{0, 1};
+        if (conSalida1)
+            clases << entre(2, 3);
+        std::shuffle(clases.begin(), clases.end(), azar);
+        Orden ordenes[2];
+        for (int k = 0; k < 2; ++k) {
+            Orden &o = ordenes[k];
+            o.tipo = clases[k];
+            o.cantidad = entre(1, 6);
+            o.serie = o.tipo == 0 && entre(0, 1) == 1;
+            o.esSalida1 = o.tipo == 0 && k == 0 && !conSalida1;
+            if (o.tipo == 0)
+                o.texto = (k == 0 ? L("VS %1").arg(conSalida1 ? 2 : 1) : L("CO 1")) +
+                          L(" %1 %2").arg(o.cantidad).arg(o.serie ? 1 : 0);
+            else if (o.tipo == 1)
+                o.texto = L("IR 1 %1 0").arg(o.cantidad);
+            else if (o.tipo == 2)
+                o.texto = L("VS 1 %1 0 M").arg(o.cantidad);
+            else
+                o.texto = L("VS 1 0 0 A");
+        }
+        SCOPED_TRACE(QStringLiteral("ronda %1: C000 %2, S000 %3, salida 1 %4; A %5; B %6")
+                         .arg(ronda)
+                         .arg(inicio.lote)
+                         .arg(inicio.serie)
+                         .arg(antes.salida1)
+                         .arg(ordenes[0].texto, ordenes[1].texto)
+                         .toStdString());
+        ASSERT_NO_FATAL_FAILURE(Existencias(antes.salida1, inicio.lote, inicio.serie == 1));
+        Marca(En(L("orden-A-%1").arg(ronda)), ordenes[0].texto.toUtf8());
+        Marca(En(L("orden-B-%1").arg(ronda)), ordenes[1].texto.toUtf8());
+        ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b));
+        const bool grabadoA = Resultado(L("A"), ronda).startsWith(L("grabado"));
+        const bool grabadoB = Resultado(L("B"), ronda).startsWith(L("grabado"));
+        const Estado ahora{int(Saldo("PINTURA", "C000")), int(Saldo("TALADRO", "S000")),
+                           -Uno(L("SELECT IFNULL(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                  "IdComprobante = '000100000001X' AND IdArticulo = 'PINTURA' AND Anulado = 0"))
+                                .toInt()};
+        bool alguna = false;
+        for (int primero : {0, 1}) {
+            Estado e = antes;
+            bool grabado[2];
+            grabado[primero] = aplica(e, ordenes[primero]);
+            grabado[1 - primero] = aplica(e, ordenes[1 - primero]);
+            alguna = alguna || (grabado[0] == grabadoA && grabado[1] == grabadoB && e.lote == ahora.lote &&
+                                e.serie == ahora.serie && e.salida1 == ahora.salida1);
+        }
+        EXPECT_TRUE(alguna) << "A " << (grabadoA ? "grabado" : "rechazado") << ", B "
+                            << (grabadoB ? "grabado" : "rechazado") << "; C000 " << ahora.lote << ", S000 "
+                            << ahora.serie << ", salida 1 " << ahora.salida1 << "\n"
+                            << Resultado(L("A"), ronda).toStdString() << "\n"
+                            << Resultado(L("B"), ronda).toStdString();
+        // The kept balances are the plain sums of the rows stored.
+        EXPECT_EQ(Filas(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES k WHERE ABS(k.CANTIDAD - (SELECT IFNULL(SUM("
+                          "m.Cantidad), 0) FROM V_MV_STOCK m WHERE m.Anulado = 0 AND m.IdArticulo = k.IdArticulo AND "
+                          "IFNULL(m.NroLote, '') = IFNULL(k.NroLote, '') AND IFNULL(m.NroSerie, '') = "
+                          "IFNULL(k.NroSerie, ''))) > 0.00001")),
+                  QStringList{L("0")});
+    }
+    Termina(*a, *b, kRondas);
+}
+
 // One station of the tests above: each round, the voucher it was given put
 // on the window (a new one typed in, or exit 1 called up by its number and
 // its quantity changed), saved from the toolbar; what came of it is written
-// down for the test. Run only as a process started by them.
+// down for the test. Its voucher is "TYPE NUMBER LOT-QUANTITY SERIAL [M|A]":
+// the lot's quantity of C000, the serial S000 taken when SERIAL is 1, M for
+// the voucher called up and changed to that quantity, A for it called up and
+// annulled; a type IR is a
+// receipt into the lot. Given in the environment for every round, or in a
+// file of the round. Run only as a process started by them.
 TEST(Estacion, DISABLED_TomaLoteYSerie)
 {
     const QString cita = qEnvironmentVariable(kCarpeta);
     ASSERT_FALSE(cita.isEmpty());
     const QString nombre = qEnvironmentVariable(kNombre);
-    const QStringList comprobante = qEnvironmentVariable(kTipo).split(QLatin1Char(' '));
-    ASSERT_GE(comprobante.size(), 2);
-    const QString tc = comprobante[0];
-    const QString numero = QStringLiteral("%1").arg(comprobante[1].toInt(), 8, 10, QLatin1Char('0'));
-    const bool modifica = comprobante.size() > 2;
     auto operador = std::make_shared<OperadorEstacion>();
     auto anterior = ui::install(operador);
     QTemporaryDir hogar;
@@ -434,6 +566,20 @@ TEST(Estacion, DISABLED_TomaLoteYSerie)
         // The test ends the run with a round that has no voucher.
         if (QFile::exists(cita + QStringLiteral("/fin-") + QString::number(ronda)))
             break;
+        QString orden = qEnvironmentVariable(kTipo);
+        QFile deRonda(en(QStringLiteral("orden"), ronda));
+        if (deRonda.open(QIODevice::ReadOnly))
+            orden = QString::fromUtf8(deRonda.readAll());
+        const QStringList comprobante = orden.split(QLatin1Char(' '));
+        ASSERT_GE(comprobante.size(), 4) << orden.toStdString();
+        const QString tc = comprobante[0];
+        const QString numero = QStringLiteral("%1").arg(comprobante[1].toInt(), 8, 10, QLatin1Char('0'));
+        const QString lote = comprobante[2];
+        const bool serie = comprobante[3] == QStringLiteral("1");
+        const bool modifica = comprobante.size() > 4;
+        const bool anula = modifica && comprobante[4] == QStringLiteral("A");
+        const bool ingreso = tc == QStringLiteral("IR");
+
         VentanaGrabacion f;
         f.NombreTabla = QStringLiteral("V_MV_Stock");
         f.CmbLista->addItem(QStringLiteral("%1 - COMPROBANTE").arg(tc, 4));
@@ -453,22 +599,23 @@ TEST(Estacion, DISABLED_TomaLoteYSerie)
             QCoreApplication::processEvents();
             ASSERT_TRUE(f.lEsModificacion) << operador->vistos.join(QStringLiteral(" | ")).toStdString();
             ASSERT_EQ(f.MSFlexGrid2->TextMatrix(1, 0).trimmed(), QStringLiteral("PINTURA"));
-            // The whole lot: its own 2 back and the 3 it still holds.
-            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::Cantidad, QStringLiteral("5"));
-            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::CantidadUD, QStringLiteral("5"));
-            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::AuxNroSerie, QStringLiteral("|5|"));
-        } else {
-            const bool nueva2 = numero == QStringLiteral("00000002");
-            const QString lote = nueva2 ? QStringLiteral("3") : QStringLiteral("5");
+        }
+        if (modifica && !anula) {
+            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::Cantidad, lote);
+            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::CantidadUD, lote);
+            f.MSFlexGrid2->SetTextMatrix(1, LineaArticulo::AuxNroSerie, QStringLiteral("|") + lote + QStringLiteral("|"));
+        } else if (!modifica) {
             f.MSFlexGrid2->SetCols(LineaArticulo::Columnas);
-            f.MSFlexGrid2->SetRows(nueva2 ? 2 : 3);
+            f.MSFlexGrid2->SetRows(serie ? 3 : 2);
+            // A receipt names the lot it brings in; an exit, what it takes of it.
             const QList<QPair<int, QString>> pintura{
                 {0, QStringLiteral("PINTURA")}, {1, QStringLiteral("PINTURA")}, {5, QStringLiteral("UN")},
                 {6, QStringLiteral("1")}, {8, lote}, {76, lote}, {21, QStringLiteral("0")}, {22, QStringLiteral("-1")},
-                {23, QStringLiteral("|C000|")}, {24, QStringLiteral("|") + lote + QStringLiteral("|")}};
+                {23, QStringLiteral("|C000|")},
+                {24, ingreso ? QStringLiteral("||") : QStringLiteral("|") + lote + QStringLiteral("|")}};
             for (const auto &[col, v] : pintura)
                 f.MSFlexGrid2->SetTextMatrix(1, col, v);
-            if (!nueva2) {
+            if (serie) {
                 const QList<QPair<int, QString>> taladro{
                     {0, QStringLiteral("TALADRO")}, {1, QStringLiteral("TALADRO")}, {5, QStringLiteral("UN")},
                     {6, QStringLiteral("1")}, {8, QStringLiteral("1")}, {76, QStringLiteral("1")},
@@ -491,7 +638,7 @@ TEST(Estacion, DISABLED_TomaLoteYSerie)
             Marca(en(QStringLiteral("puerta"), ronda));
             EXPECT_TRUE(Espera(cita + QStringLiteral("/pasen-") + QString::number(ronda), 60000));
         };
-        QString clave = QStringLiteral("GRABAR");
+        QString clave = anula ? QStringLiteral("BORRAR") : QStringLiteral("GRABAR");
         f.Toolvex1_Event9(clave);
         // A station that met no door (refused before its first statement)
         // opens it for the test all the same.
