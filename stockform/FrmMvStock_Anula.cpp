@@ -226,7 +226,11 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
         }
         errores.Clear();
         ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
-        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF + g.TextoError,
+        // Another station's save held the lock past the wait: said plainly.
+        ui::MsgBox(g.Nativo == grabacion::kBloqueoVencido
+                       ? grabacion::AvisoBloqueoVencido(QStringLiteral("el comprobante no fue anulado"))
+                       : QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF +
+                             g.TextoError,
                    ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         return;
     }

@@ -122,9 +122,6 @@ struct Bloqueo {
     }
 };
 
-// The server's number for a lock not granted within the wait.
-constexpr int kBloqueoVencido = 1222;
-
 // The grid as the save found it. The save names and splits lines, blanks
 // the rows' supplier accounts and puts an inventory count's differences in
 // place of what was counted before the posting can refuse; every way out
@@ -281,9 +278,8 @@ void FrmMvStock::ActualizarDatos()
                 if (bloqueo.Toma(g.Nativo, g.TextoError))
                     return;
                 Mensaje(QString());
-                ui::MsgBox(g.Nativo == kBloqueoVencido
-                               ? QStringLiteral("Otra estación está grabando y no terminó a tiempo: el comprobante no "
-                                                "se grabó y nada cambió. Vuelva a grabarlo.")
+                ui::MsgBox(g.Nativo == grabacion::kBloqueoVencido
+                               ? grabacion::AvisoBloqueoVencido(QStringLiteral("el comprobante no se grabó"))
                                : QStringLiteral("La base de datos no permitió comenzar la grabación: el comprobante no "
                                                 "se grabó.") + CRLF + CRLF + g.TextoError,
                            ui::vbCritical, QStringLiteral("Aviso al Operador!"));

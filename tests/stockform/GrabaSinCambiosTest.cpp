@@ -162,4 +162,38 @@ TEST_F(GrabaSinCambiosTest, ARefusedOrFailedSaveLeavesEveryCellAsItWas)
               (QStringList{L("LOTE|P0009|-2"), L("PROV|P0009|-1")}));
 }
 
+// An annulment holds the same lock in its own transaction: one that waits
+// past the lock time for another station's save says so plainly and annuls
+// nothing; once the other station is done, it annuls.
+TEST_F(GrabaSinCambiosTest, AnAnnulmentThatWaitsPastTheLockAnnulsNothing)
+{
+    const QString filas = L("SELECT IdArticulo, Cantidad, Anulado FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia");
+    ops->clear();
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+    Graba();
+    ASSERT_EQ(Filas(filas), QStringList{L("TORN|-3|false")});
+
+    const auto anula = [&] {
+        ops->clear();
+        LlamaPorNumero(L("VS"), L("00000002"));
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+    };
+    ASSERT_NO_FATAL_FAILURE(OtraEstacionGrabando());
+    anula();
+    OtraEstacionTermina();
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(Mensajes().contains(L("Otra estación está grabando y no terminó a tiempo: el comprobante no fue "
+                                      "anulado y nada cambió.")))
+        << Mensajes().toStdString();
+    EXPECT_EQ(Filas(filas), QStringList{L("TORN|-3|false")});
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+
+    anula();
+    EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_EQ(Filas(filas), QStringList{L("TORN|-3|true")});
+}
+
 } // namespace
