@@ -221,10 +221,13 @@ void Articulo::Lee()
         return;
     // What the stock holds now: the kept balances, in the article's unit
     // and by their key, so a save reads its lots' keys and not their history.
+    // Read inside the save's transaction and held to its end (update locks
+    // on the server; the embedded engine's transaction already holds the
+    // write lock), so no other save takes them before this one commits.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES "
-                       "with(nolock) WHERE ") +
+                       "with(updlock, holdlock) WHERE ") +
             articulo + QStringLiteral(" AND (") + cual.join(QStringLiteral(" OR ")) + QStringLiteral(")"),
         rs);
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {

@@ -251,8 +251,11 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
         // A refused annulment is no error of the system: it is told, not logged.
         if (rechazo.isEmpty())
             ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
-        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF +
-                       (rechazo.isEmpty() ? g.TextoError : rechazo),
+        // Another station's save held the lock past the wait: said plainly.
+        ui::MsgBox(rechazo.isEmpty() && g.Nativo == grabacion::kBloqueoVencido
+                       ? grabacion::AvisoBloqueoVencido(QStringLiteral("el comprobante no fue anulado"))
+                       : QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF +
+                             (rechazo.isEmpty() ? g.TextoError : rechazo),
                    ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         return;
     }

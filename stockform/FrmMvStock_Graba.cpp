@@ -68,16 +68,93 @@ QVariant Uno(DB_Dll &db, const QString &sql)
     return v;
 }
 
-// Rolls the transaction back when the routine is left between the batch and
-// its commit by a run-time error: an unverified batch is never committed by
-// whoever closes the pending transactions later.
-struct TransaccionAbierta {
-    bool abierta = false;
-    ~TransaccionAbierta()
+// The save's own transaction, begun before the first balance is read and
+// held to the commit: the embedded engine begins it as a writer, and on the
+// server the guard reads the balances with update locks held to its end, so
+// no other station's save can take the same units between this save's check
+// and its commit. The batch's own BEGIN nests inside it. Every way out short
+// of the commit rolls it back, so a save refused or failed changes nothing,
+// and an unverified batch is never committed by whoever closes the pending
+// transactions later.
+struct Bloqueo {
+    bool tomado = false;
+    // False when the database could not give the lock: another station held
+    // it past the wait, or the database refused the transaction; `nativo`
+    // and `texto` say why.
+    bool Toma(long &nativo, QString &texto)
     {
-        if (abierta)
+        ado::Errors &errores = gBaseDatos().gCnn().Errors();
+        errores.Clear();
+        QString sentencia = QStringLiteral("BEGIN TRANSACTION");
+        dbtext::Trace(sentencia);
+        vb::TrySilently([&] { gBaseDatos().EjecutaConsultaSQL(sentencia); });
+        const grabacion::Errores e = grabacion::LeeErrores(errores);
+        errores.Clear();
+        if (e.Cantidad == 0) {
+            tomado = true;
+            return true;
+        }
+        nativo = e.Nativo;
+        texto = e.Texto;
+        // Left open by a refusal after its start, it would hold the lock.
+        if (Uno(gBaseDatos(), QStringLiteral("SELECT @@TRANCOUNT")).toInt() > 0)
+            Cierra("ROLLBACK TRANSACTION");
+        errores.Clear();
+        return false;
+    }
+    // The batch's own transaction is closed first: the save's is the one
+    // that commits.
+    void Confirma()
+    {
+        Cierra("COMMIT TRANSACTION");
+        tomado = false;
+        Cierra("COMMIT TRANSACTION");
+    }
+    void Deshace()
+    {
+        tomado = false;
+        Cierra("ROLLBACK TRANSACTION");
+    }
+    ~Bloqueo()
+    {
+        if (tomado)
             Cierra("ROLLBACK TRANSACTION");
     }
+};
+
+// The grid as the save found it. The save names and splits lines, blanks
+// the rows' supplier accounts and puts an inventory count's differences in
+// place of what was counted before the posting can refuse; every way out
+// short of a commit puts back every cell, so the next save starts from what
+// the person sees and not from what this one left half done.
+class GrillaComoEstaba {
+public:
+    explicit GrillaComoEstaba(vb::MSFlexGrid &g) : g_(g), filas_(g.Rows()), columnas_(g.Cols()), fila_(g.Row()), col_(g.Col())
+    {
+        celdas_.reserve(qsizetype(filas_) * columnas_);
+        for (int f = 0; f < filas_; ++f)
+            for (int c = 0; c < columnas_; ++c)
+                celdas_ << g.TextMatrix(f, c);
+    }
+    void Restituye()
+    {
+        if (g_.Rows() != filas_)
+            g_.SetRows(filas_);
+        if (g_.Cols() != columnas_)
+            g_.SetCols(columnas_);
+        qsizetype i = 0;
+        for (int f = 0; f < filas_; ++f)
+            for (int c = 0; c < columnas_; ++c, ++i)
+                if (g_.TextMatrix(f, c) != celdas_[i])
+                    g_.SetTextMatrix(f, c, celdas_[i]);
+        if (fila_ >= 0 && fila_ < filas_ && col_ >= 0 && col_ < columnas_ && (g_.Row() != fila_ || g_.Col() != col_))
+            g_.SetRowCol(fila_, col_);
+    }
+
+private:
+    vb::MSFlexGrid &g_;
+    const int filas_, columnas_, fila_, col_;
+    QStringList celdas_;
 };
 
 } // namespace
@@ -126,28 +203,21 @@ void FrmMvStock::ActualizarDatos()
         }
     };
 
-    // An inventory count puts the difference in place of each counted
-    // quantity while it posts; every way out short of a commit puts the
-    // counted lines back whole, or the next save would post the difference
-    // of the difference.
+    // Every way out short of a commit leaves the grid as it was (an
+    // inventory count's counted quantities included: the next save would
+    // otherwise post the difference of the difference). Declared before the
+    // lock, so the grid is put back after the transaction has ended.
     bool grabado = false;
-    QMap<int, QStringList> contadas;  // grid row -> its cells as counted
-    struct Contados {
-        std::function<void()> restituye;
-        ~Contados() { restituye(); }
-    } contados{[&] {
-        if (grabado)
-            return;
-        for (auto it = contadas.cbegin(); it != contadas.cend(); ++it) {
-            for (int col = 0; col < it.value().size(); ++col)
-                MSFlexGrid2->SetTextMatrix(it.key(), col, it.value()[col]);
-            // A line kept in its own unit shows the counted quantity as its
-            // base quantity too; one in another unit keeps its own.
-            const QString base = vb::Trim(MSFlexGrid2->TextMatrix(it.key(), LineaArticulo::IdUnidadBase));
-            if (base.isEmpty() || stocktexto::Igual(base, vb::Trim(MSFlexGrid2->TextMatrix(it.key(), colUnidad))))
-                MSFlexGrid2->SetTextMatrix(it.key(), colCantidadUD, MSFlexGrid2->TextMatrix(it.key(), colCantidad));
+    struct Restituye {
+        GrillaComoEstaba grilla;
+        const bool &grabado;
+        ~Restituye()
+        {
+            if (!grabado)
+                grilla.Restituye();
         }
-    }};
+    } comoEstaba{GrillaComoEstaba(*MSFlexGrid2), grabado};
+    Bloqueo bloqueo;
 
     const bool completo = vb::RunSteps(
         {
@@ -196,6 +266,24 @@ void FrmMvStock::ActualizarDatos()
                                QStringLiteral(" ya estaba grabado y esta carga no conserva todas sus líneas: no se "
                                               "reemplaza. Llámelo por su número para modificarlo."),
                            ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                lHayError = true;
+                termina = true;
+            },
+            // From the first read of what the stock holds to the commit, the
+            // save holds the database's write lock (see Bloqueo). An
+            // annulment holds it in its own transaction, after its question.
+            [&] {
+                if (termina || lEsBaja)
+                    return;
+                if (bloqueo.Toma(g.Nativo, g.TextoError))
+                    return;
+                Mensaje(QString());
+                ui::MsgBox(g.Nativo == grabacion::kBloqueoVencido
+                               ? grabacion::AvisoBloqueoVencido(QStringLiteral("el comprobante no se grabó"))
+                               : QStringLiteral("La base de datos no permitió comenzar la grabación: el comprobante no "
+                                                "se grabó.") + CRLF + CRLF + g.TextoError,
+                           ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                g.TextoError.clear();
                 lHayError = true;
                 termina = true;
             },
@@ -311,14 +399,6 @@ void FrmMvStock::ActualizarDatos()
                     termina = true;
                     return;
                 }
-                filasConCodigo([&](int fila) {
-                    if (contadas.contains(fila))
-                        return;
-                    QStringList celdas;
-                    for (int col = 0; col < MSFlexGrid2->Cols(); ++col)
-                        celdas << MSFlexGrid2->TextMatrix(fila, col);
-                    contadas.insert(fila, celdas);
-                });
                 const bool confirma = vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI");
                 conteo::PreparaDiferencias(*MSFlexGrid2, TextoCampo("idDeposito"), g.TC,
                                            lEsModificacion ? g.IdComprobante : QString(), confirma, [&](int fila) {
@@ -453,11 +533,9 @@ void FrmMvStock::ActualizarDatos()
     // on the way out.
     ado::Errors &errores = db.gCnn().Errors();
     errores.Clear();  // an error left by an earlier call must not fail this batch
-    TransaccionAbierta transaccion;
     {
         QString texto = lote;
         dbtext::Trace(texto);
-        transaccion.abierta = true;
         vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
     }
     QString textoFallido;
@@ -472,8 +550,7 @@ void FrmMvStock::ActualizarDatos()
 
     bool restituye = true;
     if (lHayError) {
-        transaccion.abierta = false;
-        Cierra("ROLLBACK TRANSACTION");
+        bloqueo.Deshace();
         errores.Clear();
         ModGlobal::GrabaErrorAux(textoFallido, ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
         if (g.Nativo == grabacion::kClaveDuplicada) {
@@ -485,14 +562,12 @@ void FrmMvStock::ActualizarDatos()
             ActualizarDatosRemoto(g);
         Mensaje(QString());
         if (lHayError) {
-            transaccion.abierta = false;
-            Cierra("ROLLBACK TRANSACTION");
+            bloqueo.Deshace();
             errores.Clear();
             ModGlobal::GrabaErrorAux(QString(), ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
             g.TextoError.clear();  // the copy has told the operator
         } else {
-            transaccion.abierta = false;
-            Cierra("COMMIT TRANSACTION");
+            bloqueo.Confirma();
             const grabacion::Errores delCommit = grabacion::LeeErrores(errores);
             if (delCommit.Cantidad == 0) {
                 QString tc = g.TC;

@@ -1,8 +1,8 @@
 // A transfer into a warehouse of another company: the company's own
 // database gets the exit, and the entry is written into the other company's
 // registered database in a transaction of its own, before the local one is
-// committed; a failed copy rolls both back, and a modification replaces the
-// copy's rows. Annulling such a transfer flags the copy's rows there. The
+// committed; a failed copy rolls both back, and every save replaces the
+// copy's rows there (a modification's, or those a save cut short left). Annulling such a transfer flags the copy's rows there. The
 // copy's rows carry this database's mark, so the other company's own
 // vouchers of the same type, number and warehouses are never taken for it;
 // an unmarked copy is known by its rows, which are the saved voucher's.
@@ -53,6 +53,20 @@ qint64 MarcaDeCopia()
         h *= 16777619u;
     }
     return -qint64(h % 2147483646u) - 1;
+}
+
+// The rows this database's copy of the voucher holds in the other company
+// under the save's own number and warehouses: marked as this database's,
+// so none of the other company's own vouchers is ever taken for it.
+QString CopiaDeEsteNumero(const QString &tc, const QString &idComprobante, const QString &deposito,
+                          const QString &destino)
+{
+    auto &fn = BriscaNet2::Funciones();
+    return QStringLiteral("TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+           dbtext::DoblaComillas(idComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND IdDeposito = '") +
+           fn.FormatoSQL(vb::Trim(destino), 4) + QStringLiteral("' AND IDDEPOSITO_DESTINO = '") +
+           fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IDINSERT = ") +
+           QString::number(MarcaDeCopia());
 }
 
 // The rows a query names, "ARTICLE|quantity" (the quantity times signo),
@@ -302,8 +316,15 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     // A modified transfer replaces there what its earlier save wrote, as the
     // local batch does here; otherwise the copy would hold it twice.
     // Only the copy's rows go: the other company numbers its own vouchers.
+    // Any other save replaces the copy this database left there under the
+    // voucher's number and warehouses: two databases share no transaction,
+    // so a save cut short after the other company's commit and before this
+    // one's leaves a copy with no transfer here, and the save the person
+    // repeats under that number must not add a second.
     if (mismaEmpresa)
         sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + FilasDeLaCopia(g) + CRLF + sentencias;
+    else
+        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino) + CRLF + sentencias;
     // From here on the copy is the one this batch writes, with the mark.
     g.CopiaSinMarca.clear();
     if (!vb::Trim(g.Deposito).isEmpty())

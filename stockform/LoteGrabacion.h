@@ -41,4 +41,16 @@ Errores LeeErrores(const ado::Errors &errores);
 // The duplicate key: a number another voucher took meanwhile.
 constexpr long kClaveDuplicada = 2627;
 
+// A lock not granted within the wait: another station was saving.
+constexpr long kBloqueoVencido = 1222;
+
+// What the operator is told when a save or an annulment waited past the
+// lock time for another station's save: nothing changed, and it can be done
+// again.
+inline QString AvisoBloqueoVencido(const QString &que)
+{
+    return QStringLiteral("Otra estación está grabando y no terminó a tiempo: ") + que +
+           QStringLiteral(" y nada cambió. Vuelva a intentarlo.");
+}
+
 } // namespace grabacion

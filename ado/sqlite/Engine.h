@@ -11,7 +11,7 @@
 // - a statement that breaks a constraint (2627, 515, 547, 8152) is undone
 //   alone, followed by 3621, and the batch goes on;
 // - transaction statements keep SQL Server's nesting count (only 0 -> 1 sends
-//   BEGIN, only 1 -> 0 COMMIT, ROLLBACK ends everything).
+//   BEGIN, as a writer, only 1 -> 0 COMMIT, ROLLBACK ends everything).
 // Texts compare as on the server through the collation SUITE declared on the
 // text columns; widths, dates and flags are kept right by triggers that the
 // schema loader installs on every table.
@@ -179,10 +179,17 @@ private:
         return ProviderError(f.native, f.description, f.sqlState);
     }
 
+    // A transaction begins as a writer: it waits (the busy time) for
+    // another connection's write to end, then holds the file's write lock
+    // until its end, so what it reads stays true until it commits, as the
+    // server's update locks keep it. Begun as a reader, a read followed by a
+    // write would be refused at once whenever another connection had
+    // committed meanwhile. A file opened for reading only (a full disk)
+    // begins as a reader, and its first write is refused as before.
     bool begin(Failure &f)
     {
         if (tranCount_ == 0 && sqlite3_get_autocommit(db_)) {
-            if (!simple("BEGIN", f))
+            if (!simple(sqlite3_db_readonly(db_, "main") == 1 ? "BEGIN" : "BEGIN IMMEDIATE", f))
                 return false;
         }
         ++tranCount_;

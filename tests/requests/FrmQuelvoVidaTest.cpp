@@ -227,15 +227,17 @@ public:
     // The progress window's steps of the last collector run: "step=state".
     QStringList pasos;
     // Another station commits these statements through a connection of its
-    // own on the same database file at the moment this station's save runs
-    // its batch: after every check the window makes before it.
+    // own on the same database file at the moment this station's save
+    // begins its transaction: after every check the window makes, just
+    // before the save takes the database's write lock (which, once taken,
+    // keeps every other station's commit out until the save ends).
     void OtroPuestoAlGrabar(const QStringList &sentencias)
     {
         auto otra = std::make_shared<ado::Connection>();
         otra->Open(db_->ConnectionString());
         auto hecho = std::make_shared<bool>(false);
         dbtext::gTrace = [otra, hecho, sentencias](const QString &sql) {
-            if (*hecho || !sql.startsWith("BEGIN TRANSACTION") || !sql.contains("SolicitudPnlDet"))
+            if (*hecho || sql != "BEGIN TRANSACTION")
                 return;
             *hecho = true;
             for (const QString &s : sentencias)

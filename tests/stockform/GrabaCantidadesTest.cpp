@@ -110,8 +110,9 @@ TEST_F(GrabaCantidadesTest, InventoryCountEndedEarlyKeepsTheCountedQuantitiesFor
 
     EXPECT_TRUE(f->lHayError);
     ASSERT_EQ(ops->boxes.size(), 1u);
+    // The line as it was before the save, its blank base quantity too.
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("7"));
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("7"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), QString());
     EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'SI'")).isEmpty());
 
     // Mended, the next save posts counted minus stock once.

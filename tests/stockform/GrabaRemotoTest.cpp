@@ -6,7 +6,14 @@
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +30,14 @@ protected:
         f->lEsAlta = true;
     }
     virtual QString ExtraRemota() const { return QString(); }
+    // What a save killed after the other company's commit and before this
+    // one's leaves here: none of the transfer's rows, no number, no action
+    // row.
+    void QuitaLoQueNoSeConfirmo()
+    {
+        for (const char *tabla : {"V_MV_STOCK", "V_MV_CTROL_CPTE", "V_MV_CPTEACCIONES"})
+            Ejecuta(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabla));
+    }
     // The saved transfer's rows, as calling it up leaves them for an annulment.
     void Llamado()
     {
@@ -440,6 +455,176 @@ TEST_F(GrabaRemotoSinCommitTest, ARefusedLocalCommitAnnulsTheCopyAndSaysSo)
     EXPECT_TRUE(ops->boxes[0].prompt.contains(L("EL COMPROBANTE TR000100000002X NO SE GRABO EN ESTA BASE DE DATOS: "
                                                 "SU COPIA EN EMPRESA2 FUE ANULADA")))
         << ops->boxes[0].prompt.toStdString();
+}
+
+// The save the person repeats under the same number replaces the copy a
+// save cut short left in the other company: it holds the transfer once.
+TEST_F(GrabaRemotoTest, TheSaveRepeatedAfterOneCutShortReplacesItsCopyThere)
+{
+    const QString alli = L("SELECT TC, IdComprobante, IdArticulo, Cantidad, IdDeposito, Anulado FROM V_MV_STOCK "
+                           "ORDER BY IdArticulo");
+    const QString saldosAlli = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS ORDER BY IDARTICULO");
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+    QuitaLoQueNoSeConfirmo();
+    ASSERT_TRUE(Filas(L("SELECT ID FROM V_MV_STOCK")).isEmpty());
+
+    f->lEsAlta = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, IdDeposito FROM V_MV_STOCK ORDER BY IdArticulo")),
+              (QStringList{L("TORN|-3|   1"), L("TUERCA|-2|   1")}));
+    EXPECT_EQ(Remotas(alli), (QStringList{L("TR|000100000002X|TORN|3|   2|false"),
+                                          L("TR|000100000002X|TUERCA|2|   2|false")}));
+    EXPECT_EQ(Remotas(saldosAlli), (QStringList{L("TORN|   2|3"), L("TUERCA|   2|2")}));
+}
+
+// A station that saves a transfer of forty lines into the other company,
+// killed at one of its statements (`PANOL_PRUEBA_MORIR_EN`, counted from
+// 1), or left to finish; what it traced is written down. Run only as a
+// process started by the test below.
+TEST(EstacionTransferencia, DISABLED_TransfiereCuarentaLineas)
+{
+    const QString cita = qEnvironmentVariable("PANOL_PRUEBA_ESTACION");
+    ASSERT_FALSE(cita.isEmpty());
+    const int morirEn = qEnvironmentVariableIntValue("PANOL_PRUEBA_MORIR_EN");
+    // The program's folder is the test's, where the other company is registered.
+    auto operador = std::make_shared<testsupport::ScriptedOperator>();
+    auto anterior = ui::install(operador);
+
+    ConectaEstacion(QStringLiteral("ESTACION"));
+    gBaseDatos().gProveedor = QStringLiteral("SQLOLEDB");  // as the test's, which registered the other company
+    QStringList trazas;
+    dbtext::gTrace = [&](const QString &sql) {
+        trazas << sql.left(60).simplified();
+        if (trazas.size() != morirEn)
+            return;
+        QFile f(cita + QStringLiteral("/trazas"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(trazas.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+        QFile en(cita + QStringLiteral("/en-statement"));
+        (void)en.open(QIODevice::WriteOnly);
+        en.close();
+        QThread::sleep(60);  // the test kills the station here
+    };
+    {
+        VentanaGrabacion f;
+        f.NombreTabla = QStringLiteral("V_MV_Stock");
+        f.CmbLista->addItem(QStringLiteral("  TR - TRANSFERENCIA"));
+        f.CmbLista->setCurrentIndex(0);
+        f.Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+        f.Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000002"));
+        f.Campo(QStringLiteral("LETRA"))->setText(QStringLiteral("X"));
+        f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+        f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("1"));
+        f.Campo(QStringLiteral("IdMotivoStock"))->setText(QStringLiteral("1"));
+        f.Campo(QStringLiteral("IdDepositoDestino"))->setText(QStringLiteral("2"));
+        f.MSFlexGrid2->SetCols(LineaArticulo::Columnas);
+        f.MSFlexGrid2->SetRows(41);
+        for (int fila = 1; fila <= 40; ++fila) {
+            const QString art = fila % 2 ? QStringLiteral("TORN") : QStringLiteral("TUERCA");
+            f.MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::IdArticulo, art);
+            f.MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::Descripcion, art);
+            f.MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::IdUnidad, QStringLiteral("UN"));
+            f.MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::IdDepositoArt, QStringLiteral("1"));
+            f.MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::Cantidad, QStringLiteral("1"));
+        }
+        f.pEsTransferencia = true;
+        f.EmpresaRemota = QStringLiteral("EMPRESA2");
+        f.lEsAlta = true;
+        f.ActualizarDatos();
+        EXPECT_FALSE(f.lHayError) << operador->prompts().join(QStringLiteral(" | ")).toStdString();
+    }
+    dbtext::gTrace = nullptr;
+    QFile hecho(cita + QStringLiteral("/hecho"));
+    if (hecho.open(QIODevice::WriteOnly))
+        hecho.write(trazas.join(QLatin1Char('\n')).toUtf8());
+    ui::install(anterior);
+}
+
+// Transfers of forty lines into the other company, the station killed at
+// each statement it traces that begins, writes or ends a transaction, and at
+// two reads (the first round, never killed, lists them): after every kill the person saves again under the same number
+// where nothing was stored here, and each company then holds the transfer
+// once, twenty screws and twenty nuts each way.
+TEST_F(GrabaRemotoTest, KilledDuringTransfersEachSideHoldsOneCopy)
+{
+    QList<int> puntos;  // the statements to kill the station at, counted from 1
+    for (qsizetype ronda = 0; ronda <= puntos.size(); ++ronda) {
+        const int morirEn = ronda == 0 ? 0 : puntos[ronda - 1];
+        SCOPED_TRACE(morirEn);
+        QuitaLoQueNoSeConfirmo();
+        {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            cnn.Execute(L("DELETE FROM V_MV_STOCK"));
+            cnn.Execute(L("DELETE FROM V_MV_CPTEACCIONES"));
+        }
+        QTemporaryDir cita;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(L("PANOL_DATOS"), db_->DataFolder());
+        env.insert(L("PANOL_PRUEBA_ESTACION"), cita.path());
+        env.insert(L("PANOL_PRUEBA_MORIR_EN"), QString::number(morirEn));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {L("--gtest_also_run_disabled_tests"),
+                 L("--gtest_filter=EstacionTransferencia.DISABLED_TransfiereCuarentaLineas")});
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(cita.path() + L("/en-statement")) && !QFile::exists(cita.path() + L("/hecho")) &&
+               t.elapsed() < 60000)
+            QThread::msleep(10);
+        const bool murio = QFile::exists(cita.path() + L("/en-statement"));
+        if (murio)
+            p.kill();  // SIGKILL: nothing of the station runs after it
+        ASSERT_TRUE(p.waitForFinished(30000));
+        if (morirEn == 0) {
+            ASSERT_FALSE(murio);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+            QFile hecho(cita.path() + L("/hecho"));
+            ASSERT_TRUE(hecho.open(QIODevice::ReadOnly));
+            // Every statement that begins, writes or ends a transaction, and
+            // two of the reads in between: the kill points of the rounds.
+            const QStringList todas = QString::fromUtf8(hecho.readAll()).split(QLatin1Char('\n'));
+            for (int k = 0; k < todas.size(); ++k)
+                if (!todas[k].startsWith(L("SELECT")))
+                    puntos << k + 1;
+            puntos << 2 << int(todas.size()) / 2;
+            std::sort(puntos.begin(), puntos.end());
+            puntos.erase(std::unique(puntos.begin(), puntos.end()), puntos.end());
+            ASSERT_GE(puntos.size(), 6) << todas.join(L(" / ")).toStdString();
+        } else {
+            EXPECT_TRUE(murio);
+        }
+        const QString aqui = Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TR'"));
+        ASSERT_TRUE(aqui == L("0") || aqui == L("40")) << aqui.toStdString();
+        if (aqui == L("0")) {
+            // Nothing stored here: the person saves it again, same number.
+            ops->clear();
+            Comprobante(L("TR"), L("00000002"), std::vector<Linea>(40, Art("TORN", "1")));
+            for (int fila = 2; fila <= 40; fila += 2)
+                f->MSFlexGrid2->SetTextMatrix(fila, 0, L("TUERCA"));
+            Texto("IdDepositoDestino", L("2"));
+            f->pEsTransferencia = true;
+            f->EmpresaRemota = L("EMPRESA2");
+            f->lEsAlta = true;
+            f->lEsModificacion = false;
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, COUNT(*), SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'TR' "
+                          "GROUP BY IdArticulo ORDER BY IdArticulo")),
+                  (QStringList{L("TORN|20|-20"), L("TUERCA|20|-20")}));
+        EXPECT_EQ(Remotas(L("SELECT IdArticulo, COUNT(*), SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'TR' "
+                            "AND Anulado = 0 GROUP BY IdArticulo ORDER BY IdArticulo")),
+                  (QStringList{L("TORN|20|20"), L("TUERCA|20|20")}));
+        EXPECT_EQ(Remotas(L("SELECT IDARTICULO, STOCK FROM STK_SALDOS WHERE IDDEPOSITO = '   2' ORDER BY IDARTICULO")),
+                  (QStringList{L("TORN|20"), L("TUERCA|20")}));
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
 }
 
 } // namespace

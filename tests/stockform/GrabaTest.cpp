@@ -490,8 +490,9 @@ TEST_F(GrabaFallaTest, InventoryCountRefusedShowsTheCountedQuantitiesAgain)
     ops->answerMsg(ui::vbOK);
     f->ActualizarDatos();
     EXPECT_TRUE(f->lHayError);
+    // The line as it was before the save, its blank base quantity too.
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("7"));
-    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("7"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), QString());
 }
 
 // An article made from a bill of materials: its posting writes a consumption

@@ -235,9 +235,16 @@ TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
             const QRegularExpressionMatch m = reserva.match(sql);
             if (!sql.startsWith(L("BEGIN TRANSACTION ")) || !m.hasMatch() || choques-- <= 0)
                 return;
-            // Another station's receipt, committed with that lot first.
+            // Another station's receipt, committed with that lot first. The
+            // save holds the write lock from its reading to its commit, which
+            // on the embedded engine keeps every other station out; on the
+            // server a lot number's reservation is no balance row the save
+            // locks, so another station can take it meanwhile. The test lets
+            // it in: the save's transaction, which has written nothing yet,
+            // ends, the receipt is committed, and the transaction begins again.
             const QString numero = m.captured(1);
             ++otra;
+            gBaseDatos().gCnn().Execute(L("COMMIT TRANSACTION"));
             gBaseDatos().gCnn().Execute(
                 L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('LOTE', '0000', '%1', 'L'); "
                   "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdDeposito, IdUnidad, Cantidad, NroLote) "
@@ -245,6 +252,7 @@ TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
                     .arg(numero)
                     .arg(otra, 8, 10, QLatin1Char('0'))
                     .arg(QString::number(numero.toInt()).rightJustified(25)));
+            gBaseDatos().gCnn().Execute(L("BEGIN TRANSACTION"));
         };
         Guarda(c.guardado ? ui::vbNo : ui::vbOK);  // the load report, or the duplicate number's notice
 

@@ -1,0 +1,199 @@
+// A save that is refused or fails changes nothing: not the database, and not
+// the window's grid, which the next save posts from.
+#include "LotesFixture.h"
+
+#include "vb/ui.h"
+
+#include <QLineEdit>
+
+namespace {
+
+
+class GrabaSinCambiosTest : public LotesTest {
+protected:
+    void SetUp() override
+    {
+        // A station waiting for another's lock gives up soon here.
+        qputenv("PANOL_ESPERA_BLOQUEO_MS", "300");
+        LotesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        otra_.reset();
+        LotesTest::TearDown();
+        qunsetenv("PANOL_ESPERA_BLOQUEO_MS");
+    }
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle, CuentaProveedor) VALUES
+    ('LOTE', 'PINTURA', 'UN', 10, 0, 1, 0, NULL),
+    ('PROV', 'TUBO', 'UN', 10, 0, 0, 0, 'P0002');
+)");
+    }
+
+    // Another station in the middle of a save: its transaction has written
+    // and holds the database's write lock until it ends.
+    void OtraEstacionGrabando()
+    {
+        otra_ = std::make_unique<ado::Connection>();
+        otra_->Open(gBaseDatos().gConnString);
+        otra_->Execute(L("BEGIN TRANSACTION"));
+        otra_->Execute(L("UPDATE V_TA_MOTIVOSTOCK SET Descripcion = 'CONSUMO' WHERE IdMotivoStock = '   1'"));
+        ASSERT_EQ(otra_->Errors().Count(), 0);
+    }
+    void OtraEstacionTermina()
+    {
+        otra_->Execute(L("ROLLBACK TRANSACTION"));
+        otra_.reset();
+    }
+
+    QStringList Celdas() const
+    {
+        QStringList c;
+        const vb::MSFlexGrid &g = *f->MSFlexGrid2;
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int k = 0; k < g.Cols(); ++k)
+                c << QStringLiteral("%1,%2=%3").arg(r).arg(k).arg(g.TextMatrix(r, k));
+        return c;
+    }
+    // Saved from the toolbar, the confirmation answered Yes: the save must
+    // not go through.
+    void GrabaSinExito()
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        EXPECT_TRUE(f->lHayError);
+    }
+    QString Mensajes() { return ops->prompts().join(L(" | ")); }
+
+    std::unique_ptr<ado::Connection> otra_;
+};
+
+// Rows that carry different supplier accounts, called up, another account
+// typed in the header, the save failing on another station's lock: the
+// operator types the loaded account back and saves, and each row keeps its
+// own account.
+TEST_F(GrabaSinCambiosTest, AFailedSaveLeavesEachRowsOwnSupplierAccount)
+{
+    const QString cuentas = L("SELECT IdArticulo, CuentaProveedor, Cantidad FROM V_MV_STOCK WHERE TC = 'AJP' "
+                              "AND IdComprobante = '000100000002X' AND Anulado = 0 ORDER BY Secuencia");
+    ops->clear();
+    Comprobante(L("AJP"), L("00000002"), {});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    MuestraVentana();
+    TecleaEnGrilla(1, 0, L("PROV\r2\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    TecleaEnGrilla(2, 0, L("TORN\r5\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    Graba();
+    const QStringList guardadas{L("PROV|P0002|2"), L("TORN|<null>|5")};
+    ASSERT_EQ(Filas(cuentas), guardadas);
+
+    ops->clear();
+    LlamaPorNumero(L("AJP"), L("00000002"));
+    const QString cargada = f->Campo(L("CuentaProveedor"))->text();
+    f->Campo(L("CuentaProveedor"))->setText(L("P0009"));
+    const QStringList antes = Celdas();
+    ASSERT_NO_FATAL_FAILURE(OtraEstacionGrabando());
+    GrabaSinExito();
+    EXPECT_TRUE(Mensajes().contains(L("Otra estación está grabando"))) << Mensajes().toStdString();
+    EXPECT_EQ(Celdas(), antes);
+    OtraEstacionTermina();
+    EXPECT_EQ(Filas(cuentas), guardadas);
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+
+    // The person types back the account the call-up showed and saves.
+    f->Campo(L("CuentaProveedor"))->setText(cargada);
+    ops->clear();
+    Graba();
+    EXPECT_EQ(Filas(cuentas), guardadas);
+    f->hide();
+}
+
+// Every way a save ends short of its commit leaves every cell of the grid
+// as it was, the rows' accounts that an account typed in the header would
+// replace included, and stores nothing.
+TEST_F(GrabaSinCambiosTest, ARefusedOrFailedSaveLeavesEveryCellAsItWas)
+{
+    struct Caso {
+        const char *nombre;
+        const char *tomados;  // of lot L1, which holds 3
+        bool bloqueada;       // another station holds the lock past the wait
+        const char *aviso;
+    };
+    const Caso casos[] = {
+        {"refused: the lot would go below zero", "5", false, "L1"},
+        {"failed: another station's lock", "2", true, "Otra estación está grabando"},
+    };
+    Lotes("LOTE", {{L("L1"), 3}});
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Comprobante(L("VS"), L("00000002"),
+                    {{{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L(c.tomados)},
+                      {76, L(c.tomados)}, {21, L("0")}, {22, L("-1")}, {23, L("|L1|")}, {24, L("|") + L(c.tomados) + L("|")},
+                      {102, L("P0005")}},
+                     {{0, L("PROV")}, {1, L("TUBO")}, {5, L("UN")}, {6, L("1")}, {8, L("1")}, {102, L("NULL")}}});
+        Texto("CuentaProveedor", L("P0009"));
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        const QStringList antes = Celdas();
+        if (c.bloqueada)
+            ASSERT_NO_FATAL_FAILURE(OtraEstacionGrabando());
+        GrabaSinExito();
+        if (c.bloqueada)
+            OtraEstacionTermina();
+        EXPECT_TRUE(Mensajes().contains(L(c.aviso))) << Mensajes().toStdString();
+        EXPECT_EQ(Celdas(), antes);
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS'")), L("0"));
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), L("0"));
+        EXPECT_NEAR(SaldoLote("LOTE", "L1"), 3, 1e-9);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    // The grid as it was is a sound voucher once the lot holds enough.
+    Lotes("LOTE", {{L("L1"), 2}});
+    ops->clear();
+    Graba();
+    EXPECT_NEAR(SaldoLote("LOTE", "L1"), 3, 1e-9);
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, CuentaProveedor, Cantidad FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia")),
+              (QStringList{L("LOTE|P0009|-2"), L("PROV|P0009|-1")}));
+}
+
+// An annulment holds the same lock in its own transaction: one that waits
+// past the lock time for another station's save says so plainly and annuls
+// nothing; once the other station is done, it annuls.
+TEST_F(GrabaSinCambiosTest, AnAnnulmentThatWaitsPastTheLockAnnulsNothing)
+{
+    const QString filas = L("SELECT IdArticulo, Cantidad, Anulado FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia");
+    ops->clear();
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+    Graba();
+    ASSERT_EQ(Filas(filas), QStringList{L("TORN|-3|false")});
+
+    const auto anula = [&] {
+        ops->clear();
+        LlamaPorNumero(L("VS"), L("00000002"));
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+    };
+    ASSERT_NO_FATAL_FAILURE(OtraEstacionGrabando());
+    anula();
+    OtraEstacionTermina();
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(Mensajes().contains(L("Otra estación está grabando y no terminó a tiempo: el comprobante no fue "
+                                      "anulado y nada cambió.")))
+        << Mensajes().toStdString();
+    EXPECT_EQ(Filas(filas), QStringList{L("TORN|-3|false")});
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+
+    anula();
+    EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_EQ(Filas(filas), QStringList{L("TORN|-3|true")});
+}
+
+} // namespace
