@@ -200,8 +200,57 @@ std::shared_ptr<Operator> install(std::shared_ptr<Operator> op)
     return previous;
 }
 
+namespace {
+
+struct Diferido {
+    QString prompt, title;
+    int style;
+};
+
+// Scopes alive, and the boxes they hold.
+int &Diferidores()
+{
+    static int n = 0;
+    return n;
+}
+
+std::vector<Diferido> &Diferidos()
+{
+    static std::vector<Diferido> d;
+    return d;
+}
+
+void MuestraDiferidos()
+{
+    // Taken out first: a box shown may itself be asked inside a new scope.
+    std::vector<Diferido> d;
+    d.swap(Diferidos());
+    for (const Diferido &b : d)
+        current().MsgBox(b.prompt, b.style, b.title);
+}
+
+} // namespace
+
+AvisosDiferidos::AvisosDiferidos()
+{
+    ++Diferidores();
+}
+
+AvisosDiferidos::~AvisosDiferidos()
+{
+    if (--Diferidores() == 0)
+        MuestraDiferidos();
+}
+
 int MsgBox(const QString &prompt, int style, const QString &title)
 {
+    if (Diferidores() > 0) {
+        if ((style & 0x7) == vbOKOnly) {
+            Diferidos().push_back({prompt, title, style});
+            return vbOK;
+        }
+        MuestraDiferidos();
+    }
     return current().MsgBox(prompt, style, title);
 }
 

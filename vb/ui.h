@@ -59,6 +59,20 @@ QString OpenFile(const FileFilter &f);
 QString SaveFile(const FileFilter &f);
 int ShowModal(QDialog *dialog);
 
+// While it lives, a box that only tells (OK alone) is held back and shown
+// when it ends, in the order asked; a box that asks shows the held ones
+// first, then itself. A save holding the database's write lock keeps it no
+// longer than its work takes: the operator reads its refusal after the lock
+// is gone, and no other station waits on a box. Nested scopes hold for the
+// outermost.
+class AvisosDiferidos {
+public:
+    AvisosDiferidos();
+    ~AvisosDiferidos();
+    AvisosDiferidos(const AvisosDiferidos &) = delete;
+    AvisosDiferidos &operator=(const AvisosDiferidos &) = delete;
+};
+
 // The window a box, an input box or a file chooser opens over: the modal
 // window in front, else the window whose command runs (VentanaDeTrabajo),
 // else the active window; null when there is none.

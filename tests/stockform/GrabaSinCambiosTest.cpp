@@ -5,6 +5,8 @@
 #include "vb/ui.h"
 
 #include <QLineEdit>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -160,6 +162,57 @@ TEST_F(GrabaSinCambiosTest, ARefusedOrFailedSaveLeavesEveryCellAsItWas)
     EXPECT_NEAR(SaldoLote("LOTE", "L1"), 3, 1e-9);
     EXPECT_EQ(Filas(L("SELECT IdArticulo, CuentaProveedor, Cantidad FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia")),
               (QStringList{L("LOTE|P0009|-2"), L("PROV|P0009|-1")}));
+}
+
+// The guard's refusal is read by the operator after the save has let the
+// lock go and put the grid back: another station saves while the box is
+// still open.
+TEST_F(GrabaSinCambiosTest, TheRefusalIsShownWithTheLockGoneAndTheGridBack)
+{
+    // Passes every box on to the scripted operator; at the refusal, another
+    // station writes and commits, and the grid is looked at.
+    struct Estacion : ui::Operator {
+        std::shared_ptr<ui::Operator> sigue;
+        std::function<void(const QString &)> alVer;
+        int MsgBox(const QString &prompt, int style, const QString &title) override
+        {
+            alVer(prompt);
+            return sigue->MsgBox(prompt, style, title);
+        }
+        QString InputBox(const QString &p, const QString &t, const QString &d) override { return sigue->InputBox(p, t, d); }
+        QString OpenFile(const ui::FileFilter &f) override { return sigue->OpenFile(f); }
+        QString SaveFile(const ui::FileFilter &f) override { return sigue->SaveFile(f); }
+        int ShowModal(QDialog *d) override { return sigue->ShowModal(d); }
+    };
+    Lotes("LOTE", {{L("L1"), 3}});
+    Comprobante(L("VS"), L("00000002"),
+                {{{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {8, L("5")}, {76, L("5")}, {21, L("0")},
+                  {22, L("-1")}, {23, L("|L1|")}, {24, L("|5|")}, {102, L("P0005")}}});
+    Texto("CuentaProveedor", L("P0009"));
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    const QStringList antes = Celdas();
+    auto estacion = std::make_shared<Estacion>();
+    QStringList vistos;
+    estacion->alVer = [&](const QString &prompt) {
+        if (!prompt.contains(L("L1")))
+            return;
+        vistos << prompt;
+        ado::Connection otra;
+        otra.Open(gBaseDatos().gConnString);
+        otra.Execute(L("BEGIN TRANSACTION"));
+        otra.Execute(L("UPDATE V_TA_MOTIVOSTOCK SET Descripcion = 'CONSUMO 2' WHERE IdMotivoStock = '   1'"));
+        otra.Execute(L("COMMIT TRANSACTION"));
+        EXPECT_EQ(otra.Errors().Count(), 0);
+        EXPECT_EQ(Celdas(), antes);
+    };
+    estacion->sigue = ui::install(estacion);
+    GrabaSinExito();
+    ui::install(estacion->sigue);
+    EXPECT_EQ(vistos.size(), 1) << Mensajes().toStdString();
+    EXPECT_EQ(Uno(L("SELECT Descripcion FROM V_TA_MOTIVOSTOCK WHERE IdMotivoStock = '   1'")), L("CONSUMO 2"));
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS'")), L("0"));
+    EXPECT_NEAR(SaldoLote("LOTE", "L1"), 3, 1e-9);
 }
 
 // An annulment holds the same lock in its own transaction: one that waits
