@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <functional>
 
 using namespace quelvo_test;
@@ -256,6 +257,37 @@ public:
             ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
             Graba(v);
         });
+    }
+    // The voucher called up by its number in the stock window opened on no
+    // request; `cambia` acts on its grid, then the window saves it.
+    void ModificaDesdeVentana(const QString &nro, std::function<void(FrmMvStock &)> cambia)
+    {
+        ModGlobal::gParametroAdicional.clear();
+        FrmMvStock v;
+        v.pLlamadaInterna = true;
+        v.Form_Load();
+        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
+        ASSERT_GE(tipo, 0);
+        v.CmbLista->setCurrentIndex(tipo);
+        v.CmbLista_Click();
+        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
+        v.Campo("NUMERO")->setText(nro.mid(4, 8));
+        v.Campo("LETRA")->setText(nro.mid(12, 1));
+        v.CampoValida(v.Campo("LETRA"));
+        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
+            << ops->prompts().join('|').toStdString();
+        cambia(v);
+        GrabaConMotivo(v);
+        v.Form_Unload();
+    }
+    // A grid line's quantity typed anew as the operator does.
+    static void CambiaCantidad(FrmMvStock &v, int fila, const QString &cantidad)
+    {
+        vb::MSFlexGrid *g = v.MSFlexGrid2;
+        g->SetRowCol(fila, FrmMvStock::colCantidad);
+        v.MSFlexGrid2_DblClick();
+        v.txtEdit2->setText(cantidad);
+        v.txtEdit2_KeyDown(13, 0);
     }
     bool Listada(const QString &nro, const QString &cpte)
     {
@@ -1317,6 +1349,175 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199,
               "SPNL|000100000008X|DISCO-CORTE115|-15|false|OP|" + kOp200},
              kLineas8Discos,
+             {"000100000008X|false|false"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Request 8's discs read thirty at once: twenty issue line 1 (order 198),
+// ten line 5 (order 199).
+void Discos30(Vida &t)
+{
+    t.DesdeColector("DISCO-CORTE115\t30\t8\r\n", 1);
+    ASSERT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                       "DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+    ASSERT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
+}
+QStringList Lineas8(const char *estados)
+{
+    QStringList l;
+    for (int i = 0; estados[i]; ++i)
+        l << QString("000100000008X|%1|0|%2").arg(i + 1).arg(estados[i] == 'c' ? "confirmada" : "pendiente");
+    return l;
+}
+// Request 6's voucher as a version before the link stored it: its rows
+// name no line (`sinLinea` of RODAM, CORREA, GRASA; the others name
+// theirs), its lines stamped and the request closed.
+void Solicitud6Guardada(Vida &t, const char *sinLinea)
+{
+    const char *articulos[] = {"RODAM-6204", "CORREA-A42", "GRASA-EP2"};
+    const char *cantidades[] = {"-2", "-3", "-1.5"};
+    const char *unidades[] = {"UN", "UN", "KG"};
+    for (int i = 0; i < 3; ++i)
+        t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                          "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado, "
+                          "Id_Origen) VALUES ('SPNL', '000100000006X', '20261213 00:00:00', 'PA01', '   1', '%1', "
+                          "'%3', %2, %2, '%3', 'OT', '%4', 0, %5)")
+                      .arg(articulos[i], cantidades[i], unidades[i], kOt121, sinLinea[i] == 's' ? "0" : QString::number(i + 1)));
+    t.Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = '000100000006X'");
+    t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000006X'");
+    ASSERT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+    ASSERT_FALSE(t.Listada("000100000006X", kOt121));
+}
+// The annulment of that voucher: every line it issued is pending again and
+// offered in the list, the goods back on the shelf.
+void AnulaGuardada6(Vida &t)
+{
+    AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+    EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+    EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+}
+// The kilos each electrode row carries and the line it names.
+QStringList Electrodos()
+{
+    return Vida::Consulta("SELECT Cantidad, CANT_KG, IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                          "IdArticulo = 'ELECTRODO-2.5' AND Anulado = 0 ORDER BY ID");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restampa, VidaDeLaSolicitud,
+    ::testing::Values(
+        // The voucher of the thirty discs called up in the stock window and
+        // the piece naming line 5 deleted: the ten discs are back and line
+        // 5 is pending again, line 1 stays; the annulment then reopens line
+        // 1 too.
+        Caso{"APieceDeletedInTheStockWindowReopensItsLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppc"));
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, LineaArticulo::AuxIdCpteOrigen).trimmed(), "5");
+                     t.BorraFila(v, 2, "DISCO-CORTE115");
+                 });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppp"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|40"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // The same with the piece naming line 1 deleted: line 1 reopens,
+        // line 5 stays until the annulment.
+        Caso{"TheOtherPieceDeletedInTheStockWindowReopensTheOtherLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 1, "DISCO-CORTE115"); });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ppppc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|50"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-10|true|OP|" + kOp199},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // The piece naming line 5 lowered to four: the line was issued short
+        // and stays stamped, six discs come back; the annulment reopens both.
+        Caso{"APieceLoweredInTheStockWindowKeepsItsLineStamped",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::CambiaCantidad(v, 2, "4"); });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                                    "DISCO-CORTE115|-4||" + kOp199 + "|5"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|36"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-4|true|OP|" + kOp199},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // Request 6 confirmed by a voucher stored before the link: annulled,
+        // its three lines are pending again.
+        Caso{"AVoucherStoredBeforeTheLinkAnnulledReopensWhatItIssued",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6Guardada(t, "sss");
+                 AnulaGuardada6(t);
+             },
+             Solicitud6En("000100000006X", true), Lineas6("ppp"), {"000100000006X|false|false"}},
+        // Lines 1 and 2 stored before the link, line 3 named by its row.
+        Caso{"AVoucherPartlyStoredBeforeTheLinkAnnulledReopensEveryLine",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6Guardada(t, "ssn");
+                 AnulaGuardada6(t);
+             },
+             Solicitud6En("000100000006X", true), Lineas6("ppp"), {"000100000006X|false|false"}},
+        // The old voucher called up and saved unchanged keeps its lines
+        // stamped; its belts deleted, the belts' line alone reopens; the
+        // annulment reopens the rest.
+        Caso{"AVoucherStoredBeforeTheLinkChangedInTheStockWindow",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6Guardada(t, "sss");
+                 t.ModificaDesdeVentana("000100000006X", [](FrmMvStock &) {});
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ccc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 t.ModificaDesdeVentana("000100000006X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "CORREA-A42"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cpc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6),
+                           QStringList({"CORREA-A42|8", "GRASA-EP2|11", "RODAM-6204|2"}));
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|true|OT|" + kOt121},
+             Lineas6("ppp"), {"000100000006X|false|false"}},
+        // With the kilo as reference unit, eight kilos of electrodes read
+        // where order 198 asks five and order 199 three: each piece carries
+        // its own kilos, and the voucher called up and saved unchanged keeps
+        // them.
+        Caso{"ASplitLinesReferenceQuantitiesAreShared",
+             {"000100000008X"},
+             [](Vida &t) {
+                 AgregaLinea(t, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
+                 const auto restituye = qScopeGuard([antes = ModGlobal::gUnidadKG] { ModGlobal::gUnidadKG = antes; });
+                 ModGlobal::gUnidadKG = "KG";
+                 t.DesdeColector("ELECTRODO-2.5\t8\t8\r\n", 1);
+                 EXPECT_EQ(Electrodos(), QStringList({"-5|-5|2", "-3|-3|6"}));
+                 t.ModificaDesdeVentana("000100000008X", [](FrmMvStock &) {});
+                 EXPECT_EQ(Electrodos(), QStringList({"-5|-5|2", "-3|-3|6"}));
+                 EXPECT_EQ(Vida::Saldos({"ELECTRODO-2.5"}), QStringList({"ELECTRODO-2.5|12"}));
+             },
+             {"SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|" + kOp198,
+              "SPNL|000100000008X|ELECTRODO-2.5|-3|false|OP|" + kOp199},
+             Lineas8("pcppp") + QStringList({"000100000008X|6|0|confirmada"}),
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
