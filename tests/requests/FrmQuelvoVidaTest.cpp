@@ -262,20 +262,10 @@ public:
     // request; `cambia` acts on its grid, then the window saves it.
     void ModificaDesdeVentana(const QString &nro, std::function<void(FrmMvStock &)> cambia)
     {
-        ModGlobal::gParametroAdicional.clear();
         FrmMvStock v;
-        v.pLlamadaInterna = true;
-        v.Form_Load();
-        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
-        ASSERT_GE(tipo, 0);
-        v.CmbLista->setCurrentIndex(tipo);
-        v.CmbLista_Click();
-        v.Campo("SUCURSAL")->setText(nro.mid(0, 4));
-        v.Campo("NUMERO")->setText(nro.mid(4, 8));
-        v.Campo("LETRA")->setText(nro.mid(12, 1));
-        v.CampoValida(v.Campo("LETRA"));
-        ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
-            << ops->prompts().join('|').toStdString();
+        LlamaEnVentana(v, nro);
+        if (HasFatalFailure())
+            return;
         cambia(v);
         GrabaConMotivo(v);
         v.Form_Unload();
@@ -1395,6 +1385,19 @@ void AnulaGuardada6(Vida &t)
     EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
     EXPECT_TRUE(t.Listada("000100000006X", kOt121));
 }
+// That life as a case of the table.
+Caso GuardadaYAnulada(const char *nombre, const char *sinLinea)
+{
+    return Caso{nombre,
+                {"000100000006X"},
+                [sinLinea](Vida &t) {
+                    Solicitud6Guardada(t, sinLinea);
+                    AnulaGuardada6(t);
+                },
+                Solicitud6En("000100000006X", true),
+                Lineas6("ppp"),
+                {"000100000006X|false|false"}};
+}
 // The kilos each electrode row carries and the line it names.
 QStringList Electrodos()
 {
@@ -1461,23 +1464,11 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000008X|DISCO-CORTE115|-4|true|OP|" + kOp199},
              Lineas8("ppppp"),
              {"000100000008X|false|false"}},
-        // Request 6 confirmed by a voucher stored before the link: annulled,
-        // its three lines are pending again.
-        Caso{"AVoucherStoredBeforeTheLinkAnnulledReopensWhatItIssued",
-             {"000100000006X"},
-             [](Vida &t) {
-                 Solicitud6Guardada(t, "sss");
-                 AnulaGuardada6(t);
-             },
-             Solicitud6En("000100000006X", true), Lineas6("ppp"), {"000100000006X|false|false"}},
-        // Lines 1 and 2 stored before the link, line 3 named by its row.
-        Caso{"AVoucherPartlyStoredBeforeTheLinkAnnulledReopensEveryLine",
-             {"000100000006X"},
-             [](Vida &t) {
-                 Solicitud6Guardada(t, "ssn");
-                 AnulaGuardada6(t);
-             },
-             Solicitud6En("000100000006X", true), Lineas6("ppp"), {"000100000006X|false|false"}},
+        // Request 6 confirmed by a voucher stored before the link, whole and
+        // with line 3 named by its row: annulled, its three lines are
+        // pending again.
+        GuardadaYAnulada("AVoucherStoredBeforeTheLinkAnnulledReopensWhatItIssued", "sss"),
+        GuardadaYAnulada("AVoucherPartlyStoredBeforeTheLinkAnnulledReopensEveryLine", "ssn"),
         // The old voucher called up and saved unchanged keeps its lines
         // stamped; its belts deleted, the belts' line alone reopens; the
         // annulment reopens the rest.
