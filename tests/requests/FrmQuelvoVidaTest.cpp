@@ -38,7 +38,14 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
 
 using namespace quelvo_test;
 
@@ -1511,5 +1518,179 @@ INSTANTIATE_TEST_SUITE_P(
              Lineas8("pcppp") + QStringList({"000100000008X|6|0|confirmada"}),
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// A stored row of request 8's voucher as the test expects it: article,
+// quantity (negative: an exit), order and the line it names (0: none).
+struct FilaEsperada {
+    QString articulo;
+    double cantidad;
+    QString orden;
+    int secuencia;
+};
+std::vector<FilaEsperada> FilasDe8()
+{
+    std::vector<FilaEsperada> r;
+    for (const QString &f : Vida::Consulta("SELECT IdArticulo, Cantidad, IFNULL(IdComprobante_Origen, ''), "
+                                           "IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante "
+                                           "= '000100000008X' AND Anulado = 0 ORDER BY ID"))
+        r.push_back({f.section('|', 0, 0), f.section('|', 1, 1).toDouble(), f.section('|', 2, 2),
+                     f.section('|', 3, 3).toInt()});
+    return r;
+}
+QStringList Texto(const std::vector<FilaEsperada> &filas)
+{
+    QStringList r;
+    for (const FilaEsperada &f : filas)
+        r << f.articulo + "|" + QString::number(f.cantidad) + "|" + f.orden + "|" + QString::number(f.secuencia);
+    return r;
+}
+
+// Seeded lives of request 8 (its five lines, now and then two more of an
+// article it already asks under the other order): confirmed from a
+// collector file, or by a voucher stored before the link whose rows name no
+// line (now and then some naming theirs) for some of its lines, every line
+// stamped as that version did. The voucher is then called up in the stock
+// window a few times, a row deleted, lowered or left as it was, and at the
+// end annulled or not. After every step each line's stamp is what a person
+// expects from the rows left: a line is stamped while a live row names it,
+// or, for the rows naming none, while a live row of its article and order
+// is left; a line no row ever reached keeps the old stamp. The balances are
+// the demo's less the rows left; the request is closed exactly when no line
+// is pending. RESTAMPA_SEMILLA repeats a seed.
+TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
+{
+    unsigned semilla = 20261215;
+    int vidas = 10;
+    if (const char *e = std::getenv("RESTAMPA_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vidas = 1;
+    }
+    const QStringList articulos{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
+    // What the shelf holds, and the most the test takes of each.
+    const std::map<QString, double> demo{
+        {"DISCO-CORTE115", 60}, {"ELECTRODO-2.5", 20}, {"HOJA-SIERRA", 4}, {"MECHA-8MM", 10}};
+    const std::map<QString, double> tope{
+        {"DISCO-CORTE115", 40}, {"ELECTRODO-2.5", 12}, {"HOJA-SIERRA", 3}, {"MECHA-8MM", 6}};
+    for (int n = 0; n < vidas; ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (RESTAMPA_SEMILLA repeats it)");
+        std::printf("restamp seed %u\n", semilla);
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        if (n > 0) {
+            TearDown();
+            SetUp();
+        }
+        struct Linea {
+            int secuencia;
+            QString articulo;
+            double cantidad;
+            QString orden;
+        };
+        std::vector<Linea> lineas{{1, "DISCO-CORTE115", 20, kOp198}, {2, "ELECTRODO-2.5", 5, kOp198},
+                                  {3, "HOJA-SIERRA", 6, kOp199},     {4, "MECHA-8MM", 4, kOp199},
+                                  {5, "DISCO-CORTE115", 10, kOp199}};
+        if (al(2)) {
+            AgregaLinea(*this, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
+            AgregaLinea(*this, "000100000008X", 7, "MECHA-8MM", "2", "UN", "OP", kOp198);
+            lineas.push_back({6, "ELECTRODO-2.5", 3, kOp199});
+            lineas.push_back({7, "MECHA-8MM", 2, kOp198});
+        }
+        const bool guardadaAntes = al(3) == 0;
+        std::set<int> alcanzadas;  // the lines the voucher's rows ever reached
+        if (guardadaAntes) {
+            std::map<QString, double> tomado;
+            for (const Linea &l : lineas) {
+                if (al(3) == 0)
+                    continue;
+                const double q = std::min(l.cantidad, tope.at(l.articulo) - tomado[l.articulo]);
+                if (q <= 0)
+                    continue;
+                tomado[l.articulo] += q;
+                const bool nombra = al(3) == 0;
+                Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, "
+                                "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
+                                "IdComprobante_Origen, Anulado, Id_Origen) VALUES ('SPNL', '000100000008X', "
+                                "'20261213 00:00:00', 'PA01', '   1', '%1', '%2', %3, %3, '%2', 'OP', '%4', 0, %5)")
+                            .arg(l.articulo, l.articulo == "ELECTRODO-2.5" ? "KG" : "UN", QString::number(-q), l.orden,
+                                 QString::number(nombra ? l.secuencia : 0)));
+            }
+            Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = "
+                    "'000100000008X'");
+            Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
+        } else {
+            QByteArray lecturas;
+            std::map<QString, double> leido;
+            for (int i = 1 + al(8); i > 0; --i) {
+                const QString a = articulos[al(int(articulos.size()))];
+                const double q = (1 + al(12)) / 4.0 * (a == "DISCO-CORTE115" ? 8 : 1);
+                if (leido[a] + q > tope.at(a))
+                    continue;
+                leido[a] += q;
+                lecturas += (a + "\t" + QString::number(q) + "\t8\r\n").toLatin1();
+            }
+            if (lecturas.isEmpty())
+                lecturas = "MECHA-8MM\t1\t8\r\n";
+            DesdeColector(lecturas, 1);
+        }
+        std::vector<FilaEsperada> filas = FilasDe8();
+        ASSERT_FALSE(filas.empty());
+        const auto alcanza = [&](const FilaEsperada &f, const Linea &l) {
+            return f.secuencia == l.secuencia ||
+                   (f.secuencia == 0 && f.articulo == l.articulo && f.orden == l.orden);
+        };
+        for (const FilaEsperada &f : filas)
+            for (const Linea &l : lineas)
+                if (alcanza(f, l))
+                    alcanzadas.insert(l.secuencia);
+        // Each line's stamp, the rows, the balances and the header as a
+        // person expects them from the rows left.
+        const auto verifica = [&](const char *paso) {
+            SCOPED_TRACE(paso);
+            EXPECT_EQ(Texto(FilasDe8()), Texto(filas));
+            QStringList esperadas;
+            bool pendiente = false;
+            for (const Linea &l : lineas) {
+                bool sellada = !alcanzadas.count(l.secuencia) && guardadaAntes;
+                for (const FilaEsperada &f : filas)
+                    sellada = sellada || alcanza(f, l);
+                pendiente = pendiente || !sellada;
+                esperadas << QString("000100000008X|%1|0|%2").arg(l.secuencia).arg(sellada ? "confirmada" : "pendiente");
+            }
+            EXPECT_EQ(Lineas({"000100000008X"}), esperadas);
+            EXPECT_EQ(Cabeceras({"000100000008X"}),
+                      QStringList({QString("000100000008X|%1|false").arg(pendiente ? "false" : "true")}));
+            QStringList saldos;
+            for (const auto &[articulo, inicial] : demo) {
+                double saldo = inicial;
+                for (const FilaEsperada &f : filas)
+                    if (f.articulo == articulo)
+                        saldo += f.cantidad;
+                saldos << articulo + "|" + QString::number(saldo);
+            }
+            EXPECT_EQ(Saldos(articulos), saldos);
+        };
+        verifica("confirmed");
+        for (int paso = 1 + al(3); paso > 0 && !filas.empty(); --paso) {
+            const int cual = al(int(filas.size()));
+            const int accion = al(3);
+            ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                if (accion == 0) {
+                    BorraFila(v, cual + 1, filas[size_t(cual)].articulo);
+                    filas.erase(filas.begin() + cual);
+                } else if (accion == 1 && -filas[size_t(cual)].cantidad > 0.25) {
+                    const double menos = std::max(0.25, std::floor(-filas[size_t(cual)].cantidad * 2) / 4.0);
+                    CambiaCantidad(v, cual + 1, QString::number(menos));
+                    filas[size_t(cual)].cantidad = -menos;
+                }
+            });
+            verifica(accion == 0 ? "a row deleted" : accion == 1 ? "a row lowered" : "saved as it was");
+        }
+        if (al(2) && !FilasDe8().empty()) {
+            AnulaDesdeVentana("000100000008X");
+            filas.clear();
+            verifica("annulled");
+        }
+    }
+}
 
 } // namespace
