@@ -1497,6 +1497,35 @@ INSTANTIATE_TEST_SUITE_P(
              {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
               "SPNL|000100000006X|GRASA-EP2|-1.5|true|OT|" + kOt121},
              Lineas6("ppp"), {"000100000006X|false|false"}},
+        // Request 6 confirmed again under number 16 (its own voucher
+        // annulled), then voucher 16 called up by its number and its belts
+        // deleted: the voucher belongs to the request by its audit row, so
+        // the belts' line reopens and the request with it; the list offers
+        // the belts, and their confirmation adds them to voucher 16.
+        Caso{"AVoucherUnderAnotherNumberChangedInTheStockWindowThenTheLineConfirmedAgain",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 t.ModificaDesdeVentana("000100000016X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "CORREA-A42"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cpc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|11", "RODAM-6204|2"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 t.ops->answerMsg(ui::vbOK);  // the number the confirmation takes
+                 t.Autoriza("000100000006X", kOt121);
+                 EXPECT_EQ(Nombradas("000100000016X"),
+                           QStringList({"RODAM-6204|-2||" + kOt121 + "|1", "GRASA-EP2|-1.5||" + kOt121 + "|3",
+                                        "CORREA-A42|-3||" + kOt121 + "|2"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             Solicitud6En("000100000006X", true) +
+                 QStringList({"SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121,
+                              "SPNL|000100000016X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+                              "SPNL|000100000016X|CORREA-A42|-3|false|OT|" + kOt121}),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
         // With the kilo as reference unit, eight kilos of electrodes read
         // where order 198 asks five and order 199 three: each piece carries
         // its own kilos, and the voucher called up and saved unchanged keeps
