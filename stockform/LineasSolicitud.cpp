@@ -191,18 +191,24 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
         alcance << DeArticuloYOrden(clave);
     const QString lineas = solicitud + QStringLiteral(" AND Estado <> 2 AND (") +
                            alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    // The live rows of the request's vouchers that issue the line at hand.
-    const QString filas = QStringLiteral("SELECT 1 FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND E.Anulado = 0 AND "
-                                         "E.Cantidad <> 0 AND ") +
-                          ComprobantesDe(vb::Trim(NroSolicitud), Propio);
-    const QString porSuNumero = QStringLiteral(" AND E.Id_Origen = SolicitudPnlDet.Secuencia");
-    const QString emitida =
-        QStringLiteral("EXISTS (") + filas +
-        QStringLiteral(" AND (E.Id_Origen = SolicitudPnlDet.Secuencia OR (E.IdComprobante = ") + Entre(vb::Trim(Propio)) +
-        QStringLiteral(" AND ISNULL(E.Id_Origen, 0) = 0 AND UPPER(RTRIM(E.IdArticulo)) = UPPER(RTRIM(SolicitudPnlDet.IdArticulo)) AND "
-                       "UPPER(RTRIM(ISNULL(E.Tc_Origen, ''))) = UPPER(RTRIM(ISNULL(SolicitudPnlDet.TcOrigen, ''))) "
-                       "AND UPPER(RTRIM(ISNULL(E.IdComprobante_Origen, ''))) = "
-                       "UPPER(RTRIM(ISNULL(SolicitudPnlDet.CpteOrigen, ''))))))");
+    // The lines the live rows of the request's vouchers name, which the
+    // engine reads once for the whole statement, never once per line: a
+    // voucher of many thousand rows against a large request stays linear.
+    const QString vivas = QStringLiteral("Secuencia IN (SELECT E.Id_Origen FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND "
+                                         "E.Anulado = 0 AND E.Cantidad <> 0 AND E.Id_Origen > 0 AND ") +
+                          ComprobantesDe(vb::Trim(NroSolicitud), Propio) + QStringLiteral(")");
+    // Rows naming no line hold the lines of their article and order while
+    // they stand: only this voucher's, and only when it has such rows.
+    QString emitida = vivas;
+    if (!nombradas.sinLinea.isEmpty())
+        emitida = QStringLiteral("(") + vivas +
+                  QStringLiteral(" OR EXISTS (SELECT 1 FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND E.IdComprobante = ") +
+                  Entre(vb::Trim(Propio)) +
+                  QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0 AND ISNULL(E.Id_Origen, 0) = 0 AND "
+                                 "UPPER(RTRIM(E.IdArticulo)) = UPPER(RTRIM(SolicitudPnlDet.IdArticulo)) AND "
+                                 "UPPER(RTRIM(ISNULL(E.Tc_Origen, ''))) = UPPER(RTRIM(ISNULL(SolicitudPnlDet.TcOrigen, "
+                                 "''))) AND UPPER(RTRIM(ISNULL(E.IdComprobante_Origen, ''))) = "
+                                 "UPPER(RTRIM(ISNULL(SolicitudPnlDet.CpteOrigen, '')))))");
     const QString pendiente = QStringLiteral(" AND ") + Pendiente();
     QStringList sentencias;
     sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + lineas +
@@ -212,7 +218,7 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
     if (!nombradas.secuencias.isEmpty())
         sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = ") + Entre(Fecha) +
                           QStringLiteral(" WHERE ") + solicitud + QStringLiteral(" AND ") + porNumero + pendiente +
-                          QStringLiteral(" AND EXISTS (") + filas + porSuNumero + QStringLiteral(")");
+                          QStringLiteral(" AND ") + vivas;
     sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud +
                       QStringLiteral(" AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas + pendiente +
                       QStringLiteral(")");
