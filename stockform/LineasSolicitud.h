@@ -70,8 +70,9 @@ QStringList SolicitudesDe(const QString &IdComprobante);
 // it is stamped while a live row names it; otherwise it is pending. A
 // voucher whose rows name no line (stored before the link) answers for the
 // lines of their article and order: changed or annulled, it reopens those
-// its live rows no longer hold and no live row of another voucher names. These statements, run after a voucher's rows were written or
-// annulled in the same transaction, make the lines `nombradas` reaches in
+// its live rows no longer hold and no live row of another voucher names.
+// These statements, run after a voucher's rows were written or annulled in
+// the same transaction, make the lines `nombradas` reaches in
 // request `NroSolicitud` agree with that rule (a line a live row names by
 // its sequence and still pending takes `Fecha`; one stamped keeps its
 // time), and the request's header with its lines. `Propio` is the voucher
