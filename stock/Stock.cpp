@@ -80,6 +80,11 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
     return resultado;
 }
 
+QString LineaSolicitudPendiente()
+{
+    return QStringLiteral("Estado <> 2 AND FhHsConfirmacion IS NULL");
+}
+
 // A line issued while its request waits for another origin has left the
 // shelf already: it reserves nothing.
 int32_t ControStockPnlReseva(const QString &IdArticulo)
@@ -90,7 +95,8 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
     static const QString cabeza =
         QStringLiteral("SELECT sum(Cantidad) AS Cant FROM SolicitudPnlDet with(nolock) inner join SolicitudPnl on "
                        "SolicitudPnldet.nrosolicitud = SolicitudPnl.nrosolicitud WHERE IdArticulo = '");
-    static const QString cola = QStringLiteral("' and estado = 0 and finalizada = 0 and FhHsConfirmacion is null ");
+    static const QString cola =
+        QStringLiteral("' and estado = 0 and finalizada = 0 and ") + LineaSolicitudPendiente() + QStringLiteral(" ");
     const QString articulo = BriscaNet2::Funciones().FormatoSQL(IdArticulo, 25);
     QString sql;
     sql.reserve(cabeza.size() + articulo.size() + cola.size());

@@ -23,6 +23,12 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
 // the even number). 0 for a blank article or no such line.
 int32_t ControStockPnlReseva(const QString &IdArticulo);
 
+// A storeroom request line still to be issued, as a condition on the
+// columns of SolicitudPnlDet: not annulled, not confirmed. Kept here, below
+// the stock window, so that the reservation above and the window's load,
+// list of pending lines and save read one condition.
+QString LineaSolicitudPendiente();
+
 // The packages (Cant_BL) of the article's movement rows in warehouse D that
 // are not annulled, as a whole number; 0 when there is none.
 int32_t ObtieneStockBultos(const QString &IdArticulo, const QString &IdDeposito);

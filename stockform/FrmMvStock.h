@@ -676,10 +676,6 @@ protected:
     // has no more than `Cantidad`, or whose entries cannot be divided there
     // (several lots without their quantities, a part of a serial).
     bool PartirLinea(int Fila, double Cantidad);
-    // Annulling a request voucher: the statements that reopen the lines its
-    // rows issued and no other live voucher of the request issued, and the
-    // request with them. None when it issued none.
-    static QStringList SentenciasReapertura(const QString &IdComprobante);
     // The lines this save must find still pending: the pending ones at the
     // opening it confirms, every one of them when the save rewrites a
     // voucher the confirmation found stored. Empty when there is none.

@@ -7,6 +7,7 @@
 // the operator is told that the voucher was not annulled.
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
+#include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
 #include "ado/ado.h"
@@ -14,6 +15,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Fallos.h"
 #include "db/DB_Dll_Text.h"
+#include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Records.h"
 #include "stock/Stock_SaldosQueDeja.h"
 #include "vb/Vb.h"
@@ -196,12 +198,13 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
             // A request's egress voucher reopens the lines whose goods its
             // rows issued: they are back on the shelf, so those lines are
             // pending again. A line another live voucher of the request
-            // issued stays confirmed, and a voucher that issued none of the
-            // request's lines reopens nothing.
+            // names stays confirmed; rows stored before they named their
+            // line reopen the lines of their article and order.
             [&] {
                 if (fallo || sinFilas || !vb::IgualSinBlancos(g.TC, "SPNL"))
                     return;
-                for (const QString &sentencia : SentenciasReapertura(g.IdComprobante))
+                for (const QString &sentencia :
+                     lineassolicitud::AlAnular(g.IdComprobante, vb::CStr(ModGlobal::FechaServidor())))
                     if (!ejecuta(sentencia))
                         return;
             },

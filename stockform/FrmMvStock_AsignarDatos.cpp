@@ -184,13 +184,16 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, colTotal, vb::Trim(Numero(cantidad * precio)));
                 },
                 // What a consumption part still has to return: its quantity
-                // plus the returns already saved against it.
+                // plus the returns already saved against it. Only a return
+                // names the part's row by its id; a request's row holds a
+                // request line's number in the same column.
                 [&] {
                     if (!esParte)
                         return;
                     db.AbrirRecordset(
                         QStringLiteral("SELECT P.Cantidad + SUM(D.Cantidad) AS Saldo FROM V_MV_Stock P with(nolock) "
-                                       "INNER JOIN V_MV_Stock D with(nolock) ON D.Id_Origen = P.ID WHERE P.ID = ") +
+                                       "INNER JOIN V_MV_Stock D with(nolock) ON D.Id_Origen = P.ID AND D.TC = 'DVPE' "
+                                       "WHERE P.ID = ") +
                             QString::number(vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value)) +
                             QStringLiteral(" GROUP BY P.ID, P.Cantidad"),
                         saldo, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);

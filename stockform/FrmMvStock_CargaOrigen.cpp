@@ -4,6 +4,7 @@
 // unit and article flags then come from the loader's own reads.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Carga.h"
+#include "LineasSolicitud.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -38,7 +39,10 @@ QString Lit(const QString &texto)
 }
 
 // A request line still to be issued: not annulled, not confirmed yet.
-const QString kLineasPendientes = QStringLiteral(" and estado <> 2 and FhHsConfirmacion is null");
+QString LineasPendientes()
+{
+    return QStringLiteral(" and ") + lineassolicitud::Pendiente();
+}
 
 // True when the statement returns a row (its recordset is closed again).
 bool HayFila(const QString &sql)
@@ -84,7 +88,7 @@ void FrmMvStock::CmdCargarOrigen_Click()
                 if (!lModoSolicitud)
                     return;
                 fuente = QStringLiteral("select * from SolicitudPnlDet where nrosolicitud = '") + Lit(nroSolicitud) +
-                         QStringLiteral("'") + kLineasPendientes + QStringLiteral("  order by secuencia");
+                         QStringLiteral("'") + LineasPendientes() + QStringLiteral("  order by secuencia");
                 origenCargado = QStringLiteral("|");
                 break;
             }
@@ -95,7 +99,7 @@ void FrmMvStock::CmdCargarOrigen_Click()
             if (lModoSolicitud) {
                 fuente = QStringLiteral("select * from SolicitudPnlDet where nrosolicitud = '") + Lit(nroSolicitud) +
                          QStringLiteral("' and tcorigen = '") + tc + QStringLiteral("' and cpteorigen = '") + id +
-                         QStringLiteral("'") + kLineasPendientes + QStringLiteral(" order by secuencia");
+                         QStringLiteral("'") + LineasPendientes() + QStringLiteral(" order by secuencia");
                 origenCargado = TcOrigenSolicitud + QLatin1Char('|') + CpteOrigenSolicitud;
                 break;
             }

@@ -2,6 +2,7 @@
 // the number was taken meanwhile, then the load report, storage positions
 // and labels), import, lookup, stock report, close and cancel.
 #include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Valida.h"
 #include "stockform/Toolvex.h"
 
 #include "ado/ado.h"
@@ -150,6 +151,27 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                 if (sigue) {
                     Toolvex1->SetDisponible(false);
                     tomoLaBarra = true;
+                }
+            },
+            // A quantity the posting could not write is refused first, with
+            // the box that names its line: the totals and the save's
+            // question would count it wrongly, or overflow on it.
+            [&] {
+                if (!sigue)
+                    return;
+                for (int r = 1; r < MSFlexGrid2->Rows(); ++r) {
+                    const QString articulo = vb::Trim(MSFlexGrid2->TextMatrix(r, colArticulo));
+                    if (articulo.isEmpty())
+                        continue;
+                    const QString rechazo = mvstock::CantidadRechazada(*MSFlexGrid2, r, TipoElegido());
+                    if (rechazo.isEmpty())
+                        continue;
+                    ui::MsgBox(rechazo + QStringLiteral(", Articulo:") + articulo + QStringLiteral(" ") +
+                                   vb::Trim(MSFlexGrid2->TextMatrix(r, colDescripcion)),
+                               ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+                    sigue = false;
+                    lHayError = true;
+                    return;
                 }
             },
             [&] {

@@ -7,6 +7,7 @@
 #include "stockform/DevolucionesConsumo.h"
 #include "stockform/FrmMvStock_Conteo.h"
 #include "stockform/FrmMvStock_Grabacion.h"
+#include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
 #include "ado/ReadScope.h"
@@ -492,7 +493,7 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 const QString solicitud = QStringLiteral("NroSolicitud = '") + Lit(SolicitudEnConfirmacion) +
                                           QStringLiteral("'");
-                const QString pendiente = QStringLiteral(" AND FhHsConfirmacion IS NULL AND Estado <> 2");
+                const QString pendiente = QStringLiteral(" AND ") + lineassolicitud::Pendiente();
                 sentencias << SentenciasVigilancia();
                 sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +
                                   vb::CStr(ModGlobal::FechaServidor()) + QStringLiteral("' WHERE ") +
@@ -500,6 +501,18 @@ void FrmMvStock::ActualizarDatos()
                 sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
                                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
                                   pendiente + QStringLiteral(")");
+            },
+            // Every save of a request voucher, on the request road or called
+            // up in this window, restamps the request lines its rows named
+            // before and name now: a line whose piece was deleted is pending
+            // again, in the same batch as the rows.
+            [&] {
+                if (termina || !vb::IgualSinBlancos(g.TC, "SPNL"))
+                    return;
+                const bool enConfirmacion = pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty();
+                sentencias << lineassolicitud::AlGrabar(g.IdComprobante,
+                                                        enConfirmacion ? SolicitudEnConfirmacion : QString(),
+                                                        LineasNombradas(), vb::CStr(ModGlobal::FechaServidor()));
             },
             [&] {
                 if (termina)

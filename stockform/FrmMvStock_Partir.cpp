@@ -138,10 +138,13 @@ bool FrmMvStock::PartirLinea(int Fila, double Cantidad)
         // is not known.
         return false;
     }
-    // Each quantity of the line in its share, kept to four decimals; the
-    // second piece takes what the first leaves, so the two add up.
+    // Each quantity of the line in its share, kept to four decimals, its
+    // packages, kilos and cubic metres too (the posting writes them on each
+    // piece's row); the second piece takes what the first leaves, so the
+    // two add up.
     QStringList resto = celdas;
-    for (int col : {int(colCantidad), int(LineaArticulo::CantidadEquiv), int(colCantidadUD)}) {
+    for (int col : {int(colCantidad), int(LineaArticulo::CantidadEquiv), int(colCantidadUD),
+                    int(LineaArticulo::CantM3), int(LineaArticulo::CantBL), int(LineaArticulo::CantKG)}) {
         if (vb::Trim(celdas[col]).isEmpty() || !stocktexto::EsCantidad(celdas[col]))
             continue;
         const double valor = stocktexto::LeeCantidad(celdas[col]);

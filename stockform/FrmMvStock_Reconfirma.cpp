@@ -9,6 +9,7 @@
 // confirms a request under another number names the request, so that the
 // voucher can be called up by its number and its annulment reopens it.
 #include "stockform/FrmMvStock.h"
+#include "stockform/LineasSolicitud.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
@@ -56,7 +57,7 @@ qint64 Mayor(const QString &sql)
 
 QString FrmMvStock::ProcesoDeSolicitud(const QString &NroSolicitud)
 {
-    return QStringLiteral("SOLICITUD ") + vb::Trim(NroSolicitud);
+    return lineassolicitud::Proceso(NroSolicitud);
 }
 
 QString FrmMvStock::SolicitudDelNumero(const QString &IdComprobante) const
@@ -69,13 +70,7 @@ QString FrmMvStock::SolicitudDelNumero(const QString &IdComprobante) const
 
 QString FrmMvStock::SolicitudConfirmadaPor(const QString &IdComprobante)
 {
-    const QString prefijo = ProcesoDeSolicitud(QString());
-    const QString proceso =
-        Primero(QStringLiteral("SELECT TOP 1 ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
-                               "IdComprobante = '") +
-                Lit(vb::Trim(IdComprobante)) + QStringLiteral("' AND ProcesoLote LIKE '") + Lit(prefijo) +
-                QStringLiteral("%' ORDER BY ID DESC"));
-    return vb::Trim(proceso.mid(prefijo.size()));
+    return lineassolicitud::ConfirmadaPor(IdComprobante);
 }
 
 QString FrmMvStock::NumeroSinSolicitud()

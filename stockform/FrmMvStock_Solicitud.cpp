@@ -16,6 +16,7 @@
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -87,7 +88,7 @@ void FrmMvStock::LeePendientesAlAbrir()
 {
     PendientesAlAbrir.clear();
     for (const lineassolicitud::Linea &l :
-         lineassolicitud::Lee(SolicitudEnConfirmacion, QStringLiteral("FhHsConfirmacion IS NULL")))
+         lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente()))
         PendientesAlAbrir << l.secuencia;
 }
 
@@ -105,9 +106,14 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     if (barra > 0)
         cargado = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
     const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(SolicitudEnConfirmacion);
-    QMap<int, qsizetype> porSecuencia;
-    for (qsizetype i = 0; i < lineas.size(); ++i)
+    // The lines by sequence and by article, read once: a file of many reads
+    // against a large request looks each one up, never walks them all.
+    QHash<int, qsizetype> porSecuencia;
+    QHash<QString, QList<qsizetype>> porArticulo;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
         porSecuencia.insert(lineas[i].secuencia, i);
+        porArticulo[lineas[i].articulo] << i;
+    }
     const QSet<int> pendientes(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
     const auto articulo = [&](int fila) { return vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper(); };
     // A grid line's quantity measured in a request line's unit, through the
@@ -150,8 +156,9 @@ void FrmMvStock::AsignaOrigenesDeLineas()
             propio = cargado;
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
-        for (const lineassolicitud::Linea &l : lineas) {
-            if (l.articulo != codigo || !pendientes.contains(l.secuencia) ||
+        for (qsizetype i : porArticulo.value(codigo)) {
+            const lineassolicitud::Linea &l = lineas[i];
+            if (!pendientes.contains(l.secuencia) ||
                 (!propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0))
                 continue;
             candidatas << &l;
@@ -190,13 +197,16 @@ void FrmMvStock::AsignaOrigenesDeLineas()
 QList<int> FrmMvStock::LineasNombradas() const
 {
     QList<int> secuencias;
+    QSet<int> vistas;
     for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
         if (vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty() ||
             stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad)) <= 0)
             continue;
         const int secuencia = int(vb::Val(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen)));
-        if (secuencia > 0 && !secuencias.contains(secuencia))
+        if (secuencia > 0 && !vistas.contains(secuencia)) {
+            vistas.insert(secuencia);
             secuencias << secuencia;
+        }
     }
     return secuencias;
 }
@@ -204,8 +214,9 @@ QList<int> FrmMvStock::LineasNombradas() const
 QString FrmMvStock::LineasQueEmite() const
 {
     QList<int> emitidas;
+    const QSet<int> pendientes(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
     for (int secuencia : LineasNombradas())
-        if (PendientesAlAbrir.contains(secuencia))
+        if (pendientes.contains(secuencia))
             emitidas << secuencia;
     return QStringLiteral("NroSolicitud = ") + Entre(SolicitudEnConfirmacion) + QStringLiteral(" AND Estado <> 2 AND ") +
            EntreSecuencias(emitidas);
@@ -257,63 +268,4 @@ QString FrmMvStock::ArticuloYaConfirmado() const
         articulo = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
     gBaseDatos().CierraRecordset(rs);
     return articulo;
-}
-
-QStringList FrmMvStock::SentenciasReapertura(const QString &IdComprobante)
-{
-    const QString id = vb::Trim(IdComprobante);
-    // The requests the voucher confirmed under another number, as its audit
-    // rows name them; without any, the request of its own number.
-    const QString prefijo = ProcesoDeSolicitud(QString());
-    QStringList solicitudes;
-    {
-        ado::Recordset acciones;
-        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
-                                                   "WHERE TC = 'SPNL' AND IdComprobante = ") +
-                                        Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
-                                    acciones);
-        for (; acciones.State() == ado::adStateOpen && !acciones.EOF_(); acciones.MoveNext()) {
-            const QString otra = vb::Trim(
-                BriscaNet2::Funciones().ValorCampo(acciones.Fields()[0].Value).mid(prefijo.size()));
-            if (!otra.isEmpty() && !solicitudes.contains(otra))
-                solicitudes << otra;
-        }
-        gBaseDatos().CierraRecordset(acciones);
-    }
-    if (solicitudes.isEmpty())
-        solicitudes << id;
-    // The lines this voucher's rows named: a row that named none (typed by
-    // hand under the request's number) reopens nothing.
-    const QSet<int> propias = lineassolicitud::Emitidas(QStringLiteral("IdComprobante = ") + Entre(id));
-    if (propias.isEmpty())
-        return {};
-
-    QStringList sentencias;
-    for (const QString &nro : solicitudes) {
-        // The request's other live vouchers: the one of its own number,
-        // unless that one confirmed another request, and those whose audit
-        // rows name it.
-        QString otras = QStringLiteral("IdComprobante IN (SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
-                                       "WHERE TC = 'SPNL' AND ProcesoLote = ") +
-                        Entre(ProcesoDeSolicitud(nro)) + QStringLiteral(")");
-        const QString delNumero = SolicitudConfirmadaPor(nro);
-        if (delNumero.isEmpty() || delNumero == nro)
-            otras += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
-        const QSet<int> ajenas = lineassolicitud::Emitidas(QStringLiteral("Anulado = 0 AND IdComprobante <> ") +
-                                                           Entre(id) + QStringLiteral(" AND (") + otras +
-                                                           QStringLiteral(")"));
-        QList<int> reabiertas;
-        for (const lineassolicitud::Linea &l :
-             lineassolicitud::Lee(nro, QStringLiteral("FhHsConfirmacion IS NOT NULL")))
-            if (propias.contains(l.secuencia) && !ajenas.contains(l.secuencia))
-                reabiertas << l.secuencia;
-        if (reabiertas.isEmpty())
-            continue;
-        const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(nro);
-        sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + solicitud +
-                          QStringLiteral(" AND ") + EntreSecuencias(reabiertas) +
-                          QStringLiteral(" AND FhHsConfirmacion IS NOT NULL AND Estado <> 2");
-        sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud;
-    }
-    return sentencias;
 }

@@ -70,6 +70,11 @@ namespace mvstock {
 // text that is no number raises run-time error 13.
 double LeeCantidad(const QString &texto);
 
+// Why the quantity of grid line `fila` cannot be saved as it stands under
+// voucher type `tipo`, or empty: the save's check names the line with it,
+// before anything counts the grid's quantities.
+QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo);
+
 // The largest quantity a line can be saved with: the posting writes the
 // line's reference quantities (packages, kilos, cubic metres, which follow
 // the quantity) as 32-bit whole numbers, as the suite's movement table holds

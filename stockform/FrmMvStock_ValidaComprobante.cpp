@@ -26,65 +26,6 @@ bool Iguales(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
-// Why the quantity of a line cannot be saved as it stands, or empty: the
-// posting writes column 8 as the movement's quantity and moves the balances
-// by column 76, the same quantity in the article's base unit, so both must
-// be numbers of the same sign and size (column 76 may also be column 8
-// converted by the unit's coefficient, to four decimals in either unit); and the quantity must pass the
-// quantity field's own checks, which an imported line may have failed.
-QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo)
-{
-    const auto celda = [&](int columna) { return vb::Trim(g.TextMatrix(fila, columna)); };
-    double q = 0;
-    try {
-        q = LeeCantidad(celda(col::Cantidad));
-    } catch (const vb::Error &) {
-        return QStringLiteral("La cantidad no es un número");
-    }
-    if (q < 0 && !Igual(tipo, QStringLiteral("SI")) && !Igual(tipo, QStringLiteral("AJP")))
-        return QStringLiteral("La cantidad debe ser mayor a cero");
-    const QString fuera = CantidadFueraDeRango(q);
-    if (!fuera.isEmpty())
-        return fuera;
-    // The reference quantities, converted from the quantity, are held to the
-    // same limit: the posting could not write them either.
-    const std::pair<int, const char *> referencias[] = {
-        {col::CantBL, "La cantidad en bultos"}, {66, "La cantidad en kilos"}, {64, "La cantidad en metros cúbicos"}};
-    for (const auto &[columna, que] : referencias) {
-        try {
-            const QString otra = CantidadFueraDeRango(LeeCantidad(celda(columna)), QString::fromUtf8(que));
-            if (!otra.isEmpty())
-                return otra;
-        } catch (const vb::Error &) {
-        }
-    }
-    if (celda(col::CantidadBase).isEmpty())
-        return QString();
-    double b = 0;
-    try {
-        b = LeeCantidad(celda(col::CantidadBase));
-    } catch (const vb::Error &) {
-        b = std::nan("");
-    }
-    const QString desacuerdo = QStringLiteral("La cantidad no coincide con la cantidad en la unidad base");
-    if (std::isnan(b) || (q < 0) != (b < 0) || (q == 0) != (b == 0))
-        return desacuerdo;
-    if (Iguales(q, b))
-        return QString();
-    const QString base = celda(col::UnidadBase);
-    double coeficiente = 0;
-    try {
-        coeficiente = LeeCantidad(celda(col::Coeficiente));
-    } catch (const vb::Error &) {
-    }
-    // The base quantity holds and the line's is derived from it to four
-    // decimals (497 units are 41.4167 boxes of 12), or the other way round.
-    if (!base.isEmpty() && !Igual(base, celda(col::Unidad)) && coeficiente > 0 &&
-        (Stock::ConcuerdaConUnidadBase(q, b, coeficiente) || Stock::ConcuerdaConUnidadBase(q, b, 1 / coeficiente)))
-        return QString();
-    return desacuerdo;
-}
-
 } // namespace
 
 bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
@@ -230,3 +171,66 @@ bool FrmMvStock::Datosvalidos()
         ArticulosDelChequeo.Limpia();
     return !lHayError;
 }
+
+namespace mvstock {
+
+// Why the quantity of a line cannot be saved as it stands, or empty: the
+// posting writes column 8 as the movement's quantity and moves the balances
+// by column 76, the same quantity in the article's base unit, so both must
+// be numbers of the same sign and size (column 76 may also be column 8
+// converted by the unit's coefficient, to four decimals in either unit); and the quantity must pass the
+// quantity field's own checks, which an imported line may have failed.
+QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo)
+{
+    const auto celda = [&](int columna) { return vb::Trim(g.TextMatrix(fila, columna)); };
+    double q = 0;
+    try {
+        q = LeeCantidad(celda(col::Cantidad));
+    } catch (const vb::Error &) {
+        return QStringLiteral("La cantidad no es un número");
+    }
+    if (q < 0 && !Igual(tipo, QStringLiteral("SI")) && !Igual(tipo, QStringLiteral("AJP")))
+        return QStringLiteral("La cantidad debe ser mayor a cero");
+    const QString fuera = CantidadFueraDeRango(q);
+    if (!fuera.isEmpty())
+        return fuera;
+    // The reference quantities, converted from the quantity, are held to the
+    // same limit: the posting could not write them either.
+    const std::pair<int, const char *> referencias[] = {
+        {col::CantBL, "La cantidad en bultos"}, {66, "La cantidad en kilos"}, {64, "La cantidad en metros cúbicos"}};
+    for (const auto &[columna, que] : referencias) {
+        try {
+            const QString otra = CantidadFueraDeRango(LeeCantidad(celda(columna)), QString::fromUtf8(que));
+            if (!otra.isEmpty())
+                return otra;
+        } catch (const vb::Error &) {
+        }
+    }
+    if (celda(col::CantidadBase).isEmpty())
+        return QString();
+    double b = 0;
+    try {
+        b = LeeCantidad(celda(col::CantidadBase));
+    } catch (const vb::Error &) {
+        b = std::nan("");
+    }
+    const QString desacuerdo = QStringLiteral("La cantidad no coincide con la cantidad en la unidad base");
+    if (std::isnan(b) || (q < 0) != (b < 0) || (q == 0) != (b == 0))
+        return desacuerdo;
+    if (Iguales(q, b))
+        return QString();
+    const QString base = celda(col::UnidadBase);
+    double coeficiente = 0;
+    try {
+        coeficiente = LeeCantidad(celda(col::Coeficiente));
+    } catch (const vb::Error &) {
+    }
+    // The base quantity holds and the line's is derived from it to four
+    // decimals (497 units are 41.4167 boxes of 12), or the other way round.
+    if (!base.isEmpty() && !Igual(base, celda(col::Unidad)) && coeficiente > 0 &&
+        (Stock::ConcuerdaConUnidadBase(q, b, coeficiente) || Stock::ConcuerdaConUnidadBase(q, b, 1 / coeficiente)))
+        return QString();
+    return desacuerdo;
+}
+
+} // namespace mvstock

@@ -1,9 +1,11 @@
 #include "stockform/LineasSolicitud.h"
+#include "stockform/LoteGrabacion.h"
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock.h"
 #include "vb/Vb.h"
 
 namespace lineassolicitud {
@@ -54,20 +56,6 @@ QList<Linea> Lee(const QString &NroSolicitud, const QString &Condicion)
     return lineas;
 }
 
-QSet<int> Emitidas(const QString &Donde)
-{
-    QSet<int> secuencias;
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT Id_Origen FROM V_MV_STOCK with(nolock) WHERE TC = "
-                                               "'SPNL' AND Cantidad <> 0 AND Id_Origen > 0 AND (") +
-                                    Donde + QStringLiteral(")"),
-                                rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-        secuencias.insert(int(vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value))));
-    gBaseDatos().CierraRecordset(rs);
-    return secuencias;
-}
-
 Destino Reparte(const QList<double> &Restos, double Cantidad)
 {
     const int ultimo = int(Restos.size()) - 1;
@@ -79,6 +67,190 @@ Destino Reparte(const QList<double> &Restos, double Cantidad)
         return {i, Cantidad};
     }
     return {std::max(ultimo, 0), Cantidad};
+}
+
+QString Pendiente()
+{
+    return Stock::LineaSolicitudPendiente();
+}
+
+namespace {
+
+// A row's or a line's article and order as one key.
+QString Clave(const QString &articulo, const QString &tc, const QString &cpte)
+{
+    return vb::Trim(articulo).toUpper() + QLatin1Char('|') + vb::Trim(tc).toUpper() + QLatin1Char('|') +
+           vb::Trim(cpte).toUpper();
+}
+
+// The request's lines of an article and order keyed as above, as a
+// condition on SolicitudPnlDet.
+QString DeArticuloYOrden(const QString &clave)
+{
+    const QStringList p = clave.split(QLatin1Char('|'));
+    return QStringLiteral("(UPPER(RTRIM(IdArticulo)) = ") + Entre(p.value(0)) +
+           QStringLiteral(" AND UPPER(RTRIM(ISNULL(TcOrigen, ''))) = ") + Entre(p.value(1)) +
+           QStringLiteral(" AND UPPER(RTRIM(ISNULL(CpteOrigen, ''))) = ") + Entre(p.value(2)) + QStringLiteral(")");
+}
+
+// The vouchers of a request, as a condition on V_MV_STOCK: the one of its
+// own number, unless that one confirmed another request, those whose audit
+// rows tie them to it, and the one being saved.
+QString ComprobantesDe(const QString &nro, const QString &propio)
+{
+    QString c = QStringLiteral("IdComprobante IN (SELECT IdComprobante FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' "
+                               "AND ProcesoLote = ") +
+                Entre(Proceso(nro)) + QStringLiteral(")");
+    const QString delNumero = ConfirmadaPor(nro);
+    if (delNumero.isEmpty() || delNumero == nro)
+        c += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
+    if (!vb::Trim(propio).isEmpty())
+        c += QStringLiteral(" OR IdComprobante = ") + Entre(vb::Trim(propio));
+    return QStringLiteral("(") + c + QStringLiteral(")");
+}
+
+} // namespace
+
+QString Proceso(const QString &NroSolicitud)
+{
+    return QStringLiteral("SOLICITUD ") + vb::Trim(NroSolicitud);
+}
+
+QString ConfirmadaPor(const QString &IdComprobante)
+{
+    const QString prefijo = Proceso(QString());
+    QString proceso;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE "
+                                               "TC = 'SPNL' AND IdComprobante = ") +
+                                    Entre(vb::Trim(IdComprobante)) + QStringLiteral(" AND ProcesoLote LIKE ") +
+                                    Entre(prefijo + QStringLiteral("%")) + QStringLiteral(" ORDER BY ID DESC"),
+                                rs);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        proceso = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+    gBaseDatos().CierraRecordset(rs);
+    return vb::Trim(proceso.mid(prefijo.size()));
+}
+
+Nombradas DeFilas(const QString &Donde)
+{
+    Nombradas n;
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT DISTINCT ISNULL(Id_Origen, 0) AS Linea, IdArticulo, Tc_Origen, IdComprobante_Origen "
+                       "FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND (") +
+            Donde + QStringLiteral(")"),
+        rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        const auto campo = [&](int i) { return fn.ValorCampo(rs.Fields()[i].Value); };
+        const int secuencia = int(vb::Val(campo(0)));
+        if (secuencia > 0)
+            n.secuencias.insert(secuencia);
+        else
+            n.sinLinea.insert(Clave(campo(1), campo(2), campo(3)));
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return n;
+}
+
+QStringList SolicitudesDe(const QString &IdComprobante)
+{
+    const QString id = vb::Trim(IdComprobante);
+    const QString prefijo = Proceso(QString());
+    QStringList solicitudes;
+    ado::Recordset acciones;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
+                                               "WHERE TC = 'SPNL' AND IdComprobante = ") +
+                                    Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
+                                acciones);
+    for (; acciones.State() == ado::adStateOpen && !acciones.EOF_(); acciones.MoveNext()) {
+        const QString otra =
+            vb::Trim(BriscaNet2::Funciones().ValorCampo(acciones.Fields()[0].Value).mid(prefijo.size()));
+        if (!otra.isEmpty() && !solicitudes.contains(otra))
+            solicitudes << otra;
+    }
+    gBaseDatos().CierraRecordset(acciones);
+    if (solicitudes.isEmpty())
+        solicitudes << id;
+    return solicitudes;
+}
+
+QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const Nombradas &nombradas,
+                     const QString &Fecha)
+{
+    if (nombradas.vacia() || vb::Trim(NroSolicitud).isEmpty())
+        return {};
+    const QString solicitud = QStringLiteral("NroSolicitud = ") + Entre(vb::Trim(NroSolicitud));
+    const QString porNumero = grabacion::EntreSecuencias(QList<int>(nombradas.secuencias.cbegin(),
+                                                                    nombradas.secuencias.cend()));
+    QStringList alcance{porNumero};
+    QStringList claves(nombradas.sinLinea.cbegin(), nombradas.sinLinea.cend());
+    claves.sort();
+    for (const QString &clave : claves)
+        alcance << DeArticuloYOrden(clave);
+    const QString lineas = solicitud + QStringLiteral(" AND Estado <> 2 AND (") +
+                           alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    // The lines the live rows of the request's vouchers name, which the
+    // engine reads once for the whole statement, never once per line: a
+    // voucher of many thousand rows against a large request stays linear.
+    const QString vivas = QStringLiteral("Secuencia IN (SELECT E.Id_Origen FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND "
+                                         "E.Anulado = 0 AND E.Cantidad <> 0 AND E.Id_Origen > 0 AND ") +
+                          ComprobantesDe(vb::Trim(NroSolicitud), Propio) + QStringLiteral(")");
+    // Rows naming no line hold the lines of their article and order while
+    // they stand: only this voucher's, and only when it has such rows.
+    QString emitida = vivas;
+    if (!nombradas.sinLinea.isEmpty())
+        emitida = QStringLiteral("(") + vivas +
+                  QStringLiteral(" OR EXISTS (SELECT 1 FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND E.IdComprobante = ") +
+                  Entre(vb::Trim(Propio)) +
+                  QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0 AND ISNULL(E.Id_Origen, 0) = 0 AND "
+                                 "UPPER(RTRIM(E.IdArticulo)) = UPPER(RTRIM(SolicitudPnlDet.IdArticulo)) AND "
+                                 "UPPER(RTRIM(ISNULL(E.Tc_Origen, ''))) = UPPER(RTRIM(ISNULL(SolicitudPnlDet.TcOrigen, "
+                                 "''))) AND UPPER(RTRIM(ISNULL(E.IdComprobante_Origen, ''))) = "
+                                 "UPPER(RTRIM(ISNULL(SolicitudPnlDet.CpteOrigen, '')))))");
+    const QString pendiente = QStringLiteral(" AND ") + Pendiente();
+    QStringList sentencias;
+    sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + lineas +
+                      QStringLiteral(" AND FhHsConfirmacion IS NOT NULL AND NOT ") + emitida;
+    // A row naming no line stamps none: only the lines named by their
+    // sequence are stamped here.
+    if (!nombradas.secuencias.isEmpty())
+        sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = ") + Entre(Fecha) +
+                          QStringLiteral(" WHERE ") + solicitud + QStringLiteral(" AND ") + porNumero + pendiente +
+                          QStringLiteral(" AND ") + vivas;
+    sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud +
+                      QStringLiteral(" AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas + pendiente +
+                      QStringLiteral(")");
+    sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
+                      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
+                      pendiente + QStringLiteral(") AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas +
+                      QStringLiteral(" AND FhHsConfirmacion IS NOT NULL)");
+    return sentencias;
+}
+
+QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, const QList<int> &Ahora,
+                     const QString &Fecha)
+{
+    const QString id = vb::Trim(IdComprobante);
+    Nombradas nombradas = DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = ") + Entre(id));
+    for (int secuencia : Ahora)
+        nombradas.secuencias.insert(secuencia);
+    const QStringList solicitudes = vb::Trim(Solicitud).isEmpty() ? SolicitudesDe(id) : QStringList{vb::Trim(Solicitud)};
+    QStringList sentencias;
+    for (const QString &nro : solicitudes)
+        sentencias << Restampa(nro, id, nombradas, Fecha);
+    return sentencias;
+}
+
+QStringList AlAnular(const QString &IdComprobante, const QString &Fecha)
+{
+    const QString id = vb::Trim(IdComprobante);
+    const Nombradas nombradas = DeFilas(QStringLiteral("IdComprobante = ") + Entre(id));
+    QStringList sentencias;
+    for (const QString &nro : SolicitudesDe(id))
+        sentencias << Restampa(nro, id, nombradas, Fecha);
+    return sentencias;
 }
 
 } // namespace lineassolicitud

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace lineassolicitud {
 
@@ -25,11 +26,6 @@ struct Linea {
 // condition on SolicitudPnlDet's columns, or empty) narrows them.
 QList<Linea> Lee(const QString &NroSolicitud, const QString &Condicion = QString());
 
-// The sequences of the request lines that the rows of request vouchers
-// (quantity not 0) chosen by `Donde` (a condition on V_MV_STOCK) name. A
-// row names its line in Id_Origen; a row with none (0 or empty) names none.
-QSet<int> Emitidas(const QString &Donde);
-
 // Where a quantity goes among the lines it may issue, in issuing order,
 // each with what it still asks (`Restos`, in the lines' unit; at least
 // one): the first line still short takes it, but no more than it asks
@@ -41,5 +37,60 @@ struct Destino {
     double parte = 0;  // what that line takes: less than the quantity when the rest goes on
 };
 Destino Reparte(const QList<double> &Restos, double Cantidad);
+
+// A request line still to be issued, as a condition on SolicitudPnlDet's
+// columns: not annulled, not confirmed. The load of a request's lines, the
+// lines the window takes as pending and the reservation all read this one.
+QString Pendiente();
+
+// What the rows of a request voucher name: the request lines by sequence
+// and, for the rows that name none (stored before the link), their article
+// and order, the way the request's lines write them.
+struct Nombradas {
+    QSet<int> secuencias;
+    QSet<QString> sinLinea;  // article|type|number, trimmed and upper-cased
+    bool vacia() const { return secuencias.isEmpty() && sinLinea.isEmpty(); }
+};
+// What the stored SPNL rows chosen by `Donde` (a condition on V_MV_STOCK)
+// name, quantity 0 or not, annulled or not.
+Nombradas DeFilas(const QString &Donde);
+
+// The batch process text of the audit row that ties a voucher to the
+// request it confirmed under another number.
+QString Proceso(const QString &NroSolicitud);
+// The request a stored request voucher of another number confirmed, as its
+// latest audit row naming one says; empty when none does.
+QString ConfirmadaPor(const QString &IdComprobante);
+
+// The requests a request voucher issues lines of: those its audit rows tie
+// it to under another number; without any, the one of its own number.
+QStringList SolicitudesDe(const QString &IdComprobante);
+
+// A request line's stamp follows the live rows of its request's vouchers:
+// it is stamped while a live row names it; otherwise it is pending. A
+// voucher whose rows name no line (stored before the link) answers for the
+// lines of their article and order: changed or annulled, it reopens those
+// its live rows no longer hold and no live row of another voucher names.
+// These statements, run after a voucher's rows were written or annulled in
+// the same transaction, make the lines `nombradas` reaches in
+// request `NroSolicitud` agree with that rule (a line a live row names by
+// its sequence and still pending takes `Fecha`; one stamped keeps its
+// time), and the request's header with its lines. `Propio` is the voucher
+// being saved, which is one of the request's even before its audit row is
+// written.
+QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const Nombradas &nombradas,
+                     const QString &Fecha);
+
+// The statements a save of request voucher `IdComprobante` adds after its
+// rows: the lines its stored rows named before this save (read now, before
+// the batch replaces them) and the lines the window's lines name now
+// (`Ahora`, sequences of `Solicitud`, the request the window confirms, or
+// empty) restamped in every request the voucher issues.
+QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, const QList<int> &Ahora,
+                     const QString &Fecha);
+
+// The statements an annulment adds after the voucher's rows were flagged:
+// every line its rows named (or reach by article and order) restamped.
+QStringList AlAnular(const QString &IdComprobante, const QString &Fecha);
 
 } // namespace lineassolicitud

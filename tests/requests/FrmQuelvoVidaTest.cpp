@@ -37,7 +37,15 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
 
 using namespace quelvo_test;
 
@@ -258,6 +266,27 @@ public:
             ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
             Graba(v);
         });
+    }
+    // The voucher called up by its number in the stock window opened on no
+    // request; `cambia` acts on its grid, then the window saves it.
+    void ModificaDesdeVentana(const QString &nro, std::function<void(FrmMvStock &)> cambia)
+    {
+        FrmMvStock v;
+        LlamaEnVentana(v, nro);
+        if (HasFatalFailure())
+            return;
+        cambia(v);
+        GrabaConMotivo(v);
+        v.Form_Unload();
+    }
+    // A grid line's quantity typed anew as the operator does.
+    static void CambiaCantidad(FrmMvStock &v, int fila, const QString &cantidad)
+    {
+        vb::MSFlexGrid *g = v.MSFlexGrid2;
+        g->SetRowCol(fila, FrmMvStock::colCantidad);
+        v.MSFlexGrid2_DblClick();
+        v.txtEdit2->setText(cantidad);
+        v.txtEdit2_KeyDown(13, 0);
     }
     bool Listada(const QString &nro, const QString &cpte)
     {
@@ -1321,5 +1350,378 @@ INSTANTIATE_TEST_SUITE_P(
              kLineas8Discos,
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Request 8's discs read thirty at once: twenty issue line 1 (order 198),
+// ten line 5 (order 199).
+void Discos30(Vida &t)
+{
+    t.DesdeColector("DISCO-CORTE115\t30\t8\r\n", 1);
+    ASSERT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                       "DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+    ASSERT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
+}
+QStringList Lineas8(const char *estados)
+{
+    QStringList l;
+    for (int i = 0; estados[i]; ++i)
+        l << QString("000100000008X|%1|0|%2").arg(i + 1).arg(estados[i] == 'c' ? "confirmada" : "pendiente");
+    return l;
+}
+// Request 6's voucher as a version before the link stored it: its rows
+// name no line (`sinLinea` of RODAM, CORREA, GRASA; the others name
+// theirs), its lines stamped and the request closed.
+void Solicitud6Guardada(Vida &t, const char *sinLinea)
+{
+    const char *articulos[] = {"RODAM-6204", "CORREA-A42", "GRASA-EP2"};
+    const char *cantidades[] = {"-2", "-3", "-1.5"};
+    const char *unidades[] = {"UN", "UN", "KG"};
+    for (int i = 0; i < 3; ++i)
+        t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                          "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado, "
+                          "Id_Origen) VALUES ('SPNL', '000100000006X', '20261213 00:00:00', 'PA01', '   1', '%1', "
+                          "'%3', %2, %2, '%3', 'OT', '%4', 0, %5)")
+                      .arg(articulos[i], cantidades[i], unidades[i], kOt121, sinLinea[i] == 's' ? "0" : QString::number(i + 1)));
+    t.Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = '000100000006X'");
+    t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000006X'");
+    ASSERT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+    ASSERT_FALSE(t.Listada("000100000006X", kOt121));
+}
+// The annulment of that voucher: every line it issued is pending again and
+// offered in the list, the goods back on the shelf.
+void AnulaGuardada6(Vida &t)
+{
+    AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+    EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+    EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+}
+// That life as a case of the table.
+Caso GuardadaYAnulada(const char *nombre, const char *sinLinea)
+{
+    return Caso{nombre,
+                {"000100000006X"},
+                [sinLinea](Vida &t) {
+                    Solicitud6Guardada(t, sinLinea);
+                    AnulaGuardada6(t);
+                },
+                Solicitud6En("000100000006X", true),
+                Lineas6("ppp"),
+                {"000100000006X|false|false"}};
+}
+// The kilos each electrode row carries and the line it names.
+QStringList Electrodos()
+{
+    return Vida::Consulta("SELECT Cantidad, CANT_KG, IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                          "IdArticulo = 'ELECTRODO-2.5' AND Anulado = 0 ORDER BY ID");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restampa, VidaDeLaSolicitud,
+    ::testing::Values(
+        // The voucher of the thirty discs called up in the stock window and
+        // the piece naming line 5 deleted: the ten discs are back and line
+        // 5 is pending again, line 1 stays; the annulment then reopens line
+        // 1 too.
+        Caso{"APieceDeletedInTheStockWindowReopensItsLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppc"));
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, LineaArticulo::AuxIdCpteOrigen).trimmed(), "5");
+                     t.BorraFila(v, 2, "DISCO-CORTE115");
+                 });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppp"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|40"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // The same with the piece naming line 1 deleted: line 1 reopens,
+        // line 5 stays until the annulment.
+        Caso{"TheOtherPieceDeletedInTheStockWindowReopensTheOtherLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 1, "DISCO-CORTE115"); });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ppppc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|50"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-10|true|OP|" + kOp199},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // The piece naming line 5 lowered to four: the line was issued short
+        // and stays stamped, six discs come back; the annulment reopens both.
+        Caso{"APieceLoweredInTheStockWindowKeepsItsLineStamped",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::CambiaCantidad(v, 2, "4"); });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                                    "DISCO-CORTE115|-4||" + kOp199 + "|5"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|36"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|60"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-4|true|OP|" + kOp199},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // Request 6 confirmed by a voucher stored before the link, whole and
+        // with line 3 named by its row: annulled, its three lines are
+        // pending again.
+        GuardadaYAnulada("AVoucherStoredBeforeTheLinkAnnulledReopensWhatItIssued", "sss"),
+        GuardadaYAnulada("AVoucherPartlyStoredBeforeTheLinkAnnulledReopensEveryLine", "ssn"),
+        // The old voucher called up and saved unchanged keeps its lines
+        // stamped; its belts deleted, the belts' line alone reopens; the
+        // annulment reopens the rest.
+        Caso{"AVoucherStoredBeforeTheLinkChangedInTheStockWindow",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6Guardada(t, "sss");
+                 t.ModificaDesdeVentana("000100000006X", [](FrmMvStock &) {});
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("ccc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 t.ModificaDesdeVentana("000100000006X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "CORREA-A42"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cpc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6),
+                           QStringList({"CORREA-A42|8", "GRASA-EP2|11", "RODAM-6204|2"}));
+                 AnulaYLee6(t, "000100000006X", "ppp", kSaldosAntes);
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|true|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|true|OT|" + kOt121},
+             Lineas6("ppp"), {"000100000006X|false|false"}},
+        // Request 6 confirmed again under number 16 (its own voucher
+        // annulled), then voucher 16 called up by its number and its belts
+        // deleted: the voucher belongs to the request by its audit row, so
+        // the belts' line reopens and the request with it; the list offers
+        // the belts, and their confirmation adds them to voucher 16.
+        Caso{"AVoucherUnderAnotherNumberChangedInTheStockWindowThenTheLineConfirmedAgain",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.Autoriza("000100000006X", kOt121);
+                 t.AnulaDesdeVentana("000100000006X");
+                 t.AutorizaOtraVez("000100000006X", kOt121, AvisoNumeroNuevo("0001-00000006-X", "0001-00000016-X"));
+                 t.ModificaDesdeVentana("000100000016X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "CORREA-A42"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cpc"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|11", "RODAM-6204|2"}));
+                 EXPECT_TRUE(t.Listada("000100000006X", kOt121));
+                 t.ops->answerMsg(ui::vbOK);  // the number the confirmation takes
+                 t.Autoriza("000100000006X", kOt121);
+                 EXPECT_EQ(Nombradas("000100000016X"),
+                           QStringList({"RODAM-6204|-2||" + kOt121 + "|1", "GRASA-EP2|-1.5||" + kOt121 + "|3",
+                                        "CORREA-A42|-3||" + kOt121 + "|2"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+             },
+             Solicitud6En("000100000006X", true) +
+                 QStringList({"SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121,
+                              "SPNL|000100000016X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+                              "SPNL|000100000016X|CORREA-A42|-3|false|OT|" + kOt121}),
+             kLineas6Confirmadas,
+             {"000100000006X|true|false"}},
+        // With the kilo as reference unit, eight kilos of electrodes read
+        // where order 198 asks five and order 199 three: each piece carries
+        // its own kilos, and the voucher called up and saved unchanged keeps
+        // them.
+        Caso{"ASplitLinesReferenceQuantitiesAreShared",
+             {"000100000008X"},
+             [](Vida &t) {
+                 AgregaLinea(t, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
+                 const auto restituye = qScopeGuard([antes = ModGlobal::gUnidadKG] { ModGlobal::gUnidadKG = antes; });
+                 ModGlobal::gUnidadKG = "KG";
+                 t.DesdeColector("ELECTRODO-2.5\t8\t8\r\n", 1);
+                 EXPECT_EQ(Electrodos(), QStringList({"-5|-5|2", "-3|-3|6"}));
+                 t.ModificaDesdeVentana("000100000008X", [](FrmMvStock &) {});
+                 EXPECT_EQ(Electrodos(), QStringList({"-5|-5|2", "-3|-3|6"}));
+                 EXPECT_EQ(Vida::Saldos({"ELECTRODO-2.5"}), QStringList({"ELECTRODO-2.5|12"}));
+             },
+             {"SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|" + kOp198,
+              "SPNL|000100000008X|ELECTRODO-2.5|-3|false|OP|" + kOp199},
+             Lineas8("pcppp") + QStringList({"000100000008X|6|0|confirmada"}),
+             {"000100000008X|false|false"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// A stored row of request 8's voucher as the test expects it: article,
+// quantity (negative: an exit), order and the line it names (0: none).
+struct FilaEsperada {
+    QString articulo;
+    double cantidad;
+    QString orden;
+    int secuencia;
+};
+std::vector<FilaEsperada> FilasDe8()
+{
+    std::vector<FilaEsperada> r;
+    for (const QString &f : Vida::Consulta("SELECT IdArticulo, Cantidad, IFNULL(IdComprobante_Origen, ''), "
+                                           "IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante "
+                                           "= '000100000008X' AND Anulado = 0 ORDER BY ID"))
+        r.push_back({f.section('|', 0, 0), f.section('|', 1, 1).toDouble(), f.section('|', 2, 2),
+                     f.section('|', 3, 3).toInt()});
+    return r;
+}
+QStringList Texto(const std::vector<FilaEsperada> &filas)
+{
+    QStringList r;
+    for (const FilaEsperada &f : filas)
+        r << f.articulo + "|" + QString::number(f.cantidad) + "|" + f.orden + "|" + QString::number(f.secuencia);
+    return r;
+}
+
+// Seeded lives of request 8 (its five lines, now and then two more of an
+// article it already asks under the other order): confirmed from a
+// collector file, or by a voucher stored before the link whose rows name no
+// line (now and then some naming theirs) for some of its lines, every line
+// stamped as that version did. The voucher is then called up in the stock
+// window a few times, a row deleted, lowered or left as it was, and at the
+// end annulled or not. After every step each line's stamp is what a person
+// expects from the rows left: a line is stamped while a live row names it,
+// or, for the rows naming none, while a live row of its article and order
+// is left; a line no row ever reached keeps the old stamp. The balances are
+// the demo's less the rows left; the request is closed exactly when no line
+// is pending. RESTAMPA_SEMILLA repeats a seed.
+TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
+{
+    unsigned semilla = 20261215;
+    int vidas = 10;
+    if (const char *e = std::getenv("RESTAMPA_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vidas = 1;
+    }
+    const QStringList articulos{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM"};
+    // What the shelf holds, and the most the test takes of each.
+    const std::map<QString, double> demo{
+        {"DISCO-CORTE115", 60}, {"ELECTRODO-2.5", 20}, {"HOJA-SIERRA", 4}, {"MECHA-8MM", 10}};
+    const std::map<QString, double> tope{
+        {"DISCO-CORTE115", 40}, {"ELECTRODO-2.5", 12}, {"HOJA-SIERRA", 3}, {"MECHA-8MM", 6}};
+    for (int n = 0; n < vidas; ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (RESTAMPA_SEMILLA repeats it)");
+        std::printf("restamp seed %u\n", semilla);
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        if (n > 0) {
+            TearDown();
+            SetUp();
+        }
+        struct Linea {
+            int secuencia;
+            QString articulo;
+            double cantidad;
+            QString orden;
+        };
+        std::vector<Linea> lineas{{1, "DISCO-CORTE115", 20, kOp198}, {2, "ELECTRODO-2.5", 5, kOp198},
+                                  {3, "HOJA-SIERRA", 6, kOp199},     {4, "MECHA-8MM", 4, kOp199},
+                                  {5, "DISCO-CORTE115", 10, kOp199}};
+        if (al(2)) {
+            AgregaLinea(*this, "000100000008X", 6, "ELECTRODO-2.5", "3", "KG", "OP", kOp199);
+            AgregaLinea(*this, "000100000008X", 7, "MECHA-8MM", "2", "UN", "OP", kOp198);
+            lineas.push_back({6, "ELECTRODO-2.5", 3, kOp199});
+            lineas.push_back({7, "MECHA-8MM", 2, kOp198});
+        }
+        const bool guardadaAntes = al(3) == 0;
+        std::set<int> alcanzadas;  // the lines the voucher's rows ever reached
+        if (guardadaAntes) {
+            std::map<QString, double> tomado;
+            for (const Linea &l : lineas) {
+                if (al(3) == 0)
+                    continue;
+                const double q = std::min(l.cantidad, tope.at(l.articulo) - tomado[l.articulo]);
+                if (q <= 0)
+                    continue;
+                tomado[l.articulo] += q;
+                const bool nombra = al(3) == 0;
+                Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, "
+                                "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
+                                "IdComprobante_Origen, Anulado, Id_Origen) VALUES ('SPNL', '000100000008X', "
+                                "'20261213 00:00:00', 'PA01', '   1', '%1', '%2', %3, %3, '%2', 'OP', '%4', 0, %5)")
+                            .arg(l.articulo, l.articulo == "ELECTRODO-2.5" ? "KG" : "UN", QString::number(-q), l.orden,
+                                 QString::number(nombra ? l.secuencia : 0)));
+            }
+            Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = "
+                    "'000100000008X'");
+            Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
+        } else {
+            QByteArray lecturas;
+            std::map<QString, double> leido;
+            for (int i = 1 + al(8); i > 0; --i) {
+                const QString a = articulos[al(int(articulos.size()))];
+                const double q = (1 + al(12)) / 4.0 * (a == "DISCO-CORTE115" ? 8 : 1);
+                if (leido[a] + q > tope.at(a))
+                    continue;
+                leido[a] += q;
+                lecturas += (a + "\t" + QString::number(q) + "\t8\r\n").toLatin1();
+            }
+            if (lecturas.isEmpty())
+                lecturas = "MECHA-8MM\t1\t8\r\n";
+            DesdeColector(lecturas, 1);
+        }
+        std::vector<FilaEsperada> filas = FilasDe8();
+        ASSERT_FALSE(filas.empty());
+        const auto alcanza = [&](const FilaEsperada &f, const Linea &l) {
+            return f.secuencia == l.secuencia ||
+                   (f.secuencia == 0 && f.articulo == l.articulo && f.orden == l.orden);
+        };
+        for (const FilaEsperada &f : filas)
+            for (const Linea &l : lineas)
+                if (alcanza(f, l))
+                    alcanzadas.insert(l.secuencia);
+        // Each line's stamp, the rows, the balances and the header as a
+        // person expects them from the rows left.
+        const auto verifica = [&](const char *paso) {
+            SCOPED_TRACE(paso);
+            EXPECT_EQ(Texto(FilasDe8()), Texto(filas));
+            QStringList esperadas;
+            bool pendiente = false;
+            for (const Linea &l : lineas) {
+                bool sellada = !alcanzadas.count(l.secuencia) && guardadaAntes;
+                for (const FilaEsperada &f : filas)
+                    sellada = sellada || alcanza(f, l);
+                pendiente = pendiente || !sellada;
+                esperadas << QString("000100000008X|%1|0|%2").arg(l.secuencia).arg(sellada ? "confirmada" : "pendiente");
+            }
+            EXPECT_EQ(Lineas({"000100000008X"}), esperadas);
+            EXPECT_EQ(Cabeceras({"000100000008X"}),
+                      QStringList({QString("000100000008X|%1|false").arg(pendiente ? "false" : "true")}));
+            QStringList saldos;
+            for (const auto &[articulo, inicial] : demo) {
+                double saldo = inicial;
+                for (const FilaEsperada &f : filas)
+                    if (f.articulo == articulo)
+                        saldo += f.cantidad;
+                saldos << articulo + "|" + QString::number(saldo);
+            }
+            EXPECT_EQ(Saldos(articulos), saldos);
+        };
+        verifica("confirmed");
+        for (int paso = 1 + al(3); paso > 0 && !filas.empty(); --paso) {
+            const int cual = al(int(filas.size()));
+            const int accion = al(3);
+            ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                if (accion == 0) {
+                    BorraFila(v, cual + 1, filas[size_t(cual)].articulo);
+                    filas.erase(filas.begin() + cual);
+                } else if (accion == 1 && -filas[size_t(cual)].cantidad > 0.25) {
+                    const double menos = std::max(0.25, std::floor(-filas[size_t(cual)].cantidad * 2) / 4.0);
+                    CambiaCantidad(v, cual + 1, QString::number(menos));
+                    filas[size_t(cual)].cantidad = -menos;
+                }
+            });
+            verifica(accion == 0 ? "a row deleted" : accion == 1 ? "a row lowered" : "saved as it was");
+        }
+        if (al(2) && !FilasDe8().empty()) {
+            AnulaDesdeVentana("000100000008X");
+            filas.clear();
+            verifica("annulled");
+        }
+    }
+}
 
 } // namespace

@@ -113,11 +113,12 @@ protected:
     // window: the type, the number typed, "Borrar" and both questions
     // answered Yes. `palabra`: the mode word the program holds then (the
     // last confirmed request's origin, kept after the command ends).
-    void AnulaDesdeVentana(const QString &nro, const QString &palabra = QString())
+    // Request voucher `nro` called up by its number in the stock window
+    // opened by the program already logged in, on no request.
+    void LlamaEnVentana(FrmMvStock &v, const QString &nro, const QString &palabra = QString())
     {
         ModGlobal::gParametroAdicional = palabra;
-        FrmMvStock v;
-        v.pLlamadaInterna = true;  // opened by the program already logged in, on no request
+        v.pLlamadaInterna = true;
         v.Form_Load();
         const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
         ASSERT_GE(tipo, 0);
@@ -129,6 +130,13 @@ protected:
         v.CampoValida(v.Campo("LETRA"));
         ASSERT_FALSE(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed().isEmpty())
             << ops->prompts().join('|').toStdString();
+    }
+    void AnulaDesdeVentana(const QString &nro, const QString &palabra = QString())
+    {
+        FrmMvStock v;
+        LlamaEnVentana(v, nro, palabra);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
         QString clave = "BORRAR";
         v.Toolvex1_Event9(clave);

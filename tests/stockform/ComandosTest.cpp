@@ -285,6 +285,37 @@ TEST_F(ComandosTest, AnsweringNoToTheConfirmationChangesNothing)
     EXPECT_TRUE(Lotes().isEmpty());
 }
 
+// A quantity of twenty digits, as a collector file may bring it, on the
+// second of two lines: the save names that line at once; no total counts
+// it, no error box of an overflow, no question.
+TEST_F(ComandosTest, AQuantityTooLargeIsRefusedByItsLineBeforeTheTotals)
+{
+    Comprobante(L("IR"), L("00000005"), {Art("TORN", "5"), Art("TUERCA", "12345678901234567890")});
+    f->lEsAlta = true;
+    ops->answerMsg(ui::vbOK);
+
+    Comando("GRABAR");
+
+    ASSERT_EQ(ops->prompts().size(), 1) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_TRUE(ops->prompts()[0].endsWith(L(", Articulo:TUERCA ") + f->MSFlexGrid2->TextMatrix(2, 1).trimmed()))
+        << ops->prompts()[0].toStdString();
+    EXPECT_FALSE(ops->prompts()[0].contains(L("Desbordamiento")));
+    EXPECT_EQ(ops->boxes[0].title, L("Aviso al operador"));
+    EXPECT_TRUE(Filas(L("SELECT IdArticulo FROM V_MV_STOCK WHERE IdComprobante = '000100000005X'")).isEmpty());
+    EXPECT_TRUE(f->lEsAlta);
+    EXPECT_FALSE(f->lGrabando);
+    EXPECT_TRUE(f->Toolvex1->Disponible());
+    // Mended, the same voucher saves.
+    f->MSFlexGrid2->SetTextMatrix(2, 8, L("2"));
+    f->MSFlexGrid2->SetTextMatrix(2, 76, L("2"));
+    ops->clear();
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
+    Comando("GRABAR");
+    EXPECT_EQ(ops->prompts().value(0), L("Total de Items:2\r\nTotal Cantidades: 7\r\n\r\nConfirma la Grabación? "));
+    EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE IdComprobante = '000100000005X' ORDER BY ID")),
+              (QStringList{L("TORN|5"), L("TUERCA|2")}));
+}
+
 TEST_F(ComandosTest, AfterTheSaveTheLoadReportPositionsAndLabelsFollowTheVoucherType)
 {
     NuevoIR("00000005");

@@ -94,6 +94,19 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDep
         return Filas(L("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'LOTE' ORDER BY NUMERO"));
     }
     double Saldo(const char *articulo) { return Stock::ControlStock(L("1"), L(articulo), L("UN")); }
+    // Two benches saved (8 screws and 3 nuts consumed) with automatic lots
+    // off, so that a return is a receipt of articles without lots; the
+    // consumption part's number.
+    QString DosBancos()
+    {
+        Ejecuta(L("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'AsignacionAutomaticaDeLoteING'"));
+        ModGlobal::gAsignaLoteIng = false;
+        Cpte("VS", "00000002", {Art("BANCO", "2")});
+        f->lEsAlta = true;
+        Guarda();
+        EXPECT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        return Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"));
+    }
 };
 
 // Receipts in a row while automatic lots are on: one that carries its own
@@ -283,15 +296,7 @@ TEST_F(ReservasTest, AModificationThatMeetsAClashKeepsItsNumberAndOneSetOfRows)
 // once the return is annulled it is.
 TEST_F(ReservasTest, AVoucherWhoseConsumptionWasReturnedIsNotRewritten)
 {
-    // Automatic lots off: the return is a receipt of articles without lots.
-    Ejecuta(L("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'AsignacionAutomaticaDeLoteING'"));
-    ModGlobal::gAsignaLoteIng = false;
-    // 2 benches: 8 screws and 3 nuts consumed.
-    Cpte("VS", "00000002", {Art("BANCO", "2")});
-    f->lEsAlta = true;
-    Guarda();
-    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    const QString parte = Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"));
+    const QString parte = DosBancos();
     ASSERT_EQ(parte.size(), 13);
     EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8);
 
@@ -360,6 +365,26 @@ TEST_F(ReservasTest, AVoucherWhoseConsumptionWasReturnedIsNotRewritten)
     ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
     EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 12);
     EXPECT_DOUBLE_EQ(Saldo("TUERCA"), 10 - 4.5);
+}
+
+// A request voucher's row holds in Id_Origen the number of the request line
+// it issues; where that number equals a consumption row's id, the row is no
+// return of it: what is left to return stays the whole consumption.
+TEST_F(ReservasTest, ARequestRowNamingALineNumberEqualToThePartRowsIdIsNoReturn)
+{
+    const QString parte = DosBancos();
+    ASSERT_EQ(parte.size(), 13);
+    const QString id = Uno(L("SELECT MIN(ID) FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'TORN'"));
+    ASSERT_FALSE(id.isEmpty());
+    // A request's row naming line `id` of its request: 1.5 screws issued.
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+              "IdUnidadBase, Anulado, Id_Origen) VALUES ('SPNL', '000100000003X', '   1', 'TORN', 'UN', -1.5, -1.5, "
+              "'UN', 0, ") + id + L(")"));
+    ops->clear();
+    Llama("DVPE", vb::Mid(parte, 5, 8).toLatin1().constData());
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 0), L("TORN"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("8"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 25), L("8"));
 }
 
 } // namespace

@@ -161,16 +161,16 @@ TEST_F(UnaVezTest, AQuantityThatIsNoNumberIsRefusedWhereItIsTyped)
 
 TEST_F(UnaVezTest, ASaveThatEndsOnAnErrorFreesTheToolbar)
 {
-    // A quantity no check refused (written by code) stops the totals with
-    // error 13; the operator abandons.
+    // A quantity no check refused (written by code) is refused by its line
+    // before the totals read it (they would stop on error 13).
     Comprobante(L("VS"), L("00000002"), {Art("TORN", "3x")});
     f->lEsAlta = true;
-    ops->answerMsg(ui::vbAbort);
+    ops->answerMsg(ui::vbOK);
 
     Tecla(f->Campo(L("ControladoPor")), Qt::Key_F2);
 
     ASSERT_EQ(ops->boxes.size(), 1u);
-    EXPECT_TRUE(ops->boxes[0].prompt.contains(L("13"))) << ops->boxes[0].prompt.toStdString();
+    EXPECT_EQ(ops->boxes[0].prompt, L("La cantidad no es un número, Articulo:TORN ") + f->MSFlexGrid2->TextMatrix(1, 1).trimmed());
     EXPECT_TRUE(f->Toolvex1->Disponible());
     EXPECT_FALSE(f->lGrabando);
     // The toolbar takes the next command.
