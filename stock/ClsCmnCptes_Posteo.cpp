@@ -220,6 +220,52 @@ public:
         return vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty() ||
                Igual(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), vb::Trim(C(LineaArticulo::IdUnidad)));
     }
+    // The article's own unit (blank when it has none), read once a line.
+    QString UnidadDelArticulo()
+    {
+        if (unidadDelArticulo.first != fila)
+            unidadDelArticulo = {fila, vb::Trim(Stock::ObtieneUnidadArticulo(vb::Trim(C(LineaArticulo::IdArticulo))))};
+        return unidadDelArticulo.second;
+    }
+    std::pair<int, QString> unidadDelArticulo{-1, QString()};
+    // A quantity confirmed in the article's own unit is the row's base
+    // figure. One confirmed in another unit was checked against the line's
+    // quantity (the posting's check) and the row carries the quantity in
+    // the article's unit instead: a base figure in boxes would take
+    // another number of units from the balances once a box holds more.
+    bool ConfirmadoEnUnidadDelArticulo()
+    {
+        const QString confirmada = vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty()
+                                       ? vb::Trim(C(LineaArticulo::IdUnidad))
+                                       : vb::Trim(C(LineaArticulo::IdUnidadEquiv));
+        return UnidadDelArticulo().isEmpty() || Igual(confirmada, UnidadDelArticulo());
+    }
+    // A line with no base unit of its own (a called-up row that was kept in
+    // its own unit, its unit then typed over; a caller's line) in another
+    // unit than the article's: `q` taken to the article's unit by the
+    // article's equivalence (the one the window gives the line), else by
+    // the line's coefficient, and `unidad` made the article's. Without
+    // either both stay as they are.
+    void EnUnidadDelArticulo(double &q, QString &unidad)
+    {
+        const QString articulo = UnidadDelArticulo();
+        if (articulo.isEmpty() || unidad.isEmpty() || Igual(unidad, articulo))
+            return;
+        QString operador, hacia = articulo;
+        double factor = 0;
+        bool sinUnidad = false;
+        if (!Stock::IdArticuloTieneEquivalencias(vb::Trim(C(LineaArticulo::IdArticulo)), unidad, operador, hacia,
+                                                 factor, sinUnidad) ||
+            factor <= 0 || (operador != QLatin1String("*") && operador != QLatin1String("/"))) {
+            factor = Q(LineaArticulo::AuxCoeficiente);
+            operador = vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? QStringLiteral("/")
+                                                                                          : QStringLiteral("*");
+        }
+        if (factor <= 0)
+            return;
+        q = operador == QLatin1String("/") ? q / factor : q * factor;
+        unidad = articulo;
+    }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
     // The entry of a transfer, here or as its copy in another company's
@@ -912,9 +958,11 @@ void Posteo::Columnas()
     cantidad *= signo;
     pon(QStringLiteral("Cantidad"), Numero(cantidad));
 
-    // CantidadUD and IdUnidadBase. A row that is one entry of several (a
-    // lot, a serial number, or what the lots left on the dialog's closing
-    // row) carries its own quantity's share, never the line's.
+    // CantidadUD and IdUnidadBase: the row's base figure, in the article's
+    // own unit, so no row holds it in a unit whose equivalence may change
+    // after it was posted. A row that is one entry of several (a lot, a
+    // serial number, or what the lots left on the dialog's closing row)
+    // carries its own quantity's share, never the line's.
     const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(LineaArticulo::EsPesable);
@@ -924,6 +972,7 @@ void Posteo::Columnas()
             pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
         }
     } else if (confirmaUDEquiv && !vb::Trim(C(LineaArticulo::CantidadEquiv)).isEmpty() &&
+               ConfirmadoEnUnidadDelArticulo() &&
                !(EquivalenteEnUnidadDeLinea() && !vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() &&
                  !Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))) {
         // (A confirmed quantity left blank is no confirmation: the line's
@@ -931,18 +980,23 @@ void Posteo::Columnas()
         pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
         pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
+        // A blank (or 0) base cell, as callers other than the window leave
+        // it, is the quantity by the line's coefficient.
         double ud = 0;
         if (porEntrada)
             ud = BaseDeLaEntrada(cantidad);
-        else if (signo == -1)
+        else if (moneda(76) != 0)
             ud = signo * moneda(76);
         else
-            ud = (moneda(76) == 0 && cantidad != 0) ? cantidad : signo * moneda(76);
+            ud = EnUnidadBase(cantidad);
         pon(QStringLiteral("CantidadUD"), Numero(ud));
         pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
     } else {
-        pon(QStringLiteral("CantidadUD"), Numero(porEntrada ? cantidad : signo * moneda(8)));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidad)), 4));
+        QString unidad = vb::Trim(C(LineaArticulo::IdUnidad));
+        double ud = porEntrada ? cantidad : signo * moneda(8);
+        EnUnidadDelArticulo(ud, unidad);
+        pon(QStringLiteral("CantidadUD"), Numero(ud));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
     }
     Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())
