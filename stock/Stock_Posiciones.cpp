@@ -92,20 +92,23 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
     // none never goes below zero while the positions keep theirs.
     if (posicion.isEmpty() && !Stock::GuardadoEnPosiciones(articulo, deposito))
         return std::nullopt;
-    // Every line of the voucher that takes the article from that position,
-    // in the article's base unit.
     const QString unidadArticulo = vb::Trim(Stock::ObtieneUnidadArticulo(articulo));
+    // Every line of the voucher that takes the article from that position,
+    // in the article's unit, as the posting writes its row: the base cell
+    // where the line has a base unit of its own (a blank cell by the
+    // line's coefficient), else the quantity by the article's equivalence
+    // (a called-up line kept in its own unit whose unit was typed over
+    // keeps the base cell of its old unit).
     const auto cantidadBase = [&](int f) {
-        const QString base = celda(f, LA::CantidadUD);
-        if (!base.isEmpty())
-            return stocktexto::LeeCantidad(base);
         const double cantidad = stocktexto::LeeCantidad(celda(f, LA::Cantidad));
-        QString unidadBase = celda(f, LA::IdUnidadBase);
-        if (unidadBase.isEmpty())
-            unidadBase = unidadArticulo;
-        if (unidadBase.isEmpty() || Igual(unidadBase, celda(f, LA::IdUnidad)))
+        const QString unidad = celda(f, LA::IdUnidad), unidadBase = celda(f, LA::IdUnidadBase);
+        if (!unidadBase.isEmpty()) {
+            const double base = stocktexto::LeeCantidad(celda(f, LA::CantidadUD));
+            return base != 0 ? base : cantidad * Stock::FactorDeLinea(g, f);
+        }
+        if (unidadArticulo.isEmpty() || unidad.isEmpty() || Igual(unidad, unidadArticulo))
             return cantidad;
-        return Stock::ConvierteCantidadEquivalencia(articulo, unidadBase, cantidad, celda(f, LA::IdUnidad));
+        return Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, cantidad, unidad);
     };
     const auto mismaPosicion = [&](int f) {
         return Igual(celda(f, LA::IdArticulo), articulo) && Igual(celda(f, LA::Ancho), posicion) &&
