@@ -154,6 +154,12 @@ TEST_F(BaseDeLaFilaTest, EveryRowCarriesItsBaseFigureInTheArticlesUnit)
          Torn({{5, L("CJ")}, {8, L("1")}, {9, L("100")}, {32, L("*")}, {43, L("UN")}, {76, L("100")}}),
          "CJ|-1|-100|UN", 100},
         {"units", "VS", false, Torn({{5, L("UN")}, {8, L("7")}}), "UN|-7|-7|UN", 193},
+        // A unit the article has no equivalence for, and no coefficient: it
+        // counts as it stands, in direct mode as in text mode (the posting
+        // writes a blank coefficient cell as 1 while it builds the row, so a
+        // second building of the rows would take it to units by that 1).
+        {"a pack with no equivalence nor coefficient, in", "AJP", false, Torn({{5, L("PQ")}, {8, L("3")}}),
+         "PQ|3|3|PQ", 203},
     };
     for (const bool texto : {true, false}) {
         for (const Caso &c : casos) {
