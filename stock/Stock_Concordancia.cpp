@@ -30,12 +30,12 @@ using stocktexto::Igual;
 
 const QChar Chr255(0xFF);
 // One figure kept to four decimals is off by at most half its last place.
-constexpr double kRedondeo = 0.00005;
-constexpr double kHolgura = 1e-9;
+using stocktexto::kCero;
+using stocktexto::kMedioDecimal;
 
 QString Numero(double v)
 {
-    return vb::CStr(vb::Currency::FromDouble(v).toDouble());
+    return stocktexto::NumeroCuatro(v);
 }
 
 // The entries of a list, in order (a blank entry kept in its place).
@@ -138,14 +138,14 @@ QString Linea::Lotes()
         total += propia && vb::Trim(lotes[k]).isEmpty() ? Q(LA::Cantidad) : stocktexto::CantidadOCero(cantidades.value(k));
     total = std::fabs(total);
     const double q = std::fabs(Q(LA::Cantidad));
-    if (std::fabs(total - q) > kRedondeo * std::max<qsizetype>(1, cantidades.size()) + kHolgura)
+    if (std::fabs(total - q) > kMedioDecimal * std::max<qsizetype>(1, cantidades.size()) + kCero)
         return QStringLiteral("sus lotes suman ") + Numero(total) + QStringLiteral(" y la cantidad es ") + Numero(q);
     // A serial number taken from stock leaves whole.
     for (int k = 0; deSalida && k < lotes.size(); ++k) {
         const int p = lotes[k].indexOf(Chr255);
         const QString numero = p >= 0 ? vb::Trim(lotes[k].mid(p + 1)) : QString();
         if (!numero.isEmpty() && k < cantidades.size() &&
-            std::fabs(stocktexto::CantidadOCero(cantidades[k])) > 1 + kRedondeo)
+            std::fabs(stocktexto::CantidadOCero(cantidades[k])) > 1 + kMedioDecimal)
             return QStringLiteral("la serie ") + numero + QStringLiteral(" lleva ") +
                    Numero(stocktexto::CantidadOCero(cantidades[k])) +
                    QStringLiteral(" piezas y cada serie es una sola pieza");
@@ -169,7 +169,7 @@ QString Linea::Series()
     // A count posts only the serial numbers whose balance changes; each of
     // them is still one piece.
     const bool conteo = Igual(vb::Trim(p_.tc), QStringLiteral("SI"));
-    if (q > series.size() + kRedondeo || (!conteo && std::fabs(q - series.size()) > kRedondeo))
+    if (q > series.size() + kMedioDecimal || (!conteo && std::fabs(q - series.size()) > kMedioDecimal))
         return QStringLiteral("tiene ") + QString::number(series.size()) +
                (series.size() == 1 ? QStringLiteral(" serie") : QStringLiteral(" series")) + QStringLiteral(" para una cantidad de ") +
                Numero(q) + QStringLiteral(" y cada serie es una sola pieza");
@@ -290,10 +290,10 @@ bool EquivalenteConcuerda(const QString &articulo, const QString &unidad, double
     cantidad = std::fabs(cantidad);
     equivalente = std::fabs(equivalente);
     const std::optional<double> esperada = Convierte(articulo, unidad, cantidad, unidadEquiv);
-    if (!esperada || std::fabs(*esperada - equivalente) <= kRedondeo + kHolgura)
+    if (!esperada || std::fabs(*esperada - equivalente) <= kMedioDecimal + kCero)
         return true;
     const std::optional<double> vuelta = Convierte(articulo, unidadEquiv, equivalente, unidad);
-    return vuelta && std::fabs(*vuelta - cantidad) <= kRedondeo + kHolgura;
+    return vuelta && std::fabs(*vuelta - cantidad) <= kMedioDecimal + kCero;
 }
 
 std::optional<double> Equivalente(const QString &articulo, const QString &unidad, double cantidad,
@@ -302,7 +302,7 @@ std::optional<double> Equivalente(const QString &articulo, const QString &unidad
     const std::optional<double> q = Convierte(articulo, unidad, cantidad, unidadEquiv);
     if (!q)
         return std::nullopt;
-    return vb::Currency::FromDouble(*q).toDouble();
+    return stocktexto::Cuatro(*q);
 }
 
 QString Rechazo(int linea, const QString &articulo, const QString &motivo)

@@ -124,7 +124,7 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
     if (pedido <= 0)
         return std::nullopt;
     const double saldo = SaldoEnPosicion(articulo, deposito, posicion, tc, idComprobante);
-    if (pedido <= saldo + 1e-9 * std::max(1.0, std::fabs(saldo)))
+    if (pedido <= saldo + stocktexto::kCero)
         return std::nullopt;
     // The balances are kept in the article's unit.
     const QString unidad = !unidadArticulo.isEmpty()               ? unidadArticulo

@@ -23,13 +23,11 @@ namespace {
 
 using stocktexto::Igual;
 
-// Figures are kept to four decimals; sums of them differ from the exact
-// figure by far less than this.
-constexpr double kCero = 1e-7;
+using stocktexto::kCero;
 
 QString Numero(double v)
 {
-    return vb::CStr(vb::Currency::FromDouble(v).toDouble());
+    return stocktexto::NumeroCuatro(v);
 }
 
 // A code as a key: stored codes may be fitted with leading blanks and

@@ -4,38 +4,12 @@
 // a receipt confirmed in boxes. Each voucher is typed as the operator types
 // it on the window, saved, and every balance compared with a figure written
 // here and with a plain sum of the stored rows taken to units by hand.
-#include "LotesFixture.h"
+#include "AceiteFixture.h"
 
 namespace {
 
-class PosicionEnUnidadesTest : public LotesTest {
+class PosicionEnUnidadesTest : public AceiteTest {
 protected:
-    QString Datos() const override
-    {
-        // ACEITE in boxes of ten, kept at position A02 of warehouse 1: 20 on
-        // no position, 30 at A02.
-        return GrabacionTest::Datos() + L(R"(
-INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
-    ('ACEITE', 'ACEITE HIDRAULICO', 'UN', 10, 0, 0, 0);
-INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
-INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('ACEITE', 'CJ', 'UN', 10);
-INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO) VALUES
-    ('A02', 'ESTANTE A02', '   1', NULL, 1, 0);
-INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, IdDeposito, Cantidad, CantidadUD,
-                        IdUnidadBase, IdPosicion) VALUES
-    ('AJP', '000100000001X', 'ACEITE', 'ACEITE HIDRAULICO', 'UN', '   1', 20, 20, 'UN', ''),
-    ('AJP', '000100000001X', 'ACEITE', 'ACEITE HIDRAULICO', 'UN', '   1', 30, 30, 'UN', 'A02');
-)");
-    }
-
-    void Confirma(bool si)
-    {
-        Ejecuta(L("DELETE FROM TA_CONFIGURACION WHERE Clave = 'ConfirmaUDEquiv'"));
-        Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', '") +
-                L(si ? "SI" : "NO") + L("')"));
-    }
-    QString Mensajes() { return ops->prompts().join(L(" | ")); }
-
     // A new voucher `tc` number `n` on the window shown.
     void Nuevo(const char *tc, int n)
     {
@@ -59,45 +33,18 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
         TecleaEnGrilla(1, 8, cantidad + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
     }
-    // Saved from the toolbar; whether it was, the boxes shown kept.
-    bool GrabaSiPuede()
-    {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
-        QString clave = L("GRABAR");
-        f->Toolvex1_Event9(clave);
-        // A refusal shows one box fewer than a save asks.
-        ops->msgAnswers.clear();
-        return !f->lHayError;
-    }
     QStringList Filas(const char *tc, int n)
     {
         return GrabacionTest::Filas(
             L("SELECT IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM V_MV_STOCK WHERE Anulado = 0 AND TC = '") +
             L(tc) + QStringLiteral("' AND IdComprobante = '0001%1X' ORDER BY ID").arg(n, 8, 10, QLatin1Char('0')));
     }
-    // The kept balance at a position (blank: none).
-    double Saldo(const char *posicion)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'ACEITE' AND "
-                     "IFNULL(IdPosicion, '') = '") +
-                   L(posicion) + L("'"))
-            .toDouble();
-    }
-    // The same as a plain sum of the stored rows, a box row taken as ten.
-    double Suma(const char *posicion)
-    {
-        return Uno(L("SELECT IFNULL(SUM(CASE WHEN IdUnidadBase = 'CJ' THEN 10 ELSE 1 END * IFNULL(CantidadUD, "
-                     "Cantidad)), 0) FROM V_MV_STOCK WHERE IdArticulo = 'ACEITE' AND Anulado = 0 AND "
-                     "IFNULL(IdPosicion, '') = '") +
-                   L(posicion) + L("'"))
-            .toDouble();
-    }
     void Saldos(double ninguna, double a02, const char *momento)
     {
-        EXPECT_NEAR(Saldo(""), ninguna, 1e-9) << momento << " on no position";
-        EXPECT_NEAR(Saldo("A02"), a02, 1e-9) << momento << " at A02";
-        EXPECT_NEAR(Suma(""), ninguna, 1e-9) << momento << " on no position, rows";
-        EXPECT_NEAR(Suma("A02"), a02, 1e-9) << momento << " at A02, rows";
+        EXPECT_NEAR(Saldo(QString()), ninguna, 1e-9) << momento << " on no position";
+        EXPECT_NEAR(Saldo(L("A02")), a02, 1e-9) << momento << " at A02";
+        EXPECT_NEAR(SumaDeFilas(QString()), ninguna, 1e-9) << momento << " on no position, rows";
+        EXPECT_NEAR(SumaDeFilas(L("A02")), a02, 1e-9) << momento << " at A02, rows";
     }
 };
 

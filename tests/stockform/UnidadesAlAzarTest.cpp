@@ -7,7 +7,7 @@
 // nothing stored. After every voucher each balance (the article's, and at
 // each place) is the model's figure, read from the kept balances and as a
 // plain sum of the stored rows taken to units here.
-#include "LotesFixture.h"
+#include "AceiteFixture.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -17,24 +17,8 @@ namespace {
 
 const QString Ninguna;  // no position
 
-class UnidadesAlAzarTest : public LotesTest {
+class UnidadesAlAzarTest : public AceiteTest {
 protected:
-    QString Datos() const override
-    {
-        return GrabacionTest::Datos() + L(R"(
-INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
-    ('ACEITE', 'ACEITE HIDRAULICO', 'UN', 10, 0, 0, 0);
-INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
-INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('ACEITE', 'CJ', 'UN', 10);
-INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO) VALUES
-    ('A02', 'ESTANTE A02', '   1', NULL, 1, 0);
-INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, IdDeposito, Cantidad, CantidadUD,
-                        IdUnidadBase, IdPosicion) VALUES
-    ('AJP', '000100000001X', 'ACEITE', 'ACEITE HIDRAULICO', 'UN', '   1', 20, 20, 'UN', ''),
-    ('AJP', '000100000001X', 'ACEITE', 'ACEITE HIDRAULICO', 'UN', '   1', 30, 30, 'UN', 'A02');
-)");
-    }
-
     std::mt19937 azar;
     int Entre(int desde, int hasta) { return desde + int(azar() % unsigned(hasta - desde + 1)); }
     QMap<QString, double> modelo;  // units by position
@@ -48,13 +32,6 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
     int numero = 1;
     int guardados = 0, rechazados = 0;
 
-    QString Mensajes() { return ops->prompts().join(L(" | ")); }
-    void Confirma(bool si)
-    {
-        Ejecuta(L("DELETE FROM TA_CONFIGURACION WHERE Clave = 'ConfirmaUDEquiv'"));
-        Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', '") +
-                L(si ? "SI" : "NO") + L("')"));
-    }
     QString Numero(int n) const { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
     void Limpia()
     {
@@ -92,13 +69,6 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
         TecleaEnGrilla(1, 8, cantidad + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
     }
-    bool Graba()
-    {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbNo);
-        QString clave = L("GRABAR");
-        f->Toolvex1_Event9(clave);
-        return !f->lHayError;
-    }
     QStringList Propias(const char *tc, int n)
     {
         return Filas(L("SELECT IdPosicion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM V_MV_STOCK WHERE "
@@ -110,9 +80,8 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
     bool Resuelve(const char *tc, bool sano, const std::string &que)
     {
         SCOPED_TRACE(que);
-        const bool guardado = Graba();
+        const bool guardado = GrabaSiPuede();
         EXPECT_EQ(guardado, sano) << que << ": " << Mensajes().toStdString();
-        ops->msgAnswers.clear();
         if (!guardado) {
             ++rechazados;
             EXPECT_EQ(Propias(tc, numero), QStringList());
@@ -124,8 +93,7 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
         Limpia();
         LlamaPorNumero(L(tc), Numero(numero));
         MuestraVentana();
-        EXPECT_TRUE(Graba()) << que << ": saved again unchanged, refused: " << Mensajes().toStdString();
-        ops->msgAnswers.clear();
+        EXPECT_TRUE(GrabaSiPuede()) << que << ": saved again unchanged, refused: " << Mensajes().toStdString();
         EXPECT_EQ(Propias(tc, numero), filas) << que;
         return true;
     }
@@ -219,10 +187,9 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         const double toma = s.unidades * 10;
         const bool sano = Cubre(s.posicion, toma, s.unidades);
-        const bool guardado = Graba();
+        const bool guardado = GrabaSiPuede();
         EXPECT_EQ(guardado, sano) << que << ": " << Mensajes().toStdString() << " rows "
                                   << Propias("VS", s.numero).join(L(" / ")).toStdString();
-        ops->msgAnswers.clear();
         if (!guardado) {
             ++rechazados;
             EXPECT_EQ(Propias("VS", s.numero), antes) << que;
@@ -239,15 +206,8 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
     {
         double total = 0;
         for (const QString &p : {Ninguna, L("A02")}) {
-            const QString donde = L("IdArticulo = 'ACEITE' AND IFNULL(LTRIM(RTRIM(IdPosicion)), '') = '") + p + L("'");
-            const double guardado =
-                Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE ") + donde).toDouble();
-            const double filas = Uno(L("SELECT IFNULL(SUM(CASE WHEN IdUnidadBase = 'CJ' THEN 10 ELSE 1 END * "
-                                       "IFNULL(CantidadUD, Cantidad)), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND ") +
-                                     donde)
-                                     .toDouble();
-            EXPECT_NEAR(guardado, modelo.value(p), 1e-9) << momento << " kept balance at '" << p.toStdString() << "'";
-            EXPECT_NEAR(filas, modelo.value(p), 1e-9) << momento << " rows at '" << p.toStdString() << "'";
+            EXPECT_NEAR(Saldo(p), modelo.value(p), 1e-9) << momento << " kept balance at '" << p.toStdString() << "'";
+            EXPECT_NEAR(SumaDeFilas(p), modelo.value(p), 1e-9) << momento << " rows at '" << p.toStdString() << "'";
             total += modelo.value(p);
         }
         EXPECT_NEAR(Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'ACEITE'"))
