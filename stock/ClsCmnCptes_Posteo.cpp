@@ -1394,12 +1394,23 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             if (Flag(LineaArticulo::EsPesable)) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(76) * direccionProducida));
                 pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
-            } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
+            } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI")) &&
+                       !vb::Trim(C(LineaArticulo::CantidadEquiv)).isEmpty() && ConfirmadoEnUnidadDelArticulo()) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(11) * direccionProducida));
                 pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
             } else {
-                pon(QStringLiteral("CantidadUd"), Numero(cantidad));
-                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
+                // As the line's own rows: the quantity in the article's unit
+                // (a blank confirmation, or one in another unit, is none).
+                double ud = EnUnidadBase(cantidad);
+                QString unidad = vb::Trim(C(LineaArticulo::IdUnidadBase));
+                if (unidad.isEmpty()) {
+                    QString propia = vb::Trim(C(LineaArticulo::IdUnidad));
+                    EnUnidadDelArticulo(ud, propia);
+                    if (!Igual(propia, vb::Trim(C(LineaArticulo::IdUnidad))))
+                        unidad = propia;
+                }
+                pon(QStringLiteral("CantidadUd"), Numero(ud));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
             }
         } else {
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
