@@ -126,6 +126,12 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
     const double saldo = SaldoEnPosicion(articulo, deposito, posicion, tc, idComprobante);
     if (pedido <= saldo + stocktexto::kCero)
         return std::nullopt;
+    // A place the save leaves no lower than it found it is never refused: a
+    // stored voucher saved again unchanged (or taking less) where the stock
+    // on none went below zero while no position held the article.
+    if (!vb::Trim(idComprobante).isEmpty() &&
+        saldo - pedido >= SaldoEnPosicion(articulo, deposito, posicion, QString(), QString()) - stocktexto::kCero)
+        return std::nullopt;
     // The balances are kept in the article's unit.
     const QString unidad = !unidadArticulo.isEmpty()               ? unidadArticulo
                            : celda(fila, LA::IdUnidadBase).isEmpty() ? celda(fila, LA::IdUnidad)

@@ -151,4 +151,38 @@ TEST_F(PosicionEnUnidadesTest, RowsStoredInBoxesCountTheirUnits)
     Saldos(15, 30, "and again");
 }
 
+// While no position holds the article its stock on none may go below zero;
+// once a position holds it again, the exit that did so is still saved
+// again unchanged (it leaves no place lower than it found it), though one
+// more unit on it is refused.
+TEST_F(PosicionEnUnidadesTest, AnExitSavedAgainUnchangedLeavesNoPlaceLower)
+{
+    Confirma(false);
+    Ejecuta(L("DELETE FROM V_MV_STOCK WHERE IdPosicion = 'A02'"));
+    Nuevo("VS", 2);
+    Teclea(L("25"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    Saldos(-5, 0, "25 out while no position holds it");
+
+    Nuevo("AJP", 3);
+    Teclea(L("4"));
+    f->MSFlexGrid2->SetTextMatrix(1, 4, L("A02"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    Saldos(-5, 4, "4 in at A02");
+
+    LlamaSalida();
+    ASSERT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    EXPECT_EQ(Filas("VS", 2), QStringList{L("UN|-25|-25|UN")});
+    Saldos(-5, 4, "saved again unchanged");
+
+    LlamaSalida();
+    TecleaEnGrilla(1, 8, L("26\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_FALSE(GrabaSiPuede());
+    EXPECT_TRUE(Mensajes().contains(L("sin Posición hay 20 UN"))) << Mensajes().toStdString();
+    Saldos(-5, 4, "one more refused");
+}
+
 } // namespace

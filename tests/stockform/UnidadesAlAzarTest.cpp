@@ -1,13 +1,17 @@
 // Vouchers drawn at random over an article kept in boxes of ten and at a
 // storage position: exits and receipts typed in units or in boxes, with
 // and without quantities confirmed in boxes, on no position or at A02, and
-// saved exits called up with their unit typed over as boxes. A plain model
+// saved exits called up with their unit typed over as boxes, a box made to
+// hold another number of units and saved exits then saved again unchanged.
+// A plain model
 // of the stock in units says whether each voucher is sound: a sound one
 // must be saved (a refusal is a fault), one that is not refused with
 // nothing stored. After every voucher each balance (the article's, and at
 // each place) is the model's figure, read from the kept balances and as a
 // plain sum of the stored rows taken to units here.
 #include "AceiteFixture.h"
+
+#include "stock/Stock_Texto.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -30,6 +34,7 @@ protected:
     };
     std::vector<Salida> salidas;
     int numero = 1;
+    int caja = 10;  // units a box holds today
     int guardados = 0, rechazados = 0;
 
     QString Numero(int n) const { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
@@ -108,16 +113,17 @@ protected:
         Tecleo t;
         const bool cajas = Entre(0, 2) == 0;
         if (cajas) {
-            const int n = Entre(1, std::max(1, maximo / 10));
-            t = {double(n * 10), L("CJ"), QString::number(n), QString()};
+            const int n = Entre(1, std::max(1, maximo / caja));
+            t = {double(n * caja), L("CJ"), QString::number(n), QString()};
             if (confirma)
                 t.confirmada = QString::number(n);
         } else {
             const int n = Entre(1, maximo);
             t = {double(n), L("UN"), QString::number(n), QString()};
-            // Confirmed in boxes: a tenth of the units.
+            // Confirmed in boxes: the units a box holds today, to four
+            // decimals.
             if (confirma && Entre(0, 1) == 0)
-                t.confirmada = QString::number(n / 10.0).replace(QLatin1Char('.'), QLatin1Char(','));
+                t.confirmada = stocktexto::NumeroCuatro(n / double(caja));
         }
         return t;
     }
@@ -185,7 +191,7 @@ protected:
         }
         TecleaEnGrilla(1, 5, L("CJ\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-        const double toma = s.unidades * 10;
+        const double toma = s.unidades * caja;
         const bool sano = Cubre(s.posicion, toma, s.unidades);
         const bool guardado = GrabaSiPuede();
         EXPECT_EQ(guardado, sano) << que << ": " << Mensajes().toStdString() << " rows "
@@ -199,6 +205,32 @@ protected:
         modelo[s.posicion] += s.unidades - toma;
         s.unidades = toma;
         s.enCajas = true;
+    }
+
+    // A box holds another number of units from now on: what was stored
+    // keeps what it took.
+    void CambiaCaja()
+    {
+        caja = caja == 10 ? 12 : 10;
+        Ejecuta(QStringLiteral("UPDATE S_TA_EQUIV SET Coeficiente = %1").arg(caja));
+    }
+    // A saved exit called up and saved again unchanged: the same rows, the
+    // same balances, whatever a box holds today.
+    void OtraVez()
+    {
+        if (salidas.empty())
+            return;
+        const Salida &s = salidas[size_t(Entre(0, int(salidas.size()) - 1))];
+        const std::string que = "exit " + Numero(s.numero).toStdString() + " saved again unchanged";
+        SCOPED_TRACE(que);
+        const QStringList filas = Propias("VS", s.numero);
+        ops->clear();
+        Limpia();
+        LlamaPorNumero(L("VS"), Numero(s.numero));
+        MuestraVentana();
+        EXPECT_TRUE(GrabaSiPuede()) << que << ": " << Mensajes().toStdString() << " rows "
+                                    << filas.join(L(" / ")).toStdString() << ", a box of " << caja;
+        EXPECT_EQ(Propias("VS", s.numero), filas) << que;
     }
 
     // The model against the kept balances and the stored rows.
@@ -226,7 +258,7 @@ protected:
         modelo = {{Ninguna, 20}, {L("A02"), 30}};
         for (int paso = 0; paso < 40 && !HasFailure(); ++paso) {
             SCOPED_TRACE("step " + std::to_string(paso));
-            switch (Entre(0, 4)) {
+            switch (Entre(0, 7)) {
             case 0:
             case 1:
                 Sale(confirma);
@@ -235,8 +267,15 @@ protected:
             case 3:
                 Entra(confirma);
                 break;
-            default:
+            case 4:
                 EnCajas(confirma);
+                break;
+            case 5:
+                if (Entre(0, 2) == 0)
+                    CambiaCaja();
+                break;
+            default:
+                OtraVez();
                 break;
             }
             Compara("after step " + std::to_string(paso));
