@@ -24,7 +24,7 @@ QString Convierte(const QString &lista, double razon)
     for (QString &p : partes) {
         if (vb::Trim(p).isEmpty() || !stocktexto::EsCantidad(p))
             continue;
-        p = vb::CStr(vb::Currency::FromDouble(stocktexto::LeeCantidad(p) * razon).toDouble());
+        p = stocktexto::NumeroCuatro(stocktexto::LeeCantidad(p) * razon);
     }
     return partes.join(QLatin1Char('|'));
 }

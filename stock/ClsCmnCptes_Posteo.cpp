@@ -220,6 +220,52 @@ public:
         return vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty() ||
                Igual(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), vb::Trim(C(LineaArticulo::IdUnidad)));
     }
+    // The article's own unit (blank when it has none), read once a line.
+    QString UnidadDelArticulo()
+    {
+        if (unidadDelArticulo.first != fila)
+            unidadDelArticulo = {fila, vb::Trim(Stock::ObtieneUnidadArticulo(vb::Trim(C(LineaArticulo::IdArticulo))))};
+        return unidadDelArticulo.second;
+    }
+    std::pair<int, QString> unidadDelArticulo{-1, QString()};
+    // A quantity confirmed in the article's own unit is the row's base
+    // figure. One confirmed in another unit was checked against the line's
+    // quantity (the posting's check) and the row carries the quantity in
+    // the article's unit instead: a base figure in boxes would take
+    // another number of units from the balances once a box holds more.
+    bool ConfirmadoEnUnidadDelArticulo()
+    {
+        const QString confirmada = vb::Trim(C(LineaArticulo::IdUnidadEquiv)).isEmpty()
+                                       ? vb::Trim(C(LineaArticulo::IdUnidad))
+                                       : vb::Trim(C(LineaArticulo::IdUnidadEquiv));
+        return UnidadDelArticulo().isEmpty() || Igual(confirmada, UnidadDelArticulo());
+    }
+    // A line with no base unit of its own (a called-up row that was kept in
+    // its own unit, its unit then typed over; a caller's line) in another
+    // unit than the article's: `q` taken to the article's unit by the
+    // article's equivalence (the one the window gives the line), else by
+    // the line's coefficient, and `unidad` made the article's. Without
+    // either both stay as they are.
+    void EnUnidadDelArticulo(double &q, QString &unidad)
+    {
+        const QString articulo = UnidadDelArticulo();
+        if (articulo.isEmpty() || unidad.isEmpty() || Igual(unidad, articulo))
+            return;
+        QString operador, hacia = articulo;
+        double factor = 0;
+        bool sinUnidad = false;
+        if (!Stock::IdArticuloTieneEquivalencias(vb::Trim(C(LineaArticulo::IdArticulo)), unidad, operador, hacia,
+                                                 factor, sinUnidad) ||
+            factor <= 0 || (operador != QLatin1String("*") && operador != QLatin1String("/"))) {
+            factor = Q(LineaArticulo::AuxCoeficiente);
+            operador = vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? QStringLiteral("/")
+                                                                                          : QStringLiteral("*");
+        }
+        if (factor <= 0)
+            return;
+        q = operador == QLatin1String("/") ? q / factor : q * factor;
+        unidad = articulo;
+    }
     void Pon(int col, const QString &t) { g_.SetTextMatrix(fila, col, t); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(vb::Trim(C(col)), true); }
     // The entry of a transfer, here or as its copy in another company's
@@ -244,9 +290,14 @@ public:
 
     // The rows built, for the balances they leave.
     std::vector<saldosquedeja::Fila> filasNuevas;
+    saldosquedeja::Fila filaActual;  // the row Columnas builds, as values
     void Anota();
     bool Saldos(bool &HayError);
-    bool Ensaya(bool &HayError);
+    bool Directo(bool &HayError);
+    // Direct mode's rows held while the passes build them: each statement
+    // and the grid line whose accounting lines go with it (0: none).
+    bool retiene = false;
+    std::vector<std::pair<QString, int>> retenidas;
 
     bool Prepara(bool &HayError);
     bool Concuerda(bool &HayError);
@@ -421,39 +472,11 @@ bool Posteo::Concuerda(bool &HayError)
     return false;
 }
 
-// The row just built, as it will be written, for the balances it leaves.
+// The row just built, for the balances it leaves: its values as Columnas
+// reckoned them, never read back from the statement's text.
 void Posteo::Anota()
 {
-    const auto valor = [](const QString &campo) {
-        for (const ModGlobal::CampoSQL &c : ModGlobal::gCamposSQL)
-            if (c.Campo.compare(campo, Qt::CaseInsensitive) == 0)
-                return c.Valor;
-        return QString();
-    };
-    // A literal as the row will hold it: quotes off, doubled quotes single.
-    const auto plano = [&](const QString &campo) {
-        QString v = vb::Trim(valor(campo));
-        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            return QString();
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        return vb::Trim(v);
-    };
-    const auto numero = [&](const QString &campo) { return valor(campo).toDouble(); };
-    saldosquedeja::Fila f;
-    f.linea = fila;
-    f.articulo = plano(QStringLiteral("IdArticulo"));
-    f.deposito = plano(QStringLiteral("IdDeposito"));
-    f.posicion = plano(QStringLiteral("IdPosicion"));
-    f.lote = plano(QStringLiteral("NroLote"));
-    f.serie = plano(QStringLiteral("NroSerie"));
-    f.enLinea = numero(QStringLiteral("Cantidad"));
-    const bool conBase = !valor(QStringLiteral("CantidadUD")).isEmpty();
-    f.cantidad = conBase ? numero(QStringLiteral("CantidadUD")) : f.enLinea;
-    f.unidad = plano(QStringLiteral("IdUnidadBase"));
-    if (!conBase || f.unidad.isEmpty())
-        f.unidad = plano(QStringLiteral("IdUnidad"));
-    filasNuevas.push_back(f);
+    filasNuevas.push_back(filaActual);
 }
 
 // The balances the voucher's rows leave, before any is written. The copy
@@ -474,28 +497,27 @@ bool Posteo::Saldos(bool &HayError)
     return false;
 }
 
-// Direct mode writes each row as it is built: the rows are built once as
-// text first, only for the balances they leave, and the posting then starts
-// over from the same state.
-bool Posteo::Ensaya(bool &HayError)
+// Direct mode writes the voucher's rows once every one is built and the
+// balances they leave hold: the passes build each row once, as values for
+// the guard and as its statement, which is kept until then (and dropped if
+// the guard refuses).
+bool Posteo::Directo(bool &HayError)
 {
-    QString ensayo;
-    QString *sqlTemp = SqlTemp;
-    const float desde = secuencia;
-    const int signoAntes = signo;
-    const bool loteTomado = loteAutomaticoTomado;
-    SqlTemp = &ensayo;
-    GeneraSentenciaSQL = true;
+    retenidas.clear();
+    retiene = true;
     Pasadas(HayError);
-    GeneraSentenciaSQL = false;
-    SqlTemp = sqlTemp;
-    secuencia = desde;
-    signo = signoAntes;
-    loteAutomaticoTomado = loteTomado;
-    origenPorFila.clear();
+    retiene = false;
+    std::vector<std::pair<QString, int>> sentencias;
+    sentencias.swap(retenidas);
     if (HayError || !Saldos(HayError))
         return false;
     filasNuevas.clear();
+    bool escrita = true;
+    for (const auto &[sql, linea] : sentencias) {
+        Paso([&] { escrita = Emite(sql, HayError, linea ? AsientoDe(0, linea) : QString()); });
+        if (!escrita)
+            return false;
+    }
     return true;
 }
 
@@ -750,6 +772,12 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         }
         // Direct mode: the line's accounting lines go with its first row
         // only, so a line written as several entries is valued once.
+        if (retiene) {
+            // Its accounting lines are built when it is written: a line's
+            // entry adds to what the lines written before it left.
+            retenidas.push_back({sql, primeraDeLaLinea ? fila : 0});
+            return;
+        }
         fallo = !Emite(sql, HayError, !GeneraSentenciaSQL && primeraDeLaLinea ? AsientoDe(0, fila) : QString());
     });
     return !fallo;
@@ -763,6 +791,7 @@ bool Posteo::Emite(QString sql, bool &HayError, const QString &asientoLinea)
         SqlTemp->append(QLatin1Char('\r')).append(sql);
         return true;
     }
+
     if (!asientoLinea.isNull())
         sql += QStringLiteral("\r\n ") + asientoLinea;
     dbfallos::Ejecuta(gBaseDatos(), sql);
@@ -797,6 +826,19 @@ void Posteo::Columnas()
         pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
     }
 
+    // The row as values, beside its statement's literals.
+    filaActual = saldosquedeja::Fila{};
+    filaActual.linea = fila;
+    // A code literal of the posting's own ('...' or NULL) as the row holds it.
+    const auto plano = [](const QString &literal) {
+        QString v = vb::Trim(literal);
+        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QString();
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return vb::Trim(v);
+    };
+
     // Warehouses by pass.
     QString deposito;
     if (pasada == 1) {
@@ -827,6 +869,9 @@ void Posteo::Columnas()
             pon(QStringLiteral("IDDEPOSITO_DESTINO"), origenPorFila.value(fila, QStringLiteral("null")));
     }
 
+    filaActual.deposito = plano(pasada == 1 ? deposito : *IdDepositoDestino);
+    filaActual.posicion = vb::Trim(fn.QuitaCaracteres(vb::Trim(C(LineaArticulo::Ancho)), QStringLiteral("'")));
+    filaActual.articulo = vb::Trim(CodigoPlano(vb::Trim(C(LineaArticulo::IdArticulo)), 25));
     pon(QStringLiteral("IdPosicion"),
         Texto(fn.QuitaCaracteres(vb::Trim(C(LineaArticulo::Ancho)), QStringLiteral("'"))));
     pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(C(LineaArticulo::IdArticulo)), 25));
@@ -838,6 +883,7 @@ void Posteo::Columnas()
     const QString loteEscrito = Corta25(lote);
     pon(QStringLiteral("NroLote"), vb::Trim(loteEscrito).isEmpty() ? QStringLiteral("NULL")
                                                     : QStringLiteral("'") + loteEscrito + QStringLiteral("'"));
+    filaActual.lote = vb::Trim(QString(loteEscrito).replace(QStringLiteral("''"), QStringLiteral("'")));
 
     // Customs data: the line, the caller, then the lot's dispatch row.
     QString cuerpoDespacho, origenDespacho;
@@ -869,10 +915,12 @@ void Posteo::Columnas()
 
     const bool conSerie = Flag(LineaArticulo::AuxPideSerie);
     const QString serieEscrita = Corta25(serie);
-    if ((ListasDeSalida() && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty())
+    if ((ListasDeSalida() && !conSerie && signo == 1) || vb::Trim(serieEscrita).isEmpty()) {
         pon(QStringLiteral("NroSerie"), QStringLiteral("NULL"));
-    else
+    } else {
         pon(QStringLiteral("NroSerie"), QStringLiteral("'") + serieEscrita + QStringLiteral("'"));
+        filaActual.serie = vb::Trim(QString(serieEscrita).replace(QStringLiteral("''"), QStringLiteral("'")));
+    }
     pon(QStringLiteral("IdUnidad"), vb::Trim(C(LineaArticulo::IdUnidad)).isEmpty()
                                         ? QStringLiteral("NULL")
                                         : Codigo(vb::Trim(C(LineaArticulo::IdUnidad)), 4));
@@ -911,38 +959,53 @@ void Posteo::Columnas()
     }
     cantidad *= signo;
     pon(QStringLiteral("Cantidad"), Numero(cantidad));
+    filaActual.enLinea = cantidad;
+    // The base figure and its unit, where the row writes none the quantity.
+    filaActual.cantidad = cantidad;
+    filaActual.unidad = vb::Trim(C(LineaArticulo::IdUnidad));
+    const auto base = [&](double ud, const QString &unidad) {
+        pon(QStringLiteral("CantidadUD"), Numero(ud));
+        pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
+        filaActual.cantidad = ud;
+        if (!unidad.isEmpty())
+            filaActual.unidad = vb::Trim(CodigoPlano(unidad, 4));
+    };
 
-    // CantidadUD and IdUnidadBase. A row that is one entry of several (a
-    // lot, a serial number, or what the lots left on the dialog's closing
-    // row) carries its own quantity's share, never the line's.
+    // CantidadUD and IdUnidadBase: the row's base figure, in the article's
+    // own unit, so no row holds it in a unit whose equivalence may change
+    // after it was posted. A row that is one entry of several (a lot, a
+    // serial number, or what the lots left on the dialog's closing row)
+    // carries its own quantity's share, never the line's.
     const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(LineaArticulo::EsPesable);
     if (pesable) {
         if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
-            pon(QStringLiteral("CantidadUD"), Numero(signo * moneda(76)));
-            pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
+            base(signo * moneda(76), vb::Trim(C(LineaArticulo::IdUnidadBase)));
         }
     } else if (confirmaUDEquiv && !vb::Trim(C(LineaArticulo::CantidadEquiv)).isEmpty() &&
+               ConfirmadoEnUnidadDelArticulo() &&
                !(EquivalenteEnUnidadDeLinea() && !vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() &&
                  !Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))) {
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
-        pon(QStringLiteral("CantidadUD"), Numero(signo * CantidadEquivDeLaEntrada(cantidad)));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
+        base(signo * CantidadEquivDeLaEntrada(cantidad), vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
     } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
+        // A blank (or 0) base cell, as callers other than the window leave
+        // it, is the quantity by the line's coefficient.
         double ud = 0;
         if (porEntrada)
             ud = BaseDeLaEntrada(cantidad);
-        else if (signo == -1)
+        else if (moneda(76) != 0)
             ud = signo * moneda(76);
         else
-            ud = (moneda(76) == 0 && cantidad != 0) ? cantidad : signo * moneda(76);
-        pon(QStringLiteral("CantidadUD"), Numero(ud));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
+            ud = EnUnidadBase(cantidad);
+        base(ud, vb::Trim(C(LineaArticulo::IdUnidadBase)));
     } else {
-        pon(QStringLiteral("CantidadUD"), Numero(porEntrada ? cantidad : signo * moneda(8)));
-        pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidad)), 4));
+        QString unidad = vb::Trim(C(LineaArticulo::IdUnidad));
+        double ud = porEntrada ? cantidad : signo * moneda(8);
+        EnUnidadDelArticulo(ud, unidad);
+        base(ud, unidad);
     }
     Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())
@@ -1331,12 +1394,23 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             if (Flag(LineaArticulo::EsPesable)) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(76) * direccionProducida));
                 pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
-            } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI"))) {
+            } else if (Igual(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), QStringLiteral("SI")) &&
+                       !vb::Trim(C(LineaArticulo::CantidadEquiv)).isEmpty() && ConfirmadoEnUnidadDelArticulo()) {
                 pon(QStringLiteral("CantidadUD"), Numero(moneda(11) * direccionProducida));
                 pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
             } else {
-                pon(QStringLiteral("CantidadUd"), Numero(cantidad));
-                pon(QStringLiteral("IdUnidadBase"), Codigo(vb::Trim(C(LineaArticulo::IdUnidadBase)), 4));
+                // As the line's own rows: the quantity in the article's unit
+                // (a blank confirmation, or one in another unit, is none).
+                double ud = EnUnidadBase(cantidad);
+                QString unidad = vb::Trim(C(LineaArticulo::IdUnidadBase));
+                if (unidad.isEmpty()) {
+                    QString propia = vb::Trim(C(LineaArticulo::IdUnidad));
+                    EnUnidadDelArticulo(ud, propia);
+                    if (!Igual(propia, vb::Trim(C(LineaArticulo::IdUnidad))))
+                        unidad = propia;
+                }
+                pon(QStringLiteral("CantidadUd"), Numero(ud));
+                pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
             }
         } else {
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
@@ -1428,9 +1502,10 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
     try {
         if (!p.Prepara(HayError))
             return;
-        if (!GeneraSentenciaSQL && !p.Ensaya(HayError))
+        if (GeneraSentenciaSQL)
+            p.Pasadas(HayError);
+        else if (!p.Directo(HayError))
             return;
-        p.Pasadas(HayError);
         if (HayError)
             return;
         // A voucher whose rows would leave a balance wrong is not posted at

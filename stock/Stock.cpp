@@ -191,19 +191,18 @@ bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
     // The check asks it for every exit line and the posting's guard again:
     // within one save, the check's answer serves both.
     return EnPosiciones(articulo, deposito, [&] {
-        // The article's movement rows, not the balance view: the engine cannot
-        // narrow the view's collated grouping to one article. "IdPosicion > ''"
-        // says again what the trimmed test says (blanks sort as none), so the
-        // index reads only the rows with a position.
+        // The kept balances, in the article's unit whatever unit each row
+        // was written in, a row or two per lot and position: never the
+        // movement history, which grows with every save.
         auto &fn = BriscaNet2::Funciones();
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM V_MV_STOCK with(nolock) WHERE "
-                           "IdDeposito = '") +
-                fn.FormatoSQL(vb::Trim(deposito), 4) + QStringLiteral("' AND IdArticulo = '") +
-                fn.FormatoSQL(vb::Trim(articulo), 25) +
-                QStringLiteral("' AND IdPosicion > '' AND ISNULL(Anulado, 0) = 0 AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY "
-                               "LTRIM(RTRIM(IdPosicion)), NroLote, IdUnidadBase HAVING SUM(ISNULL(CantidadUD, Cantidad)) > 0"),
+            QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM STK_SERIES_Y_LOTES with(nolock) "
+                           "WHERE IdArticulo = '") +
+                fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
+                fn.FormatoSQL(vb::Trim(deposito), 4) +
+                QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY LTRIM(RTRIM(IdPosicion)), "
+                               "NroLote HAVING SUM(CANTIDAD) > 0"),
             rs);
         const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
         gBaseDatos().CierraRecordset(rs);

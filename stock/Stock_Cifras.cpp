@@ -5,16 +5,9 @@
 
 namespace stockcifras {
 
-namespace {
-
-// Sums of four-decimal figures differ from the exact figure by far less.
-constexpr double kRuido = 1e-7;
-
-} // namespace
-
 double Tolerancia(double redondeos)
 {
-    return redondeos * kMedioUltimo + kRuido;
+    return redondeos * kMedioUltimo + stocktexto::kCero;
 }
 
 bool Iguales(double a, double b, double redondeos)

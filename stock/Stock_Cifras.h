@@ -3,12 +3,14 @@
 // compares them allows the same: half the last place for each rounding
 // between them, and the float noise of summing such figures. A serial
 // number is one piece, a rule every check of serials asks here.
+#include "stock/Stock_Texto.h"
+
 #include <QString>
 
 namespace stockcifras {
 
 // Half the last of the four decimals: what one rounding may move a figure.
-constexpr double kMedioUltimo = 0.00005;
+constexpr double kMedioUltimo = stocktexto::kMedioDecimal;
 
 // How far apart two figures may stand and still be the same figure, with
 // `redondeos` roundings between them (none: only the noise of summing).

@@ -1,4 +1,5 @@
 #include "stock/Stock_Colecta.h"
+#include "stock/Stock_Texto.h"
 
 #include "stock/Stock.h"
 #include "vb/Vb.h"
@@ -51,7 +52,7 @@ void LotesySeriesSinVentana(LotesySeries &m)
             if (lote.isEmpty() || l.Cantidad == 0)
                 continue;
             // Each lot's share in the line's unit.
-            const double enLinea = vb::Currency::FromDouble(l.Cantidad / factor).toDouble();
+            const double enLinea = stocktexto::Cuatro(l.Cantidad / factor);
             pares += QStringLiteral("|") + lote + QChar(0xFF);
             cantidades += QStringLiteral("|") + vb::CStr(enLinea);
             enBase += QStringLiteral("|") + vb::CStr(l.Cantidad);

@@ -3,8 +3,10 @@
 // four decimals in the line's unit is accepted at that rounding.
 #include "stock/Stock_Concordancia.h"
 
+#include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
@@ -32,7 +34,7 @@ const QChar Chr255(0xFF);
 
 QString Numero(double v)
 {
-    return vb::CStr(vb::Currency::FromDouble(v).toDouble());
+    return stocktexto::NumeroCuatro(v);
 }
 
 // The entries of a list, in order (a blank entry kept in its place).
@@ -80,7 +82,9 @@ private:
 
     QString Lotes();
     QString Series();
+    QString Base();
     QString Equivalente();
+    bool ParGuardado(const QString &unidad, double cantidad, const QString &equivalente, double confirmada) const;
     QString Posicion();
 
     vb::MSFlexGrid &g_;
@@ -101,7 +105,7 @@ QString Linea::Motivo()
     }));
     if (vb::Trim(existe).isEmpty())
         return QStringLiteral("el artículo no existe");
-    for (const auto &chequeo : {&Linea::Lotes, &Linea::Series, &Linea::Equivalente, &Linea::Posicion}) {
+    for (const auto &chequeo : {&Linea::Lotes, &Linea::Series, &Linea::Base, &Linea::Equivalente, &Linea::Posicion}) {
         const QString motivo = (this->*chequeo)();
         if (!motivo.isEmpty())
             return motivo;
@@ -178,6 +182,62 @@ QString Linea::Series()
     return QString();
 }
 
+// The base figure a line carries (column 76) is its quantity in the
+// article's unit, by the line's coefficient: the posting writes it as the
+// row's, so one that says another quantity would store what the operator
+// never saw. A blank (or 0) cell is reckoned by the posting from the
+// quantity; a line without a coefficient cannot be told apart and agrees.
+// Weighed lines carry their weight there, lines produced from inputs by
+// percentage the figure the inputs are shares of, lots and serials their
+// own entries, and a quantity confirmed in the article's unit is written
+// instead: none of them is held to it.
+QString Linea::Base()
+{
+    const QString base = T(LA::IdUnidadBase), unidad = T(LA::IdUnidad);
+    if (base.isEmpty() || T(LA::CantidadUD).isEmpty() || Q(LA::CantidadUD) == 0 || Flag(LA::EsPesable) ||
+        Flag(LA::InsumosPorPorcentaje) || !T(LA::AuxNroLote).isEmpty() || !T(LA::AuxNroSerie).isEmpty())
+        return QString();
+    if (p_.confirmaUDEquiv && !T(LA::CantidadEquiv).isEmpty())
+        return QString();
+    if (!Igual(unidad, base) && Q(LA::AuxCoeficiente) <= 0)
+        return QString();
+    const double q = std::fabs(Q(LA::Cantidad)), enBase = std::fabs(Q(LA::CantidadUD));
+    if (Stock::ConcuerdaConUnidadBase(q, enBase, Stock::FactorDeLinea(g_, fila_)))
+        return QString();
+    return QStringLiteral("su cantidad en la unidad del artículo ") + Numero(enBase) + QStringLiteral(" ") + base +
+           QStringLiteral(" no equivale a la cantidad ") + Numero(q) + QStringLiteral(" ") + unidad;
+}
+
+// Whether the voucher's own stored rows hold this very pair (a quantity in
+// `unidad` confirmed in `equivalente`): saved then, it agreed by the
+// equivalence of its day, and a save that leaves it as it was is no new
+// confirmation.
+bool Linea::ParGuardado(const QString &unidad, double cantidad, const QString &equivalente, double confirmada) const
+{
+    if (vb::Trim(p_.idComprobante).isEmpty() || cantidad == 0 || confirmada == 0)
+        return false;
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT Cantidad, CantidadUD FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+            fn.FormatoSQL(vb::Trim(p_.tc), 4) + QStringLiteral("' AND IdComprobante = '") +
+            dbtext::DoblaComillas(vb::Trim(p_.idComprobante)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND IdArticulo = '") +
+            fn.FormatoSQL(Articulo(), 25) + QStringLiteral("' AND IdUnidad = '") + fn.FormatoSQL(unidad, 4) +
+            QStringLiteral("' AND IdUnidadBase = '") + fn.FormatoSQL(equivalente, 4) + QStringLiteral("'"),
+        rs);
+    bool guardado = false;
+    while (!guardado && rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        const double enLinea = std::fabs(fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad")))));
+        const double enEquivalente = std::fabs(fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("CantidadUD")))));
+        // The pair's own factor: units of the line per confirmed unit.
+        guardado = enLinea > 0 && enEquivalente > 0 &&
+                   Stock::ConcuerdaConUnidadBase(confirmada, cantidad, enLinea / enEquivalente);
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return guardado;
+}
+
 // The confirmed equivalent is the line's quantity in the confirmed unit, to
 // the four decimals either figure is kept to.
 QString Linea::Equivalente()
@@ -193,6 +253,8 @@ QString Linea::Equivalente()
     // after the article's equivalence changed.
     if (!T(LA::IdUnidadBase).isEmpty() && Igual(equivalente, T(LA::IdUnidadBase)) && !Igual(unidad, equivalente) &&
         Q(LA::AuxCoeficiente) > 0 && Stock::ConcuerdaConUnidadBase(q, confirmada, Stock::FactorDeLinea(g_, fila_)))
+        return QString();
+    if (ParGuardado(unidad, q, equivalente, confirmada))
         return QString();
     return QStringLiteral("la cantidad confirmada ") + Numero(confirmada) + QStringLiteral(" ") + equivalente +
            QStringLiteral(" no equivale a la cantidad ") + Numero(q) + QStringLiteral(" ") + unidad;
@@ -239,7 +301,7 @@ std::optional<double> Equivalente(const QString &articulo, const QString &unidad
     const std::optional<double> q = Convierte(articulo, unidad, cantidad, unidadEquiv);
     if (!q)
         return std::nullopt;
-    return vb::Currency::FromDouble(*q).toDouble();
+    return stocktexto::Cuatro(*q);
 }
 
 QString Rechazo(int linea, const QString &articulo, const QString &motivo)

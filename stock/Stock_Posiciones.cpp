@@ -23,30 +23,55 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
                        const QString &tc, const QString &idComprobante)
 {
     auto &fn = BriscaNet2::Funciones();
-    const auto suma = [&](const QString &sql) {
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(sql, rs);
-        double total = 0;
-        if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            total = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
-        gBaseDatos().CierraRecordset(rs);
-        return total;
-    };
+    const QString codigo = vb::Trim(articulo), lugar = vb::Trim(posicion);
     // No position is stock on none: a null or blank position.
-    const QString donde = QStringLiteral("IdDeposito = '") + fn.FormatoSQL(vb::Trim(deposito), 4) +
-                          QStringLiteral("' AND IdArticulo = '") + fn.FormatoSQL(vb::Trim(articulo), 25) +
+    const QString donde = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(codigo, 25) +
+                          QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(vb::Trim(deposito), 4) +
                           QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
-                          dbtext::DoblaComillas(vb::Trim(posicion)) + QStringLiteral("'");
-    // The movement rows themselves, not the balance view: the view's grouping
-    // by collated columns keeps the engine from narrowing it to one article,
-    // so each line would sum every movement of the database.
-    double saldo = suma(QStringLiteral("SELECT SUM(ISNULL(CantidadUD, Cantidad)) AS Saldo FROM V_MV_STOCK with(nolock) "
-                                       "WHERE ISNULL(Anulado, 0) = 0 AND ") + donde);
-    if (!vb::Trim(idComprobante).isEmpty())
-        saldo -= suma(QStringLiteral("SELECT SUM(ISNULL(CantidadUD, Cantidad)) AS Saldo FROM V_MV_STOCK with(nolock) "
-                                     "WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
-                      fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
-                      dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND ") + donde);
+                          dbtext::DoblaComillas(lugar) + QStringLiteral("'");
+    // The kept balances: a row per lot and serial there (none included),
+    // already in the article's unit, whatever unit each movement was in.
+    double saldo = 0;
+    {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT SUM(CANTIDAD) AS Saldo FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") + donde, rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_())
+            saldo = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
+        gBaseDatos().CierraRecordset(rs);
+    }
+    if (vb::Trim(idComprobante).isEmpty())
+        return saldo;
+    // The voucher's own rows, which the save replaces, each given back by
+    // the factor it was posted with (read by the voucher's key: a voucher
+    // has few rows, an article at a position may have many).
+    const QString unidadArticulo = vb::Trim(Stock::ObtieneUnidadArticulo(codigo));
+    ado::Recordset propias;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdArticulo, IdDeposito, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, "
+                       "(SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) "
+                       "AS Factor FROM V_MV_STOCK with(nolock) WHERE TC = '") +
+            fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
+            dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0"),
+        propias);
+    const auto campo = [&](const char *nombre) { return fn.ValorCampo(propias.Value(QString::fromLatin1(nombre))); };
+    while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
+        if (vb::IgualSinBlancos(campo("IdArticulo"), codigo) && vb::IgualSinBlancos(campo("IdDeposito"), deposito) &&
+            vb::IgualSinBlancos(campo("IdPosicion"), lugar)) {
+            const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
+            const QString base = vb::Trim(campo("IdUnidadBase"));
+            const QString unidad = conBase && !base.isEmpty() ? base : vb::Trim(campo("IdUnidad"));
+            const double cantidad = fn.TextoADoble(campo(conBase ? "CantidadUD" : "Cantidad"));
+            if (!propias.Value(QStringLiteral("Factor")).isNull())
+                saldo -= cantidad * fn.TextoADoble(campo("Factor"));
+            else if (unidadArticulo.isEmpty() || unidad.isEmpty() || Igual(unidad, unidadArticulo))
+                saldo -= cantidad;
+            else
+                saldo -= Stock::ConvierteCantidadEquivalencia(codigo, unidadArticulo, cantidad, unidad);
+        }
+        propias.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(propias);
     return saldo;
 }
 
@@ -67,17 +92,23 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
     // none never goes below zero while the positions keep theirs.
     if (posicion.isEmpty() && !Stock::GuardadoEnPosiciones(articulo, deposito))
         return std::nullopt;
+    const QString unidadArticulo = vb::Trim(Stock::ObtieneUnidadArticulo(articulo));
     // Every line of the voucher that takes the article from that position,
-    // in the article's base unit.
+    // in the article's unit, as the posting writes its row: the base cell
+    // where the line has a base unit of its own (a blank cell by the
+    // line's coefficient), else the quantity by the article's equivalence
+    // (a called-up line kept in its own unit whose unit was typed over
+    // keeps the base cell of its old unit).
     const auto cantidadBase = [&](int f) {
-        const QString base = celda(f, LA::CantidadUD);
-        if (!base.isEmpty())
-            return stocktexto::LeeCantidad(base);
         const double cantidad = stocktexto::LeeCantidad(celda(f, LA::Cantidad));
-        const QString unidadBase = celda(f, LA::IdUnidadBase);
-        if (unidadBase.isEmpty() || Igual(unidadBase, celda(f, LA::IdUnidad)))
+        const QString unidad = celda(f, LA::IdUnidad), unidadBase = celda(f, LA::IdUnidadBase);
+        if (!unidadBase.isEmpty()) {
+            const double base = stocktexto::LeeCantidad(celda(f, LA::CantidadUD));
+            return base != 0 ? base : cantidad * Stock::FactorDeLinea(g, f);
+        }
+        if (unidadArticulo.isEmpty() || unidad.isEmpty() || Igual(unidad, unidadArticulo))
             return cantidad;
-        return Stock::ConvierteCantidadUnidad(articulo, celda(f, LA::IdUnidad), cantidad, unidadBase);
+        return Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, cantidad, unidad);
     };
     const auto mismaPosicion = [&](int f) {
         return Igual(celda(f, LA::IdArticulo), articulo) && Igual(celda(f, LA::Ancho), posicion) &&
@@ -93,10 +124,18 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
     if (pedido <= 0)
         return std::nullopt;
     const double saldo = SaldoEnPosicion(articulo, deposito, posicion, tc, idComprobante);
-    if (pedido <= saldo + 1e-9 * std::max(1.0, std::fabs(saldo)))
+    if (pedido <= saldo + stocktexto::kCero)
         return std::nullopt;
-    const QString unidad =
-        celda(fila, LA::IdUnidadBase).isEmpty() ? celda(fila, LA::IdUnidad) : celda(fila, LA::IdUnidadBase);
+    // A place the save leaves no lower than it found it is never refused: a
+    // stored voucher saved again unchanged (or taking less) where the stock
+    // on none went below zero while no position held the article.
+    if (!vb::Trim(idComprobante).isEmpty() &&
+        saldo - pedido >= SaldoEnPosicion(articulo, deposito, posicion, QString(), QString()) - stocktexto::kCero)
+        return std::nullopt;
+    // The balances are kept in the article's unit.
+    const QString unidad = !unidadArticulo.isEmpty()               ? unidadArticulo
+                           : celda(fila, LA::IdUnidadBase).isEmpty() ? celda(fila, LA::IdUnidad)
+                                                                     : celda(fila, LA::IdUnidadBase);
     return Falta{posicion, std::max(0.0, saldo), pedido, unidad};
 }
 

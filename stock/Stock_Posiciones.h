@@ -14,9 +14,10 @@ namespace stockposiciones {
 
 // The stock of an article at one storage position of a warehouse (on none
 // for a blank position, null or blanks alike), in the article's base unit:
-// every lot's balance there, less what the voucher being modified (`tc`,
-// `idComprobante`; empty for a new one) holds of it, since the save replaces
-// its rows.
+// every lot's balance there as the kept balances hold it (never a sum over
+// the movement history), less what the voucher being modified (`tc`,
+// `idComprobante`; empty for a new one) holds of it, each of its rows given
+// back by the factor it was posted with, since the save replaces its rows.
 double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
                        const QString &tc, const QString &idComprobante);
 

@@ -29,7 +29,7 @@ using stockcifras::Menor;
 
 QString Numero(double v)
 {
-    return vb::CStr(vb::Currency::FromDouble(v).toDouble());
+    return stocktexto::NumeroCuatro(v);
 }
 
 // A code as a key: stored codes may be fitted with leading blanks and

@@ -7,6 +7,16 @@
 
 namespace stocktexto {
 
+double Cuatro(double v)
+{
+    return vb::Currency::FromDouble(v).toDouble();
+}
+
+QString NumeroCuatro(double v)
+{
+    return vb::CStr(Cuatro(v));
+}
+
 vb::Currency MonedaOCero(const QString &texto)
 {
     try {

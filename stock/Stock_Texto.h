@@ -28,6 +28,16 @@ double CantidadOCero(const QString &texto);
 // Whether a text reads as a quantity (blank does).
 bool EsCantidad(const QString &texto);
 
+// Every figure of the stock is kept to four decimals, and every check reads
+// them the same way: Cuatro gives a figure as it is kept, NumeroCuatro shows
+// it so. One kept figure is off the exact one by at most kMedioDecimal (half
+// its last decimal); sums of kept figures differ from the exact sum by far
+// less than kCero besides.
+constexpr double kMedioDecimal = 0.00005;
+constexpr double kCero = 1e-7;
+double Cuatro(double v);
+QString NumeroCuatro(double v);
+
 // Codes, units and list entries compare without regard to case.
 using vb::Igual;
 

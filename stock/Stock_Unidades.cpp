@@ -135,7 +135,7 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, const QString &Unidad,
     } else if (operador == QLatin1String("/")) {
         resultado = Cantidad * coeficiente;
     }
-    return vb::Currency::FromDouble(resultado).toDouble();
+    return stocktexto::Cuatro(resultado);
 }
 
 double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
@@ -203,15 +203,15 @@ double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila)
 
 double EnUnidadDeLinea(double enBase, double factor)
 {
-    return vb::Currency::FromDouble(factor > 0 ? enBase / factor : enBase).toDouble();
+    return stocktexto::Cuatro(factor > 0 ? enBase / factor : enBase);
 }
 
 bool ConcuerdaConUnidadBase(double enLinea, double enBase, double factor)
 {
     if (factor <= 0)
         factor = 1;
-    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v); };
-    return cuatro(enLinea) == cuatro(enBase / factor) || cuatro(enLinea * factor) == cuatro(enBase);
+    using stocktexto::Cuatro;
+    return Cuatro(enLinea) == Cuatro(enBase / factor) || Cuatro(enLinea * factor) == Cuatro(enBase);
 }
 
 bool EntradaEnUnidadBase(const vb::MSFlexGrid &Grilla, int fila, int entrada, double enLinea, double &base)

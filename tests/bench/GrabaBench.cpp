@@ -10,6 +10,7 @@
 #include "BenchCrudo.h"
 #include "BenchDb.h"
 #include "Pares.h"
+#include "PosteoBench.h"
 #include "VentanaStock.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
@@ -39,15 +40,7 @@ struct Base {
     {
         bench::AbreBaseBench(
             datos,
-            QStringLiteral(
-                "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', '1'),"
-                " ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
-                "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras,"
-                " X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES"
-                " ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1);"
-                "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');"
-                "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL');"
-                "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad');"
+            bench::kDatosDeSalida + QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                 "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote) "
                 "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', i, i % 5 = 0 FROM n;"
@@ -103,30 +96,14 @@ std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)
     return grid;
 }
 
-// The posting's statements for voucher `id` of the grid, read as the
-// window's save reads them: in one read scope that remembers its reads.
 QString Posteo(ClsCmnCptes &cls, vb::MSFlexGrid &grid, const QString &id)
 {
-    const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
-    QString tc = QStringLiteral("VS"), deposito = QStringLiteral("1"), destino, motivo = QStringLiteral("1"), tcOrigen,
-            cpteOrigen, loteFijo, sql;
-    bool hayError = false;
-    cls.ActualizaStock(grid, tc, id, QStringLiteral("0"), QStringLiteral("13/12/2026"), deposito, destino, motivo, tcOrigen,
-                       cpteOrigen, false, QStringLiteral("PorDefault"), true, sql, hayError, QStringLiteral("Null"),
-                       loteFijo, QString(), QString(), 0, false, QString(), 0, QStringLiteral("   1"),
-                       vb::Currency::FromRaw(10000));
-    if (hayError)
-        qFatal("the posting refused the voucher");
-    return sql;
+    return bench::PosteaSalida(cls, grid, id);
 }
 
 void Corre(const QString &sql)
 {
-    QString texto = sql;
-    gBaseDatos().EjecutaConsultaSQL(texto);
-    auto &errores = gBaseDatos().gCnn().Errors();
-    if (errores.Count())
-        qFatal("%s", qPrintable(errores.Item(0).Description));
+    bench::CorreLote(sql);
 }
 
 // The save batch as the stock window sends it: the transaction's start, the

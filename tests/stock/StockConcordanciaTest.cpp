@@ -234,8 +234,10 @@ TEST_F(ConcordanciaTest, LinesThatAgreeToFourDecimalsPostAndEverySerialCarriesTh
     EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, IdUnidad, Cantidad FROM V_MV_STOCK "
                       "WHERE IdComprobante = '000100000002X' ORDER BY Secuencia")),
               QStringList({L("PINT|L2|CJ|-0.6667"), L("PINT|L1|CJ|-0.3333"), L("TORN|<null>|UN|-70")}));
+    // Confirmed in boxes, the row keeps its base figure in the article's
+    // unit: a box may hold another number of screws tomorrow.
     EXPECT_EQ(Filas(L("SELECT CantidadUD, IdUnidadBase FROM V_MV_STOCK WHERE IdArticulo = 'TORN'")),
-              QStringList({L("-7|CJ")}));
+              QStringList({L("-70|UN")}));
 
     // A lot and serial receipt of three: each serial carries lot L7.
     Ejecuta(L("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000100000002X'"));

@@ -171,6 +171,35 @@ TEST_F(InsumosTest, TwoSavesNeverShareAConsumptionNumber)
               QStringList({L("000100000005X"), L("000100000006X")}));
 }
 
+// Under confirmed equivalents the produced row takes its base figure from
+// the confirmation only where it is in the article's unit: left blank, the
+// row carries the quantity (it used to carry 0 and move no stock), and the
+// inputs follow as without the setting.
+TEST_F(InsumosTest, AProducedRowWithoutConfirmationCarriesItsQuantity)
+{
+    Ejecuta(L("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI')"));
+    struct Caso {
+        const char *nombre;
+        const char *unidadEquiv, *cantidadEquiv;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"no confirmation", "", "", {L("1|MEZCLA|-10|-10|KG|PROVM"), L("2|CLAVO|2.5|2.5|UN|PROVM")}},
+        {"confirmed in kilograms", "KG", "10", {L("1|MEZCLA|-10|-10|KG|PROVM"), L("2|CLAVO|2.5|2.5|UN|PROVM")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Grilla({{{0, L("MEZCLA")}, {1, L("MEZCLA")}, {5, L("KG")}, {8, L("10")}, {40, L("50")}, {43, L("KG")},
+                 {70, L("SI")}, {10, L(c.unidadEquiv)}, {11, L(c.cantidadEquiv)}}});
+        ASSERT_TRUE(Graba(Postea(L("IR"))));
+        EXPECT_EQ(Filas(L("SELECT Secuencia, IdArticulo, Cantidad, CantidadUd, IFNULL(NULLIF(IdUnidadBase, ''), '-'), "
+                          "CuentaProveedor FROM V_MV_STOCK WHERE TC = 'PE' ORDER BY ID")),
+                  c.esperado);
+    }
+}
+
 // A percentage line is produced on the spot and its inputs are shares of
 // its quantity, or of its base-unit quantity when column 76 holds one. An
 // incoming voucher (which leaves column 76 as the line holds it) takes the

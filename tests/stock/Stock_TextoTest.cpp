@@ -123,4 +123,25 @@ TEST(LeeCantidad, PlainNumbersReadToTheConversionsOwnDouble)
     }
 }
 
+// Every check keeps a figure to four decimals the same way, and one kept
+// figure stays within half its last decimal of the exact one; it is shown
+// in the regional form, as the messages show it.
+TEST(Stock_TextoTest, AFigureIsKeptToFourDecimalsOneWay)
+{
+    struct Caso {
+        double exacto, guardado;
+        const char *mostrado;
+    };
+    const Caso casos[] = {
+        {1.0 / 3, 0.3333, "0,3333"}, {2.0 / 3, 0.6667, "0,6667"}, {-2.0 / 3, -0.6667, "-0,6667"},
+        {0.99995, 1, "1"},           {12, 12, "12"},              {0.00004, 0, "0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.exacto);
+        EXPECT_DOUBLE_EQ(stocktexto::Cuatro(c.exacto), c.guardado);
+        EXPECT_LE(std::fabs(stocktexto::Cuatro(c.exacto) - c.exacto), stocktexto::kMedioDecimal + stocktexto::kCero);
+        EXPECT_EQ(stocktexto::NumeroCuatro(c.exacto), QString::fromLatin1(c.mostrado));
+    }
+}
+
 } // namespace

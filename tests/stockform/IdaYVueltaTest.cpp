@@ -666,20 +666,23 @@ std::vector<Forma> Formas()
                  {{1, 23, Q("|L7|")}, {2, 23, Q("|L7|")}, {3, 23, Q("|L7|")}, {3, 24, Q("|N1002|")}},
                  {Q("N1000"), Q("N1001"), Q("N1002")},
                  {Q("N1001")}});
-    // Seventy screws confirmed as seven boxes: called up and saved
-    // unchanged it saves; typed again, the boxes follow the screws.
+    // Seventy screws confirmed as seven boxes: the row keeps its base
+    // figure in the article's unit (a box may hold another number of screws
+    // tomorrow), so the call-up shows the seventy confirmed in units;
+    // called up and saved unchanged it saves; typed again, the confirmed
+    // figure follows the screws.
     t.push_back({"EquivalenciaConfirmadaEnOtraUnidad", "VS",
                  "('AJP', 'TORN', NULL, NULL, '', 'UN', 200, 200, 'UN', 0)", "SI",
                  {M{{0, Q("TORN")}, {1, Q("TORNILLO")}, {5, Q("UN")}, {6, Q("1")}, {8, Q("70")}, {10, Q("CJ")},
                     {11, Q("7")}}},
                  {},
-                 {Q("VS|TORN|<null>||UN|-70|-7|CJ|0|REVISO ANA|<null>")},
+                 {Q("VS|TORN|<null>||UN|-70|-70|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Posicion, "TORN", Q(""), 130}},
                  {},
                  {{1, Q("80")}},
-                 {Q("VS|TORN|<null>||UN|-80|-8|CJ|0|REVISO ANA|<null>")},
+                 {Q("VS|TORN|<null>||UN|-80|-80|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Posicion, "TORN", Q(""), 120}},
-                 {{1, 10, Q("CJ")}, {1, 11, Q("7")}, {1, 8, Q("70")}}});
+                 {{1, 10, Q("UN")}, {1, 11, Q("70")}, {1, 8, Q("70")}}});
     // A quantity typed again after its equivalent was confirmed in its own
     // unit: the stock moves by the quantity typed.
     t.push_back({"EquivalenciaConfirmadaRetecleada", "VS",

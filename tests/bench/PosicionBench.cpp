@@ -1,0 +1,104 @@
+// Posting an exit of 10 lines that take from a storage position, on a
+// database whose warehouse holds 0, 10,000 and 100,000 stored rows of those
+// articles at that position. The position rule reads the kept balances, a
+// row or two per article, so the save should cost the same however long the
+// storeroom has used positions.
+#include "BenchDb.h"
+#include "PosteoBench.h"
+#include "db/DB_Dll.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/VbControls.h"
+
+#include <QDateTime>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kLineas = 10;
+
+// One database per size of the history, made once.
+struct Base {
+    QTemporaryDir datos;
+    QString nombre;
+    int numero = 0;
+    explicit Base(int filas) : nombre(QStringLiteral("POS%1").arg(filas))
+    {
+        // The history: receipts of one unit each into position A1, spread
+        // over the ten articles, plus enough at the position for every exit.
+        const QString historia =
+            filas == 0 ? QString()
+                       : QStringLiteral(
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad,"
+                             " CantidadUD, IdUnidadBase, IdPosicion) SELECT 'AJP', printf('0001%08dX', 1 + i / 10),"
+                             " printf('ART%06d', 1 + i % 10), 'UN', '   1', 1, 1, 'UN', 'A1' FROM n;")
+                             .arg(filas);
+        bench::CreaBaseBench(
+            datos, nombre,
+            bench::kDatosDeSalida + QStringLiteral(
+                "INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso, TITULO)"
+                " VALUES ('A1', 'ESTANTE A1', '   1', NULL, 1, 0);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo) "
+                "SELECT printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', i FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD,"
+                " IdUnidadBase, IdPosicion) SELECT 'AJP', '000000000001X', printf('ART%06d', i), 'UN', '   1',"
+                " 1000000, 1000000, 'UN', 'A1' FROM n;") +
+                historia);
+        DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+        ModGlobal::gPeriodo = 2026;
+        ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    }
+    QString Proximo() { return QStringLiteral("0001") + QString::number(++numero).rightJustified(8, QLatin1Char('0')) + QStringLiteral("X"); }
+};
+
+Base &Db(int filas)
+{
+    static std::map<int, std::unique_ptr<Base>> bases;
+    auto &b = bases[filas];
+    if (!b)
+        b = std::make_unique<Base>(filas);
+    bench::ConectaBaseBench(b->nombre);
+    return *b;
+}
+
+// Ten lines, one per article, each taking from position A1.
+std::unique_ptr<vb::MSFlexGrid> Grilla()
+{
+    auto grid = std::make_unique<vb::MSFlexGrid>();
+    grid->SetCols(117);
+    grid->SetRows(kLineas + 1);
+    for (int i = 1; i <= kLineas; ++i) {
+        grid->SetTextMatrix(i, 0, QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')));
+        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(i));
+        grid->SetTextMatrix(i, 4, QStringLiteral("A1"));
+        grid->SetTextMatrix(i, 5, QStringLiteral("UN"));
+        grid->SetTextMatrix(i, 8, QString::number(1 + i % 3));
+        grid->SetTextMatrix(i, 40, QString::number(i));
+    }
+    return grid;
+}
+
+// The posting (its checks, the position rule among them) and its batch,
+// committed: what a save of the exit costs.
+void BM_SalidaDePosicion(benchmark::State &state)
+{
+    Base &b = Db(int(state.range(0)));
+    ClsCmnCptes cls;
+    auto grid = Grilla();
+    for (auto _ : state) {
+        bench::CorreLote(QStringLiteral("BEGIN TRANSACTION \r") + bench::PosteaSalida(cls, *grid, b.Proximo()));
+        bench::CorreLote(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    state.counters["filas"] = double(state.range(0));
+}
+BENCHMARK(BM_SalidaDePosicion)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::Ejecuta(argc, argv);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the save benchmarks share: an exit voucher posted through the stock
+// posting as the window's save reads it, and a batch run on the main
+// database, either stopping the run on a refusal or an error.
+#include "ado/ReadScope.h"
+#include "db/DB_Dll.h"
+#include "vb/VbControls.h"
+#include "vouchers/ClsCmnCptes.h"
+
+#include <QString>
+
+namespace bench {
+
+// The settings, the exit type, its motive, warehouse 1 and the unit the
+// save benchmarks' databases start from.
+inline const QString kDatosDeSalida = QStringLiteral(
+    "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'DEPOSITODEFAULT', '1'),"
+    " ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
+    "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras,"
+    " X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES"
+    " ('VS', 0, 'VALE DE SALIDA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1);"
+    "INSERT INTO V_TA_MOTIVOSTOCK (IdMotivoStock, Descripcion) VALUES ('   1', 'CONSUMO');"
+    "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL');"
+    "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad');");
+
+// The posting's statements for exit `id` of the grid into warehouse 1, read
+// in one read scope that remembers its reads.
+inline QString PosteaSalida(ClsCmnCptes &cls, vb::MSFlexGrid &grid, const QString &id)
+{
+    const ado::ReadScope lecturas(gBaseDatos().gCnn(), true);
+    QString tc = QStringLiteral("VS"), deposito = QStringLiteral("1"), destino, motivo = QStringLiteral("1"), tcOrigen,
+            cpteOrigen, loteFijo, sql;
+    bool hayError = false;
+    cls.ActualizaStock(grid, tc, id, QStringLiteral("0"), QStringLiteral("13/12/2026"), deposito, destino, motivo, tcOrigen,
+                       cpteOrigen, false, QStringLiteral("PorDefault"), true, sql, hayError, QStringLiteral("Null"),
+                       loteFijo, QString(), QString(), 0, false, QString(), 0, QStringLiteral("   1"),
+                       vb::Currency::FromRaw(10000));
+    if (hayError)
+        qFatal("the posting refused the voucher");
+    return sql;
+}
+
+inline void CorreLote(const QString &sql)
+{
+    QString texto = sql;
+    gBaseDatos().EjecutaConsultaSQL(texto);
+    auto &errores = gBaseDatos().gCnn().Errors();
+    if (errores.Count())
+        qFatal("%s", qPrintable(errores.Item(0).Description));
+}
+
+} // namespace bench
