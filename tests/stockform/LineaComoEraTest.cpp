@@ -87,6 +87,24 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
             return w->result();
         });
     }
+    // HUEVO in twelve lots of one egg, H01 to H12.
+    void DoceHuevos()
+    {
+        std::vector<std::pair<QString, double>> lotes;
+        for (int i = 1; i <= 12; ++i)
+            lotes.emplace_back(QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0')), 1);
+        Lotes("HUEVO", lotes);
+    }
+    // A line of eggs typed in packages, its lots taken as proposed.
+    void EnBultos(int fila, const char *cantidad)
+    {
+        TecleaEnGrilla(fila, 0, L("HUEVO\r"));
+        TecleaEnGrilla(fila, 5, L("BL\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Acepta();
+        TecleaEnGrilla(fila, 8, L(cantidad) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    }
     // The cells that say what a line posts: unit, quantity, lots, their
     // quantities.
     QStringList Linea(int fila)
@@ -147,6 +165,258 @@ TEST_F(LineaComoEraTest, ACancelGoesBackToTheLastAcceptedState)
         Graba();
         EXPECT_EQ(Resumen(tc), filas);
         Comprueba({{"LOTE", "L1", 6}, {"LOTE", "L2", 10}}, "saved again unchanged");
+        f->hide();
+    }
+}
+
+// A lot line's quantity typed again: the dialog proposes the new quantity,
+// from the lots the line took first, then from the others in their order;
+// less is given back from the last lot up. Accepted with F2 as it stands.
+TEST_F(LineaComoEraTest, AQuantityTypedAgainIsProposedInFull)
+{
+    struct Caso {
+        const char *nombre;
+        bool llamado;           // the voucher is saved and called up between the two
+        const char *primera;    // the line's first quantity
+        const char *segunda;    // typed again
+        QStringList visto;      // what the second dialog proposes
+        QStringList filas;
+        Saldos saldos;
+    };
+    const Caso casos[] = {
+        {"raised within its lot", false, "1", "2", {L("L1|3|2"), L("L2|10|0"), L("||0")}, {L("L1|UN|-2|-2")},
+         {{"LOTE", "L1", 1}, {"LOTE", "L2", 10}}},
+        {"raised past its lot", false, "2", "5", {L("L1|3|3"), L("L2|10|2"), L("||0")},
+         {L("L1|UN|-3|-3"), L("L2|UN|-2|-2")}, {{"LOTE", "L1", 0}, {"LOTE", "L2", 8}}},
+        {"lowered", false, "5", "4", {L("L1|3|3"), L("L2|10|1"), L("||0")}, {L("L1|UN|-3|-3"), L("L2|UN|-1|-1")},
+         {{"LOTE", "L1", 0}, {"LOTE", "L2", 9}}},
+        {"lowered below the first lot", false, "5", "2", {L("L1|3|2"), L("L2|10|0"), L("||0")}, {L("L1|UN|-2|-2")},
+         {{"LOTE", "L1", 1}, {"LOTE", "L2", 10}}},
+        // Called up, each stored row is a line: line 1 holds L1's 1.
+        {"called up, raised", true, "1", "4", {L("L1|3|3"), L("L2|10|1"), L("||")},
+         {L("L1|UN|-3|-3"), L("L2|UN|-1|-1")}, {{"LOTE", "L1", 0}, {"LOTE", "L2", 9}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Lotes("LOTE", {{"L1", 3}, {"L2", 10}});
+        Nuevo(L("VS"));
+        Acepta();
+        TecleaEnGrilla(1, 0, L("LOTE\r") + L(c.primera) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        if (c.llamado) {
+            Graba();
+            Llama(L("VS"));
+        }
+        QStringList visto;
+        Acepta(&visto);
+        TecleaEnGrilla(1, 8, L(c.segunda) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        EXPECT_TRUE(ops->modalAnswers.empty());
+        // Nothing to adjust: the proposal is the quantity typed.
+        EXPECT_TRUE(ops->prompts().isEmpty()) << Mensajes().toStdString();
+        EXPECT_EQ(visto, c.visto);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L(c.segunda));
+        Graba();
+        EXPECT_EQ(Resumen(L("VS")), c.filas);
+        Comprueba(c.saldos, "saved");
+        Llama(L("VS"));
+        Graba();
+        EXPECT_EQ(Resumen(L("VS")), c.filas);
+        Comprueba(c.saldos, "saved again unchanged");
+        f->hide();
+    }
+}
+
+// The lots hold less than the quantity typed again: F2 asks whether to
+// adjust the line, and Enter, its default, answers No. The line keeps what
+// the operator typed until the dialog is left, and then what it held.
+TEST_F(LineaComoEraTest, AHurriedEnterNeverShrinksTheLine)
+{
+    Lotes("LOTE", {{"L1", 3}});
+    Nuevo(L("VS"));
+    Acepta();
+    TecleaEnGrilla(1, 0, L("LOTE\r2\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    const QStringList antes = Linea(1);
+
+    QStringList visto;
+    int estilo = -1;
+    ops->answerModal([&](QDialog *d) {
+        auto *w = DialogoDeLotes(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        visto = Muestra(w);
+        // Enter on the question is its default button.
+        ops->answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+        Tecla(w->MSFlexGrid1, Qt::Key_F2);
+        const auto cajas = ops->boxesOf(testsupport::Box::Msg);
+        if (!cajas.empty())
+            estilo = cajas.front().style;
+        EXPECT_NE(w->result(), int(QDialog::Accepted));
+        Tecla(w->MSFlexGrid1, Qt::Key_Escape);
+        return w->result();
+    });
+    TecleaEnGrilla(1, 8, L("5\r"));
+    EXPECT_TRUE(ops->modalAnswers.empty());
+    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("||0")}));
+    ASSERT_EQ(ops->prompts(),
+              (QStringList{L("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de "
+                             "Carga de Datos\r\n¿Desea Ajustar la Cantidad Solicitada en el Formulario?"),
+                           L("Debe Ajustar la suma de las cantidades a :5")}));
+    EXPECT_EQ(estilo, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2);
+    EXPECT_EQ(Linea(1), antes);
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), QStringList{L("L1|UN|-2|-2")});
+    Comprueba({{"LOTE", "L1", 1}}, "saved");
+    f->hide();
+}
+
+// Eggs in twelve lots of one, a package of twelve: two packages typed and
+// adjusted to what the lots hold is one package, the twelve eggs, not the
+// 0,9996 the rows' rounded figures add up to; the unit typed afterwards
+// takes a whole egg, and no lot is left at a crumb.
+TEST_F(LineaComoEraTest, AQuantityAdjustedToTheLotsIsWhatTheyHoldInTheArticlesUnit)
+{
+    DoceHuevos();
+    Nuevo(L("VS"));
+    // The lots hold less than asked: the operator adjusts the line to them.
+    ops->answerMsg(ui::vbYes);
+    EnBultos(1, "2");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("1"));
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("12"));
+
+    QStringList visto;
+    Acepta(&visto);
+    TecleaEnGrilla(1, 5, L("UN\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    ASSERT_FALSE(visto.isEmpty());
+    EXPECT_EQ(visto.front(), L("H01|1|1"));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), QStringList{L("H01|UN|-1|-1")});
+    Comprueba({{"HUEVO", "H01", 0}, {"HUEVO", "H02", 1}, {"HUEVO", "H12", 1}}, "saved");
+    Llama(L("VS"));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), QStringList{L("H01|UN|-1|-1")});
+    Comprueba({{"HUEVO", "H01", 0}, {"HUEVO", "H02", 1}}, "saved again unchanged");
+    f->hide();
+}
+
+// Half a package and a quarter of one, each lot taken whole, saved and
+// called up (a line for each egg's lot). Another line's lot taken whole is
+// taken whole: a called-up line's dialog shows it at 0, never at a crumb,
+// and what it proposes leaves none.
+TEST_F(LineaComoEraTest, ACalledUpLineIsOfferedNoCrumbOfTheOtherLinesLots)
+{
+    DoceHuevos();
+    Nuevo(L("VS"));
+    for (const auto &[fila, cantidad] : {std::pair{1, "0,5"}, std::pair{2, "0,25"}}) {
+        EnBultos(fila, cantidad);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    Graba();
+    QStringList filas;
+    for (int i = 1; i <= 9; ++i)
+        filas << QStringLiteral("H%1|BL|-0.0833|-1").arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_EQ(Resumen(L("VS")), filas);
+
+    // The line of H08 typed in eggs: 0,0833 of them, from H08 itself.
+    Llama(L("VS"));
+    ASSERT_EQ(Linea(8), (QStringList{L("BL"), L("0,0833"), L("|H08|"), L("|0,0833|")}));
+    QStringList visto;
+    Acepta(&visto);
+    TecleaEnGrilla(8, 5, L("UN\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    for (const QString &fila : visto) {
+        const QString lote = fila.section(QLatin1Char('|'), 0, 0);
+        if (lote.isEmpty())
+            continue;
+        const QString stock = fila.section(QLatin1Char('|'), 1, 1);
+        const bool libre = lote == L("H08") || lote >= L("H10");
+        EXPECT_EQ(stock, libre ? L("1") : L("0")) << fila.toStdString();
+    }
+    Graba();
+    filas[7] = L("H08|UN|-0.0833|-0.0833");
+    EXPECT_EQ(Resumen(L("VS")).mid(0, 7), filas.mid(0, 7));
+    EXPECT_TRUE(Resumen(L("VS")).contains(filas[7]));
+    Saldos saldos;
+    for (const char *lote : {"H01", "H02", "H03", "H04", "H05", "H06", "H07", "H09"})
+        saldos.emplace_back("HUEVO", lote, 0);
+    saldos.emplace_back("HUEVO", "H08", 0.9167);
+    saldos.emplace_back("HUEVO", "H10", 1);
+    Comprueba(saldos, "saved");
+    const QStringList guardadas = Resumen(L("VS"));
+    Llama(L("VS"));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), guardadas);
+    Comprueba(saldos, "saved again unchanged");
+    f->hide();
+}
+
+// An old exit left its lot below zero (its receipt corrected since). Called
+// up, its lot dialog lets it give back: lowered, the lot ends less below
+// zero; raised past what it took, the lot's stock refuses it as before. The
+// operator types the lot's quantity into its row, then F2.
+TEST_F(LineaComoEraTest, AnExitThatLeftItsLotBelowZeroCanBeLowered)
+{
+    struct Caso {
+        const char *nombre;
+        double recibido, corregido;  // the receipt, and what it is corrected to after the exit
+        const char *salida, *cambio;
+        const char *rechazo;         // "" when the dialog takes it
+        QStringList filas;
+        double saldo;                // L1 at the end
+    };
+    const Caso casos[] = {
+        {"5 of a lot of 3, lowered to 4", 5, 3, "5", "4", "", {L("L1|UN|-4|-4")}, -1},
+        {"5 of a lot of 3, lowered to 2", 5, 3, "5", "2", "", {L("L1|UN|-2|-2")}, 1},
+        {"1 of a lot of -1, lowered to 0,5", 1, -1, "1", "0,5", "", {L("L1|UN|-0.5|-0.5")}, -1.5},
+        {"5 of a lot of 3, raised to 6", 5, 3, "5", "6", "La Cantidad supera a la cantidad disponible en Stock",
+         {L("L1|UN|-5|-5")}, -2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Lotes("LOTE", {{"L1", c.recibido}});
+        Nuevo(L("VS"));
+        Acepta();
+        TecleaEnGrilla(1, 0, L("LOTE\r") + L(c.salida) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        Ejecuta(QStringLiteral("UPDATE V_MV_STOCK SET Cantidad = %1, CantidadUD = %1 WHERE TC = 'AJP'").arg(c.corregido));
+        Comprueba({{"LOTE", "L1", -2}}, "corrected");
+
+        Llama(L("VS"));
+        const QStringList antes = Linea(1);
+        ops->answerModal([&](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            if (*c.rechazo)
+                ops->answerMsg(ui::vbOK);
+            w->MSFlexGrid1->SetRowCol(1, 3);
+            Escribe(w->MSFlexGrid1, L(c.cambio).left(1));
+            Escribe(w->TxtEdit, L(c.cambio).mid(1));
+            Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
+            if (!*c.rechazo)
+                Tecla(w->MSFlexGrid1, Qt::Key_F2);
+            if (w->result() != QDialog::Accepted)
+                Tecla(w->MSFlexGrid1, Qt::Key_Escape);
+            return w->result();
+        });
+        TecleaEnGrilla(1, 8, L(c.cambio) + L("\r"));
+        EXPECT_TRUE(ops->modalAnswers.empty());
+        EXPECT_EQ(ops->prompts(), *c.rechazo ? QStringList{L(c.rechazo)} : QStringList{});
+        if (*c.rechazo)
+            EXPECT_EQ(Linea(1), antes);
+        Graba();
+        EXPECT_EQ(Resumen(L("VS")), c.filas);
+        Comprueba({{"LOTE", "L1", c.saldo}}, "saved");
+        Llama(L("VS"));
+        Graba();
+        EXPECT_EQ(Resumen(L("VS")), c.filas);
+        Comprueba({{"LOTE", "L1", c.saldo}}, "saved again unchanged");
         f->hide();
     }
 }
