@@ -336,6 +336,11 @@ void FrmMvStock::PasoEquivalencia(Caso &c)
     QString unidadBase = UnidadDelArticulo(articulo).trimmed();
     if (unidadBase.isEmpty())
         Falla(c, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+    // A called-up line held in the article's own unit comes without its
+    // base unit; a unit typed on it is reckoned against the article's, or
+    // its lots would be asked and posted as if a box were a unit.
+    if (vb::Trim(g.TextMatrix(r, col::UnidadBase)).isEmpty())
+        g.SetTextMatrix(r, col::UnidadBase, unidadBase);
     QString operador;
     const QString unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
     if (Igual(unidad, unidadBase))

@@ -440,12 +440,11 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             if (libre <= 0)
                 continue;
             const double stock = Numero(g.TextMatrix(r, 2));
-            const double q = Numero(g.TextMatrix(r, 3));
-            if (resto >= libre || cuatro(q + resto / factor) >= stock) {
+            if (resto >= libre || cuatro((base[size_t(r)] + resto) / factor) >= stock) {
                 g.SetTextMatrix(r, 3, NumeroTexto(stock));
                 resto -= libre;
             } else {
-                g.SetTextMatrix(r, 3, NumeroTexto(cuatro(q + resto / factor)));
+                g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
                 resto = 0;
             }
         }
@@ -460,7 +459,9 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             g.SetTextMatrix(r, 3, QStringLiteral("0"));
             resto -= base[size_t(r)];
         } else {
-            g.SetTextMatrix(r, 3, NumeroTexto(cuatro(q - resto / factor)));
+            // Reckoned from the row's figure in the article's unit: a lot
+            // taken whole and given back in part keeps no rounding of it.
+            g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] - resto) / factor)));
             resto = 0;
         }
     }

@@ -421,4 +421,84 @@ TEST_F(LineaComoEraTest, AnExitThatLeftItsLotBelowZeroCanBeLowered)
     }
 }
 
+// A called-up line held in the article's own unit, its unit typed CJ: the
+// dialog reckons the boxes against the article's unit (four to a box) and
+// the save posts the boxes in units.
+TEST_F(LineaComoEraTest, AUnitTypedOnACalledUpLineIsReckonedAgainstTheArticlesUnit)
+{
+    Lotes("LOTE", {{"L1", 10}});
+    Nuevo(L("VS"));
+    Acepta();
+    TecleaEnGrilla(1, 0, L("LOTE\r2\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    Graba();
+    ASSERT_EQ(Resumen(L("VS")), QStringList{L("L1|UN|-2|-2")});
+
+    Llama(L("VS"));
+    QStringList visto;
+    Acepta(&visto);
+    TecleaEnGrilla(1, 5, L("CJ\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_EQ(visto, (QStringList{L("L1|2,5|2"), L("||0")}));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), QStringList{L("L1|CJ|-2|-8")});
+    Comprueba({{"LOTE", "L1", 2}}, "saved");
+    Llama(L("VS"));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), QStringList{L("L1|CJ|-2|-8")});
+    Comprueba({{"LOTE", "L1", 2}}, "saved again unchanged");
+    f->hide();
+}
+
+// A called-up line that took a lot of four eggs whole (0,3333 of a
+// package): a change left with Cancelar keeps its four eggs, not the 3,9996
+// its rounded packages make again.
+TEST_F(LineaComoEraTest, ACancelKeepsACalledUpLinesExactBaseFigure)
+{
+    Lotes("HUEVO", {{"H01", 4}, {"H02", 10}});
+    Nuevo(L("VS"));
+    EnBultos(1, "0,3333");
+    ASSERT_FALSE(HasFatalFailure());
+    Graba();
+    const QStringList filas{L("H01|BL|-0.3333|-4")};
+    ASSERT_EQ(Resumen(L("VS")), filas);
+
+    for (const char *cambio : {"0,5\r", "UN\r"}) {
+        SCOPED_TRACE(cambio);
+        Llama(L("VS"));
+        Cancela();
+        TecleaEnGrilla(1, L(cambio) == L("UN\r") ? 5 : 8, L(cambio));
+        EXPECT_TRUE(ops->modalAnswers.empty());
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 76), L("4"));
+        Graba();
+        EXPECT_EQ(Resumen(L("VS")), filas);
+        Comprueba({{"HUEVO", "H01", 0}, {"HUEVO", "H02", 10}}, "saved");
+    }
+    f->hide();
+}
+
+// A package taken from lots of five, five and two eggs, typed again as half
+// a package: what is given back is reckoned in eggs, so the first lot stays
+// whole and the second gives back all but one egg, with nothing to adjust.
+TEST_F(LineaComoEraTest, LotsGivenBackInPartAreReckonedInTheArticlesUnit)
+{
+    Lotes("HUEVO", {{"H01", 5}, {"H02", 5}, {"H03", 2}, {"H04", 12}});
+    Nuevo(L("VS"));
+    EnBultos(1, "1");
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList visto;
+    Acepta(&visto);
+    TecleaEnGrilla(1, 8, L("0,5\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_TRUE(ops->prompts().isEmpty()) << Mensajes().toStdString();
+    EXPECT_EQ(visto.mid(0, 3), (QStringList{L("H01|0,4167|0,4167"), L("H02|0,4167|0,0833"), L("H03|0,1667|0")}));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), (QStringList{L("H01|BL|-0.4167|-5"), L("H02|BL|-0.0833|-1")}));
+    Comprueba({{"HUEVO", "H01", 0}, {"HUEVO", "H02", 4}, {"HUEVO", "H03", 2}}, "saved");
+    Llama(L("VS"));
+    Graba();
+    Comprueba({{"HUEVO", "H01", 0}, {"HUEVO", "H02", 4}, {"HUEVO", "H03", 2}}, "saved again unchanged");
+    f->hide();
+}
+
 } // namespace
