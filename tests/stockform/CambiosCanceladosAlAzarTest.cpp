@@ -1,6 +1,7 @@
 // Seeded random changes of lot lines, typed on the shown window as an
 // operator types them: a unit retyped, a quantity retyped, each lot dialog
-// accepted as it proposes or left with Cancelar, on new vouchers and on
+// accepted as it proposes, filled by hand on another lot, or left with
+// Cancelar, on new vouchers and on
 // called-up ones. A model keeps each line's last accepted unit and quantity;
 // the window must show it after every change, the dialog must propose what
 // the line asks (no adjust question where the lots hold it), and the stored
@@ -47,14 +48,32 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
 
-    // The next lot dialog: accepted as it proposes, or left with Cancelar.
-    // Any box it shows is the dialog refusing its own proposal: a fault.
-    void Responde(bool acepta)
+    // The next lot dialog: accepted as it proposes, or with the whole line
+    // typed onto the large lot (the other rows typed 0), or left with
+    // Cancelar. Any box it shows is the dialog refusing what it holds: a
+    // fault.
+    void Responde(bool acepta, bool aMano = false)
     {
-        ops->answerModal([acepta](QDialog *d) {
+        ops->answerModal([acepta, aMano](QDialog *d) {
             auto *w = DialogoDeLotes(d);
             if (!w)
                 return int(QDialog::Rejected);
+            vb::MSFlexGrid &g = *w->MSFlexGrid1;
+            const auto teclea = [&](int fila, const QString &texto) {
+                g.SetRowCol(fila, 3);
+                Escribe(&g, texto.left(1));
+                Escribe(w->TxtEdit, texto.mid(1));
+                Tecla(w->TxtEdit, Qt::Key_Return, QStringLiteral("\r"));
+            };
+            if (acepta && aMano) {
+                for (int r = 1; r < g.Rows(); ++r) {
+                    const QString cantidad = g.TextMatrix(r, 3).trimmed();
+                    if (g.TextMatrix(r, 0).trimmed().endsWith(QLatin1String("99")))
+                        teclea(r, QString::number(w->Cantidad, 'f', 4).replace(QLatin1Char('.'), QLatin1Char(',')));
+                    else if (!cantidad.isEmpty() && cantidad != QLatin1String("0"))
+                        teclea(r, QStringLiteral("0"));
+                }
+            }
             if (acepta)
                 Tecla(w->MSFlexGrid1, Qt::Key_F2);
             if (w->result() != QDialog::Accepted)
@@ -123,7 +142,7 @@ TEST_F(CambiosCanceladosAlAzarTest, UnitsAndQuantitiesRetypedAndCancelledAtRando
         const auto cambia = [&](int fila) {
             Modelo &m = lineas[size_t(fila - 1)];
             const bool acepta = entre(0, 2) != 0;
-            Responde(acepta);
+            Responde(acepta, entre(0, 2) == 0);
             if (entre(0, 1) == 0) {
                 const Articulo &a = *std::find_if(articulos.begin(), articulos.end(),
                                                   [&](const Articulo &x) { return L(x.codigo) == m.articulo; });
@@ -203,7 +222,7 @@ TEST_F(CambiosCanceladosAlAzarTest, UnitsAndQuantitiesRetypedAndCancelledAtRando
                 m.unidad = L(a.otra);
             }
             const QString texto = cantidadAlAzar(m.unidad);
-            Responde(true);
+            Responde(true, entre(0, 3) == 0);
             TecleaEnGrilla(k, 8, texto + L("\r"));
             ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
             ASSERT_TRUE(Mensajes().isEmpty()) << Mensajes().toStdString();
