@@ -11,6 +11,9 @@
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
+#include "vouchers/LineasCpte.h"
+
+#include <cmath>
 
 namespace {
 
@@ -30,18 +33,32 @@ QString Convierte(const QString &lista, double razon)
 }
 
 // The quantities of line `fila`'s column 24 in the article's unit, as the
-// posting takes each entry; an entry that is no number stays as it is.
+// posting takes each entry: its own figure in column 45, else, for an entry
+// that carries the whole line, the line's base figure (column 76; a
+// called-up line of one lot taken whole holds it there), either while it
+// agrees with the quantity; else the quantity by the line's coefficient. An
+// entry that is no number stays as it is.
 QString EnUnidadBase(vb::MSFlexGrid &Grilla, int fila)
 {
     QStringList partes = Grilla.TextMatrix(fila, 24).split(QLatin1Char('|'));
+    const double factor = Stock::FactorDeLinea(Grilla, fila);
+    const QString celdaBase =
+        Grilla.Cols() > LineaArticulo::CantidadUD ? Grilla.TextMatrix(fila, LineaArticulo::CantidadUD) : QString();
+    const double linea = std::abs(stocktexto::CantidadOCero(Grilla.TextMatrix(fila, LineaArticulo::Cantidad)));
+    const double baseLinea = std::abs(stocktexto::CantidadOCero(celdaBase));
     for (int k = 1; k + 1 < partes.size(); ++k) {
         QString &p = partes[k];
         if (vb::Trim(p).isEmpty() || !stocktexto::EsCantidad(p))
             continue;
         const double enLinea = stocktexto::LeeCantidad(p);
         double base = 0;
-        if (!Stock::EntradaEnUnidadBase(Grilla, fila, k, enLinea, base))
-            base = enLinea * Stock::FactorDeLinea(Grilla, fila);
+        if (Stock::EntradaEnUnidadBase(Grilla, fila, k, enLinea, base)) {
+        } else if (enLinea != 0 && std::abs(enLinea) == linea && !vb::Trim(celdaBase).isEmpty() &&
+                   stocktexto::EsCantidad(celdaBase) && Stock::ConcuerdaConUnidadBase(linea, baseLinea, factor)) {
+            base = enLinea < 0 ? -baseLinea : baseLinea;
+        } else {
+            base = enLinea * factor;
+        }
         p = vb::CStr(base);
     }
     return partes.join(QLatin1Char('|'));

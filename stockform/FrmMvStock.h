@@ -348,8 +348,9 @@ protected:
     int colEditor_ = -1;
     QString textoAntesDelEditor_;
     void AbandonaEdicion();
-    // The whole line as it stood before the operator began to change its
-    // unit or quantity: a lot or serial dialog cancelled after the change
+    // The whole line in its last accepted state: taken when an editor opens
+    // on it and when a change of its quantity or unit (and the dialogs it
+    // asked) is accepted. A lot or serial dialog cancelled after a change
     // puts it back, so the line never holds a new quantity with old lots.
     int filaAntesDelCambio_ = -1;
     QStringList lineaAntesDelCambio_;

@@ -171,12 +171,10 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
         filaEditor_ = fila;
         colEditor_ = col;
         textoAntesDelEditor_ = Grilla->TextMatrix(fila, col);
-        // A unit changed and then its quantity confirmed is one change of
-        // the line: the line is kept as it stood before the first of them.
-        if (col != colUnidad && col != colCantidad)
-            filaAntesDelCambio_ = -1;
-        else if (filaAntesDelCambio_ != fila)
-            RecuerdaLinea(fila);
+        // Every change the line took before this one was accepted (or put
+        // back): a dialog this edit opens and the operator cancels returns
+        // the line to what it holds now.
+        RecuerdaLinea(fila);
     }
     vb::ResumeNext({
         [&] { vb::TextoInicialEditor(*Grilla, Editor, fila, col, KeyAscii); },
@@ -207,9 +205,12 @@ bool FrmMvStock::RestituyeLinea(int Fila)
     const bool misma = filaAntesDelCambio_ == Fila && Fila < MSFlexGrid2->Rows() &&
                        lineaAntesDelCambio_.size() == MSFlexGrid2->Cols() &&
                        lineaAntesDelCambio_.value(colArticulo) == MSFlexGrid2->TextMatrix(Fila, colArticulo);
-    filaAntesDelCambio_ = -1;
-    if (!misma)
+    if (!misma) {
+        filaAntesDelCambio_ = -1;
         return false;
+    }
+    // What is put back is an accepted state: it stays the one to go back to
+    // while the operator goes on changing the line.
     for (int c = 0; c < MSFlexGrid2->Cols(); ++c)
         MSFlexGrid2->SetTextMatrix(Fila, c, lineaAntesDelCambio_[c]);
     return true;

@@ -8,6 +8,8 @@
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -328,9 +330,15 @@ void FrmMvStock::MuestraMarca()
             F().TextoAMoneda(g.TextMatrix(r, col::Coeficiente)) > vb::Currency()) {
             const double coeficiente = LeeCantidad(g.TextMatrix(r, col::Coeficiente));
             const double q = LeeCantidad(cantidad);
-            g.SetTextMatrix(r, col::CantidadBase,
-                            vb::CStr(Igual(g.TextMatrix(r, col::Operador), QStringLiteral("*")) ? coeficiente * q
-                                                                                               : q / coeficiente));
+            const bool multiplica = Igual(g.TextMatrix(r, col::Operador), QStringLiteral("*"));
+            // The base figure the line holds stays while it agrees with the
+            // quantity: it is the exact one (four eggs a called-up line took,
+            // not the 3,9996 its 0,3333 of a package makes again).
+            const QString actual = g.TextMatrix(r, col::CantidadBase);
+            if (!vb::Trim(actual).isEmpty() && stocktexto::EsCantidad(actual) &&
+                Stock::ConcuerdaConUnidadBase(q, LeeCantidad(actual), multiplica ? coeficiente : 1 / coeficiente))
+                return;
+            g.SetTextMatrix(r, col::CantidadBase, vb::CStr(multiplica ? coeficiente * q : q / coeficiente));
         } else {
             g.SetTextMatrix(r, col::CantidadBase, cantidad);
         }

@@ -273,7 +273,12 @@ void FrmMvStock::CasoUnidad(Caso &c)
         LeeStockDeFila(MSFlexGrid2->Row());
         MuestraInfoStock();
     });
-    c.Pasos.push_back([&] { MuestraMarca(); });
+    // The unit and the lots it asked for are the line's accepted state now.
+    c.Pasos.push_back([&] {
+        if (!lGrabando)
+            RecuerdaLinea(MSFlexGrid2->Row());
+        MuestraMarca();
+    });
 }
 
 // A unit changed after the line's lots or serial numbers were taken: their
@@ -291,15 +296,13 @@ void FrmMvStock::LotesDeLaUnidad(Caso &c)
     };
     if (lGrabando || Igual(c.TC, QStringLiteral("DVPE")) || (vacia(celda(col::Lotes)) && vacia(celda(col::Series))))
         return;
-    // The unit the line held when its editor opened; a unit set by the
-    // program, not typed, asks nothing.
-    QString antes;
-    if (filaAntesDelCambio_ == r && lineaAntesDelCambio_.size() > col::Unidad)
-        antes = lineaAntesDelCambio_[col::Unidad];
-    else if (filaEditor_ == r && colEditor_ == col::Unidad)
-        antes = textoAntesDelEditor_;
-    else
+    // The unit of the line's last accepted state; a unit set by the
+    // program, not typed into its cell, asks nothing.
+    if (filaEditor_ != r || colEditor_ != col::Unidad)
         return;
+    const QString antes = filaAntesDelCambio_ == r && lineaAntesDelCambio_.size() > col::Unidad
+                              ? lineaAntesDelCambio_[col::Unidad]
+                              : textoAntesDelEditor_;
     if (Igual(antes, c.Valor))
         return;
     double q = LeeCantidad(celda(col::Cantidad));
@@ -333,6 +336,11 @@ void FrmMvStock::PasoEquivalencia(Caso &c)
     QString unidadBase = UnidadDelArticulo(articulo).trimmed();
     if (unidadBase.isEmpty())
         Falla(c, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+    // A called-up line held in the article's own unit comes without its
+    // base unit; a unit typed on it is reckoned against the article's, or
+    // its lots would be asked and posted as if a box were a unit.
+    if (vb::Trim(g.TextMatrix(r, col::UnidadBase)).isEmpty())
+        g.SetTextMatrix(r, col::UnidadBase, unidadBase);
     QString operador;
     const QString unidad = vb::Trim(g.TextMatrix(r, col::Unidad));
     if (Igual(unidad, unidadBase))

@@ -297,8 +297,11 @@ void FrmMvStock::CasoCantidad(Caso &c)
         const std::optional<double> equivalente = stockconcordancia::Equivalente(articulo, unidad, q, unidadEquiv);
         escribe(col::CantidadEquiv, equivalente ? vb::CStr(*equivalente) : QString());
     });
+    // The quantity and what its dialogs gave are the line's accepted state
+    // now: a later change cancelled comes back to it.
     c.Pasos.push_back([&] {
-        filaAntesDelCambio_ = -1;
+        if (!lGrabando)
+            RecuerdaLinea(MSFlexGrid2->Row());
         MuestraMarca();
     });
 }

@@ -239,6 +239,48 @@ QString FrmCargaLotesySeries::ConsultaSaldos() const
                           "ORDER BY NroLote, NroSerie");
 }
 
+QString FrmCargaLotesySeries::ConsultaPropio() const
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString posicion = SoloPosicion ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
+                                                dbtext::DoblaComillas(Posicion.trimmed()) + QStringLiteral("'")
+                                          : QString();
+    // What the called-up voucher's stored rows take of each balance, in the
+    // article's unit, by the factor each was posted with.
+    return QStringLiteral("SELECT NroLote, NroSerie, SUM(-ISNULL(CantidadUD, Cantidad) * ISNULL((SELECT FACTOR FROM "
+                          "STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID), 1)) AS Cantidad "
+                          "FROM V_MV_STOCK WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
+           fn.FormatoSQL(Tc.trimmed(), 4) + QStringLiteral("' AND IdComprobante = '") +
+           dbtext::DoblaComillas(IdComprobante.trimmed()) + QStringLiteral("' AND IdComplemento = ") +
+           QString::number(IdComplemento) + QStringLiteral(" AND IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
+           QStringLiteral("' AND IDDEPOSITO = '") + Deposito + QStringLiteral("'") + posicion +
+           QStringLiteral(" GROUP BY NroLote, NroSerie");
+}
+
+void FrmCargaLotesySeries::LeePropio()
+{
+    propioBase_.clear();
+    if (IdComprobante.trimmed().isEmpty())
+        return;
+    auto &fn = BriscaNet2::Funciones();
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    QStringList claves;
+    for (int r = 1; r < g.Rows(); ++r)
+        claves << ClaveFila(r);
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(ConsultaPropio(), rs, nullptr, 0, 1, -1, true);
+    while (rs.State() != 0 && !rs.EOF_()) {
+        const QString clave = fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed() + Par +
+                              fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed();
+        const double tomado = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+        const int k = IndiceSinCaso(claves, clave);
+        if (k >= 0 && tomado > 0)
+            propioBase_[k + 1] += tomado;
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+}
+
 void FrmCargaLotesySeries::VerificaAnteriores()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
@@ -289,10 +331,15 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         g.SetTextMatrix(fila, 3, QStringLiteral("0"));
     }
 
-    if (!stockLeido_)
+    LeePropio();
+    // A called-up line whose balances all stand at or below zero still
+    // shows what it took, so it can give it back.
+    if (!stockLeido_ && propioBase_.isEmpty())
         return;
-    filaCierre_ = g.Rows();
-    g.SetRows(g.Rows() + 1);
+    if (stockLeido_) {
+        filaCierre_ = g.Rows();
+        g.SetRows(g.Rows() + 1);
+    }
     if (!Lotes.isEmpty()) {
         for (int r = 1; r < g.Rows(); ++r) {
             const int pos = Cpte().Busca_Lotes_Series(Lotes, ClaveFila(r));
@@ -330,11 +377,14 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
                 continue;
             const double tomado = i < cantidades.size() ? Numero(cantidades[i]) : 0;
             g.SetTextMatrix(k + 1, 2, NumeroTexto(Numero(g.TextMatrix(k + 1, 2)) - tomado));
+            const double tomadoBase = i < enBase.size() && stocktexto::EsCantidad(enBase[i]) &&
+                                              !enBase[i].trimmed().isEmpty()
+                                          ? Numero(enBase[i])
+                                          : tomado * Factor;
+            if (propioBase_.contains(k + 1))
+                propioBase_[k + 1] -= tomadoBase;
             if (stockBase_.contains(k + 1)) {
-                stockBase_[k + 1] -= i < enBase.size() && stocktexto::EsCantidad(enBase[i]) &&
-                                             !enBase[i].trimmed().isEmpty()
-                                         ? Numero(enBase[i])
-                                         : tomado * Factor;
+                stockBase_[k + 1] -= tomadoBase;
                 // What is left shown from the exact figure, not as the
                 // difference of two rounded ones (0,6667 - 0,3333 would show
                 // a third of a box as 0,3334).
@@ -349,6 +399,71 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
         for (int r = 1; r < g.Rows(); ++r)
             g.SetTextMatrix(r, 3, QStringLiteral("0"));
         DistribuyeCantidad();
+    } else {
+        CompletaAnteriores();
+    }
+}
+
+// The line's previous entries stand, and where they no longer make its
+// quantity (the quantity was typed again) the difference is proposed,
+// reckoned in the article's unit: more is taken first from the rows the
+// line already takes, then from the others in their order, each up to its
+// stock; less is given back from the last rows up. Serial numbers stay the
+// operator's, neither added nor dropped.
+void FrmCargaLotesySeries::CompletaAnteriores()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid1;
+    if (ValidaCantidadCantidadPedida())
+        return;
+    const double factor = Factor > 0 ? Factor : 1;
+    const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
+    int ajustable = -1;
+    const std::vector<double> base = FilasEnUnidadBase(ajustable);
+    double resto = Cantidad * factor;
+    for (double b : base)
+        resto -= b;
+    const auto deSerie = [&g](int r) { return !g.TextMatrix(r, 1).trimmed().isEmpty(); };
+    if (resto > 0) {
+        std::vector<int> orden;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (base[size_t(r)] > 0)
+                orden.push_back(r);
+        for (int r = 1; r < g.Rows(); ++r)
+            if (base[size_t(r)] <= 0)
+                orden.push_back(r);
+        for (int r : orden) {
+            if (cuatro(resto / factor) <= 0)
+                break;
+            if (deSerie(r) || !stockBase_.contains(r))
+                continue;
+            const double libre = stockBase_.value(r) - base[size_t(r)];
+            if (libre <= 0)
+                continue;
+            const double stock = Numero(g.TextMatrix(r, 2));
+            if (resto >= libre || cuatro((base[size_t(r)] + resto) / factor) >= stock) {
+                g.SetTextMatrix(r, 3, NumeroTexto(stock));
+                resto -= libre;
+            } else {
+                g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
+                resto = 0;
+            }
+        }
+        return;
+    }
+    resto = -resto;
+    for (int r = g.Rows() - 1; r >= 1 && cuatro(resto / factor) > 0; --r) {
+        if (deSerie(r) || base[size_t(r)] <= 0)
+            continue;
+        const double q = Numero(g.TextMatrix(r, 3));
+        if (resto >= base[size_t(r)] || cuatro(resto / factor) >= q) {
+            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            resto -= base[size_t(r)];
+        } else {
+            // Reckoned from the row's figure in the article's unit: a lot
+            // taken whole and given back in part keeps no rounding of it.
+            g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] - resto) / factor)));
+            resto = 0;
+        }
     }
 }
 
@@ -489,12 +604,21 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
             texto = QStringLiteral("La suma de las cantidades Informadas, Es Menor a la solicitada en el Formulario de "
                                    "Carga de Datos");
         }
-        if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo, AvisoAdmiracion) != ui::vbYes) {
+        // "No" is the default: a hurried Enter never changes the quantity
+        // the operator typed on the line.
+        if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2, AvisoAdmiracion) !=
+            ui::vbYes) {
             ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(Cantidad),
                        ui::vbCritical, Aviso);
             return;
         }
-        Cantidad = total;
+        // What the rows take together, in the article's unit, is the figure
+        // that holds: twelve lots of one egg taken whole make one package of
+        // twelve, not the 0,9996 their rounded rows add up to.
+        const double factor = Factor > 0 ? Factor : 1;
+        const double enBase = EnUnidadBase();
+        const double enLinea = Stock::EnUnidadDeLinea(enBase, factor);
+        Cantidad = Stock::ConcuerdaConUnidadBase(enLinea, enBase, factor) ? enLinea : total;
     }
     Lotes = ListaPares();
     Series = ListaColumna(3);
@@ -518,6 +642,9 @@ std::vector<double> FrmCargaLotesySeries::FilasEnUnidadBase(int &ajustable) cons
             continue;
         if (stockBase_.contains(r) && stockBase_.value(r) > 0 && cuatro(q) == cuatro(Numero(g.TextMatrix(r, 2)))) {
             base[size_t(r)] = stockBase_.value(r);
+        } else if (propioBase_.value(r) > 0 && cuatro(q) == cuatro(propioBase_.value(r) / factor)) {
+            // Just what the stored voucher took of it: that figure, exactly.
+            base[size_t(r)] = propioBase_.value(r);
         } else {
             base[size_t(r)] = cuatro(q * factor).toDouble();
             ajustable = r;
@@ -709,7 +836,13 @@ QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
     // only the closing row, which names no balance, is not. Nothing taken
     // is never too much, also from a lot the other lines overdrew.
     const vb::Currency stock = vb::Currency::FromDouble(Numero(MSFlexGrid1->TextMatrix(fila, 2)));
-    if (fila != filaCierre_ && valor > 0 && vb::Currency::FromDouble(valor) > stock)
+    // A called-up voucher may always take what it took before, or less,
+    // of a balance an older exit left below zero: that gives back and
+    // leaves the balance no worse than it found it.
+    const double factor = Factor > 0 ? Factor : 1;
+    const vb::Currency propio = vb::Currency::FromDouble(propioBase_.value(fila) / factor);
+    if (fila != filaCierre_ && valor > 0 && vb::Currency::FromDouble(valor) > stock &&
+        vb::Currency::FromDouble(valor) > propio)
         return QStringLiteral("La Cantidad supera a la cantidad disponible en Stock");
     return QString();
 }

@@ -126,6 +126,16 @@ private:
     // Each stock row's balance in the article's unit, less what the other
     // lines take, unrounded: the figure a row that takes it all posts.
     QMap<int, double> stockBase_;
+    // Exit use, a called-up voucher: what its stored rows take of each
+    // row's balance, less what the other lines take of it now, in the
+    // article's unit. A row may always take that much: giving back never
+    // leaves a balance worse than it is.
+    QMap<int, double> propioBase_;
+    QString ConsultaPropio() const;
+    void LeePropio();
+    // The previous entries completed to the line's quantity where they no
+    // longer make it.
+    void CompletaAnteriores();
     // The query of the balances the exit may take, by lot and serial.
     QString ConsultaSaldos() const;
     QString ListaColumna(int col) const;

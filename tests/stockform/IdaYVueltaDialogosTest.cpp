@@ -197,7 +197,7 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
          "LATA", "PINTURA EN LATAS", "CJ", "*", "UN", "3",
          {L("L1|2,5|2,5"), L("L2|3|0,5"), L("||0")},
          {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-0.5|-5|UN")}, 25, 25,
-         "1,5", {L("L1|0|"), L("L2|3|0,5"), L("||")},
+         "1,5", {L("L1|0|"), L("L2|3|1,5"), L("||")},
          {L("LATA|L1|<null>|CJ|-2.5|-25|UN"), L("LATA|L2|<null>|CJ|-1.5|-15|UN")}, 15, 15},
         // 0,3 and 2 boxes of the boxed paint; the line asks 4 units.
         {"a line in units of lots in boxes",
@@ -205,7 +205,7 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
          "PINT", "PINTURA EN CAJAS", "UN", "/", "CJ", "4",
          {L("L1|3|3"), L("L2|20|1"), L("||0")},
          {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-1|-0.1|CJ")}, 1.9, 1.9,
-         "5", {L("L1|0|"), L("L2|20|1"), L("||")},
+         "5", {L("L1|0|"), L("L2|20|5"), L("||")},
          {L("PINT|L1|<null>|UN|-3|-0.3|CJ"), L("PINT|L2|<null>|UN|-5|-0.5|CJ")}, 1.5, 1.5},
     };
     for (const Caso &c : casos) {
@@ -234,7 +234,8 @@ TEST_F(IdaYVueltaDialogosTest, LotsOfALineInAnotherUnitAreShownProposedAndHeldIn
         EXPECT_NEAR(Lote(c.articulo, "L2"), c.segundoLote, 1e-9);
         EXPECT_NEAR(Total(c.articulo, c.unidadBase), c.total, 1e-9);
 
-        // Changed: the second lot's line typed over what the dialog shows it held.
+        // Changed: the second lot's line typed over what the dialog shows it
+        // held, which it proposes for the new quantity.
         GuardaCambiado(L("VS"), 2, L(c.cambio), [&](FrmCargaLotesySeries *w) {
             visto = Muestra(w);
             TecleaEnDialogo(w, FilaDelLote(w, "L2"), L(c.cambio));
@@ -615,7 +616,8 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
         double l1, l2;
         // Line 2 (L2) called up and typed again, in boxes, into the row the
         // dialog shows it held (its stock there is what the voucher left
-        // plus what the line took; L1 is all line 1's).
+        // plus what the line took; L1 is all line 1's); the dialog
+        // proposes the new quantity from that row first.
         const char *cambio;
         QStringList vistoCambio, resumenCambio;
         double l2Cambio;
@@ -628,7 +630,7 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
          {L("TERCIO|L1|CJ|-0.3333|-1|UN|false"), L("TERCIO|L2|CJ|-0.6667|-2|UN|false")},
          0, 4,
          "1",
-         {L("L1|0|"), L("L2|2|0,6667"), L("||")},
+         {L("L1|0|"), L("L2|2|1"), L("||")},
          {L("TERCIO|L1|CJ|-0.3333|-1|UN|false"), L("TERCIO|L2|CJ|-1|-3|UN|false")},
          3},
         {"two boxes from a lot of two cans and one of six",
@@ -638,7 +640,7 @@ TEST_F(UnidadesQueNoDividenTest, LotsTakenInBoxesOfThreeAsTheDialogProposesLeave
          {L("TERCIO|L1|CJ|-0.6667|-2|UN|false"), L("TERCIO|L2|CJ|-1.3333|-4|UN|false")},
          0, 2,
          "0,5",
-         {L("L1|0|"), L("L2|2|1,3333"), L("||")},
+         {L("L1|0|"), L("L2|2|0,5"), L("||")},
          {L("TERCIO|L1|CJ|-0.6667|-2|UN|false"), L("TERCIO|L2|CJ|-0.5|-1.5|UN|false")},
          4.5},
     };

@@ -152,7 +152,7 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 
 // One lot taken whole, one in part, one in boxes: the called-up lines (one
 // for each stored row) are changed up and down, each dialog offering what
-// the voucher itself took.
+// the voucher itself took and proposing the new quantity from it.
 TEST_F(LotesLlamadosTest, AChangedExitIsOfferedWhatItsOwnRowsTook)
 {
     Lotes("LOTE", {{"L1", 3}, {"L2", 10}});
@@ -172,7 +172,7 @@ TEST_F(LotesLlamadosTest, AChangedExitIsOfferedWhatItsOwnRowsTook)
     visto.clear();
     Cambia(1, "5", {{"L2", "2"}}, &visto);
     Cambia(3, "2", {{"T1", "2"}}, &visto);
-    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("L2|8|"), L("T1|2|1"), L("T2|2|")}));
+    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("L2|8|2"), L("T1|2|2"), L("T2|2|")}));
     GrabaYRegraba({L("LOTE|L1|UN|-3|-3|UN"), L("LOTE|L2|UN|-2|-2|UN"), L("LOTE|L2|UN|-2|-2|UN"),
                    L("TERCIO|T1|CJ|-2|-6|UN")},
                   {{"LOTE", "L1", 0}, {"LOTE", "L2", 6}, {"TERCIO", "T1", 0}, {"TERCIO", "T2", 6}}, "changed up");
@@ -182,7 +182,7 @@ TEST_F(LotesLlamadosTest, AChangedExitIsOfferedWhatItsOwnRowsTook)
     visto.clear();
     Cambia(1, "1", {{"L1", "1"}}, &visto);
     Cambia(4, "1", {{"T1", "1"}}, &visto);
-    EXPECT_EQ(visto, (QStringList{L("L1|3|3"), L("L2|6|"), L("T1|2|2"), L("T2|2|")}));
+    EXPECT_EQ(visto, (QStringList{L("L1|3|1"), L("L2|6|"), L("T1|2|1"), L("T2|2|")}));
     GrabaYRegraba({L("LOTE|L1|UN|-1|-1|UN"), L("LOTE|L2|UN|-2|-2|UN"), L("LOTE|L2|UN|-2|-2|UN"),
                    L("TERCIO|T1|CJ|-1|-3|UN")},
                   {{"LOTE", "L1", 2}, {"LOTE", "L2", 6}, {"TERCIO", "T1", 3}, {"TERCIO", "T2", 6}},
@@ -207,7 +207,7 @@ TEST_F(LotesLlamadosTest, TwoLinesOfOneLotCountEachTakingOnce)
     Llama();
     visto.clear();
     Cambia(2, "8", {{"D1", "8"}}, &visto);
-    EXPECT_EQ(visto, (QStringList{L("D1|8|3"), L("D2|5|")}));
+    EXPECT_EQ(visto, (QStringList{L("D1|8|8"), L("D2|5|")}));
     GrabaYRegraba({L("DOS|D1|UN|-2|-2|UN"), L("DOS|D1|UN|-8|-8|UN")}, {{"DOS", "D1", 0}, {"DOS", "D2", 5}},
                   "second line up");
 
@@ -215,13 +215,13 @@ TEST_F(LotesLlamadosTest, TwoLinesOfOneLotCountEachTakingOnce)
     Llama();
     visto.clear();
     Cambia(1, "1", {{"D1", "1"}}, &visto);
-    EXPECT_EQ(visto, (QStringList{L("D1|2|2"), L("D2|5|")}));
+    EXPECT_EQ(visto, (QStringList{L("D1|2|1"), L("D2|5|")}));
     GrabaYRegraba({L("DOS|D1|UN|-1|-1|UN"), L("DOS|D1|UN|-8|-8|UN")}, {{"DOS", "D1", 1}, {"DOS", "D2", 5}},
                   "first line down");
     Llama();
     visto.clear();
     Cambia(1, "3", {{"D1", "2"}, {"D2", "1"}}, &visto);
-    EXPECT_EQ(visto, (QStringList{L("D1|2|1"), L("D2|5|")}));
+    EXPECT_EQ(visto, (QStringList{L("D1|2|2"), L("D2|5|1")}));
     GrabaYRegraba({L("DOS|D1|UN|-2|-2|UN"), L("DOS|D2|UN|-1|-1|UN"), L("DOS|D1|UN|-8|-8|UN")},
                   {{"DOS", "D1", 0}, {"DOS", "D2", 4}}, "first line up over two lots");
 }

@@ -231,16 +231,23 @@ TEST_F(LotesySeriesTest, ShownAcceptAsksToAdjustTheRequestedQuantity)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         ops->clear();
-        // The line held 5 of A; the operator leaves it as it is.
+        // The line held 5 of A, which the dialog lowers to the 3 asked; the
+        // operator types the 5 back. Asked 20, the dialog has no more than
+        // the 15 the lots hold to propose.
         auto f = Salida(QStringLiteral("FILTRO"), c.pedido, true, false, "|A" + P + "|B" + P + "|",
                         c.pedido == 3 ? QStringLiteral("|5|0|") : QStringLiteral("|10|5|"));
         f->MostrarForm = true;
+        if (c.pedido == 3) {
+            EXPECT_EQ(f->MSFlexGrid1->TextMatrix(1, 3), QStringLiteral("3"));
+            EditaCelda(*f, 1, 3, QStringLiteral("5"));
+        }
         ops->answerMsg(c.respuesta);
         if (!c.acepta)
             ops->answerMsg(ui::vbOK);
         f->CmdAceptar_Click();
-        EXPECT_EQ(ops->prompts(), c.preguntas);
-        EXPECT_EQ(ops->boxes[0].style, ui::vbQuestion | ui::vbYesNo);
+        ASSERT_EQ(ops->prompts(), c.preguntas);
+        // A hurried Enter answers No: the quantity typed on the line stays.
+        EXPECT_EQ(ops->boxes[0].style, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2);
         EXPECT_EQ(f->Cantidad, c.cantidad);
         EXPECT_EQ(f->result() == QDialog::Accepted, c.acepta);
         if (!c.acepta) {
