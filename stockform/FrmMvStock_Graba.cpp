@@ -315,6 +315,19 @@ void FrmMvStock::ActualizarDatos()
                 // whatever the destination is now.
                 if (pEsTransferencia)
                     LeeCopiaAnterior(g);
+                // Annulled by another station since the check read it: the
+                // modification would bring its rows back to life.
+                if (lEsModificacion &&
+                    Uno(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = '") +
+                                fn.FormatoSQL(vb::Trim(g.TC), 4) + QStringLiteral("' AND IDCOMPROBANTE = '") +
+                                Lit(g.IdComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND ISNULL(Anulado, 0) <> 0"))
+                            .toInt() > 0) {
+                    ui::MsgBox(QStringLiteral("El Comprobante Fue Anulado Previamente: no se grabó."), ui::vbCritical,
+                               QStringLiteral("Aviso al Operador!"));
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 if (lEsModificacion) {
                     // The voucher's stock rows and its accounting entry go in
                     // the same transaction as the new ones, so a failed batch

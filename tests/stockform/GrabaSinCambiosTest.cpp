@@ -215,6 +215,34 @@ TEST_F(GrabaSinCambiosTest, TheRefusalIsShownWithTheLockGoneAndTheGridBack)
     EXPECT_NEAR(SaldoLote("LOTE", "L1"), 3, 1e-9);
 }
 
+// A voucher called up and changed while another station annulled it: the
+// save, which reads it under its lock, stores nothing and says why, instead
+// of bringing the annulled rows back to life.
+TEST_F(GrabaSinCambiosTest, AChangeOfAVoucherAnnulledMeanwhileStoresNothing)
+{
+    const QString filas = L("SELECT IdArticulo, Cantidad, Anulado FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia");
+    Comprobante(L("VS"), L("00000002"), {Art("TORN", "3")});
+    f->lEsAlta = true;
+    Graba();
+    ops->clear();
+    LlamaPorNumero(L("VS"), L("00000002"));
+    f->MSFlexGrid2->SetTextMatrix(1, LineaArticulo::Cantidad, L("5"));
+    f->MSFlexGrid2->SetTextMatrix(1, LineaArticulo::CantidadUD, L("5"));
+    {
+        ado::Connection otra;
+        otra.Open(gBaseDatos().gConnString);
+        otra.Execute(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'VS' AND IdComprobante = '000100000002X'"));
+        ASSERT_EQ(otra.Errors().Count(), 0);
+    }
+    ops->answerMsg(ui::vbOK);
+    f->lHayError = false;
+    f->ActualizarDatos();
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(Mensajes().contains(L("Anulado Previamente"))) << Mensajes().toStdString();
+    EXPECT_EQ(Filas(filas), QStringList{L("TORN|-3|true")});
+    EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+}
+
 // An annulment holds the same lock in its own transaction: one that waits
 // past the lock time for another station's save says so plainly and annuls
 // nothing; once the other station is done, it annuls.
