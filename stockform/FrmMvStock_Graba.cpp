@@ -130,32 +130,20 @@ struct Bloqueo {
 // the person sees and not from what this one left half done.
 class GrillaComoEstaba {
 public:
-    explicit GrillaComoEstaba(vb::MSFlexGrid &g) : g_(g), filas_(g.Rows()), columnas_(g.Cols()), fila_(g.Row()), col_(g.Col())
-    {
-        celdas_.reserve(qsizetype(filas_) * columnas_);
-        for (int f = 0; f < filas_; ++f)
-            for (int c = 0; c < columnas_; ++c)
-                celdas_ << g.TextMatrix(f, c);
-    }
+    explicit GrillaComoEstaba(vb::MSFlexGrid &g) : g_(g), textos_(g.GuardaTextos()), fila_(g.Row()), col_(g.Col()) {}
     void Restituye()
     {
-        if (g_.Rows() != filas_)
-            g_.SetRows(filas_);
-        if (g_.Cols() != columnas_)
-            g_.SetCols(columnas_);
-        qsizetype i = 0;
-        for (int f = 0; f < filas_; ++f)
-            for (int c = 0; c < columnas_; ++c, ++i)
-                if (g_.TextMatrix(f, c) != celdas_[i])
-                    g_.SetTextMatrix(f, c, celdas_[i]);
-        if (fila_ >= 0 && fila_ < filas_ && col_ >= 0 && col_ < columnas_ && (g_.Row() != fila_ || g_.Col() != col_))
+        g_.PoneTextos(*textos_);
+        if (fila_ >= 0 && fila_ < g_.Rows() && col_ >= 0 && col_ < g_.Cols() && (g_.Row() != fila_ || g_.Col() != col_))
             g_.SetRowCol(fila_, col_);
     }
 
 private:
     vb::MSFlexGrid &g_;
-    const int filas_, columnas_, fila_, col_;
-    QStringList celdas_;
+    // Kept as the grid keeps its texts: a voucher of 100,000 lines costs a
+    // row's bookkeeping a line, not a text a cell.
+    std::shared_ptr<const vb::MSFlexGrid::Textos> textos_;
+    const int fila_, col_;
 };
 
 } // namespace

@@ -325,6 +325,9 @@ private:
         }
         std::vector<quint16> v_;
         bool ancho_ = false;
+
+    public:
+        bool operator==(const Fines &) const = default;
     };
 
     struct Fila {
@@ -353,6 +356,35 @@ private:
         return true;
     }
 
+public:
+    // Every row's texts as the rows keep them.
+    struct Textos {
+        std::vector<std::pair<QString, Fines>> filas;
+    };
+    Textos Guarda() const
+    {
+        Textos t;
+        t.filas.reserve(filas_.size());
+        for (const Fila &f : filas_)
+            t.filas.emplace_back(f.texto, f.fin);
+        return t;
+    }
+    // The rows and columns already as they were: each row that differs
+    // takes its texts back.
+    void Pone(const Textos &t)
+    {
+        for (size_t r = 0; r < t.filas.size() && r < filas_.size(); ++r) {
+            Fila &f = filas_[r];
+            if (f.fin == t.filas[r].second && f.texto == t.filas[r].first)
+                continue;
+            f.texto = t.filas[r].first;
+            f.fin = t.filas[r].second;
+            if (!Retiene(int(r), 0) && cols_ > 0)
+                emit dataChanged(index(int(r), 0), index(int(r), cols_ - 1), {Qt::DisplayRole});
+        }
+    }
+
+private:
     MSFlexGrid *g_;
     std::vector<Fila> filas_;
     int cols_ = 0;
@@ -551,6 +583,30 @@ void MSFlexGrid::SetForeColorFixed(const QColor &c)
 {
     foreFixed_ = c;
     celdas_->Repinta();
+}
+
+class MSFlexGrid::Textos {
+public:
+    Celdas::Textos celdas;
+    int filas = 0, columnas = 0;
+};
+
+std::shared_ptr<const MSFlexGrid::Textos> MSFlexGrid::GuardaTextos() const
+{
+    auto t = std::make_shared<Textos>();
+    t->celdas = celdas_->Guarda();
+    t->filas = rowCount();
+    t->columnas = columnCount();
+    return t;
+}
+
+void MSFlexGrid::PoneTextos(const Textos &textos)
+{
+    if (rowCount() != textos.filas)
+        SetRows(textos.filas);
+    if (columnCount() != textos.columnas)
+        SetCols(textos.columnas);
+    celdas_->Pone(textos.celdas);
 }
 
 QString MSFlexGrid::TextMatrix(int r, int c) const

@@ -184,6 +184,12 @@ public:
 
     QString TextMatrix(int r, int c) const;
     void SetTextMatrix(int r, int c, const QString &text);
+    // Every cell's text as it stands, kept as the grid keeps them (a row's
+    // texts shared until either side changes), to be put back whole by
+    // PoneTextos: rows, columns and texts; styles and the current cell stay.
+    class Textos;
+    std::shared_ptr<const Textos> GuardaTextos() const;
+    void PoneTextos(const Textos &textos);
     // The cell of a flat index, row by row (index = row * Cols + col); on
     // row 0 TextArray(c) is the header cell of column c.
     QString TextArray(int index) const;

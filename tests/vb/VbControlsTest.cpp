@@ -595,6 +595,53 @@ TEST(MSFlexGrid, RandomWritesReadBackAsAPlainTableHolds)
     }
 }
 
+// Texts kept and put back: whatever was written since (cells rewritten,
+// long rows past the short form of their ends, rows and columns added or
+// removed), the grid reads back as it was when they were kept.
+TEST(MSFlexGrid, KeptTextsPutBackReadAsTheyWere)
+{
+    for (unsigned semilla = 1; semilla <= 6; ++semilla) {
+        SCOPED_TRACE(semilla);
+        std::mt19937 azar(semilla);
+        const auto hasta = [&](int n) { return int(azar() % unsigned(n)); };
+        const auto texto = [&]() -> QString {
+            switch (hasta(5)) {
+            case 0: return QString();
+            case 1: return QString(30000 + hasta(40000), QChar(u'a' + hasta(26)));
+            default: return QStringLiteral("v%1ñ").arg(hasta(100000));
+            }
+        };
+        MSFlexGrid g;
+        g.SetCols(12);
+        g.SetRows(6);
+        const auto escribe = [&](int veces) {
+            for (int k = 0; k < veces; ++k)
+                g.SetTextMatrix(hasta(g.Rows()), hasta(g.Cols()), texto());
+        };
+        const auto lee = [&] {
+            std::vector<QStringList> t(size_t(g.Rows()));
+            for (int r = 0; r < g.Rows(); ++r)
+                for (int c = 0; c < g.Cols(); ++c)
+                    t[size_t(r)] << g.TextMatrix(r, c);
+            return t;
+        };
+        escribe(40);
+        const auto antes = lee();
+        const auto guardados = g.GuardaTextos();
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            if (hasta(2))
+                g.SetRows(2 + hasta(8));
+            if (hasta(2))
+                g.SetCols(3 + hasta(12));
+            escribe(30);
+            g.PoneTextos(*guardados);
+            ASSERT_EQ(g.Rows(), 6);
+            ASSERT_EQ(g.Cols(), 12);
+            ASSERT_EQ(lee(), antes) << "round " << vuelta;
+        }
+    }
+}
+
 TEST(MSFlexGrid, ABatchTellsTheViewOnceAndEveryCellIsReadableAtOnce)
 {
     MSFlexGrid g;
