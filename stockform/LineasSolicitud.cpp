@@ -104,7 +104,9 @@ QString ComprobantesDe(const QString &columna, const QString &nro, const QString
 {
     QStringList ids;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
+    // No DISTINCT and no order: the engine would walk another index of the
+    // table in its order instead of reading the few rows by this key.
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
                                                "WHERE TC = 'SPNL' AND ProcesoLote = ") +
                                     Entre(Proceso(nro)),
                                 rs);
@@ -147,13 +149,21 @@ QString ConfirmadaPor(const QString &IdComprobante)
     const QString prefijo = Proceso(QString());
     QString proceso;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE "
+    // The voucher's few audit rows read by its key, the latest taken here:
+    // ordered by the engine, it would walk the whole table by its id.
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID, ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE "
                                                "TC = 'SPNL' AND IdComprobante = ") +
                                     Entre(vb::Trim(IdComprobante)) + QStringLiteral(" AND ProcesoLote LIKE ") +
-                                    Entre(prefijo + QStringLiteral("%")) + QStringLiteral(" ORDER BY ID DESC"),
+                                    Entre(prefijo + QStringLiteral("%")),
                                 rs);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        proceso = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+    double ultimo = -1;
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        const double id = vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+        if (id > ultimo) {
+            ultimo = id;
+            proceso = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[1].Value));
+        }
+    }
     gBaseDatos().CierraRecordset(rs);
     return vb::Trim(proceso.mid(prefijo.size()));
 }
@@ -186,7 +196,7 @@ QStringList SolicitudesDe(const QString &IdComprobante)
     const QString prefijo = Proceso(QString());
     QStringList solicitudes;
     ado::Recordset acciones;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
                                                "WHERE TC = 'SPNL' AND IdComprobante = ") +
                                     Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
                                 acciones);
