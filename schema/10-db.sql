@@ -31,6 +31,11 @@ CREATE TABLE IF NOT EXISTS V_MV_CPTEACCIONES (
     Cuenta varchar(15) COLLATE SUITE,
     NUMEROASIENTO integer
 );
+-- A voucher's audit rows, and the vouchers a batch process (a request's
+-- confirmation under another number) names: both read by key on every save
+-- of a request voucher.
+CREATE INDEX IF NOT EXISTS IX_V_MV_CPTEACCIONES_CPTE ON V_MV_CPTEACCIONES (TC, IdComprobante);
+CREATE INDEX IF NOT EXISTS IX_V_MV_CPTEACCIONES_LOTE ON V_MV_CPTEACCIONES (TC, ProcesoLote);
 
 -- Application users. ADMINISTRADOR holds 1 for an administrator.
 CREATE TABLE IF NOT EXISTS TA_USUARIOS (

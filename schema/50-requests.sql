@@ -20,6 +20,8 @@ CREATE TABLE IF NOT EXISTS SOLICITUDPNL (
     Impreso bit NOT NULL DEFAULT 0,
     Finalizada bit NOT NULL DEFAULT 0
 );
+-- The request lists read the open (or closed) requests of a business unit.
+CREATE INDEX IF NOT EXISTS IX_SOLICITUDPNL_FINALIZADA ON SOLICITUDPNL (Finalizada, UNegocio);
 
 -- Request lines. Estado: 0 listed by article and reserved, 1 annullable,
 -- 2 annulled. A line without FhHsAutorizacion is not authorized. No UNegocio

@@ -639,10 +639,14 @@ protected:
     // also when it renumbers the voucher.
     QString SolicitudEnConfirmacion;
     // The stored voucher the confirmation found under its request's number
-    // (the operator did not call it up) and its lines as they were loaded
-    // ("code|quantity"): a save that would drop one of them is refused.
+    // (the operator did not call it up) and its stock rows as the window
+    // loaded them (their ids): the person's deletions of those are a change
+    // like any other, but a save that would drop a row stored since, which
+    // the window never showed, is refused.
     QString ComprobanteNoLlamado;
     QStringList LineasGuardadas;
+    // The ids of the live stock rows stored under a voucher number.
+    static QStringList FilasGuardadas(const QString &IdComprobante);
     // The origin whose request lines the window loaded ("type|number"): a
     // line typed beside them issues that origin's lines only. Empty when no
     // lines were loaded.

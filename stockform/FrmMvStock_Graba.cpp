@@ -30,6 +30,7 @@
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/ast_Numeracion.h"
 
+#include <QSet>
 #include <QLabel>
 #include <QMap>
 #include <QComboBox>
@@ -482,26 +483,14 @@ void FrmMvStock::ActualizarDatos()
             },
             // Only the request the window was opened for is confirmed, by its
             // own number, also when the voucher took another number; a
-            // voucher begun with "Nuevo" confirms none. The lines pending
-            // when the window took the request whose origin and article the
-            // voucher issues are stamped (one another station added since
-            // was issued by no row of it), and the request closes when none
-            // is left. A line another station confirmed since the window
-            // took the request fails the batch before anything of it is
-            // committed.
+            // voucher begun with "Nuevo" confirms none. A line another
+            // station confirmed since the window took the request fails the
+            // batch before anything of it is committed; the stamp and the
+            // header are the restamp's below, once.
             [&] {
                 if (termina || !(pNroSolicitud > 0 && pLlamadaInterna) || SolicitudEnConfirmacion.isEmpty())
                     return;
-                const QString solicitud = QStringLiteral("NroSolicitud = '") + Lit(SolicitudEnConfirmacion) +
-                                          QStringLiteral("'");
-                const QString pendiente = QStringLiteral(" AND ") + lineassolicitud::Pendiente();
                 sentencias << SentenciasVigilancia();
-                sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion ='") +
-                                  vb::CStr(ModGlobal::FechaServidor()) + QStringLiteral("' WHERE ") +
-                                  LineasQueEmite() + QStringLiteral(" AND FhHsConfirmacion IS NULL");
-                sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
-                                  QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
-                                  pendiente + QStringLiteral(")");
             },
             // Every save of a request voucher, on the request road or called
             // up in this window, restamps the request lines its rows named
@@ -632,25 +621,14 @@ QString FrmMvStock::PalabraOrigenPropia() const
            QStringLiteral("|");
 }
 
-// Every stored line still in the grid, as many times as it was stored.
+// No row stored under the number that the window did not load: what it
+// loaded and the person deleted is a change like any other.
 bool FrmMvStock::ConservaLineasGuardadas() const
 {
-    QStringList enGrilla;
-    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
-        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo));
-        if (!codigo.isEmpty())
-            enGrilla << codigo + QLatin1Char('|') +
-                            QString::number(stocktexto::LeeCantidad(MSFlexGrid2->TextMatrix(fila, colCantidad)));
-    }
-    for (const QString &linea : LineasGuardadas) {
-        const int barra = linea.lastIndexOf(QLatin1Char('|'));
-        const QString clave = linea.left(barra) + QLatin1Char('|') +
-                              QString::number(stocktexto::LeeCantidad(linea.mid(barra + 1)));
-        const qsizetype i = enGrilla.indexOf(clave);
-        if (i < 0)
+    const QSet<QString> mostradas(LineasGuardadas.cbegin(), LineasGuardadas.cend());
+    for (const QString &fila : FilasGuardadas(ComprobanteNoLlamado))
+        if (!mostradas.contains(fila))
             return false;
-        enGrilla.removeAt(i);
-    }
     return true;
 }
 

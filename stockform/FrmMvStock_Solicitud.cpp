@@ -94,8 +94,28 @@ void FrmMvStock::LeePendientesAlAbrir()
 
 void FrmMvStock::AsignaOrigenesDeLineas()
 {
-    // The lines of the voucher the save stamps the request by.
-    if (!pLlamadaInterna || pNroSolicitud <= 0 || SolicitudEnConfirmacion.isEmpty() || PendientesAlAbrir.isEmpty())
+    // The lines of the voucher the save stamps the request by: on the
+    // request road the request the window took, and the lines pending then;
+    // a request voucher called up by its number, the request it issues and
+    // the lines pending now. A stored voucher may also give back the lines
+    // its own rows name: a piece deleted and typed again takes its line.
+    QString solicitud;
+    QSet<int> pendientes;
+    const QString id = vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"));
+    if (pLlamadaInterna && pNroSolicitud > 0 && !SolicitudEnConfirmacion.isEmpty()) {
+        solicitud = SolicitudEnConfirmacion;
+        pendientes = QSet<int>(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    } else if (lEsModificacion && vb::IgualSinBlancos(TipoSeleccionado(), "SPNL") && !id.isEmpty()) {
+        solicitud = lineassolicitud::SolicitudesDe(id).value(0);
+        for (const lineassolicitud::Linea &l : lineassolicitud::Lee(solicitud, lineassolicitud::Pendiente()))
+            pendientes.insert(l.secuencia);
+    }
+    if (solicitud.isEmpty())
+        return;
+    if (lEsModificacion && !id.isEmpty())
+        pendientes.unite(
+            lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = ") + Entre(id)).secuencias);
+    if (pendientes.isEmpty())
         return;
     vb::MSFlexGrid &g = *MSFlexGrid2;
     const QString cabecera = OrigenDeCabecera(TcOrigenSolicitud, CpteOrigenSolicitud);
@@ -105,7 +125,7 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     const int barra = OrigenCargado.indexOf(QLatin1Char('|'));
     if (barra > 0)
         cargado = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
-    const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(SolicitudEnConfirmacion);
+    const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(solicitud);
     // The lines by sequence and by article, read once: a file of many reads
     // against a large request looks each one up, never walks them all.
     QHash<int, qsizetype> porSecuencia;
@@ -114,7 +134,6 @@ void FrmMvStock::AsignaOrigenesDeLineas()
         porSecuencia.insert(lineas[i].secuencia, i);
         porArticulo[lineas[i].articulo] << i;
     }
-    const QSet<int> pendientes(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
     const auto articulo = [&](int fila) { return vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper(); };
     // A grid line's quantity measured in a request line's unit, through the
     // article's equivalence when the line was read or typed in another.
@@ -129,7 +148,8 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     };
     // What the lines that name a request line take of it already (the
     // loaded ones, and the rows of a voucher called up). A line whose
-    // article was changed after the load names no line any more.
+    // article was changed after the load names no line any more, nor the
+    // order that came with it: it is placed as a line typed.
     QMap<int, double> cubierta;
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString nombre = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen));
@@ -137,9 +157,10 @@ void FrmMvStock::AsignaOrigenesDeLineas()
         if (articulo(fila).isEmpty() || nombre.isEmpty() || !porSecuencia.contains(secuencia))
             continue;
         const lineassolicitud::Linea &l = lineas[porSecuencia.value(secuencia)];
-        if (l.articulo != articulo(fila))
+        if (l.articulo != articulo(fila)) {
             g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString());
-        else
+            g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, QString());
+        } else
             cubierta[secuencia] += enUnidadDe(l, fila);
     }
     // Each line typed or read issues the first pending line of its article
@@ -255,9 +276,25 @@ QStringList FrmMvStock::SentenciasVigilancia() const
 
 QString FrmMvStock::ArticuloYaConfirmado() const
 {
-    const QString lineas = LineasVigiladas();
+    QString lineas = LineasVigiladas();
     if (lineas.isEmpty())
         return QString();
+    // Asked after a refused save, whose grid is back as the person left it:
+    // a line read or typed names its request line only while the save runs.
+    // The lines pending at the opening of an article the grid holds are the
+    // ones it would have issued.
+    QStringList articulos;
+    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).toUpper();
+        if (!codigo.isEmpty() && stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad)) > 0 &&
+            !articulos.contains(Entre(codigo)))
+            articulos << Entre(codigo);
+    }
+    if (!articulos.isEmpty())
+        lineas = QStringLiteral("((") + lineas + QStringLiteral(") OR (NroSolicitud = ") + Entre(SolicitudEnConfirmacion) +
+                 QStringLiteral(" AND Estado <> 2 AND ") + EntreSecuencias(PendientesAlAbrir) +
+                 QStringLiteral(" AND UPPER(LTRIM(RTRIM(IdArticulo))) IN (") + articulos.join(QLatin1Char(',')) +
+                 QStringLiteral(")))");
     QString articulo;
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT RTRIM(IdArticulo) AS Articulo FROM SolicitudPnlDet WHERE ") +
@@ -268,4 +305,19 @@ QString FrmMvStock::ArticuloYaConfirmado() const
         articulo = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
     gBaseDatos().CierraRecordset(rs);
     return articulo;
+}
+
+QStringList FrmMvStock::FilasGuardadas(const QString &IdComprobante)
+{
+    QStringList ids;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND "
+                                               "IdComprobante = ") +
+                                    Entre(vb::Trim(IdComprobante)) +
+                                    QStringLiteral(" AND IdComplemento = 0 AND Anulado = 0 ORDER BY ID"),
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        ids << vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+    gBaseDatos().CierraRecordset(rs);
+    return ids;
 }

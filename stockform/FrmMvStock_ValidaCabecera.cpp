@@ -280,12 +280,7 @@ void FrmMvStock::CasoLetra(Caso &c)
         AsignarDatos();
         DetalleOn(true);
         if (e->guardadoAjeno) {
-            LineasGuardadas.clear();
-            for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
-                const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo));
-                if (!codigo.isEmpty())
-                    LineasGuardadas << codigo + QLatin1Char('|') + MSFlexGrid2->TextMatrix(fila, colCantidad);
-            }
+            LineasGuardadas = FilasGuardadas(e->id);
             // The request's origin, not the stored voucher's, is what this
             // confirmation loads.
             TcOrigenSolicitud = e->tcConfirmacion;

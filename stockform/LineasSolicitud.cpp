@@ -8,6 +8,8 @@
 #include "stock/Stock.h"
 #include "vb/Vb.h"
 
+#include <QDateTime>
+
 namespace lineassolicitud {
 
 namespace {
@@ -95,18 +97,44 @@ QString DeArticuloYOrden(const QString &clave)
 
 // The vouchers of a request, as a condition on V_MV_STOCK: the one of its
 // own number, unless that one confirmed another request, those whose audit
-// rows tie them to it, and the one being saved.
-QString ComprobantesDe(const QString &nro, const QString &propio)
+// rows tie them to it, and the one being saved. One list of numbers, read
+// here by the audit table's key, so that the engine reads each voucher's
+// rows by the stock table's key and never the whole history.
+QString ComprobantesDe(const QString &columna, const QString &nro, const QString &propio)
 {
-    QString c = QStringLiteral("IdComprobante IN (SELECT IdComprobante FROM V_MV_CPTEACCIONES WHERE TC = 'SPNL' "
-                               "AND ProcesoLote = ") +
-                Entre(Proceso(nro)) + QStringLiteral(")");
+    QStringList ids;
+    ado::Recordset rs;
+    // No DISTINCT and no order: the engine would walk another index of the
+    // table in its order instead of reading the few rows by this key.
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdComprobante FROM V_MV_CPTEACCIONES with(nolock) "
+                                               "WHERE TC = 'SPNL' AND ProcesoLote = ") +
+                                    Entre(Proceso(nro)),
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        const QString id = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+        if (!id.isEmpty() && !ids.contains(id))
+            ids << id;
+    }
+    gBaseDatos().CierraRecordset(rs);
     const QString delNumero = ConfirmadaPor(nro);
-    if (delNumero.isEmpty() || delNumero == nro)
-        c += QStringLiteral(" OR IdComprobante = ") + Entre(nro);
-    if (!vb::Trim(propio).isEmpty())
-        c += QStringLiteral(" OR IdComprobante = ") + Entre(vb::Trim(propio));
-    return QStringLiteral("(") + c + QStringLiteral(")");
+    if ((delNumero.isEmpty() || delNumero == nro) && !ids.contains(nro))
+        ids << nro;
+    if (!vb::Trim(propio).isEmpty() && !ids.contains(vb::Trim(propio)))
+        ids << vb::Trim(propio);
+    if (ids.isEmpty())
+        return QStringLiteral("1 = 0");
+    QStringList literales;
+    for (const QString &id : ids)
+        literales << Entre(id);
+    return columna + QStringLiteral(" IN (") + literales.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+// A line's sequence and article as one key, the same for a request line and
+// for a stock row naming it: a row names a line of its own article only.
+QString SecuenciaYArticulo(const QString &secuencia, const QString &articulo)
+{
+    return QStringLiteral("CAST(") + secuencia + QStringLiteral(" AS varchar(12)) + '|' + UPPER(LTRIM(RTRIM(") +
+           articulo + QStringLiteral(")))");
 }
 
 } // namespace
@@ -121,13 +149,21 @@ QString ConfirmadaPor(const QString &IdComprobante)
     const QString prefijo = Proceso(QString());
     QString proceso;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE "
+    // The voucher's few audit rows read by its key, the latest taken here:
+    // ordered by the engine, it would walk the whole table by its id.
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID, ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) WHERE "
                                                "TC = 'SPNL' AND IdComprobante = ") +
                                     Entre(vb::Trim(IdComprobante)) + QStringLiteral(" AND ProcesoLote LIKE ") +
-                                    Entre(prefijo + QStringLiteral("%")) + QStringLiteral(" ORDER BY ID DESC"),
+                                    Entre(prefijo + QStringLiteral("%")),
                                 rs);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        proceso = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+    double ultimo = -1;
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        const double id = vb::Val(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
+        if (id > ultimo) {
+            ultimo = id;
+            proceso = vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[1].Value));
+        }
+    }
     gBaseDatos().CierraRecordset(rs);
     return vb::Trim(proceso.mid(prefijo.size()));
 }
@@ -160,7 +196,7 @@ QStringList SolicitudesDe(const QString &IdComprobante)
     const QString prefijo = Proceso(QString());
     QStringList solicitudes;
     ado::Recordset acciones;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT DISTINCT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ProcesoLote FROM V_MV_CPTEACCIONES with(nolock) "
                                                "WHERE TC = 'SPNL' AND IdComprobante = ") +
                                     Entre(id) + QStringLiteral(" AND ProcesoLote LIKE ") + Entre(prefijo + "%"),
                                 acciones);
@@ -189,14 +225,23 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
     claves.sort();
     for (const QString &clave : claves)
         alcance << DeArticuloYOrden(clave);
+    QStringList sellos(nombradas.sellos.cbegin(), nombradas.sellos.cend());
+    sellos.sort();
+    for (const QString &sello : sellos)
+        alcance << QStringLiteral("FhHsConfirmacion = ") + Entre(sello);
     const QString lineas = solicitud + QStringLiteral(" AND Estado <> 2 AND (") +
                            alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     // The lines the live rows of the request's vouchers name, which the
     // engine reads once for the whole statement, never once per line: a
     // voucher of many thousand rows against a large request stays linear.
-    const QString vivas = QStringLiteral("Secuencia IN (SELECT E.Id_Origen FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND "
-                                         "E.Anulado = 0 AND E.Cantidad <> 0 AND E.Id_Origen > 0 AND ") +
-                          ComprobantesDe(vb::Trim(NroSolicitud), Propio) + QStringLiteral(")");
+    // Only a row of the line's own article issues it: a code typed over a
+    // loaded line leaves that line to the article it asks.
+    const QString vivas = SecuenciaYArticulo(QStringLiteral("Secuencia"), QStringLiteral("IdArticulo")) +
+                          QStringLiteral(" IN (SELECT ") +
+                          SecuenciaYArticulo(QStringLiteral("E.Id_Origen"), QStringLiteral("E.IdArticulo")) +
+                          QStringLiteral(" FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND ") +
+                          ComprobantesDe(QStringLiteral("E.IdComprobante"), vb::Trim(NroSolicitud), Propio) +
+                          QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0 AND E.Id_Origen > 0)");
     // Rows naming no line hold the lines of their article and order while
     // they stand: only this voucher's, and only when it has such rows.
     QString emitida = vivas;
@@ -243,13 +288,58 @@ QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, con
     return sentencias;
 }
 
+namespace {
+
+// A stored time in the one literal form the statements use.
+QString Sello(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? t.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) : QString();
+}
+
+// The times a voucher's confirmation stamped request `nro`'s lines with:
+// the stamps of the lines its rows reach, and the times of its audit rows.
+QSet<QString> SellosDe(const QString &nro, const QString &id, const Nombradas &nombradas)
+{
+    QSet<QString> sellos;
+    if (nombradas.secuencias.isEmpty() && nombradas.sinLinea.isEmpty())
+        return sellos;
+    QStringList alcance{grabacion::EntreSecuencias(QList<int>(nombradas.secuencias.cbegin(), nombradas.secuencias.cend()))};
+    for (const QString &clave : nombradas.sinLinea)
+        alcance << DeArticuloYOrden(clave);
+    const auto lee = [&](const QString &sql) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs);
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            const QString s = Sello(rs.Fields()[0].Value);
+            if (!s.isEmpty())
+                sellos.insert(s);
+        }
+        gBaseDatos().CierraRecordset(rs);
+    };
+    lee(QStringLiteral("SELECT DISTINCT FhHsConfirmacion FROM SolicitudPnlDet WHERE NroSolicitud = ") + Entre(nro) +
+        QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL AND (") +
+        alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
+    lee(QStringLiteral("SELECT DISTINCT FECHAHORA FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
+                       "IdComprobante = ") +
+        Entre(id));
+    return sellos;
+}
+
+} // namespace
+
 QStringList AlAnular(const QString &IdComprobante, const QString &Fecha)
 {
     const QString id = vb::Trim(IdComprobante);
     const Nombradas nombradas = DeFilas(QStringLiteral("IdComprobante = ") + Entre(id));
     QStringList sentencias;
-    for (const QString &nro : SolicitudesDe(id))
-        sentencias << Restampa(nro, id, nombradas, Fecha);
+    for (const QString &nro : SolicitudesDe(id)) {
+        Nombradas deEsta = nombradas;
+        deEsta.sellos = SellosDe(nro, id, nombradas);
+        sentencias << Restampa(nro, id, deEsta, Fecha);
+    }
     return sentencias;
 }
 

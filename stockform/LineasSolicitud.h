@@ -49,7 +49,10 @@ QString Pendiente();
 struct Nombradas {
     QSet<int> secuencias;
     QSet<QString> sinLinea;  // article|type|number, trimmed and upper-cased
-    bool vacia() const { return secuencias.isEmpty() && sinLinea.isEmpty(); }
+    // Confirmation times ('yyyymmdd hh:mm:ss'): the lines stamped with one
+    // are reached too (what a confirmation stamped as a whole).
+    QSet<QString> sellos;
+    bool vacia() const { return secuencias.isEmpty() && sinLinea.isEmpty() && sellos.isEmpty(); }
 };
 // What the stored SPNL rows chosen by `Donde` (a condition on V_MV_STOCK)
 // name, quantity 0 or not, annulled or not.
@@ -90,7 +93,12 @@ QStringList AlGrabar(const QString &IdComprobante, const QString &Solicitud, con
                      const QString &Fecha);
 
 // The statements an annulment adds after the voucher's rows were flagged:
-// every line its rows named (or reach by article and order) restamped.
+// every line its rows named (or reach by article and order) restamped, and
+// every line its confirmation stamped with them (the stamp of those lines,
+// the time of its audit rows): a version before the link stamped the whole
+// request, also the lines the voucher issued none of, which no live row
+// holds once it is annulled.
+
 QStringList AlAnular(const QString &IdComprobante, const QString &Fecha);
 
 } // namespace lineassolicitud

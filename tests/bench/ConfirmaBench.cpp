@@ -229,18 +229,20 @@ public:
 };
 
 struct BaseOperador {
+    QString nombre;
     QString archivo, lecturas;
     int solicitud = 1000;
     sqlite3 *db = nullptr;  // the floor's connection, also used to add requests outside the clock
     BaseOperador() : BaseOperador((Db(), Db().datos.path()), true) {}  // the data folder and settings of the others
     // The database in data folder `carpeta` (the environment names it), made
     // there when `crea`, else already there.
-    BaseOperador(const QString &carpeta, bool crea)
+    BaseOperador(const QString &carpeta, bool crea, const QString &nombre = QStringLiteral("OPERADOR"))
+        : nombre(nombre)
     {
         BriscaNet2::RegistraCifradoEsquema();  // the demo's users have their passwords stored encrypted
         if (crea)
             ado::CreateEmbeddedDatabase(
-            QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"), true,
+            QStringLiteral("EMBEBIDO"), nombre, true,
             QStringLiteral(
                 "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'MOTIVOSTOCKDEFAULT', '1');"
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
@@ -250,8 +252,8 @@ struct BaseOperador {
                 "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, IdUnidadBase, Cantidad, "
                 "CantidadUD) SELECT 'AJP', '000100000001X', 'PA01', printf('ART%06d', i), 'UN', 'UN', 100000, 100000 "
                 "FROM n;"));
-        archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("OPERADOR"));
-        lecturas = carpeta + QStringLiteral("/operador.txt");
+        archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre);
+        lecturas = carpeta + QStringLiteral("/") + nombre.toLower() + QStringLiteral(".txt");
         sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         ado::sqlite::RegisterExtensions(db);
         const QByteArray pragmas =
@@ -438,11 +440,11 @@ struct PisoOperador {
     }
 };
 
-// The storeroom window shown and idle on database OPERADOR, its operator
+// The storeroom window shown and idle on the database of `b`, its operator
 // `op` installed.
 std::unique_ptr<FrmQuelvo> AbreQuelvo(BaseOperador &b, const std::shared_ptr<Operador> &op)
 {
-    bench::ConectaBaseBench(QStringLiteral("OPERADOR"));
+    bench::ConectaBaseBench(b.nombre);
     ModGlobal::gUnidadNegocio = QStringLiteral("   1");
     ModGlobal::gCantidadDecimales = QStringLiteral("2");
     ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
@@ -484,6 +486,67 @@ void BM_ConfirmaOperadorPar(benchmark::State &state)
     state.counters["lecturas"] = kLecturas;
 }
 BENCHMARK(BM_ConfirmaOperadorPar)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// ---- The same path for a request of 10 reads on a storeroom with years of
+// history: `state.range(0)` audit rows of request vouchers (a tenth of them
+// tying a voucher to a request under another number) and as many stored
+// request rows (ten a voucher, each naming its line), against the same
+// confirmation on an empty history. Each paired with its floor on its own
+// database; the program's time should not grow with the history.
+constexpr int kLecturasHistoria = 10;
+
+void AgregaHistoria(sqlite3 *db, int filas)
+{
+    if (filas <= 0)
+        return;
+    const QByteArray n = QByteArray::number(filas);
+    const QByteArray sql =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+        "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+        "Proceso, ProcesoLote) SELECT 'SPNL', printf('0002%08dX', i / 3), 0, 'A', '2024-01-01 10:00:00', 'PANOL', "
+        "'PC', 'PANOL OT  000100000123X|', CASE WHEN i % 10 = 0 THEN printf('SOLICITUD 0002%08dX', i) END FROM n;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Fecha, IdDeposito, IdArticulo, IdUnidad, "
+        "IdUnidadBase, Cantidad, CantidadUD, Tc_Origen, IdComprobante_Origen, Id_Origen, Anulado) SELECT 'SPNL', "
+        "printf('0002%08dX', i / 10), 0, '2024-01-01 00:00:00', 'PA01', printf('ART%06d', 1 + i % 4000), 'UN', 'UN', "
+        "-1, -1, 'OT', '000100000123X', 1 + i % 10, 0 FROM n;"
+        "COMMIT;";
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s", error);
+}
+
+void BM_ConfirmaHistoriaPar(benchmark::State &state)
+{
+    const QString nombre = QStringLiteral("HISTORIA%1").arg(state.range(0));
+    BaseOperador b((Db(), Db().datos.path()), true, nombre);
+    AgregaHistoria(b.db, int(state.range(0)));
+    auto op = std::make_shared<Operador>();
+    auto ventana = AbreQuelvo(b, op);
+    FrmQuelvo &w = *ventana;
+    const QString modelo = b.NuevaSolicitud(kLecturasHistoria);
+    b.Archivo(modelo, kLecturasHistoria);
+    w.CmdAutorizar_Click();
+    VerificaOperador(*op, modelo, kLecturasHistoria);
+    PisoOperador piso(b.archivo, modelo);
+    bench::Pares pares;
+    for (auto _ : state) {
+        const QString nro = b.NuevaSolicitud(kLecturasHistoria), nroPiso = b.NuevaSolicitud(kLecturasHistoria);
+        b.Archivo(nro, kLecturasHistoria);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        op->cajas.clear();
+        pares.Mide([&] { w.CmdAutorizar_Click(); }, [&] { piso.Confirma(b.lecturas, nroPiso); });
+        VerificaOperador(*op, nro, kLecturasHistoria);
+        VerificaPiso(b.db, nroPiso);
+    }
+    ui::install(nullptr);
+    ventana.reset();
+    pares.Informa(state);
+    state.counters["historia"] = double(state.range(0));
+}
+BENCHMARK(BM_ConfirmaHistoriaPar)->Arg(0)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // ---- Large collector files: the same operator's path and floor on files of
 // 10,000 and 100,000 reads, each side in a process of its own, so that each

@@ -38,6 +38,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,9 @@ public:
         int fila = 1;
         while (fila < g->Rows() - 1 && !g->TextMatrix(fila, FrmMvStock::colArticulo).trimmed().isEmpty())
             ++fila;
+        // A voucher called up fills the grid: the line below the last.
+        if (!g->TextMatrix(fila, FrmMvStock::colArticulo).trimmed().isEmpty())
+            g->SetRows(++fila + 1);
         g->SetRowCol(fila, FrmMvStock::colArticulo);
         v.MSFlexGrid2_DblClick();
         v.txtEdit2->setText(codigo);
@@ -206,7 +210,8 @@ public:
     // "Desde Colector" with a file of these reads ("article<TAB>quantity<TAB>
     // request" lines): the operator gives the stock reason and saves each
     // request's window.
-    void DesdeColector(const QByteArray &lecturas, int ventanas)
+    void DesdeColector(const QByteArray &lecturas, int ventanas,
+                       std::function<void(FrmMvStock &)> enVentana = nullptr)
     {
         const QString ruta = app::DataFolder() + "/colector.txt";
         QFile f(ruta);
@@ -215,12 +220,15 @@ public:
         f.close();
         ops->answerOpen(ruta);
         for (int i = 0; i < ventanas; ++i)
-            ops->answerModal([this](QDialog *d) {
+            ops->answerModal([this, enVentana](QDialog *d) {
                 auto *v = qobject_cast<FrmMvStock *>(d);
                 EXPECT_NE(v, nullptr);
                 if (!v)
                     return int(QDialog::Rejected);
-                GrabaConfirmada(*v);
+                if (enVentana)
+                    enVentana(*v);
+                else
+                    GrabaConfirmada(*v);
                 return testsupport::ScriptedOperator::kKeepResult;
             });
         FrmQuelvo &w = Ventana();
@@ -407,6 +415,21 @@ void DosPuestosPorPartes(Vida &t)
     });
 }
 
+// Request 9's window, "Nuevo": a voucher of one screw typed by hand under
+// the number the book proposes, request 1's.
+void ManoBajoSolicitud1(Vida &t)
+{
+    t.Autoriza("000100000009X", kOt121, [&](FrmMvStock &v) {
+        QString clave = "NUEVO";
+        v.Toolvex1_Event9(clave);
+        v.CampoValida(v.Campo("LETRA"));
+        v.Campo("IdDeposito")->setText("PA01");
+        v.CampoValida(v.Campo("IdDeposito"));
+        Vida::Teclea(v, "TORN-M8X20", "1");
+        t.GrabaConfirmada(v);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Mostrador, VidaDeLaSolicitud,
     ::testing::Values(
@@ -449,22 +472,37 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada", "000100000009X|1|0|pendiente",
               "000100000009X|2|0|pendiente", "000100000009X|3|0|pendiente", "000100000009X|4|0|pendiente"},
              {"000100000001X|true|false", "000100000009X|false|false"}},
-        // The same, but the confirmation drops the stored row before saving:
-        // the save is refused and names the voucher; nothing changes.
-        Caso{"AConfirmationThatDropsAStoredRowIsRefused",
+        // The same, but the confirmation drops the stored row it loaded
+        // before saving: a change like any other, stored; the screw is back
+        // on the shelf and the request's lines confirmed.
+        Caso{"AConfirmationThatDropsAStoredRowItLoadedIsStored",
              {"000100000001X"},
              [](Vida &t) {
-                 t.Autoriza("000100000009X", kOt121, [&](FrmMvStock &v) {
-                     QString clave = "NUEVO";
-                     v.Toolvex1_Event9(clave);
-                     v.CampoValida(v.Campo("LETRA"));
-                     v.Campo("IdDeposito")->setText("PA01");
-                     v.CampoValida(v.Campo("IdDeposito"));
-                     Vida::Teclea(v, "TORN-M8X20", "1");
+                 ManoBajoSolicitud1(t);
+                 t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), "TORN-M8X20");
+                     v.MSFlexGrid2->SetTextMatrix(1, FrmMvStock::colArticulo, QString());
                      t.GrabaConfirmada(v);
                  });
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no se reemplaza"))
+                     << t.ops->prompts().join(" | ").toStdString();
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
+              "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
+             {"000100000001X|true|false"}},
+        // Another station adds a row to that stored voucher after this
+        // window loaded it: the save would drop a row the window never
+        // showed, so it is refused, naming the voucher; nothing changes.
+        Caso{"AConfirmationThatWouldDropARowItNeverShowedIsRefused",
+             {"000100000001X"},
+             [](Vida &t) {
+                 ManoBajoSolicitud1(t);
                  t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
-                     v.MSFlexGrid2->SetTextMatrix(1, FrmMvStock::colArticulo, QString());
+                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, "
+                               "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
+                               "IdComprobante_Origen, Anulado) VALUES ('SPNL', '000100000001X', '20261214 00:00:00', "
+                               "'PA01', '   1', 'TORN-M8X20', 'UN', -2, -2, 'UN', 'OT', '000100000123X', 0)");
                      t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
                      Vida::Graba(v);
                      v.reject();
@@ -474,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "líneas: no se reemplaza. Llámelo por su número para modificarlo."))
                      << t.ops->prompts().join(" | ").toStdString();
              },
-             {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123},
+             {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-2|false|OT|" + kOt123},
              {"000100000001X|1|0|pendiente", "000100000001X|2|0|pendiente"},
              {"000100000001X|false|false"}},
         // Request 8 holds the lines of two production orders; the first is
@@ -592,6 +631,30 @@ INSTANTIATE_TEST_SUITE_P(
              Solicitud6En("000100000006X", false),
              kLineas6Confirmadas,
              {"000100000006X|true|false"}},
+        // The same race from the collector: this station's reads name their
+        // lines only while its save runs. The other station's bearings
+        // commit first; this save is refused, naming the request, at every
+        // attempt, and posts nothing.
+        Caso{"TwoStationsTheLosingCollectorIsToldTheRequestWasConfirmedElsewhere",
+             {"000100000006X"},
+             [](Vida &t) {
+                 t.DesdeColector("RODAM-6204\t2\t6\r\nCORREA-A42\t3\t6\r\n", 1, [&](FrmMvStock &v) {
+                     t.OtroPuestoAlGrabar(kOtroPuestoRodamientos);
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                     v.reject();
+                 });
+                 const QString aviso = "La solicitud 000100000006X ya fue confirmada en otro puesto (artículo "
+                                       "RODAM-6204): el comprobante no se grabó.";
+                 EXPECT_EQ(t.ops->prompts().count(aviso), 2) << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("Comprobante duplicado"));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|2"}));
+             },
+             {"SPNL|000100000016X|RODAM-6204|-2|false|OT|" + kOt121},
+             Lineas6("cpp"),
+             {"000100000006X|false|false"}},
         // Another station issues request 6's bearings under another number
         // and commits just as this station, holding the three lines, runs
         // its save's batch: the save is refused, naming the request and the
@@ -1550,6 +1613,174 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000008X|false|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
+// A code and a quantity typed over a grid line as the operator does.
+void Reteclea(FrmMvStock &v, int fila, const QString &codigo, const QString &cantidad)
+{
+    vb::MSFlexGrid *g = v.MSFlexGrid2;
+    g->SetRowCol(fila, FrmMvStock::colArticulo);
+    v.MSFlexGrid2_DblClick();
+    v.txtEdit2->setText(codigo);
+    v.txtEdit2_KeyDown(13, 0);
+    Vida::CambiaCantidad(v, fila, cantidad);
+}
+// Request 8 confirmed by a version before the link under order 198 only:
+// its rows (article and quantity) name no line, and, as that version did,
+// every line of the request is stamped with one time and the request closed.
+void Solicitud8Antigua(Vida &t, const QList<QPair<QString, QString>> &filas)
+{
+    for (const auto &[articulo, cantidad] : filas)
+        t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                          "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado, "
+                          "Id_Origen) VALUES ('SPNL', '000100000008X', '20261213 00:00:00', 'PA01', '   1', '%1', "
+                          "'%3', %2, %2, '%3', 'OP', '%4', 0, 0)")
+                      .arg(articulo, cantidad, articulo == "ELECTRODO-2.5" ? "KG" : "UN", kOp198));
+    t.Ejecuta("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+              "Proceso) VALUES ('SPNL', '000100000008X', 0, 'A', '20261213 10:00:00', 'PANOL', 'VIEJO', "
+              "'PANOL OP  000100000198X|')");
+    t.Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = '000100000008X'");
+    t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
+    ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArticuloPropio, VidaDeLaSolicitud,
+    ::testing::Values(
+        // The thirty discs' voucher called up and the code of the piece
+        // naming line 5 typed over as four drills: the drills take the
+        // drills' line 4, the discs' line 5 is pending again. The list
+        // offers order 199; its confirmation loads the sheets (deleted, the
+        // shelf holds four of six) and the ten discs, and the drills leave
+        // the shelf once.
+        Caso{"AnotherArticleTypedOverACalledUpLineThenTheRequestConfirmedAgain",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(2, LineaArticulo::AuxIdCpteOrigen).trimmed(), "5");
+                     Reteclea(v, 2, "MECHA-8MM", "4");
+                 });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                                    "MECHA-8MM|-4||" + kOp199 + "|4"}));
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cppcp"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "MECHA-8MM"}),
+                           QStringList({"DISCO-CORTE115|40", "MECHA-8MM|6"}));
+                 ASSERT_TRUE(t.Listada("000100000008X", kOp199));
+                 t.Autoriza("000100000008X", kOp199, [&](FrmMvStock &v) {
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(3, FrmMvStock::colArticulo).trimmed(), "HOJA-SIERRA");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(4, FrmMvStock::colArticulo).trimmed(), "DISCO-CORTE115");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(5, FrmMvStock::colArticulo).trimmed(), "");
+                     t.BorraFila(v, 3, "HOJA-SIERRA");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"DISCO-CORTE115|-20||" + kOp198 + "|1",
+                                                                    "MECHA-8MM|-4||" + kOp199 + "|4",
+                                                                    "DISCO-CORTE115|-10||" + kOp199 + "|5"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|20",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|6"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
+              "SPNL|000100000008X|MECHA-8MM|-4|false|OP|" + kOp199,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199},
+             Lineas8("cppcc"),
+             {"000100000008X|false|false"}},
+        // The piece naming line 5 deleted and saved, then ten discs typed
+        // back on a new line: they take line 5 again (order 199, the first
+        // order's line being issued), so the request offers no disc twice.
+        Caso{"ADeletedLineTypedBackTakesItsLine",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Discos30(t);
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "DISCO-CORTE115"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpppp"));
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::Teclea(v, "DISCO-CORTE115", "10"); });
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|30"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|false|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199},
+             Lineas8("cpppc"),
+             {"000100000008X|false|false"}},
+        // The same with request 6's voucher stored before the link: its
+        // belts deleted, then typed back; the belts' line is stamped again
+        // and the request closed.
+        Caso{"ALineOfAVoucherStoredBeforeTheLinkTypedBack",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6Guardada(t, "sss");
+                 t.ModificaDesdeVentana("000100000006X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "CORREA-A42"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("cpc"));
+                 t.ModificaDesdeVentana("000100000006X", [&](FrmMvStock &v) { Vida::Teclea(v, "CORREA-A42", "3"); });
+                 EXPECT_EQ(Nombradas("000100000006X"),
+                           QStringList({"RODAM-6204|-2||" + kOt121 + "|0", "GRASA-EP2|-1.5||" + kOt121 + "|0",
+                                        "CORREA-A42|-3||" + kOt121 + "|2"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos6), kSaldosEmitida6);
+                 EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+             },
+             {"SPNL|000100000006X|RODAM-6204|-2|false|OT|" + kOt121,
+              "SPNL|000100000006X|GRASA-EP2|-1.5|false|OT|" + kOt121,
+              "SPNL|000100000006X|CORREA-A42|-3|false|OT|" + kOt121},
+             Lineas6("ccc"),
+             {"000100000006X|true|false"}},
+        // An old confirmation of order 198 only (discs and electrodes)
+        // stamped all five lines: annulled, every line is pending again and
+        // both orders are offered; the goods are back on the shelf.
+        Caso{"AnOldConfirmationOfOneOrderOfTwoAnnulled",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8Antigua(t, {{"DISCO-CORTE115", "-20"}, {"ELECTRODO-2.5", "-5"}});
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
+                           QStringList({"DISCO-CORTE115|40", "ELECTRODO-2.5|15"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|60", "ELECTRODO-2.5|20",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|10"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp198));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp199));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198,
+              "SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|" + kOp198},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // The same confirmation with the electrodes deleted in the old
+        // window before its save: the electrodes' line, stamped with the
+        // rest, is pending again too.
+        Caso{"AnOldConfirmationWithALineDeletedInTheOldWindowAnnulled",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8Antigua(t, {{"DISCO-CORTE115", "-20"}});
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
+                           QStringList({"DISCO-CORTE115|60", "ELECTRODO-2.5|20"}));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
+        // Request 7's gloves read by the collector; "Autorizar Manual" on
+        // the request loads its stored voucher and the three lines left.
+        // The supervisor deletes the gloves the window loaded: the change is
+        // stored, the gloves are back and their line is pending, the other
+        // three lines confirmed.
+        Caso{"TheSupervisorsDeletionFromAutorizarManual",
+             {"000100000007X"},
+             [](Vida &t) {
+                 t.DesdeColector("GUANTE-CUERO\t10\t7\r\n", 1);
+                 EXPECT_EQ(Vida::Saldos({"GUANTE-CUERO"}), QStringList({"GUANTE-CUERO|14"}));
+                 t.Autoriza("000100000007X", kOt122, [&](FrmMvStock &v) {
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(4, FrmMvStock::colArticulo).trimmed(), "CASCO-BLANCO");
+                     t.BorraFila(v, 1, "GUANTE-CUERO");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no se reemplaza"))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_EQ(Vida::Saldos({"ANTEOJO-SEG", "CASCO-BLANCO", "GUANTE-CUERO", "PROTAUD-COPA"}),
+                           QStringList({"ANTEOJO-SEG|20", "CASCO-BLANCO|3", "GUANTE-CUERO|24", "PROTAUD-COPA|1"}));
+             },
+             {"SPNL|000100000007X|ANTEOJO-SEG|-10|false|OT|" + kOt122,
+              "SPNL|000100000007X|PROTAUD-COPA|-5|false|OT|" + kOt122,
+              "SPNL|000100000007X|CASCO-BLANCO|-5|false|OT|" + kOt122},
+             {"000100000007X|1|0|pendiente", "000100000007X|2|0|confirmada", "000100000007X|3|0|confirmada",
+              "000100000007X|4|0|confirmada"},
+             {"000100000007X|false|true"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
 // A stored row of request 8's voucher as the test expects it: article,
 // quantity (negative: an exit), order and the line it names (0: none).
 struct FilaEsperada {
@@ -1581,13 +1812,16 @@ QStringList Texto(const std::vector<FilaEsperada> &filas)
 // collector file, or by a voucher stored before the link whose rows name no
 // line (now and then some naming theirs) for some of its lines, every line
 // stamped as that version did. The voucher is then called up in the stock
-// window a few times, a row deleted, lowered or left as it was, and at the
-// end annulled or not. After every step each line's stamp is what a person
-// expects from the rows left: a line is stamped while a live row names it,
-// or, for the rows naming none, while a live row of its article and order
-// is left; a line no row ever reached keeps the old stamp. The balances are
-// the demo's less the rows left; the request is closed exactly when no line
-// is pending. RESTAMPA_SEMILLA repeats a seed.
+// window a few times, a row deleted, lowered, typed over with another
+// article the request asks, typed back on a new line or left as it was, and
+// at the end annulled or not. After every step each line's stamp is what a
+// person expects from the rows left: a line is stamped while a live row of
+// its own article names it, or, for the rows naming none, while a live row
+// of its article and order is left; a line no row ever reached keeps the old
+// stamp until the annulment, which leaves every line pending. A row typed
+// names a line of its own article, and one while that article has a line
+// pending. The balances are the demo's less the rows left; the request is
+// closed exactly when no line is pending. RESTAMPA_SEMILLA repeats a seed.
 TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
 {
     unsigned semilla = 20261215;
@@ -1666,9 +1900,9 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
         std::vector<FilaEsperada> filas = FilasDe8();
         ASSERT_FALSE(filas.empty());
         const auto alcanza = [&](const FilaEsperada &f, const Linea &l) {
-            return f.secuencia == l.secuencia ||
-                   (f.secuencia == 0 && f.articulo == l.articulo && f.orden == l.orden);
+            return f.articulo == l.articulo && (f.secuencia == l.secuencia || (f.secuencia == 0 && f.orden == l.orden));
         };
+        bool anulada = false;
         for (const FilaEsperada &f : filas)
             for (const Linea &l : lineas)
                 if (alcanza(f, l))
@@ -1681,7 +1915,7 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             QStringList esperadas;
             bool pendiente = false;
             for (const Linea &l : lineas) {
-                bool sellada = !alcanzadas.count(l.secuencia) && guardadaAntes;
+                bool sellada = !alcanzadas.count(l.secuencia) && guardadaAntes && !anulada;
                 for (const FilaEsperada &f : filas)
                     sellada = sellada || alcanza(f, l);
                 pendiente = pendiente || !sellada;
@@ -1701,9 +1935,39 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             EXPECT_EQ(Saldos(articulos), saldos);
         };
         verifica("confirmed");
-        for (int paso = 1 + al(3); paso > 0 && !filas.empty(); --paso) {
+        // Whether a line is stamped by the rows the test expects.
+        const auto emitida = [&](const Linea &l) {
+            for (const FilaEsperada &f : filas)
+                if (alcanza(f, l))
+                    return true;
+            return !alcanzadas.count(l.secuencia) && guardadaAntes;
+        };
+        // What the shelf still holds of an article with the rows expected.
+        const auto queda = [&](const QString &articulo, int sinFila) {
+            double q = tope.at(articulo);
+            for (int i = 0; i < int(filas.size()); ++i)
+                if (i != sinFila && filas[size_t(i)].articulo == articulo)
+                    q += filas[size_t(i)].cantidad;
+            return q;
+        };
+        for (int paso = 1 + al(4); paso > 0 && !filas.empty(); --paso) {
             const int cual = al(int(filas.size()));
-            const int accion = al(3);
+            int accion = al(5);
+            // Typed over: a row naming its line (a row naming none keeps its
+            // order and is answered for by article and order).
+            if (accion == 3 && filas[size_t(cual)].secuencia == 0)
+                accion = 2;
+            const QString otro = articulos[al(int(articulos.size()))];
+            const int fila = accion == 4 ? int(filas.size()) : cual;
+            const double q = std::floor(std::min(4.0, queda(otro, accion == 3 ? cual : -1)) * 4) / 4.0;
+            if (accion >= 3 && q < 0.25)
+                accion = 2;
+            // The lines of that article pending before the save, which a
+            // row typed takes first.
+            std::set<int> pendientesDelOtro;
+            for (const Linea &l : lineas)
+                if (l.articulo == otro && !emitida(l))
+                    pendientesDelOtro.insert(l.secuencia);
             ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
                 if (accion == 0) {
                     BorraFila(v, cual + 1, filas[size_t(cual)].articulo);
@@ -1712,13 +1976,51 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
                     const double menos = std::max(0.25, std::floor(-filas[size_t(cual)].cantidad * 2) / 4.0);
                     CambiaCantidad(v, cual + 1, QString::number(menos));
                     filas[size_t(cual)].cantidad = -menos;
+                } else if (accion == 3) {
+                    Reteclea(v, cual + 1, otro, QString::number(q));
+                } else if (accion == 4) {
+                    Teclea(v, otro, QString::number(q));
                 }
             });
-            verifica(accion == 0 ? "a row deleted" : accion == 1 ? "a row lowered" : "saved as it was");
+            if (accion >= 3) {
+                // The row as stored, split where it covers two lines: the
+                // lines it names are the test's to check, not to predict.
+                const std::vector<FilaEsperada> guardadas = FilasDe8();
+                const int partes = int(guardadas.size()) - int(filas.size()) + (accion == 3 ? 1 : 0);
+                ASSERT_GE(partes, 1);
+                ASSERT_GE(int(guardadas.size()), fila + partes);
+                double total = 0;
+                bool nombra = false;
+                for (int k = fila; k < fila + partes; ++k) {
+                    const FilaEsperada &f = guardadas[size_t(k)];
+                    EXPECT_EQ(f.articulo, otro);
+                    total += f.cantidad;
+                    if (f.secuencia > 0) {
+                        nombra = true;
+                        const auto l = std::find_if(lineas.begin(), lineas.end(),
+                                                    [&](const Linea &x) { return x.secuencia == f.secuencia; });
+                        ASSERT_NE(l, lineas.end());
+                        EXPECT_EQ(l->articulo, otro) << "a row names a line of another article";
+                        alcanzadas.insert(f.secuencia);
+                    }
+                }
+                EXPECT_NEAR(total, -q, 1e-9);
+                if (!pendientesDelOtro.empty())
+                    EXPECT_TRUE(nombra) << "a row typed while its article had a line pending names none";
+                if (accion == 3)
+                    filas.erase(filas.begin() + cual);
+                filas.insert(filas.begin() + fila, guardadas.begin() + fila, guardadas.begin() + fila + partes);
+            }
+            verifica(accion == 0   ? "a row deleted"
+                     : accion == 1 ? "a row lowered"
+                     : accion == 3 ? "another article typed over a row"
+                     : accion == 4 ? "a row typed on a new line"
+                                   : "saved as it was");
         }
         if (al(2) && !FilasDe8().empty()) {
             AnulaDesdeVentana("000100000008X");
             filas.clear();
+            anulada = true;
             verifica("annulled");
         }
     }
