@@ -472,6 +472,76 @@ TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentT
     }
 }
 
+// The transfer taken back into a warehouse of this company: its copy in
+// EMPRESA2 goes, which is refused where EMPRESA2 issued what it brought.
+TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatItIssued)
+{
+    const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                            "ORDER BY IdArticulo, IdDeposito");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, Cantidad, IdDeposito, Anulado FROM V_MV_STOCK "
+                            "ORDER BY ID");
+    Ejecuta(L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2'; "
+              "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   3', 'TALLER')"));
+    const struct {
+        int emitidos;  // filters EMPRESA2 issued from warehouse 2
+        const char *rechazo;
+        QStringList aqui, alli;  // by hand
+    } casos[] = {
+        {3,
+         "El artículo FILTRO no se puede grabar: el lote L1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en -3 "
+         "UN.",
+         {}, {L("FILTRO|   2|L1|2")}},
+        {0, nullptr, {L("FILTRO|   3|L1|5")}, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.emitidos);
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
+                              "DELETE FROM AUX_ERR"})
+            EnAmbas(L(t));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
+                  "IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', 'FILTRO', 'L1', 'UN', 5, 5, 'UN', '   1')"));
+        ops->clear();
+        Comprobante(L("TR"), L("00000002"), {Filtros("5")});
+        Texto("IdDepositoDestino", L("2"));
+        f->EmpresaRemota = L("EMPRESA2");
+        f->lEsAlta = true;
+        f->lEsModificacion = false;
+        f->lHayError = false;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        if (c.emitidos) {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'FILTRO', 'L1', "
+                          "'UN', -%1, -%1, 'UN', '   2')")
+                            .arg(c.emitidos));
+        }
+        const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
+
+        ops->clear();
+        Texto("IdDepositoDestino", L("3"));
+        f->EmpresaRemota.clear();
+        f->lEsAlta = false;
+        f->lEsModificacion = true;
+        if (c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->ActualizarDatos();
+
+        EXPECT_EQ(f->lHayError, c.rechazo != nullptr) << ops->prompts().join(L(" | ")).toStdString();
+        if (c.rechazo) {
+            ASSERT_FALSE(ops->boxes.empty());
+            EXPECT_TRUE(ops->boxes.back().prompt.contains(L(c.rechazo))) << ops->boxes.back().prompt.toStdString();
+            EXPECT_EQ(Filas(filas), filasAqui);
+            EXPECT_EQ(Remotas(filas), filasAlli);
+            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
+        }
+        EXPECT_EQ(Filas(lotes), c.aqui);
+        EXPECT_EQ(Remotas(lotes), c.alli);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+}
+
 // Random transfers of two lots and three serials into EMPRESA2, some of
 // what arrived issued there, then annulled, changed (lots lowered, raised
 // or dropped, serials dropped or added) or saved again unchanged: the change
