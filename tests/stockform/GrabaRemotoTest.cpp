@@ -359,6 +359,38 @@ protected:
         cnn.Open(remota_);
         cnn.Execute(sql);
     }
+    // Both databases without movements, vouchers, actions or failures.
+    void VaciaAmbas()
+    {
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
+                              "DELETE FROM AUX_ERR"})
+            EnAmbas(L(t));
+    }
+    // What the change just saved did. Refused: `rechazo` is told, both
+    // databases' rows (`filas`) and balances (`saldos`) are as `antes` read
+    // them, and nothing is logged as a failure. Either way each side holds
+    // the balances written by hand and no transaction stays open.
+    void Comprueba(const char *rechazo, const QString &filas, const QString &saldos,
+                   const std::array<QStringList, 4> &antes, const QStringList &aqui, const QStringList &alli)
+    {
+        EXPECT_EQ(f->lHayError, rechazo != nullptr) << ops->prompts().join(L(" | ")).toStdString();
+        if (rechazo) {
+            ASSERT_FALSE(ops->boxes.empty());
+            EXPECT_TRUE(ops->boxes.back().prompt.contains(L(rechazo))) << ops->boxes.back().prompt.toStdString();
+            EXPECT_EQ(Filas(filas), antes[0]);
+            EXPECT_EQ(Remotas(filas), antes[1]);
+            EXPECT_EQ(Filas(saldos), antes[2]);
+            EXPECT_EQ(Remotas(saldos), antes[3]);
+            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
+        }
+        EXPECT_EQ(Filas(saldos), aqui);
+        EXPECT_EQ(Remotas(saldos), alli);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    std::array<QStringList, 4> Antes(const QString &filas, const QString &saldos)
+    {
+        return {Filas(filas), Remotas(filas), Filas(saldos), Remotas(saldos)};
+    }
 };
 
 TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentThere)
@@ -403,9 +435,7 @@ TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentT
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
-                              "DELETE FROM AUX_ERR"})
-            EnAmbas(L(t));
+        VaciaAmbas();
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
                   "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
                   "('AJP', '000100000001X', 'FILTRO', 'L1', NULL, 'UN', 5, 5, 'UN', '   1'), "
@@ -434,8 +464,7 @@ TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentT
                               "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'TALADRO', 'S1', "
                               "'UN', -1, -1, 'UN', '   2')"));
         }
-        const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
-        const QStringList lotesAqui = Filas(lotes), lotesAlli = Remotas(lotes);
+        const auto antes = Antes(filas, lotes);
 
         ops->clear();
         f->lEsAlta = false;
@@ -454,20 +483,7 @@ TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentT
             ops->answerMsg(ui::vbOK);
         f->ActualizarDatos();
 
-        EXPECT_EQ(f->lHayError, c.rechazo != nullptr) << ops->prompts().join(L(" | ")).toStdString();
-        if (c.rechazo) {
-            ASSERT_FALSE(ops->boxes.empty());
-            EXPECT_TRUE(ops->boxes.back().prompt.contains(L(c.rechazo))) << ops->boxes.back().prompt.toStdString();
-            EXPECT_EQ(Filas(filas), filasAqui);
-            EXPECT_EQ(Remotas(filas), filasAlli);
-            EXPECT_EQ(Filas(lotes), lotesAqui);
-            EXPECT_EQ(Remotas(lotes), lotesAlli);
-            // A refusal is told, never logged as a failure.
-            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
-        }
-        EXPECT_EQ(Filas(lotes), c.aqui);
-        EXPECT_EQ(Remotas(lotes), c.alli);
-        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        Comprueba(c.rechazo, filas, lotes, antes, c.aqui, c.alli);
         f->rsMovimiento.reset();
     }
 }
@@ -495,9 +511,7 @@ TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatIt
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.emitidos);
-        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
-                              "DELETE FROM AUX_ERR"})
-            EnAmbas(L(t));
+        VaciaAmbas();
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
                   "IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', 'FILTRO', 'L1', 'UN', 5, 5, 'UN', '   1')"));
         ops->clear();
@@ -517,7 +531,7 @@ TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatIt
                           "'UN', -%1, -%1, 'UN', '   2')")
                             .arg(c.emitidos));
         }
-        const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
+        const auto antes = Antes(filas, lotes);
 
         ops->clear();
         Texto("IdDepositoDestino", L("3"));
@@ -528,17 +542,7 @@ TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatIt
             ops->answerMsg(ui::vbOK);
         f->ActualizarDatos();
 
-        EXPECT_EQ(f->lHayError, c.rechazo != nullptr) << ops->prompts().join(L(" | ")).toStdString();
-        if (c.rechazo) {
-            ASSERT_FALSE(ops->boxes.empty());
-            EXPECT_TRUE(ops->boxes.back().prompt.contains(L(c.rechazo))) << ops->boxes.back().prompt.toStdString();
-            EXPECT_EQ(Filas(filas), filasAqui);
-            EXPECT_EQ(Remotas(filas), filasAlli);
-            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
-        }
-        EXPECT_EQ(Filas(lotes), c.aqui);
-        EXPECT_EQ(Remotas(lotes), c.alli);
-        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        Comprueba(c.rechazo, filas, lotes, antes, c.aqui, c.alli);
     }
 }
 
@@ -587,8 +591,7 @@ TEST_F(GrabaRemotoLotesTest, RandomChangesAfterTheOtherCompanyIssuedHoldOnBothSi
     int aceptados = 0, rehusados = 0;
     for (int ronda = 0; ronda < 30; ++ronda) {
         SCOPED_TRACE(ronda);
-        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
-            EnAmbas(L(t));
+        VaciaAmbas();
         const std::array<int, 2> recibido{1 + hasta(5), 1 + hasta(5)};
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
                   "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
