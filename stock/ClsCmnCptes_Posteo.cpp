@@ -480,13 +480,17 @@ void Posteo::Anota()
 }
 
 // The balances the voucher's rows leave, before any is written. The copy
-// of a transfer in another company's database is that database's to hold.
+// of a transfer in another company's database is held there, in the
+// database the save names.
 bool Posteo::Saldos(bool &HayError)
 {
-    if (SignoRemota == 1)
+    if (SignoRemota == 1 && !cls_.SaldosDeLaCopia)
         return true;
     saldosquedeja::Rechazo r;
-    Paso([&] { r = saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra); });
+    Paso([&] {
+        r = SignoRemota == 1 ? saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra, *cls_.SaldosDeLaCopia)
+                             : saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra);
+    });
     if (r.linea == 0)
         return true;
     if (MuestraCartel)

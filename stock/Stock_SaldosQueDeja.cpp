@@ -61,26 +61,36 @@ QString Literal(const QString &texto, int ancho)
     return QStringLiteral("'") + BriscaNet2::Funciones().FormatoSQL(vb::Trim(texto), ancho) + QStringLiteral("'");
 }
 
-QString NombreDeposito(const QString &deposito)
+// Where the balances are read: this company's database, or the one a
+// transfer's copy is checked in.
+struct Donde_ {
+    DB_Dll &db;
+    QString propias;  // the voucher's stored rows there
+    QString empresa;  // named with each warehouse; empty here
+};
+
+QString NombreDeposito(const Donde_ &b, const QString &deposito)
 {
     auto &fn = BriscaNet2::Funciones();
-    const QString nombre = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
+    const QString nombre = vb::Trim(fn.ValorCampo(b.db.DatosTabla(
         QStringLiteral("V_TA_DEPOSITO"), fn.FormatoSQL(vb::Trim(deposito), 4), QStringLiteral("Descripcion"),
         QStringLiteral("IdDeposito"), 8, QString(), true, false)));
     return QStringLiteral("el depósito ") + vb::Trim(deposito) +
-           (nombre.isEmpty() ? QString() : QStringLiteral(" (") + nombre + QStringLiteral(")"));
+           (nombre.isEmpty() ? QString() : QStringLiteral(" (") + nombre + QStringLiteral(")")) +
+           (b.empresa.isEmpty() ? QString() : QStringLiteral(" de ") + b.empresa);
 }
 
-QString Donde(const Lugar &l)
+QString Donde(const Donde_ &b, const Lugar &l)
 {
-    return NombreDeposito(l.deposito) +
+    return NombreDeposito(b, l.deposito) +
            (vb::Trim(l.posicion).isEmpty() ? QString() : QStringLiteral(", posición ") + vb::Trim(l.posicion));
 }
 
 // The balances of one article's lots and serials the rows touch.
 class Articulo {
 public:
-    Articulo(const QString &codigo, const QString &tc, const QString &id) : codigo_(codigo), tc_(tc), id_(id)
+    Articulo(const QString &codigo, const QString &tc, const QString &id, const Donde_ &base)
+        : codigo_(codigo), tc_(tc), id_(id), base_(&base)
     {
         unidad_ = Stock::ObtieneUnidadArticulo(codigo);
         // Read as the posting reads the article: from the rows the window's
@@ -139,6 +149,7 @@ private:
     }
 
     QString codigo_, tc_, id_, unidad_;
+    const Donde_ *base_;
     bool usaLote_ = false, usaSerie_ = false;
     std::vector<const Fila *> filas_;
     QMap<QString, Lugar> lugares_;
@@ -182,13 +193,12 @@ void Articulo::Lee()
     };
     std::vector<Propia> propiasLeidas;
     ado::Recordset propias;
-    gBaseDatos().AbrirRecordset(
+    base_->db.AbrirRecordset(
         QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, "
                        "CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) "
-                       "AS Factor FROM V_MV_STOCK with(nolock) WHERE TC = '") +
-            fn.FormatoSQL(vb::Trim(tc_), 4) + QStringLiteral("' AND IdComprobante = '") +
-            dbtext::DoblaComillas(vb::Trim(id_)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND ") + articulo,
-        propias);
+                       "AS Factor FROM V_MV_STOCK with(nolock) WHERE ") +
+            base_->propias + QStringLiteral(" AND ISNULL(Anulado, 0) = 0 AND ") + articulo,
+        propias, &base_->db.gCnn());
     while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
         const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
         const QString base = vb::Trim(campo(propias, "IdUnidadBase"));
@@ -201,7 +211,7 @@ void Articulo::Lee()
                                        campo(propias, "IdPosicion"), q});
         propias.MoveNext();
     }
-    gBaseDatos().CierraRecordset(propias);
+    base_->db.CierraRecordset(propias);
     for (const Propia &p : propiasLeidas) {
         if (vb::Trim(p.lote).isEmpty() && vb::Trim(p.serie).isEmpty()) {
             sinMarca_[ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)].propias += p.q;
@@ -225,11 +235,11 @@ void Articulo::Lee()
     // on the server; the embedded engine's transaction already holds the
     // write lock), so no other save takes them before this one commits.
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
+    base_->db.AbrirRecordset(
         QStringLiteral("SELECT IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES "
                        "with(updlock, holdlock) WHERE ") +
             articulo + QStringLiteral(" AND (") + cual.join(QStringLiteral(" OR ")) + QStringLiteral(")"),
-        rs);
+        rs, &base_->db.gCnn());
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         const double q = fn.TextoADoble(campo(rs, "CANTIDAD"));
         Lugar &l = LugarDe(campo(rs, "IdDeposito"), campo(rs, "NroLote"), campo(rs, "NroSerie"),
@@ -238,7 +248,7 @@ void Articulo::Lee()
         l.otras += q;
         rs.MoveNext();
     }
-    gBaseDatos().CierraRecordset(rs);
+    base_->db.CierraRecordset(rs);
 }
 
 void Articulo::Suma()
@@ -281,9 +291,9 @@ void Articulo::Revisa(Rechazo &r)
             continue;
         const QString que = !l.serie.isEmpty() ? QStringLiteral("la serie ") + l.serie
                                                : QStringLiteral("el lote ") + l.lote;
-        QString motivo = BajoCero(que + QStringLiteral(" en ") + Donde(l), l.saldo, l.unidad);
+        QString motivo = BajoCero(que + QStringLiteral(" en ") + Donde(*base_, l), l.saldo, l.unidad);
         if (motivo.isEmpty() && l.serie.isEmpty() && l.primeraSalida != 0)
-            motivo = Miga(que + QStringLiteral(" en ") + Donde(l), l.saldo, l.holgura, l.unidad);
+            motivo = Miga(que + QStringLiteral(" en ") + Donde(*base_, l), l.saldo, l.holgura, l.unidad);
         const int linea = l.primeraSalida != 0 ? l.primeraSalida : l.primeraFila != 0 ? l.primeraFila : kSinLinea;
         Propone(r, linea, codigo_, motivo);
     }
@@ -351,7 +361,7 @@ void Articulo::Revisa(Rechazo &r)
             // than the one the voucher brings it to.
             for (auto l = lugares_.cbegin(); l != lugares_.cend(); ++l)
                 if (Clave(l->serie) == it.key() && Menor(0, l->otras) && !adonde.contains(l.key())) {
-                    motivo = QStringLiteral("la serie ") + l->serie + QStringLiteral(" está en stock en ") + Donde(*l);
+                    motivo = QStringLiteral("la serie ") + l->serie + QStringLiteral(" está en stock en ") + Donde(*base_, *l);
                     break;
                 }
         }
@@ -401,7 +411,9 @@ QString SinLote(bool porSerie, double cambio, const QString &unidad)
            (porSerie ? QStringLiteral(": indique la serie de cada pieza") : QStringLiteral(": indique el lote de cada cantidad"));
 }
 
-Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante)
+namespace {
+
+Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante)
 {
     QMap<QString, int> orden;
     std::vector<Articulo> articulos;
@@ -409,7 +421,7 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
         const QString k = Clave(codigo);
         if (!orden.contains(k)) {
             orden.insert(k, int(articulos.size()));
-            articulos.emplace_back(vb::Trim(codigo), tc, idComprobante);
+            articulos.emplace_back(vb::Trim(codigo), tc, idComprobante, base);
         }
         return articulos[size_t(orden.value(k))];
     };
@@ -427,18 +439,16 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
     auto &fn = BriscaNet2::Funciones();
     QStringList guardados;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_STOCK with(nolock) WHERE TC = '") +
-            fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
-            dbtext::DoblaComillas(vb::Trim(idComprobante)) +
-            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 AND (LTRIM(RTRIM(ISNULL(NroLote, ''))) <> '' OR "
+    base.db.AbrirRecordset(
+        QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_STOCK with(nolock) WHERE ") + base.propias +
+            QStringLiteral(" AND ISNULL(Anulado, 0) = 0 AND (LTRIM(RTRIM(ISNULL(NroLote, ''))) <> '' OR "
                            "LTRIM(RTRIM(ISNULL(NroSerie, ''))) <> '')"),
-        rs);
+        rs, &base.db.gCnn());
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         guardados << fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo")));
         rs.MoveNext();
     }
-    gBaseDatos().CierraRecordset(rs);
+    base.db.CierraRecordset(rs);
     for (const QString &codigo : guardados)
         if (!vb::Trim(codigo).isEmpty())
             articulo(codigo);
@@ -451,6 +461,24 @@ Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString 
         a.Revisa(r);
     }
     return r;
+}
+
+} // namespace
+
+Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const Donde_ aqui{gBaseDatos(),
+                      QStringLiteral("TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
+                          dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("'"),
+                      QString()};
+    return RevisaEn(aqui, filas, tc, idComprobante);
+}
+
+Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante, const OtraBase &otra)
+{
+    const Donde_ alli{*otra.db, otra.propias, vb::Trim(otra.empresa)};
+    return RevisaEn(alli, filas, tc, idComprobante);
 }
 
 } // namespace saldosquedeja

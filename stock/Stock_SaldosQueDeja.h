@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+class DB_Dll;
+
 namespace saldosquedeja {
 
 // One row of the voucher as the posting will write it (codes as written,
@@ -63,5 +65,17 @@ struct Rechazo {
     QString articulo, motivo;
 };
 Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante);
+
+// The same rules in another company's database, for the rows a transfer's
+// copy leaves there: `db` is that database, `propias` the condition that
+// names the copy's stored rows there (the other company numbers its own
+// vouchers), and a refusal names `empresa`. The articles are read as the
+// copy's posting reads them, here.
+struct OtraBase {
+    DB_Dll *db = nullptr;
+    QString propias, empresa;
+};
+Rechazo Revisa(const std::vector<Fila> &filas, const QString &tc, const QString &idComprobante,
+               const OtraBase &otra);
 
 } // namespace saldosquedeja

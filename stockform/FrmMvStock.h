@@ -62,6 +62,9 @@ class StatusBar;
 namespace BriscaNet2 {
 class ClsDialogoArchivo;
 }
+namespace grabacion {
+class Bloqueo;
+}
 
 class FrmMvStock : public QDialog {
     Q_OBJECT
@@ -614,8 +617,19 @@ private:
     bool ConectaEmpresa(const QString &empresa, Grabacion &g);
     // A save that takes the transfer away from the company holding its
     // copy flags the copy there (Grabacion::CopiaRetirada), on the
-    // connection opened for it, and closes it; false when that failed.
+    // connection opened for it, under that database's lock and held to its
+    // guard, commits there and closes it; false, told, when that failed.
     bool RetiraCopiaAnterior(Grabacion &g);
+    // The other company's write lock for the copy; false, the reason in
+    // g.TextoError, when it was not given.
+    bool TomaBloqueoDe(grabacion::Bloqueo &bloqueo, const QString &empresa, Grabacion &g);
+    // Commits there (`anidadas`: the batch's own transactions inside the
+    // lock's); false, the reason in g.TextoError, when that was refused.
+    bool ConfirmaRemota(grabacion::Bloqueo &bloqueo, Grabacion &g, int anidadas = 0);
+    // Whether the copy's rows there can go (the copy annulled, or taken
+    // elsewhere): false, g.Rehusada and the article's `que` and the reason
+    // in g.TextoError, when a balance there would not hold without them.
+    bool SinLaCopia(Grabacion &g, const QString &que);
     // A save that failed after that gives the flagged rows back.
     void RestituyeCopiaAnterior(Grabacion &g);
     // Closing by "Cerrar" or the title bar: true when no voucher is being

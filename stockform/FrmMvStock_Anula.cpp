@@ -5,6 +5,7 @@
 // and its accounting entry deleted. Every step runs in one transaction on
 // the main connection: a step that fails undoes the steps before it, and
 // the operator is told that the voucher was not annulled.
+#include "stockform/BloqueoGrabacion.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LineasSolicitud.h"
@@ -43,6 +44,40 @@ QString SaldosSinElComprobante(const QString &tc, const QString &idComprobante)
         return QString();
     return QStringLiteral("El artículo ") + vb::Trim(r.articulo) + QStringLiteral(" no se puede anular: ") + r.motivo +
            QStringLiteral(".");
+}
+
+// The IDs of the voucher's live rows as stored now, in order.
+QStringList FilasVivas(DB_Dll &db, const QString &tc, const QString &idComprobante)
+{
+    auto &fn = BriscaNet2::Funciones();
+    QStringList ids;
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) +
+                          QStringLiteral("' AND IdComprobante = '") + Lit(idComprobante) +
+                          QStringLiteral("' AND ISNULL(Anulado, 0) = 0"),
+                      rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        ids << QString::number(qint64(vb::CDbl(rs.Value(QStringLiteral("ID")))));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    ids.sort();
+    return ids;
+}
+
+// The IDs of the live rows the call-up read, in order.
+QStringList FilasLlamadas(ado::Recordset &rs)
+{
+    QStringList ids;
+    rs.MoveFirst();
+    while (!rs.EOF_()) {
+        if (!vb::CBool(rs.Value(QStringLiteral("Anulado"))))
+            ids << QString::number(qint64(vb::CDbl(rs.Value(QStringLiteral("ID")))));
+        rs.MoveNext();
+    }
+    rs.MoveFirst();
+    ids.sort();
+    return ids;
 }
 
 } // namespace
@@ -94,7 +129,9 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     };
 
     errores.Clear();
-    bool transaccion = false;
+    // The save's own transaction: the write lock from the first read of
+    // what the voucher leaves to the commit.
+    grabacion::Bloqueo bloqueo(db);
     bool sinFilas = true;
     QString tcFila, idFila;
     QString palabraOrigen;  // the voucher's own origin, as its audit row names it
@@ -103,7 +140,24 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
 
     vb::RunSteps(
         {
-            [&] { transaccion = ejecuta(QStringLiteral("BEGIN TRANSACTION")); },
+            [&] {
+                if (bloqueo.Toma(g.Nativo, g.TextoError))
+                    return;
+                fallo = true;
+                textoFallido = QStringLiteral("BEGIN TRANSACTION");
+            },
+            // Changed or annulled by another station since it was called up:
+            // the rows on the window are no longer the voucher's, and
+            // nothing is annulled.
+            [&] {
+                if (fallo || !rsMovimiento || rsMovimiento->State() != ado::adStateOpen || rsMovimiento->BOF())
+                    return;
+                if (FilasLlamadas(*rsMovimiento) == FilasVivas(db, g.TC, g.IdComprobante))
+                    return;
+                fallo = true;
+                rechazo = QStringLiteral("Otra estación modificó o anuló este comprobante después de que usted lo "
+                                         "llamó. Llámelo de nuevo para ver cómo quedó.");
+            },
             // The balances the voucher leaves when its rows are gone, read
             // within the transaction, before anything is flagged.
             [&] {
@@ -237,19 +291,20 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                 if (fallo || !pEsTransferencia)
                     return;
                 remotoHecho = ActualizarDatosRemoto(g);
-                if (lHayError)
-                    fallo = true;
+                if (!lHayError)
+                    return;
+                fallo = true;
+                // Refused by the balances there: told, not logged.
+                if (g.Rehusada)
+                    rechazo = g.TextoError;
             },
         },
         reporte);
 
     if (fallo) {
         lHayError = true;
-        if (transaccion) {
-            QString texto = QStringLiteral("ROLLBACK TRANSACTION");
-            dbtext::Trace(texto);
-            vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
-        }
+        if (bloqueo.Tomado())
+            bloqueo.Deshace();
         errores.Clear();
         // A refused annulment is no error of the system: it is told, not logged.
         if (rechazo.isEmpty())
@@ -262,9 +317,7 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                    ui::vbCritical, QStringLiteral("Aviso al Operador!"));
         return;
     }
-    QString texto = QStringLiteral("COMMIT TRANSACTION");
-    dbtext::Trace(texto);
-    vb::TrySilently([&] { db.EjecutaConsultaSQL(texto); });
+    bloqueo.Confirma();
     if (errores.Count() > 0) {
         const grabacion::Errores e = grabacion::LeeErrores(errores);
         errores.Clear();

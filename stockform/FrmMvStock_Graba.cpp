@@ -4,6 +4,7 @@
 // has been read. A number another voucher took meanwhile (duplicate key)
 // is reported to the toolbar, which renumbers and saves again.
 #include "stockform/FrmMvStock.h"
+#include "stockform/BloqueoGrabacion.h"
 #include "stockform/DevolucionesConsumo.h"
 #include "stockform/FrmMvStock_Conteo.h"
 #include "stockform/FrmMvStock_Grabacion.h"
@@ -47,82 +48,18 @@ QString Lit(const QString &s)
     return dbtext::DoblaComillas(s);
 }
 
-// Sends a closing statement of the transaction (its text holds "TRANS", so
-// the database object neither retries it nor reports it); what failed stays
-// in the connection's error list.
+// A closing statement of the transaction on the main connection.
 void Cierra(const char *sentencia)
 {
-    QString texto = QString::fromLatin1(sentencia);
-    dbtext::Trace(texto);
-    vb::TrySilently([&] { gBaseDatos().EjecutaConsultaSQL(texto); });
+    grabacion::Cierra(gBaseDatos(), sentencia);
 }
 
 // The first field of a one-row query on the main connection (0 when none).
 QVariant Uno(DB_Dll &db, const QString &sql)
 {
-    QVariant v(0);
-    vb::TrySilently([&] {
-        auto rs = db.gCnn().Execute(sql);
-        if (rs && !rs->EOF_())
-            v = rs->Fields()[0].Value;
-    });
-    db.gCnn().Errors().Clear();
-    return v;
+    const QVariant v = grabacion::Primero(db, sql);
+    return v.isNull() ? QVariant(0) : v;
 }
-
-// The save's own transaction, begun before the first balance is read and
-// held to the commit: the embedded engine begins it as a writer, and on the
-// server the guard reads the balances with update locks held to its end, so
-// no other station's save can take the same units between this save's check
-// and its commit. The batch's own BEGIN nests inside it. Every way out short
-// of the commit rolls it back, so a save refused or failed changes nothing,
-// and an unverified batch is never committed by whoever closes the pending
-// transactions later.
-struct Bloqueo {
-    bool tomado = false;
-    // False when the database could not give the lock: another station held
-    // it past the wait, or the database refused the transaction; `nativo`
-    // and `texto` say why.
-    bool Toma(long &nativo, QString &texto)
-    {
-        ado::Errors &errores = gBaseDatos().gCnn().Errors();
-        errores.Clear();
-        QString sentencia = QStringLiteral("BEGIN TRANSACTION");
-        dbtext::Trace(sentencia);
-        vb::TrySilently([&] { gBaseDatos().EjecutaConsultaSQL(sentencia); });
-        const grabacion::Errores e = grabacion::LeeErrores(errores);
-        errores.Clear();
-        if (e.Cantidad == 0) {
-            tomado = true;
-            return true;
-        }
-        nativo = e.Nativo;
-        texto = e.Texto;
-        // Left open by a refusal after its start, it would hold the lock.
-        if (Uno(gBaseDatos(), QStringLiteral("SELECT @@TRANCOUNT")).toInt() > 0)
-            Cierra("ROLLBACK TRANSACTION");
-        errores.Clear();
-        return false;
-    }
-    // The batch's own transaction is closed first: the save's is the one
-    // that commits.
-    void Confirma()
-    {
-        Cierra("COMMIT TRANSACTION");
-        tomado = false;
-        Cierra("COMMIT TRANSACTION");
-    }
-    void Deshace()
-    {
-        tomado = false;
-        Cierra("ROLLBACK TRANSACTION");
-    }
-    ~Bloqueo()
-    {
-        if (tomado)
-            Cierra("ROLLBACK TRANSACTION");
-    }
-};
 
 // The grid as the save found it. The save names and splits lines, blanks
 // the rows' supplier accounts and puts an inventory count's differences in
@@ -210,7 +147,8 @@ void FrmMvStock::ActualizarDatos()
                 grilla.Restituye();
         }
     } comoEstaba{GrillaComoEstaba(*MSFlexGrid2), grabado};
-    Bloqueo bloqueo;
+    // The save's own transaction (see grabacion::Bloqueo).
+    grabacion::Bloqueo bloqueo(db);
 
     const bool completo = vb::RunSteps(
         {
@@ -570,10 +508,11 @@ void FrmMvStock::ActualizarDatos()
         if (lHayError) {
             bloqueo.Deshace();
             errores.Clear();
-            ModGlobal::GrabaErrorAux(QString(), ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
+            if (!g.Rehusada)
+                ModGlobal::GrabaErrorAux(QString(), ModGlobal::NombrePrograma(), g.Nativo, g.TextoError);
             g.TextoError.clear();  // the copy has told the operator
         } else {
-            bloqueo.Confirma();
+            bloqueo.Confirma(1);  // the batch's own, then the save's
             const grabacion::Errores delCommit = grabacion::LeeErrores(errores);
             if (delCommit.Cantidad == 0) {
                 QString tc = g.TC;

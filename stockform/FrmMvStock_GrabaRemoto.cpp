@@ -2,10 +2,15 @@
 // database gets the exit, and the entry is written into the other company's
 // registered database in a transaction of its own, before the local one is
 // committed; a failed copy rolls both back, and every save replaces the
-// copy's rows there (a modification's, or those a save cut short left). Annulling such a transfer flags the copy's rows there. The
-// copy's rows carry this database's mark, so the other company's own
-// vouchers of the same type, number and warehouses are never taken for it;
-// an unmarked copy is known by its rows, which are the saved voucher's.
+// copy's rows there (a modification's, or those a save cut short left).
+// Annulling such a transfer flags the copy's rows there. Either side holds
+// its database's write lock, and the rows a change or an annulment leaves
+// there are held to the same guard as here, before either side commits.
+// The copy's rows carry this database's mark, so the other company's own
+// vouchers of the same type, number and warehouses, and the copies another
+// database of the same name sent, are never taken for it; an unmarked copy
+// is known by its rows, which are the saved voucher's.
+#include "stockform/BloqueoGrabacion.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
@@ -15,6 +20,7 @@
 #include "db/DB_Dll_Text.h"
 #include "db/LBM_Common.h"
 #include "shell/ModGlobal_Progreso.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -23,6 +29,9 @@
 #include "vouchers/LineasCpte.h"
 
 #include <QLineEdit>
+#include <QRandomGenerator>
+
+#include <optional>
 
 namespace {
 
@@ -44,11 +53,34 @@ QString SentenciaDeposito(const QString &codigo)
 }
 
 // The mark of a copy's rows, in IDINSERT (which this window leaves 0):
-// negative, drawn from this database's name, the same at every save.
+// negative, drawn from this database's own mark, which the database keeps
+// from its making. A database made before it kept one draws it at its first
+// transfer into another company; one that cannot keep it marks by its name,
+// as earlier builds did.
 qint64 MarcaDeCopia()
 {
+    using grabacion::Primero;
+    DB_Dll &db = gBaseDatos();
+    const QString lee = QStringLiteral("SELECT MIN(Marca) FROM TA_MARCA_BASE");
+    QVariant marca = Primero(db, lee);
+    if (marca.isNull() || vb::CDbl(marca) <= 0) {
+        const QString nueva = QString::number(QRandomGenerator::system()->bounded(1, 2147483647));
+        vb::TrySilently([&] {
+            if (Primero(db, QStringLiteral("SELECT COUNT(*) FROM TA_MARCA_BASE")).isNull())
+                db.gCnn().Execute(QStringLiteral("CREATE TABLE TA_MARCA_BASE (Marca int NOT NULL)"));
+        });
+        db.gCnn().Errors().Clear();
+        vb::TrySilently([&] {
+            db.gCnn().Execute(QStringLiteral("INSERT INTO TA_MARCA_BASE (Marca) SELECT ") + nueva +
+                              QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM TA_MARCA_BASE)"));
+        });
+        db.gCnn().Errors().Clear();
+        marca = Primero(db, lee);
+    }
+    if (!marca.isNull() && vb::CDbl(marca) > 0)
+        return -qint64(vb::CDbl(marca));
     quint32 h = 2166136261u;
-    for (char c : vb::Trim(gBaseDatos().gDBName).toUpper().toUtf8()) {
+    for (char c : vb::Trim(db.gDBName).toUpper().toUtf8()) {
         h ^= quint8(c);
         h *= 16777619u;
     }
@@ -232,24 +264,56 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     const bool mismaEmpresa =
         hayCopia && !lEsBaja && CopiaAOtraEmpresa() && g.EmpresaCopia.compare(EmpresaRemota, Qt::CaseInsensitive) == 0;
 
-    // A voucher there of the copy's number that is not the copy stops the
-    // change or the annulment before either database is written.
+    // The other company's side is one unit of work as this one is: its
+    // write lock is taken before the copy's rows there are read and held to
+    // its commit, which comes before this database's.
+    std::optional<grabacion::Bloqueo> bloqueo;
+    const auto cierra = [&] {
+        if (bloqueo && bloqueo->Tomado())
+            bloqueo->Deshace();
+        vb::TrySilently([&] { remota.gCnn().Close(); });
+    };
+    const auto toma = [&](const QString &empresa) {
+        bloqueo.emplace(remota);
+        if (TomaBloqueoDe(*bloqueo, empresa, g))
+            return true;
+        if (!lEsBaja)  // the annulment shows the reason in its own notice
+            ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        cierra();
+        return false;
+    };
+    // A voucher there of the copy's number that is not the copy, or a
+    // balance there the change cannot leave, stops the change or the
+    // annulment before either database is written.
     const auto rehusa = [&] {
         lHayError = true;
         g.Nativo = 0;
-        if (!lEsBaja)  // the annulment shows the reason in its own notice
+        if (!lEsBaja)
             ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
-        vb::TrySilently([&] { remota.gCnn().Close(); });
+        cierra();
         return true;
     };
     if (lEsBaja) {
         if (!hayCopia)
             return false;
-        if (!ConectaEmpresa(g.EmpresaCopia, g))
+        if (!ConectaEmpresa(g.EmpresaCopia, g) || !toma(g.EmpresaCopia))
             return true;
-        if (!BuscaCopiaSinMarca(g))
+        if (!BuscaCopiaSinMarca(g) || !SinLaCopia(g, QStringLiteral(" no se puede anular: ")))
             return rehusa();
+        remota.gCnn().Errors().Clear();
         AnulaCopiaRemota(g);
+        const grabacion::Errores e = grabacion::LeeErrores(remota.gCnn().Errors());
+        remota.gCnn().Errors().Clear();
+        if (e.Cantidad > 0) {
+            lHayError = true;
+            g.Nativo = e.Nativo;
+            g.TextoError = e.Texto;
+            cierra();
+            return true;
+        }
+        if (!ConfirmaRemota(*bloqueo, g))
+            lHayError = true;
+        vb::TrySilently([&] { remota.gCnn().Close(); });
         return true;
     }
     // Taken away from the company that holds the copy (into one of this
@@ -258,8 +322,6 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     if (hayCopia && !mismaEmpresa) {
         if (!ConectaEmpresa(g.EmpresaCopia, g))
             return true;
-        if (!BuscaCopiaSinMarca(g))
-            return rehusa();
         if (!RetiraCopiaAnterior(g))
             return true;
         if (!CopiaAOtraEmpresa())
@@ -271,8 +333,19 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         RestituyeCopiaAnterior(g);
         return true;
     }
-    if (mismaEmpresa && !BuscaCopiaSinMarca(g))
-        return rehusa();
+    if (!toma(EmpresaRemota)) {
+        RestituyeCopiaAnterior(g);
+        return true;
+    }
+    if (mismaEmpresa && !BuscaCopiaSinMarca(g)) {
+        rehusa();
+        RestituyeCopiaAnterior(g);
+        return true;
+    }
+    // What the batch there replaces: a modified transfer's copy, or the
+    // copy this database left under the voucher's number and warehouses.
+    const QString reemplazadas =
+        mismaEmpresa ? FilasDeLaCopia(g) : CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino);
 
     // The entry rows: every row into the transfer's destination warehouse.
     QString deposito = g.DepositoDestino, destino = g.Deposito, motivo = g.Motivo;
@@ -299,18 +372,32 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         }
     };
     const Marca marca(*MSFlexGrid2);
-    Comprobantes().ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
-                              motivo, tcOrigen, cpteOrigen, false, QStringLiteral("PorDefault"), true, sentencias,
-                              sinPreparar, QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false,
-                              QString(), 0, QStringLiteral("   1"), vb::Currency::FromDouble(1));
-    // A posting abandoned or failed half-way (the operator has been told)
-    // holds part of a voucher: nothing of it goes to the other company, and
-    // the local save is rolled back.
+    {
+        // The rows the copy leaves there are held to the guard there, read
+        // under that database's lock: what the other company issued of what
+        // the transfer brought is no longer there to be taken back.
+        const saldosquedeja::OtraBase alli{&remota, reemplazadas, EmpresaRemota};
+        ClsCmnCptes &cmn = Comprobantes();
+        struct EnLaCopia {
+            ClsCmnCptes &c;
+            ~EnLaCopia() { c.SaldosDeLaCopia = nullptr; }
+        } enLaCopia{cmn};
+        cmn.SaldosDeLaCopia = &alli;
+        cmn.ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino, motivo,
+                           tcOrigen, cpteOrigen, false, QStringLiteral("PorDefault"), true, sentencias, sinPreparar,
+                           QStringLiteral("Null"), loteFijo, AduanaDespacho, OrigenDespacho, 1, false, QString(), 0,
+                           QStringLiteral("   1"), vb::Currency::FromDouble(1));
+    }
+    // A posting refused by the balances there, abandoned or failed half-way
+    // (the operator has been told) holds part of a voucher: nothing of it
+    // goes to the other company, and the local save is rolled back.
     if (sinPreparar) {
         lHayError = true;
         g.Nativo = 0;
+        g.Rehusada = true;  // told, as a refusal of the posting here is
         g.TextoError.clear();
-        vb::TrySilently([&] { remota.gCnn().Close(); });
+        cierra();
+        RestituyeCopiaAnterior(g);
         return true;
     }
     // A modified transfer replaces there what its earlier save wrote, as the
@@ -321,10 +408,7 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     // so a save cut short after the other company's commit and before this
     // one's leaves a copy with no transfer here, and the save the person
     // repeats under that number must not add a second.
-    if (mismaEmpresa)
-        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + FilasDeLaCopia(g) + CRLF + sentencias;
-    else
-        sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino) + CRLF + sentencias;
+    sentencias = QStringLiteral("DELETE V_MV_STOCK WHERE ") + reemplazadas + CRLF + sentencias;
     // From here on the copy is the one this batch writes, with the mark.
     g.CopiaSinMarca.clear();
     if (!vb::Trim(g.Deposito).isEmpty())
@@ -353,18 +437,13 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
     if (!vb::Trim(g.TextoError).isEmpty())
         ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
     cnn.Errors().Clear();
-    const QString cierre = e.Cantidad > 0 ? QStringLiteral("ROLLBACK TRANSACTION") : QStringLiteral("COMMIT TRANSACTION");
-    dbtext::Trace(cierre);
-    vb::TrySilently([&] { cnn.Execute(cierre); });
+    if (e.Cantidad > 0)
+        bloqueo->Deshace();
     // A commit the other database refused is a failed copy too.
-    if (!lHayError && cnn.Errors().Count() > 0) {
-        const grabacion::Errores c = grabacion::LeeErrores(cnn.Errors());
+    else if (!ConfirmaRemota(*bloqueo, g, 1)) {
         lHayError = true;
-        g.Nativo = c.Nativo;
-        g.TextoError = c.Texto;
-        ui::MsgBox(c.Texto, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
     }
-    cnn.Errors().Clear();
     g.CopiaConfirmada = !lHayError;
     if (CopiaAOtraEmpresa())
         vb::TrySilently([&] { cnn.Close(); });
@@ -376,24 +455,89 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
 bool FrmMvStock::RetiraCopiaAnterior(Grabacion &g)
 {
     DB_Dll &remota = gBaseRegistrada();
+    grabacion::Bloqueo bloqueo(remota);
+    const auto falla = [&] {
+        lHayError = true;
+        ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+        if (bloqueo.Tomado())
+            bloqueo.Deshace();
+        vb::TrySilently([&] { remota.gCnn().Close(); });
+        return false;
+    };
+    if (!TomaBloqueoDe(bloqueo, g.EmpresaCopia, g))
+        return falla();
+    if (!BuscaCopiaSinMarca(g) || !SinLaCopia(g, QStringLiteral(" no se puede grabar: "))) {
+        g.Nativo = 0;
+        return falla();
+    }
     // Only the rows this save flags are given back if it fails.
     QStringList filas, ids;
     LeeFilas(remota,
              QStringLiteral("SELECT ID, IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") + FilasDeLaCopia(g) +
                  QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
              1, filas, &ids);
-    g.CopiaRetirada = ids.isEmpty() ? QString() : QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
     remota.gCnn().Errors().Clear();
     AnulaCopiaRemota(g);
     const grabacion::Errores e = grabacion::LeeErrores(remota.gCnn().Errors());
     remota.gCnn().Errors().Clear();
+    if (e.Cantidad > 0) {
+        g.Nativo = e.Nativo;
+        g.TextoError = e.Texto;
+        return falla();
+    }
+    if (!ConfirmaRemota(bloqueo, g))
+        return falla();
+    g.CopiaRetirada = ids.isEmpty() ? QString() : QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
     vb::TrySilently([&] { remota.gCnn().Close(); });
-    if (e.Cantidad == 0)
+    return true;
+}
+
+bool FrmMvStock::TomaBloqueoDe(grabacion::Bloqueo &bloqueo, const QString &empresa, Grabacion &g)
+{
+    long nativo = 0;
+    QString texto;
+    if (bloqueo.Toma(nativo, texto))
         return true;
     lHayError = true;
-    g.Nativo = e.Nativo;
-    g.TextoError = e.Texto;
-    ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+    g.Nativo = nativo;
+    const QString que = lEsBaja ? QStringLiteral("el comprobante no fue anulado")
+                                : QStringLiteral("el comprobante no se grabó");
+    g.TextoError = nativo == grabacion::kBloqueoVencido
+                       ? grabacion::AvisoBloqueoVencido(que + QStringLiteral(" (en ") + empresa + QStringLiteral(")"))
+                       : QStringLiteral("La base de datos de ") + empresa +
+                             QStringLiteral(" no permitió comenzar la grabación: ") + que + QStringLiteral(".") + CRLF +
+                             CRLF + texto;
+    return false;
+}
+
+bool FrmMvStock::ConfirmaRemota(grabacion::Bloqueo &bloqueo, Grabacion &g, int anidadas)
+{
+    DB_Dll &remota = gBaseRegistrada();
+    ado::Errors &errores = remota.gCnn().Errors();
+    errores.Clear();
+    bloqueo.Confirma(anidadas);
+    const grabacion::Errores c = grabacion::LeeErrores(errores);
+    errores.Clear();
+    if (c.Cantidad == 0)
+        return true;
+    g.Nativo = c.Nativo;
+    g.TextoError = c.Texto;
+    // A transaction the engine kept open after refusing its commit is
+    // undone: nothing stays pending there.
+    if (grabacion::Abiertas(remota) > 0)
+        grabacion::Cierra(remota, "ROLLBACK TRANSACTION");
+    errores.Clear();
+    return false;
+}
+
+bool FrmMvStock::SinLaCopia(Grabacion &g, const QString &que)
+{
+    const saldosquedeja::OtraBase alli{&gBaseRegistrada(), FilasDeLaCopia(g), g.EmpresaCopia};
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, g.TC, g.IdComprobante, alli);
+    if (r.linea == 0)
+        return true;
+    g.Rehusada = true;
+    g.TextoError = QStringLiteral("El artículo ") + vb::Trim(r.articulo) + que + r.motivo + QStringLiteral(".");
     return false;
 }
 
@@ -423,21 +567,13 @@ void FrmMvStock::RestituyeCopiaAnterior(Grabacion &g)
 
 void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
 {
-    // The copy's rows are flagged; nothing else of the other company is touched.
+    // The copy's rows are flagged; nothing else of the other company is
+    // touched. One statement: what it cannot flag is in the connection's
+    // error list.
     DB_Dll &remota = gBaseRegistrada();
-    ado::Recordset rs;
-    remota.AbrirRecordset(QStringLiteral("SELECT * FROM ") + NombreTabla + QStringLiteral("  with(nolock) where ") +
-                              FilasDeLaCopia(g),
-                          rs, &remota.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        rs.MoveFirst();
-        while (!rs.EOF_()) {
-            rs.Fields().Item(QStringLiteral("Anulado")).Value = true;
-            rs.Update();
-            rs.MoveNext();
-        }
-    }
-    remota.CierraRecordset(rs);
+    const QString sql = QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE ") + FilasDeLaCopia(g);
+    dbtext::Trace(sql);
+    vb::TrySilently([&] { remota.gCnn().Execute(sql); });
 }
 
 void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)

@@ -49,6 +49,10 @@ struct FrmMvStock::Grabacion {
     // the next delete or flagging names instead of the mark.
     QString CopiaSinMarca;
 
+    // The other company's database refused the change by the balances it
+    // would leave there (the text says which): told, not logged.
+    bool Rehusada = false;
+
     // What the last failed call left: the first native error and the text.
     long Nativo = 0;
     QString TextoError;

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace saldosquedeja {
+struct OtraBase;
+}
+
 class QWidget;
 namespace ado {
 class Recordset;
@@ -342,6 +346,10 @@ public:
     // its own (the line's, the lot's customs, the caller's or the lot's
     // dispatch row): the header's controller then goes only where none was.
     bool ControladorEnFilas = false;
+    // Set by the save of a transfer into another company while it posts the
+    // copy: where the rows the copy leaves there are held to the guard (that
+    // database, the copy's stored rows there, the company). Null: not held.
+    const saldosquedeja::OtraBase *SaldosDeLaCopia = nullptr;
 
     // The audit row (V_MV_CPTEACCIONES) of a voucher action: 'A' creation,
     // else 'M' change, else 'B' removal. GeneraSentencia returns the INSERT in

@@ -155,4 +155,48 @@ TEST_F(AnulaFallaTest, FailingStepLeavesTheVoucherAsItWas)
     }
 }
 
+// Another station changed or annulled the voucher after this window called
+// it up: the rows on the window are no longer the voucher's, so nothing is
+// annulled and the operator reads why in plain words, not the engine's.
+TEST_F(AnulaTest, AVoucherAnotherStationChangedSinceItsCallUpIsNotAnnulledAndSaysSo)
+{
+    const struct {
+        const char *nombre;
+        const char *otraEstacion;
+        const char *filas;  // the adjustment's rows the other station left
+    } casos[] = {
+        {"changed there",
+         "DELETE FROM V_MV_STOCK WHERE TC = 'AJP'; INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdArticulo, "
+         "Cantidad, IdDeposito) VALUES ('AJP', '000100000004X', '2026-12-07 00:00:00', 'TORN', 6, '   1')",
+         "TORN|6|false"},
+        {"annulled there", "UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'AJP'", "TORN|4|true"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP'; INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, "
+                  "IdArticulo, Cantidad, IdDeposito) VALUES ('AJP', '000100000004X', '2026-12-07 00:00:00', 'TORN', "
+                  "4, '   1')"));
+        Cargado("AJP", "00000004");
+        Ejecuta(L(c.otraEstacion));
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+
+        f->ActualizarDatos();
+
+        EXPECT_TRUE(f->lHayError);
+        ASSERT_EQ(ops->boxes.size(), 2u) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(ops->boxes[1].prompt, L("El Comprobante no fue anulado\r\n\r\nOtra estación modificó o anuló este "
+                                          "comprobante después de que usted lo llamó. Llámelo de nuevo para ver cómo "
+                                          "quedó."));
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad, Anulado FROM V_MV_STOCK WHERE TC = 'AJP'")),
+                  QStringList{L(c.filas)});
+        EXPECT_EQ(Filas(L("SELECT FINALIZADA, consolidado, AjusteStock FROM MV_INVENTARIOSCAB")),
+                  QStringList{L("true|true|000100000004X")});
+        EXPECT_EQ(Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).size(), 2);
+        EXPECT_TRUE(Filas(L("SELECT ID FROM V_MV_CPTEACCIONES")).isEmpty());
+        EXPECT_TRUE(Filas(L("SELECT Error FROM AUX_ERR")).isEmpty());
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+}
+
 } // namespace

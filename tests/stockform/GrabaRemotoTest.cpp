@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <random>
 
 namespace {
 
@@ -165,7 +167,16 @@ TEST_F(GrabaRemotoTest, AnUnmarkedCopyWhoseRowsAreTheTransfersIsReplacedAndAnnul
     const struct {
         const char *nombre;
         const char *marca;
-    } casos[] = {{"the earlier program's copy", "0"}, {"a copy under another name of this database", "-12345"}};
+    } casos[] = {{"the earlier program's copy", "0"},
+                 {"a copy under another name of this database", "-12345"},
+                 {"a copy marked by this database's name alone, as earlier builds did", nullptr}};
+    // The earlier builds' mark: drawn from the database's name.
+    quint32 h = 2166136261u;
+    for (char ch : QByteArray("PANOL")) {
+        h ^= quint8(ch);
+        h *= 16777619u;
+    }
+    const QString porNombre = QString::number(-qint64(h % 2147483646u) - 1);
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM STK_SALDOS", "DELETE FROM V_MV_CPTEACCIONES"}) {
@@ -183,7 +194,7 @@ TEST_F(GrabaRemotoTest, AnUnmarkedCopyWhoseRowsAreTheTransfersIsReplacedAndAnnul
         {
             ado::Connection cnn;
             cnn.Open(remota_);
-            cnn.Execute(L("UPDATE V_MV_STOCK SET IDINSERT = %1").arg(L(c.marca)));
+            cnn.Execute(L("UPDATE V_MV_STOCK SET IDINSERT = %1").arg(c.marca ? L(c.marca) : porNombre));
         }
 
         f->MSFlexGrid2->SetTextMatrix(1, 8, L("5"));
@@ -204,7 +215,7 @@ TEST_F(GrabaRemotoTest, AnUnmarkedCopyWhoseRowsAreTheTransfersIsReplacedAndAnnul
         {
             ado::Connection cnn;
             cnn.Open(remota_);
-            cnn.Execute(L("UPDATE V_MV_STOCK SET IDINSERT = %1").arg(L(c.marca)));
+            cnn.Execute(L("UPDATE V_MV_STOCK SET IDINSERT = %1").arg(c.marca ? L(c.marca) : porNombre));
         }
         f->lEsModificacion = false;
         f->lEsBaja = true;
@@ -314,6 +325,430 @@ TEST_F(GrabaRemotoTest, TheCopyCarriesTheLotsAndSerialsTheExitTook)
     f->ActualizarDatos();
     ASSERT_FALSE(f->lHayError);
     EXPECT_EQ(Remotas(copia), esperada);
+}
+
+// A receipt brought lot L1 (5 filters) and serial S1 (a drill) into
+// warehouse 1; a transfer took both into warehouse 2, which is EMPRESA2's;
+// EMPRESA2 then issued some of what it brought. Annulling, lowering,
+// deleting a line or saving again unchanged is held to the balances it
+// leaves there as a change here is held here: refused, both databases stay
+// as they were and the operator is told the lot or serial, the warehouse and
+// the company; accepted, each side holds what its rows sum to.
+class GrabaRemotoLotesTest : public GrabaRemotoTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabaRemotoTest::Datos() +
+               L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+                 "VALUES ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0), ('TALADRO', 'TALADRO', 'UN', 10, 1, 0, 0);");
+    }
+    static Linea Filtros(const char *cantidad)
+    {
+        return {{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {8, L(cantidad)}, {21, L("0")},
+                {22, L("-1")}, {23, L("|L1|")}, {24, L("|") + L(cantidad) + L("|")}};
+    }
+    static Linea Taladro()
+    {
+        return {{0, L("TALADRO")}, {1, L("TALADRO")}, {5, L("UN")}, {6, L("1")}, {8, L("1")}, {21, L("-1")},
+                {22, L("0")}, {23, L("|") + QString(QChar(0xFF)) + L("S1|")}, {24, L("|1|")}};
+    }
+    void EnAmbas(const QString &sql)
+    {
+        Ejecuta(sql);
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        cnn.Execute(sql);
+    }
+    // Both databases without movements, vouchers, actions or failures.
+    void VaciaAmbas()
+    {
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
+                              "DELETE FROM AUX_ERR"})
+            EnAmbas(L(t));
+    }
+    // What the change just saved did. Refused: `rechazo` is told, both
+    // databases' rows (`filas`) and balances (`saldos`) are as `antes` read
+    // them, and nothing is logged as a failure. Either way each side holds
+    // the balances written by hand and no transaction stays open.
+    void Comprueba(const char *rechazo, const QString &filas, const QString &saldos,
+                   const std::array<QStringList, 4> &antes, const QStringList &aqui, const QStringList &alli)
+    {
+        EXPECT_EQ(f->lHayError, rechazo != nullptr) << ops->prompts().join(L(" | ")).toStdString();
+        if (rechazo) {
+            ASSERT_FALSE(ops->boxes.empty());
+            EXPECT_TRUE(ops->boxes.back().prompt.contains(L(rechazo))) << ops->boxes.back().prompt.toStdString();
+            EXPECT_EQ(Filas(filas), antes[0]);
+            EXPECT_EQ(Remotas(filas), antes[1]);
+            EXPECT_EQ(Filas(saldos), antes[2]);
+            EXPECT_EQ(Remotas(saldos), antes[3]);
+            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
+        }
+        EXPECT_EQ(Filas(saldos), aqui);
+        EXPECT_EQ(Remotas(saldos), alli);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    std::array<QStringList, 4> Antes(const QString &filas, const QString &saldos)
+    {
+        return {Filas(filas), Remotas(filas), Filas(saldos), Remotas(saldos)};
+    }
+};
+
+TEST_F(GrabaRemotoLotesTest, WhatTheOtherCompanyIssuedHoldsAChangeOrAnAnnulmentThere)
+{
+    const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                            "ORDER BY IdArticulo, IdDeposito");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, NroSerie, Cantidad, IdDeposito, IDINSERT, Anulado "
+                            "FROM V_MV_STOCK ORDER BY ID");
+    enum Cambio { Anula, Baja, SinSerie, BajaSinSerie, Igual };
+    const struct Caso {
+        const char *nombre;
+        int lotesEmitidos, seriesEmitidas;  // what EMPRESA2 issued from warehouse 2
+        Cambio cambio;
+        const char *filtros;  // the filters the changed transfer takes
+        const char *rechazo;  // what the refusal says; null: accepted
+        QStringList aqui, alli;  // the balances each side holds, by hand
+    } casos[] = {
+        {"annulled, all issued there", 5, 1, Anula, "5", "de EMPRESA2 quedaría en -", {}, {}},
+        {"annulled, 3 filters issued there", 3, 0, Anula, "5",
+         "El artículo FILTRO no se puede anular: el lote L1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en -3 "
+         "UN.",
+         {}, {L("FILTRO|   2|L1|<null>|2"), L("TALADRO|   2|<null>|S1|1")}},
+        {"annulled, the drill issued there", 0, 1, Anula, "5",
+         "El artículo TALADRO no se puede anular: la serie S1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en "
+         "-1 UN.",
+         {}, {L("FILTRO|   2|L1|<null>|5")}},
+        {"annulled, nothing issued there", 0, 0, Anula, "5", nullptr,
+         {L("FILTRO|   1|L1|<null>|5"), L("TALADRO|   1|<null>|S1|1")}, {}},
+        {"lowered to 2 and the drill's line deleted, all issued there", 5, 1, BajaSinSerie, "2",
+         "La línea 1 (artículo FILTRO) no se puede grabar: el lote L1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 "
+         "quedaría en -3 UN.",
+         {}, {}},
+        {"the drill's line deleted, the drill issued there", 0, 1, SinSerie, "5",
+         "El artículo TALADRO no se puede grabar: la serie S1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en "
+         "-1 UN.",
+         {}, {L("FILTRO|   2|L1|<null>|5")}},
+        {"lowered to 3, 2 filters issued there", 2, 0, Baja, "3", nullptr, {L("FILTRO|   1|L1|<null>|2")},
+         {L("FILTRO|   2|L1|<null>|1"), L("TALADRO|   2|<null>|S1|1")}},
+        {"lowered to 4 and the drill's line deleted, 1 filter issued there", 1, 0, BajaSinSerie, "4", nullptr,
+         {L("FILTRO|   1|L1|<null>|1"), L("TALADRO|   1|<null>|S1|1")}, {L("FILTRO|   2|L1|<null>|3")}},
+        {"saved again unchanged, all issued there", 5, 1, Igual, "5", nullptr, {}, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VaciaAmbas();
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
+                  "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+                  "('AJP', '000100000001X', 'FILTRO', 'L1', NULL, 'UN', 5, 5, 'UN', '   1'), "
+                  "('AJP', '000100000001X', 'TALADRO', NULL, 'S1', 'UN', 1, 1, 'UN', '   1')"));
+        ops->clear();
+        f->rsMovimiento.reset();
+        Comprobante(L("TR"), L("00000002"), {Filtros("5"), Taladro()});
+        Texto("IdDepositoDestino", L("2"));
+        f->lEsAlta = true;
+        f->lEsModificacion = f->lEsBaja = false;
+        f->lHayError = false;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        ASSERT_EQ(Remotas(lotes), (QStringList{L("FILTRO|   2|L1|<null>|5"), L("TALADRO|   2|<null>|S1|1")}));
+        ASSERT_TRUE(Filas(lotes).isEmpty());
+        {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            if (c.lotesEmitidos)
+                cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                              "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'FILTRO', 'L1', "
+                              "'UN', -%1, -%1, 'UN', '   2')")
+                                .arg(c.lotesEmitidos));
+            if (c.seriesEmitidas)
+                cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroSerie, IdUnidad, Cantidad, "
+                              "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'TALADRO', 'S1', "
+                              "'UN', -1, -1, 'UN', '   2')"));
+        }
+        const auto antes = Antes(filas, lotes);
+
+        ops->clear();
+        f->lEsAlta = false;
+        f->lEsModificacion = c.cambio != Anula;
+        f->lEsBaja = c.cambio == Anula;
+        if (c.cambio == Anula) {
+            Llamado();
+            ops->answerMsg(ui::vbYes);
+        }
+        if (c.cambio == Baja || c.cambio == BajaSinSerie)
+            Comprobante(L("TR"), L("00000002"), {Filtros(c.filtros), Taladro()});
+        if (c.cambio == SinSerie || c.cambio == BajaSinSerie)
+            f->MSFlexGrid2->SetRows(2);
+        Texto("IdDepositoDestino", L("2"));
+        if (c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->ActualizarDatos();
+
+        Comprueba(c.rechazo, filas, lotes, antes, c.aqui, c.alli);
+        f->rsMovimiento.reset();
+    }
+}
+
+// The transfer taken back into a warehouse of this company: its copy in
+// EMPRESA2 goes, which is refused where EMPRESA2 issued what it brought.
+TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatItIssued)
+{
+    const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                            "ORDER BY IdArticulo, IdDeposito");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, Cantidad, IdDeposito, Anulado FROM V_MV_STOCK "
+                            "ORDER BY ID");
+    Ejecuta(L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2'; "
+              "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   3', 'TALLER')"));
+    const struct {
+        int emitidos;  // filters EMPRESA2 issued from warehouse 2
+        const char *rechazo;
+        QStringList aqui, alli;  // by hand
+    } casos[] = {
+        {3,
+         "El artículo FILTRO no se puede grabar: el lote L1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 quedaría en -3 "
+         "UN.",
+         {}, {L("FILTRO|   2|L1|2")}},
+        {0, nullptr, {L("FILTRO|   3|L1|5")}, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.emitidos);
+        VaciaAmbas();
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
+                  "IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', 'FILTRO', 'L1', 'UN', 5, 5, 'UN', '   1')"));
+        ops->clear();
+        Comprobante(L("TR"), L("00000002"), {Filtros("5")});
+        Texto("IdDepositoDestino", L("2"));
+        f->EmpresaRemota = L("EMPRESA2");
+        f->lEsAlta = true;
+        f->lEsModificacion = false;
+        f->lHayError = false;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        if (c.emitidos) {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'FILTRO', 'L1', "
+                          "'UN', -%1, -%1, 'UN', '   2')")
+                            .arg(c.emitidos));
+        }
+        const auto antes = Antes(filas, lotes);
+
+        ops->clear();
+        Texto("IdDepositoDestino", L("3"));
+        f->EmpresaRemota.clear();
+        f->lEsAlta = false;
+        f->lEsModificacion = true;
+        if (c.rechazo)
+            ops->answerMsg(ui::vbOK);
+        f->ActualizarDatos();
+
+        Comprueba(c.rechazo, filas, lotes, antes, c.aqui, c.alli);
+    }
+}
+
+// Random transfers of two lots and three serials into EMPRESA2, some of
+// what arrived issued there, then annulled, changed (lots lowered, raised
+// or dropped, serials dropped or added) or saved again unchanged: the change
+// is accepted exactly when no lot there goes below what EMPRESA2 issued of
+// it and every serial it issued stays; refused, both databases keep their
+// rows; accepted, each side's balances are the plain sums of its rows.
+TEST_F(GrabaRemotoLotesTest, RandomChangesAfterTheOtherCompanyIssuedHoldOnBothSides)
+{
+    std::mt19937 azar(9731);
+    const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
+    const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                            "ORDER BY IdArticulo, IdDeposito, NroLote, NroSerie");
+    const QString sumas = L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, SUM(Cantidad) FROM V_MV_STOCK "
+                            "WHERE Anulado = 0 GROUP BY IdArticulo, IdDeposito, NroLote, NroSerie "
+                            "HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo, IdDeposito, NroLote, NroSerie");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, NroSerie, Cantidad, IdDeposito, Anulado "
+                            "FROM V_MV_STOCK ORDER BY ID");
+    const QString ff = QString(QChar(0xFF));
+    const QStringList nombresLote{L("L1"), L("L2")}, nombresSerie{L("S1"), L("S2"), L("S3")};
+    // The grid of a transfer taking `lote[k]` of each lot and the serials
+    // flagged in `serie`.
+    const auto grilla = [&](const std::array<int, 2> &lote, const std::array<bool, 3> &serie) {
+        std::vector<Linea> lineas;
+        for (int k = 0; k < 2; ++k)
+            if (lote[k] > 0)
+                lineas.push_back({{0, L("FILTRO")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")},
+                                  {8, QString::number(lote[k])}, {21, L("0")}, {22, L("-1")},
+                                  {23, L("|") + nombresLote[k] + L("|")}, {24, L("|%1|").arg(lote[k])}});
+        QString series = L("|"), unos = L("|");
+        int piezas = 0;
+        for (int j = 0; j < 3; ++j)
+            if (serie[j]) {
+                series += ff + nombresSerie[j] + L("|");
+                unos += L("1|");
+                ++piezas;
+            }
+        if (piezas > 0)
+            lineas.push_back({{0, L("TALADRO")}, {1, L("TALADRO")}, {5, L("UN")}, {6, L("1")},
+                              {8, QString::number(piezas)}, {21, L("-1")}, {22, L("0")}, {23, series}, {24, unos}});
+        Comprobante(L("TR"), L("00000002"), lineas);
+        Texto("IdDepositoDestino", L("2"));
+    };
+    int aceptados = 0, rehusados = 0;
+    for (int ronda = 0; ronda < 30; ++ronda) {
+        SCOPED_TRACE(ronda);
+        VaciaAmbas();
+        const std::array<int, 2> recibido{1 + hasta(5), 1 + hasta(5)};
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdUnidad, Cantidad, "
+                  "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+                  "('AJP', '000100000001X', 'FILTRO', 'L1', NULL, 'UN', %1, %1, 'UN', '   1'), "
+                  "('AJP', '000100000001X', 'FILTRO', 'L2', NULL, 'UN', %2, %2, 'UN', '   1'), "
+                  "('AJP', '000100000001X', 'TALADRO', NULL, 'S1', 'UN', 1, 1, 'UN', '   1'), "
+                  "('AJP', '000100000001X', 'TALADRO', NULL, 'S2', 'UN', 1, 1, 'UN', '   1'), "
+                  "('AJP', '000100000001X', 'TALADRO', NULL, 'S3', 'UN', 1, 1, 'UN', '   1')")
+                    .arg(recibido[0])
+                    .arg(recibido[1]));
+        std::array<int, 2> llevado{1 + hasta(recibido[0] - 1), hasta(recibido[1])};
+        std::array<bool, 3> series{hasta(1) == 1, hasta(1) == 1, hasta(1) == 1};
+        ops->clear();
+        f->rsMovimiento.reset();
+        grilla(llevado, series);
+        f->lEsAlta = true;
+        f->lEsModificacion = f->lEsBaja = false;
+        f->lHayError = false;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+
+        // EMPRESA2 issues some of what arrived.
+        std::array<int, 2> emitido{hasta(llevado[0]), hasta(llevado[1])};
+        std::array<bool, 3> emitida{};
+        {
+            ado::Connection cnn;
+            cnn.Open(remota_);
+            for (int k = 0; k < 2; ++k)
+                if (emitido[k])
+                    cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                                  "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', 'FILTRO', "
+                                  "'%1', 'UN', -%2, -%2, 'UN', '   2')")
+                                    .arg(nombresLote[k])
+                                    .arg(emitido[k]));
+            for (int j = 0; j < 3; ++j) {
+                emitida[size_t(j)] = series[size_t(j)] && hasta(1) == 1;
+                if (emitida[size_t(j)])
+                    cnn.Execute(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroSerie, IdUnidad, "
+                                  "Cantidad, CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000001X', "
+                                  "'TALADRO', '%1', 'UN', -1, -1, 'UN', '   2')")
+                                    .arg(nombresSerie[j]));
+            }
+        }
+
+        // The change: 0 annuls, 1 saves again unchanged, else new figures.
+        const int que = hasta(4);
+        std::array<int, 2> nuevo = llevado;
+        std::array<bool, 3> nuevas = series;
+        if (que == 0) {
+            nuevo = {0, 0};
+            nuevas = {};
+        } else if (que > 1) {
+            nuevo = {hasta(recibido[0]), hasta(recibido[1])};
+            for (auto &&b : nuevas)
+                b = hasta(1) == 1;
+            if (nuevo[0] + nuevo[1] == 0 && !nuevas[0] && !nuevas[1] && !nuevas[2])
+                nuevo[0] = 1;
+        }
+        bool sano = true;
+        for (int k = 0; k < 2; ++k)
+            sano = sano && nuevo[size_t(k)] >= emitido[size_t(k)];
+        for (int j = 0; j < 3; ++j)
+            sano = sano && (nuevas[size_t(j)] || !emitida[size_t(j)]);
+        const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
+
+        ops->clear();
+        f->lEsAlta = false;
+        f->lEsModificacion = que != 0;
+        f->lEsBaja = que == 0;
+        if (que == 0) {
+            Llamado();
+            ops->answerMsg(ui::vbYes);
+        } else {
+            grilla(nuevo, nuevas);
+        }
+        if (!sano)
+            ops->answerMsg(ui::vbOK);
+        f->ActualizarDatos();
+        const QString dicho = ops->prompts().join(L(" | "));
+
+        ASSERT_EQ(f->lHayError, !sano) << dicho.toStdString();
+        if (!sano) {
+            ++rehusados;
+            EXPECT_TRUE(dicho.contains(L("de EMPRESA2 quedaría en -"))) << dicho.toStdString();
+            EXPECT_EQ(Filas(filas), filasAqui);
+            EXPECT_EQ(Remotas(filas), filasAlli);
+        } else {
+            ++aceptados;
+        }
+        // Each side's kept balances are its rows' plain sums, and what
+        // the figures of the round leave, by hand.
+        QStringList aqui, alli;
+        const std::array<int, 2> quedaLote = sano ? nuevo : llevado;
+        const std::array<bool, 3> quedaSerie = sano ? nuevas : series;
+        for (int k = 0; k < 2; ++k) {
+            if (recibido[size_t(k)] - quedaLote[size_t(k)] != 0)
+                aqui << L("FILTRO|   1|%1|<null>|%2").arg(nombresLote[k]).arg(recibido[size_t(k)] - quedaLote[size_t(k)]);
+            if (quedaLote[size_t(k)] - emitido[size_t(k)] != 0)
+                alli << L("FILTRO|   2|%1|<null>|%2").arg(nombresLote[k]).arg(quedaLote[size_t(k)] - emitido[size_t(k)]);
+        }
+        for (int j = 0; j < 3; ++j) {
+            if (!quedaSerie[size_t(j)])
+                aqui << L("TALADRO|   1|<null>|%1|1").arg(nombresSerie[j]);
+            if (quedaSerie[size_t(j)] && !emitida[size_t(j)])
+                alli << L("TALADRO|   2|<null>|%1|1").arg(nombresSerie[j]);
+        }
+        EXPECT_EQ(Filas(lotes), aqui) << dicho.toStdString();
+        EXPECT_EQ(Remotas(lotes), alli) << dicho.toStdString();
+        EXPECT_EQ(Filas(sumas), aqui);
+        EXPECT_EQ(Remotas(sumas), alli);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        f->rsMovimiento.reset();
+    }
+    // Both outcomes were met.
+    EXPECT_GT(aceptados, 0);
+    EXPECT_GT(rehusados, 0);
+}
+
+// Two plants whose databases share a name send transfers of one number
+// into one warehouse of EMPRESA2: each copy bears its own database's mark,
+// so neither a new transfer nor a change of the other's deletes it.
+TEST_F(GrabaRemotoTest, TwoDatabasesOfOneNameKeepEachTheirOwnCopy)
+{
+    const QString copias = L("SELECT IDINSERT, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY ID");
+    const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS ORDER BY IDARTICULO");
+    const QString marcaPrimera = Uno(L("SELECT -Marca FROM TA_MARCA_BASE"));
+    ASSERT_FALSE(marcaPrimera.isEmpty());
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError);
+
+    // The other plant: a database of the same name, with a mark of its own
+    // and none of the first one's vouchers.
+    for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CTROL_CPTE", "DELETE FROM V_MV_CPTEACCIONES",
+                          "UPDATE TA_MARCA_BASE SET Marca = Marca % 1000 + 1"})
+        Ejecuta(L(t));
+    const QString marcaSegunda = Uno(L("SELECT -Marca FROM TA_MARCA_BASE"));
+    ASSERT_NE(marcaSegunda, marcaPrimera);
+    Comprobante(L("TR"), L("00000002"), {Art("TORN", "4")});
+    Texto("IdDepositoDestino", L("2"));
+    f->lEsAlta = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Remotas(copias),
+              (QStringList{marcaPrimera + L("|TORN|3|false"), marcaPrimera + L("|TUERCA|2|false"),
+                           marcaSegunda + L("|TORN|4|false")}));
+    EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|7"), L("TUERCA|   2|2")}));
+
+    // Changed, the second plant's transfer replaces its own copy only.
+    f->MSFlexGrid2->SetTextMatrix(1, 8, L("1"));
+    f->lEsAlta = false;
+    f->lEsModificacion = true;
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Remotas(copias),
+              (QStringList{marcaPrimera + L("|TORN|3|false"), marcaPrimera + L("|TUERCA|2|false"),
+                           marcaSegunda + L("|TORN|1|false")}));
+    EXPECT_EQ(Remotas(saldos), (QStringList{L("TORN|   2|4"), L("TUERCA|   2|2")}));
 }
 
 TEST_F(GrabaRemotoTest, NoCopyWhenTheWarehouseIsOfThisCompany)
