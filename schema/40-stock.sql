@@ -199,7 +199,10 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IdArticulo, IdD
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ORIGEN ON V_MV_STOCK (IdComprobante_Origen, Tc_Origen, TC, IdComprobante);
 -- Whether a voucher has a row going the other way (a count's adjustment,
 -- printed with its signs): one seek per row, not a read of the voucher.
-CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_SENTIDO ON V_MV_STOCK (TC, IdComprobante, Cantidad);
+-- Only rows without a destination, as the print asks, so no other read
+-- takes it for the voucher's key (their order stays the one they had).
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_SENTIDO ON V_MV_STOCK (TC, IdComprobante, Cantidad)
+    WHERE COALESCE(IDDEPOSITO_DESTINO, '') = '' COLLATE SUITE;
 -- The highest automatic lot number read from the top of the lots, not from
 -- every movement row.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE ON V_MV_STOCK (NroLote);
