@@ -5,6 +5,7 @@
 // benchmark runs on both (argument 0: the demo, 1: the history); the ratio
 // of the two is the figure: near 1 says the read goes by key.
 #include "BenchDb.h"
+#include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/Def_QConsulta.h"
@@ -32,7 +33,7 @@ SELECT CASE i / 5 % 3 WHEN 0 THEN 'IR' WHEN 1 THEN 'VS' ELSE 'AJI' END,
 FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
 INSERT INTO SOLICITUDPNL (NroSolicitud, FechaCarga, Usuario, UNegocio, Finalizada)
-SELECT printf('0002%08dX', i), datetime('2023-12-01', printf('+%d hours', i)), 'ALMACEN', '   1', 1 FROM n;
+SELECT printf('0009%08dX', i), datetime('2023-12-01', printf('+%d hours', i)), 'ALMACEN', '   1', 1 FROM n;
 )";
 
 QString Carpeta()
@@ -51,6 +52,8 @@ void Conecta(int historia)
         qputenv("PANOL_DATOS", carpeta.toUtf8());
         qputenv("PANOL_HOME", carpeta.toUtf8());
         qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+        // The demo's users carry their passwords in the stored form.
+        BriscaNet2::RegistraCifradoEsquema();
         for (const bool conHistoria : {false, true}) {
             const QString nombre = conHistoria ? QStringLiteral("HISTORIA") : QStringLiteral("HISTDEMO");
             if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
