@@ -71,7 +71,10 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 // storeroom signs them. The title is the voucher type's description, which
 // tells the direction, so each quantity prints as moved (an exit's -2 is 2);
 // a voucher whose own rows go both ways (a count's adjustment: +5 and -3)
-// prints each with its sign, and its total is the net.
+// prints each with its sign, and its total is the net. Whether a row has
+// one going the other way is one seek on the voucher's rows by sign
+// (IX_V_MV_STOCK_SENTIDO), never a read of every row of the voucher again
+// for each row.
 // The lines may come from several warehouses, so the warehouse is shown on
 // each line; quantities are added up per unit. A request's egress names the
 // request and who asked for it; any voucher names its origin. A transfer
@@ -82,7 +85,7 @@ QList<ColumnaPlantilla> LeeColumnas(const QJsonObject &o)
 const char *const kStock = R"json({
   "titulo": "%TITULO%",
   "campoTitulo": "DescripcionTipo",
-  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, CASE WHEN COALESCE(V_MV_STOCK.IDDEPOSITO_DESTINO, '') = '' AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = V_MV_STOCK.IdComprobante AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = '' AND Otra.Cantidad * V_MV_STOCK.Cantidad < 0) THEN V_MV_STOCK.Cantidad ELSE ABS(V_MV_STOCK.Cantidad) END AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
+  "consulta": "SELECT V_MV_STOCK.TC, (SELECT MAX(V_TA_CPTE.DESCRIPCION) FROM V_TA_CPTE WHERE V_TA_CPTE.CODIGO = V_MV_STOCK.TC) AS DescripcionTipo, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IDDEPOSITO_DESTINO ELSE V_MV_STOCK.IdDeposito END AS IdDeposito, CASE WHEN V_MV_STOCK.Cantidad > 0 AND V_MV_STOCK.IDDEPOSITO_DESTINO IS NOT NULL THEN V_MV_STOCK.IdDeposito ELSE V_MV_STOCK.IDDEPOSITO_DESTINO END AS IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, CASE WHEN COALESCE(V_MV_STOCK.IDDEPOSITO_DESTINO, '') = '' AND ((V_MV_STOCK.Cantidad > 0 AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = V_MV_STOCK.IdComprobante AND Otra.Cantidad < 0 AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = '')) OR (V_MV_STOCK.Cantidad < 0 AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = V_MV_STOCK.IdComprobante AND Otra.Cantidad > 0 AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = ''))) THEN V_MV_STOCK.Cantidad ELSE ABS(V_MV_STOCK.Cantidad) END AS Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO, (SELECT MAX(SOLICITUDPNL.NroSolicitud) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitud, (SELECT MAX(SOLICITUDPNL.Usuario) FROM SOLICITUDPNL WHERE V_MV_STOCK.TC = 'SPNL' AND SOLICITUDPNL.NroSolicitud = V_MV_STOCK.IdComprobante) AS Solicitante FROM %ORIGEN%",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
   "orden": "V_MV_STOCK.Secuencia, V_MV_STOCK.ID",
   "numero": "IdComprobante", "formatoNumero": "comprobante",
@@ -362,6 +365,7 @@ bool EsFormularioAnterior(const QByteArray &contenido)
 {
     static const QSet<QByteArray> anteriores = {
         "09d0047f42387bff370c714589f22e641b8b20cee723fde26804323536a74628",
+        "1187e28bbb9bcbcff59fec10c4205923d49b6f65a98f1e3bde37d388a72686dc",
         "133a6a6950aace3db0f5a833e2e8c2d28145d1fdc16a046a4a1f19fc062ca58f",
         "188e97f5d94edb7ddca16149ea327384422d336a1d60dea5798d36d5bc42b491",
         "205c030e77010b3bd091aba03f63368c91aee74502fe1fafbd9a5e26c1806707",
@@ -369,6 +373,7 @@ bool EsFormularioAnterior(const QByteArray &contenido)
         "2ded0ad8166aab5624ef9490bc2340ae34cbd42ca3f28c0af240c704f5529409",
         "3a7b3d3f77298e10079b9b43bb75e2ea40333a6024c6795c84b73df492daa04a",
         "4445dc86b85601fb154b5d597175f1a6bdd00eec47134e3aed89b84fe0e5cc72",
+        "53d4eaf2dd8bdbd62d120cdd2c13a94f63e71d2715b16a894f79dbfd356d7660",
         "5bf116749da0379ab85b983d6ec1abc2f87f83dfaece835da8f841bf8781c80a",
         "73840b9f9225b7d70fae9046c20422202846ee9b00b75820f19ef5982d7f12cf",
         "78add79a75c286d238bda89e72fc51345e1560334c542e3d31318d3b10ce1943",
@@ -382,6 +387,7 @@ bool EsFormularioAnterior(const QByteArray &contenido)
         "9c980bdda881b2eb2c6a4c6cc640d122cd31dfe2c2d6d55785bf27b7f3883bb6",
         "a6b7feca2eb7bd1af6b7ea5a6406cf5f497be850fc1903a08f33416aec2595f1",
         "a923c0b9a2c38356db49349c00537b439ba4d85d3bc746d5aaa9cc97c39e40d7",
+        "afee617776e98a2fa83f0e099a88ffdadca2025d115076544fe6080a2cc2ebb1",
         "b8bce74f14861a6b66eec6d46686219e583a3d4a827c28a1abc44c1bdfa75513",
         "c128889a4e6c1133467e0a1b51e702d6e2a9152c1a423961d1db2d0d31bd99f9",
         "c2ace91a9dccda8b529cad3d38469dcb7bcd26eb90c51c36405bbc3f33d1e40c",

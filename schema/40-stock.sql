@@ -192,6 +192,20 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CPTE ON V_MV_STOCK (TC, IdComprobante, 
 -- The position last: whether an article is kept at positions of a warehouse
 -- reads only its rows with a position, not every exit it ever had.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO ON V_MV_STOCK (IdArticulo, IdDeposito, IdPosicion);
+-- The receipts of an order (the voucher query's orders, a receipt's
+-- annulment reopening them) read by the order's number, not by every
+-- receipt ever stored; the receipt's own type and number after it, so a
+-- read grouped by receipt needs no other index.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ORIGEN ON V_MV_STOCK (IdComprobante_Origen, Tc_Origen, TC, IdComprobante);
+-- Whether a voucher has a row going the other way (a count's adjustment,
+-- printed with its signs): one seek per row, not a read of the voucher.
+-- Only rows without a destination, as the print asks, so no other read
+-- takes it for the voucher's key (their order stays the one they had).
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_SENTIDO ON V_MV_STOCK (TC, IdComprobante, Cantidad)
+    WHERE COALESCE(IDDEPOSITO_DESTINO, '') = '' COLLATE SUITE;
+-- The highest automatic lot number read from the top of the lots, not from
+-- every movement row.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE ON V_MV_STOCK (NroLote);
 
 -- Purchase voucher headers ("OC" purchase orders, receipts, invoices). No
 -- line columns here: the pending-order query names them without a prefix.

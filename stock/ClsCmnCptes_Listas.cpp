@@ -53,8 +53,12 @@ QString ClsCmnCptes::ObtieneLoteAutomatico()
         gBaseDatos().CierraRecordset(rs);
         return std::make_pair(hay, m);
     };
-    const auto usado = maximo(
-        QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "));
+    // The automatic lots are the ones that start with a blank: they sort
+    // between the empty lot and "!", so the lot index reads the top of them
+    // alone, never every movement row.
+    const auto usado = maximo(QStringLiteral(
+        "SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE NroLote > '' AND NroLote < '!' AND "
+        "(SUBSTRING(NroLote, 1, 1) = ' ') "));
     // A number reserved by a receipt saved meanwhile is taken too, though no
     // row carries it yet (or ever, when no line of that receipt took it).
     const auto reservado = maximo(QStringLiteral(

@@ -39,8 +39,8 @@ QString AsignarNumeroComprobante(const QString &TC, const QString &Sucursal, con
              numero.clear();
              gBaseDatos().AbrirRecordset(
                  QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_STOCK  with(nolock) WHERE TC = '") + tc +
-                     QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '") + dbtext::DoblaComillas(sucursal) +
-                     QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 13, 1)= '") + dbtext::DoblaComillas(letra) +
+                     QStringLiteral("' AND ") + Def_QConsulta::EnSucursal(QStringLiteral("IDCOMPROBANTE"), sucursal) +
+                     QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 13, 1)= '") + dbtext::DoblaComillas(letra) +
                      QStringLiteral("'"),
                  rs);
              const QVariant ultimo = rs.EOF_() ? QVariant() : rs.Value(QStringLiteral("ULTIMO"));

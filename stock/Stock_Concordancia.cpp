@@ -68,7 +68,11 @@ std::optional<double> Convierte(const QString &articulo, const QString &desde, d
 
 class Linea {
 public:
-    Linea(vb::MSFlexGrid &g, int fila, const Posteo &p, ClsCmnCptes &cls) : g_(g), fila_(fila), p_(p), cls_(cls) {}
+    Linea(vb::MSFlexGrid &g, int fila, const Posteo &p, ClsCmnCptes &cls,
+          const stockposiciones::LineasPorPosicion &posiciones)
+        : g_(g), fila_(fila), p_(p), cls_(cls), posiciones_(posiciones)
+    {
+    }
 
     QString Motivo();
 
@@ -91,6 +95,7 @@ private:
     int fila_;
     const Posteo &p_;
     ClsCmnCptes &cls_;
+    const stockposiciones::LineasPorPosicion &posiciones_;
 };
 
 QString Linea::Motivo()
@@ -268,7 +273,7 @@ QString Linea::Posicion()
     if (p_.signo != -1 || Q(LA::Cantidad) <= 0)
         return QString();
     const std::optional<stockposiciones::Falta> falta =
-        stockposiciones::PosicionSinStock(g_, fila_, p_.deposito, p_.tc, p_.idComprobante);
+        stockposiciones::PosicionSinStock(g_, fila_, p_.deposito, p_.tc, p_.idComprobante, posiciones_);
     if (!falta)
         return QString();
     const QString unidad = falta->unidad.isEmpty() ? QString() : QStringLiteral(" ") + falta->unidad;
@@ -318,11 +323,12 @@ QString Rechazo(int linea, const QString &articulo, const QString &motivo)
 QString Discordancia(vb::MSFlexGrid &g, const Posteo &p)
 {
     ClsCmnCptes cls;
+    const stockposiciones::LineasPorPosicion posiciones(g, p.deposito);
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString articulo = vb::Trim(g.TextMatrix(fila, LA::IdArticulo));
         if (articulo.isEmpty())
             continue;
-        const QString motivo = Linea(g, fila, p, cls).Motivo();
+        const QString motivo = Linea(g, fila, p, cls, posiciones).Motivo();
         if (!motivo.isEmpty())
             return Rechazo(fila, articulo, motivo);
     }

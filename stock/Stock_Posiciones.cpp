@@ -11,6 +11,8 @@
 #include "stock/Stock_Unidades.h"
 #include "vouchers/LineasCpte.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,18 +77,57 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
     return saldo;
 }
 
+namespace {
+
+QString DepositoDe(const vb::MSFlexGrid &g, int f, const QString &depositoCabecera)
+{
+    const QString propio = vb::Trim(g.TextMatrix(f, LA::IdDepositoArt));
+    return propio.isEmpty() ? vb::Trim(depositoCabecera) : propio;
+}
+
+} // namespace
+
+LineasPorPosicion::LineasPorPosicion(const vb::MSFlexGrid &g, const QString &deposito)
+    : grupoDe_(size_t(std::max(g.Rows(), 0)), -1)
+{
+    // Compared as the lines' cells are compared elsewhere: trimmed, without
+    // regard to case.
+    QHash<QString, int> grupos;
+    for (int f = 1; f < g.Rows(); ++f) {
+        const QString articulo = vb::Trim(g.TextMatrix(f, LA::IdArticulo));
+        if (articulo.isEmpty())
+            continue;
+        const QString clave = (articulo + QChar(0x1F) + vb::Trim(g.TextMatrix(f, LA::Ancho)) + QChar(0x1F) +
+                               DepositoDe(g, f, deposito))
+                                  .toCaseFolded();
+        const auto it = grupos.constFind(clave);
+        const int grupo = it != grupos.constEnd() ? *it : int(grupos_.size());
+        if (it == grupos.constEnd()) {
+            grupos.insert(clave, grupo);
+            grupos_.emplace_back();
+        }
+        grupos_[size_t(grupo)].push_back(f);
+        grupoDe_[size_t(f)] = grupo;
+    }
+}
+
+const std::vector<int> &LineasPorPosicion::De(int fila) const
+{
+    static const std::vector<int> ninguna;
+    if (fila < 0 || size_t(fila) >= grupoDe_.size() || grupoDe_[size_t(fila)] < 0)
+        return ninguna;
+    return grupos_[size_t(grupoDe_[size_t(fila)])];
+}
+
 std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const QString &depositoCabecera,
-                                      const QString &tc, const QString &idComprobante)
+                                      const QString &tc, const QString &idComprobante, const LineasPorPosicion &lineas)
 {
     const auto celda = [&](int f, int columna) { return vb::Trim(g.TextMatrix(f, columna)); };
     const QString posicion = celda(fila, LA::Ancho);
     const QString articulo = celda(fila, LA::IdArticulo);
     if (articulo.isEmpty())
         return std::nullopt;
-    const auto depositoDe = [&](int f) {
-        return celda(f, LA::IdDepositoArt).isEmpty() ? vb::Trim(depositoCabecera) : celda(f, LA::IdDepositoArt);
-    };
-    const QString deposito = depositoDe(fila);
+    const QString deposito = DepositoDe(g, fila, depositoCabecera);
     // A line that names no position takes only what stands on none; where
     // the article is kept at positions it is held to that, so the stock on
     // none never goes below zero while the positions keep theirs.
@@ -110,17 +151,17 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
             return cantidad;
         return Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, cantidad, unidad);
     };
-    const auto mismaPosicion = [&](int f) {
-        return Igual(celda(f, LA::IdArticulo), articulo) && Igual(celda(f, LA::Ancho), posicion) &&
-               Igual(depositoDe(f), deposito);
-    };
-    for (int r = 1; r < fila; ++r)
-        if (mismaPosicion(r))
-            return std::nullopt;
+    // The lines of the same place, read once for the whole check (read
+    // again here should the grid have gained the line since).
+    std::optional<LineasPorPosicion> releidas;
+    if (lineas.De(fila).empty())
+        releidas.emplace(g, depositoCabecera);
+    const std::vector<int> &mismaPosicion = (releidas ? *releidas : lineas).De(fila);
+    if (mismaPosicion.empty() || mismaPosicion.front() != fila)
+        return std::nullopt;
     double pedido = 0;
-    for (int r = fila; r < g.Rows(); ++r)
-        if (mismaPosicion(r))
-            pedido += cantidadBase(r);
+    for (const int r : mismaPosicion)
+        pedido += cantidadBase(r);
     if (pedido <= 0)
         return std::nullopt;
     const double saldo = SaldoEnPosicion(articulo, deposito, posicion, tc, idComprobante);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace stockposiciones {
 
@@ -30,12 +31,29 @@ struct Falta {
     QString unidad;
 };
 
+// The grid's lines grouped by article, warehouse and position (a line
+// without a warehouse of its own by the header's `deposito`), read once for
+// a whole check: asking each line for the others of its place reads the
+// grid once, not once per line.
+class LineasPorPosicion {
+public:
+    LineasPorPosicion(const vb::MSFlexGrid &g, const QString &deposito);
+    // The lines of line `fila`'s article, warehouse and position, in the
+    // grid's order (`fila` among them); empty for a line without article.
+    const std::vector<int> &De(int fila) const;
+
+private:
+    std::vector<std::vector<int>> grupos_;
+    std::vector<int> grupoDe_;  // by line: its group, -1 without article
+};
+
 // Whether the exit line `fila` of the grid takes more than its position
 // holds: every line of the voucher of that article, warehouse and position
 // together, checked once, on the first of them (the later ones answer
 // nothing). `deposito` is the header's warehouse (for a line without its
-// own); `idComprobante` the number of the voucher being modified, else empty.
+// own); `idComprobante` the number of the voucher being modified, else
+// empty; `lineas` the grid's lines by place, read with that same warehouse.
 std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const QString &deposito, const QString &tc,
-                                      const QString &idComprobante);
+                                      const QString &idComprobante, const LineasPorPosicion &lineas);
 
 } // namespace stockposiciones

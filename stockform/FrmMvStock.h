@@ -25,6 +25,7 @@
 // CmdAceptarMarca_Click(), ChkStockDeposito_Click() and
 // Toolvex1_Event9(QString &Clave). Everything else is called directly.
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Posiciones.h"
 #include "vouchers/LineasCpte.h"
 
 #include <QDialog>
@@ -204,6 +205,8 @@ protected:
     // The article rows the last passed check read; the save that follows
     // posts from them and drops them when it ends.
     Stock::ArticulosLeidos ArticulosDelChequeo;
+    // The grid's lines by place, read once while a check runs (else null).
+    const stockposiciones::LineasPorPosicion *PosicionesDelChequeo = nullptr;
     QString NumeroAsignado;            // number given by a renumbering save
     bool lTipoArtEnDescripcion = false; // UsaTipoArtEnDescripcionDeArt is "SI"
     QString NombreModelo;              // voucher model named by the mode word

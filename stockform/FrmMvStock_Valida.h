@@ -103,8 +103,9 @@ using stockposiciones::SaldoEnPosicion;
 // stock on no position. Empty when it can, or when the line names no
 // position of an article held at none. `deposito` is the
 // header's warehouse (for a line without its own); `idComprobante` the
-// number of the voucher being modified, else empty.
+// number of the voucher being modified, else empty; `lineas` the grid's
+// lines by place, read once for the check.
 QString PosicionSinStock(const vb::MSFlexGrid &g, int fila, const QString &deposito, const QString &tc,
-                         const QString &idComprobante);
+                         const QString &idComprobante, const stockposiciones::LineasPorPosicion &lineas);
 
 } // namespace mvstock

@@ -51,10 +51,14 @@ bool FrmMvStock::LineaRechazada(int Fila, int Signo, QString &Mensaje)
             return true;
         }
         if (Signo == -1) {
-            Mensaje = PosicionSinStock(
+            std::optional<stockposiciones::LineasPorPosicion> lineas;
+            if (!PosicionesDelChequeo)
+                lineas.emplace(g, TextoCampo("IdDeposito"));
+            Mensaje = mvstock::PosicionSinStock(
                 g, Fila, TextoCampo("IdDeposito"), TipoSeleccionado(),
                 lEsModificacion ? vb::Trim(TextoCampo("SUCURSAL") + TextoCampo("NUMERO") + TextoCampo("LETRA"))
-                                : QString());
+                                : QString(),
+                lineas ? *lineas : *PosicionesDelChequeo);
             if (!Mensaje.isEmpty())
                 return true;
         }
@@ -141,6 +145,9 @@ bool FrmMvStock::Datosvalidos()
             break;
     }
     vb::MSFlexGrid &g = *MSFlexGrid2;
+    const stockposiciones::LineasPorPosicion posiciones(g, TextoCampo("IdDeposito"));
+    PosicionesDelChequeo = &posiciones;
+    const auto olvidaPosiciones = qScopeGuard([&] { PosicionesDelChequeo = nullptr; });
     for (int r = 1; r < g.Rows(); ++r) {
         QString mensaje;
         if (!LineaRechazada(r, signo, mensaje))

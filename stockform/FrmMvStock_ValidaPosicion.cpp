@@ -12,10 +12,10 @@ using namespace mvstock;
 namespace mvstock {
 
 QString PosicionSinStock(const vb::MSFlexGrid &g, int Fila, const QString &depositoCabecera, const QString &tc,
-                         const QString &idComprobante)
+                         const QString &idComprobante, const stockposiciones::LineasPorPosicion &lineas)
 {
     const std::optional<stockposiciones::Falta> falta =
-        stockposiciones::PosicionSinStock(g, Fila, depositoCabecera, tc, idComprobante);
+        stockposiciones::PosicionSinStock(g, Fila, depositoCabecera, tc, idComprobante, lineas);
     if (!falta)
         return QString();
     const QString disponible = vb::CStr(falta->disponible) + QStringLiteral(" ") + falta->unidad;

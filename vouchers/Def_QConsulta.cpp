@@ -8,6 +8,7 @@
 #include "vouchers/Numeracion_Util.h"
 #include "vouchers/ast_Numeracion.h"
 
+#include <QRegularExpression>
 #include <vector>
 
 using namespace numeracion;
@@ -93,9 +94,9 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                 if (libre)
                     return;
                 db.AbrirRecordset(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla +
-                                      QStringLiteral(" WHERE TC = '") + tc +
-                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + dbtext::DoblaComillas(Sucursal) +
-                                      QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + dbtext::DoblaComillas(Letra) +
+                                      QStringLiteral(" WHERE TC = '") + tc + QStringLiteral("' AND ") +
+                                      EnSucursal(QStringLiteral("IDCOMPROBANTE"), Sucursal) +
+                                      QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + dbtext::DoblaComillas(Letra) +
                                       QStringLiteral("'"),
                                   rs);
                 if (!rs.EOF_() && !EsNulo(rs, QStringLiteral("ULTIMO"))) {
@@ -202,6 +203,22 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
             Numero.clear();
         }
     }
+}
+
+QString EnSucursal(const QString &columna, const QString &sucursal)
+{
+    const QString prueba = QStringLiteral("SUBSTRING(") + columna + QStringLiteral(",1,4)= '") +
+                           dbtext::DoblaComillas(sucursal) + QStringLiteral("'");
+    // Only a branch of four digits has a range every collation agrees on:
+    // a number that starts with 0001 sorts from 0001 up to 0002.
+    static const QRegularExpression cuatroDigitos(QStringLiteral("^[0-9]{4}$"));
+    if (!cuatroDigitos.match(sucursal).hasMatch())
+        return prueba;
+    QString rango = columna + QStringLiteral(" >= '") + sucursal + QStringLiteral("'");
+    if (sucursal != QLatin1String("9999"))
+        rango += QStringLiteral(" AND ") + columna + QStringLiteral(" < '") +
+                 QStringLiteral("%1").arg(sucursal.toInt() + 1, 4, 10, QLatin1Char('0')) + QStringLiteral("'");
+    return rango + QStringLiteral(" AND ") + prueba;
 }
 
 QString LetraComprobante(const QString &CondicionIvaEmisor, const QString &CondicionIvaCliente,

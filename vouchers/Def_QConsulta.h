@@ -17,6 +17,14 @@ void Obtener_Nro_Comprobante(const QString &TC, QString &Sucursal, QString &Nume
                              bool &ModificaNumeracion, bool Verificar, const QString &Texto,
                              const QString &UNegocio, bool SinAlias);
 
+// The condition "the voucher number's first four characters are the branch
+// `sucursal`" on column `columna`, for a WHERE after "TC = ...": the same
+// SUBSTRING test, with a key range around it that holds every number the
+// test accepts (a branch of four digits: from it to the next branch), so an
+// index on (TC, number) reads that branch's numbers only and MAX reads the
+// top of them.
+QString EnSucursal(const QString &columna, const QString &sucursal);
+
 // The letter ("A", "B" or "C") of a sales voucher from the VAT condition of
 // the issuer and of the customer. For a customer of condition 5 the letter
 // depends on the server's date: "B" before 1 July 2021, "A" from then on.

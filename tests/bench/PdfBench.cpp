@@ -161,6 +161,71 @@ void BM_PdfComprobantePar(benchmark::State &state)
 }
 BENCHMARK(BM_PdfComprobantePar)->Unit(benchmark::kMillisecond)->Iterations(21);
 
+// A database of vouchers whose rows go both ways (a count's adjustment):
+// one of 2,400 rows, 30 of 100, among other vouchers.
+struct BaseConsulta {
+    QTemporaryDir datos;
+    QString consulta;
+    BaseConsulta()
+    {
+        bench::CreaBaseBench(
+            datos, QStringLiteral("PDFCONSULTA"),
+            QStringLiteral(
+                "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('AJI', 'AJUSTE DE INVENTARIO', 'STOCK');"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2400) "
+                "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad,"
+                " Cantidad) SELECT 'AJI', '000100000001X', i, '20261213', '   1', printf('ART%06d', i),"
+                " printf('ARTICULO %d', i), 'UN', CASE WHEN i % 2 THEN 1 + i % 7 ELSE -(1 + i % 5) END FROM n;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad,"
+                " Cantidad) SELECT 'AJI', printf('0001%08dX', 2 + (i - 1) / 100), (i - 1) % 100, '20261213', '   1',"
+                " printf('ART%06d', i), printf('ARTICULO %d', i), 'UN', CASE WHEN i % 2 THEN 1 + i % 7 ELSE -(1 + i % 5)"
+                " END FROM n;"));
+        bench::ConectaBaseBench(QStringLiteral("PDFCONSULTA"));
+        consulta = printing::LeePlantilla(printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT")).toUtf8(),
+                                          QStringLiteral("STK5.RPT"))
+                       .consulta;
+    }
+    // The form's query for one voucher, as the print runs it, every value
+    // read; the rows read.
+    int Lee(const QString &id) const
+    {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(consulta + QStringLiteral(" WHERE V_MV_STOCK.[TC] = 'AJI' AND "
+                                                              "V_MV_STOCK.[IDCOMPROBANTE] = '") +
+                                        id + QStringLiteral("' ORDER BY V_MV_STOCK.Secuencia, V_MV_STOCK.ID"),
+                                    rs);
+        int filas = 0;
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            for (int c = 0; c < rs.Fields().Count(); ++c)
+                benchmark::DoNotOptimize(rs.Value(c));
+            ++filas;
+        }
+        gBaseDatos().CierraRecordset(rs);
+        return filas;
+    }
+};
+
+void BM_ConsultaPorFila(benchmark::State &state)
+{
+    static BaseConsulta b;
+    const QString larga = QStringLiteral("000100000001X");
+    const auto cortas = [&] {
+        int filas = 0;
+        for (int v = 0; v < 24; ++v)
+            filas += b.Lee(QStringLiteral("0001%1X").arg(2 + v, 8, 10, QLatin1Char('0')));
+        return filas;
+    };
+    if (b.Lee(larga) != 2400 || cortas() != 2400)
+        state.SkipWithError("the vouchers do not hold 2,400 rows each way");
+    bench::Pares pares;
+    for (auto _ : state)
+        pares.Mide([&] { b.Lee(larga); }, cortas);
+    pares.Informa(state);
+    state.counters["filas"] = 2400;
+}
+BENCHMARK(BM_ConsultaPorFila)->Unit(benchmark::kMillisecond)->Iterations(21);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -2,8 +2,12 @@
 // database whose warehouse holds 0, 10,000 and 100,000 stored rows of those
 // articles at that position. The position rule reads the kept balances, a
 // row or two per article, so the save should cost the same however long the
-// storeroom has used positions.
+// storeroom has used positions. And a voucher of 1,000 such lines against
+// its floor, the same lines posted as vouchers of 10: the rule groups a
+// voucher's lines by article and position once, so a line costs the same in
+// a long voucher as in a short one.
 #include "BenchDb.h"
+#include "Pares.h"
 #include "PosteoBench.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
@@ -64,15 +68,16 @@ Base &Db(int filas)
     return *b;
 }
 
-// Ten lines, one per article, each taking from position A1.
-std::unique_ptr<vb::MSFlexGrid> Grilla()
+// Ten lines (or `lineas`), the articles in turn, each taking from position A1.
+std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas = kLineas)
 {
     auto grid = std::make_unique<vb::MSFlexGrid>();
     grid->SetCols(117);
-    grid->SetRows(kLineas + 1);
-    for (int i = 1; i <= kLineas; ++i) {
-        grid->SetTextMatrix(i, 0, QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')));
-        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(i));
+    grid->SetRows(lineas + 1);
+    for (int i = 1; i <= lineas; ++i) {
+        const int articulo = 1 + (i - 1) % kLineas;
+        grid->SetTextMatrix(i, 0, QStringLiteral("ART%1").arg(articulo, 6, 10, QLatin1Char('0')));
+        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(articulo));
         grid->SetTextMatrix(i, 4, QStringLiteral("A1"));
         grid->SetTextMatrix(i, 5, QStringLiteral("UN"));
         grid->SetTextMatrix(i, 8, QString::number(1 + i % 3));
@@ -95,6 +100,30 @@ void BM_SalidaDePosicion(benchmark::State &state)
     state.counters["filas"] = double(state.range(0));
 }
 BENCHMARK(BM_SalidaDePosicion)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Per line: one voucher of 1,000 lines against 100 vouchers of 10 lines,
+// each posted (its checks, the position rule among them) to its statements.
+// A ratio near 1 says a line costs the same however long its voucher is.
+void BM_PosicionPorLinea(benchmark::State &state)
+{
+    constexpr int kLargas = 1000;
+    Base &b = Db(0);
+    ClsCmnCptes cls;
+    auto larga = Grilla(kLargas), corta = Grilla(kLineas);
+    const QString id = b.Proximo();
+    bench::PosteaSalida(cls, *larga, id);
+    bench::PosteaSalida(cls, *corta, id);
+    bench::Pares pares;
+    for (auto _ : state)
+        pares.Mide([&] { bench::PosteaSalida(cls, *larga, id); },
+                   [&] {
+                       for (int i = 0; i < kLargas / kLineas; ++i)
+                           bench::PosteaSalida(cls, *corta, id);
+                   });
+    pares.Informa(state);
+    state.counters["lineas"] = kLargas;
+}
+BENCHMARK(BM_PosicionPorLinea)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
 

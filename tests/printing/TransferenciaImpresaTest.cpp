@@ -202,9 +202,21 @@ TEST_F(TransferenciaImpresaTest, AVoucherOfBothSignsPrintsEachSignAndTheNetTotal
 // once from them.
 TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOnes)
 {
-    // The earlier forms, rebuilt from the current: the last release printed
-    // every quantity as moved; the one before it also read the plain
-    // columns and the plain table, or the exits alone.
+    // The earlier forms, rebuilt from the current: the last release read
+    // the voucher's rows again for each row to tell whether one goes the
+    // other way; the one before it printed every quantity as moved; the one
+    // before that also read the plain columns and the plain table, or the
+    // exits alone.
+    static const QString porSigno = QStringLiteral(
+        "AND ((V_MV_STOCK.Cantidad > 0 AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND "
+        "Otra.IdComprobante = V_MV_STOCK.IdComprobante AND Otra.Cantidad < 0 AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = "
+        "'')) OR (V_MV_STOCK.Cantidad < 0 AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND "
+        "Otra.IdComprobante = V_MV_STOCK.IdComprobante AND Otra.Cantidad > 0 AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = "
+        "''))) THEN");
+    static const QString porFila = QStringLiteral(
+        "AND EXISTS (SELECT 1 FROM V_MV_STOCK AS Otra WHERE Otra.TC = V_MV_STOCK.TC AND Otra.IdComprobante = "
+        "V_MV_STOCK.IdComprobante AND COALESCE(Otra.IDDEPOSITO_DESTINO, '') = '' AND Otra.Cantidad * "
+        "V_MV_STOCK.Cantidad < 0) THEN");
     static const QRegularExpression cantidad(QStringLiteral("CASE WHEN COALESCE\\(V_MV_STOCK.IDDEPOSITO_DESTINO.*? END AS Cantidad"));
     static const QRegularExpression columnas(QStringLiteral("CASE WHEN .*? END AS IdDeposito, CASE WHEN .*? END AS IDDEPOSITO_DESTINO"));
     static const QRegularExpression origen(QStringLiteral("FROM \\(SELECT \\* FROM V_MV_STOCK WHERE NOT .*\\) AS V_MV_STOCK\""));
@@ -213,13 +225,15 @@ TEST_F(TransferenciaImpresaTest, StockFormsAnEarlierReleaseWroteTakeTheCurrentOn
     } formularios[] = {{"STK5.RPT", "V_MV_STOCK"},
                        {"STK7.RPT", "(SELECT * FROM V_MV_STOCK WHERE Cantidad < 0) AS V_MV_STOCK"},
                        {"ParteConsumoPE.rpt", "V_MV_STOCK"}};
-    for (const bool antepenultima : {false, true}) {
-        SCOPED_TRACE(antepenultima ? "the release before the last" : "the last release");
+    for (const int atras : {1, 2, 3}) {
+        SCOPED_TRACE(atras);
         for (const auto &f : formularios) {
             const QString actual = printing::PlantillasIncluidas().value(QLatin1String(f.archivo));
             QString anterior = actual;
-            anterior.replace(cantidad, QStringLiteral("ABS(V_MV_STOCK.Cantidad) AS Cantidad"));
-            if (antepenultima)
+            anterior.replace(porSigno, porFila);
+            if (atras >= 2)
+                anterior.replace(cantidad, QStringLiteral("ABS(V_MV_STOCK.Cantidad) AS Cantidad"));
+            if (atras == 3)
                 anterior.replace(columnas, QStringLiteral("V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO"))
                     .replace(origen, QStringLiteral("FROM %1\"").arg(QLatin1String(f.tabla)));
             ASSERT_NE(anterior, actual) << f.archivo;

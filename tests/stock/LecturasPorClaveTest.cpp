@@ -1,0 +1,141 @@
+// Reads that must not grow with the years of movement rows: the next
+// automatic lot and the highest number of a branch are read by key, with
+// the result the plain test over every row gives, whatever shape the stored
+// lots and numbers have.
+#include "StockDb.h"
+
+#include "support/PlanDeConsulta.h"
+
+#include "stock/Stock_Texto.h"
+#include "vb/Vb.h"
+#include "vouchers/ClsCmnCptes.h"
+#include "vouchers/Def_QConsulta.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+QString L(const char *s) { return QString::fromUtf8(s); }
+
+QString Literal(const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+class LecturasPorClaveTest : public StockDbTest {};
+
+// Seeded sets of lots of every shape (none, empty, blanks only, numbers
+// right-aligned to the column and not, a tab or a letter first, lower case,
+// an accent, a blank at the end): the next automatic lot is the one the
+// highest lot that starts with a blank gives, read over every row.
+TEST_F(LecturasPorClaveTest, TheNextAutomaticLotIsTheOneEveryRowGives)
+{
+    const QStringList formas = {QString(), L(""), L("   "), L("                       99"), L("                      123"),
+                                L(" 7"), L("  12 "), L("\t900"), L("L-999"), L("a1"), L("ñ5"), L(" ñ"),
+                                L("                     1000"), L(" 0"), L(" 99999"), L("!1"), L(" A")};
+    QRandomGenerator azar(9702);
+    ClsCmnCptes cpte;
+    for (int vuelta = 0; vuelta < 40; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        QStringList filas;
+        const int cuantas = azar.bounded(8);
+        for (int i = 0; i < cuantas; ++i) {
+            const QString lote = formas[azar.bounded(formas.size())];
+            filas << QStringLiteral("('IR', '0001%1X', 'A', %2, 1)")
+                         .arg(vuelta * 10 + i, 8, 10, QLatin1Char('0'))
+                         .arg(lote.isNull() ? L("NULL") : Literal(lote));
+        }
+        if (!filas.isEmpty())
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, Cantidad) VALUES ") +
+                    filas.join(L(", ")));
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            L("SELECT MAX(NroLote) AS Maximo FROM V_MV_STOCK WHERE SUBSTRING(NroLote, 1, 1) = ' '"), rs);
+        const QVariant maximo = rs.EOF_() ? QVariant() : rs.Value(0);
+        gBaseDatos().CierraRecordset(rs);
+        const QString esperado = maximo.isNull()
+                                     ? L("1")
+                                     : vb::Trim(vb::CStr(stocktexto::MonedaOCero(maximo.toString()) +
+                                                         vb::Currency::FromRaw(10000)));
+        EXPECT_EQ(cpte.ObtieneLoteAutomatico(), esperado) << filas.join(L(", ")).toStdString();
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// The highest number of a type, branch and letter read inside the branch's
+// key range gives what the plain test over every row of the type gives,
+// for every stored shape of number and every branch typed: four digits
+// (the first, a middle one, 0009 and 0099 before a carry, 9999 the last),
+// blanks, letters, a quote, fewer or more characters, and numbers stored
+// short, long, in lower case or with blanks.
+TEST_F(LecturasPorClaveTest, TheHighestNumberOfABranchIsTheOneEveryRowGives)
+{
+    const QStringList sucursales = {L("0001"), L("0002"), L("0009"), L("0010"), L("0099"), L("0100"), L("9999"),
+                                    L("0000"), L("  1 "), L("   1"), L("ab"), L("AB01"), L("0'01"), L(""), L("001"),
+                                    L("00010")};
+    const QStringList numeros = {L("0001%1X"), L("0002%1X"), L("0009%1X"), L("0010%1X"), L("0099%1X"), L("0100%1X"),
+                                 L("9999%1X"), L("0000%1X"), L("  1 %1X"), L("   1%1X"), L("ab01%1x"), L("AB01%1X"),
+                                 L("0'01%1X"), L("0001%1x"), L("0001%1"), L("0001"), L("001"), L("0001%1XZ"),
+                                 L("0001%1B"), L("10001%1X")};
+    QRandomGenerator azar(9703);
+    QStringList filas;
+    for (int i = 0; i < 400; ++i) {
+        const QString id = QString(numeros[azar.bounded(numeros.size())])
+                               .replace(L("%1"), QStringLiteral("%1").arg(azar.bounded(1, 99999999), 8, 10, QLatin1Char('0')));
+        filas << QStringLiteral("(%1, %2, 'A', 1)").arg(Literal(i % 7 ? L("VS") : L("IR")), Literal(id));
+    }
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Cantidad) VALUES ") + filas.join(L(", ")));
+    for (const QString &tc : {L("VS"), L("IR")})
+        for (const QString &sucursal : sucursales)
+            for (const QString &letra : {L("X"), L("x"), L("B"), L("")}) {
+                SCOPED_TRACE((tc + L(" [") + sucursal + L("] ") + letra).toStdString());
+                const QString fin = L(" AND SUBSTRING(IDCOMPROBANTE,13,1) = ") + Literal(letra);
+                const QString todas = Lee(L("SELECT MAX(IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = ") + Literal(tc) +
+                                          L(" AND SUBSTRING(IDCOMPROBANTE,1,4)= ") + Literal(sucursal) + fin);
+                const QString porClave = Lee(L("SELECT MAX(IDCOMPROBANTE) FROM V_MV_STOCK WHERE TC = ") + Literal(tc) +
+                                             L(" AND ") + Def_QConsulta::EnSucursal(L("IDCOMPROBANTE"), sucursal) + fin);
+                EXPECT_EQ(porClave, todas);
+            }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+class LecturasDeHistoriaTest : public StockDbTest {
+protected:
+    QString Datos() const override
+    {
+        return L("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, Cantidad, Tc_Origen, IdComprobante_Origen, "
+              "Fecha) SELECT CASE WHEN i % 3 = 0 THEN 'IR' ELSE 'VS' END, printf('0001%08dX', i), 'A', "
+              "CASE WHEN i % 5 = 0 THEN printf('%25d', i) END, 1, CASE WHEN i % 3 = 0 THEN 'OC' END, "
+              "CASE WHEN i % 3 = 0 THEN printf('0001%08dX', i / 3) END, '2026-12-13' FROM n;");
+    }
+};
+
+// Read by key: the branch's highest number, the automatic lot and an
+// order's receipts read no step over the whole movement table.
+TEST_F(LecturasDeHistoriaTest, TheReadsOfAYearsLongHistoryGoByKey)
+{
+    // Each read and the index that serves it.
+    const std::pair<QString, QString> consultas[] = {
+        {L("SELECT MAX(idcomprobante) AS ULTIMO From V_MV_STOCK WHERE TC = 'VS' AND ") +
+             Def_QConsulta::EnSucursal(L("IDCOMPROBANTE"), L("0001")) + L(" AND SUBSTRING(IDCOMPROBANTE,13,1) = 'X'"),
+         L("(TC=? AND IdComprobante>? AND IdComprobante<?)")},
+        {L("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE NroLote > '' AND NroLote < '!' AND "
+           "(SUBSTRING(NroLote, 1, 1) = ' ') "),
+         L("IX_V_MV_STOCK_LOTE (NroLote>? AND NroLote<?)")},
+        {L("SELECT TC_origen FROM v_mv_stock WHERE TC = 'IR' AND TC_ORIGEN = 'OC' AND IDCOMPROBANTE_ORIGEN ='000100000007X'"),
+         L("IX_V_MV_STOCK_ORIGEN (IdComprobante_Origen=? AND Tc_Origen=?")},
+        {L("Select max(fecha) as FECHA, idcomprobante from v_mv_stock  with(nolock) where tc = 'IR' and tc_origen='OC' "
+           "and idcomprobante_origen='000100000007X' and anulado=0  group by idcomprobante"),
+         L("IX_V_MV_STOCK_ORIGEN (IdComprobante_Origen=? AND Tc_Origen=?")},
+    };
+    for (const auto &[consulta, indice] : consultas) {
+        SCOPED_TRACE(consulta.toStdString());
+        const QStringList plan = testsupport::PlanDeConsulta(db_->FilePath(), consulta);
+        EXPECT_EQ(testsupport::LecturasCompletas(plan, {L("V_MV_STOCK")}), QStringList()) << plan.join(L("\n")).toStdString();
+        EXPECT_TRUE(plan.join(L("\n")).contains(indice)) << plan.join(L("\n")).toStdString();
+    }
+    // The receipts of order 7 and the top lot, as every row gives them.
+    EXPECT_EQ(Lee(consultas[3].first), Lee(L("SELECT MAX(Fecha) FROM V_MV_STOCK WHERE IdComprobante_Origen = '000100000007X'")));
+    EXPECT_EQ(Lee(consultas[1].first), Lee(L("SELECT MAX(NroLote) FROM V_MV_STOCK WHERE SUBSTRING(NroLote, 1, 1) = ' '")));
+}
+
+} // namespace
