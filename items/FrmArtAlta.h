@@ -50,6 +50,8 @@ QString LiteralCodigo(const QString &texto, int ancho);
 // the box holds no figure. Typed in the regional form or with a decimal
 // point ("10,5", "10.5", "1.234,56"), it is read as vb::CDbl reads it.
 QString CifraRechazada(const QString &campo, const QString &texto);
+// The words that refuse a figure box's text, the box named ("El costo").
+QString CifraIlegible(const QString &nombre, const QString &texto);
 
 // The stock window's hand-off: the window opened modally on a barcode no
 // item has; the code of the item saved (empty when none) and whether the

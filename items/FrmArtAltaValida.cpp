@@ -43,9 +43,14 @@ QString CifraRechazada(const QString &campo, const QString &texto)
     const QString t = texto.trimmed();
     if (!nombre || t.isEmpty() || vb::IsNumeric(t))
         return QString();
+    return CifraIlegible(QString::fromUtf8(nombre), t);
+}
+
+QString CifraIlegible(const QString &nombre, const QString &texto)
+{
     return QStringLiteral("%1 \"%2\" no es una cifra: escriba los decimales tras una coma (10,5) o un punto (10.5); el "
                           "punto de miles separa grupos de tres cifras (1.234,56).")
-        .arg(QString::fromUtf8(nombre), t);
+        .arg(nombre, texto);
 }
 
 void Ventana::CopiaDescripciones()

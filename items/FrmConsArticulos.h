@@ -195,6 +195,9 @@ public:
     void Insertar(const QString &codigo, bool esCatalogo);
     void MuestraCantidad(bool Similares);
     void CmdAceptarCantidad_Click();
+    // Refuses a quantity box whose text makes no number, saying so and
+    // focusing it; false when it reads.
+    bool RechazaCantidad(QLineEdit *caja);
     void CmdCerrarCantidad_Click();
     void cmdCatAdd_Click();
     void cmdCatAgregar_Click();

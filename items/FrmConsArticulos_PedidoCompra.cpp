@@ -16,6 +16,10 @@
 #include "vb/ui.h"
 #include "vouchers/ast_Numeracion.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace {
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
@@ -83,6 +87,25 @@ void FrmConsArticulos::CmdSolicitudCpra_Click()
     const QString proveedor, modo = QStringLiteral("Desde Ventas");
     const QString unidadNegocio = ModGlobal::gUnidadNegocio;
     const QString usuario = ModGlobal::gUsuarioSistema;
+    // Every line typed is stored, or none: a quantity that makes no number is
+    // refused by its line before anything is written, never taken as 0.
+    const vb::MSFlexGrid &g = *MSFlexGrid2;
+    std::vector<double> cantidades(std::max(g.Rows(), 1), 0.0);
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colCodigo).isEmpty())
+            continue;
+        const std::optional<double> cantidad = seleccion::Cantidad(g.TextMatrix(r, colCantidad));
+        if (!cantidad) {
+            ui::MsgBox(seleccion::CantidadRechazada(QStringLiteral("La cantidad de la línea %1 (%2)")
+                                                        .arg(r)
+                                                        .arg(g.TextMatrix(r, colCodigo).trimmed()),
+                                                    g.TextMatrix(r, colCantidad)) +
+                           QStringLiteral("\r\nNo se generó la Solicitud de Compra."),
+                       ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Aviso al operador..."));
+            return;
+        }
+        cantidades[r] = *cantidad;
+    }
     QString nro;
     // Header and lines go in one transaction: a request is written whole or
     // not at all.
@@ -107,13 +130,12 @@ void FrmConsArticulos::CmdSolicitudCpra_Click()
         }
     }
     bool hayLineas = false;
-    const vb::MSFlexGrid &g = *MSFlexGrid2;
     for (int r = 1; r < g.Rows(); ++r) {
         if (g.TextMatrix(r, colCodigo).isEmpty())
             continue;
         const QString codigo = F().FormatoSQL(g.TextMatrix(r, colCodigo), 25);
         const QString unidad = F().FormatoSQL(g.TextMatrix(r, colUnidad), 4);
-        const double cantidad = seleccion::Numero(g.TextMatrix(r, colCantidad));
+        const double cantidad = cantidades[r];
         if (codigo.trimmed().isEmpty() || cantidad <= 0)
             continue;
         const QString error = Ejecuta(

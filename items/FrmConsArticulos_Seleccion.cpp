@@ -2,6 +2,7 @@
 // editor over its cells, the keys that move it, emptying and totals, and
 // adding items from the list, the similar items and the catalogue.
 #include "items/FrmConsArticulos.h"
+#include "items/FrmArtAlta.h"
 #include "items/FrmConsArticulos_Seleccion.h"
 
 #include "briscanet2/BriscaNet2.h"
@@ -58,12 +59,29 @@ QString Bandera(const QVariant &valor)
     return cierto ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-double Numero(const QString &texto)
+std::optional<double> Cantidad(const QString &texto)
 {
-    double v = 0;
-    vb::TrySilently([&] { v = F().TextoAMoneda(texto).toDouble(); });
-    return v;
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    try {
+        const std::optional<double> v = vb::ReadFigure(t);
+        if (!v)
+            return std::nullopt;
+        return vb::Currency::FromDouble(*v).toDouble();
+    } catch (const vb::Error &) {
+        return std::nullopt;  // beyond what a grid's amount keeps
+    }
 }
+
+QString CantidadRechazada(const QString &donde, const QString &texto)
+{
+    if (Cantidad(texto))
+        return QString();
+    return FrmArtAlta::CifraIlegible(donde, texto.trimmed());
+}
+
+double Numero(const QString &texto) { return Cantidad(texto).value_or(0); }
 
 QString TextoPlano(double valor) { return vb::CStr(valor); }
 
@@ -462,8 +480,11 @@ void FrmConsArticulos::Insertar(const QString &codigo, bool esCatalogo)
         return;
     const QString id = F().ValorCampo(rs.Value(QStringLiteral("IdArticulo"))).trimmed();
     gBaseDatos().CierraRecordset(rs);
-    const QString cantidad =
-        seleccion::TextoPlano(Numero(F().ValorCampo(QVariant((esCatalogo ? txtCatcantidad : txtCantidad)->text()))));
+    // A text that makes no number goes into the cell as typed, never as 0:
+    // the purchase request refuses it by its line.
+    const QString tecleado = F().ValorCampo(QVariant((esCatalogo ? txtCatcantidad : txtCantidad)->text()));
+    const std::optional<double> leida = seleccion::Cantidad(tecleado);
+    const QString cantidad = leida ? seleccion::TextoPlano(*leida) : tecleado.trimmed();
     // The unit box as it stands now: moving through the grid shows other
     // items in the detail panel.
     const QString unidad = TxtUnidad->text();
@@ -537,8 +558,25 @@ void MarcaElegido(vb::ListView *lista, vb::ListItem *it, const QString &cantidad
 
 } // namespace
 
+bool FrmConsArticulos::RechazaCantidad(QLineEdit *caja)
+{
+    const QString rechazo = seleccion::CantidadRechazada(QStringLiteral("La cantidad"), caja->text());
+    if (rechazo.isEmpty())
+        return false;
+    ui::MsgBox(rechazo, ui::vbInformation | ui::vbOKOnly, QStringLiteral("Aviso al operador..."));
+    vb::TrySilently([&] {
+        caja->setFocus();
+        caja->selectAll();
+    });
+    return true;
+}
+
 void FrmConsArticulos::CmdAceptarCantidad_Click()
 {
+    // A quantity that makes no number is refused by its box: the frame stays
+    // open and nothing is marked or added.
+    if (RechazaCantidad(txtCantidad))
+        return;
     QString codigo;
     bool agrega = false;
     vb::ResumeNext({
@@ -578,6 +616,8 @@ void FrmConsArticulos::CmdCerrarCantidad_Click()
 
 void FrmConsArticulos::cmdCatAdd_Click()
 {
+    if (RechazaCantidad(txtCatcantidad))
+        return;
     vb::ResumeNext({[&] {
         vb::ListItem *it = ListView1->SelectedItem();
         if (!it)

@@ -222,7 +222,8 @@ QString ClsCmnCptes::GeneraAsientoStock(vb::MSFlexGrid &Grid, QString &eMotivoSt
                  if (vb::Trim(codigo).isEmpty())
                      return;
                  Suma(articulos, CodigoPlano(codigo, 25),
-                      fn.TextoAMoneda(Grid.TextMatrix(fila, 8)) * fn.TextoAMoneda(Grid.TextMatrix(fila, columnaPrecio)));
+                      vb::Currency::FromDouble(stocktexto::LeeCantidad(Grid.TextMatrix(fila, 8))) *
+                          fn.TextoAMoneda(Grid.TextMatrix(fila, columnaPrecio)));
              };
              if (SoloRegistro == 0) {
                  for (int fila = 1; fila <= Grid.Rows() - 1; ++fila) {

@@ -165,9 +165,8 @@ public:
         if (vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty() ||
             Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))
             return cantidad;
-        const double coeficiente = vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty()
-                                       ? 1
-                                       : BriscaNet2::Funciones().TextoADoble(C(LineaArticulo::AuxCoeficiente));
+        const double coeficiente =
+            vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty() ? 1 : Q(LineaArticulo::AuxCoeficiente);
         if (coeficiente == 0)
             return cantidad;
         return vb::Trim(C(LineaArticulo::AuxTipoCoeficiente)) == QLatin1String("/") ? cantidad / coeficiente
@@ -949,7 +948,7 @@ void Posteo::Columnas()
     } else if (cantidadEntrada > 0 || conLoteOSerie) {
         // A blank coefficient is the base unit's 1 (the row writes it so below).
         const double coeficiente =
-            vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty() ? 1 : fn.TextoADoble(C(LineaArticulo::AuxCoeficiente));
+            vb::Trim(C(LineaArticulo::AuxCoeficiente)).isEmpty() ? 1 : Q(LineaArticulo::AuxCoeficiente);
         if (Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))) || coeficiente == 1) {
             cantidad = cantidadEntrada;
             Pon(LineaArticulo::CantidadUD, vb::CStr(cantidadEntrada));
@@ -1318,7 +1317,8 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         };
         const bool libre = c.codigoInsumo == QLatin1String("*");
         const double direccionProducida = signo == -1 ? 1 : -1;
-        auto moneda = [&](int col) { return fn.TextoAMoneda(C(col)).toDouble(); };
+        // The produced row reads its cells as the inputs read them (Q).
+        auto moneda = [&](int col) { return stocktexto::Cuatro(Q(col)); };
 
         double cantidad = 0, cantidadUd = 0;
         if (c.producido) {

@@ -80,7 +80,7 @@ private:
     QString C(int col) const { return g_.TextMatrix(fila_, col); }
     QString T(int col) const { return vb::Trim(C(col)); }
     bool Flag(int col) const { return ModGlobal::TextoABooleano(T(col), true); }
-    double Q(int col) const { return stocktexto::CantidadOCero(C(col)); }
+    double Q(int col) const { return stocktexto::LeeCantidad(C(col)); }
     QString Articulo() const { return T(LA::IdArticulo); }
     QString Deposito() const { return T(LA::IdDepositoArt).isEmpty() ? vb::Trim(p_.deposito) : T(LA::IdDepositoArt); }
 
@@ -100,6 +100,14 @@ private:
 
 QString Linea::Motivo()
 {
+    // A quantity cell that makes no number is refused by name, never read
+    // as 0: the posting reads the same cells the same way.
+    for (const auto &[col, nombre] : {std::pair{int(LA::Cantidad), "la cantidad"},
+                                      std::pair{int(LA::CantidadUD), "la cantidad en la unidad del artículo"},
+                                      std::pair{int(LA::CantidadEquiv), "la cantidad confirmada"},
+                                      std::pair{int(LA::AuxCoeficiente), "el coeficiente"}})
+        if (!stocktexto::EsCantidad(C(col)))
+            return QString::fromUtf8(nombre) + QStringLiteral(" \"") + T(col) + QStringLiteral("\" no es una cifra");
     // An exit line of no quantity posts nothing, whatever lists it kept.
     if (p_.signo == -1 && Q(LA::Cantidad) == 0)
         return QString();

@@ -13,12 +13,11 @@ vb::Currency MonedaOCero(const QString &texto);
 
 // A quantity as a grid cell or a box holds it, the one reading of every
 // quantity of a stock voucher (the window's checks and totals, the save's
-// checks and the posting): typed in the regional form ("1,5", "1.234,5") or
-// with a point ("1.5", as an operator may type it or a loader writes it).
-// With one kind of separator that separator is the decimal one ("1.000" is
-// 1); with both, "." groups thousands before the decimal ",", each point
-// followed by exactly three digits ("1.234,5"; "1.5,25" is no number). Blank is 0; any other text that is no number raises
-// run-time error 13.
+// checks and the posting): the program's one reader of a figure
+// (vb::ReadFigure), where a single point is the decimal mark ("1.5", "1.000"
+// is 1, as an operator may type it or a loader writes it) and a cell holds
+// only a sign, digits and separators. Blank is 0; any other text that is no
+// number raises run-time error 13.
 double LeeCantidad(const QString &texto);
 
 // The same reading where a text that is no number counts 0: list entries

@@ -13,10 +13,8 @@
 
 namespace {
 
-double Cuatro(double v)
-{
-    return std::round(v * 10000.0) / 10000.0;
-}
+// Every piece is kept to four decimals as every check keeps a figure.
+using stocktexto::Cuatro;
 
 // The entries of a "|a|b|" list, blank ones kept in their place.
 QStringList Entradas(QString texto)
@@ -116,7 +114,7 @@ bool FrmMvStock::PartirLinea(int Fila, double Cantidad)
     for (int col = 0; col < g.Cols(); ++col)
         celdas << g.TextMatrix(Fila, col);
     const double total = stocktexto::CantidadOCero(celdas[colCantidad]);
-    Cantidad = std::round(Cantidad * 10000.0) / 10000.0;
+    Cantidad = Cuatro(Cantidad);
     if (Cantidad <= 0 || Cantidad >= total)
         return false;
     const QStringList lotes = Entradas(celdas[LineaArticulo::AuxNroLote]),

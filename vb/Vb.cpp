@@ -222,12 +222,15 @@ QString GeneralText(const Dec &raw, int significant, QChar decimal, bool leading
 namespace {
 
 // The digits and separators of a typed figure as a plain number ("1234.5"),
-// or none when they make no number. A thousands separator groups only where
+// or none when they make no number. A thousands separator groups only after
+// a first group of one to three digits that does not start with 0 and where
 // every group after it has three digits ("1.234.567,5"); a point that groups
 // nothing is the decimal mark when the figure has no other ("10.5", as a
-// numeric keypad types it, is ten and a half, never 105). Any other
-// separator out of place makes no number ("1.5,25", "1,5,5").
-std::optional<QString> CuerpoDeCifra(QStringView cuerpo, QChar decimal, QChar miles)
+// numeric keypad types it, is ten and a half, never 105; "0.125" is an
+// eighth, never 125). Any other separator out of place makes no number
+// ("1.5,25", "1,5,5"). With `puntoSoloDecimal` a single point with no
+// decimal mark is always the decimal mark ("1.234" is 1,234).
+std::optional<QString> CuerpoDeCifra(QStringView cuerpo, QChar decimal, QChar miles, bool puntoSoloDecimal)
 {
     const qsizetype coma = cuerpo.indexOf(decimal);
     QStringView entero = coma < 0 ? cuerpo : cuerpo.left(coma);
@@ -237,13 +240,15 @@ std::optional<QString> CuerpoDeCifra(QStringView cuerpo, QChar decimal, QChar mi
     QString digitos;
     if (entero.contains(miles)) {
         const QList<QStringView> grupos = entero.split(miles);
-        bool agrupado = !grupos.front().isEmpty() && grupos.front().size() <= 3;
+        const bool soloUnPunto = miles == QLatin1Char('.') && coma < 0 && grupos.size() == 2;
+        bool agrupado = !grupos.front().isEmpty() && grupos.front().size() <= 3 &&
+                        grupos.front().front() != QLatin1Char('0') && !(puntoSoloDecimal && soloUnPunto);
         for (qsizetype k = 1; k < grupos.size(); ++k)
             agrupado = agrupado && grupos[k].size() == 3;
         if (agrupado) {
             for (QStringView g : grupos)
                 digitos += g;
-        } else if (miles == QLatin1Char('.') && coma < 0 && grupos.size() == 2) {
+        } else if (soloUnPunto) {
             digitos = grupos[0].toString();
             decimales = grupos[1];
             if (decimales.isEmpty() && digitos.isEmpty())
@@ -265,7 +270,7 @@ std::optional<QString> CuerpoDeCifra(QStringView cuerpo, QChar decimal, QChar mi
 
 } // namespace
 
-std::optional<double> ParseRegionalNumber(const QString &text)
+std::optional<double> ParseRegionalNumber(const QString &text, FigureReading how)
 {
     // Plain digits, as every whole figure read from the database comes back
     // from its text, read at once.
@@ -282,10 +287,37 @@ std::optional<double> ParseRegionalNumber(const QString &text)
             return text[0] == QLatin1Char('-') ? -double(v) : double(v);
     }
     const auto &rs = regional::Current();
+    // A sign, at most fifteen digits and one decimal mark, as most cells
+    // hold a figure: its digits and its power of ten are both exact doubles,
+    // so their quotient is the correctly rounded value the conversion gives.
+    if (const qsizetype n = text.size(); n > 0 && n <= 17) {
+        static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qsizetype i = text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') ? 1 : 0;
+        qint64 v = 0;
+        int digitos = 0, decimales = 0;
+        bool marca = false, plano = true;
+        for (; i < n && plano; ++i) {
+            const QChar c = text[i];
+            if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+                v = v * 10 + (c.unicode() - u'0');
+                ++digitos;
+                decimales += marca ? 1 : 0;
+            } else if (!marca && (c == rs.decimal || (how.lonePointIsDecimal && c == QLatin1Char('.')))) {
+                marca = true;
+            } else {
+                plano = false;
+            }
+        }
+        if (plano && digitos > 0 && digitos <= 15) {
+            const double r = double(v) / potencias[decimales];
+            return text[0] == QLatin1Char('-') ? -r : r;
+        }
+    }
     QString s = text;
     // blanks around
     int b = 0, e = static_cast<int>(s.size());
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    auto blank = [&how](QChar c) { return c == QLatin1Char(' ') || (c == QLatin1Char('\t') && !how.plainOnly); };
     while (b < e && blank(s[b]))
         ++b;
     while (e > b && blank(s[e - 1]))
@@ -293,6 +325,15 @@ std::optional<double> ParseRegionalNumber(const QString &text)
     s = s.mid(b, e - b);
     if (s.isEmpty())
         return std::nullopt;
+    if (how.plainOnly) {
+        // A sign, digits and the separators: nothing else reads.
+        for (qsizetype k = 0; k < s.size(); ++k) {
+            const QChar c = s[k];
+            const bool signo = k == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
+            if (!signo && !(c.unicode() >= u'0' && c.unicode() <= u'9') && c != rs.decimal && c != rs.thousands)
+                return std::nullopt;
+        }
+    }
     if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
         bool ok = false;
         const qlonglong v = s.mid(2).toLongLong(&ok, s[1].toUpper() == QLatin1Char('H') ? 16 : 8);
@@ -337,7 +378,7 @@ std::optional<double> ParseRegionalNumber(const QString &text)
     const int inicio = i;
     while (i < s.size() && ((s[i].isDigit() && s[i].unicode() < 128) || s[i] == rs.decimal || s[i] == rs.thousands))
         ++i;
-    const std::optional<QString> cuerpo = CuerpoDeCifra(QStringView(s).mid(inicio, i - inicio), rs.decimal, rs.thousands);
+    const std::optional<QString> cuerpo = CuerpoDeCifra(QStringView(s).mid(inicio, i - inicio), rs.decimal, rs.thousands, how.lonePointIsDecimal);
     if (!cuerpo)
         return std::nullopt;
     QString ascii = *cuerpo;
@@ -404,7 +445,7 @@ std::optional<double> NumberOf(const QVariant &v)
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         const QString s = v.toString();
-        if (auto n = ParseRegionalNumber(s))
+        if (auto n = ParseRegionalNumber(s, {}))
             return n;
         const QString t = Trim(s);
         if (t.compare(regional::Current().trueText, Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -1138,6 +1179,11 @@ QString FormatText(const QString &text, const QString &mask)
 
 } // namespace
 
+std::optional<double> ReadFigure(const QString &text, FigureReading how)
+{
+    return ParseRegionalNumber(text, how);
+}
+
 // ---- Currency ---------------------------------------------------------
 Currency Currency::FromDouble(double v)
 {
@@ -1431,7 +1477,7 @@ bool IsNumeric(const QVariant &v)
     case QMetaType::QString:
     case QMetaType::QByteArray:
         try {
-            return ParseRegionalNumber(v.toString()).has_value();
+            return ParseRegionalNumber(v.toString(), {}).has_value();
         } catch (const Error &) {
             return true;  // a number too large is still a number
         }

@@ -11,6 +11,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 
 namespace vb {
 
@@ -82,6 +83,22 @@ int Asc(const QString &s);
 // continue ("1:30" gives 1, "abc" gives 0). "&H"/"&O" read hexadecimal and
 // octal. Raises run-time error 6 when the number is out of range.
 double Val(const QString &s);
+// The one reading of a figure a person types or pastes, or a cell holds:
+// blanks around, sign (before or after), currency symbol, parentheses, the
+// regional thousands and decimal separators, exponent. A thousands point
+// groups only after a first group of one to three digits that does not start
+// with 0, each group after it of exactly three ("1.234,5", "12.345"); any
+// other single point is the decimal mark ("10.5", "0.125", "00.5"); any
+// other separator out of place makes no number ("1.5,25", "1,234.5").
+// A window that reads otherwise on purpose says so with these options:
+// `lonePointIsDecimal` reads a single point with no decimal comma as the
+// decimal mark ("1.234" is 1,234); `plainOnly` takes only a sign, digits and
+// the separators. None: the text makes no number.
+struct FigureReading {
+    bool lonePointIsDecimal = false;
+    bool plainOnly = false;
+};
+std::optional<double> ReadFigure(const QString &text, FigureReading how = {});
 // True when the value reads as a number with the regional settings (blanks
 // around, sign, currency symbol, thousands and decimal separators, exponent).
 bool IsNumeric(const QVariant &v);

@@ -53,6 +53,13 @@ TEST_F(CifrasTecleadas, CostPriceAndUtilityTypedWithAPointAreStoredAsMeant)
         {"Utl_P1", "10.5", 80, 88.4, 10.5},         {"Utl_P1", "12.75", 80, 90.2, 12.75},
         {"Utl_P1", "1.5", 80, 81.2, 1.5},           {"Utl_P1", "10,5", 80, 88.4, 10.5},
         {"Utl_P1", "1.234,56", 80, 1067.65, 1234.56}, {"Utl_P1", "1234", 80, 1067.2, 1234},
+        // A first group that starts with 0 groups nothing: the point is the
+        // decimal mark, never a thousands one (0.125 is an eighth, not 125).
+        {"Costo", "0.125", 0.125, 0.14, 12.5},      {"Costo", "0.500", 0.5, 0.56, 12.5},
+        {"Costo", "-0.125", -0.125, -0.14, 12.5},   {"Costo", "00.5", 0.5, 0.56, 12.5},
+        {"Costo", "0.1234", 0.1234, 0.14, 12.5},
+        {"Precio", "0.125", 80, 0.125, 0},          {"Precio", "0.500", 80, 0.5, 0},
+        {"Precio", "00.5", 80, 0.5, 0},             {"Precio", "0.1234", 80, 0.1234, 0},
     };
     int vez = 0;
     for (const Caso &c : casos) {
@@ -90,7 +97,8 @@ TEST_F(CifrasTecleadas, AFigureThatIsNoNumberIsRefusedSayingWhyAndNothingIsStore
     const struct {
         const char *campo, *tecleado, *nombre;
     } casos[] = {{"Costo", "1.5,25", "El costo"}, {"Precio", "1.2.3", "El precio"}, {"Utl_P1", "2,5,0", "La utilidad"},
-                  {"TasaIVA", "2l", "La alícuota de IVA"}};
+                  {"TasaIVA", "2l", "La alícuota de IVA"}, {"Costo", "0.125.000", "El costo"},
+                  {"Precio", "0.125,5", "El precio"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tecleado);
         ops->clear();

@@ -75,7 +75,8 @@ TEST(CifrasAlAzar, TypedFiguresReadAsTheOracleSays)
                 if (decimales.isEmpty()) {
                     f = {entero + '.', entero.toDouble(), true};
                 } else {
-                    const bool agrupa = decimales.size() == 3 && entero.size() <= 3;
+                    // A first group that starts with 0 ("0.125") groups nothing.
+                    const bool agrupa = decimales.size() == 3 && entero.size() <= 3 && entero[0] != QLatin1Char('0');
                     f = {entero + '.' + decimales, agrupa ? (entero + decimales).toDouble() : meant, !agrupa};
                 }
                 break;

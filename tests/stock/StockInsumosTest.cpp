@@ -7,6 +7,8 @@
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_Comprobantes.h"
+#include "stock/Stock_Concordancia.h"
+#include "stock/Stock_Texto.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -225,6 +227,61 @@ TEST_F(InsumosTest, PercentageLineProducesTheArticleFirst)
                           "WHERE TC = 'PE' ORDER BY ID")),
                   c.esperado)
             << c.col76;
+    }
+}
+
+// The produced row of a percentage line reads its quantity cell as the line
+// and its inputs read it (a single point is the decimal mark in a stock
+// cell): the rows it leaves add up to what the line brought in. A text that
+// makes no number is refused by the check, naming the line, never posted as
+// 0 or as another figure.
+TEST_F(InsumosTest, TheProducedRowReadsItsCellAsTheLineAndItsInputsDo)
+{
+    const struct {
+        const char *texto;
+        double figura;
+    } casos[] = {{"1.234", 1.234}, {"0.125", 0.125}, {"0.500", 0.5},     {"00.5", 0.5},
+                 {"0.1234", 0.1234}, {"10,5", 10.5}, {"1.234,5", 1234.5}, {"1.234.567", 1234567}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Grilla({{{0, L("MEZCLA")}, {1, L("MEZCLA")}, {5, L("KG")}, {8, L(c.texto)}, {40, L("50")}, {43, L("KG")},
+                 {70, L("SI")}}});
+        stockconcordancia::Posteo p;
+        p.signo = 1;
+        p.tc = L("IR");
+        p.idComprobante = L("000100000001X");
+        p.deposito = L("1");
+        EXPECT_EQ(stockconcordancia::Discordancia(*grid_, p), QString());
+        ASSERT_TRUE(Graba(Postea(L("IR"))));
+        const QStringList filas =
+            Filas(L("SELECT TC, IdArticulo, Cantidad, CantidadUd FROM V_MV_STOCK ORDER BY ID"));
+        ASSERT_EQ(filas.size(), 3) << filas.join(L(" ; ")).toStdString();
+        auto cifra = [&](int fila, int campo) { return filas[fila].split(L("|"))[campo].toDouble(); };
+        QMap<QString, double> neto;
+        for (int f = 0; f < filas.size(); ++f)
+            neto[filas[f].split(L("|"))[1]] += cifra(f, 2);
+        // What the line brings in the consumption takes out again, at the
+        // line's own figure; the input moves its share of 25 in 100.
+        EXPECT_DOUBLE_EQ(neto[L("MEZCLA")], 0) << filas.join(L(" ; ")).toStdString();
+        EXPECT_TRUE(filas.contains(L("IR|MEZCLA|%1|%1").arg(QString::number(c.figura, 'g', 15))))
+            << filas.join(L(" ; ")).toStdString();
+        EXPECT_TRUE(filas.contains(L("PE|MEZCLA|%1|%1").arg(QString::number(-c.figura, 'g', 15))))
+            << filas.join(L(" ; ")).toStdString();
+        EXPECT_NEAR(neto[L("CLAVO")], stocktexto::Cuatro(c.figura * 25 / 100), 1e-9);
+    }
+    // Figures that make no number: the check names the line, nothing is posted.
+    for (const char *texto : {"1,234.5", "1.5,25", "0.125.000", "dos", "1e3"}) {
+        SCOPED_TRACE(texto);
+        Grilla({{{0, L("MEZCLA")}, {1, L("MEZCLA")}, {5, L("KG")}, {8, L(texto)}, {40, L("50")}, {43, L("KG")},
+                 {70, L("SI")}}});
+        stockconcordancia::Posteo p;
+        p.signo = 1;
+        p.tc = L("IR");
+        p.deposito = L("1");
+        EXPECT_EQ(stockconcordancia::Discordancia(*grid_, p),
+                  stockconcordancia::Rechazo(1, L("MEZCLA"), L("la cantidad \"%1\" no es una cifra").arg(L(texto))));
     }
 }
 

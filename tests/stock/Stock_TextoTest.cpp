@@ -42,7 +42,15 @@ TEST(LeeCantidad, ReadsTheRegionalFormAndThePointAndRefusesAnythingElse)
         {"1234.567,5", NAN},   // a group of more than three digits before it
         {"1,234.5", NAN},      // a point after the decimal comma
         {".234,5", NAN},
-        {"1.234.567", NAN},
+        {"1.234.567", 1234567}, // more than one point: they group, as every window reads them
+        {"0.125", 0.125},
+        {"0.500", 0.5},
+        {"-0.125", -0.125},
+        {"00.5", 0.5},
+        {"0.1234", 0.1234},
+        {"1.234", 1.234},      // a single point is the decimal mark here
+        {"0.125.000", NAN},
+        {"$5", NAN},
         {"1,5,3", NAN},
         {"1..5", NAN},
         {"1e3", NAN},

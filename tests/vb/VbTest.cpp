@@ -3,6 +3,9 @@
 #include "vb/Vb.h"
 #include "vb/VbError.h"
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -147,6 +150,11 @@ TEST_F(Regional, ReadingNumbersUsesTheRegionalSeparators)
         {"1.234.567,5", true, 1234567.5}, {"-1.5", true, -1.5}, {"1.5-", true, -1.5}, {"$ 2.5", true, 2.5},
         {"1.5,25", false, 0}, {"1.2.3", false, 0}, {"1.234.5", false, 0}, {".", false, 0}, {"1,2.345", false, 0},
         {"1.5e2", true, 150},
+        // A first group that starts with 0 groups nothing: the point is the
+        // decimal mark.
+        {"0.125", true, 0.125}, {"0.500", true, 0.5}, {"-0.125", true, -0.125}, {"00.5", true, 0.5},
+        {"0.1234", true, 0.1234}, {"01.234", true, 1.234}, {"0.125.000", false, 0}, {"0.125,5", false, 0},
+        {"$ 0.125", true, 0.125}, {"0.125-", true, -0.125},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vb::IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
@@ -156,6 +164,104 @@ TEST_F(Regional, ReadingNumbersUsesTheRegionalSeparators)
             EXPECT_THROW(vb::CDbl(QString::fromUtf8(c.text)), vb::Error) << c.text;
     }
     EXPECT_FALSE(vb::IsNumeric(QVariant()));
+}
+
+// A window that reads a single point as the decimal mark on purpose says so
+// with an option; every other shape reads as the general reading does.
+TEST_F(Regional, ReadFigureOptionsChangeOnlyWhatTheySay)
+{
+    const vb::FigureReading stock{.lonePointIsDecimal = true, .plainOnly = true};
+    struct { const char *text; std::optional<double> general, puntoSolo; } cases[] = {
+        {"1.234", 1234, 1.234},      {"0.125", 0.125, 0.125},   {"1.000", 1000, 1},
+        {"12.345.678", 12345678, 12345678}, {"1.234,5", 1234.5, 1234.5}, {"10.5", 10.5, 10.5},
+        {"1,5", 1.5, 1.5},           {"-1.234", -1234, -1.234}, {"1.5,25", {}, {}},
+        {"1,234.5", {}, {}},         {"$ 5", 5, {}},            {"1e3", 1000, {}},
+        {"5-", -5, {}},              {"(5)", -5, {}},           {"5\t", 5, {}},
+        {"abc", {}, {}},             {"", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString t = QString::fromUtf8(c.text);
+        EXPECT_EQ(vb::ReadFigure(t), c.general);
+        EXPECT_EQ(vb::ReadFigure(t, stock), c.puntoSolo);
+        // The general reading is the one the conversions use.
+        EXPECT_EQ(vb::IsNumeric(t), c.general.has_value());
+    }
+}
+
+// A seeded run over figures written every way a person writes them (grouped
+// or not, decimal comma or keypad point, leading zeros, signs) and over
+// random strings of the separators: a figure reads as meant, the stock
+// reading differs from the general one only where its options say, and a
+// point never groups after a first group starting with 0.
+TEST_F(Regional, RandomFiguresReadAsMeantAndTheOptionsChangeOnlyTheirShapes)
+{
+    QRandomGenerator azar(20261216);
+    const vb::FigureReading stock{.lonePointIsDecimal = true, .plainOnly = true};
+    for (int vez = 0; vez < 20000; ++vez) {
+        // A figure written in a form that means one value.
+        const int enteros = int(azar.bounded(0, 10)), decimales = int(azar.bounded(0, 5));
+        QString e;
+        for (int d = 0; d < enteros; ++d)
+            e += QChar(u'0' + azar.bounded(10));
+        QString dec;
+        for (int d = 0; d < decimales; ++d)
+            dec += QChar(u'0' + azar.bounded(10));
+        if (e.isEmpty() && dec.isEmpty())
+            e = QStringLiteral("0");
+        const bool negativo = azar.bounded(2);
+        const double valor = (negativo ? -1 : 1) * QString(QStringLiteral("0") + e + QStringLiteral(".") + dec + QStringLiteral("0")).toDouble();
+        QString texto;
+        const int forma = int(azar.bounded(3));
+        if (forma == 0 || dec.isEmpty()) {
+            texto = e + (dec.isEmpty() ? QString() : QStringLiteral(",") + dec);
+        } else if (forma == 1) {
+            // Grouped thousands before a decimal comma (no leading zero).
+            QString sin = e;
+            while (sin.size() > 1 && sin.startsWith(QLatin1Char('0')))
+                sin.remove(0, 1);
+            const double v = (negativo ? -1 : 1) * QString(QStringLiteral("0") + sin + QStringLiteral(".") + dec).toDouble();
+            QString agrupado;
+            for (qsizetype i = 0; i < sin.size(); ++i)
+                agrupado += (i > 0 && (sin.size() - i) % 3 == 0 ? QStringLiteral(".") : QString()) + sin[i];
+            texto = (negativo ? QStringLiteral("-") : QString()) + agrupado + QStringLiteral(",") + dec;
+            SCOPED_TRACE(texto.toStdString());
+            EXPECT_EQ(vb::ReadFigure(texto), std::optional<double>(v));
+            EXPECT_EQ(vb::ReadFigure(texto, stock), std::optional<double>(v));
+            continue;
+        } else {
+            // The keypad's point: the decimal mark unless it groups three
+            // digits after a first group of one to three not starting with 0.
+            texto = e + QStringLiteral(".") + dec;
+        }
+        texto = (negativo ? QStringLiteral("-") : QString()) + texto;
+        SCOPED_TRACE(texto.toStdString());
+        const bool agrupa = forma == 2 && dec.size() == 3 && !e.isEmpty() && e.size() <= 3 && e[0] != QLatin1Char('0');
+        const double general = agrupa ? (negativo ? -1 : 1) * (e + dec).toDouble() : valor;
+        EXPECT_EQ(vb::ReadFigure(texto), std::optional<double>(general));
+        EXPECT_EQ(vb::ReadFigure(texto, stock), std::optional<double>(valor));
+    }
+    // Random strings of digits, separators and signs: the two readings agree
+    // except on a single point with no comma, where the stock one reads the
+    // point as the comma.
+    const QString alfabeto = QStringLiteral("0123456789..,,-+ ");
+    for (int vez = 0; vez < 20000; ++vez) {
+        QString t;
+        const int n = int(azar.bounded(1, 9));
+        for (int k = 0; k < n; ++k)
+            t += alfabeto[int(azar.bounded(int(alfabeto.size())))];
+        SCOPED_TRACE(t.toStdString());
+        const std::optional<double> general = vb::ReadFigure(t), deStock = vb::ReadFigure(t, stock);
+        static const QRegularExpression plana(QStringLiteral("^ *[-+]?[0-9.,]* *$"));
+        if (!plana.match(t).hasMatch())
+            EXPECT_FALSE(deStock.has_value());
+        else if (t.count(QLatin1Char('.')) == 1 && !t.contains(QLatin1Char(',')))
+            EXPECT_EQ(deStock, vb::ReadFigure(QString(t).replace(QLatin1Char('.'), QLatin1Char(','))));
+        else
+            EXPECT_EQ(deStock, general);
+        if (general)
+            EXPECT_TRUE(vb::IsNumeric(t));
+    }
 }
 
 TEST_F(Regional, FormatMasks)
