@@ -223,7 +223,9 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const bool ai = sqlite3_user_data(ctx) != nullptr;
+    const int flags = sqlite3_user_data(ctx) ? *static_cast<const int *>(sqlite3_user_data(ctx)) : 0;
+    const bool ai = (flags & 1) != 0;
+    const bool keepBlanks = (flags & kLikeBlanksKept) != 0;
     char32_t escape = 0;
     if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
         const unsigned char *es = sqlite3_value_text(argv[2]);
@@ -241,7 +243,7 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (!pat) {  // auxdata not kept: compile again each row
             LikePattern local = CompileLike(ps, pn, escape, ai);
             const unsigned char *vs = sqlite3_value_text(argv[1]);
-            const int vn = TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
+            const int vn = keepBlanks ? sqlite3_value_bytes(argv[1]) : TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
             std::vector<uint32_t> val;
             val.reserve(size_t(vn));
             for (const unsigned char *p = vs, *e = vs + vn; p < e;)
@@ -251,7 +253,7 @@ void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
     }
     const unsigned char *vs = sqlite3_value_text(argv[1]);
-    const int vn = TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
+    const int vn = keepBlanks ? sqlite3_value_bytes(argv[1]) : TrimmedLength(vs, sqlite3_value_bytes(argv[1]));
     thread_local std::vector<uint32_t> val;
     val.clear();
     for (const unsigned char *p = vs, *e = vs + vn; p < e;)

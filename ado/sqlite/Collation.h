@@ -99,6 +99,9 @@ int CompareText(const unsigned char *a, int na, const unsigned char *b, int nb, 
 int CollateSuite(void *, int na, const void *a, int nb, const void *b);
 int CollateAi(void *, int na, const void *a, int nb, const void *b);
 // like(pattern, value[, escape]) with the suite's rules.
+// LIKE as the server matches; its user data, when given, an int of flags:
+// 1 accents ignored, kLikeBlanksKept the text's trailing blanks count.
+constexpr int kLikeBlanksKept = 2;
 void LikeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 
 } // namespace ado::sqlite

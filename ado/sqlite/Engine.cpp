@@ -225,6 +225,14 @@ void SqliteEngine::close()
         const bool untouched = !fileGone_ && !changedOutside();
         if (!untouched && !fileGone_)
             abandonFile();
+        if (untouched && !sqlite3_get_autocommit(db_)) {
+            // a transaction left open ends undone, as the server ends it
+            // when its connection closes: the IDENTITY numbers it took stay taken
+            const auto taken = identityCounters();
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            keepIdentityCounters(taken);
+            tranCount_ = 0;
+        }
         const bool closed = sqlite3_close_v2(db_) == SQLITE_OK;
         if (closed && untouched && openedSound_)
             RecordClosedSound(file_);
@@ -427,6 +435,34 @@ void SqliteEngine::keepIdentityCounters(const std::vector<std::pair<QByteArray, 
     }
     sqlite3_finalize(up);
     sqlite3_finalize(add);
+}
+
+void SqliteEngine::keepFailedIdentity(const QString &table, sqlite3_int64 before)
+{
+    if (table.isEmpty())
+        return;
+    // the number of the last row the statement wrote before it failed, if any
+    const sqlite3_int64 last = sqlite3_last_insert_rowid(db_);
+    const sqlite3_int64 wrote = last != before ? last : 0;
+    sqlite3_stmt *st = nullptr;
+    // the table's counter, or its first one when the table numbers its rows
+    // and has none yet
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT OR REPLACE INTO sqlite_sequence (rowid, name, seq) SELECT s.rowid, m.name,"
+                           " max(coalesce(s.seq, 0) + 1, ?2 + 1) FROM sqlite_master AS m LEFT JOIN sqlite_sequence AS s"
+                           " ON s.name = m.name WHERE m.type = 'table' AND m.name = ?1 COLLATE NOCASE"
+                           " AND m.sql LIKE '%AUTOINCREMENT%'",
+                           -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;  // no table numbers its rows yet
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, wrote);
+    sqlite3_step(st);  // a file that takes no write keeps the engine's own numbering
+    sqlite3_finalize(st);
+    sqlite3_set_last_insert_rowid(db_, before);
 }
 
 void SqliteEngine::abandonFile()

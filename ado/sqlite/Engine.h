@@ -230,6 +230,11 @@ private:
     // The engine's IDENTITY counters (its AUTOINCREMENT sequence), by table.
     std::vector<std::pair<QByteArray, sqlite3_int64>> identityCounters() const;
     void keepIdentityCounters(const std::vector<std::pair<QByteArray, sqlite3_int64>> &taken);
+    // An insert into `table` that failed (a duplicate key, a NULL, a
+    // reference): the IDENTITY number its failed row took is not given
+    // again, nor those of the rows it wrote before (the session's last
+    // number was `before` when it began).
+    void keepFailedIdentity(const QString &table, sqlite3_int64 before);
 
     bool simple(const char *sql, Failure &f)
     {

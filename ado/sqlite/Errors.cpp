@@ -59,9 +59,10 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
     QRegularExpressionMatch m = marker.match(msg);
     if (m.hasMatch()) {
         const long native = m.captured(1).toLong();
-        // Widths end the statement only; conversions end the batch, as on the server.
+        // Widths, overflows and a subquery's second row end the statement
+        // only; conversions end the batch, as on the server.
         const bool statementOnly = native == 8152 || native == 2628 || native == 2627 || native == 547 || native == 515
-            || native == 8134 || native == 8115 || native == 517 || native == 535;
+            || native == 8134 || native == 8115 || native == 517 || native == 535 || native == 220 || native == 512;
         return {native, m.captured(2), native == 8152 ? QStringLiteral("22001") : QStringLiteral("22007"), statementOnly};
     }
     switch (rc) {

@@ -387,6 +387,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         p.st = nullptr;
         p.text = QString();
         if (rc != SQLITE_DONE) {
+            if (verb == Verb::Insert && !counter && f.terminatesStatement)
+                keepFailedIdentity(batch.table(k), identity);
             addFailure(f);
             if (!f.terminatesStatement) {
                 releaseAll(k + 1);

@@ -230,6 +230,12 @@ void RegisterExtensions(sqlite3 *db)
     static int accentsIgnored = 1;
     sqlite3_create_function(db, "panol_like_ai", 2, det, &accentsIgnored, LikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_like_ai", 3, det, &accentsIgnored, LikeFunc, nullptr, nullptr);
+    // a Unicode match (an nvarchar side): the text's trailing blanks count
+    static int blanksKept = kLikeBlanksKept, blanksKeptAccentsIgnored = kLikeBlanksKept | 1;
+    sqlite3_create_function(db, "panol_like_n", 2, det, &blanksKept, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_like_n", 3, det, &blanksKept, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_like_ai_n", 2, det, &blanksKeptAccentsIgnored, LikeFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_like_ai_n", 3, det, &blanksKeptAccentsIgnored, LikeFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_charindex_ai", 2, det, &accentsIgnored, CharIndexFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_charindex_ai", 3, det, &accentsIgnored, CharIndexFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_replace_ai", 3, det, nullptr, ReplaceAiFunc, nullptr, nullptr);

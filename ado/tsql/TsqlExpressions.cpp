@@ -62,11 +62,15 @@ QString ident(const QString &n)
 
 QString collationFor(const QString &name)
 {
-    if (name.contains(QLatin1String("_AI"), Qt::CaseInsensitive))
-        return QStringLiteral("Latin1_General_CI_AI");
-    if (name.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
-        return QStringLiteral("BINARY");
-    return QStringLiteral("SUITE");
+    // the engine's collations ignore case: one that tells case apart, or
+    // compares the bytes, would answer otherwise than the server; and only
+    // Latin1_General_CI_AI ignores accents as the engine does (under
+    // Modern_Spanish_CI_AI an Ñ is a letter of its own, not an N)
+    const bool ai = name.contains(QLatin1String("_AI"), Qt::CaseInsensitive);
+    if (name.contains(QLatin1String("_CS"), Qt::CaseInsensitive) || name.contains(QLatin1String("_BIN"), Qt::CaseInsensitive)
+        || (ai && name.compare(QLatin1String("Latin1_General_CI_AI"), Qt::CaseInsensitive) != 0))
+        throw Fail{448, QStringLiteral("Invalid collation '%1'.").arg(name)};
+    return ai ? QStringLiteral("Latin1_General_CI_AI") : QStringLiteral("SUITE");
 }
 
 // A number where a datetime is wanted is a count of days from 1900-01-01
@@ -217,19 +221,29 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
                && kindOf(c->declType) == rt::Money) {
         // money keeps four decimals: 1.23456 is stored 1.2346 (a literal too,
         // whose value a shared translation binds at run time)
-        v.s = QStringLiteral("panol_cast(%1, %2, 19, 4)").arg(v.s).arg(int(rt::Money));
+        v.s = QStringLiteral("panol_cast(%1, %2, %3, 4)").arg(v.s).arg(int(rt::Money)).arg(storedPrecision(c->declType));
         v.ty = Ty::Number;
         v.nk = rt::Money;
-    } else if (c->isNumber && v.ty == Ty::Number && v.number.isEmpty() && v.nk != rt::Unknown) {
-        // A computed value takes the column's type as the server stores it:
-        // cut to an int, rounded to a decimal's scale or money's four places.
+    } else if (c->isNumber && v.ty == Ty::Number && v.nk != rt::Unknown) {
+        // A value takes the column's type as the server stores it: cut to an
+        // int (2.7 is 2), rounded to a decimal's scale or money's four
+        // places, an overflow of a decimal's digits 8115, of a smallint's or
+        // tinyint's range 220. A literal is checked whatever its value, as a
+        // shared translation binds another one at run time; an int's whole
+        // literal is stored as written.
         int p = 0, scale = 0;
         const rt::Kind k = kindOf(c->declType, &p, &scale);
-        const bool cut = (k == rt::Int || k == rt::BigInt) && rank(v.nk) >= 3;
+        const int range = storedPrecision(c->declType);
+        const bool literal = !v.number.isEmpty();
+        const bool wholeLiteral = literal && !v.number.contains(QLatin1Char('.')) && !v.number.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        const bool cut = (k == rt::Int || k == rt::BigInt) && (literal ? !wholeLiteral : rank(v.nk) >= 3);
         const bool round = (k == rt::Decimal || k == rt::Money)
-            && (v.nk == rt::Float || ((v.nk == rt::Decimal || v.nk == rt::Money) && v.scale > scale));
-        if (cut || round)
-            v.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v.s).arg(int(k)).arg(p).arg(scale);
+            && (literal || v.nk == rt::Float || ((v.nk == rt::Decimal || v.nk == rt::Money) && v.scale > scale));
+        // a value of more whole digits than the column's may not fit it
+        const bool wider = k == rt::Decimal && (v.prec <= 0 || v.prec - v.scale > p - scale);
+        const bool narrow = k == rt::Int && range != p;
+        if (cut || round || wider || narrow)
+            v.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v.s).arg(int(k)).arg(range).arg(scale);
     }
 }
 
@@ -522,9 +536,32 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.scale = a[0].scale;
         return o;
     }
-    // A name SQLite knows with another meaning than the server's.
-    if (f == QLatin1String("format"))
+    // A name SQLite knows with another meaning than the server's, or one
+    // whose text the engine does not write as the server does.
+    if (f == QLatin1String("format") || f == QLatin1String("reverse") || f == QLatin1String("quotename")
+        || f == QLatin1String("unicode"))
         throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
+    if (f == QLatin1String("coalesce") && a.size() >= 2) {
+        // the result takes the type of highest precedence among the
+        // arguments: beside a number, a text is that number when it is
+        // reached (COALESCE(NULL, 'x', 1) is 245)
+        const Out *number = nullptr;
+        for (const Out &x : a)
+            if (x.ty == Ty::Number && x.nk != rt::Unknown && x.nk != rt::Date && (!number || rank(x.nk) > rank(number->nk)))
+                number = &x;
+        if (number) {
+            const Out target = *number;
+            for (Out &x : a)
+                if (x.ty == Ty::Text) {
+                    x.s = toNumber(x, target);
+                    x.ty = Ty::Number;
+                    x.lit = nullptr;
+                }
+            o.nk = target.nk;
+            o.prec = target.prec;
+            o.scale = target.scale;
+        }
+    }
     if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
         throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
     if (f == QLatin1String("log") && (a.size() == 1 || a.size() == 2)) {
@@ -699,7 +736,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
             throw Fail{529, QStringLiteral("Explicit conversion from data type datetime to %1 is not allowed.").arg(t.toLower())};
         // money becomes an int rounded, a decimal or float cut
         const QString v = x.nk == rt::Money && whole(o.nk) ? QStringLiteral("round(%1, 0)").arg(x.s) : x.s;
-        o.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v).arg(int(o.nk)).arg(o.prec).arg(o.scale);
+        o.s = QStringLiteral("panol_cast(%1, %2, %3, %4)").arg(v).arg(int(o.nk)).arg(storedPrecision(e.typeText)).arg(o.scale);
         return o;
     }
     throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
@@ -950,13 +987,25 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         Out v = ex(*e.a[0], sc), p = ex(*e.a[1], sc);
         o.ty = Ty::Number;
         SameCollation(v, p, "like");
-        if (v.ai || p.ai) {
+        // an nvarchar side makes the match a Unicode one, where the
+        // trailing blanks of the text count (N'abc  ' LIKE N'abc' is false)
+        auto wide = [&](const Expr &x) {
+            try {
+                return wideText(x, sc);
+            } catch (const Fail &) {
+                return false;  // a subquery: its type is not told here
+            }
+        };
+        const bool unicode = wide(*e.a[0]) || wide(*e.a[1]);
+        if (v.ai || p.ai || unicode) {
             // SQLite's LIKE takes no collation: an explicit accent-insensitive
             // one on either side calls the matching that ignores accents
             QString args = p.s + QLatin1String(", ") + v.s;
             if (e.a.size() > 2)
                 args += QLatin1String(", ") + exs(*e.a[2], sc);
-            o.s = QStringLiteral("%1panol_like_ai(%2)").arg(e.neg ? QStringLiteral("NOT ") : QString(), args);
+            o.s = QStringLiteral("%1panol_like%2%3(%4)")
+                      .arg(e.neg ? QStringLiteral("NOT ") : QString(), v.ai || p.ai ? QStringLiteral("_ai") : QString(),
+                           unicode ? QStringLiteral("_n") : QString(), args);
             o.call = !e.neg;
             return o;
         }
@@ -975,7 +1024,13 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         return o;
     case Expr::Sub: {
         Ty first = Ty::Unknown;
-        o.s = QStringLiteral("(%1)").arg(select(*e.sub, &sc, nullptr, &first));
+        const QString sub = select(*e.sub, &sc, nullptr, &first);
+        // a second row is the server's error 512, where the engine would
+        // take the first: the statement ends and changes nothing
+        o.s = singleRow(*e.sub) ? QStringLiteral("(%1)").arg(sub)
+                                : QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM (%1) LIMIT 1 OFFSET 1) THEN panol_error(512, %2) ELSE (%1) END")
+                                      .arg(sub, quote(QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
+                                                                     "follows =, !=, <, <= , >, >= or when the subquery is used as an expression.")));
         o.ty = first;
         o.nk = firstItem_.nk;
         o.prec = firstItem_.prec;
@@ -1040,10 +1095,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         return o;
     }
     case Expr::Collate: {
-        // the engine's collations ignore case: one that tells case apart, or
-        // compares the bytes, would answer otherwise than the server
-        if (e.text.contains(QLatin1String("_CS"), Qt::CaseInsensitive) || e.text.contains(QLatin1String("_BIN"), Qt::CaseInsensitive))
-            throw Fail{448, QStringLiteral("Invalid collation '%1'.").arg(e.text)};
+        const QString collation = collationFor(e.text);
         Out x = ex(*e.a[0], sc);
         if (x.ty == Ty::Number || x.ty == Ty::Date)
             throw Fail{447, QStringLiteral("Expression type %1 is invalid for COLLATE clause.")
@@ -1054,8 +1106,8 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.lit = nullptr;
         o.bare = false;
         o.collated = true;
-        o.s = x.s + QLatin1String(" COLLATE ") + collationFor(e.text);
-        o.ai = collationFor(e.text) == QLatin1String("Latin1_General_CI_AI");
+        o.s = x.s + QLatin1String(" COLLATE ") + collation;
+        o.ai = collation == QLatin1String("Latin1_General_CI_AI");
         return o;
     }
     case Expr::Var: {

@@ -26,6 +26,13 @@ QString dateOfNumber(const Out &v);
 // A text cut to a width; a char or nchar is padded with blanks to it.
 QString cutText(const QString &s, int width, bool pad);
 
+bool isAggregate(const QString &function);
+// An aggregate of the query's own rows (not of a subquery's).
+bool hasAggregate(const Expr &e);
+// A query that gives one row at most (an aggregate without GROUP BY, TOP 1).
+bool singleRow(const Select &s);
+bool sameExpr(const Expr &a, const Expr &b);
+
 struct Src {
     QString alias;   // how the statement names it
     QString table;   // the base table, empty for a derived table
@@ -99,6 +106,10 @@ private:
     }
 
     const ColumnInfo *resolve(const QStringList &parts, const Scope &sc) const;
+    const Src *ownSource(const QStringList &parts, const Scope &sc) const;
+    // What the server refuses when it compiles the query (TsqlChecks.cpp).
+    void checkQuery(const Select &s, const Scope &sc) const;
+    void checkAliases(const Select &s, const Scope &sc) const;
     Out ex(const Expr &e, const Scope &sc);
     QString exs(const Expr &e, const Scope &sc) { return ex(e, sc).s; }
     void coerce(Out &x, Out &y);
@@ -137,6 +148,7 @@ private:
     // columns as the statement declares them (the engine's catalog knows
     // them only once it has run).
     void declare(int first, int last);
+    static void refuseUnkeptType(const QString &upperName, const QString &written);
     // SET ROWCOUNT n on an UPDATE or DELETE: the engine's LIMIT clause of those.
     QString rowLimit() const { return set_.rowCount > 0 ? QStringLiteral(" LIMIT %1").arg(set_.rowCount) : QString(); }
 };

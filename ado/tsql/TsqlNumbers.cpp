@@ -236,6 +236,17 @@ void CastFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
             Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type int."));
             return;
         }
+        // precision 5 is a smallint, 3 a tinyint: an int beyond them is 220,
+        // a decimal or float 8115
+        if (kind == Int && (precision == 5 || precision == 3)) {
+            const qint64 lo = precision == 5 ? -32768 : 0, hi = precision == 5 ? 32767 : 255;
+            if (i < lo || i > hi) {
+                const QString type = precision == 5 ? QStringLiteral("smallint") : QStringLiteral("tinyint");
+                Raise(ctx, isInt ? QStringLiteral("220|Arithmetic overflow error for data type %1, value = %2.").arg(type).arg(i)
+                                 : QStringLiteral("8115|Arithmetic overflow error converting numeric to data type %1.").arg(type));
+                return;
+            }
+        }
         sqlite3_result_int64(ctx, i);
         return;
     }
@@ -244,8 +255,10 @@ void CastFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     case Money: {
         const double r = RoundDec(isInt ? double(i) : d, 4);
-        if (std::fabs(r) > 922337203685477.5807) {
-            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type money."));
+        // precision 10 is a smallmoney
+        if (std::fabs(r) > (precision == 10 ? 214748.3647 : 922337203685477.5807)) {
+            Raise(ctx, QStringLiteral("8115|Arithmetic overflow error converting expression to data type %1.")
+                           .arg(precision == 10 ? QStringLiteral("smallmoney") : QStringLiteral("money")));
             return;
         }
         sqlite3_result_double(ctx, r);
@@ -542,6 +555,13 @@ void ReplaceFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     ResultText(ctx, s);
 }
 
+// panol_error(native, words): the server's error where the statement
+// reaches it (a scalar subquery that found a second row, 512).
+void ErrorFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    Raise(ctx, QStringLiteral("%1|%2").arg(sqlite3_value_int(argv[0])).arg(ArgText(argv[1])));
+}
+
 } // namespace
 
 void RegisterNumbers(sqlite3 *db)
@@ -566,6 +586,8 @@ void RegisterNumbers(sqlite3 *db)
     sqlite3_create_function(db, "str", 3, det, nullptr, StrFunc, nullptr, nullptr);
     sqlite3_create_function(db, "stuff", 4, det, nullptr, StuffFunc, nullptr, nullptr);
     sqlite3_create_function(db, "replace", 3, det, nullptr, ReplaceFunc, nullptr, nullptr);
+    // not deterministic: never evaluated ahead of the row that reaches it
+    sqlite3_create_function(db, "panol_error", 2, SQLITE_UTF8, nullptr, ErrorFunc, nullptr, nullptr);
 }
 
 } // namespace tsql::runtime

@@ -865,6 +865,9 @@ std::unique_ptr<Stmt> Parser::alter()
         fail(i_);
     ++i_;
     TableName table = tableName();
+    // the engine cannot change a column's type or nullness in place
+    if (isWord("ALTER"))
+        fail(i_);
     if (!isWord("ADD") || isWord("CONSTRAINT", 1) || isWord("PRIMARY", 1) || isWord("FOREIGN", 1)
         || isWord("UNIQUE", 1) || isWord("CHECK", 1)) {
         auto g = std::make_unique<Stmt>();

@@ -70,6 +70,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     sc.parent = parent;
     for (const auto &f : s.from)
         registerSource(*f, sc, parent);
+    checkQuery(s, sc);
     QString q = QStringLiteral("SELECT ");
     if (s.distinct)
         q += QLatin1String("DISTINCT ");
@@ -459,6 +460,18 @@ QString Gen::del(const Stmt &s, const QString &cond, QString &table)
 
 QString Gen::generic(int first, int last, Identity *made) const
 {
+    if (last - first >= 3 && toks_[size_t(first)].is("DROP") && toks_[size_t(first + 1)].is("INDEX")) {
+        // DROP INDEX [dbo.]table.index, or index ON table: the engine names
+        // an index alone (a name before a dot would be a database's)
+        QString index;
+        for (int i = first + 2; i < last && !toks_[size_t(i)].is("ON"); ++i)
+            if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
+                index = toks_[size_t(i)].text;
+            else if (toks_[size_t(i)].type != Tok::Dot)
+                throw Fail{102, NearText(toks_[size_t(i)])};
+        if (!index.isEmpty())
+            return QLatin1String("DROP INDEX ") + ident(index);
+    }
     const Identity id = identity(first, last);
     if (made)
         *made = id;
@@ -499,6 +512,10 @@ QString Gen::generic(int first, int last, Identity *made) const
             piece = r.value();
         } else if (id.skip.contains(i)) {
             continue;
+        } else if (i > first && toks_[size_t(i - 1)].is("COLLATE") && (k.type == Tok::Word || k.type == Tok::Name)
+                   && !k.is("BINARY") && !k.is("NOCASE") && !k.is("RTRIM") && !k.is("SUITE")) {
+            // a server's collation: the engine's own name for it, or the server's 448
+            piece = collationFor(k.text);
         } else {
             switch (k.type) {
             case Tok::Name: piece = ident(k.text); break;
@@ -517,6 +534,16 @@ QString Gen::generic(int first, int last, Identity *made) const
         prev = k.type;
     }
     return out;
+}
+
+// A date keeps no time and a time no date, each with its own text and
+// range: the engine keeps neither, so a column of them is refused as a
+// CAST to them is, rather than stored as a datetime.
+void Gen::refuseUnkeptType(const QString &upperName, const QString &written)
+{
+    if (upperName == QLatin1String("DATE") || upperName == QLatin1String("TIME") || upperName == QLatin1String("DATETIME2")
+        || upperName == QLatin1String("DATETIMEOFFSET"))
+        throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(written)};
 }
 
 void Gen::declare(int first, int last)
@@ -556,6 +583,7 @@ void Gen::declare(int first, int last)
         ColumnInfo c;
         c.name = n.text;
         const QString u = t.text.toUpper();
+        refuseUnkeptType(u, t.text);
         c.declType = t.text.toLower();
         size_t k = 2;
         if (k < item.size() && toks_[size_t(item[k])].type == Tok::LPar) {
@@ -715,6 +743,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
     }
     case Stmt::AlterAdd: {
         base.kind = Kind::Modify;
+        for (const ColumnDef &c : s.adds)
+            refuseUnkeptType(c.typeName, c.type);
         for (const ColumnDef &c : s.adds) {
             Statement st = base;
             QString q = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(tableText(s.table), ident(c.name), c.type);

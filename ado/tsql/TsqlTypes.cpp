@@ -126,6 +126,20 @@ rt::Kind kindOf(const QString &decl, int *prec, int *scale)
 
 bool whole(rt::Kind k) { return k == rt::Int || k == rt::Bit || k == rt::BigInt; }
 
+int storedPrecision(const QString &decl)
+{
+    const QString u = decl.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    if (u == QLatin1String("SMALLINT"))
+        return 5;
+    if (u == QLatin1String("TINYINT"))
+        return 3;
+    if (u == QLatin1String("SMALLMONEY"))
+        return 10;
+    int p = 0;
+    kindOf(decl, &p);
+    return p;
+}
+
 // The declared type a computed number stands for, as kindOf reads it back.
 QString declOf(const Out &v)
 {

@@ -47,6 +47,10 @@ bool numericText(const QString &v, QString &out);
 // decimal's precision and scale (money and ints as the decimals they convert to).
 rt::Kind kindOf(const QString &decl, int *prec = nullptr, int *scale = nullptr);
 
+// The precision panol_cast checks a declared type's range by: a decimal's
+// own, 5 for a smallint, 3 for a tinyint, 10 for a smallmoney.
+int storedPrecision(const QString &decl);
+
 bool whole(rt::Kind k);
 
 // The declared type a computed number stands for, as kindOf reads it back.

@@ -791,6 +791,136 @@ TEST_F(ServerAnswers, DataLengthCountsTheBytesOfTheValuesType)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A site's own batch meets what SQLite would answer with some row's value:
+// each is answered as the server answers it, or refused with the server's
+// error and nothing of the batch changed. Row 1 of Valores holds 45 / 10 /
+// 45.00, row 2 holds 7 / 10.5 / 45.75.
+TEST_F(ServerAnswers, WhatTheEngineWouldAnswerWithSomeRowIsTheServersAnswerOrItsError)
+{
+    const char *subqueries = "Subqueries (SQL Server), https://learn.microsoft.com/en-us/sql/relational-databases/performance/subqueries:"
+                             " a subquery after = or used as an expression returns one value, else error 512 and the statement ends";
+    const char *groupBy = "SELECT - GROUP BY (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/queries/select-group-by-transact-sql:"
+                          " a column of the select list is grouped or aggregated (8120; 8121 in HAVING), when the query compiles";
+    const char *cast = "CAST and CONVERT (Transact-SQL), truncating and rounding results,"
+                       " https://learn.microsoft.com/en-us/sql/t-sql/functions/cast-and-convert-transact-sql";
+    const char *decimals = "decimal and numeric (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/decimal-and-numeric-transact-sql:"
+                           " a value is rounded to the scale; more digits than the precision is error 8115";
+    const char *ints = "int, bigint, smallint, and tinyint (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/int-bigint-smallint-and-tinyint-transact-sql:"
+                       " tinyint holds 0 to 255, smallint -32,768 to 32,767; beyond is an arithmetic overflow (220)";
+    const char *identity = "IDENTITY (Property), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-table-transact-sql-identity-property,"
+                           " and @@IDENTITY: failed statements and transactions leave gaps; a number is never given again";
+    const SessionCase cases[] = {
+        {subqueries, "SELECT (SELECT Cantidad FROM Valores) AS R", "error 512"},
+        {subqueries, "SELECT (SELECT Cantidad FROM Valores WHERE Id = 2) AS R", "7"},
+        {subqueries, "SELECT (SELECT COUNT(*) FROM Valores v WHERE v.Id <= w.Id) AS R FROM Valores w ORDER BY w.Id", "1|2"},
+        {subqueries, "SELECT (SELECT TOP 1 Cantidad FROM Valores ORDER BY Cantidad) AS R", "7"},
+        {subqueries, "SELECT Id AS R FROM Valores w WHERE Cantidad = (SELECT Cantidad FROM Valores v WHERE v.Id = w.Id) ORDER BY Id", "1|2"},
+        {"Subqueries (SQL Server): an UPDATE whose SET takes a subquery of two rows changes no row; the batch goes on",
+         "UPDATE Valores SET Costo = Costo * 1.1 WHERE Cantidad = (SELECT Cantidad FROM Valores WHERE Id >= 1)\r\n"
+         "UPDATE Valores SET Cantidad = (SELECT v.Cantidad FROM Valores v WHERE v.Id <> 9) WHERE Id = 1\r\n"
+         "SELECT CAST(Cantidad AS varchar) + ' ' + CAST(Costo AS varchar) AS R FROM Valores ORDER BY Id",
+         "45 10.00|7 10.50|error 512|error 3621|error 512|error 3621"},
+        {"Subqueries (SQL Server): a DELETE whose WHERE compares with a subquery of two rows removes no row",
+         "DELETE Valores WHERE Id = (SELECT Id FROM Valores)\r\nSELECT COUNT(*) AS R FROM Valores", "2|error 512|error 3621"},
+        {groupBy, "SELECT Texto, COUNT(*) AS R FROM Valores GROUP BY Cantidad", "error 8120"},
+        {groupBy, "SELECT Cantidad, COUNT(*) AS R FROM Valores", "error 8120"},
+        {groupBy, "SELECT Cantidad AS R FROM Valores GROUP BY Cantidad HAVING Costo > 0", "error 8121"},
+        {groupBy, "SELECT Cantidad * 2 AS R FROM Valores GROUP BY Cantidad HAVING MAX(Costo) > 0 ORDER BY R", "14|90"},
+        {groupBy, "SELECT v.Cantidad AS R FROM Valores v GROUP BY Cantidad ORDER BY R", "7|45"},
+        {groupBy, "SELECT DATEADD(day, 1, Fecha) AS R FROM Valores GROUP BY Fecha ORDER BY R", "2026-06-12 00:00:00|2026-06-12 18:30:00"},
+        {"SELECT - GROUP BY (Transact-SQL): the error is the query's when it compiles, so the batch's UPDATE does not run",
+         "UPDATE Valores SET Falta = 1\r\nINSERT INTO Valores (Id, Cantidad, Texto) SELECT Id + 10, Cantidad, Texto FROM Valores GROUP BY Cantidad", "error 8120"},
+        {"SELECT - GROUP BY (Transact-SQL): ... nothing of it changed", "SELECT COUNT(*) AS R FROM Valores WHERE Falta = 1 OR Id > 2", "0"},
+        {"COLLATE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/collations: under Modern_Spanish_CI_AI an Ñ is"
+         " a letter of its own; the engine ignores accents only as Latin1_General_CI_AI does, so it refuses the name (448) and changes nothing",
+         "UPDATE V_TA_DEPOSITO SET Empresa = 'X' WHERE Descripcion LIKE 'PANOL%' COLLATE Modern_Spanish_CI_AI", "error 448"},
+        {"COLLATE (Transact-SQL): ... nothing changed", "SELECT COUNT(*) AS R FROM V_TA_DEPOSITO WHERE Empresa = 'X'", "0"},
+        {"COLLATE (Transact-SQL): a column of a collation that tells case apart is refused (448)",
+         "CREATE TABLE Sensible1 (a varchar(10) COLLATE Latin1_General_CS_AS)", "error 448"},
+        {"COLLATE (Transact-SQL): so is a column added with one", "ALTER TABLE Valores ADD Otra varchar(5) COLLATE Latin1_General_CS_AS NULL",
+         "error 448"},
+        {"COLLATE (Transact-SQL): a column of the accent-insensitive collation the engine keeps",
+         "CREATE TABLE Acentos1 (a varchar(10) COLLATE Latin1_General_CI_AI)\r\nINSERT INTO Acentos1 VALUES ('PAÑOL')\r\n"
+         "SELECT COUNT(*) AS R FROM Acentos1 WHERE a = 'panol'\r\nDROP TABLE Acentos1",
+         "1"},
+        {cast, "BEGIN TRANSACTION\r\nUPDATE Valores SET Cantidad = 2.7 WHERE Id = 1\r\nUPDATE Valores SET Cantidad = -2.7 WHERE Id = 2\r\n"
+               "SELECT Cantidad AS R FROM Valores ORDER BY Id\r\nROLLBACK TRANSACTION", "2|-2"},
+        {cast, "CREATE TABLE Entero1 (Id int, N int)\r\nINSERT INTO Entero1 VALUES (1, 2.7)\r\nINSERT INTO Entero1 SELECT 2, 99.99\r\n"
+               "SELECT N AS R FROM Entero1 ORDER BY Id\r\nDROP TABLE Entero1", "2|99"},
+        {decimals, "CREATE TABLE Dec1 (Id int, V decimal(5,2))\r\nINSERT INTO Dec1 VALUES (1, 12.345)\r\nINSERT INTO Dec1 VALUES (2, 1234.5)\r\n"
+                   "INSERT INTO Dec1 VALUES (3, 999.995)\r\nINSERT INTO Dec1 VALUES (4, -999)\r\nUPDATE Dec1 SET V = V * 100 WHERE Id = 4\r\n"
+                   "SELECT CAST(V AS varchar(10)) AS R FROM Dec1 ORDER BY Id\r\nDROP TABLE Dec1",
+         "12.35|-999.00|error 8115|error 3621|error 8115|error 3621|error 8115|error 3621"},
+        {ints, "CREATE TABLE Chico1 (Id int, T tinyint, S smallint)\r\nINSERT INTO Chico1 VALUES (1, 255, 32767)\r\n"
+               "INSERT INTO Chico1 VALUES (2, 256, 0)\r\nINSERT INTO Chico1 VALUES (3, 0, 40000)\r\nINSERT INTO Chico1 VALUES (4, -1, -32768)\r\n"
+               "UPDATE Chico1 SET S = S + 1 WHERE Id = 1\r\nUPDATE Chico1 SET T = T + 45 WHERE Id = 1\r\n"
+               "SELECT CAST(Id AS varchar) + ' ' + CAST(T AS varchar) + ' ' + CAST(S AS varchar) AS R FROM Chico1\r\nDROP TABLE Chico1",
+         "1 255 32767|error 220|error 3621|error 220|error 3621|error 220|error 3621|error 220|error 3621|error 220|error 3621"},
+        {ints, "SELECT CAST(300 AS tinyint) AS R", "error 220"},
+        {ints, "SELECT CAST(-32768 AS smallint) AS R", "-32768"},
+        {"money and smallmoney (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/money-and-smallmoney-transact-sql:"
+         " smallmoney holds up to 214,748.3647",
+         "SELECT CAST(300000 AS smallmoney) AS R", "error 8115"},
+        {"date (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/date-transact-sql: a date keeps no time;"
+         " the engine keeps none, so the type is refused (243) in a column as in a CAST",
+         "CREATE TABLE Dia1 (Id int, d date)", "error 243"},
+        {"time (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/time-transact-sql: a time keeps no date; refused (243)",
+         "ALTER TABLE Valores ADD Hora time NULL", "error 243"},
+        {"COALESCE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/language-elements/coalesce-transact-sql:"
+         " the result takes the type of highest precedence, so 'x' is converted to int (245)",
+         "SELECT COALESCE(NULL, 'x', 1) AS R", "error 245"},
+        {"COALESCE (Transact-SQL): a numeric text beside an int is that int", "SELECT COALESCE(NULL, '2', 1) + 1 AS R", "3"},
+        {"SELECT - ORDER BY Clause (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/queries/select-order-by-clause-transact-sql:"
+         " with SELECT DISTINCT the ORDER BY items appear in the select list (145)",
+         "SELECT DISTINCT Cantidad AS R FROM Valores ORDER BY Id", "error 145"},
+        {"SELECT - ORDER BY Clause (Transact-SQL): by a listed column, its alias or its position",
+         "SELECT DISTINCT Cantidad AS R FROM Valores ORDER BY Cantidad DESC\r\nSELECT DISTINCT Cantidad AS R FROM Valores ORDER BY R\r\n"
+         "SELECT DISTINCT Cantidad AS R FROM Valores ORDER BY 1 DESC",
+         "45|7|7|45|45|7"},
+        {"SELECT (Transact-SQL), logical processing order, https://learn.microsoft.com/en-us/sql/t-sql/queries/select-transact-sql:"
+         " a select-list alias is unknown to WHERE (207)",
+         "SELECT Cantidad * 2 AS Doble FROM Valores WHERE Doble > 20", "error 207"},
+        {"SELECT (Transact-SQL), logical processing order: ... and to GROUP BY (207)",
+         "SELECT Cantidad AS C2, COUNT(*) AS R FROM Valores GROUP BY C2", "error 207"},
+        {"SELECT (Transact-SQL), logical processing order: an alias that is a column's own name reads the column",
+         "SELECT Cantidad AS Id FROM Valores WHERE Id = 2", "Id|7"},
+        {"LIKE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/language-elements/like-transact-sql:"
+         " with Unicode data the trailing blanks of the text count; with non-Unicode data they do not",
+         "SELECT CASE WHEN N'abc  ' LIKE N'abc' THEN 1 ELSE 0 END AS R\r\nSELECT CASE WHEN 'abc  ' LIKE 'abc' THEN 1 ELSE 0 END AS R\r\n"
+         "SELECT CASE WHEN N'abc' LIKE N'abc ' THEN 1 ELSE 0 END AS R\r\nSELECT CASE WHEN N'abc  ' LIKE N'abc%' THEN 1 ELSE 0 END AS R",
+         "0|1|0|1"},
+        {"LIKE (Transact-SQL): an nvarchar column's trailing blanks count too",
+         "CREATE TABLE Blancos1 (a nvarchar(10))\r\nINSERT INTO Blancos1 VALUES (N'abc  ')\r\n"
+         "SELECT COUNT(*) AS R FROM Blancos1 WHERE a LIKE 'abc'\r\nSELECT COUNT(*) AS R FROM Blancos1 WHERE a LIKE 'abc' COLLATE Latin1_General_CI_AI\r\n"
+         "DROP TABLE Blancos1",
+         "0|0"},
+        {identity,
+         "CREATE TABLE Falla1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10) UNIQUE)\r\nINSERT INTO Falla1 (art) VALUES ('a')\r\n"
+         "INSERT INTO Falla1 (art) VALUES ('a')\r\nINSERT INTO Falla1 (art) VALUES ('b')\r\n"
+         "SELECT CAST(id AS varchar) + ' ' + art AS R FROM Falla1 ORDER BY id\r\nDROP TABLE Falla1",
+         "1 a|3 b|error 2627|error 3621"},
+        {identity,
+         "CREATE TABLE Falla2 (id int IDENTITY(5,1) PRIMARY KEY, art varchar(10) NOT NULL)\r\nINSERT INTO Falla2 (art) VALUES (NULL)\r\n"
+         "INSERT INTO Falla2 (art) VALUES ('b')\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Falla2\r\nDROP TABLE Falla2",
+         "6 b|error 515|error 3621"},
+        {"IDENTITY (Property): a transaction left open when its connection closes is undone, its number kept",
+         "CREATE TABLE Abierta1 (id int IDENTITY(1,1) PRIMARY KEY, art varchar(10))\r\nINSERT INTO Abierta1 (art) VALUES ('a')\r\n"
+         "BEGIN TRANSACTION\r\nINSERT INTO Abierta1 (art) VALUES ('b')",
+         ""},
+        {"IDENTITY (Property): ... the next connection numbers after it",
+         "INSERT INTO Abierta1 (art) VALUES ('c')\r\nSELECT CAST(id AS varchar) + ' ' + art AS R FROM Abierta1 ORDER BY id\r\nDROP TABLE Abierta1",
+         "1 a|3 c"},
+        {"DROP INDEX (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/drop-index-transact-sql:"
+         " table_or_view_name.index_name, or index_name ON table, drops the index",
+         "CREATE TABLE Indice1 (a int)\r\nCREATE INDEX IX_Indice1 ON Indice1 (a)\r\nDROP INDEX Indice1.IX_Indice1\r\n"
+         "CREATE INDEX IX_Indice1 ON Indice1 (a)\r\nDROP INDEX dbo.Indice1.IX_Indice1\r\nCREATE INDEX IX_Indice1 ON Indice1 (a)\r\n"
+         "DROP INDEX IX_Indice1 ON Indice1\r\nCREATE INDEX IX_Indice1 ON Indice1 (a)\r\nSELECT COUNT(*) AS R FROM Indice1\r\nDROP TABLE Indice1",
+         "0"},
+        {"DROP INDEX (Transact-SQL): an index that is none is error 3701", "DROP INDEX Valores.IX_Ninguno", "error 3701"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
