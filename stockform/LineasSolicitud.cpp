@@ -328,6 +328,34 @@ QSet<QString> SellosDe(const QString &nro, const QString &id, const Nombradas &n
     return sellos;
 }
 
+// The confirmation times of request `nro`'s lines when no live row of any
+// of its vouchers is left: every stamp it holds then came from the voucher
+// being annulled, an old confirmation's included, even when a later change
+// restamped the lines its rows reached with the time of that change.
+QSet<QString> SellosSinOtroVivo(const QString &nro, const QString &id)
+{
+    QSet<QString> sellos;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 1 FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND ") +
+                                    ComprobantesDe(QStringLiteral("IdComprobante"), nro, id) +
+                                    QStringLiteral(" AND Anulado = 0 AND Cantidad <> 0"),
+                                rs);
+    const bool otroVivo = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    if (otroVivo)
+        return sellos;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT FhHsConfirmacion FROM SolicitudPnlDet WHERE NroSolicitud = ") +
+                                    Entre(nro) + QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL"),
+                                rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+        const QString s = Sello(rs.Fields()[0].Value);
+        if (!s.isEmpty())
+            sellos.insert(s);
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return sellos;
+}
+
 } // namespace
 
 QStringList AlAnular(const QString &IdComprobante, const QString &Fecha)
@@ -338,6 +366,8 @@ QStringList AlAnular(const QString &IdComprobante, const QString &Fecha)
     for (const QString &nro : SolicitudesDe(id)) {
         Nombradas deEsta = nombradas;
         deEsta.sellos = SellosDe(nro, id, nombradas);
+        if (!deEsta.secuencias.isEmpty() || !deEsta.sinLinea.isEmpty())
+            deEsta.sellos.unite(SellosSinOtroVivo(nro, id));
         sentencias << Restampa(nro, id, deEsta, Fecha);
     }
     return sentencias;

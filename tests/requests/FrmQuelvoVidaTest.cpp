@@ -1753,6 +1753,33 @@ INSTANTIATE_TEST_SUITE_P(
              {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198},
              Lineas8("ppppp"),
              {"000100000008X|false|false"}},
+        // An old confirmation changed in the stock window before it is
+        // annulled: the discs deleted and saved, typed back (they take line
+        // 1 with the change's time), then the electrodes deleted: neither a
+        // row nor the audit row reaches the old stamp any more. The
+        // annulment, leaving no live voucher of the request, still puts back
+        // every line the old confirmation stamped.
+        Caso{"AnOldConfirmationChangedThenAnnulled",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8Antigua(t, {{"DISCO-CORTE115", "-20"}, {"ELECTRODO-2.5", "-5"}});
+                 // Its audit row written a few seconds after the stamp.
+                 t.Ejecuta("UPDATE V_MV_CPTEACCIONES SET FECHAHORA = '20261213 10:00:07' WHERE PC = 'VIEJO'");
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 1, "DISCO-CORTE115"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("pcccc"));
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { Vida::Teclea(v, "DISCO-CORTE115", "20"); });
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) { t.BorraFila(v, 1, "ELECTRODO-2.5"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
+                           QStringList({"DISCO-CORTE115|40", "ELECTRODO-2.5|20"}));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|60", "ELECTRODO-2.5|20",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|10"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp199));
+             },
+             {"SPNL|000100000008X|DISCO-CORTE115|-20|true|OP|" + kOp198},
+             Lineas8("ppppp"),
+             {"000100000008X|false|false"}},
         // Request 7's gloves read by the collector; "Autorizar Manual" on
         // the request loads its stored voucher and the three lines left.
         // The supervisor deletes the gloves the window loaded: the change is
