@@ -193,7 +193,8 @@ TEST_F(LotesySeriesTest, PreviousSerialWithoutStockComesBackButCannotBeTaken)
     EXPECT_EQ(Filas(*f), (QStringList{";S-1;1;1", ";S-2;1;", ";S-7;0;1", ";;;"}));
     ops->answerMsg(ui::vbOK);
     f->CmdAceptar_Click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
+    EXPECT_EQ(ops->prompts(),
+              QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock (serie S-7)")});
     EXPECT_NE(f->result(), int(QDialog::Accepted));
     EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
     EditaCelda(*f, 3, 3, QStringLiteral("0"));
@@ -395,7 +396,8 @@ TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
     ASSERT_EQ(Filas(*f), (QStringList{"A;;10;7", "B;;5;7", ";;;7"}));
     ops->answerMsg(ui::vbOK);
     f->CmdAceptar->click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
+    EXPECT_EQ(ops->prompts(),
+              QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock (lote B)")});
     EXPECT_NE(f->result(), int(QDialog::Accepted));
     EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
     EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
@@ -406,7 +408,7 @@ TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
     g->MostrarForm = false;
     ops->answerMsg(ui::vbOK);
     g->CmdAceptar_Click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero")});
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero (lote B)")});
     EXPECT_EQ(g->Lotes, "|A" + P + "|B" + P + "|");
     EXPECT_EQ(g->Series, QStringLiteral("|9|-3|"));
 }
