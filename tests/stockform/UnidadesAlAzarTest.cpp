@@ -295,7 +295,11 @@ protected:
             f->Toolvex1_Event9(clave);
             ops->msgAnswers.clear();
             const bool anulado = Propias(g.tc, g.numero).isEmpty();
-            EXPECT_EQ(anulado, sano) << que << ": annulled: " << Mensajes().toStdString() << ", a box of " << caja;
+            // A receipt on no position taken back past what stands there is
+            // held by no position rule: whichever way it goes, every balance
+            // must follow it.
+            if (sano || !g.posicion.isEmpty())
+                EXPECT_EQ(anulado, sano) << que << ": annulled: " << Mensajes().toStdString() << ", a box of " << caja;
             if (anulado)
                 modelo[g.posicion] -= g.unidades;
             else
