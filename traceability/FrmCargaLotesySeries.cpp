@@ -424,8 +424,15 @@ void FrmCargaLotesySeries::CompletaAnteriores()
     // proposed from the other lots. A serial number no longer held is not
     // kept taken.
     for (int r = 1; r < g.Rows(); ++r) {
-        if (!stockBase_.contains(r) || base[size_t(r)] <= 0)
+        if (base[size_t(r)] <= 0)
             continue;
+        if (!stockBase_.contains(r)) {
+            if (deSerie(r) && r != filaCierre_ && Numero(g.TextMatrix(r, 2)) <= 0 && propioBase_.value(r) <= 0) {
+                g.SetTextMatrix(r, 3, QStringLiteral("0"));
+                base[size_t(r)] = 0;
+            }
+            continue;
+        }
         const double puede = std::max({0.0, stockBase_.value(r), propioBase_.value(r)});
         if (base[size_t(r)] <= puede + 1e-9)
             continue;
