@@ -317,4 +317,94 @@ TEST_F(EquivalenciaCambiadaTest, VouchersDrawnAtRandomKeepWhatTheyTookAcrossAnEq
     }
 }
 
+// Under confirmed equivalents a line typed in units and confirmed in boxes,
+// retyped to another quantity after the box changed with the lot dialog's
+// own proposal accepted: the save is not refused, takes today's units from
+// the lots together and leaves no lot below zero. Drawn from a seed, the
+// first lot sometimes emptied by the first save.
+TEST_F(EquivalenciaCambiadaTest, ALineRetypedAfterTheBoxChangedTakesTheLotDialogsProposal)
+{
+    std::mt19937 azar(4413);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const double valores[] = {1, 2, 3, 0.5, 1.5, 2.25, 1.75};
+    const auto texto = [](double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    for (int vuelta = 0; vuelta < 30; ++vuelta) {
+        const int antes = entre(2, 15), despues = entre(2, 15), k = entre(0, 6), k2 = entre(0, 6);
+        if (k2 == k)
+            continue;
+        const double l1 = valores[k] * antes + (entre(0, 1) ? 0 : entre(0, 10));
+        SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << " L1 " << l1 << " 1 CJ = " << antes << " then "
+                                        << despues << ", " << valores[k] << " CJ then " << valores[k2]);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia(antes);
+        Confirma(true);
+        Lotes("LATA", {{"L1", l1}, {"L2", 100}});
+        NuevaSalida();
+        TecleaEnGrilla(1, 0, L("LATA\r"));
+        f->MSFlexGrid2->SetTextMatrix(1, 10, L("CJ"));
+        f->MSFlexGrid2->SetTextMatrix(1, 11, texto(valores[k]));
+        TomaDeL1(texto(valores[k] * antes));
+        TecleaEnGrilla(1, 8, texto(valores[k] * antes) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(Resumen().isEmpty());
+        EXPECT_NEAR(SaldoLote("LATA", "L1"), l1 - valores[k] * antes, 1e-3) << Resumen().join(L(" / ")).toStdString();
+        Equivalencia(despues);
+        LlamaSalida();
+        f->MSFlexGrid2->SetTextMatrix(1, 10, L("CJ"));
+        f->MSFlexGrid2->SetTextMatrix(1, 11, texto(valores[k2]));
+        ops->answerModal([](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->CmdAceptar->click();
+            return w->result();
+        });
+        TecleaEnGrilla(1, 8, texto(valores[k2] * despues) + L("\r"));
+        EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        EXPECT_FALSE(f->lHayError) << Mensajes().toStdString() << " " << Resumen().join(L(" / ")).toStdString();
+        EXPECT_NEAR(SaldoLote("LATA", "L1") + SaldoLote("LATA", "L2"), l1 + 100 - valores[k2] * despues, 1e-3)
+            << Resumen().join(L(" / ")).toStdString();
+        EXPECT_GE(SaldoLote("LATA", "L1"), -1e-9);
+        f->hide();
+    }
+}
+
+// A lot of one unit taken whole as a part of a box (one twelfth, 0,0833),
+// the box then made one unit larger and the line retyped with its own
+// figure: the save is not refused for a crumb and the lot stays at what the
+// first save left.
+TEST_F(EquivalenciaCambiadaTest, ALotOfOneRetypedWithItsOwnFigureAfterTheBoxChanged)
+{
+    for (const int caja : {3, 6, 7, 9, 12, 13, 14, 17, 21, 24})
+        for (const bool confirma : {true, false}) {
+            const double cajas = std::round(10000.0 / caja) / 10000;
+            const QString t = QString::number(cajas).replace(QLatin1Char('.'), QLatin1Char(','));
+            SCOPED_TRACE(testing::Message() << caja << (confirma ? " confirmed " : " ") << t.toStdString());
+            Ejecuta(L("DELETE FROM V_MV_STOCK"));
+            Equivalencia(caja);
+            Confirma(confirma);
+            Lotes("LATA", {{"L1", 1}});
+            NuevaSalida();
+            TecleaCajas("LATA", confirma, true, t);
+            ASSERT_FALSE(HasFatalFailure());
+            Graba();
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            const double tras = SaldoLote("LATA", "L1");
+            // The part of a box stands for the whole unit the lot held.
+            EXPECT_NEAR(tras, 0, 1e-9) << Resumen().join(L(" / ")).toStdString();
+            const QStringList filas = Resumen();
+            Equivalencia(caja + 1);
+            LlamaSalida();
+            Recanta(confirma, true, t);
+            ASSERT_FALSE(HasFatalFailure());
+            Graba();
+            EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+            EXPECT_NEAR(SaldoLote("LATA", "L1"), tras, 1e-9)
+                << filas.join(L(" / ")).toStdString() << " -> " << Resumen().join(L(" / ")).toStdString();
+            f->hide();
+        }
+}
+
 } // namespace
