@@ -245,7 +245,10 @@ void FrmMvStock::AsignarDatos()
                         const QVariant v = rs.Fields().Item(QString::fromLatin1(columna)).Value;
                         return v.isNull() ? 0.0 : vb::CDbl(v);
                     };
-                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantBL, absoluto("CANT_BL"));
+                    // No packages is an empty cell, as a typed line leaves it.
+                    const QString bultos = absoluto("CANT_BL");
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantBL,
+                                               bultos == QLatin1String("0") ? QString() : bultos);
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantKG, absoluto("CANT_KG"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantM3, absoluto("CANT_M3"));
                     const QString base = valor("IdUnidadBase");
@@ -259,14 +262,23 @@ void FrmMvStock::AsignarDatos()
                             ? std::nullopt
                             : FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), base);
                     const double cantidadUd = std::abs(numero("CantidadUD")), enLinea = std::abs(numero("Cantidad"));
+                    // The stored coefficient holds where the row's own two
+                    // figures agree with it; a row in another unit that kept
+                    // the column's default of 1 carries its factor in them.
+                    double equivalencia = std::abs(numero("EQUIV_UDBASE"));
+                    if (equivalencia != 0 && enLinea != 0 && cantidadUd != 0 && !base.isEmpty() &&
+                        base.compare(valor("IdUnidad"), Qt::CaseInsensitive) != 0 &&
+                        !Stock::ConcuerdaConUnidadBase(enLinea, cantidadUd, equivalencia) &&
+                        !Stock::ConcuerdaConUnidadBase(enLinea, cantidadUd, 1 / equivalencia))
+                        equivalencia = std::max(cantidadUd / enLinea, enLinea / cantidadUd);
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {
                         MSFlexGrid2->SetTextMatrix(f, LineaArticulo::IdUnidadEquiv, base);
                         MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadEquiv, absoluto("CantidadUD"));
                     }
-                    if (numero("EQUIV_UDBASE") != 0)
-                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, absoluto("EQUIV_UDBASE"));
+                    if (equivalencia != 0)
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCoeficiente, Numero(equivalencia));
                     // A pair confirmed in another unit than the article's is
                     // no base quantity: the line's base unit is the article's,
                     // its quantity there taken by the line's coefficient.
@@ -281,8 +293,8 @@ void FrmMvStock::AsignarDatos()
                                                                  coeficiente, sinUnidad) ||
                             coeficiente == 0 || (operador != QLatin1String("*") && operador != QLatin1String("/")))
                             return;
-                        if (numero("EQUIV_UDBASE") != 0)
-                            coeficiente = std::abs(numero("EQUIV_UDBASE"));
+                        if (equivalencia != 0)
+                            coeficiente = equivalencia;
                         if (posteado && enLinea != 0)
                             PonEnUnidadDelArticulo(*MSFlexGrid2, f, unidadArticulo, enLinea, cantidadUd * *posteado);
                         else
@@ -305,7 +317,7 @@ void FrmMvStock::AsignarDatos()
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::CantidadUD, absoluto("CantidadUD"));
                     MSFlexGrid2->SetTextMatrix(
                         f, LineaArticulo::AuxTipoCoeficiente,
-                        Operador(numero("Cantidad"), numero("CantidadUD"), std::abs(numero("EQUIV_UDBASE"))));
+                        Operador(numero("Cantidad"), numero("CantidadUD"), equivalencia));
                 },
                 // The row's place, customs office and origin, and the values
                 // the posting would otherwise read afresh from the item
@@ -357,8 +369,19 @@ void FrmMvStock::AsignarDatos()
                     std::optional<double> diferenciaBase;
                     if (!ud.isNull())
                         diferenciaBase = vb::CDbl(ud) * (salida ? -1 : 1);
+                    // The difference the row posted, in the article's unit by
+                    // the factor it was posted with, not today's.
+                    QString unidadBase = valor("IdUnidadBase");
+                    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
+                    const QString unidadFila = diferenciaBase && !unidadBase.isEmpty() ? unidadBase : valor("IdUnidad");
+                    if (!unidadArticulo.isEmpty() && unidadFila.compare(unidadArticulo, Qt::CaseInsensitive) != 0)
+                        if (const std::optional<double> posteado =
+                                FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), unidadFila)) {
+                            diferenciaBase = (diferenciaBase ? *diferenciaBase : diferencia) * *posteado;
+                            unidadBase = unidadArticulo;
+                        }
                     conteo::RecuperaContado(*MSFlexGrid2, f, TextoCampo("idDeposito"), tc, id, diferencia,
-                                            confirmaEquivalencia, diferenciaBase, valor("IdUnidadBase"));
+                                            confirmaEquivalencia, diferenciaBase, unidadBase);
                 },
                 // A consumption part's row is what its return points at;
                 // any other row keeps the origin row it was saved with.

@@ -246,7 +246,9 @@ QString Clave(const Saldo &s)
 
 } // namespace
 
-double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QString &idComprobante)
+namespace {
+
+QString DondeDelSaldo(const Saldo &saldo)
 {
     auto &fn = BriscaNet2::Funciones();
     QString donde = QStringLiteral(" WHERE IdArticulo = '") + fn.FormatoSQL(saldo.articulo, 25) +
@@ -259,7 +261,55 @@ double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QStrin
     // article kept partly at positions keeps what its positions hold.
     donde += saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
                                       : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion));
+    return donde;
+}
 
+QString DelComprobante(const QString &tc, const QString &idComprobante)
+{
+    return QStringLiteral("TC = '") + BriscaNet2::Funciones().FormatoSQL(vb::Trim(tc), 4) +
+           QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("'");
+}
+
+// The live movement rows of `donde` in the article's unit, each by the
+// factor it was posted with (as the balances took it), so an equivalence
+// changed since moves none of them.
+double FilasEnArticulo(const Saldo &saldo, const QString &donde)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(saldo.articulo);
+    double total = 0;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT IdUnidad, IdUnidadBase, Cantidad, CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV "
+                       "WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor FROM V_MV_STOCK with(nolock)") +
+            donde + QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+        rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        const QString base = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdUnidadBase"))));
+        const bool conBase = !rs.Value(QStringLiteral("CantidadUD")).isNull();
+        const QString unidad =
+            conBase && !base.isEmpty() ? base : vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdUnidad"))));
+        const double cantidad =
+            fn.TextoADoble(fn.ValorCampo(rs.Value(conBase ? QStringLiteral("CantidadUD") : QStringLiteral("Cantidad"))));
+        const QVariant factor = rs.Value(QStringLiteral("Factor"));
+        if (!factor.isNull())
+            total += cantidad * vb::CDbl(factor);
+        else
+            total += unidadArticulo.isEmpty() || vb::Igual(unidad, unidadArticulo)
+                         ? cantidad
+                         : Stock::ConvierteCantidadEquivalencia(saldo.articulo, unidadArticulo, cantidad, unidad);
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return total;
+}
+
+} // namespace
+
+double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QString &idComprobante)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString donde = DondeDelSaldo(saldo);
     double stock = 0;
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock)") +
@@ -270,33 +320,28 @@ double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QStrin
     gBaseDatos().CierraRecordset(rs);
     if (vb::Trim(idComprobante).isEmpty())
         return stock;
+    // The voucher's own rows leave the balance as they entered it.
+    return Redondea(stock - FilasEnArticulo(saldo, donde + QStringLiteral(" AND ") + DelComprobante(tc, idComprobante)));
+}
 
-    // The voucher's own rows of this balance, each in the unit of its base
-    // quantity, taken to the article's unit as the balance takes them.
-    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(saldo.articulo);
-    ado::Recordset propias;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT IdUnidad, IdUnidadBase, SUM(Cantidad) AS Cantidad, SUM(CantidadUD) AS CantidadUD "
-                       "FROM V_MV_STOCK with(nolock)") +
-            donde + QStringLiteral(" AND TC = '") + fn.FormatoSQL(vb::Trim(tc), 4) +
-            QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) +
-            QStringLiteral("' AND ISNULL(Anulado, 0) = 0 GROUP BY IdUnidad, IdUnidadBase"),
-        propias);
-    while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
-        const QString base = vb::Trim(fn.ValorCampo(propias.Value(QStringLiteral("IdUnidadBase"))));
-        const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
-        const QString unidad = conBase && !base.isEmpty()
-                                   ? base
-                                   : vb::Trim(fn.ValorCampo(propias.Value(QStringLiteral("IdUnidad"))));
-        const double cantidad = fn.TextoADoble(
-            fn.ValorCampo(propias.Value(conBase ? QStringLiteral("CantidadUD") : QStringLiteral("Cantidad"))));
-        stock -= unidadArticulo.isEmpty() || vb::Igual(unidad, unidadArticulo)
-                     ? cantidad
-                     : Stock::ConvierteCantidadEquivalencia(saldo.articulo, unidadArticulo, cantidad, unidad);
-        propias.MoveNext();
-    }
-    gBaseDatos().CierraRecordset(propias);
-    return Redondea(stock);
+double SaldoAlContar(const Saldo &saldo, const QString &tc, const QString &idComprobante)
+{
+    const double hoy = SaldoSinElComprobante(saldo, tc, idComprobante);
+    if (vb::Trim(idComprobante).isEmpty())
+        return hoy;
+    // The count's rows were written together, after everything it counted
+    // against: what came later is what stored after its first row.
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT MIN(ID) AS Id FROM V_MV_STOCK with(nolock) WHERE ") +
+                                    DelComprobante(tc, idComprobante),
+                                rs);
+    const QVariant primera = rs.State() == ado::adStateOpen && !rs.EOF_() ? rs.Value(QStringLiteral("Id")) : QVariant();
+    gBaseDatos().CierraRecordset(rs);
+    if (primera.isNull())
+        return hoy;
+    const QString despues = QStringLiteral(" AND ID > ") + QString::number(vb::CLng(primera)) +
+                            QStringLiteral(" AND NOT (") + DelComprobante(tc, idComprobante) + QStringLiteral(")");
+    return Redondea(hoy - FilasEnArticulo(saldo, DondeDelSaldo(saldo) + despues));
 }
 
 namespace {
@@ -453,7 +498,7 @@ void RecuperaContado(vb::MSFlexGrid &g, int fila, const QString &depositoCabecer
                                  : l.AlArticulo(diferencia);
     double stock = 0;
     for (const Linea::Entrada &e : l.Entradas(0))
-        stock += SaldoSinElComprobante(e.saldo, tc, idComprobante);
+        stock += SaldoAlContar(e.saldo, tc, idComprobante);
     const double contadoArticulo = Redondea(stock + dArticulo);
     // The call-up loads packages, weight and volume as positive counts.
     l.PonCantidades(Redondea(l.DelArticulo(contadoArticulo)), contadoArticulo, std::abs(diferencia),

@@ -27,6 +27,11 @@ struct Saldo {
 // deletes and writes again in the same batch; none when the id is blank).
 double SaldoSinElComprobante(const Saldo &saldo, const QString &tc, const QString &idComprobante);
 
+// The same balance as it stood when the saved count `tc` / `idComprobante`
+// was written: the rows stored after it left out too, so the count called
+// up shows what was counted, whatever moved since.
+double SaldoAlContar(const Saldo &saldo, const QString &tc, const QString &idComprobante);
+
 // The first line (0: none) that names several lots without the counted
 // quantity of each: its count cannot be taken to its lots, and the save
 // refuses it.

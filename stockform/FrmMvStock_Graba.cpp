@@ -133,6 +133,12 @@ void FrmMvStock::ActualizarDatos()
     // What the save tells the operator is shown once the lock is gone and
     // the grid is back: no other station waits on a box of this one.
     ui::AvisosDiferidos avisos;
+    // Declared after it, so the "preparing" label is gone before any held
+    // box shows: a refusal is not read under a label saying work goes on.
+    struct SinCartel {
+        FrmMvStock &ventana;
+        ~SinCartel() { ventana.Mensaje(QString()); }
+    } sinCartel{*this};
     // Every way out short of a commit leaves the grid as it was (an
     // inventory count's counted quantities included: the next save would
     // otherwise post the difference of the difference). Declared before the

@@ -338,7 +338,9 @@ void FrmMvStock::MsflexKey(vb::MSFlexGrid *Grilla, int KeyCode)
                 switch (KeyCode) {
                 case 46:
                     if (Grilla->Rows() >= 2 && ConfirmaBorrarLinea(Grilla)) {
-                        if (Grilla->Row() > 1)
+                        // The first line goes too when others follow it: an
+                        // emptied first line would sit blank above them.
+                        if (Grilla->Row() > 1 || Grilla->Rows() > 2)
                             Grilla->RemoveItem(Grilla->Row());
                         else
                             ModGlobal::LimpiaFilaGrilla(Grilla, 1, 0);

@@ -154,6 +154,17 @@ void FrmMvStock::CasoCantidad(Caso &c)
         if (!fuera.isEmpty())
             Falla(c, fuera);
     });
+    // A figure is stored to four decimals: rounded once here, before any
+    // figure is derived from it, the base quantity, the equivalent and the
+    // lots all come from what is stored.
+    c.Pasos.push_back([&] {
+        const double q = LeeCantidad(c.Valor), enCuatro = vb::Currency::FromDouble(q).toDouble();
+        if (enCuatro == q)
+            return;
+        c.Valor = vb::CStr(enCuatro);
+        if (c.Texto)
+            c.Texto->setText(c.Valor);
+    });
     c.Pasos.push_back([&, celda] {
         if (!lGrabando && LeeCantidad(c.Valor) != LeeCantidad(celda(col::Cantidad)))
             CoeficienteDeHoy(*MSFlexGrid2, MSFlexGrid2->Row());

@@ -409,20 +409,49 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
 // reckoned in the article's unit: more is taken first from the rows the
 // line already takes, then from the others in their order, each up to its
 // stock; less is given back from the last rows up. Serial numbers stay the
-// operator's, neither added nor dropped.
+// operator's, never added, dropped only when no longer held.
 void FrmCargaLotesySeries::CompletaAnteriores()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
-    if (ValidaCantidadCantidadPedida())
-        return;
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     int ajustable = -1;
-    const std::vector<double> base = FilasEnUnidadBase(ajustable);
+    std::vector<double> base = FilasEnUnidadBase(ajustable);
+    const auto deSerie = [&g](int r) { return !g.TextMatrix(r, 1).trimmed().isEmpty(); };
+    // A row that takes more than its lot now holds (the stock moved on since
+    // it was taken, and the save was refused) is brought to that stock, or
+    // to what the stored voucher took of it, first: what it lacks is
+    // proposed from the other lots. A serial number no longer held is not
+    // kept taken.
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (base[size_t(r)] <= 0)
+            continue;
+        if (!stockBase_.contains(r)) {
+            if (deSerie(r) && r != filaCierre_ && Numero(g.TextMatrix(r, 2)) <= 0 && propioBase_.value(r) <= 0) {
+                g.SetTextMatrix(r, 3, QStringLiteral("0"));
+                base[size_t(r)] = 0;
+            }
+            continue;
+        }
+        const double puede = std::max({0.0, stockBase_.value(r), propioBase_.value(r)});
+        if (base[size_t(r)] <= puede + 1e-9)
+            continue;
+        if (deSerie(r)) {
+            if (puede <= 0) {
+                g.SetTextMatrix(r, 3, QStringLiteral("0"));
+                base[size_t(r)] = 0;
+            }
+            continue;
+        }
+        g.SetTextMatrix(r, 3, puede == stockBase_.value(r) ? NumeroTexto(Numero(g.TextMatrix(r, 2)))
+                                                            : NumeroTexto(cuatro(puede / factor)));
+        base[size_t(r)] = puede;
+    }
+    if (ValidaCantidadCantidadPedida())
+        return;
     double resto = Cantidad * factor;
     for (double b : base)
         resto -= b;
-    const auto deSerie = [&g](int r) { return !g.TextMatrix(r, 1).trimmed().isEmpty(); };
     if (resto > 0) {
         std::vector<int> orden;
         for (int r = 1; r < g.Rows(); ++r)
@@ -855,7 +884,11 @@ bool FrmCargaLotesySeries::FilasValidas()
         const QString motivo = MotivoCantidad(r, MSFlexGrid1->TextMatrix(r, 3).trimmed());
         if (motivo.isEmpty())
             continue;
-        Rechaza(motivo);
+        // Among many rows the refusal says which lot or serial it means.
+        const QString lote = MSFlexGrid1->TextMatrix(r, 0).trimmed(), serie = MSFlexGrid1->TextMatrix(r, 1).trimmed();
+        Rechaza(motivo + (!serie.isEmpty() ? QStringLiteral(" (serie ") + serie + QStringLiteral(")")
+                          : !lote.isEmpty() ? QStringLiteral(" (lote ") + lote + QStringLiteral(")")
+                                            : QString()));
         MSFlexGrid1->SetRowCol(r, 3);
         return false;
     }

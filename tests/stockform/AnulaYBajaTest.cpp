@@ -134,6 +134,52 @@ TEST_F(AnulaYBajaTest, ALoweredReceiptIsSavedOnlyWhereTheLotBearsIt)
     }
 }
 
+// The window's label while each box is up, the boxes answered by the
+// operator the test scripted.
+class MiraElCartel : public ui::Operator {
+public:
+    explicit MiraElCartel(const QLabel &cartel) : cartel_(cartel) {}
+    std::shared_ptr<ui::Operator> sigue;
+    QStringList vistos;
+    int MsgBox(const QString &prompt, int style, const QString &title) override
+    {
+        vistos << (cartel_.isHidden() ? QString() : cartel_.text());
+        return sigue->MsgBox(prompt, style, title);
+    }
+    QString InputBox(const QString &prompt, const QString &title, const QString &def) override
+    {
+        return sigue->InputBox(prompt, title, def);
+    }
+    QString OpenFile(const ui::FileFilter &f) override { return sigue->OpenFile(f); }
+    QString SaveFile(const ui::FileFilter &f) override { return sigue->SaveFile(f); }
+    int ShowModal(QDialog *dialog) override { return sigue->ShowModal(dialog); }
+
+private:
+    const QLabel &cartel_;
+};
+
+// A save refused by the balances it would leave shows its refusal with no
+// "preparing" label left standing over the window, and the label is gone
+// after it.
+TEST_F(AnulaYBajaTest, ARefusalIsShownWithNoPreparingLabelStanding)
+{
+    Nuevo("AJP", "00000002", {Recibe("LOTE", "10")});
+    Nuevo("VS", "00000003", {Saca("LOTE", "4")});
+    Llama("AJP", "00000002");
+    ops->answerModal(QDialog::Rejected);
+    CantidadTecleada(1, L("2"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    auto mira = std::make_shared<MiraElCartel>(*f->LblMensaje);
+    mira->sigue = ui::install(mira);
+    const QString rechazo = GrabaRechazado();
+    ui::install(mira->sigue);
+    EXPECT_TRUE(rechazo.contains(L("quedaría en -2 UN"))) << rechazo.toStdString();
+    ASSERT_EQ(mira->vistos.size(), 2) << Mensajes().toStdString();
+    EXPECT_EQ(mira->vistos, (QStringList{QString(), QString()}));
+    EXPECT_TRUE(f->LblMensaje->isHidden()) << f->LblMensaje->text().toStdString();
+    EXPECT_NEAR(Lote("LOTE", "L9"), 6, 1e-9);
+}
+
 // LOTE holding L1 7 and L2 5 counted at 0. With the lot left blank the count
 // would set the article to 0 and leave both lots holding theirs: it is
 // refused by line and nothing is stored. Counted lot by lot it is saved,

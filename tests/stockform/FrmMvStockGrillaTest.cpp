@@ -325,27 +325,36 @@ TEST_F(Grilla, DecimalSeparatorFilterExceptInTheArticleColumn)
     }
 }
 
-TEST_F(Grilla, DeleteEmptiesTheFirstLineOrRemovesAnotherAndInsertOpensOne)
+// The first line is removed like any other while lines follow it, and
+// only emptied when it is the grid's last.
+TEST_F(Grilla, DeleteRemovesALineOrEmptiesTheOnlyOneAndInsertOpensOne)
 {
     auto f = Entrada("0", 3);
     vb::MSFlexGrid *g = f->MSFlexGrid2;
     // Each line holds an article: Delete asks, and Yes takes it.
-    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbYes);
     g->SetRowCol(2, 0);
     f->MsflexKey(g, 46);
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(g->TextMatrix(2, 0), "A3");
     g->SetRowCol(1, 0);
     f->MsflexKey(g, 46);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, 0), "A3");
+    g->SetRowCol(1, 0);
+    f->MsflexKey(g, 45);
     EXPECT_EQ(g->Rows(), 3);
     EXPECT_EQ(g->TextMatrix(1, 0), "");
+    EXPECT_EQ(g->TextMatrix(2, 0), "A3");
     g->SetRowCol(2, 0);
-    f->MsflexKey(g, 45);
-    EXPECT_EQ(g->Rows(), 4);
-    EXPECT_EQ(g->TextMatrix(2, 0), "");
-    EXPECT_EQ(g->TextMatrix(3, 0), "A3");
+    f->MsflexKey(g, 46);
+    g->SetRowCol(1, 0);
+    f->MsflexKey(g, 46);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, 0), "");
     EXPECT_EQ(ops->prompts(), QStringList({QString::fromUtf8("¿Elimina la línea 2 (A2) del comprobante?"),
-                                           QString::fromUtf8("¿Elimina la línea 1 (A1) del comprobante?")}));
+                                           QString::fromUtf8("¿Elimina la línea 1 (A1) del comprobante?"),
+                                           QString::fromUtf8("¿Elimina la línea 2 (A3) del comprobante?")}));
 }
 
 class Encabezado : public MvStockDbTest {};

@@ -383,7 +383,7 @@ std::vector<Forma> Formas()
                  {Q("VS|LOTE|L1||UN|-2|-2|UN|-4|REVISO ANA|<null>"), Q("VS|LOTE|L2||UN|-3|-3|UN|0|REVISO ANA|<null>")},
                  {{Saldo::Lote, "LOTE", Q("L1"), 3}, {Saldo::Lote, "LOTE", Q("L2"), 2}, {Saldo::Control, "LOTE", Q("UN"), 5},
                   {Saldo::Bultos, "LOTE", {}, 6}},
-                 {{1, 11, Q("1")}, {2, 11, Q("3")}, {1, 65, Q("4")}, {2, 65, Q("0")}}});
+                 {{1, 11, Q("1")}, {2, 11, Q("3")}, {1, 65, Q("4")}, {2, 65, Q("")}}});
     t.push_back({"TalleConLote", "VS",
                  "('AJP', 'ZAPATO', 'L12', NULL, '', 'UN', 5, 5, 'UN', 0), ('AJP', 'ZAPATO', 'L1', NULL, '', 'UN', 5, 5, 'UN', 0), "
                  "('AJP', 'ZAPATO', '                      123', NULL, '', 'UN', 5, 5, 'UN', 0)",

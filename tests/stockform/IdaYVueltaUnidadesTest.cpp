@@ -332,6 +332,26 @@ TEST_F(IdaYVueltaUnidadesTest, ACountInPackagesWithoutItsEquivalentHoldsWhatWasC
     f->hide();
 }
 
+// A fifth decimal typed in boxes of three: the figure is rounded once to
+// the four decimals stored before the units are taken from it, so the two
+// stored figures agree, the lot keeps what they say and the voucher saves
+// again unchanged.
+TEST_F(IdaYVueltaUnidadesTest, AFifthDecimalIsRoundedOnceBeforeTheUnitsAreTakenFromIt)
+{
+    Lotes("TERCIO", {{L("L1"), 10}});
+    Nuevo(L("VS"));
+    TecleaLinea(1, {"TERCIO", "CJ", "0,16665"}, false);
+    Graba();
+    const QStringList filas = Resumen(L("VS"));
+    EXPECT_EQ(filas, QStringList{L("TERCIO|L1|CJ|-0.1666|-0.4998|UN")});
+    Comprueba({{"TERCIO", "L1", 9.5002}}, "saved");
+    Llama(L("VS"));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), filas);
+    Comprueba({{"TERCIO", "L1", 9.5002}}, "saved again unchanged");
+    f->hide();
+}
+
 // A transfer called up after another one's destination was typed on the
 // window takes its own destination from the stored rows, and its company
 // with it: the unchanged save moves nothing and copies nothing elsewhere.

@@ -502,3 +502,61 @@ TEST_F(LineaComoEraTest, LotsGivenBackInPartAreReckonedInTheArticlesUnit)
 }
 
 } // namespace
+
+namespace {
+
+// Another station took most of a lot while a line was being typed: the
+// save is refused by that lot; the quantity typed again is proposed within
+// each lot's stock, what the emptied lot no longer holds from the next one,
+// and the dialog's own refusal names the lot it means.
+TEST_F(LineaComoEraTest, AfterARefusalTheDialogProposesWithinEachLotsStock)
+{
+    Lotes("LOTE", {{L("B-01"), 5}, {L("B-02"), 12}, {L("B-03"), 10}});
+    Nuevo(L("VS"));
+    Acepta();
+    TecleaEnGrilla(1, 0, L("LOTE\r12\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 24), L("|5|7|0|0|"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase) VALUES ('VS', '000100000009X', 'LOTE', 'B-02', 'UN', '   1', -9, -9, 'UN')"));
+
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    QString clave = L("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_TRUE(f->lHayError);
+    EXPECT_TRUE(ops->prompts().value(1).contains(L("B-02"))) << Mensajes().toStdString();
+    Comprueba({{"LOTE", "B-01", 5}, {"LOTE", "B-02", 3}, {"LOTE", "B-03", 10}}, "refused");
+
+    // Typed again: B-02 holds 3 now.
+    ops->clear();
+    QStringList visto;
+    Acepta(&visto);
+    TecleaEnGrilla(1, 8, L("11\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    EXPECT_EQ(visto, (QStringList{L("B-01|5|5"), L("B-02|3|3"), L("B-03|10|3"), L("||0")}));
+    Graba();
+    EXPECT_EQ(Resumen(L("VS")), (QStringList{L("B-01|UN|-5|-5"), L("B-02|UN|-3|-3"), L("B-03|UN|-3|-3")}));
+    Comprueba({{"LOTE", "B-01", 0}, {"LOTE", "B-02", 0}, {"LOTE", "B-03", 7}}, "saved");
+
+    // More than a lot holds typed into its row: F2 names the lot.
+    Llama(L("VS"));
+    ops->answerModal([&](QDialog *d) {
+        auto *w = DialogoDeLotes(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 0) == L("B-03"))
+                w->MSFlexGrid1->SetTextMatrix(r, 3, L("11"));
+        ops->answerMsg(ui::vbOK);
+        Tecla(w->MSFlexGrid1, Qt::Key_F2);
+        if (w->result() != QDialog::Accepted)
+            Tecla(w->MSFlexGrid1, Qt::Key_Escape);
+        return w->result();
+    });
+    TecleaEnGrilla(1, 8, L("17\r"));
+    EXPECT_TRUE(ops->prompts().contains(L("La Cantidad supera a la cantidad disponible en Stock (lote B-03)")))
+        << Mensajes().toStdString();
+    f->hide();
+}
+
+} // namespace

@@ -230,7 +230,7 @@ TEST_F(Mostrador, DeleteOnALineAsksBeforeTheLineGoes)
     };
     const Caso casos[] = {
         {"first line kept", 1, ui::vbNo, {"A1", "A2", ""}},
-        {"first line emptied", 1, ui::vbYes, {"", "A2", ""}},
+        {"first line removed, the next one moved up", 1, ui::vbYes, {"A2", ""}},
         {"second line kept", 2, ui::vbNo, {"A1", "A2", ""}},
         {"second line removed", 2, ui::vbYes, {"A1", ""}},
         {"empty line removed", 3, 0, {"A1", "A2"}},

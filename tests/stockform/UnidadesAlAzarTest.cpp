@@ -8,11 +8,14 @@
 // must be saved (a refusal is a fault), one that is not refused with
 // nothing stored. After every voucher each balance (the article's, and at
 // each place) is the model's figure, read from the kept balances and as a
-// plain sum of the stored rows taken to units here.
+// plain sum of the stored rows taken to units here. At the end every stored
+// voucher, the last saved first, is saved again unchanged and annulled, a
+// box changed between its saves.
 #include "AceiteFixture.h"
 
 #include "stock/Stock_Texto.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -33,6 +36,26 @@ protected:
         bool enCajas;     // its line in boxes
     };
     std::vector<Salida> salidas;
+    // Every stored voucher, by its last save: what it puts at its place.
+    struct Guardado {
+        const char *tc;
+        int numero;
+        QString posicion;
+        double unidades;  // signed: an exit takes
+        int cuando;
+    };
+    std::vector<Guardado> todos;
+    int vez = 0;
+    void Anota(const char *tc, int n, const QString &p, double unidades)
+    {
+        for (Guardado &g : todos)
+            if (g.numero == n && QString::fromLatin1(g.tc) == QString::fromLatin1(tc)) {
+                g.unidades = unidades;
+                g.cuando = ++vez;
+                return;
+            }
+        todos.push_back({tc, n, p, unidades, ++vez});
+    }
     int numero = 1;
     int caja = 10;  // units a box holds today
     int guardados = 0, rechazados = 0;
@@ -151,6 +174,7 @@ protected:
                                      " from '" + p.toStdString() + "'")) {
             modelo[p] -= t.unidades;
             salidas.push_back({numero, p, t.unidades, t.unidad == L("CJ")});
+            Anota("VS", numero, p, -t.unidades);
         }
     }
     void Entra(bool confirma)
@@ -162,8 +186,10 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         if (Resuelve("AJP", true, "receipt of " + t.cantidad.toStdString() + " " + t.unidad.toStdString() +
                                       (t.confirmada.isEmpty() ? "" : " confirmed as " + t.confirmada.toStdString() + " CJ") +
-                                      " at '" + p.toStdString() + "'"))
+                                      " at '" + p.toStdString() + "'")) {
             modelo[p] += t.unidades;
+            Anota("AJP", numero, p, t.unidades);
+        }
     }
     // A saved exit in units called up and its unit typed over as boxes:
     // it now takes ten times as many units.
@@ -205,6 +231,7 @@ protected:
         modelo[s.posicion] += s.unidades - toma;
         s.unidades = toma;
         s.enCajas = true;
+        Anota("VS", s.numero, s.posicion, -toma);
     }
 
     // A box holds another number of units from now on: what was stored
@@ -231,6 +258,55 @@ protected:
         EXPECT_TRUE(GrabaSiPuede()) << que << ": " << Mensajes().toStdString() << " rows "
                                     << filas.join(L(" / ")).toStdString() << ", a box of " << caja;
         EXPECT_EQ(Propias("VS", s.numero), filas) << que;
+    }
+
+    // Every stored voucher, the last saved first, called up and saved again
+    // unchanged, then annulled, a box changed at random between the saves of
+    // one voucher: the unchanged save must pass, and so must the annulment
+    // wherever the model holds what it gives back.
+    void AnulaTodos()
+    {
+        std::sort(todos.begin(), todos.end(), [](const Guardado &a, const Guardado &b) { return a.cuando > b.cuando; });
+        for (const Guardado &g : todos) {
+            if (HasFailure())
+                return;
+            const std::string que = std::string(g.tc) + " " + Numero(g.numero).toStdString() + " of " +
+                                    std::to_string(g.unidades) + " units at '" + g.posicion.toStdString() + "'";
+            SCOPED_TRACE(que);
+            if (Entre(0, 1) == 0)
+                CambiaCaja();
+            const QStringList filas = Propias(g.tc, g.numero);
+            ops->clear();
+            Limpia();
+            LlamaPorNumero(L(g.tc), Numero(g.numero));
+            MuestraVentana();
+            EXPECT_TRUE(GrabaSiPuede()) << que << ": saved again unchanged, refused: " << Mensajes().toStdString()
+                                        << ", a box of " << caja;
+            EXPECT_EQ(Propias(g.tc, g.numero), filas) << que;
+            if (Entre(0, 1) == 0)
+                CambiaCaja();
+            const bool sano = g.unidades < 0 || Cubre(g.posicion, g.unidades);
+            ops->clear();
+            Limpia();
+            LlamaPorNumero(L(g.tc), Numero(g.numero));
+            MuestraVentana();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("BORRAR");
+            f->Toolvex1_Event9(clave);
+            ops->msgAnswers.clear();
+            const bool anulado = Propias(g.tc, g.numero).isEmpty();
+            // A receipt on no position taken back past what stands there is
+            // held by no position rule: whichever way it goes, every balance
+            // must follow it.
+            if (sano || !g.posicion.isEmpty())
+                EXPECT_EQ(anulado, sano) << que << ": annulled: " << Mensajes().toStdString() << ", a box of " << caja;
+            if (anulado)
+                modelo[g.posicion] -= g.unidades;
+            else
+                EXPECT_EQ(Propias(g.tc, g.numero), filas) << que;
+            Compara("after annulling " + que);
+            f->hide();
+        }
     }
 
     // The model against the kept balances and the stored rows.
@@ -281,6 +357,7 @@ protected:
             Compara("after step " + std::to_string(paso));
             f->hide();
         }
+        AnulaTodos();
         std::cout << guardados << " saved, " << rechazados << " refused\n";
     }
 };

@@ -183,23 +183,17 @@ TEST_F(LotesySeriesTest, HiddenAcceptShortOfStockWarnsAndLeavesTheCallersValues)
     }
 }
 
-TEST_F(LotesySeriesTest, PreviousSerialWithoutStockComesBackButCannotBeTaken)
+TEST_F(LotesySeriesTest, PreviousSerialWithoutStockComesBackNotTaken)
 {
-    // S-7 left the stock; its serial stays a serial, so its pair and
-    // quantity come back, but with no stock the accept refuses it until the
-    // operator takes the unit from a serial that has it.
+    // S-7 left the stock; its serial stays a serial, so its pair comes back,
+    // but no longer taken: the operator takes the unit from a serial that
+    // has it.
     auto f = Salida(QStringLiteral("MOTOR"), 2, false, true, "|" + P + "S-1|" + P + "S-7|", QStringLiteral("|1|1|"));
     f->show();
-    EXPECT_EQ(Filas(*f), (QStringList{";S-1;1;1", ";S-2;1;", ";S-7;0;1", ";;;"}));
-    ops->answerMsg(ui::vbOK);
-    f->CmdAceptar_Click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
-    EXPECT_NE(f->result(), int(QDialog::Accepted));
-    EXPECT_EQ(f->MSFlexGrid1->Row(), 3);
-    EditaCelda(*f, 3, 3, QStringLiteral("0"));
+    EXPECT_EQ(Filas(*f), (QStringList{";S-1;1;1", ";S-2;1;", ";S-7;0;0", ";;;"}));
     EditaCelda(*f, 2, 3, QStringLiteral("1"));
     f->CmdAceptar->click();
-    EXPECT_EQ(ops->boxes.size(), 1u);
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(f->result(), int(QDialog::Accepted));
     EXPECT_EQ(f->Lotes, "|" + P + "S-1|" + P + "S-2|" + P + "S-7|" + P + "|");
     EXPECT_EQ(f->Series, QStringLiteral("|1|1|0|-|"));
@@ -395,7 +389,8 @@ TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
     ASSERT_EQ(Filas(*f), (QStringList{"A;;10;7", "B;;5;7", ";;;7"}));
     ops->answerMsg(ui::vbOK);
     f->CmdAceptar->click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock")});
+    EXPECT_EQ(ops->prompts(),
+              QStringList{QStringLiteral("La Cantidad supera a la cantidad disponible en Stock (lote B)")});
     EXPECT_NE(f->result(), int(QDialog::Accepted));
     EXPECT_EQ(f->MSFlexGrid1->Row(), 2);
     EXPECT_EQ(f->MSFlexGrid1->Col(), 3);
@@ -406,7 +401,7 @@ TEST_F(LotesySeriesTest, AcceptChecksEveryRowWithTheCellsRules)
     g->MostrarForm = false;
     ops->answerMsg(ui::vbOK);
     g->CmdAceptar_Click();
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero")});
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La Cantidad no puede ser Menor a Cero (lote B)")});
     EXPECT_EQ(g->Lotes, "|A" + P + "|B" + P + "|");
     EXPECT_EQ(g->Series, QStringLiteral("|9|-3|"));
 }
