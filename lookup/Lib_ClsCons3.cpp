@@ -197,8 +197,12 @@ void Lib_ClsCons3::ConsultaSearch(QString Sql, Coleccion &CmpsDevueltosArg, QStr
         gConnString = gBaseDatos().gConnString;
     std::unique_ptr<Lib_FrmCons3> lista;
     std::unique_ptr<Lib_FrmCons3Tree> arbol;
+    // Over the window that asks, a dialog included (a unit looked up from
+    // the equivalence or lot dialog): never a window of its own that the
+    // window manager may stack behind the dialog waiting for it.
+    QWidget *sobre = ui::ParentWindow();
     if (TreeView) {
-        arbol = std::make_unique<Lib_FrmCons3Tree>();
+        arbol = std::make_unique<Lib_FrmCons3Tree>(sobre);
         arbol->Sql = Sql;
         arbol->CampoDevuelto = CampoDevuelto;
         arbol->CheckBoxes = Checks;
@@ -209,7 +213,7 @@ void Lib_ClsCons3::ConsultaSearch(QString Sql, Coleccion &CmpsDevueltosArg, QStr
         Valores = arbol->Valores;
         Checks = false;
     } else {
-        lista = std::make_unique<Lib_FrmCons3>();
+        lista = std::make_unique<Lib_FrmCons3>(sobre);
         lista->StkNivel1 = StkNivel1;
         lista->StkNivel2 = StkNivel2;
         lista->StkNivel3 = StkNivel3;

@@ -6,6 +6,7 @@
 // cell moves. Nothing depends on the order in which focus events arrive.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Comun.h"
+#include "FrmMvStock_Valida.h"
 #include "Toolvex.h"
 
 #include "briscanet2/BriscaNet2.h"
@@ -184,7 +185,7 @@ void FrmMvStock::MsflexGridEdt(vb::MSFlexGrid *Grilla, QLineEdit *Editor, int Ke
             const double stock = Stock::ControlStock(Grilla->TextMatrix(fila, colDeposito),
                                                      Grilla->TextMatrix(fila, colArticulo),
                                                      Grilla->TextMatrix(fila, colUnidad).trimmed());
-            Grilla->SetTextMatrix(fila, colStockDisponible, ModGlobal::FmtMoneda(QString::number(stock), -1, false));
+            Grilla->SetTextMatrix(fila, colStockDisponible, mvstock::TextoStock(stock));
         },
         [&] { MuestraInfoStock(); },
         [&] { vb::MuestraCeldaActual(*Grilla); },

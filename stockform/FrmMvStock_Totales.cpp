@@ -70,7 +70,7 @@ void FrmMvStock::LeeStockDeFila(int Fila)
         return;
     const double stock = StockDeLinea(vb::Trim(g.TextMatrix(Fila, col::Deposito)), articulo,
                                       vb::Trim(g.TextMatrix(Fila, col::Unidad)));
-    g.SetTextMatrix(Fila, col::Stock, ModGlobal::FmtMoneda(vb::CStr(stock), -1, false));
+    g.SetTextMatrix(Fila, col::Stock, TextoStock(stock));
 }
 
 void FrmMvStock::MuestraInfoStock()
@@ -89,6 +89,17 @@ void FrmMvStock::MuestraInfoStock()
     }
     PintaInfoStock(i);
 }
+
+namespace mvstock {
+
+QString TextoStock(double stock)
+{
+    const double figura = vb::Round(stock, 4);
+    const QString configurada = ModGlobal::FmtMoneda(vb::CStr(figura), -1, false);
+    return stocktexto::LeeCantidad(configurada) == figura ? configurada : vb::CStr(figura);
+}
+
+} // namespace mvstock
 
 namespace {
 // A stock figure of the footer kept to four decimals, as every quantity of

@@ -88,6 +88,12 @@ QString CantidadFueraDeRango(double cantidad, const QString &que = QStringLitera
 // A flag value of the database (bit, number or text) as a Boolean; Null is false.
 bool Verdadero(const QVariant &valor);
 
+// The text of a line's stock figure (the cell the footer shows), the same
+// at every moment it is read: the configured decimals, or up to four where
+// the figure has more (a stock of 8 units in boxes of 3 is 2,6667 boxes, never
+// 2,67, which the line could not take).
+QString TextoStock(double stock);
+
 } // namespace mvstock
 
 namespace mvstock {

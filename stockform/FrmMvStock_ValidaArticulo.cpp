@@ -44,11 +44,6 @@ QString Bandera(ado::Recordset &rs, const QString &campo)
     return verdadero ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-QString Importe(double valor)
-{
-    return ModGlobal::FmtMoneda(vb::CStr(valor), -1, false);
-}
-
 } // namespace
 
 // ---- Article code ----------------------------------------------------------
@@ -166,7 +161,7 @@ void FrmMvStock::CasoArticulo(Caso &c)
         if (!enCierre())
             return;
         const double stock = StockDeLinea(vb::Trim(celda(col::Deposito)), e->codigo, vb::Trim(celda(col::Unidad)));
-        escribe(col::Stock, Importe(stock));
+        escribe(col::Stock, TextoStock(stock));
     });
     c.Pasos.push_back([&, e, celda, escribe, enCierre] {
         if (enCierre() && EsSi(celda(col::PideEquivalencia)))
@@ -250,7 +245,7 @@ void FrmMvStock::CasoDepositoArt(Caso &c)
         const int r = MSFlexGrid2->Row();
         const double stock = Stock::ControlStock(c.Valor, MSFlexGrid2->TextMatrix(r, col::Articulo),
                                                  vb::Trim(MSFlexGrid2->TextMatrix(r, col::Unidad)));
-        MSFlexGrid2->SetTextMatrix(r, col::Stock, vb::CStr(stock));
+        MSFlexGrid2->SetTextMatrix(r, col::Stock, TextoStock(stock));
     });
 }
 

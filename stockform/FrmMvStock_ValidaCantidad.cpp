@@ -273,7 +273,7 @@ void FrmMvStock::CasoCantidad(Caso &c)
             return;
         const double s = StockDeLinea(vb::Trim(celda(col::Deposito)), vb::Trim(celda(col::Articulo)),
                                       vb::Trim(celda(col::Unidad)));
-        escribe(col::Stock, vb::CStr(s));
+        escribe(col::Stock, TextoStock(s));
         const double q = LeeCantidad(c.Valor);
         // An exit above the stock is only marked: the save checks it.
         MSFlexGrid2->SetCellBackColor(q != 0 && s < q ? vb::OleColor(0x0000FFFF)

@@ -280,11 +280,17 @@ TEST_F(Motor, EquivalenceDialogLooksTheUnitUpInTheUnitsTable)
         "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'UNIDAD'), ('KG', 'KILOGRAMO')"));
     lookup::InstalaConsultasStock();
     QString sql;
+    FrmPideEquivalencia f;
+    // Asked from the dialog up, the list opens over it, not on its own.
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
     ops->answerModal([&](QDialog *d) {
         auto *w = qobject_cast<Lib_FrmCons3 *>(d);
         EXPECT_NE(w, nullptr);
         if (!w)
             return int(QDialog::Rejected);
+        EXPECT_EQ(w->parentWidget(), static_cast<QWidget *>(&f));
+        EXPECT_TRUE(w->isWindow());
         sql = w->Sql;
         vb::ListItem *kg = Fila(w->ListView1, QStringLiteral("KILOGRAMO"));
         EXPECT_NE(kg, nullptr);
@@ -293,9 +299,9 @@ TEST_F(Motor, EquivalenceDialogLooksTheUnitUpInTheUnitsTable)
         w->CmdAceptar_Click();
         return testsupport::ScriptedOperator::kKeepResult;
     });
-    FrmPideEquivalencia f;
     f.txtUD->setText(QStringLiteral("UN"));
     f.cmdConsultar_Click();
+    f.hide();
     FrmPideEquivalencia::ConsultaUnidad = nullptr;
     EXPECT_TRUE(sql.contains(QStringLiteral("V_TA_UNIDAD"))) << sql.toStdString();
     EXPECT_EQ(f.txtUD->text(), QStringLiteral("KG"));

@@ -193,13 +193,13 @@ TEST_F(CargaColectorTest, EachLineShowsItsOwnBalanceAndTheNextImportReadsItAgain
     {
         FrmMvStockPrueba f;
         Tipo(f, QStringLiteral("VS"));
-        EXPECT_EQ(importa(f), QStringList({"TORN-M8=5", "CARCASA=2", "TORN-M8=5", "CARCASA=2"}));
+        EXPECT_EQ(importa(f), QStringList({"TORN-M8=5,00", "CARCASA=2,00", "TORN-M8=5,00", "CARCASA=2,00"}));
     }
     Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, IdUnidad, IdDeposito, "
                            "Cantidad) VALUES ('AJP', '000100000051X', 1, 'TORN-M8', 'UN', '0001', 4)"));
     FrmMvStockPrueba f;
     Tipo(f, QStringLiteral("VS"));
-    EXPECT_EQ(importa(f), QStringList({"TORN-M8=9", "CARCASA=2", "TORN-M8=9", "CARCASA=2"}));
+    EXPECT_EQ(importa(f), QStringList({"TORN-M8=9,00", "CARCASA=2,00", "TORN-M8=9,00", "CARCASA=2,00"}));
 }
 
 TEST_F(CargaColectorTest, RequestModeTakesOnlyTheLinesOfItsRequestAndEndsWithoutABox)

@@ -9,6 +9,7 @@
 #include "stockform/FrmMvStock_Valida.h"
 #include "stockform/Toolvex.h"
 #include "shell/BusquedaCodigo.h"
+#include "shell/ModGlobal_Run.h"
 #include "traceability/FrmPosicionConsulta.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,9 +83,10 @@ protected:
 };
 
 // A stock that is no whole number of the line's boxes (8 units in boxes of
-// 3) shows in the footer to four decimals, as every figure of the window,
-// for an exit and for an entry, typed in boxes or changed to boxes.
-TEST_F(Mostrador, TheFootersStockShowsFourDecimals)
+// 3) shows in the footer to four decimals, and the same figure at every
+// moment the footer is painted: after the code, the unit typed over, the
+// quantity confirmed and the cell entered again, for an exit and an entry.
+TEST_F(Mostrador, TheFootersStockShowsOneFigureAtEveryMoment)
 {
     for (const char *tipo : {"VS", "AJP"}) {
         SCOPED_TRACE(tipo);
@@ -93,26 +94,42 @@ TEST_F(Mostrador, TheFootersStockShowsFourDecimals)
         vb::MSFlexGrid *g = f->MSFlexGrid2;
         testsupport::PostaTexto(g, QStringLiteral("A2\r1\r"));
         ASSERT_EQ(g->TextMatrix(1, 0).trimmed(), QStringLiteral("A2")) << ops->prompts().join('|').toStdString();
-        // Each figure the footer shows has at most four decimals, and is the
-        // stock in the line's unit: 8 units, or 8 / 3 boxes.
-        const auto figura = [&](const char *unidad, double valor) {
-            static const QRegularExpression forma(QStringLiteral("^ Stock:  (\\d+(?:,\\d{1,4})?) (\\S+)$"));
-            const auto m = forma.match(Saldo(*f));
-            ASSERT_TRUE(m.hasMatch()) << Saldo(*f).toStdString();
-            EXPECT_EQ(m.captured(2), QLatin1String(unidad));
-            EXPECT_NEAR(stocktexto::LeeCantidad(m.captured(1)), valor, 0.005) << Saldo(*f).toStdString();
-        };
         EnCelda(g, 1, FrmMvStock::colUnidad);
-        figura("UN", 8);
+        EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  8,00 UN"));
         testsupport::PostaTexto(g, QStringLiteral("CJ\r"));
-        figura("CJ", 8.0 / 3);
+        EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ"));
         EnCelda(g, 1, FrmMvStock::colCantidad, QStringLiteral("1\r"));
         EnCelda(g, 1, FrmMvStock::colCantidad);
-        figura("CJ", 8.0 / 3);
-        if (QLatin1String(tipo) == QLatin1String("VS"))
-            EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ"));
+        EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ"));
+        EnCelda(g, 1, FrmMvStock::colDeposito, QStringLiteral("0001\r"));
+        EnCelda(g, 1, FrmMvStock::colCantidad);
+        EXPECT_EQ(Saldo(*f), QStringLiteral(" Stock:  2,6667 CJ")) << g->Row() << "," << g->Col() << " "
+            << g->TextMatrix(1, FrmMvStock::colDeposito).toStdString() << ops->prompts().join('|').toStdString();
         ops->clear();
     }
+}
+
+// The stock cell's text is the configured decimals unless the figure has
+// more, then up to four: what the line can take is never rounded up.
+TEST_F(Mostrador, TheStockCellKeepsTheConfiguredDecimalsUnlessTheFigureHasMore)
+{
+    struct Caso {
+        const char *decimales;
+        double stock;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {"2", 500, "500,00"},        {"2", 2.5, "2,50"},           {"2", 8.0 / 3, "2,6667"},
+        {"2", 5.16666, "5,1667"},    {"2", 0.00004, "0,00"},       {"2", -0.25, "-0,25"},
+        {"2", -1.0 / 3, "-0,3333"},  {"2", 1234567.125, "1234567,125"}, {"4", 500, "500,0000"},
+        {"4", 8.0 / 3, "2,6667"},    {"1", 7.25, "7,25"},          {"1", 7.5, "7,5"},
+    };
+    const QString antes = ModGlobal::gCantidadDecimales;
+    for (const Caso &c : casos) {
+        ModGlobal::gCantidadDecimales = QLatin1String(c.decimales);
+        EXPECT_EQ(mvstock::TextoStock(c.stock), QLatin1String(c.texto)) << c.decimales << " " << c.stock;
+    }
+    ModGlobal::gCantidadDecimales = antes;
 }
 
 // Return on the date, 1, Return: the motive's code search opens captioned

@@ -158,7 +158,7 @@ TEST_F(ValidaLineaTest, UnitAndLineWarehouse)
     PonCelda(1, 0, QStringLiteral("TORN"));
     PonCelda(1, 5, QStringLiteral("UN"));
     ValidaCelda(1, 6, QStringLiteral("0001"));
-    EXPECT_EQ(Celda(1, 33), "8");
+    EXPECT_EQ(Celda(1, 33), "8,00");
 
     // An article without a base unit: refused both when its code completes
     // the line (what was written before the unit step stays) and when a unit
@@ -218,7 +218,7 @@ TEST_F(ValidaLineaTest, AnExitAboveTheStockIsMarkedAndAccepted)
     ValidaCelda(1, 0, QStringLiteral("TORN"));
     ValidaCelda(1, 8, QStringLiteral("9"));
     EXPECT_FALSE(f->lHayError);
-    EXPECT_EQ(Celda(1, 33), "8");
+    EXPECT_EQ(Celda(1, 33), "8,00");
     EXPECT_EQ(f->MSFlexGrid2->CellBackColor(1, 8), vb::OleColor(0x0000FFFF));
     ValidaCelda(1, 8, QStringLiteral("3"));
     EXPECT_NE(f->MSFlexGrid2->CellBackColor(1, 8), vb::OleColor(0x0000FFFF));
@@ -548,7 +548,7 @@ TEST_F(ValidaLineaTest, AnExitUnderAutomaticLotsTakesItsLotsWithoutShowingTheDia
     ValidaCelda(1, 8, QStringLiteral("3"));
     EXPECT_FALSE(f->lHayError);
     EXPECT_TRUE(ops->boxesOf(testsupport::Box::Modal).empty());
-    EXPECT_EQ(Celda(1, 33), "8");
+    EXPECT_EQ(Celda(1, 33), "8,00");
 }
 
 } // namespace
@@ -596,8 +596,8 @@ TEST_F(VariantesTest, AnExitValidatesTheQuantityOfEveryLineOfTheFamilyOnce)
         Acepta();
     ValidaCelda(1, 8, QStringLiteral("1"));
     EXPECT_FALSE(f->lControlSalida);
-    EXPECT_EQ(Celda(1, 33), "0");
-    EXPECT_EQ(Celda(2, 33), "0");
+    EXPECT_EQ(Celda(1, 33), "0,00");
+    EXPECT_EQ(Celda(2, 33), "0,00");
     EXPECT_EQ(Celda(3, 33), "99");
     EXPECT_EQ(f->MSFlexGrid2->Row(), 1);
 }
