@@ -192,7 +192,7 @@ void FrmMvStock::ObtieneMinimoMaximo(vb::MSFlexGrid *Grilla, bool SinConsulta)
                 g.SetTextMatrix(r, col::Maximo, vb::CStr(maximo));
             if (minimo > 0)
                 g.SetTextMatrix(r, col::Minimo, vb::CStr(minimo));
-            g.SetTextMatrix(r, col::Stock, vb::CStr(stock));
+            g.SetTextMatrix(r, col::Stock, TextoStock(stock));
         }
 
         const double cantidad = LeeCantidad(g.TextMatrix(r, col::Cantidad));

@@ -97,13 +97,13 @@ TEST_F(StockInfoTest, TheLabelsAndTheStockColourFollowTheRow)
     f->NivelStock4 = 0;
     ValidaCelda(1, 0, QStringLiteral("TORN"));
     // Below the warehouse minimum: third colour; stock shown whole.
-    EXPECT_EQ(Celda(1, 33), "7");
+    EXPECT_EQ(Celda(1, 33), "7,00");
     EXPECT_EQ(Celda(1, 73), "10");
     EXPECT_EQ(Celda(1, 74), "40");
     EXPECT_EQ(f->MSFlexGrid2->CellBackColor(1, 0), vb::OleColor(0xFF0000));
     EXPECT_EQ(f->lblStockInfo[0]->text(), "CAJA X 100");
     EXPECT_EQ(f->lblStockInfo[1]->text(), "FIXA");
-    EXPECT_EQ(f->lblStockInfo[2]->text(), " Stock:  7 UN");
+    EXPECT_EQ(f->lblStockInfo[2]->text(), " Stock:  7,00 UN");
     EXPECT_EQ(f->lblStockInfo[3]->text(), " Stock Minimo/Maximo = 10/40");
 
     // A unit other than the base unit shows its equivalence.
@@ -130,7 +130,7 @@ TEST_F(StockInfoTest, TheLabelsAndTheStockColourFollowTheRow)
     ModGlobal::gUsaStockUdKg = true;
     PonCelda(1, 60, QStringLiteral("3"));
     f->MuestraInfoStock();
-    EXPECT_EQ(f->lblStockInfo[2]->text(), " Stock: 7 UN /  Stock: 3 BL");
+    EXPECT_EQ(f->lblStockInfo[2]->text(), " Stock: 7,00 UN /  Stock: 3 BL");
 }
 
 TEST(StockColor, FirstMatchingRuleAndWhiteForZero)
