@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -554,7 +555,11 @@ TEST_F(GrabaRemotoLotesTest, ATransferTakenAwayFromTheOtherCompanyIsHeldToWhatIt
 // rows; accepted, each side's balances are the plain sums of its rows.
 TEST_F(GrabaRemotoLotesTest, RandomChangesAfterTheOtherCompanyIssuedHoldOnBothSides)
 {
-    std::mt19937 azar(9731);
+    unsigned semilla = 9731;
+    if (const char *dada = std::getenv("REMOTO_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (REMOTO_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
     const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
     const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, CANTIDAD FROM STK_SERIES_Y_LOTES "
                             "ORDER BY IdArticulo, IdDeposito, NroLote, NroSerie");
