@@ -30,35 +30,43 @@ QString ClaveDeLugar(const QString &articulo, const QString &deposito, const QSt
     return (vb::Trim(articulo) + QChar(0x1F) + vb::Trim(posicion) + QChar(0x1F) + vb::Trim(deposito)).toCaseFolded();
 }
 
+} // namespace
+
+QStringList LecturasDeSaldo(const QString &articulo, const QString &deposito, const QString &posicion)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString lugar = vb::Trim(posicion);
+    // The trimmed test alone would read every place the article is kept at
+    // in the warehouse. Stored positions compare without trailing blanks and
+    // case, so the key names each way the position can stand with blanks
+    // before it (as wide as the column); none is a blank or a null.
+    const QString donde = QStringLiteral("SELECT SUM(CANTIDAD) AS Saldo FROM STK_SERIES_Y_LOTES with(nolock) WHERE "
+                                         "IdArticulo = '") +
+                          fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
+                          fn.FormatoSQL(vb::Trim(deposito), 4) +
+                          QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
+                          dbtext::DoblaComillas(lugar) + QStringLiteral("' AND ");
+    if (lugar.isEmpty())
+        return {donde + QStringLiteral("IdPosicion IS NULL"), donde + QStringLiteral("IdPosicion = ''")};
+    constexpr int kAnchoPosicion = 15;
+    QStringList formas;
+    for (QString forma = lugar; formas.isEmpty() || forma.size() <= kAnchoPosicion; forma.prepend(QLatin1Char(' ')))
+        formas << QStringLiteral("'") + dbtext::DoblaComillas(forma) + QStringLiteral("'");
+    return {donde + QStringLiteral("IdPosicion IN (") + formas.join(QStringLiteral(", ")) + QStringLiteral(")")};
+}
+
+namespace {
+
 // The kept balances at a place: a row per lot and serial there (none
 // included), already in the article's unit, whatever unit each movement was
-// in. Read by the position's key: the trimmed test alone would read every
-// place the article is kept at in the warehouse. Stored positions compare
-// without trailing blanks and case, so the key names each way the position
-// can stand with blanks before it; none is a blank or a null, two seeks.
+// in.
 double SaldoGuardado(const QString &articulo, const QString &deposito, const QString &lugar)
 {
     auto &fn = BriscaNet2::Funciones();
-    const QString donde = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(articulo), 25) +
-                          QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(vb::Trim(deposito), 4) +
-                          QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
-                          dbtext::DoblaComillas(lugar) + QStringLiteral("' AND ");
-    constexpr int kAnchoPosicion = 15;
-    QStringList claves;
-    if (lugar.isEmpty())
-        claves << QStringLiteral("IdPosicion IS NULL") << QStringLiteral("IdPosicion = ''");
-    else {
-        QStringList formas;
-        for (QString forma = lugar; formas.isEmpty() || forma.size() <= kAnchoPosicion; forma.prepend(QLatin1Char(' ')))
-            formas << QStringLiteral("'") + dbtext::DoblaComillas(forma) + QStringLiteral("'");
-        claves << QStringLiteral("IdPosicion IN (") + formas.join(QStringLiteral(", ")) + QStringLiteral(")");
-    }
     double saldo = 0;
-    for (const QString &clave : claves) {
+    for (const QString &lectura : LecturasDeSaldo(articulo, deposito, lugar)) {
         ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT SUM(CANTIDAD) AS Saldo FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") + donde + clave,
-            rs);
+        gBaseDatos().AbrirRecordset(lectura, rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_())
             saldo += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
         gBaseDatos().CierraRecordset(rs);

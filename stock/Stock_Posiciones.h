@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,11 @@ private:
     QString tc_, idComprobante_;
     QHash<QString, std::vector<Fila>> porLugar_;
 };
+
+// The statements that read the kept balances at one place (one; two for no
+// position, blank or null), each by the key of the article, warehouse and
+// position.
+QStringList LecturasDeSaldo(const QString &articulo, const QString &deposito, const QString &posicion);
 
 // An exit the position cannot cover: where it takes from, what stands there
 // and in which unit.
