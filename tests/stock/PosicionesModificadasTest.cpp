@@ -189,6 +189,105 @@ TEST_F(PosicionesModificadasTest, EachPlaceGetsBackTheVouchersOwnRowsAsPosted)
 // What stands at a place is read by the key of the article, warehouse and
 // position, with a thousand places of the article stored besides, and the
 // rows it reads are those of the place, leading blanks and case included.
+// Seeded rounds of stored rows of shapes of their own (the changed voucher's
+// and another's, codes and positions stored in other cases and with blanks,
+// boxes posted while a box held 3, 4 or 5 litres, lots, annulled rows) and
+// grids of the changed voucher: each line answers as a plain reading of the
+// grid and of the stored rows does.
+TEST_F(PosicionesModificadasTest, SeededChangesAnswerAsThePlainSumsOfTheStoredRows)
+{
+    // Stored codes may carry blanks after them, as the engine compares them;
+    // typed ones, on either side.
+    const char *const articulos[] = {"TORN", "torn ", "ACEITE", "aceite ", "FILTRO"};
+    const char *const escritos[] = {"TORN", " torn ", "ACEITE", " aceite", "Filtro"};
+    const char *const guardadas[] = {"A1", "a1 ", " A1", "B2", "", "   "};
+    const char *const tecleadas[] = {"A1", "a1", " A1 ", "B2", "", "C9"};
+    QRandomGenerator azar(9705);
+    int faltas = 0, aceptadas = 0, devueltas = 0;
+    for (int vuelta = 0; vuelta < 30; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        for (int i = 0; i < 24; ++i) {
+            if (i % 8 == 0)
+                Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = ") + QString::number(3 + azar.bounded(3)) +
+                        L(" WHERE IdArticulo = 'ACEITE'"));
+            const QString articulo = L(articulos[azar.bounded(5)]);
+            const bool caja = vb::Trim(articulo).toUpper() == L("ACEITE") && azar.bounded(2);
+            const QString unidad = caja ? L("CJ") : vb::Trim(articulo).toUpper() == L("ACEITE") ? L("LT") : L("UN");
+            const int cantidad = i < 8 ? 4 + azar.bounded(12) : -azar.bounded(1, 5);
+            const QString id = i < 8 ? L("000100000001X") : azar.bounded(3) ? kId : kOtro;
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdPosicion, IdUnidad, Cantidad, CantidadUD, "
+                      "IdUnidadBase, IdDeposito, NroLote, Anulado) VALUES ('") +
+                    (i < 8 ? L("AJP") : kTc) + L("', '") + id + L("', '") + articulo + L("', '") +
+                    L(guardadas[azar.bounded(6)]) + L("', '") + unidad + L("', ") + QString::number(cantidad) + L(", ") +
+                    QString::number(cantidad) + L(", '") + unidad + L("', '   1', ") +
+                    (vb::Trim(articulo) == L("FILTRO") ? L("'L1'") : L("NULL")) + L(", ") +
+                    (azar.bounded(6) ? L("0") : L("1")) + L(")"));
+        }
+        const int lineas = 1 + azar.bounded(8);
+        std::vector<Linea> textos;
+        std::vector<QByteArray> celdas;  // the texts the lines point into
+        celdas.reserve(size_t(lineas) * 3);
+        for (int f = 0; f < lineas; ++f) {
+            const char *articulo = escritos[azar.bounded(5)];
+            const bool aceite = vb::Trim(L(articulo)).toUpper() == L("ACEITE");
+            const int cantidad = azar.bounded(1, 9);
+            celdas.push_back(QByteArray::number(cantidad));
+            if (aceite && azar.bounded(2)) {
+                // Boxes with their litres alongside, as the window keeps them.
+                celdas.push_back(QByteArray::number(cantidad * 4));
+                textos.push_back({articulo, tecleadas[azar.bounded(6)], "CJ", celdas[celdas.size() - 2].constData(), "LT",
+                                  celdas.back().constData()});
+            } else
+                textos.push_back({articulo, tecleadas[azar.bounded(6)], aceite ? "LT" : "UN", celdas.back().constData()});
+        }
+        auto g = Grilla(textos);
+        const stockposiciones::LineasPorPosicion porPosicion(*g, L("1"));
+        const auto lugar = [&](int f) {
+            return (vb::Trim(g->TextMatrix(f, LA::IdArticulo)) + L("|") + vb::Trim(g->TextMatrix(f, LA::Ancho))).toUpper();
+        };
+        const auto base = [&](int f) {
+            const QString ud = g->TextMatrix(f, LA::CantidadUD);
+            return ud.isEmpty() ? g->TextMatrix(f, LA::Cantidad).toDouble() : ud.toDouble();
+        };
+        for (int f = 1; f <= lineas; ++f) {
+            const QString articulo = vb::Trim(g->TextMatrix(f, LA::IdArticulo));
+            const QString posicion = vb::Trim(g->TextMatrix(f, LA::Ancho));
+            bool primera = true;
+            double pedido = 0;
+            for (int r = 1; r <= lineas; ++r)
+                if (lugar(r) == lugar(f)) {
+                    primera = primera && r >= f;
+                    pedido += r >= f ? base(r) : 0;
+                }
+            // Kept at positions: a lot at a position holds some.
+            const bool conPosiciones =
+                !Lee(L("SELECT 1 FROM V_MV_STOCK m JOIN STK_SERIES_Y_LOTES_MOV k ON k.ID = m.ID WHERE "
+                       "COALESCE(m.Anulado, 0) = 0 AND UPPER(TRIM(m.IdArticulo)) = UPPER('") +
+                     articulo + L("') AND COALESCE(TRIM(m.IdPosicion), '') <> '' GROUP BY UPPER(TRIM(m.IdPosicion)), "
+                                  "m.NroLote HAVING SUM(COALESCE(m.CantidadUD, m.Cantidad) * k.FACTOR) > 0"))
+                     .isEmpty();
+            const double guardado = Suma(articulo, posicion), hay = Suma(articulo, posicion, kTc, kId);
+            devueltas += primera && std::fabs(hay - guardado) > 1e-9;
+            const bool falta = primera && (!posicion.isEmpty() || conPosiciones) && pedido > hay + 1e-7 &&
+                               hay - pedido < guardado - 1e-7;
+            const auto respuesta = stockposiciones::PosicionSinStock(*g, f, L("1"), kTc, kId, porPosicion);
+            ASSERT_EQ(respuesta.has_value(), falta)
+                << f << " " << lugar(f).toStdString() << " pide " << pedido << " hay " << hay << " guardado " << guardado;
+            if (respuesta) {
+                EXPECT_NEAR(respuesta->pedido, pedido, 1e-9);
+                EXPECT_NEAR(respuesta->disponible, std::max(0.0, hay), 1e-9);
+                ++faltas;
+            }
+            aceptadas += primera && pedido > 0 && !falta;
+        }
+    }
+    // The run met places refused, places accepted and places given back.
+    EXPECT_GT(faltas, 10);
+    EXPECT_GT(aceptadas, 10);
+    EXPECT_GT(devueltas, 10);
+}
+
 class PosicionesPorClaveTest : public PosicionesModificadasTest {
 protected:
     QString Datos() const override
