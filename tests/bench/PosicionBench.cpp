@@ -57,6 +57,14 @@ struct Base {
         ModGlobal::gPeriodo = 2026;
         ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
     }
+    // Each database lives in a folder of its own: the engine is pointed back
+    // at it before connecting, or a later one's folder hides it.
+    void Conecta() const
+    {
+        qputenv("PANOL_DATOS", datos.path().toUtf8());
+        qputenv("PANOL_HOME", datos.path().toUtf8());
+        bench::ConectaBaseBench(nombre);
+    }
     QString Proximo() { return QStringLiteral("0001") + QString::number(++numero).rightJustified(8, QLatin1Char('0')) + QStringLiteral("X"); }
 };
 
@@ -66,7 +74,7 @@ Base &Db(int filas)
     auto &b = bases[filas];
     if (!b)
         b = std::make_unique<Base>(filas);
-    bench::ConectaBaseBench(b->nombre);
+    b->Conecta();
     return *b;
 }
 
@@ -145,7 +153,7 @@ Base &Lugares()
                               " printf('ART%06d', 1 + (i - 1) % 10), 'UN', '   1', 1000, 1000, 'UN', printf('P%04d', i)"
                               " FROM n;")
                    .arg(kLugares));
-    bench::ConectaBaseBench(b->nombre);
+    b->Conecta();
     return *b;
 }
 
