@@ -45,6 +45,9 @@ CREATE TABLE IF NOT EXISTS STK_SERIES_Y_LOTES (
     CANTIDAD float NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS IX_STK_SERIES_Y_LOTES ON STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion);
+-- What stands at one position of a warehouse reads only that position's
+-- lots and serials, not every place the article is kept at.
+CREATE INDEX IF NOT EXISTS IX_STK_SERIES_Y_LOTES_POSICION ON STK_SERIES_Y_LOTES (IdArticulo, IdDeposito, IdPosicion);
 
 -- The factor each live movement row was taken to the article's unit with,
 -- when it was posted (by the row's ID, for the article and the unit of its

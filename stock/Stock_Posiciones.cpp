@@ -21,60 +21,121 @@ namespace stockposiciones {
 namespace LA = LineaArticulo;
 using stocktexto::Igual;
 
-double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
-                       const QString &tc, const QString &idComprobante)
+namespace {
+
+// A place as the voucher's rows and the grid's lines are compared: trimmed,
+// without regard to case.
+QString ClaveDeLugar(const QString &articulo, const QString &deposito, const QString &posicion)
+{
+    return (vb::Trim(articulo) + QChar(0x1F) + vb::Trim(posicion) + QChar(0x1F) + vb::Trim(deposito)).toCaseFolded();
+}
+
+} // namespace
+
+QStringList LecturasDeSaldo(const QString &articulo, const QString &deposito, const QString &posicion)
 {
     auto &fn = BriscaNet2::Funciones();
-    const QString codigo = vb::Trim(articulo), lugar = vb::Trim(posicion);
-    // No position is stock on none: a null or blank position.
-    const QString donde = QStringLiteral("IdArticulo = '") + fn.FormatoSQL(codigo, 25) +
-                          QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(vb::Trim(deposito), 4) +
+    const QString lugar = vb::Trim(posicion);
+    // The trimmed test alone would read every place the article is kept at
+    // in the warehouse. Stored positions compare without trailing blanks and
+    // case, so the key names each way the position can stand with blanks
+    // before it (as wide as the column); none is a blank or a null.
+    const QString donde = QStringLiteral("SELECT SUM(CANTIDAD) AS Saldo FROM STK_SERIES_Y_LOTES with(nolock) WHERE "
+                                         "IdArticulo = '") +
+                          fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
+                          fn.FormatoSQL(vb::Trim(deposito), 4) +
                           QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
-                          dbtext::DoblaComillas(lugar) + QStringLiteral("'");
-    // The kept balances: a row per lot and serial there (none included),
-    // already in the article's unit, whatever unit each movement was in.
+                          dbtext::DoblaComillas(lugar) + QStringLiteral("' AND ");
+    if (lugar.isEmpty())
+        return {donde + QStringLiteral("IdPosicion IS NULL"), donde + QStringLiteral("IdPosicion = ''")};
+    constexpr int kAnchoPosicion = 15;
+    QStringList formas;
+    for (QString forma = lugar; formas.isEmpty() || forma.size() <= kAnchoPosicion; forma.prepend(QLatin1Char(' ')))
+        formas << QStringLiteral("'") + dbtext::DoblaComillas(forma) + QStringLiteral("'");
+    return {donde + QStringLiteral("IdPosicion IN (") + formas.join(QStringLiteral(", ")) + QStringLiteral(")")};
+}
+
+namespace {
+
+// The kept balances at a place: a row per lot and serial there (none
+// included), already in the article's unit, whatever unit each movement was
+// in.
+double SaldoGuardado(const QString &articulo, const QString &deposito, const QString &lugar)
+{
+    auto &fn = BriscaNet2::Funciones();
     double saldo = 0;
-    {
+    for (const QString &lectura : LecturasDeSaldo(articulo, deposito, lugar)) {
         ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT SUM(CANTIDAD) AS Saldo FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") + donde, rs);
+        gBaseDatos().AbrirRecordset(lectura, rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            saldo = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
+            saldo += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
         gBaseDatos().CierraRecordset(rs);
     }
-    if (vb::Trim(idComprobante).isEmpty())
-        return saldo;
-    // The voucher's own rows, which the save replaces, each given back by
-    // the factor it was posted with (read by the voucher's key: a voucher
-    // has few rows, an article at a position may have many).
-    const QString unidadArticulo = vb::Trim(Stock::ObtieneUnidadArticulo(codigo));
+    return saldo;
+}
+
+} // namespace
+
+PropiasDelComprobante::PropiasDelComprobante(const QString &tc, const QString &idComprobante)
+    : tc_(vb::Trim(tc)), idComprobante_(vb::Trim(idComprobante))
+{
+    if (idComprobante_.isEmpty())
+        return;
+    auto &fn = BriscaNet2::Funciones();
     ado::Recordset propias;
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT IdArticulo, IdDeposito, IdPosicion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, "
                        "(SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) "
                        "AS Factor FROM V_MV_STOCK with(nolock) WHERE TC = '") +
-            fn.FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
-            dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND ISNULL(Anulado, 0) = 0"),
+            fn.FormatoSQL(tc_, 4) + QStringLiteral("' AND IdComprobante = '") + dbtext::DoblaComillas(idComprobante_) +
+            QStringLiteral("' AND ISNULL(Anulado, 0) = 0"),
         propias);
     const auto campo = [&](const char *nombre) { return fn.ValorCampo(propias.Value(QString::fromLatin1(nombre))); };
     while (propias.State() == ado::adStateOpen && !propias.EOF_()) {
-        if (vb::IgualSinBlancos(campo("IdArticulo"), codigo) && vb::IgualSinBlancos(campo("IdDeposito"), deposito) &&
-            vb::IgualSinBlancos(campo("IdPosicion"), lugar)) {
-            const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
-            const QString base = vb::Trim(campo("IdUnidadBase"));
-            const QString unidad = conBase && !base.isEmpty() ? base : vb::Trim(campo("IdUnidad"));
-            const double cantidad = fn.TextoADoble(campo(conBase ? "CantidadUD" : "Cantidad"));
-            if (!propias.Value(QStringLiteral("Factor")).isNull())
-                saldo -= cantidad * fn.TextoADoble(campo("Factor"));
-            else if (unidadArticulo.isEmpty() || unidad.isEmpty() || Igual(unidad, unidadArticulo))
-                saldo -= cantidad;
-            else
-                saldo -= Stock::ConvierteCantidadEquivalencia(codigo, unidadArticulo, cantidad, unidad);
-        }
+        const bool conBase = !propias.Value(QStringLiteral("CantidadUD")).isNull();
+        const QString base = vb::Trim(campo("IdUnidadBase"));
+        Fila fila;
+        fila.unidad = conBase && !base.isEmpty() ? base : vb::Trim(campo("IdUnidad"));
+        fila.cantidad = fn.TextoADoble(campo(conBase ? "CantidadUD" : "Cantidad"));
+        if (!propias.Value(QStringLiteral("Factor")).isNull())
+            fila.factor = fn.TextoADoble(campo("Factor"));
+        porLugar_[ClaveDeLugar(campo("IdArticulo"), campo("IdDeposito"), campo("IdPosicion"))].push_back(fila);
         propias.MoveNext();
     }
     gBaseDatos().CierraRecordset(propias);
+}
+
+double PropiasDelComprobante::Quita(double saldo, const QString &articulo, const QString &deposito,
+                                    const QString &posicion) const
+{
+    const auto lugar = porLugar_.constFind(ClaveDeLugar(articulo, deposito, posicion));
+    if (lugar == porLugar_.constEnd())
+        return saldo;
+    const QString codigo = vb::Trim(articulo);
+    const QString unidadArticulo = vb::Trim(Stock::ObtieneUnidadArticulo(codigo));
+    for (const Fila &fila : *lugar) {
+        if (fila.factor)
+            saldo -= fila.cantidad * *fila.factor;
+        else if (unidadArticulo.isEmpty() || fila.unidad.isEmpty() || Igual(fila.unidad, unidadArticulo))
+            saldo -= fila.cantidad;
+        else
+            saldo -= Stock::ConvierteCantidadEquivalencia(codigo, unidadArticulo, fila.cantidad, fila.unidad);
+    }
     return saldo;
+}
+
+bool PropiasDelComprobante::EsDe(const QString &tc, const QString &idComprobante) const
+{
+    return vb::Trim(tc) == tc_ && vb::Trim(idComprobante) == idComprobante_;
+}
+
+double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
+                       const QString &tc, const QString &idComprobante)
+{
+    const double saldo = SaldoGuardado(articulo, deposito, vb::Trim(posicion));
+    if (vb::Trim(idComprobante).isEmpty())
+        return saldo;
+    return PropiasDelComprobante(tc, idComprobante).Quita(saldo, articulo, deposito, posicion);
 }
 
 namespace {
@@ -109,6 +170,13 @@ LineasPorPosicion::LineasPorPosicion(const vb::MSFlexGrid &g, const QString &dep
         grupos_[size_t(grupo)].push_back(f);
         grupoDe_[size_t(f)] = grupo;
     }
+}
+
+const PropiasDelComprobante &LineasPorPosicion::Propias(const QString &tc, const QString &idComprobante) const
+{
+    if (!propias_ || !propias_->EsDe(tc, idComprobante))
+        propias_.emplace(tc, idComprobante);
+    return *propias_;
 }
 
 const std::vector<int> &LineasPorPosicion::De(int fila) const
@@ -164,14 +232,17 @@ std::optional<Falta> PosicionSinStock(const vb::MSFlexGrid &g, int fila, const Q
         pedido += cantidadBase(r);
     if (pedido <= 0)
         return std::nullopt;
-    const double saldo = SaldoEnPosicion(articulo, deposito, posicion, tc, idComprobante);
+    // The voucher's own stored rows come from the check's one read of them.
+    const double guardado = SaldoGuardado(articulo, deposito, posicion);
+    const bool modificado = !vb::Trim(idComprobante).isEmpty();
+    const double saldo =
+        modificado ? lineas.Propias(tc, idComprobante).Quita(guardado, articulo, deposito, posicion) : guardado;
     if (pedido <= saldo + stocktexto::kCero)
         return std::nullopt;
     // A place the save leaves no lower than it found it is never refused: a
     // stored voucher saved again unchanged (or taking less) where the stock
     // on none went below zero while no position held the article.
-    if (!vb::Trim(idComprobante).isEmpty() &&
-        saldo - pedido >= SaldoEnPosicion(articulo, deposito, posicion, QString(), QString()) - stocktexto::kCero)
+    if (modificado && saldo - pedido >= guardado - stocktexto::kCero)
         return std::nullopt;
     // The balances are kept in the article's unit.
     const QString unidad = !unidadArticulo.isEmpty()               ? unidadArticulo

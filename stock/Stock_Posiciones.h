@@ -7,7 +7,9 @@
 // on none may go below zero, as for any article without positions).
 #include "vb/VbControls.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,34 @@ namespace stockposiciones {
 double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
                        const QString &tc, const QString &idComprobante);
 
+// The stored rows of a voucher being modified (`tc`, `idComprobante`; none
+// for a blank number), read once by the voucher's key and kept by place
+// (article, warehouse and position, trimmed and without regard to case, a
+// null or blank position as none): what the save gives back at each place
+// when it replaces them.
+class PropiasDelComprobante {
+public:
+    PropiasDelComprobante(const QString &tc, const QString &idComprobante);
+    // `saldo` less what the voucher's live rows hold at the place, in the
+    // article's base unit, each row by the factor it was posted with.
+    double Quita(double saldo, const QString &articulo, const QString &deposito, const QString &posicion) const;
+    bool EsDe(const QString &tc, const QString &idComprobante) const;
+
+private:
+    struct Fila {
+        double cantidad = 0;
+        std::optional<double> factor;  // as posted; none for a row posted before factors were kept
+        QString unidad;
+    };
+    QString tc_, idComprobante_;
+    QHash<QString, std::vector<Fila>> porLugar_;
+};
+
+// The statements that read the kept balances at one place (one; two for no
+// position, blank or null), each by the key of the article, warehouse and
+// position.
+QStringList LecturasDeSaldo(const QString &articulo, const QString &deposito, const QString &posicion);
+
 // An exit the position cannot cover: where it takes from, what stands there
 // and in which unit.
 struct Falta {
@@ -34,17 +64,22 @@ struct Falta {
 // The grid's lines grouped by article, warehouse and position (a line
 // without a warehouse of its own by the header's `deposito`), read once for
 // a whole check: asking each line for the others of its place reads the
-// grid once, not once per line.
+// grid once, not once per line, and the voucher's own stored rows once, not
+// once per place.
 class LineasPorPosicion {
 public:
     LineasPorPosicion(const vb::MSFlexGrid &g, const QString &deposito);
     // The lines of line `fila`'s article, warehouse and position, in the
     // grid's order (`fila` among them); empty for a line without article.
     const std::vector<int> &De(int fila) const;
+    // The stored rows of the voucher being modified, read when first asked
+    // and then kept for the rest of the check.
+    const PropiasDelComprobante &Propias(const QString &tc, const QString &idComprobante) const;
 
 private:
     std::vector<std::vector<int>> grupos_;
     std::vector<int> grupoDe_;  // by line: its group, -1 without article
+    mutable std::optional<PropiasDelComprobante> propias_;
 };
 
 // Whether the exit line `fila` of the grid takes more than its position

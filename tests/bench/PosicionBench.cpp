@@ -5,7 +5,8 @@
 // storeroom has used positions. And a voucher of 1,000 such lines against
 // its floor, the same lines posted as vouchers of 10: the rule groups a
 // voucher's lines by article and position once, so a line costs the same in
-// a long voucher as in a short one.
+// a long voucher as in a short one. And a stored voucher of 1,000 lines at as
+// many positions changed, against its floor, stored vouchers of 10 changed.
 #include "BenchDb.h"
 #include "Pares.h"
 #include "PosteoBench.h"
@@ -26,7 +27,8 @@ struct Base {
     QTemporaryDir datos;
     QString nombre;
     int numero = 0;
-    explicit Base(int filas) : nombre(QStringLiteral("POS%1").arg(filas))
+    explicit Base(int filas, const QString &lugares = QString())
+        : nombre(lugares.isEmpty() ? QStringLiteral("POS%1").arg(filas) : QStringLiteral("POSLUGARES"))
     {
         // The history: receipts of one unit each into position A1, spread
         // over the ten articles, plus enough at the position for every exit.
@@ -50,10 +52,18 @@ struct Base {
                 "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD,"
                 " IdUnidadBase, IdPosicion) SELECT 'AJP', '000000000001X', printf('ART%06d', i), 'UN', '   1',"
                 " 1000000, 1000000, 'UN', 'A1' FROM n;") +
-                historia);
+                historia + lugares);
         DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
         ModGlobal::gPeriodo = 2026;
         ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    }
+    // Each database lives in a folder of its own: the engine is pointed back
+    // at it before connecting, or a later one's folder hides it.
+    void Conecta() const
+    {
+        qputenv("PANOL_DATOS", datos.path().toUtf8());
+        qputenv("PANOL_HOME", datos.path().toUtf8());
+        bench::ConectaBaseBench(nombre);
     }
     QString Proximo() { return QStringLiteral("0001") + QString::number(++numero).rightJustified(8, QLatin1Char('0')) + QStringLiteral("X"); }
 };
@@ -64,7 +74,7 @@ Base &Db(int filas)
     auto &b = bases[filas];
     if (!b)
         b = std::make_unique<Base>(filas);
-    bench::ConectaBaseBench(b->nombre);
+    b->Conecta();
     return *b;
 }
 
@@ -124,6 +134,82 @@ void BM_PosicionPorLinea(benchmark::State &state)
     state.counters["lineas"] = kLargas;
 }
 BENCHMARK(BM_PosicionPorLinea)->Unit(benchmark::kMillisecond)->Iterations(11);
+
+// Positions P0001 to P2000 of warehouse 1, each holding one of the ten
+// articles in turn.
+constexpr int kLugares = 2000;
+
+Base &Lugares()
+{
+    static std::unique_ptr<Base> b;
+    if (!b)
+        b = std::make_unique<Base>(
+            0, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO MA_POSICIONES (IdPosicion, Descripcion, IdDeposito, IdArticulo, ordeningreso,"
+                              " TITULO) SELECT printf('P%04d', i), printf('ESTANTE %d', i), '   1', NULL, i, 0 FROM n;"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad,"
+                              " CantidadUD, IdUnidadBase, IdPosicion) SELECT 'AJP', '000000000002X',"
+                              " printf('ART%06d', 1 + (i - 1) % 10), 'UN', '   1', 1000, 1000, 'UN', printf('P%04d', i)"
+                              " FROM n;")
+                   .arg(kLugares));
+    b->Conecta();
+    return *b;
+}
+
+// `lineas` lines from position `desde` + 1 on, one position a line, each
+// taking `cantidad` (by default 1 to 3) of the article kept there.
+std::unique_ptr<vb::MSFlexGrid> GrillaEnLugares(int lineas, int desde, const QString &cantidad = QString())
+{
+    auto grid = Grilla(lineas);
+    for (int i = 1; i <= lineas; ++i) {
+        const int lugar = desde + i;
+        const int articulo = 1 + (lugar - 1) % kLineas;
+        grid->SetTextMatrix(i, 0, QStringLiteral("ART%1").arg(articulo, 6, 10, QLatin1Char('0')));
+        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(articulo));
+        grid->SetTextMatrix(i, 4, QStringLiteral("P%1").arg(lugar, 4, 10, QLatin1Char('0')));
+        if (!cantidad.isEmpty())
+            grid->SetTextMatrix(i, 8, cantidad);
+    }
+    return grid;
+}
+
+// Per line, a stored voucher called up and changed: one voucher of 1,000
+// lines at 1,000 positions against 100 vouchers of 10 lines at 10 positions
+// each, all stored first, then each posted again with its quantities
+// lowered (its checks, the position rule among them, give back the
+// voucher's own stored rows). A ratio near 1 says a voucher's own rows are
+// read once, not once per position.
+void BM_PosicionModificadaPorLinea(benchmark::State &state)
+{
+    constexpr int kLargas = 1000;
+    Base &b = Lugares();
+    ClsCmnCptes cls;
+    const auto guarda = [&](vb::MSFlexGrid &grid, const QString &id) {
+        bench::CorreLote(QStringLiteral("BEGIN TRANSACTION \r") + bench::PosteaSalida(cls, grid, id));
+        bench::CorreLote(QStringLiteral("COMMIT TRANSACTION"));
+    };
+    const QString idLarga = b.Proximo();
+    guarda(*GrillaEnLugares(kLargas, 0), idLarga);
+    auto larga = GrillaEnLugares(kLargas, 0, QStringLiteral("1"));
+    std::vector<std::pair<std::unique_ptr<vb::MSFlexGrid>, QString>> cortas;
+    for (int k = 0; k < kLargas / kLineas; ++k) {
+        const QString id = b.Proximo();
+        guarda(*GrillaEnLugares(kLineas, kLargas + k * kLineas), id);
+        cortas.emplace_back(GrillaEnLugares(kLineas, kLargas + k * kLineas, QStringLiteral("1")), id);
+    }
+    bench::PosteaSalida(cls, *larga, idLarga);
+    bench::Pares pares;
+    for (auto _ : state)
+        pares.Mide([&] { bench::PosteaSalida(cls, *larga, idLarga); },
+                   [&] {
+                       for (auto &[corta, id] : cortas)
+                           bench::PosteaSalida(cls, *corta, id);
+                   });
+    pares.Informa(state);
+    state.counters["lineas"] = kLargas;
+}
+BENCHMARK(BM_PosicionModificadaPorLinea)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 } // namespace
 

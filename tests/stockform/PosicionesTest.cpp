@@ -133,6 +133,43 @@ TEST_F(PosicionesTest, ACalledUpExitMayTakeAgainWhatItTookFromThePosition)
     EXPECT_EQ(SaldosPorPosicion(), (QStringList{L("-|20"), L("P-1|0")}));
 }
 
+// A called-up exit whose lines move between places: each place is held to
+// what it holds without the voucher's own rows, and what the save stores
+// reads back as the plain sums of the rows.
+TEST_F(PosicionesTest, ACalledUpExitsLinesMovedBetweenPlacesAreHeldToEachPlace)
+{
+    Comprobante(L("VS"), L("00000006"), {EnPosicion("6", "P-1"), EnPosicion("5", "")});
+    ASSERT_FALSE(Graba(false).isEmpty());
+    ASSERT_FALSE(f->lHayError);
+    ASSERT_EQ(SaldosPorPosicion(), (QStringList{L("-|15"), L("P-1|4")}));
+    const auto llama = [&] {
+        Comprobante(L("VS"), L("00000006"), {});
+        f->gPermiteModificar = true;
+        f->CampoValida(f->Campo(L("LETRA")));
+        ASSERT_TRUE(f->lEsModificacion);
+        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 4).trimmed(), L("P-1"));
+        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(2, 4).trimmed(), L(""));
+    };
+    const auto pone = [&](int fila, const char *posicion, const char *cantidad) {
+        f->MSFlexGrid2->SetTextMatrix(fila, 4, L(posicion));
+        f->MSFlexGrid2->SetTextMatrix(fila, 8, L(cantidad));
+        f->MSFlexGrid2->SetTextMatrix(fila, 76, L(cantidad));
+    };
+    // The first line moved to a position that holds none: refused, nothing stored.
+    llama();
+    pone(1, "P-2", "6");
+    EXPECT_EQ(Graba(true).value(1), L("La Cantidad supera al Stock de la Posición P-2 (0 UN), Articulo:TORN TORNILLO"));
+    EXPECT_EQ(SaldosPorPosicion(), (QStringList{L("-|15"), L("P-1|4")}));
+    // The second moved to P-1, raised to what P-1 holds without the voucher:
+    // 6 and 4 of its 10; no position gets its 5 back.
+    llama();
+    pone(2, "P-1", "4");
+    const QStringList cajas = Graba(false);
+    EXPECT_FALSE(f->lHayError) << cajas.join('|').toStdString();
+    EXPECT_EQ(SaldosPorPosicion(), (QStringList{L("-|20"), L("P-1|0")}));
+    EXPECT_EQ(SaldosPorPosicion(), SumaDeFilas());
+}
+
 // A receipt's position lookup lists every position of the warehouse (no
 // heading), also one that holds none of the article; an exit's lists only
 // the positions that hold it. The position picked is the one saved.
