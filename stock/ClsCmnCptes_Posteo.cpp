@@ -211,7 +211,11 @@ public:
             enLinea += std::abs(q);
             base += std::abs(BaseDeLaEntrada(q, k));
         }
-        if (base == 0 || stocktexto::Cuatro(enLinea) != stocktexto::Cuatro(linea))
+        // The entries make the line to its four decimals, or, lots taken
+        // whole (two pieces of a bundle of seven, 0,1429 each), by what they
+        // take in the article's unit.
+        if (base == 0 || (stocktexto::Cuatro(enLinea) != stocktexto::Cuatro(linea) &&
+                          !Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila))))
             return std::nullopt;
         return base;
     }

@@ -10,6 +10,8 @@
 #include "stock/Stock_Texto.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 
 namespace {
@@ -42,10 +44,11 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
     static QString T(double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-    // A new exit of `articulo` in `unidad`, its equivalent confirmed in
-    // units as `confirmada`, `cantidad` typed with the lots the dialog
-    // proposes.
-    void Nueva(const char *articulo, const char *unidad, const QString &confirmada, const QString &cantidad)
+    // A new exit of `articulo` in `unidad`, its equivalent confirmed as
+    // `confirmada` in `enUnidad` (none: not confirmed), `cantidad` typed with
+    // the lots the dialog proposes (noted in `propuesta`).
+    void Nueva(const char *articulo, const char *unidad, const QString &confirmada, const QString &cantidad,
+               QStringList *propuesta = nullptr, const char *enUnidad = "UN")
     {
         NuevaSalida();
         TecleaEnGrilla(1, 0, L(articulo) + L("\r"));
@@ -54,9 +57,11 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         TecleaEnGrilla(1, 5, L(unidad) + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
-        f->MSFlexGrid2->SetTextMatrix(1, 10, L("UN"));
-        f->MSFlexGrid2->SetTextMatrix(1, 11, confirmada);
-        Retecleada(cantidad);
+        if (!confirmada.isEmpty()) {
+            f->MSFlexGrid2->SetTextMatrix(1, 10, L(enUnidad));
+            f->MSFlexGrid2->SetTextMatrix(1, 11, confirmada);
+        }
+        Retecleada(cantidad, propuesta);
     }
     // The quantity of line 1 typed as `cantidad`, the dialog's proposal
     // accepted.
@@ -208,6 +213,156 @@ TEST_F(ReescrituraConfirmadaTest, ALotOfOneTakenAsAPartOfABundleIsLeftAtNothing)
                 Comprueba({{"PIEZA", "H1", 1}, {"PIEZA", "H2", 5}}, "annulled");
                 f->hide();
             }
+}
+
+// Two lots of one piece for their part of a bundle of seven (0,2857, two
+// sevenths to four decimals): the lot dialog proposes both whole, 0,1429
+// each, and the save leaves both at nothing (it once proposed 0,1428 of the
+// second and the save was refused for the crumb it left); so does it for
+// a called-up line of one piece retyped to two. With confirmed equivalents
+// or without.
+TEST_F(ReescrituraConfirmadaTest, TwoLotsOfOneForTheirPartOfABundleAreBothTakenWhole)
+{
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma ? "confirmed as shown" : "no confirmed equivalents");
+        Ejecuta(L("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'ConfirmaUDEquiv'").arg(L(confirma ? "SI" : "NO")));
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("PIEZA", 7);
+        Lotes("PIEZA", {{L("H1"), 1}, {L("H2"), 1}, {L("H9"), 50}});
+        QStringList propuesta;
+        Nueva("PIEZA", "BL", confirma ? L("1,9999") : QString(), L("0,2857"), &propuesta);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(propuesta, (QStringList{L("H1|0,1429"), L("H2|0,1429")}));
+        Graba();
+        const QStringList filas{L("PIEZA|H1|BL|-0.1429|-1|UN"), L("PIEZA|H2|BL|-0.1429|-1|UN")};
+        EXPECT_EQ(Resumen(), filas);
+        Comprueba({{"PIEZA", "H1", 0}, {"PIEZA", "H2", 0}, {"PIEZA", "H9", 50}}, "saved");
+        LlamaSalida();
+        Graba();
+        EXPECT_EQ(Resumen(), filas);
+        Comprueba({{"PIEZA", "H1", 0}, {"PIEZA", "H2", 0}, {"PIEZA", "H9", 50}}, "saved again unchanged");
+        Anula();
+        Comprueba({{"PIEZA", "H1", 1}, {"PIEZA", "H2", 1}, {"PIEZA", "H9", 50}}, "annulled");
+        f->hide();
+
+        // One piece saved, then called up and retyped to two: the second lot
+        // is proposed whole too.
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'VS'"));
+        Nueva("PIEZA", "BL", confirma ? L("1") : QString(), L("0,1429"));
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        EXPECT_EQ(Resumen(), QStringList{L("PIEZA|H1|BL|-0.1429|-1|UN")});
+        LlamaSalida();
+        propuesta.clear();
+        Retecleada(L("0,2857"), &propuesta);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(propuesta, (QStringList{L("H1|0,1429"), L("H2|0,1429")}));
+        Graba();
+        EXPECT_EQ(Resumen(), filas);
+        Comprueba({{"PIEZA", "H1", 0}, {"PIEZA", "H2", 0}, {"PIEZA", "H9", 50}}, "retyped to two pieces");
+        f->hide();
+    }
+}
+
+unsigned Semilla(unsigned dada)
+{
+    if (const char *t = std::getenv("RECHAZOS_SEMILLA"))
+        return unsigned(std::strtoul(t, nullptr, 10));
+    return dada;
+}
+
+// Exits drawn from a seed under confirmed equivalents: lots of one piece
+// (and sometimes a larger lot behind them), a bundle or a box of a random
+// size, several of the pieces typed as a part of it and taken as the lot
+// dialog proposes, the equivalent confirmed as shown, as the whole pieces or
+// in the line's unit. Each is saved, the bundle then kept, made larger or
+// redrawn, and the voucher called up and retyped with its own figure, saved
+// unchanged and annulled: none of these is refused, the rows stay as first
+// stored, what the lots gave is the plain sum of the rows, no lot is left
+// below zero or at a crumb, and the annulment gives every lot its seed back.
+TEST_F(ReescrituraConfirmadaTest, ExitsOfLotsOfOneDrawnAtRandomSaveAgainAndAnnul)
+{
+    const unsigned semilla = Semilla(9703);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (RECHAZOS_SEMILLA repeats it)");
+    std::cout << "seed " << semilla << "\n";
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const auto saldos = [&](const char *articulo) {
+        return Filas(L("SELECT NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
+                     L("' ORDER BY NroLote"));
+    };
+    for (int vuelta = 0; vuelta < 16 && !HasFailure(); ++vuelta) {
+        const bool bulto = entre(0, 1) == 1;
+        const char *articulo = bulto ? "PIEZA" : "LATA", *unidad = bulto ? "BL" : "CJ";
+        const int factor = bulto ? entre(2, 30) : entre(2, 15), piezas = entre(1, 3), tomadas = entre(1, piezas);
+        const bool grande = entre(0, 1) == 1;
+        const int confirma = entre(0, 2), cambio = entre(0, 2);
+        const int despues = cambio == 0 ? factor : cambio == 1 ? factor + 1 : entre(2, 30);
+        const double parte = std::round(10000.0 * tomadas / factor) / 10000;
+        SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << ": 1 " << unidad << " = " << factor << " then "
+                                        << despues << ", " << piezas << " lots of one" << (grande ? " and one of 50" : "")
+                                        << ", " << T(parte).toStdString() << " " << unidad << " confirmed "
+                                        << (confirma == 0 ? "as shown" : confirma == 1 ? "as whole pieces" : "in the line's unit"));
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia(articulo, factor);
+        std::vector<std::pair<QString, double>> lotes;
+        double semillas = 0;
+        for (int k = 1; k <= piezas; ++k)
+            lotes.push_back({L("H%1").arg(k), 1});
+        if (grande)
+            lotes.push_back({L("H9"), 50});
+        for (const auto &l : lotes)
+            semillas += l.second;
+        Lotes(articulo, lotes);
+        const QStringList sembrados = saldos(articulo);
+
+        Nueva(articulo, unidad,
+              confirma == 0   ? T(std::round(parte * factor * 10000) / 10000)
+              : confirma == 1 ? QString::number(tomadas)
+                              : T(parte),
+              T(parte), nullptr, confirma == 2 ? unidad : "UN");
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        ASSERT_FALSE(HasFatalFailure()) << "saved new";
+        const QStringList filas = Resumen(), tras = saldos(articulo);
+        ASSERT_FALSE(filas.isEmpty()) << Mensajes().toStdString();
+        // What the lots gave is what the rows say, and no lot is left below
+        // zero or at a crumb.
+        const double dado = Uno(L("SELECT -IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                  "Anulado = 0 AND IdUnidadBase = 'UN'"))
+                                .toDouble();
+        double quedan = 0;
+        for (const auto &l : lotes) {
+            const double q = SaldoLote(articulo, l.first.toUtf8().constData());
+            quedan += q;
+            EXPECT_TRUE(q == 0 || q >= 0.001) << l.first.toStdString() << " left at " << q << ": "
+                                              << filas.join(L(" / ")).toStdString();
+        }
+        EXPECT_NEAR(semillas - quedan, dado, 1e-9) << filas.join(L(" / ")).toStdString();
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0 AND IFNULL(IdUnidadBase, '') "
+                        "<> 'UN'")),
+                  L("0"));
+
+        // Each stored row is a line of its own: the first retyped as shown.
+        Equivalencia(articulo, despues);
+        LlamaSalida();
+        Retecleada(f->MSFlexGrid2->TextMatrix(1, 8));
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        ASSERT_FALSE(HasFatalFailure()) << "retyped with its own figure";
+        EXPECT_EQ(Resumen(), filas);
+        EXPECT_EQ(saldos(articulo), tras);
+
+        LlamaSalida();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure()) << "saved again unchanged";
+        EXPECT_EQ(Resumen(), filas);
+        EXPECT_EQ(saldos(articulo), tras);
+
+        Anula();
+        EXPECT_EQ(saldos(articulo), sembrados);
+        f->hide();
+    }
 }
 
 } // namespace
