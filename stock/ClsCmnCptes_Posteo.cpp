@@ -178,16 +178,46 @@ public:
     // difference) or, for an entry that carries the whole line, column 76;
     // either only while it agrees with the quantity to four decimals.
     // Otherwise the quantity by the line's coefficient.
-    double BaseDeLaEntrada(double cantidad) const
+    double BaseDeLaEntrada(double cantidad) const { return BaseDeLaEntrada(cantidad, entrada); }
+    double BaseDeLaEntrada(double cantidad, int32_t k) const
     {
         double exacta = 0;
-        if (Stock::EntradaEnUnidadBase(g_, fila, entrada, cantidad, exacta))
+        if (Stock::EntradaEnUnidadBase(g_, fila, k, cantidad, exacta))
             return exacta;
         const double linea = std::abs(CantidadLinea()), base = std::abs(Q(LineaArticulo::CantidadUD));
         if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
             Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
             return cantidad < 0 ? -base : base;
         return EnUnidadBase(cantidad);
+    }
+    // The line's base figure as its entries make it (the sum of what each
+    // entry of column 24 takes in the article's unit), where those entries
+    // are the whole line; nothing otherwise. A lot taken whole holds its
+    // exact figure in column 45 while the line's own (column 76) may be
+    // the four-decimal product of the quantity: the shares are of the sum.
+    std::optional<double> BaseDeLasEntradas(bool &algunaExacta) const
+    {
+        algunaExacta = false;
+        const double linea = std::abs(CantidadLinea());
+        if (cantidadEntradas < 1 || linea == 0)
+            return std::nullopt;
+        double enLinea = 0, base = 0;
+        for (int32_t k = 1; k <= cantidadEntradas; ++k) {
+            const double q = DobleOCero(cls_.ExtraeSerieLote(C(LineaArticulo::AuxNroSerie), int16_t(k)));
+            if (q == 0)
+                continue;
+            double exacta = 0;
+            algunaExacta = algunaExacta || Stock::EntradaEnUnidadBase(g_, fila, k, q, exacta);
+            enLinea += std::abs(q);
+            base += std::abs(BaseDeLaEntrada(q, k));
+        }
+        // The entries make the line to its four decimals, or, lots taken
+        // whole (two pieces of a bundle of seven, 0,1429 each), by what they
+        // take in the article's unit.
+        if (base == 0 || (stocktexto::Cuatro(enLinea) != stocktexto::Cuatro(linea) &&
+                          !Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila))))
+            return std::nullopt;
+        return base;
     }
     // The confirmed equivalent quantity (column 11) of the entry whose signed
     // quantity is `cantidad`: its share of the line's, so the rows of a line
@@ -201,11 +231,23 @@ public:
         if (linea == 0)
             return equivalente;
         const double factor = Stock::FactorDeLinea(g_, fila), base76 = std::abs(Q(LineaArticulo::CantidadUD));
-        const double baseLinea = !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
+        bool algunaExacta = false;
+        const std::optional<double> entradas = BaseDeLasEntradas(algunaExacta);
+        const double baseLinea = entradas ? *entradas
+                                 : !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
                                          Stock::ConcuerdaConUnidadBase(std::abs(linea), base76, factor)
                                      ? base76
                                      : std::abs(EnUnidadBase(linea));
         const double baseEntrada = std::abs(BaseDeLaEntrada(cantidad));
+        // A confirmed figure that restates what the entries take (the same
+        // quantity to the four decimals the line is kept to: the 0,9996 shown
+        // for a lot of one taken whole as 0,0476 of a box of 21) is that
+        // figure: an entry with an exact one of its own takes it, so the lot
+        // is left at nothing, and the others theirs by the line's factor.
+        if (entradas && algunaExacta && baseEntrada > 0 &&
+            Stock::ConcuerdaConUnidadBase(std::abs(linea), std::abs(equivalente), factor) &&
+            Stock::ConcuerdaConUnidadBase(std::abs(linea), *entradas, factor))
+            return baseEntrada;
         if (baseLinea > 0 && baseEntrada > 0)
             return equivalente * baseEntrada / baseLinea;
         return equivalente * std::abs(cantidad) / std::abs(linea);

@@ -302,6 +302,24 @@ void FrmMvStock::CasoCantidad(Caso &c)
         const QString unidadEquiv =
             vb::Trim(celda(col::UnidadEquiv)).isEmpty() ? unidad : vb::Trim(celda(col::UnidadEquiv));
         const double q = LeeCantidad(celda(col::Cantidad));
+        // Confirmed in the line's base unit, the equivalent is what the
+        // posting takes from the lots: it follows the quantity by the
+        // line's own coefficient, the one the lots were just proposed by (a
+        // called-up line retyped with its own figure keeps the one it was
+        // posted with; a new figure took today's above), and is the line's
+        // base figure while that one agrees.
+        const QString base = vb::Trim(celda(col::UnidadBase));
+        if (!base.isEmpty() && Igual(unidadEquiv, base) && !Igual(unidad, unidadEquiv) &&
+            LeeCantidad(celda(col::Coeficiente)) > 0) {
+            const double factor = Stock::FactorDeLinea(*MSFlexGrid2, MSFlexGrid2->Row());
+            if (Stock::ConcuerdaConUnidadBase(q, stocktexto::CantidadOCero(celda(col::CantidadEquiv)), factor))
+                return;
+            const double enBase = stocktexto::CantidadOCero(celda(col::CantidadBase));
+            escribe(col::CantidadEquiv, vb::CStr(Stock::ConcuerdaConUnidadBase(q, enBase, factor)
+                                                     ? enBase
+                                                     : stocktexto::Cuatro(q * factor)));
+            return;
+        }
         if (stockconcordancia::EquivalenteConcuerda(articulo, unidad, q, unidadEquiv,
                                                     stocktexto::CantidadOCero(celda(col::CantidadEquiv))))
             return;

@@ -469,7 +469,10 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             if (libre <= 0)
                 continue;
             const double stock = Numero(g.TextMatrix(r, 2));
-            if (resto >= libre || cuatro((base[size_t(r)] + resto) / factor) >= stock) {
+            // Taken whole, as a new line's lots are, where its whole stock
+            // makes the line's quantity to its four decimals.
+            if (resto >= libre || cuatro((base[size_t(r)] + resto) / factor) >= stock ||
+                Stock::ConcuerdaConUnidadBase(Cantidad, Cantidad * factor - resto + libre, factor)) {
                 g.SetTextMatrix(r, 3, NumeroTexto(stock));
                 resto -= libre;
             } else {
@@ -518,7 +521,13 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
             g.SetTextMatrix(r, 3, QStringLiteral("0"));
             continue;
         }
-        if (resto >= stockBase || cuatro(resto / factor) >= stock) {
+        // A lot whose whole stock makes the line's quantity, with what the
+        // rows above take, to the line's four decimals is taken whole: two
+        // lots of one piece for 0,2857 of a bundle of seven give 0,1429 each,
+        // not 0,1428 of the second and a crumb left in it.
+        const double tomado = Cantidad * factor - resto;
+        if (resto >= stockBase || cuatro(resto / factor) >= stock ||
+            Stock::ConcuerdaConUnidadBase(Cantidad, tomado + stockBase, factor)) {
             g.SetTextMatrix(r, 3, NumeroTexto(stock));
             resto -= stockBase;
         } else {

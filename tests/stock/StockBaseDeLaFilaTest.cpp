@@ -44,6 +44,11 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote) VALUES
     ('TORN', 'TORNILLO', 'UN', 10, 0, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('TORN', 'CJ', 'UN', 100);
+-- PIEZA kept by lot in units, in bundles of 21.
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('BL', 'BULTO');
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote) VALUES
+    ('PIEZA', 'PIEZA DE CHAPA', 'UN', 10, 0, 1);
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('PIEZA', 'BL', 'UN', 21);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdPosicion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase,
                         IdDeposito) VALUES ('AJP', '000100000009X', 'TORN', '', 'UN', 200, 200, 'UN', '   1');
 )");
@@ -206,6 +211,54 @@ TEST_F(BaseDeLaFilaTest, ALineWhoseBaseFigureSaysAnotherQuantityIsRefused)
             EXPECT_NEAR(Saldo(), 200, 1e-9);
         }
     }
+}
+
+// A lot of one piece taken whole as a part of a bundle of 21 (0,0476, whose
+// product is 0,9996), its equivalent confirmed in units as that product or
+// as the one piece: the row takes the lot's exact piece, never the share of
+// the confirmed figure by the line's four-decimal product (1,0004 of a lot
+// of one). A lot holding less than the piece the line takes is refused.
+TEST_F(BaseDeLaFilaTest, ALotOfOneTakenWholeAsAPartOfABundleTakesItsExactPiece)
+{
+    const auto pieza = [](const char *confirmada) {
+        return Linea{{0, L("PIEZA")}, {1, L("PIEZA DE CHAPA")}, {5, L("BL")},       {8, L("0,0476")},
+                     {9, L("21")},    {32, L("*")},             {43, L("UN")},      {76, L("0,9996")},
+                     {10, L("UN")},   {11, L(confirmada)},      {22, L("-1")},      {23, L("|H1\xc3\xbf|")},
+                     {24, L("|0,0476|")}, {45, L("|1|")}};
+    };
+    const auto lote = [&] {
+        return Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PIEZA' AND "
+                     "NroLote = 'H1'"))
+            .toDouble();
+    };
+    Confirma(true);
+    for (const bool texto : {true, false})
+        for (const char *confirmada : {"0,9996", "1"}) {
+            SCOPED_TRACE(testing::Message() << "confirmed " << confirmada << (texto ? ", text mode" : ", direct mode"));
+            gBaseDatos().gCnn().Execute(L("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'PIEZA'"));
+            gBaseDatos().gCnn().Execute(
+                L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000009X', 'PIEZA', 'H1', 'UN', '   1', 1, 1, 'UN')"));
+            ops->clear();
+            EXPECT_FALSE(Postea("VS", {pieza(confirmada)}, texto)) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(Propias(), QStringList{L("BL|-0.0476|-1|UN")});
+            EXPECT_NEAR(lote(), 0, 1e-12);
+
+            // Half a piece in the lot: the line's whole piece takes it below zero.
+            gBaseDatos().gCnn().Execute(L("DELETE FROM V_MV_STOCK WHERE IdArticulo = 'PIEZA'"));
+            gBaseDatos().gCnn().Execute(
+                L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000009X', 'PIEZA', 'H1', 'UN', '   1', 0.5, 0.5, "
+                  "'UN')"));
+            ops->clear();
+            ops->answerMsg(ui::vbOK);
+            EXPECT_TRUE(Postea("VS", {pieza(confirmada)}, texto));
+            EXPECT_EQ(ops->prompts().value(0),
+                      L("La línea 1 (artículo PIEZA) no se puede grabar: el lote H1 en el depósito 1 (CENTRAL) "
+                        "quedaría en -0,5 UN.\r\nNo se grabó ningún movimiento."));
+            EXPECT_EQ(Propias(), QStringList());
+            EXPECT_NEAR(lote(), 0.5, 1e-12);
+        }
 }
 
 } // namespace

@@ -53,6 +53,33 @@ protected:
         MuestraVentana();
     }
 
+    // The next lot dialog accepts what it proposes; its proposal ("lot|in
+    // the line's unit" for each lot it takes) is noted.
+    void AceptaPropuesta(QStringList *propuesta = nullptr)
+    {
+        ops->answerModal([this, propuesta](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            vb::MSFlexGrid &g = *w->MSFlexGrid1;
+            for (int r = 1; propuesta && r < g.Rows(); ++r)
+                if (!g.TextMatrix(r, 3).trimmed().isEmpty() && g.TextMatrix(r, 3).trimmed() != L("0"))
+                    *propuesta << g.TextMatrix(r, 0) + L("|") + g.TextMatrix(r, 3);
+            // Where the lots hold less than the line asks, the operator takes
+            // what they hold; any other box is the dialog refusing its own
+            // proposal, a fault.
+            ops->answerMsg(ui::vbYes);
+            const size_t respuestas = ops->msgAnswers.size(), antes = ops->boxes.size();
+            w->CmdAceptar->click();
+            if (ops->msgAnswers.size() == respuestas)
+                ops->msgAnswers.pop_back();
+            for (size_t k = antes; k < ops->boxes.size(); ++k)
+                EXPECT_TRUE(ops->boxes[k].prompt.startsWith(L("La suma de las cantidades Informadas, Es Menor")))
+                    << ops->boxes[k].prompt.toStdString();
+            return w->result();
+        });
+    }
+
     double SaldoLote(const char *articulo, const char *lote)
     {
         return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + L(articulo) +
