@@ -149,22 +149,6 @@ BENCHMARK(BM_GrabaLote)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisec
 
 using Ventana = bench::VentanaStock;
 
-// No box may open during a timed save: one means the save was refused.
-class SinCajas : public ui::Operator {
-public:
-    int MsgBox(const QString &prompt, int, const QString &) override
-    {
-        qFatal("a box opened during the save: %s", qPrintable(prompt));
-    }
-    QString InputBox(const QString &prompt, const QString &, const QString &) override
-    {
-        qFatal("an input box opened during the save: %s", qPrintable(prompt));
-    }
-    QString OpenFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
-    QString SaveFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
-    int ShowModal(QDialog *) override { qFatal("a window opened during the save"); }
-};
-
 // The window with a new voucher of `lineas` lines on it, as the operator
 // leaves it before saving: the header typed, the grid filled.
 std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
@@ -176,23 +160,13 @@ std::unique_ptr<Ventana> Abre(const QString &numero, int lineas)
     return w;
 }
 
-// The window's save as its toolbar runs it once confirmed: the voucher's
-// check, then the save, committed.
-void GrabaVentana(Ventana &w)
-{
-    w.lGrabando = true;  // the toolbar's state from the confirmation on: the check takes no new number
-    if (!w.Datosvalidos())
-        qFatal("the window's check refused the voucher");
-    w.ActualizarDatos();
-    if (w.lHayError)
-        qFatal("the window's save failed: %s", qPrintable(w.LblMensaje->text()));
-}
+using bench::GrabaVentana;
 
 void BM_GrabaVentana(benchmark::State &state)
 {
     Base &b = Db();
     const int lineas = int(state.range(0));
-    ui::install(std::make_shared<SinCajas>());
+    ui::install(std::make_shared<bench::SinCajas>());
     for (auto _ : state) {
         state.PauseTiming();
         auto w = Abre(b.ProximoNumero(), lineas);
@@ -216,7 +190,7 @@ void GrabaVentanaCrudo(benchmark::State &state, bool completo)
     Base &b = Db();
     const int lineas = int(state.range(0));
     const QString numero = b.ProximoNumero();
-    ui::install(std::make_shared<SinCajas>());
+    ui::install(std::make_shared<bench::SinCajas>());
     {
         auto w = Abre(numero, lineas);
         GrabaVentana(*w);
@@ -247,7 +221,7 @@ void BM_GrabaVentanaPar(benchmark::State &state)
 {
     Base &b = Db();
     const int lineas = int(state.range(0));
-    ui::install(std::make_shared<SinCajas>());
+    ui::install(std::make_shared<bench::SinCajas>());
     const QString numero = b.ProximoNumero();
     {
         auto w = Abre(numero, lineas);

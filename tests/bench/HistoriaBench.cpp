@@ -2,16 +2,24 @@
 // of it holding three years of a busy storeroom (about 300,000 movement rows
 // and 20,000 requests), built once into a folder and reused by later runs
 // (PANOL_BENCH_HISTORIA, else bench-historia beside the benchmark). Each
-// benchmark runs on both (argument 0: the demo, 1: the history); the ratio
-// of the two is the figure: near 1 says the read goes by key.
+// benchmark runs on both (argument 0: the demo, 1: the history; the entry
+// voucher's save in alternating pairs); the ratio of the two is the figure:
+// near 1 says the work goes by key.
 #include "BenchDb.h"
+#include "Pares.h"
+#include "PosteoBench.h"
+#include "VentanaStock.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "shell/ModGlobal_Run.h"
+#include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/Def_QConsulta.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -101,6 +109,171 @@ void BM_LoteYNumero(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LoteYNumero)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// An entry voucher with automatic lots, saved whole by the stock window on
+// either database: its articles (kept by lot, by serial, in boxes of ten,
+// by lot in boxes of three, plain) and the setting that gives its lots
+// their numbers, added once to each database alike.
+const int kArticulosPorClase = 8;
+
+void PreparaEntradas()
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo = 'IRLOTE01'"), rs);
+    const bool hechas = rs.Value(0).toInt() > 0;
+    gBaseDatos().CierraRecordset(rs);
+    if (hechas)
+        return;
+    QStringList articulos, equivalencias;
+    for (int i = 1; i <= kArticulosPorClase; ++i) {
+        const QString n = QString::number(i).rightJustified(2, QLatin1Char('0'));
+        articulos << QStringLiteral("('IRLOTE%1', 'ENTRADA POR LOTE %1', 'UN', 100, 1, 0)").arg(n)
+                  << QStringLiteral("('IRSERIE%1', 'ENTRADA POR SERIE %1', 'UN', 900, 0, 1)").arg(n)
+                  << QStringLiteral("('IRCAJA%1', 'ENTRADA EN CAJAS %1', 'UN', 10, 0, 0)").arg(n)
+                  << QStringLiteral("('IRTERCIO%1', 'ENTRADA POR LOTE EN CAJAS %1', 'UN', 30, 1, 0)").arg(n)
+                  << QStringLiteral("('IRSUELTO%1', 'ENTRADA SUELTA %1', 'UN', 5, 0, 0)").arg(n);
+        equivalencias << QStringLiteral("('IRCAJA%1', 'CJ', 'UN', 10)").arg(n)
+                      << QStringLiteral("('IRTERCIO%1', 'CJ', 'UN', 3)").arg(n);
+    }
+    bench::CorreLote(
+        QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'AsignacionAutomaticaDeLoteING'\r"
+                       "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'AsignacionAutomaticaDeLoteING', 'SI')\r"
+                       "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, UsaSerie) VALUES ") +
+        articulos.join(QStringLiteral(", ")) +
+        QStringLiteral("\rINSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ") +
+        equivalencias.join(QStringLiteral(", ")));
+}
+
+// The voucher's lines: every article of the five kinds once, the lots left
+// to the automatic number, two new serials a serial line (named after the
+// voucher, so every voucher brings its own).
+void LlenaEntrada(vb::MSFlexGrid *grid, const QString &numero)
+{
+    const int lineas = 5 * kArticulosPorClase;
+    grid->SetCols(117);
+    grid->SetRows(lineas + 1);
+    for (int i = 1; i <= lineas; ++i) {
+        const QString n = QString::number((i - 1) / 5 + 1).rightJustified(2, QLatin1Char('0'));
+        const auto celda = [&](int col, const QString &v) { grid->SetTextMatrix(i, col, v); };
+        const QString q = QString::number(1 + i % 4);
+        const auto cajas = [&](const QString &articulo, int coeficiente) {
+            celda(0, articulo + n);
+            celda(5, QStringLiteral("CJ"));
+            celda(8, q);
+            celda(9, QString::number(coeficiente));
+            celda(32, QStringLiteral("*"));
+            celda(43, QStringLiteral("UN"));
+            celda(76, QString::number(q.toInt() * coeficiente));
+        };
+        celda(5, QStringLiteral("UN"));
+        celda(40, QStringLiteral("10"));
+        switch (i % 5) {
+        case 0:  // a lot, numbered by the save
+            celda(0, QStringLiteral("IRLOTE") + n);
+            celda(8, q);
+            celda(21, QStringLiteral("0"));
+            celda(22, QStringLiteral("-1"));
+            break;
+        case 1:  // two serials
+            celda(0, QStringLiteral("IRSERIE") + n);
+            celda(8, QStringLiteral("2"));
+            celda(21, QStringLiteral("-1"));
+            celda(22, QStringLiteral("0"));
+            celda(23, QStringLiteral("||"));
+            celda(24, QStringLiteral("|S%1-%2A|S%1-%2B|").arg(numero, n));
+            break;
+        case 2:  // boxes of ten
+            cajas(QStringLiteral("IRCAJA"), 10);
+            break;
+        case 3:  // a lot in boxes of three, numbered by the save
+            cajas(QStringLiteral("IRTERCIO"), 3);
+            celda(21, QStringLiteral("0"));
+            celda(22, QStringLiteral("-1"));
+            break;
+        default:  // plain units
+            celda(0, QStringLiteral("IRSUELTO") + n);
+            celda(8, q);
+            break;
+        }
+    }
+}
+
+// One database's side: the number the window proposes for its next entry.
+struct Entradas {
+    int historia = 0;
+    QString numero;
+};
+
+// Connects to the side's database and puts a new entry voucher on the
+// window under the number the window proposed last.
+std::unique_ptr<bench::VentanaStock> AbreEntrada(Entradas &e)
+{
+    Conecta(e.historia);
+    auto w = bench::AbreVentanaStock(QStringLiteral("  IR - INFORME DE RECEPCION  IR"), QString());
+    w->Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("PA01"));
+    if (e.numero.isEmpty()) {
+        PreparaEntradas();
+        w->AsignarNumeroComprobante();
+        e.numero = w->Campo(QStringLiteral("NUMERO"))->text();
+    }
+    w->Campo(QStringLiteral("NUMERO"))->setText(e.numero);
+    LlenaEntrada(w->MSFlexGrid2, w->Campo(QStringLiteral("SUCURSAL"))->text() + e.numero);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The save as the toolbar runs it once confirmed (the voucher's check, the
+// save, committed) and the next number the window then proposes.
+void GrabaEntrada(bench::VentanaStock &w, Entradas &e)
+{
+    bench::GrabaVentana(w);
+    w.AsignarNumeroComprobante();
+    const QString siguiente = w.Campo(QStringLiteral("NUMERO"))->text();
+    if (siguiente == e.numero)
+        qFatal("the window proposed the number it has just saved");
+    e.numero = siguiente;
+}
+
+// A whole entry voucher of 40 lines with automatic lots, saved on the demo
+// and on the history in alternating pairs, each a new voucher under the
+// number the window proposes: the history's side against the demo's.
+void BM_EntradaConLotesPar(benchmark::State &state)
+{
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gPeriodo = 2026;
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ModGlobal::gAsignaLoteIng = true;
+    ui::install(std::make_shared<bench::SinCajas>());
+    Entradas demo{0, {}}, historia{1, {}};
+    std::vector<double> tiempoDemo, tiempoHistoria;
+    const auto mide = [](Entradas &e, std::vector<double> &tiempos) {
+        auto w = AbreEntrada(e);
+        QElapsedTimer reloj;
+        reloj.start();
+        GrabaEntrada(*w, e);
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    };
+    for (auto _ : state) {
+        if (tiempoDemo.size() % 2 == 0) {
+            mide(demo, tiempoDemo);
+            mide(historia, tiempoHistoria);
+        } else {
+            mide(historia, tiempoHistoria);
+            mide(demo, tiempoDemo);
+        }
+    }
+    ui::install(nullptr);
+    ModGlobal::gAsignaLoteIng = false;
+    const std::vector<double> razones = bench::Pares::Razones(tiempoHistoria, tiempoDemo);
+    state.counters["historia_ms"] = bench::Pares::Mediana(tiempoHistoria);
+    state.counters["demo_ms"] = bench::Pares::Mediana(tiempoDemo);
+    state.counters["razon"] = bench::Pares::Mediana(razones);
+    state.counters["razon_min"] = *std::min_element(razones.begin(), razones.end());
+    state.counters["razon_max"] = *std::max_element(razones.begin(), razones.end());
+    state.counters["lineas"] = 5 * kArticulosPorClase;
+}
+BENCHMARK(BM_EntradaConLotesPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -3,8 +3,10 @@
 // a new voucher's header typed, its grid empty.
 #include "stockform/FrmMvStock.h"
 #include "vb/VbControls.h"
+#include "vb/ui.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <memory>
 
@@ -42,5 +44,33 @@ inline std::unique_ptr<VentanaStock> AbreVentanaStock(const QString &tipo, const
     w->lEsAlta = true;
     return w;
 }
+
+// The window's save as its toolbar runs it once confirmed: the voucher's
+// check, then the save, committed.
+inline void GrabaVentana(VentanaStock &w)
+{
+    w.lGrabando = true;  // the toolbar's state from the confirmation on: the check takes no new number
+    if (!w.Datosvalidos())
+        qFatal("the window's check refused the voucher");
+    w.ActualizarDatos();
+    if (w.lHayError)
+        qFatal("the window's save failed: %s", qPrintable(w.LblMensaje->text()));
+}
+
+// No box may open during a timed save: one means the save was refused.
+class SinCajas : public ui::Operator {
+public:
+    int MsgBox(const QString &prompt, int, const QString &) override
+    {
+        qFatal("a box opened during the save: %s", qPrintable(prompt));
+    }
+    QString InputBox(const QString &prompt, const QString &, const QString &) override
+    {
+        qFatal("an input box opened during the save: %s", qPrintable(prompt));
+    }
+    QString OpenFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
+    QString SaveFile(const ui::FileFilter &) override { qFatal("a file chooser opened during the save"); }
+    int ShowModal(QDialog *) override { qFatal("a window opened during the save"); }
+};
 
 } // namespace bench
