@@ -1,0 +1,512 @@
+// A transfer into the other company whose lines go in boxes and in units,
+// the box size changed between its save and its change, what arrived there
+// issued there in units or in boxes: the stored rows are given back by the
+// figure they were posted with on both sides, a sound change is accepted,
+// one that would leave a lot there below what the other company issued is
+// refused with both databases as they were.
+#include "GrabacionFixture.h"
+
+#include <QLineEdit>
+
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Quantities in ten-thousandths, the four decimals stored: the sums the
+// test writes by hand are exact.
+using Diez = long long;
+
+QString Coma(Diez q)
+{
+    QString t = QString::number(q / 10000) + QLatin1Char(',') + QStringLiteral("%1").arg(q % 10000, 4, 10, QLatin1Char('0'));
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    return t;
+}
+QString Punto(Diez q)
+{
+    return Coma(q).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+class GrabaRemotoCajasTest : public GrabacionTest {
+protected:
+    static QString Articulos()
+    {
+        return L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 10, 0, 1, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('FILTRO', 'CJ', 'UN', 4), ('ACEITE', 'CJ', 'UN', 3);
+)");
+    }
+    QString Datos() const override
+    {
+        // Warehouse 2 is EMPRESA2's, which keeps the same articles and boxes.
+        return GrabacionTest::Datos() + Articulos() +
+               L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2';"
+                 "UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR';");
+    }
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        OtraEmpresa(Articulos());
+        alli_.Open(remota_);
+    }
+    void TearDown() override
+    {
+        alli_.Close();
+        GrabacionTest::TearDown();
+    }
+    // EMPRESA2 read and written over one connection the test keeps (each
+    // opening of a database costs as much as a save).
+    QStringList Remotas(const QString &sql) { return testsupport::FilasDe(alli_, sql); }
+    void EnLaOtra(const QString &sql) { alli_.Execute(sql); }
+    void EnAmbas(const QString &sql)
+    {
+        Ejecuta(sql);
+        EnLaOtra(sql);
+    }
+    ado::Connection alli_;
+
+    // One grid line: an article's lot, in units or in boxes of `caja`.
+    struct Linea {
+        QString articulo, lote;
+        bool enCajas = false;
+        Diez cantidad = 0;  // in the line's unit
+        int caja = 1;       // the units a box held when the line was typed
+        bool divide = false;  // the box's equivalence stored as units to boxes
+        Diez Base() const { return enCajas ? cantidad * caja : cantidad; }
+    };
+    // The line's cells as the window fills them for an exit of one lot.
+    GrabacionTest::Linea Celdas(const Linea &l) const
+    {
+        return {{0, l.articulo},
+                {1, l.articulo},
+                {5, l.enCajas ? L("CJ") : L("UN")},
+                {6, L("1")},
+                {8, Coma(l.cantidad)},
+                {9, !l.enCajas ? QString() : l.divide ? Coma(10000 / l.caja) : QString::number(l.caja)},
+                {21, L("0")},
+                {22, L("-1")},
+                {23, L("|") + l.lote + L("|")},
+                {24, L("|") + Coma(l.cantidad) + L("|")},
+                {32, !l.enCajas ? QString() : l.divide ? L("/") : L("*")},
+                {43, L("UN")},
+                {45, L("|") + Coma(l.Base()) + L("|")},
+                {76, Coma(l.Base())}};
+    }
+    void PoneLinea(int fila, const Linea &l)
+    {
+        const auto celdas = Celdas(l);
+        for (auto it = celdas.begin(); it != celdas.end(); ++it)
+            f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+    }
+    // The transfer called up by its number, as the operator does.
+    void Llama()
+    {
+        ops->clear();
+        f->rsMovimiento.reset();
+        f->pEsTransferencia = true;
+        f->lNumeroManual = true;
+        LlamaPorNumero(L("TR"), L("00000002"));
+    }
+
+    // "ARTICLE|LOT" → quantity in ten-thousandths, of a query's rows
+    // "ARTICLE|WAREHOUSE|LOT|quantity" in one warehouse, zeros left out.
+    static std::map<QString, Diez> PorLote(const QStringList &filas, const QString &deposito)
+    {
+        std::map<QString, Diez> m;
+        for (const QString &fila : filas) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            if (c.size() != 4 || c[1].trimmed() != deposito)
+                continue;
+            m[c[0] + L("|") + c[2]] += std::llround(c[3].toDouble() * 10000);
+        }
+        for (auto it = m.begin(); it != m.end();)
+            it = it->second == 0 ? m.erase(it) : std::next(it);
+        return m;
+    }
+};
+
+// Random transfers of two articles' lots into EMPRESA2, each lot on one or
+// two lines, in units or in boxes (a quarter of a box, four decimals); then
+// EMPRESA2 issues some of what arrived, in units or in boxes; a box size may
+// change; the transfer is annulled, saved again unchanged or changed (a
+// quantity or unit retyped, an article changed, a line deleted or added),
+// and saved again unchanged after yet another box change. Each side's lot
+// balances are the plain sums the test keeps; the change is accepted
+// exactly when no lot there goes below what EMPRESA2 issued of it.
+TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
+{
+    unsigned semilla = 4417;
+    if (const char *dada = std::getenv("REMOTO_CAJAS_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (REMOTO_CAJAS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](long long desde, long long hasta) {
+        return desde + (long long)(azar() % (unsigned long long)(hasta - desde + 1));
+    };
+    const QStringList articulos{L("FILTRO"), L("ACEITE")}, lotes{L("L1"), L("L2")};
+    // Box sizes; those whose reciprocal holds in four decimals for an
+    // equivalence stored the other way round (1 UN = 0,25 CJ).
+    const std::array<int, 4> cajas{2, 3, 4, 6}, cajasAlReves{2, 4, 5, 8};
+    const QString saldos = L("SELECT IdArticulo, IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES");
+    // The rows' plain sums, in units: a base quantity in boxes by the box
+    // size the row stored (a box holds more than one unit: a coefficient
+    // below one is the equivalence stored units to boxes).
+    const QString sumas = L("SELECT IdArticulo, IdDeposito, NroLote, SUM(CantidadUD * CASE WHEN IdUnidadBase <> 'CJ' "
+                            "THEN 1 WHEN EQUIV_UDBASE < 1 THEN 1 / EQUIV_UDBASE ELSE EQUIV_UDBASE END) FROM V_MV_STOCK "
+                            "WHERE Anulado = 0 GROUP BY IdArticulo, IdDeposito, NroLote");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, EQUIV_UDBASE, "
+                            "IdDeposito, Anulado FROM V_MV_STOCK ORDER BY ID");
+
+    int aceptados = 0, rehusados = 0, anulados = 0, cambiosDeCaja = 0;
+    for (int ronda = 0; ronda < 25; ++ronda) {
+        SCOPED_TRACE("round " + std::to_string(ronda));
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
+                              "DELETE FROM AUX_ERR"})
+            EnAmbas(L(t));
+        std::map<QString, int> caja;
+        std::map<QString, bool> alReves;
+        const auto ponCaja = [&](const QString &a, int n) {
+            caja[a] = n;
+            EnAmbas(L("DELETE FROM S_TA_EQUIV WHERE IdArticulo = '%1'").arg(a));
+            EnAmbas(alReves[a] ? L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                   "VALUES ('%1', 'UN', 'CJ', %2)")
+                                     .arg(a, Punto(10000 / n))
+                               : L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                   "VALUES ('%1', 'CJ', 'UN', %2)")
+                                     .arg(a)
+                                     .arg(n));
+        };
+        const auto otraCaja = [&](const QString &a) {
+            return (alReves[a] ? cajasAlReves : cajas)[size_t(entre(0, 3))];
+        };
+        for (const QString &a : articulos) {
+            alReves[a] = entre(0, 2) == 0;
+            ponCaja(a, otraCaja(a));
+        }
+        // What each lot holds here, in units.
+        std::map<QString, Diez> recibido;
+        for (const QString &a : articulos)
+            for (const QString &l : lotes) {
+                const Diez q = entre(8, 40) * 10000 + (entre(0, 1) ? entre(1, 9999) : 0);
+                recibido[a + L("|") + l] = q;
+                Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', '%1', '%2', 'UN', "
+                          "%3, %3, 'UN', '   1')")
+                            .arg(a, l, Punto(q)));
+            }
+        // A line of `a`'s lot `l` in `enCajas`, within `libre` units, leaving
+        // the lot here nothing or more than a crumb.
+        const auto linea = [&](const QString &a, const QString &l, bool enCajas, Diez libre, Linea &out) {
+            for (int intento = 0; intento < 20; ++intento) {
+                Linea n{a, l, enCajas, 0, enCajas ? caja[a] : 1, enCajas && alReves[a]};
+                const Diez tope = libre / n.caja;
+                if (tope <= 0)
+                    return false;
+                switch (entre(0, 3)) {
+                case 0:  // quarters
+                    n.cantidad = entre(1, std::max<Diez>(1, tope / 2500)) * 2500;
+                    break;
+                case 1:  // the whole of it
+                    n.cantidad = tope;
+                    break;
+                default:  // four decimals
+                    n.cantidad = entre(1, tope);
+                }
+                const Diez resto = libre - n.Base();
+                if (n.cantidad > 0 && resto >= 0 && (resto == 0 || resto >= 100)) {
+                    out = n;
+                    return true;
+                }
+            }
+            return false;
+        };
+        // What lines take of each lot, in units.
+        const auto tomado = [](const std::vector<Linea> &ls) {
+            std::map<QString, Diez> m;
+            for (const Linea &l : ls)
+                m[l.articulo + L("|") + l.lote] += l.Base();
+            return m;
+        };
+        const auto libreDe = [&](const std::vector<Linea> &ls, const QString &clave) {
+            const auto t = tomado(ls);
+            return recibido[clave] - (t.count(clave) ? t.at(clave) : 0);
+        };
+        const auto sinMiga = [&](const std::vector<Linea> &ls) {
+            for (const auto &[clave, q] : tomado(ls)) {
+                const Diez resto = recibido[clave] - q;
+                if (resto < 0 || (resto > 0 && resto < 100))
+                    return false;
+            }
+            return true;
+        };
+
+        // The transfer: each lot on no line, one or two (one in units, one
+        // in boxes).
+        std::vector<Linea> llevado;
+        for (const QString &a : articulos)
+            for (const QString &l : lotes) {
+                const int cuantas = int(entre(0, 3) % 3);
+                const bool primeraEnCajas = entre(0, 1) == 1;
+                for (int k = 0; k < cuantas; ++k) {
+                    Linea n;
+                    if (linea(a, l, k == 0 ? primeraEnCajas : !primeraEnCajas, libreDe(llevado, a + L("|") + l), n))
+                        llevado.push_back(n);
+                }
+            }
+        if (llevado.empty()) {
+            Linea n;
+            ASSERT_TRUE(linea(L("FILTRO"), L("L1"), true, recibido[L("FILTRO|L1")], n));
+            llevado.push_back(n);
+        }
+        std::shuffle(llevado.begin(), llevado.end(), azar);
+        ASSERT_TRUE(sinMiga(llevado));
+        {
+            ops->clear();
+            f->rsMovimiento.reset();
+            std::vector<GrabacionTest::Linea> celdas;
+            for (const Linea &l : llevado)
+                celdas.push_back(Celdas(l));
+            Comprobante(L("TR"), L("00000002"), celdas);
+            Texto("IdDepositoDestino", L("2"));
+            f->pEsTransferencia = true;
+            f->EmpresaRemota = L("EMPRESA2");
+            f->lEsAlta = true;
+            f->lEsModificacion = f->lEsBaja = false;
+            f->lHayError = false;
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        // By hand: here what was received less what the lines take, there
+        // what they bring less what EMPRESA2 issued.
+        std::map<QString, Diez> emitido;
+        const auto comprueba = [&](const std::vector<Linea> &ls, const char *momento) {
+            SCOPED_TRACE(momento);
+            std::map<QString, Diez> aqui = recibido, alli;
+            for (const auto &[clave, q] : tomado(ls)) {
+                aqui[clave] -= q;
+                alli[clave] += q;
+            }
+            for (const auto &[clave, q] : emitido)
+                alli[clave] -= q;
+            for (auto *m : {&aqui, &alli})
+                for (auto it = m->begin(); it != m->end();)
+                    it = it->second == 0 ? m->erase(it) : std::next(it);
+            EXPECT_EQ(PorLote(Filas(saldos), L("1")), aqui);
+            EXPECT_EQ(PorLote(Remotas(saldos), L("2")), alli);
+            EXPECT_EQ(PorLote(Filas(sumas), L("1")), aqui);
+            EXPECT_EQ(PorLote(Remotas(sumas), L("2")), alli);
+            EXPECT_TRUE(PorLote(Filas(saldos), L("2")).empty());
+            EXPECT_TRUE(PorLote(Remotas(saldos), L("1")).empty());
+            EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        };
+        comprueba(llevado, "saved");
+
+        // In one round of four the rows in boxes are as earlier versions
+        // wrote them, on both sides: the base quantity in boxes, and there
+        // without this database's mark. They took their lots' units by the
+        // box of the day they were posted, which the balances keep.
+        const bool comoAntes = entre(0, 3) == 0;
+        if (comoAntes) {
+            EnAmbas(L("UPDATE V_MV_STOCK SET CantidadUD = Cantidad, IdUnidadBase = 'CJ' WHERE TC = 'TR' AND IdUnidad = 'CJ'"));
+            EnLaOtra(L("UPDATE V_MV_STOCK SET IDINSERT = 0 WHERE TC = 'TR'"));
+            comprueba(llevado, "as earlier versions wrote it");
+        }
+
+        // The change: 0 annuls, 1 saves again unchanged, else lines retyped,
+        // changed of article, deleted or added.
+        const int que = int(entre(0, 4));
+
+        // EMPRESA2 issues some of what arrived, in units or in boxes; in
+        // one round of four, and in every other annulment, nothing.
+        const bool emite = entre(0, 3) != 0 && (que != 0 || entre(0, 1) == 0);
+        for (const auto &[clave, llego] : tomado(llevado)) {
+            if (!emite || entre(0, 2) == 0)
+                continue;
+            const QString a = clave.section(L("|"), 0, 0), l = clave.section(L("|"), 1, 1);
+            const bool enCajas = entre(0, 1) == 1;
+            const int porCaja = enCajas ? caja[a] : 1;
+            const Diez tope = llego / porCaja;
+            if (tope <= 0)
+                continue;
+            const Diez q = entre(0, 2) == 0 ? tope : entre(1, tope);
+            emitido[clave] += q * porCaja;
+            // Its rows in boxes keep the base quantity in units, or in boxes
+            // as earlier versions did.
+            const bool baseEnCajas = enCajas && entre(0, 1) == 1;
+            EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                       "CantidadUD, IdUnidadBase, EQUIV_UDBASE, IdDeposito) VALUES ('VS', '000100000001X', '%1', "
+                       "'%2', '%3', -%4, -%5, '%6', %7, '   2')")
+                         .arg(a, l, enCajas ? L("CJ") : L("UN"), Punto(q), Punto(baseEnCajas ? q : q * porCaja),
+                              baseEnCajas ? L("CJ") : L("UN"))
+                         .arg(porCaja));
+        }
+        comprueba(llevado, "issued there");
+
+        // A box size changed on both sides.
+        const auto cambiaCaja = [&] {
+            for (const QString &a : articulos)
+                if (entre(0, 1) == 1) {
+                    int nueva = caja[a];
+                    while (nueva == caja[a])
+                        nueva = otraCaja(a);
+                    ponCaja(a, nueva);
+                    ++cambiosDeCaja;
+                }
+        };
+        cambiaCaja();
+
+        std::vector<Linea> nuevo = llevado;
+        std::vector<int> filasDe;  // each new line's row on the called-up grid, 0: added
+        for (size_t k = 0; k < llevado.size(); ++k)
+            filasDe.push_back(int(k) + 1);
+        if (que == 0) {
+            nuevo.clear();
+            filasDe.clear();
+        } else if (que > 1) {
+            for (int intento = 0; intento < 20; ++intento) {
+                std::vector<Linea> prueba;
+                std::vector<int> filasPrueba;
+                for (size_t k = 0; k < llevado.size(); ++k) {
+                    Linea n = llevado[k];
+                    const int accion = int(entre(0, 5));
+                    if (accion == 0)
+                        continue;  // deleted
+                    if (accion >= 2) {
+                        if (accion == 3)
+                            n.enCajas = !n.enCajas;
+                        if (accion == 4)
+                            n.articulo = n.articulo == L("FILTRO") ? L("ACEITE") : L("FILTRO");
+                        if (accion == 5)
+                            n.lote = n.lote == L("L1") ? L("L2") : L("L1");
+                        Linea r;
+                        if (!linea(n.articulo, n.lote, n.enCajas,
+                                   libreDe(prueba, n.articulo + L("|") + n.lote), r))
+                            continue;
+                        n = r;
+                    }
+                    prueba.push_back(n);
+                    filasPrueba.push_back(accion == 1 ? int(k) + 1 : -int(k) - 1);
+                }
+                if (entre(0, 2) == 0) {
+                    Linea n;
+                    const QString a = articulos[int(entre(0, 1))], l = lotes[int(entre(0, 1))];
+                    if (linea(a, l, entre(0, 1) == 1, libreDe(prueba, a + L("|") + l), n)) {
+                        prueba.push_back(n);
+                        filasPrueba.push_back(0);
+                    }
+                }
+                if (!prueba.empty() && sinMiga(prueba)) {
+                    nuevo = prueba;
+                    filasDe = filasPrueba;
+                    break;
+                }
+            }
+        }
+        bool sano = true;
+        const auto nuevoTomado = tomado(nuevo);
+        for (const auto &[clave, q] : emitido)
+            sano = sano && (nuevoTomado.count(clave) ? nuevoTomado.at(clave) : 0) >= q;
+        const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
+
+        anulados += que == 0;
+        Llama();
+        ASSERT_EQ(f->EmpresaRemota, L("EMPRESA2"));
+        // The called-up grid holds the stored rows, one line each, each
+        // with the box size it was posted with.
+        for (size_t k = 0; k < llevado.size(); ++k) {
+            const auto celdas = Celdas(llevado[k]);
+            for (int c : {0, 5, 8, 23, 24})
+                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(int(k) + 1, c), celdas.value(c)) << "row " << k + 1 << " col " << c;
+            if (!llevado[k].enCajas)
+                continue;
+            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(int(k) + 1, 76), celdas.value(76)) << "row " << k + 1;
+            // The box it was posted with, whichever way round it is shown.
+            const double coeficiente = f->MSFlexGrid2->TextMatrix(int(k) + 1, 9).replace(L(","), L(".")).toDouble();
+            const bool divide = f->MSFlexGrid2->TextMatrix(int(k) + 1, 32).trimmed() == L("/");
+            ASSERT_GT(coeficiente, 0) << "row " << k + 1;
+            EXPECT_NEAR(divide ? 1 / coeficiente : coeficiente, llevado[k].caja, 1e-9) << "row " << k + 1;
+        }
+        ops->clear();
+        f->lEsAlta = false;
+        f->lEsModificacion = que != 0;
+        f->lEsBaja = que == 0;
+        if (que == 0) {
+            ops->answerMsg(ui::vbYes);
+        } else if (que > 1) {
+            // The called-up rows kept, retyped or deleted; new ones below.
+            std::vector<std::vector<QString>> grilla;
+            vb::MSFlexGrid &g = *f->MSFlexGrid2;
+            const int columnas = g.Cols();
+            std::vector<std::vector<QString>> llamadas;
+            for (int r = 1; r < g.Rows(); ++r) {
+                std::vector<QString> fila;
+                for (int c = 0; c < columnas; ++c)
+                    fila.push_back(g.TextMatrix(r, c));
+                llamadas.push_back(fila);
+            }
+            g.SetRows(int(nuevo.size()) + 2);
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int c = 0; c < columnas; ++c)
+                    g.SetTextMatrix(r, c, QString());
+            for (size_t k = 0; k < nuevo.size(); ++k) {
+                const int de = filasDe[k] > 0 ? filasDe[k] : -filasDe[k];
+                if (de > 0)
+                    for (int c = 0; c < columnas; ++c)
+                        g.SetTextMatrix(int(k) + 1, c, llamadas[size_t(de - 1)][size_t(c)]);
+                if (filasDe[k] <= 0)
+                    PoneLinea(int(k) + 1, nuevo[k]);
+            }
+        }
+        if (!sano)
+            ops->answerMsg(ui::vbOK);
+        f->lHayError = false;
+        f->ActualizarDatos();
+        const QString dicho = ops->prompts().join(L(" | "));
+        ASSERT_EQ(f->lHayError, !sano) << dicho.toStdString();
+        if (!sano) {
+            ++rehusados;
+            EXPECT_TRUE(dicho.contains(L("de EMPRESA2 quedaría en -"))) << dicho.toStdString();
+            EXPECT_EQ(Filas(filas), filasAqui);
+            EXPECT_EQ(Remotas(filas), filasAlli);
+            EXPECT_TRUE(Filas(L("SELECT ID FROM AUX_ERR")).isEmpty());
+            comprueba(llevado, "refused");
+        } else {
+            ++aceptados;
+            comprueba(nuevo, "accepted");
+            llevado = nuevo;
+        }
+        if (HasFatalFailure() || llevado.empty())
+            continue;
+
+        // Yet another box size; saved again unchanged, the stored rows keep
+        // their figures on both sides.
+        cambiaCaja();
+        Llama();
+        ops->clear();
+        f->lEsAlta = f->lEsBaja = false;
+        f->lEsModificacion = true;
+        f->lHayError = false;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        comprueba(llevado, "saved again unchanged");
+    }
+    // Every outcome was met.
+    EXPECT_GT(aceptados, 0);
+    EXPECT_GT(rehusados, 0);
+    EXPECT_GT(anulados, 0);
+    EXPECT_GT(cambiosDeCaja, 0);
+}
+
+} // namespace
