@@ -86,29 +86,53 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
         bool divide = false;  // the box's equivalence stored as units to boxes
         Diez Base() const { return enCajas ? cantidad * caja : cantidad; }
     };
-    // The line's cells as the window fills them for an exit of one lot.
-    GrabacionTest::Linea Celdas(const Linea &l) const
+    // The cells the window fills for an exit line that takes the lots of
+    // `ls` (one article, one unit): the quantity and each lot's in the
+    // line's unit, each lot's and the line's in units.
+    static GrabacionTest::Linea Celdas(const std::vector<Linea> &ls)
     {
+        const Linea &l = ls.front();
+        QString lotes = L("|"), cantidades = L("|"), bases = L("|");
+        Diez cantidad = 0, base = 0;
+        for (const Linea &k : ls) {
+            lotes += k.lote + L("|");
+            cantidades += Coma(k.cantidad) + L("|");
+            bases += Coma(k.Base()) + L("|");
+            cantidad += k.cantidad;
+            base += k.Base();
+        }
         return {{0, l.articulo},
                 {1, l.articulo},
                 {5, l.enCajas ? L("CJ") : L("UN")},
                 {6, L("1")},
-                {8, Coma(l.cantidad)},
+                {8, Coma(cantidad)},
                 {9, !l.enCajas ? QString() : l.divide ? Coma(10000 / l.caja) : QString::number(l.caja)},
                 {21, L("0")},
                 {22, L("-1")},
-                {23, L("|") + l.lote + L("|")},
-                {24, L("|") + Coma(l.cantidad) + L("|")},
+                {23, lotes},
+                {24, cantidades},
                 {32, !l.enCajas ? QString() : l.divide ? L("/") : L("*")},
                 {43, L("UN")},
-                {45, L("|") + Coma(l.Base()) + L("|")},
-                {76, Coma(l.Base())}};
+                {45, bases},
+                {76, Coma(base)}};
     }
-    void PoneLinea(int fila, const Linea &l)
+    static GrabacionTest::Linea Celdas(const Linea &l) { return Celdas(std::vector<Linea>{l}); }
+    void PoneLinea(int fila, const GrabacionTest::Linea &celdas)
     {
-        const auto celdas = Celdas(l);
         for (auto it = celdas.begin(); it != celdas.end(); ++it)
             f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+    }
+    // Where the line after `k` takes another lot of the same article in the
+    // same unit, one grid line may take both, as the lot dialog gives them
+    // (its rows come back a line each, by lot).
+    static bool Juntables(std::vector<Linea> &ls, size_t k)
+    {
+        if (k + 1 >= ls.size() || ls[k].articulo != ls[k + 1].articulo || ls[k].enCajas != ls[k + 1].enCajas ||
+            ls[k].caja != ls[k + 1].caja || ls[k].lote == ls[k + 1].lote)
+            return false;
+        if (ls[k + 1].lote < ls[k].lote)
+            std::swap(ls[k], ls[k + 1]);
+        return true;
     }
     // The transfer called up by its number, as the operator does.
     void Llama()
@@ -276,8 +300,14 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             ops->clear();
             f->rsMovimiento.reset();
             std::vector<GrabacionTest::Linea> celdas;
-            for (const Linea &l : llevado)
-                celdas.push_back(Celdas(l));
+            for (size_t k = 0; k < llevado.size(); ++k) {
+                if (entre(0, 1) == 1 && Juntables(llevado, k)) {
+                    celdas.push_back(Celdas({llevado[k], llevado[k + 1]}));
+                    ++k;
+                } else {
+                    celdas.push_back(Celdas(llevado[k]));
+                }
+            }
             Comprobante(L("TR"), L("00000002"), celdas);
             Texto("IdDepositoDestino", L("2"));
             f->pEsTransferencia = true;
@@ -460,14 +490,27 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             for (int r = 1; r < g.Rows(); ++r)
                 for (int c = 0; c < columnas; ++c)
                     g.SetTextMatrix(r, c, QString());
+            int fila = 0;
             for (size_t k = 0; k < nuevo.size(); ++k) {
+                ++fila;
+                // A line kept as called up holds its cells; one retyped
+                // (its article too) what the window fills over them, one
+                // added what the window fills; with the next one's lot when
+                // it may.
                 const int de = filasDe[k] > 0 ? filasDe[k] : -filasDe[k];
                 if (de > 0)
                     for (int c = 0; c < columnas; ++c)
-                        g.SetTextMatrix(int(k) + 1, c, llamadas[size_t(de - 1)][size_t(c)]);
-                if (filasDe[k] <= 0)
-                    PoneLinea(int(k) + 1, nuevo[k]);
+                        g.SetTextMatrix(fila, c, llamadas[size_t(de - 1)][size_t(c)]);
+                if (filasDe[k] > 0)
+                    continue;
+                if (k + 1 < nuevo.size() && filasDe[k + 1] <= 0 && entre(0, 1) == 1 && Juntables(nuevo, k)) {
+                    PoneLinea(fila, Celdas({nuevo[k], nuevo[k + 1]}));
+                    ++k;
+                } else {
+                    PoneLinea(fila, Celdas(nuevo[k]));
+                }
             }
+            g.SetRows(fila + 2);
         }
         if (!sano)
             ops->answerMsg(ui::vbOK);
