@@ -6,6 +6,8 @@
 // refused with both databases as they were.
 #include "GrabacionFixture.h"
 
+#include "vb/Vb.h"
+
 #include <QLineEdit>
 
 #include <array>
@@ -42,10 +44,11 @@ protected:
     {
         return L(R"(
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
-    ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 10, 0, 1, 0);
+    ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 10, 0, 1, 0),
+    ('CAJON', 'CAJON DE REPUESTOS', 'CJ', 10, 0, 1, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
-    ('FILTRO', 'CJ', 'UN', 4), ('ACEITE', 'CJ', 'UN', 3);
+    ('FILTRO', 'CJ', 'UN', 4), ('ACEITE', 'CJ', 'UN', 3), ('CAJON', 'CJ', 'UN', 3);
 )");
     }
     QString Datos() const override
@@ -81,10 +84,22 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     struct Linea {
         QString articulo, lote;
         bool enCajas = false;
-        Diez cantidad = 0;  // in the line's unit
-        int caja = 1;       // the units a box held when the line was typed
-        bool divide = false;  // the box's equivalence stored as units to boxes
-        Diez Base() const { return enCajas ? cantidad * caja : cantidad; }
+        Diez cantidad = 0;             // in the line's unit
+        int caja = 1;                  // the units a box held when the line was typed
+        bool alReves = false;          // the box's equivalence stored as units to boxes
+        bool articuloEnCajas = false;  // the article kept in boxes
+        bool Otra() const { return enCajas != articuloEnCajas; }
+        // In the article's unit: boxes times the units each holds, units
+        // over them rounded to the four decimals stored.
+        Diez Base() const
+        {
+            if (!Otra())
+                return cantidad;
+            return enCajas ? cantidad * caja : (2 * cantidad + caja) / (2 * caja);
+        }
+        // What a figure in the line's unit is multiplied by to be in the
+        // article's.
+        double Factor() const { return !Otra() ? 1.0 : enCajas ? double(caja) : 1.0 / caja; }
     };
     // The cells the window fills for an exit line that takes the lots of
     // `ls` (one article, one unit): the quantity and each lot's in the
@@ -92,6 +107,10 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     static GrabacionTest::Linea Celdas(const std::vector<Linea> &ls)
     {
         const Linea &l = ls.front();
+        // The equivalence as stored, and whether the line's figure is
+        // multiplied or divided by it.
+        const QString coeficiente = !l.Otra() ? QString() : l.alReves ? Coma(10000 / l.caja) : QString::number(l.caja);
+        const bool divide = l.enCajas == l.alReves;
         QString lotes = L("|"), cantidades = L("|"), bases = L("|");
         Diez cantidad = 0, base = 0;
         for (const Linea &k : ls) {
@@ -106,15 +125,17 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
                 {5, l.enCajas ? L("CJ") : L("UN")},
                 {6, L("1")},
                 {8, Coma(cantidad)},
-                {9, !l.enCajas ? QString() : l.divide ? Coma(10000 / l.caja) : QString::number(l.caja)},
+                {9, coeficiente},
                 {21, L("0")},
                 {22, L("-1")},
                 {23, lotes},
                 {24, cantidades},
-                {32, !l.enCajas ? QString() : l.divide ? L("/") : L("*")},
-                {43, L("UN")},
+                {32, !l.Otra() ? QString() : divide ? L("/") : L("*")},
+                {43, l.articuloEnCajas ? L("CJ") : L("UN")},
                 {45, bases},
-                {76, Coma(base)}};
+                // The line's figure in the article's unit, as the window
+                // leaves it: unrounded.
+                {76, l.Otra() && !l.enCajas ? vb::CStr(double(cantidad) / 10000 * l.Factor()) : Coma(base)}};
     }
     static GrabacionTest::Linea Celdas(const Linea &l) { return Celdas(std::vector<Linea>{l}); }
     void PoneLinea(int fila, const GrabacionTest::Linea &celdas)
@@ -128,7 +149,7 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     static bool Juntables(std::vector<Linea> &ls, size_t k)
     {
         if (k + 1 >= ls.size() || ls[k].articulo != ls[k + 1].articulo || ls[k].enCajas != ls[k + 1].enCajas ||
-            ls[k].caja != ls[k + 1].caja || ls[k].lote == ls[k + 1].lote)
+            ls[k].caja != ls[k + 1].caja || ls[k].alReves != ls[k + 1].alReves || ls[k].lote == ls[k + 1].lote)
             return false;
         if (ls[k + 1].lote < ls[k].lote)
             std::swap(ls[k], ls[k + 1]);
@@ -179,7 +200,9 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
     const auto entre = [&](long long desde, long long hasta) {
         return desde + (long long)(azar() % (unsigned long long)(hasta - desde + 1));
     };
-    const QStringList articulos{L("FILTRO"), L("ACEITE")}, lotes{L("L1"), L("L2")};
+    // Two articles kept in units, one in boxes.
+    const QStringList articulos{L("FILTRO"), L("ACEITE"), L("CAJON")}, lotes{L("L1"), L("L2")};
+    const auto articuloEnCajas = [](const QString &a) { return a == L("CAJON"); };
     // Box sizes; those whose reciprocal holds in four decimals for an
     // equivalence stored the other way round (1 UN = 0,25 CJ).
     const std::array<int, 4> cajas{2, 3, 4, 6}, cajasAlReves{2, 4, 5, 8};
@@ -187,9 +210,10 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
     // The rows' plain sums, in units: a base quantity in boxes by the box
     // size the row stored (a box holds more than one unit: a coefficient
     // below one is the equivalence stored units to boxes).
-    const QString sumas = L("SELECT IdArticulo, IdDeposito, NroLote, SUM(CantidadUD * CASE WHEN IdUnidadBase <> 'CJ' "
-                            "THEN 1 WHEN EQUIV_UDBASE < 1 THEN 1 / EQUIV_UDBASE ELSE EQUIV_UDBASE END) FROM V_MV_STOCK "
-                            "WHERE Anulado = 0 GROUP BY IdArticulo, IdDeposito, NroLote");
+    const QString sumas = L("SELECT m.IdArticulo, m.IdDeposito, m.NroLote, SUM(m.CantidadUD * CASE WHEN "
+                            "m.IdUnidadBase = a.IdUnidad THEN 1 WHEN m.EQUIV_UDBASE < 1 THEN 1 / m.EQUIV_UDBASE ELSE "
+                            "m.EQUIV_UDBASE END) FROM V_MV_STOCK m JOIN V_MA_ARTICULOS a ON a.IdArticulo = m.IdArticulo "
+                            "WHERE m.Anulado = 0 GROUP BY m.IdArticulo, m.IdDeposito, m.NroLote");
     const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, EQUIV_UDBASE, "
                             "IdDeposito, Anulado FROM V_MV_STOCK ORDER BY ID");
 
@@ -219,23 +243,23 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             alReves[a] = entre(0, 2) == 0;
             ponCaja(a, otraCaja(a));
         }
-        // What each lot holds here, in units.
+        // What each lot holds here, in the article's unit.
         std::map<QString, Diez> recibido;
         for (const QString &a : articulos)
             for (const QString &l : lotes) {
                 const Diez q = entre(8, 40) * 10000 + (entre(0, 1) ? entre(1, 9999) : 0);
                 recibido[a + L("|") + l] = q;
                 Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
-                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', '%1', '%2', 'UN', "
-                          "%3, %3, 'UN', '   1')")
-                            .arg(a, l, Punto(q)));
+                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', '%1', '%2', '%3', "
+                          "%4, %4, '%3', '   1')")
+                            .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q)));
             }
-        // A line of `a`'s lot `l` in `enCajas`, within `libre` units, leaving
-        // the lot here nothing or more than a crumb.
+        // A line of `a`'s lot `l` in `enCajas`, within `libre` of the
+        // article's unit, leaving the lot here nothing or more than a crumb.
         const auto linea = [&](const QString &a, const QString &l, bool enCajas, Diez libre, Linea &out) {
             for (int intento = 0; intento < 20; ++intento) {
-                Linea n{a, l, enCajas, 0, enCajas ? caja[a] : 1, enCajas && alReves[a]};
-                const Diez tope = libre / n.caja;
+                Linea n{a, l, enCajas, 0, caja[a], alReves[a], articuloEnCajas(a)};
+                const Diez tope = !n.Otra() ? libre : n.enCajas ? libre / n.caja : libre * n.caja;
                 if (tope <= 0)
                     return false;
                 switch (entre(0, 3)) {
@@ -248,8 +272,11 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 default:  // four decimals
                     n.cantidad = entre(1, tope);
                 }
+                // Units of a box halfway between two stored figures round
+                // as the binary figure falls: not drawn.
+                const bool mitad = n.Otra() && !n.enCajas && 2 * (n.cantidad % n.caja) == n.caja;
                 const Diez resto = libre - n.Base();
-                if (n.cantidad > 0 && resto >= 0 && (resto == 0 || resto >= 100)) {
+                if (n.cantidad > 0 && !mitad && resto >= 0 && (resto == 0 || resto >= 100)) {
                     out = n;
                     return true;
                 }
@@ -349,14 +376,15 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         // box of the day they were posted, which the balances keep.
         const bool comoAntes = entre(0, 3) == 0;
         if (comoAntes) {
-            EnAmbas(L("UPDATE V_MV_STOCK SET CantidadUD = Cantidad, IdUnidadBase = 'CJ' WHERE TC = 'TR' AND IdUnidad = 'CJ'"));
+            EnAmbas(L("UPDATE V_MV_STOCK SET CantidadUD = Cantidad, IdUnidadBase = 'CJ' WHERE TC = 'TR' AND IdUnidad = 'CJ' "
+                      "AND IdArticulo <> 'CAJON'"));
             EnLaOtra(L("UPDATE V_MV_STOCK SET IDINSERT = 0 WHERE TC = 'TR'"));
             comprueba(llevado, "as earlier versions wrote it");
         }
 
         // The change: 0 annuls, 1 saves again unchanged, else lines retyped,
-        // changed of article, deleted or added.
-        const int que = int(entre(0, 4));
+        // changed of article, deleted or added; the first rounds take each.
+        const int que = ronda < 5 ? ronda : int(entre(0, 4));
 
         // EMPRESA2 issues some of what arrived, in units or in boxes; in
         // one round of four, and in every other annulment, nothing.
@@ -366,21 +394,24 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 continue;
             const QString a = clave.section(L("|"), 0, 0), l = clave.section(L("|"), 1, 1);
             const bool enCajas = entre(0, 1) == 1;
-            const int porCaja = enCajas ? caja[a] : 1;
-            const Diez tope = llego / porCaja;
+            Linea n{a, l, enCajas, 0, caja[a], alReves[a], articuloEnCajas(a)};
+            const Diez tope = !n.Otra() ? llego : n.enCajas ? llego / n.caja : llego * n.caja;
             if (tope <= 0)
                 continue;
-            const Diez q = entre(0, 2) == 0 ? tope : entre(1, tope);
-            emitido[clave] += q * porCaja;
-            // Its rows in boxes keep the base quantity in units, or in boxes
-            // as earlier versions did.
-            const bool baseEnCajas = enCajas && entre(0, 1) == 1;
+            n.cantidad = entre(0, 2) == 0 ? tope : entre(1, tope);
+            if (n.Otra() && !n.enCajas && 2 * (n.cantidad % n.caja) == n.caja)
+                continue;
+            emitido[clave] += n.Base();
+            // Its rows in boxes of an article kept in units keep the base
+            // quantity in units, or in boxes as earlier versions did.
+            const bool baseEnCajas = n.enCajas && !n.articuloEnCajas && entre(0, 1) == 1;
             EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
                        "CantidadUD, IdUnidadBase, EQUIV_UDBASE, IdDeposito) VALUES ('VS', '000100000001X', '%1', "
                        "'%2', '%3', -%4, -%5, '%6', %7, '   2')")
-                         .arg(a, l, enCajas ? L("CJ") : L("UN"), Punto(q), Punto(baseEnCajas ? q : q * porCaja),
-                              baseEnCajas ? L("CJ") : L("UN"))
-                         .arg(porCaja));
+                         .arg(a, l, n.enCajas ? L("CJ") : L("UN"), Punto(n.cantidad),
+                              Punto(baseEnCajas ? n.cantidad : n.Base()),
+                              baseEnCajas || n.articuloEnCajas ? L("CJ") : L("UN"),
+                              n.alReves ? Punto(10000 / n.caja) : QString::number(n.caja)));
         }
         comprueba(llevado, "issued there");
 
@@ -417,7 +448,7 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                         if (accion == 3)
                             n.enCajas = !n.enCajas;
                         if (accion == 4)
-                            n.articulo = n.articulo == L("FILTRO") ? L("ACEITE") : L("FILTRO");
+                            n.articulo = articulos[(articulos.indexOf(n.articulo) + int(entre(1, 2))) % 3];
                         if (accion == 5)
                             n.lote = n.lote == L("L1") ? L("L2") : L("L1");
                         Linea r;
@@ -431,7 +462,7 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 }
                 if (entre(0, 2) == 0) {
                     Linea n;
-                    const QString a = articulos[int(entre(0, 1))], l = lotes[int(entre(0, 1))];
+                    const QString a = articulos[int(entre(0, 2))], l = lotes[int(entre(0, 1))];
                     if (linea(a, l, entre(0, 1) == 1, libreDe(prueba, a + L("|") + l), n)) {
                         prueba.push_back(n);
                         filasPrueba.push_back(0);
@@ -459,14 +490,16 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             const auto celdas = Celdas(llevado[k]);
             for (int c : {0, 5, 8, 23, 24})
                 ASSERT_EQ(f->MSFlexGrid2->TextMatrix(int(k) + 1, c), celdas.value(c)) << "row " << k + 1 << " col " << c;
-            if (!llevado[k].enCajas)
+            if (!llevado[k].Otra())
                 continue;
-            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(int(k) + 1, 76), celdas.value(76)) << "row " << k + 1;
+            const auto cifra = [&](int c) {
+                return f->MSFlexGrid2->TextMatrix(int(k) + 1, c).replace(L(","), L(".")).toDouble();
+            };
+            EXPECT_NEAR(cifra(76) * 10000, double(llevado[k].Base()), 1e-6) << "row " << k + 1;
             // The box it was posted with, whichever way round it is shown.
-            const double coeficiente = f->MSFlexGrid2->TextMatrix(int(k) + 1, 9).replace(L(","), L(".")).toDouble();
             const bool divide = f->MSFlexGrid2->TextMatrix(int(k) + 1, 32).trimmed() == L("/");
-            ASSERT_GT(coeficiente, 0) << "row " << k + 1;
-            EXPECT_NEAR(divide ? 1 / coeficiente : coeficiente, llevado[k].caja, 1e-9) << "row " << k + 1;
+            ASSERT_GT(cifra(9), 0) << "row " << k + 1;
+            EXPECT_NEAR(divide ? 1 / cifra(9) : cifra(9), llevado[k].Factor(), 1e-9) << "row " << k + 1;
         }
         ops->clear();
         f->lEsAlta = false;
