@@ -4,7 +4,7 @@
 // figure they were posted with on both sides, a sound change is accepted,
 // one that would leave a lot there below what the other company issued is
 // refused with both databases as they were.
-#include "GrabacionFixture.h"
+#include "LotesFixture.h"
 
 #include "vb/Vb.h"
 
@@ -38,7 +38,7 @@ QString Punto(Diez q)
     return Coma(q).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-class GrabaRemotoCajasTest : public GrabacionTest {
+class GrabaRemotoCajasTest : public LotesTest {
 protected:
     static QString Articulos()
     {
@@ -60,14 +60,14 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     }
     void SetUp() override
     {
-        GrabacionTest::SetUp();
+        LotesTest::SetUp();
         OtraEmpresa(Articulos());
         alli_.Open(remota_);
     }
     void TearDown() override
     {
         alli_.Close();
-        GrabacionTest::TearDown();
+        LotesTest::TearDown();
     }
     // EMPRESA2 read and written over one connection the test keeps (each
     // opening of a database costs as much as a save).
@@ -583,6 +583,88 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
     EXPECT_GT(rehusados, 0);
     EXPECT_GT(anulados, 0);
     EXPECT_GT(cambiosDeCaja, 0);
+}
+
+// Typed on the window: a line of 2,75 boxes of four, the lot dialog's
+// proposal taken (10 units of L1, 1 of L2); EMPRESA2 issues a box and a
+// half of L1 (6 units); the box becomes six; the transfer is called up and
+// its L1 line retyped, the lot dialog's proposal taken again at six units a
+// box. Below what EMPRESA2 issued it is refused and both databases stay as
+// they were; at or above it, each side holds what its rows leave, L2's line
+// kept at the box it was posted with.
+TEST_F(GrabaRemotoCajasTest, ABoxLineTypedOnTheWindowIsHeldThereAfterTheBoxChanged)
+{
+    const QString saldos = L("SELECT IdArticulo, IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES "
+                             "ORDER BY IdArticulo, IdDeposito, NroLote");
+    const QString filas = L("SELECT ID, TC, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, IdDeposito, Anulado "
+                            "FROM V_MV_STOCK ORDER BY ID");
+    Lotes("FILTRO", {{L("L1"), 10}, {L("L2"), 10}});
+    ops->clear();
+    f->pEsTransferencia = true;
+    Comprobante(L("TR"), L("00000002"), {});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    MuestraVentana();
+    QLineEdit *destino = f->Campo(L("IdDepositoDestino"));
+    destino->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(destino, L("2\r"));
+    ASSERT_EQ(f->EmpresaRemota, L("EMPRESA2"));
+    TecleaEnGrilla(1, 0, L("FILTRO\r"));
+    TecleaEnGrilla(1, 5, L("CJ\r"));
+    AceptaPropuestaDeLotes();
+    TecleaEnGrilla(1, 8, L("2,75\r"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    Graba();
+    ASSERT_EQ(Filas(saldos), QStringList{L("FILTRO|   1|L2|9")});
+    ASSERT_EQ(Remotas(saldos), (QStringList{L("FILTRO|   2|L1|10"), L("FILTRO|   2|L2|1")}));
+
+    EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
+               "IdUnidadBase, EQUIV_UDBASE, IdDeposito) VALUES ('VS', '000100000001X', 'FILTRO', 'L1', 'CJ', -1.5, -6, "
+               "'UN', 4, '   2')"));
+    EnAmbas(L("UPDATE S_TA_EQUIV SET Coeficiente = 6 WHERE IdArticulo = 'FILTRO'"));
+
+    const struct {
+        const char *cajas;     // L1's line retyped
+        const char *rechazo;   // null: accepted
+        QStringList aqui, alli;  // by hand
+    } casos[] = {
+        {"0,75",
+         "La línea 1 (artículo FILTRO) no se puede grabar: el lote L1 en el depósito 2 (PLANTA D'ORO) de EMPRESA2 "
+         "quedaría en -1,5 UN.",
+         {L("FILTRO|   1|L2|9")}, {L("FILTRO|   2|L1|4"), L("FILTRO|   2|L2|1")}},
+        // 1,5 boxes of six take 9 units of L1: here 1 left, there 9 less 6.
+        {"1,5", nullptr, {L("FILTRO|   1|L1|1"), L("FILTRO|   1|L2|9")}, {L("FILTRO|   2|L1|3"), L("FILTRO|   2|L2|1")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cajas);
+        const QStringList antesAqui = Filas(filas), antesAlli = Remotas(filas);
+        Llama();
+        MuestraVentana();
+        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 23), L("|L1|"));
+        AceptaPropuestaDeLotes();
+        TecleaEnGrilla(1, 8, QString::fromUtf8(c.cajas) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        // The proposal: all of it from L1.
+        ASSERT_TRUE(f->MSFlexGrid2->TextMatrix(1, 24).startsWith(L("|") + QString::fromUtf8(c.cajas) + L("|")))
+            << f->MSFlexGrid2->TextMatrix(1, 24).toStdString();
+        if (c.rechazo) {
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("GRABAR");
+            f->Toolvex1_Event9(clave);
+            EXPECT_TRUE(f->lHayError);
+            EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(QString::fromUtf8(c.rechazo)))
+                << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(Filas(filas), antesAqui);
+            EXPECT_EQ(Remotas(filas), antesAlli);
+        } else {
+            Graba();
+        }
+        EXPECT_EQ(Filas(saldos), c.aqui);
+        EXPECT_EQ(Remotas(saldos), c.alli);
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        f->hide();
+    }
 }
 
 } // namespace

@@ -122,6 +122,17 @@ protected:
             return w->result();
         });
     }
+    // The lot dialog the next change opens accepted as it proposes.
+    void AceptaPropuestaDeLotes()
+    {
+        ops->answerModal([](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
 
     QString Datos() const override
     {
