@@ -8,7 +8,6 @@
 
 #include "vb/Vb.h"
 
-#include <QLineEdit>
 
 #include <array>
 #include <cstdlib>
@@ -56,6 +55,7 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
         // Warehouse 2 is EMPRESA2's, which keeps the same articles and boxes.
         return GrabacionTest::Datos() + Articulos() +
                L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2';"
+                 "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   3', 'TALLER');"
                  "UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR';");
     }
     void SetUp() override
@@ -348,21 +348,26 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         // By hand: here what was received less what the lines take, there
         // what they bring less what EMPRESA2 issued.
         std::map<QString, Diez> emitido;
+        // Taken back into warehouse 3, this company's, the lines bring
+        // here what they take.
+        bool haciaAca = false;
         const auto comprueba = [&](const std::vector<Linea> &ls, const char *momento) {
             SCOPED_TRACE(momento);
-            std::map<QString, Diez> aqui = recibido, alli;
+            std::map<QString, Diez> aqui = recibido, taller, alli;
             for (const auto &[clave, q] : tomado(ls)) {
                 aqui[clave] -= q;
-                alli[clave] += q;
+                (haciaAca ? taller : alli)[clave] += q;
             }
             for (const auto &[clave, q] : emitido)
                 alli[clave] -= q;
-            for (auto *m : {&aqui, &alli})
+            for (auto *m : {&aqui, &taller, &alli})
                 for (auto it = m->begin(); it != m->end();)
                     it = it->second == 0 ? m->erase(it) : std::next(it);
             EXPECT_EQ(PorLote(Filas(saldos), L("1")), aqui);
+            EXPECT_EQ(PorLote(Filas(saldos), L("3")), taller);
             EXPECT_EQ(PorLote(Remotas(saldos), L("2")), alli);
             EXPECT_EQ(PorLote(Filas(sumas), L("1")), aqui);
+            EXPECT_EQ(PorLote(Filas(sumas), L("3")), taller);
             EXPECT_EQ(PorLote(Remotas(sumas), L("2")), alli);
             EXPECT_TRUE(PorLote(Filas(saldos), L("2")).empty());
             EXPECT_TRUE(PorLote(Remotas(saldos), L("1")).empty());
@@ -383,8 +388,10 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         }
 
         // The change: 0 annuls, 1 saves again unchanged, else lines retyped,
-        // changed of article, deleted or added; the first rounds take each.
-        const int que = ronda < 5 ? ronda : int(entre(0, 4));
+        // changed of article, deleted or added, and 5 that with the
+        // destination typed as warehouse 3, this company's; the first
+        // rounds take each.
+        const int que = ronda < 6 ? ronda : int(entre(0, 5));
 
         // EMPRESA2 issues some of what arrived, in units or in boxes; in
         // one round of four, and in every other annulment, nothing.
@@ -468,6 +475,23 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                         filasPrueba.push_back(0);
                     }
                 }
+                // At the edge: a retyped line leaves a lot there at exactly
+                // what EMPRESA2 issued of it, or one ten-thousandth below.
+                for (size_t k = 0; k < prueba.size() && entre(0, 1) == 1; ++k) {
+                    Linea &n = prueba[k];
+                    const QString clave = n.articulo + L("|") + n.lote;
+                    if (filasPrueba[k] > 0 || !emitido.count(clave))
+                        continue;
+                    const Diez falta = emitido.at(clave) - (tomado(prueba)[clave] - n.Base()) - entre(0, 1);
+                    const Diez cantidad = !n.Otra() ? falta : n.enCajas ? falta / n.caja : falta * n.caja;
+                    if (cantidad <= 0)
+                        continue;
+                    const Diez antes = n.cantidad;
+                    n.cantidad = cantidad;
+                    if (n.Base() != falta)
+                        n.cantidad = antes;
+                    break;
+                }
                 if (!prueba.empty() && sinMiga(prueba)) {
                     nuevo = prueba;
                     filasDe = filasPrueba;
@@ -475,7 +499,9 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 }
             }
         }
-        bool sano = true;
+        // Taken back here, the copy there goes whole: sound where EMPRESA2
+        // issued nothing of it.
+        bool sano = que != 5 || emitido.empty();
         const auto nuevoTomado = tomado(nuevo);
         for (const auto &[clave, q] : emitido)
             sano = sano && (nuevoTomado.count(clave) ? nuevoTomado.at(clave) : 0) >= q;
@@ -509,7 +535,6 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             ops->answerMsg(ui::vbYes);
         } else if (que > 1) {
             // The called-up rows kept, retyped or deleted; new ones below.
-            std::vector<std::vector<QString>> grilla;
             vb::MSFlexGrid &g = *f->MSFlexGrid2;
             const int columnas = g.Cols();
             std::vector<std::vector<QString>> llamadas;
@@ -545,6 +570,11 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             }
             g.SetRows(fila + 2);
         }
+        if (que == 5) {
+            TecleaDestino(L("3"));
+            f->hide();
+            ASSERT_TRUE(f->EmpresaRemota.isEmpty());
+        }
         if (!sano)
             ops->answerMsg(ui::vbOK);
         f->lHayError = false;
@@ -560,6 +590,7 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             comprueba(llevado, "refused");
         } else {
             ++aceptados;
+            haciaAca = que == 5;
             comprueba(nuevo, "accepted");
             llevado = nuevo;
         }
@@ -570,6 +601,7 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         // their figures on both sides.
         cambiaCaja();
         Llama();
+        ASSERT_EQ(f->EmpresaRemota.isEmpty(), haciaAca);
         ops->clear();
         f->lEsAlta = f->lEsBaja = false;
         f->lEsModificacion = true;
@@ -604,11 +636,7 @@ TEST_F(GrabaRemotoCajasTest, ABoxLineTypedOnTheWindowIsHeldThereAfterTheBoxChang
     Comprobante(L("TR"), L("00000002"), {});
     f->lEsAlta = true;
     f->DetalleOn(true);
-    MuestraVentana();
-    QLineEdit *destino = f->Campo(L("IdDepositoDestino"));
-    destino->setFocus();
-    testsupport::VaciaCola();
-    testsupport::PostaTexto(destino, L("2\r"));
+    TecleaDestino(L("2"));
     ASSERT_EQ(f->EmpresaRemota, L("EMPRESA2"));
     TecleaEnGrilla(1, 0, L("FILTRO\r"));
     TecleaEnGrilla(1, 5, L("CJ\r"));

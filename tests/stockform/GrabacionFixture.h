@@ -209,6 +209,17 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         QApplication::setActiveWindow(f.get());
         testsupport::VaciaCola();
     }
+    // A transfer's destination typed over on the window shown, Enter
+    // confirming it.
+    void TecleaDestino(const QString &deposito)
+    {
+        MuestraVentana();
+        QLineEdit *destino = f->Campo(QStringLiteral("IdDepositoDestino"));
+        destino->setFocus();
+        destino->selectAll();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(destino, deposito + QStringLiteral("\r"));
+    }
     // Keys queued for the window while the grid holds the focus on a cell;
     // the grid keeps an empty line below the one typed.
     void TecleaEnGrilla(int fila, int col, const QString &texto)
