@@ -223,18 +223,28 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE",
                               "DELETE FROM AUX_ERR"})
             EnAmbas(L(t));
-        std::map<QString, int> caja;
+        // Each company keeps its own box sizes: changed on both sides, or
+        // on one.
+        std::map<QString, int> caja, cajaAlli;
         std::map<QString, bool> alReves;
-        const auto ponCaja = [&](const QString &a, int n) {
-            caja[a] = n;
-            EnAmbas(L("DELETE FROM S_TA_EQUIV WHERE IdArticulo = '%1'").arg(a));
-            EnAmbas(alReves[a] ? L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
-                                   "VALUES ('%1', 'UN', 'CJ', %2)")
-                                     .arg(a, Punto(10000 / n))
-                               : L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
-                                   "VALUES ('%1', 'CJ', 'UN', %2)")
-                                     .arg(a)
-                                     .arg(n));
+        const auto ponCaja = [&](const QString &a, int n, bool aqui = true, bool alli = true) {
+            const QString sql =
+                L("DELETE FROM S_TA_EQUIV WHERE IdArticulo = '%1';").arg(a) +
+                (alReves[a] ? L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                "VALUES ('%1', 'UN', 'CJ', %2)")
+                                  .arg(a, Punto(10000 / n))
+                            : L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                "VALUES ('%1', 'CJ', 'UN', %2)")
+                                  .arg(a)
+                                  .arg(n));
+            if (aqui) {
+                caja[a] = n;
+                Ejecuta(sql);
+            }
+            if (alli) {
+                cajaAlli[a] = n;
+                EnLaOtra(sql);
+            }
         };
         const auto otraCaja = [&](const QString &a) {
             return (alReves[a] ? cajasAlReves : cajas)[size_t(entre(0, 3))];
@@ -401,7 +411,7 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 continue;
             const QString a = clave.section(L("|"), 0, 0), l = clave.section(L("|"), 1, 1);
             const bool enCajas = entre(0, 1) == 1;
-            Linea n{a, l, enCajas, 0, caja[a], alReves[a], articuloEnCajas(a)};
+            Linea n{a, l, enCajas, 0, cajaAlli[a], alReves[a], articuloEnCajas(a)};
             const Diez tope = !n.Otra() ? llego : n.enCajas ? llego / n.caja : llego * n.caja;
             if (tope <= 0)
                 continue;
@@ -429,7 +439,8 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                     int nueva = caja[a];
                     while (nueva == caja[a])
                         nueva = otraCaja(a);
-                    ponCaja(a, nueva);
+                    const int donde = int(entre(0, 3));  // 0: here only, 1: there only, else both
+                    ponCaja(a, nueva, donde != 1, donde != 0);
                     ++cambiosDeCaja;
                 }
         };
