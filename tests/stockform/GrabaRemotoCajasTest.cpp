@@ -8,13 +8,12 @@
 
 #include "vb/Vb.h"
 
-
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -182,14 +181,19 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     }
 };
 
-// Random transfers of two articles' lots into EMPRESA2, each lot on one or
-// two lines, in units or in boxes (a quarter of a box, four decimals); then
-// EMPRESA2 issues some of what arrived, in units or in boxes; a box size may
-// change; the transfer is annulled, saved again unchanged or changed (a
-// quantity or unit retyped, an article changed, a line deleted or added),
-// and saved again unchanged after yet another box change. Each side's lot
-// balances are the plain sums the test keeps; the change is accepted
-// exactly when no lot there goes below what EMPRESA2 issued of it.
+// Random transfers into EMPRESA2 of the lots of two articles kept in units
+// and one kept in boxes (the box's equivalence stored either way round),
+// each lot on one or two lines, in units or in boxes (a quarter of a box,
+// four decimals), two lots sometimes on one line; the rows in boxes
+// sometimes as earlier versions stored them; then EMPRESA2 issues some of
+// what arrived, in units or in boxes; a box size may change, on both sides
+// or on one; the transfer is annulled, saved again unchanged or changed (a
+// quantity or unit retyped, a lot left at exactly what EMPRESA2 issued or
+// just below, an article changed, a line deleted or added, the destination
+// typed as a warehouse of this company), and saved again unchanged after
+// yet another box change. Each side's lot balances are the plain sums the
+// test keeps; the change is accepted exactly when no lot there goes below
+// what EMPRESA2 issued of it.
 TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
 {
     unsigned semilla = 4417;
