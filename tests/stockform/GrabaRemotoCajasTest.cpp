@@ -268,6 +268,19 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                           "%4, %4, '%3', '   1')")
                             .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q)));
             }
+        // What EMPRESA2 held of some of those lots before, of its own.
+        std::map<QString, Diez> propio;
+        for (const QString &a : articulos)
+            for (const QString &l : lotes)
+                if (entre(0, 3) == 0) {
+                    const Diez q = entre(1, 6) * 10000 + (entre(0, 1) ? entre(1, 9999) : 0);
+                    propio[a + L("|") + l] = q;
+                    EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
+                               "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000009X', '%1', '%2', "
+                               "'%3', %4, %4, '%3', '   2')")
+                                 .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q)));
+                }
+        const auto propioDe = [&](const QString &clave) { return propio.count(clave) ? propio.at(clave) : 0; };
         // A line of `a`'s lot `l` in `enCajas`, within `libre` of the
         // article's unit, leaving the lot here nothing or more than a crumb.
         const auto linea = [&](const QString &a, const QString &l, bool enCajas, Diez libre, Linea &out) {
@@ -360,14 +373,14 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         }
         // By hand: here what was received less what the lines take, there
-        // what they bring less what EMPRESA2 issued.
+        // what EMPRESA2 held and they bring less what it issued.
         std::map<QString, Diez> emitido;
         // Taken back into warehouse 3, this company's, the lines bring
         // here what they take.
         bool haciaAca = false;
         const auto comprueba = [&](const std::vector<Linea> &ls, const char *momento) {
             SCOPED_TRACE(momento);
-            std::map<QString, Diez> aqui = recibido, taller, alli;
+            std::map<QString, Diez> aqui = recibido, taller, alli = propio;
             for (const auto &[clave, q] : tomado(ls)) {
                 aqui[clave] -= q;
                 (haciaAca ? taller : alli)[clave] += q;
@@ -407,8 +420,9 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
         // rounds take each.
         const int que = ronda < 6 ? ronda : int(entre(0, 5));
 
-        // EMPRESA2 issues some of what arrived, in units or in boxes; in
-        // one round of four, and in every other annulment, nothing.
+        // EMPRESA2 issues some of what arrived and what it held, in units or
+        // in boxes; in one round of four, and in every other annulment,
+        // nothing.
         const bool emite = entre(0, 3) != 0 && (que != 0 || entre(0, 1) == 0);
         for (const auto &[clave, llego] : tomado(llevado)) {
             if (!emite || entre(0, 2) == 0)
@@ -416,7 +430,8 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             const QString a = clave.section(L("|"), 0, 0), l = clave.section(L("|"), 1, 1);
             const bool enCajas = entre(0, 1) == 1;
             Linea n{a, l, enCajas, 0, cajaAlli[a], alReves[a], articuloEnCajas(a)};
-            const Diez tope = !n.Otra() ? llego : n.enCajas ? llego / n.caja : llego * n.caja;
+            const Diez hay = llego + propioDe(clave);
+            const Diez tope = !n.Otra() ? hay : n.enCajas ? hay / n.caja : hay * n.caja;
             if (tope <= 0)
                 continue;
             n.cantidad = entre(0, 2) == 0 ? tope : entre(1, tope);
@@ -497,7 +512,8 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                     const QString clave = n.articulo + L("|") + n.lote;
                     if (filasPrueba[k] > 0 || !emitido.count(clave))
                         continue;
-                    const Diez falta = emitido.at(clave) - (tomado(prueba)[clave] - n.Base()) - entre(0, 1);
+                    const Diez falta =
+                        emitido.at(clave) - propioDe(clave) - (tomado(prueba)[clave] - n.Base()) - entre(0, 1);
                     const Diez cantidad = !n.Otra() ? falta : n.enCajas ? falta / n.caja : falta * n.caja;
                     if (cantidad <= 0)
                         continue;
@@ -514,12 +530,14 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
                 }
             }
         }
-        // Taken back here, the copy there goes whole: sound where EMPRESA2
-        // issued nothing of it.
-        bool sano = que != 5 || emitido.empty();
+        // Sound where every lot there keeps what EMPRESA2 issued of it;
+        // taken back here, the copy there goes whole.
+        bool sano = true;
         const auto nuevoTomado = tomado(nuevo);
-        for (const auto &[clave, q] : emitido)
-            sano = sano && (nuevoTomado.count(clave) ? nuevoTomado.at(clave) : 0) >= q;
+        for (const auto &[clave, q] : emitido) {
+            const Diez trae = que != 5 && nuevoTomado.count(clave) ? nuevoTomado.at(clave) : 0;
+            sano = sano && propioDe(clave) + trae >= q;
+        }
         const QStringList filasAqui = Filas(filas), filasAlli = Remotas(filas);
 
         anulados += que == 0;
