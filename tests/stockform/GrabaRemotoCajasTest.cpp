@@ -257,28 +257,31 @@ TEST_F(GrabaRemotoCajasTest, BoxesAndUnitsHoldOnBothSidesAcrossBoxChanges)
             alReves[a] = entre(0, 2) == 0;
             ponCaja(a, otraCaja(a));
         }
-        // What each lot holds here, in the article's unit.
-        std::map<QString, Diez> recibido;
+        // A figure of `desde` to `hasta`, whole or with four decimals, and
+        // an adjustment that brings it of a lot into a warehouse, in the
+        // article's unit.
+        const auto cifra = [&](long long desde, long long hasta) {
+            const Diez q = entre(desde, hasta) * 10000;
+            return q + (entre(0, 1) ? entre(1, 9999) : 0);
+        };
+        const auto ajuste = [&](const QString &a, const QString &l, Diez q, const char *deposito) {
+            return L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, "
+                     "IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', '%1', '%2', '%3', %4, %4, '%3', '%5')")
+                .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q), L(deposito));
+        };
+        // What each lot holds here; what EMPRESA2 held of some of them
+        // before, of its own.
+        std::map<QString, Diez> recibido, propio;
         for (const QString &a : articulos)
             for (const QString &l : lotes) {
-                const Diez q = entre(8, 40) * 10000 + (entre(0, 1) ? entre(1, 9999) : 0);
-                recibido[a + L("|") + l] = q;
-                Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
-                          "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000001X', '%1', '%2', '%3', "
-                          "%4, %4, '%3', '   1')")
-                            .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q)));
+                recibido[a + L("|") + l] = cifra(8, 40);
+                Ejecuta(ajuste(a, l, recibido[a + L("|") + l], "   1"));
             }
-        // What EMPRESA2 held of some of those lots before, of its own.
-        std::map<QString, Diez> propio;
         for (const QString &a : articulos)
             for (const QString &l : lotes)
                 if (entre(0, 3) == 0) {
-                    const Diez q = entre(1, 6) * 10000 + (entre(0, 1) ? entre(1, 9999) : 0);
-                    propio[a + L("|") + l] = q;
-                    EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, Cantidad, "
-                               "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('AJP', '000100000009X', '%1', '%2', "
-                               "'%3', %4, %4, '%3', '   2')")
-                                 .arg(a, l, articuloEnCajas(a) ? L("CJ") : L("UN"), Punto(q)));
+                    propio[a + L("|") + l] = cifra(1, 6);
+                    EnLaOtra(ajuste(a, l, propio[a + L("|") + l], "   2"));
                 }
         const auto propioDe = [&](const QString &clave) { return propio.count(clave) ? propio.at(clave) : 0; };
         // A line of `a`'s lot `l` in `enCajas`, within `libre` of the
