@@ -353,13 +353,7 @@ TEST_F(EquivalenciaCambiadaTest, ALineRetypedAfterTheBoxChangedTakesTheLotDialog
         LlamaSalida();
         f->MSFlexGrid2->SetTextMatrix(1, 10, L("CJ"));
         f->MSFlexGrid2->SetTextMatrix(1, 11, texto(valores[k2]));
-        ops->answerModal([](QDialog *d) {
-            auto *w = DialogoDeLotes(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->CmdAceptar->click();
-            return w->result();
-        });
+        AceptaPropuestaDeLotes();
         TecleaEnGrilla(1, 8, texto(valores[k2] * despues) + L("\r"));
         EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
         Graba();

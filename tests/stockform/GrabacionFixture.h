@@ -122,6 +122,17 @@ protected:
             return w->result();
         });
     }
+    // The lot dialog the next change opens accepted as it proposes.
+    void AceptaPropuestaDeLotes()
+    {
+        ops->answerModal([](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
 
     QString Datos() const override
     {
@@ -197,6 +208,17 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
         f->show();
         QApplication::setActiveWindow(f.get());
         testsupport::VaciaCola();
+    }
+    // A transfer's destination typed over on the window shown, Enter
+    // confirming it.
+    void TecleaDestino(const QString &deposito)
+    {
+        MuestraVentana();
+        QLineEdit *destino = f->Campo(QStringLiteral("IdDepositoDestino"));
+        destino->setFocus();
+        destino->selectAll();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(destino, deposito + QStringLiteral("\r"));
     }
     // Keys queued for the window while the grid holds the focus on a cell;
     // the grid keeps an empty line below the one typed.
