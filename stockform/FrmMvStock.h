@@ -463,7 +463,10 @@ private:
     void TomaLotesDeSalida(Caso &c, double &q, bool lote, bool serie, bool talle, const QString &lotes,
                            const QString &series);
     void LotesDeLaUnidad(Caso &c);
-    void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase);
+    // The line completed from the article's record; `Propias` (column, text)
+    // are the line's own cells kept over it (its unit and equivalence).
+    void CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase,
+                       const std::vector<std::pair<int, QString>> &Propias = {});
     void PasoEquivalencia(Caso &c);
     void ObtieneEquivalencia();
     QString IdComprobanteCabecera() const;

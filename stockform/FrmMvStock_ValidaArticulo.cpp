@@ -59,6 +59,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
         double cantidad = 0;
         vb::Currency importe;
         QString lote;
+        // The line's unit cells, kept when its own article is confirmed again.
+        std::vector<std::pair<int, QString>> propias;
     };
     auto e = std::make_shared<Estado>();
     const auto G = [this] { return MSFlexGrid2; };
@@ -120,6 +122,15 @@ void FrmMvStock::CasoArticulo(Caso &c)
         // Another article on the line: what the old one put there (its lots,
         // serial numbers or sizes, position, unit and equivalence, reference
         // quantities) is not the new one's and would be posted under it.
+        // The same article confirmed again, the code carrying nothing (the
+        // editor opened on the code and left by Enter, or by the save): the
+        // unit the operator gave the line stays, or 1 box would be stored
+        // as 1 unit.
+        if (Igual(anterior, nuevo) && !vb::Trim(celda(col::Unidad)).isEmpty() && e->cantidad == 0 &&
+            e->importe == vb::Currency() && vb::Trim(e->lote).isEmpty())
+            for (int columna : {int(col::Unidad), int(col::Coeficiente), int(col::Operador), int(col::UnidadEquiv),
+                                int(col::CantidadEquiv), int(col::CantidadBase), int(col::Costo)})
+                e->propias.emplace_back(columna, celda(columna));
         if (!anterior.isEmpty() && !Igual(anterior, nuevo))
             for (int columna : {int(col::Unidad), 4, int(col::Coeficiente), int(col::UnidadEquiv),
                                 int(col::CantidadEquiv), int(col::PideSerie), int(col::PideLote), int(col::Lotes),
@@ -153,7 +164,7 @@ void FrmMvStock::CasoArticulo(Caso &c)
     c.Pasos.push_back([&, e] {
         if (e->vacio || e->sinArticulo || lGrabando)
             return;
-        CompletaLinea(c, *e->rs, e->unidadBase);
+        CompletaLinea(c, *e->rs, e->unidadBase, e->propias);
     });
 
     // Closing steps: the stock of the line and what is shown of it.
@@ -179,7 +190,8 @@ void FrmMvStock::CasoArticulo(Caso &c)
     c.Pasos.push_back([&] { MuestraMarca(); });
 }
 
-void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase)
+void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &UnidadBase,
+                               const std::vector<std::pair<int, QString>> &Propias)
 {
     const int r = MSFlexGrid2->Row();
     vb::MSFlexGrid &g = *MSFlexGrid2;
@@ -227,7 +239,10 @@ void FrmMvStock::CompletaLinea(Caso &c, ado::Recordset &rs, const QString &Unida
         escribe(col::Cantidad, QStringLiteral("1"));
     escribe(col::CantidadBase, celda(col::Cantidad));
 
-    PasoEquivalencia(c);
+    if (Propias.empty())
+        PasoEquivalencia(c);
+    for (const auto &[columna, texto] : Propias)
+        escribe(columna, texto);
 
     const QString depositoCabecera = Campo(QStringLiteral("IdDeposito"))->text();
     if (pEsTransferencia || vb::Trim(celda(col::Deposito)).isEmpty())

@@ -234,6 +234,49 @@ TEST_F(Mostrador, TheFooterShowsTheStockInTheLinesUnitAfterAUnitChangeAndAfterAC
     EXPECT_EQ(Guardadas(), QStringList{QStringLiteral("A1|CJ|5|250")}) << ops->prompts().join('|').toStdString();
 }
 
+// A line's code confirmed again unchanged (the editor opened on it by Enter
+// or Escape and left by Enter, or by F2's save) keeps the unit the operator
+// gave the line: 1 box stays 1 box, not 1 unit.
+TEST_F(Mostrador, ACodeConfirmedAgainUnchangedKeepsTheLinesUnit)
+{
+    struct Caso {
+        const char *nombre;
+        Qt::Key abre;       // the key that opens the code's editor
+        bool graba;         // F2 with the editor open, else Enter first
+    };
+    const Caso casos[] = {
+        {"Enter, Enter", Qt::Key_Return, false},
+        {"Escape, F2", Qt::Key_Escape, true},
+        {"Enter, F2", Qt::Key_Return, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ops->clear();
+        Ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdComprobante <> '000100000001X'"));
+        auto f = Ventana("AJP");
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        testsupport::PostaTexto(g, QStringLiteral("A1\r1\r"));
+        EnCelda(g, 1, FrmMvStock::colUnidad, QStringLiteral("CJ\r"));
+        ASSERT_EQ(g->TextMatrix(1, FrmMvStock::colUnidad).trimmed(), QStringLiteral("CJ"))
+            << ops->prompts().join('|').toStdString();
+        EnCelda(g, 1, 0);
+        testsupport::PostaTecla(g, c.abre, c.abre == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+        testsupport::VaciaCola();
+        ASSERT_TRUE(f->txtEdit2->isVisible());
+        ASSERT_EQ(f->txtEdit2->text().trimmed(), QStringLiteral("A1"));
+        if (!c.graba) {
+            testsupport::PostaTecla(f->txtEdit2, Qt::Key_Return, QStringLiteral("\r"));
+            testsupport::VaciaCola();
+            EXPECT_EQ(g->TextMatrix(1, FrmMvStock::colUnidad).trimmed(), QStringLiteral("CJ"));
+            EXPECT_EQ(g->TextMatrix(1, FrmMvStock::colCantidad).trimmed(), QStringLiteral("1"));
+        }
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        testsupport::PostaTecla(QApplication::focusWidget() ? QApplication::focusWidget() : g, Qt::Key_F2);
+        testsupport::VaciaCola();
+        EXPECT_EQ(Guardadas(), QStringList{QStringLiteral("A1|CJ|1|50")}) << ops->prompts().join('|').toStdString();
+    }
+}
+
 // Delete on a line that holds an article asks first: No keeps the line
 // whole, Yes takes it (line 1 is emptied, a later line removed). An empty
 // line goes without a question.
