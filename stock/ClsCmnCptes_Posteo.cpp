@@ -133,6 +133,15 @@ public:
     // row of the same line in a transfer.
     QMap<int, QString> origenPorFila;
 
+    // The current line's entries summed in the article's unit, for the pass
+    // and line they were summed for.
+    struct EntradasDeLaLinea {
+        int pasada = -1, fila = -1;
+        std::optional<double> base;
+        bool algunaExacta = false;
+    };
+    mutable EntradasDeLaLinea entradas_;
+
     // LoteFijo holds the automatic lot number read for this posting, and a
     // row took it.
     bool loteAutomatico = false, loteAutomaticoTomado = false;
@@ -196,6 +205,18 @@ public:
     // exact figure in column 45 while the line's own (column 76) may be
     // the four-decimal product of the quantity: the shares are of the sum.
     std::optional<double> BaseDeLasEntradas(bool &algunaExacta) const
+    {
+        // Asked once per entry: the line's entries are summed once per pass,
+        // or a line of many serial numbers would read them all for each.
+        if (entradas_.pasada != pasada || entradas_.fila != fila) {
+            entradas_.base = SumaDeLasEntradas(entradas_.algunaExacta);
+            entradas_.pasada = pasada;
+            entradas_.fila = fila;
+        }
+        algunaExacta = entradas_.algunaExacta;
+        return entradas_.base;
+    }
+    std::optional<double> SumaDeLasEntradas(bool &algunaExacta) const
     {
         algunaExacta = false;
         const double linea = std::abs(CantidadLinea());

@@ -129,6 +129,47 @@ void BM_GrabaComprobante(benchmark::State &state)
 }
 BENCHMARK(BM_GrabaComprobante)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// One line of `n` lots of one unit each, its equivalent confirmed in the
+// article's unit (ConfirmaUDEquiv): the posting only, per entry, so a line
+// of 1,000 entries should cost each entry what a line of 100 does.
+void BM_PosteoEntradasConfirmadas(benchmark::State &state)
+{
+    Db();
+    const int n = int(state.range(0));
+    Corre(QStringLiteral("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, PoliticaNegocio) VALUES "
+                         "('DATOS', 'ConfirmaUDEquiv', 'SI', 0)"));
+    // Each lot holds what the line takes from it.
+    Corre(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000000000002X'"));
+    QStringList existencias;
+    for (int k = 1; k <= n; ++k)
+        existencias << QStringLiteral("('AJP', '000000000002X', 'ART000005', 'E%1', 'UN', '   1', 1, 1, 'UN', '')")
+                           .arg(k);
+    Corre(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, "
+                         "Cantidad, CantidadUD, IdUnidadBase, IdPosicion) VALUES ") +
+          existencias.join(QStringLiteral(", ")));
+    vb::MSFlexGrid grid;
+    grid.SetCols(117);
+    grid.SetRows(2);
+    QString lotes = QStringLiteral("|"), cantidades = QStringLiteral("|");
+    for (int k = 1; k <= n; ++k) {
+        lotes += QStringLiteral("E%1").arg(k) + Y + QStringLiteral("|");
+        cantidades += QStringLiteral("1|");
+    }
+    const QString todos = QString::number(n);
+    for (const auto &[columna, texto] : std::initializer_list<std::pair<int, QString>>{
+             {0, QStringLiteral("ART000005")}, {1, QStringLiteral("ARTICULO 5")}, {5, QStringLiteral("UN")},
+             {8, todos}, {10, QStringLiteral("UN")}, {11, todos}, {22, QStringLiteral("-1")}, {23, lotes},
+             {24, cantidades}, {43, QStringLiteral("UN")}, {76, todos}})
+        grid.SetTextMatrix(1, columna, texto);
+    ClsCmnCptes cls;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Posteo(cls, grid, QStringLiteral("000199999999X")));
+    Corre(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE Clave = 'ConfirmaUDEquiv'"));
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    state.counters["entradas"] = n;
+}
+BENCHMARK(BM_PosteoEntradasConfirmadas)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The batch alone, built before the clock runs: what the raw floor does.
 void BM_GrabaLote(benchmark::State &state)
 {
