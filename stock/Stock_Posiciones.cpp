@@ -158,9 +158,7 @@ LineasPorPosicion::LineasPorPosicion(const vb::MSFlexGrid &g, const QString &dep
         const QString articulo = vb::Trim(g.TextMatrix(f, LA::IdArticulo));
         if (articulo.isEmpty())
             continue;
-        const QString clave = (articulo + QChar(0x1F) + vb::Trim(g.TextMatrix(f, LA::Ancho)) + QChar(0x1F) +
-                               DepositoDe(g, f, deposito))
-                                  .toCaseFolded();
+        const QString clave = ClaveDeLugar(articulo, DepositoDe(g, f, deposito), g.TextMatrix(f, LA::Ancho));
         const auto it = grupos.constFind(clave);
         const int grupo = it != grupos.constEnd() ? *it : int(grupos_.size());
         if (it == grupos.constEnd()) {

@@ -119,9 +119,6 @@ void FrmMvStock::CasoArticulo(Caso &c)
             return;
         const QString nuevo = vb::Trim(Valor(*e->rs, QStringLiteral("IdArticulo")));
         const QString anterior = vb::Trim(celda(col::Articulo));
-        // Another article on the line: what the old one put there (its lots,
-        // serial numbers or sizes, position, unit and equivalence, reference
-        // quantities) is not the new one's and would be posted under it.
         // The same article confirmed again, the code carrying nothing (the
         // editor opened on the code and left by Enter, or by the save): the
         // unit the operator gave the line stays, or 1 box would be stored
@@ -131,6 +128,9 @@ void FrmMvStock::CasoArticulo(Caso &c)
             for (int columna : {int(col::Unidad), int(col::Coeficiente), int(col::Operador), int(col::UnidadEquiv),
                                 int(col::CantidadEquiv), int(col::CantidadBase), int(col::Costo)})
                 e->propias.emplace_back(columna, celda(columna));
+        // Another article on the line: what the old one put there (its lots,
+        // serial numbers or sizes, position, unit and equivalence, reference
+        // quantities) is not the new one's and would be posted under it.
         if (!anterior.isEmpty() && !Igual(anterior, nuevo))
             for (int columna : {int(col::Unidad), 4, int(col::Coeficiente), int(col::UnidadEquiv),
                                 int(col::CantidadEquiv), int(col::PideSerie), int(col::PideLote), int(col::Lotes),
