@@ -496,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000001X|true|false"}},
         // Another station adds a row to that stored voucher after this
         // window loaded it: the save would drop a row the window never
-        // showed, so it is refused, naming the voucher; nothing changes.
+        // showed, so it is refused, saying that another station changed
+        // the voucher (this one deleted nothing); nothing changes.
         Caso{"AConfirmationThatWouldDropARowItNeverShowedIsRefused",
              {"000100000001X"},
              [](Vida &t) {
@@ -511,8 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                      v.reject();
                  });
                  EXPECT_TRUE(t.ops->prompts().contains(
-                     "El comprobante SPNL 0001-00000001-X ya estaba grabado y esta carga no conserva todas sus "
-                     "líneas: no se reemplaza. Llámelo por su número para modificarlo."))
+                     "El comprobante no se grabó.\r\n\r\nOtra estación modificó o anuló este comprobante después de "
+                     "que usted lo llamó. Llámelo de nuevo para ver cómo quedó."))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no conserva todas sus"))
                      << t.ops->prompts().join(" | ").toStdString();
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
