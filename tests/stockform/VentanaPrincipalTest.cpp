@@ -191,6 +191,21 @@ protected:
         w_->CmbLista->setCurrentIndex(i);
         w_->CmbLista_Click();
     }
+    // A saved voucher called up: its type picked, its number typed.
+    void Llama(const char *tc, const QString &id)
+    {
+        const int i = Tipos(*w_).indexOf(L(tc));
+        ASSERT_GE(i, 0) << tc;
+        w_->CmbLista->setCurrentIndex(i);
+        w_->CmbLista_Click();
+        Campo("SUCURSAL", id.left(4));
+        Campo("NUMERO", id.mid(4, 8));
+        QLineEdit *letra = w_->Campo(L("LETRA"));
+        letra->setFocus();
+        letra->selectAll();
+        testsupport::VaciaCola();
+        testsupport::PostaTexto(letra, id.mid(12, 1) + L("\r"));
+    }
     // A header box typed into on the shown window, confirmed with Enter.
     void Campo(const char *campo, const QString &texto)
     {
@@ -299,6 +314,20 @@ TEST_F(VentanaPrincipalTest, ACountATransferAnAdjustmentAndAReturnSavedFromTheir
             << numero.toStdString();
         EXPECT_DOUBLE_EQ(Suma("PA01", "GUANTE-NIT9"), 7);
         EXPECT_DOUBLE_EQ(Stock::ControlStock(L("PA01"), L("GUANTE-NIT9"), L("UN")), 7);
+        // Called up, it shows what was counted; saved again unchanged, it
+        // stores the same rows.
+        const QStringList filas = Filas(L("SELECT TC, IdComprobante, IdDeposito, IdArticulo, Cantidad FROM V_MV_STOCK "
+                                          "WHERE TC = 'SI' AND Anulado = 0"));
+        ops->clear();
+        Llama("SI", Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SI'")));
+        ASSERT_TRUE(w_->lEsModificacion) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(w_->MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), L("GUANTE-NIT9"));
+        EXPECT_EQ(w_->MSFlexGrid2->TextMatrix(1, FrmMvStock::colCantidad).trimmed(), L("7"));
+        Graba();
+        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, IdDeposito, IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'SI' "
+                          "AND Anulado = 0")),
+                  filas);
+        EXPECT_DOUBLE_EQ(Suma("PA01", "GUANTE-NIT9"), 7);
         EXPECT_EQ(Cierra(), 0);
     }
     // The transfer: the whole of PA04 into PA03 by "Cargar".
@@ -336,6 +365,18 @@ TEST_F(VentanaPrincipalTest, ACountATransferAnAdjustmentAndAReturnSavedFromTheir
         EXPECT_EQ(Filas(L("SELECT IdDeposito, IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'AJN' AND Anulado = 0")),
                   QStringList({L("PA01|TORN-M8X20|-3")}));
         EXPECT_DOUBLE_EQ(Suma("PA01", "TORN-M8X20"), tornillos - 3);
+        // An adjustment saved in this mode is not changed: its call-up is
+        // refused, and nothing stored moves.
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        Llama("AJN", Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'AJN'")));
+        EXPECT_FALSE(w_->lEsModificacion);
+        EXPECT_TRUE(ops->prompts().contains(
+            L("El comprobante ya existe, para modificarlo debe seleccionar la opción Carga y Modificación!")))
+            << ops->prompts().join(L(" | ")).toStdString();
+        w_->lHayError = false;
+        EXPECT_EQ(Filas(L("SELECT IdDeposito, IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'AJN' AND Anulado = 0")),
+                  QStringList({L("PA01|TORN-M8X20|-3")}));
         EXPECT_EQ(Cierra(), 0);
     }
     // The return: the part called up by its number, 2 of its 6 screws back.
