@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -395,6 +397,67 @@ TEST_F(VentanaPrincipalTest, ACountATransferAnAdjustmentAndAReturnSavedFromTheir
                   QStringList({L("PA01|2|PE|000100000007X")}));
         EXPECT_DOUBLE_EQ(Suma("PA01", "TORN-M8X20"), tornillos - 3 + 2);
         EXPECT_EQ(Cierra(), 0);
+    }
+}
+
+// Parameter lines as other launchers write them, drawn at random with a
+// fixed seed: the items in any order (the logged user after the user, as
+// the reader finds "@Usuario" by its first occurrence), keys and mode words
+// in any case, blanks around "=" and the items, the cash box and the marker
+// present or not, and a word no mode knows. Each logs in as the line says,
+// offers its mode's types (an unknown word those of "0") and its unload ends
+// the program.
+TEST_F(VentanaPrincipalTest, SeededLauncherLinesStartTheModeTheyName)
+{
+    std::mt19937 azar(109);
+    const auto uno = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(azar)); };
+    const auto caso = [&](const QString &t) {
+        QString r;
+        for (QChar c : t)
+            r += uno(2) ? c.toUpper() : c.toLower();
+        return r;
+    };
+    const auto blancos = [&] { return QString(uno(3), QLatin1Char(' ')); };
+    QStringList palabras;
+    for (const auto &[modo, esperado] : Modos())
+        palabras << modo;
+    palabras << L("OTRA_COSA");
+    for (int vuelta = 0; vuelta < 24; ++vuelta) {
+        const QString palabra = palabras[uno(int(palabras.size()))];
+        const QString caja = uno(2) ? QString::number(1 + uno(9)) : QString();
+        const auto item = [&](const char *clave, const QString &valor) {
+            return blancos() + caso(L(clave)) + blancos() + L("=") + blancos() + valor + blancos() + L(";");
+        };
+        QStringList items = {item("@Server", L("EMBEBIDO")), item("@DbName", L("PANOL")),
+                             item("@Password", L("almacen")), item("@ParametroAdicional", caso(palabra))};
+        if (!caja.isEmpty())
+            items << item("@Caja", caja);
+        if (uno(2))
+            items << L(" VDPNL ;");
+        std::shuffle(items.begin(), items.end(), azar);
+        // The user where it falls, the logged user (when given) after it.
+        const int donde = uno(int(items.size()) + 1);
+        items.insert(donde, item("@Usuario", L("PANOL")));
+        if (uno(2))
+            items.insert(donde + 1 + uno(int(items.size()) - donde), item("@UsuarioLogeado", L("PANOL")));
+        const QString linea = (uno(2) ? L(" ; ") : QString()) + items.join(QString());
+        SCOPED_TRACE(linea.toStdString());
+
+        ops->clear();
+        FrmMvStockPrueba &w = Arranca(linea);
+        EXPECT_TRUE(gBaseDatos().gOpenFlag);
+        EXPECT_EQ(ModGlobal::gUsuarioSistema.trimmed(), L("PANOL"));
+        EXPECT_EQ(ModGlobal::gCaja, caja.isEmpty() ? L("1") : caja);
+        EXPECT_EQ(ModGlobal::gParametroAdicional, palabra.isEmpty() ? L("0") : palabra);
+        const auto modo = Modos().find(palabra);
+        const Modo &esperado = modo != Modos().end() ? modo->second : Modos().at(QString());
+        EXPECT_EQ(Tipos(w), esperado.tipos);
+        EXPECT_EQ(!w.CmdCargar->isHidden(), palabra == L("1"));
+        const bool modelo = palabra.startsWith(L("MODELO_"));
+        if (modelo)
+            ops->answerMsg(ui::vbYes);
+        EXPECT_EQ(Cierra(), 0);
+        EXPECT_EQ(ops->boxes.size(), modelo ? 1u : 0u) << ops->prompts().join(L(" | ")).toStdString();
     }
 }
 
