@@ -15,6 +15,7 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
+#include "shell/frmAcceso.h"
 #include "stock/Stock.h"
 #include "stockform/Toolvex.h"
 #include "vb/App.h"
@@ -289,6 +290,38 @@ TEST_F(VentanaPrincipalTest, EachReadmeLineLogsInOffersItsModesTypesAndItsUnload
         EXPECT_TRUE(w.isHidden());
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL").arg(acceso)), L("1"));
     }
+}
+
+// The README's "/?": the window's load lists the mode words, then, the line
+// naming no server or user, asks the log-in; logged in there, the window
+// comes up as for the empty word, and its unload ends the program.
+TEST_F(VentanaPrincipalTest, TheHelpLineListsTheModeWordsThenAsksTheLogIn)
+{
+    ASSERT_TRUE(lineas_.contains(L("/?")));
+    ops->answerMsg(ui::vbOK);
+    ops->answerModal([](QDialog *d) {
+        auto *f = qobject_cast<frmAcceso *>(d);
+        if (!f) {
+            ADD_FAILURE() << "the modal window is not the log-in dialog";
+            return int(QDialog::Rejected);
+        }
+        f->TxtUserId->setText(L("PANOL"));
+        f->TxtUserPassword->setText(L("almacen"));
+        f->TxtDbName->setText(L("PANOL"));
+        f->TxtServidor->setText(L("EMBEBIDO"));
+        f->bcAceptar->click();
+        return testsupport::ScriptedOperator::kKeepResult;
+    });
+    FrmMvStockPrueba &w = Arranca(L("/?"));
+    ASSERT_FALSE(ops->boxes.empty());
+    EXPECT_EQ(ops->boxes[0].title, L("Aviso al operador"));
+    for (const char *palabra : {"ParametroAdicional = 1 ", "SOLO_MOVIMIENTOS", "SOLO_AJUSTES", "ANULA_PARTE"})
+        EXPECT_TRUE(ops->boxes[0].prompt.contains(L(palabra))) << palabra;
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gUsuarioSistema.trimmed(), L("PANOL"));
+    EXPECT_EQ(ModGlobal::gParametroAdicional, L("0"));
+    EXPECT_EQ(Tipos(w), Modos().at(QString()).tipos);
+    EXPECT_EQ(Cierra(), 0);
 }
 
 // A count in the first mode, a transfer taken whole with "Cargar", an
