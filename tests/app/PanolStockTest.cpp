@@ -106,6 +106,14 @@ TEST(PanolStock, EveryReadmeLineStartsTheWindowInItsModeAndClosingItEndsTheProgr
     }
     for (const auto &[modo, tipo] : esperado)
         EXPECT_TRUE(vistos[modo]) << "the README shows no line for the mode word '" << modo.toStdString() << "'";
+    // Each run recorded its access and, at its unload, the exit time.
+    const Corrida accesos =
+        Corre(sql, {QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=PANOL;UId=PANOL;Pwd=PANOL;")}, entorno,
+              "SELECT COUNT(*), COUNT(EGRESO) FROM Control_Acceso\n");
+    ASSERT_EQ(accesos.status, 0) << accesos.salida.toStdString();
+    const QString n = QString::number(vistos.size());
+    EXPECT_EQ(accesos.salida.section(QLatin1Char('\n'), 1, 1).trimmed(), n + QLatin1Char('\t') + n)
+        << accesos.salida.toStdString();
 }
 
 } // namespace
