@@ -232,12 +232,21 @@ protected:
         testsupport::PostaTexto(g, texto);
         ASSERT_FALSE(w_->lHayError) << ops->prompts().join(L(" | ")).toStdString();
     }
-    // F2 on the window, the save confirmed; the number it was given.
-    QString Graba()
+    // F2 on the window, the save confirmed and no load witness printed; the
+    // number it was given when it was told (`otroNumero`: the number shown
+    // was taken, the box that tells the one given is answered).
+    QString Graba(bool otroNumero = false)
     {
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        const qsizetype antes = ops->prompts().size();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+        if (otroNumero)
+            ops->answerMsg(ui::vbOK);
         testsupport::PostaTecla(w_.get(), Qt::Key_F2);
         testsupport::VaciaCola();
+        const QStringList vistas = ops->prompts().mid(antes);
+        EXPECT_EQ(vistas.size(), otroNumero ? 3 : 2) << vistas.join(L(" | ")).toStdString();
+        EXPECT_TRUE(vistas.value(0).startsWith(L("Total de Items:"))) << vistas.join(L(" | ")).toStdString();
+        EXPECT_EQ(vistas.value(1), L("Desea Imprimir un Testigo de Cargas??"));
         EXPECT_FALSE(w_->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         for (const QString &p : ops->prompts())
             if (p.startsWith(L("El numero asignado es: ")))
@@ -429,6 +438,23 @@ TEST_F(VentanaPrincipalTest, ACountATransferAnAdjustmentAndAReturnSavedFromTheir
                           "ON P.ID = D.Id_Origen WHERE D.TC = 'DVPE' AND D.Anulado = 0")),
                   QStringList({L("PA01|2|PE|000100000007X")}));
         EXPECT_DOUBLE_EQ(Suma("PA01", "TORN-M8X20"), tornillos - 3 + 2);
+        // Called up again, the part offers the 4 it has left; they go back
+        // too, and the part has given back all it issued.
+        ops->clear();
+        Nuevo("DVPE");
+        Campo("NUMERO", L("7"));
+        Campo("LETRA", L("X"));
+        ASSERT_EQ(w.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), L("TORN-M8X20"));
+        EXPECT_EQ(w.MSFlexGrid2->TextMatrix(1, FrmMvStock::colCantidad).trimmed(), L("4"));
+        // The first return holds the part's number: this one is stored under
+        // the next, and the window says which.
+        EXPECT_EQ(Graba(true), L("0001 00000008X"));
+        EXPECT_EQ(Filas(L("SELECT SUM(D.Cantidad), COUNT(DISTINCT D.IdComprobante) FROM V_MV_STOCK D JOIN V_MV_STOCK P "
+                          "ON P.ID = D.Id_Origen WHERE D.TC = 'DVPE' AND D.Anulado = 0 AND P.IdComprobante = "
+                          "'000100000007X'")),
+                  QStringList({L("6|2")}));
+        EXPECT_DOUBLE_EQ(Suma("PA01", "TORN-M8X20"), tornillos - 3 + 6);
+        EXPECT_DOUBLE_EQ(Stock::ControlStock(L("PA01"), L("TORN-M8X20"), L("UN")), tornillos - 3 + 6);
         EXPECT_EQ(Cierra(), 0);
     }
 }
