@@ -1,6 +1,8 @@
 // The program's entry. The main window is the storeroom's start-up window:
 // its load starts the program (parameter line, connection, log-in) and its
-// unload shuts it down and ends the process.
+// unload shuts it down and ends the process. Built a second time as
+// panol-stock, the main window is the stock movement window instead, in the
+// mode its parameter line's "@ParametroAdicional" names.
 #include "ado/AdoEngine.h"
 #include "db/ArchivoCambiado.h"
 #include "db/SoloLectura.h"
@@ -20,8 +22,10 @@
 #include "vb/ui.h"
 #include "vb/VbControls.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +87,26 @@ void AbreSobreLaPantalla(QWidget &w)
     w.showMaximized();
 }
 
+#ifdef PANOL_VENTANA_MOVIMIENTOS
+using VentanaPrincipal = FrmMvStock;
+#else
+using VentanaPrincipal = FrmQuelvo;
+#endif
+
+// What the start-up benchmark's hook prints of the shown window: the request
+// list's row count; the stock window's voucher types, blank-separated.
+[[maybe_unused]] QString Contenido(FrmQuelvo &w)
+{
+    return QString::number(w.LvwCab->Count());
+}
+[[maybe_unused]] QString Contenido(FrmMvStock &w)
+{
+    QStringList tipos;
+    for (int i = 0; i < w.CmbLista->count(); ++i)
+        tipos << w.CmbLista->itemText(i).right(4).trimmed();
+    return tipos.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,7 +139,7 @@ int main(int argc, char **argv)
     ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
     // A database read-only on a full disk is named in the windows' titles.
     ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
-    FrmQuelvo w;
+    VentanaPrincipal w;
     // A logout or a service stop closes the window as "Salir" does: the exit
     // time is written and the connections close, undoing unfinished work. A
     // box still open (a start-up error over the "Conectando" notice) is
@@ -128,9 +152,8 @@ int main(int argc, char **argv)
     w.Form_Load();
     AbreSobreLaPantalla(w);
     // Start-up measurement (the start-up benchmark): after three passes of
-    // the event loop over the shown window (its deferred work done), the
-    // request list's row count goes to the standard output and the program
-    // ends as "Salir" does.
+    // the event loop over the shown window (its deferred work done), what it
+    // shows goes to the standard output and the program ends as "Salir" does.
     if (qEnvironmentVariableIsSet("PANOL_MIDE_ARRANQUE")) {
         auto *pasada = new QTimer(&w);
         pasada->setInterval(0);
@@ -140,7 +163,8 @@ int main(int argc, char **argv)
             pasada->stop();
             // Then the window's size and the screen's free area ("WxH WxH").
             const QRect libre = w.screen() ? w.screen()->availableGeometry() : QRect();
-            std::printf("%d\n%dx%d %dx%d\n", w.LvwCab->Count(), w.width(), w.height(), libre.width(), libre.height());
+            std::printf("%s\n%dx%d %dx%d\n", qPrintable(Contenido(w)), w.width(), w.height(), libre.width(),
+                        libre.height());
             std::fflush(stdout);
             w.close();
         });

@@ -198,10 +198,13 @@ void FrmMvStock::ActualizarDatos()
                     AsignaOrigenesDeLineas();
             },
             // A voucher the confirmation found stored under its request's
-            // number is saved again only with every line it held.
+            // number is saved again only with every line it held. Lines
+            // another station added since are its change, not this one's:
+            // the check of what the window showed says so, below.
             [&] {
                 if (termina || !lEsModificacion || ComprobanteNoLlamado.isEmpty() ||
-                    g.IdComprobante != ComprobanteNoLlamado || ConservaLineasGuardadas())
+                    g.IdComprobante != ComprobanteNoLlamado || ConservaLineasGuardadas() ||
+                    !SigueComoSeMostro(g.TC, g.IdComprobante, false))
                     return;
                 ui::MsgBox(QStringLiteral("El comprobante ") + vb::Trim(g.TC) + QStringLiteral(" ") +
                                vb::Left(g.IdComprobante, 4) + QStringLiteral("-") + vb::Mid(g.IdComprobante, 5, 8) +

@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -80,7 +79,7 @@ void FrmMvStock::Form_Load()
         [&] {
             QString linea = ComandoLinea;
             if (linea.isEmpty())
-                linea = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+                linea = ModGlobal::LineaComando();
             if (linea.remove(QLatin1Char(' ')).trimmed().compare(QStringLiteral("/?"), Qt::CaseInsensitive) == 0)
                 ui::MsgBox(TextoAyudaParametros(), ui::vbCritical, QStringLiteral("Aviso al operador"));
         },

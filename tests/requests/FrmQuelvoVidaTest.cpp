@@ -496,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000001X|true|false"}},
         // Another station adds a row to that stored voucher after this
         // window loaded it: the save would drop a row the window never
-        // showed, so it is refused, naming the voucher; nothing changes.
+        // showed, so it is refused, saying that another station changed
+        // the voucher (this one deleted nothing); nothing changes.
         Caso{"AConfirmationThatWouldDropARowItNeverShowedIsRefused",
              {"000100000001X"},
              [](Vida &t) {
@@ -511,12 +512,42 @@ INSTANTIATE_TEST_SUITE_P(
                      v.reject();
                  });
                  EXPECT_TRUE(t.ops->prompts().contains(
-                     "El comprobante SPNL 0001-00000001-X ya estaba grabado y esta carga no conserva todas sus "
-                     "líneas: no se reemplaza. Llámelo por su número para modificarlo."))
+                     "El comprobante no se grabó.\r\n\r\nOtra estación modificó o anuló este comprobante después de "
+                     "que usted lo llamó. Llámelo de nuevo para ver cómo quedó."))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no conserva todas sus"))
                      << t.ops->prompts().join(" | ").toStdString();
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
               "SPNL|000100000001X|TORN-M8X20|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|pendiente", "000100000001X|2|0|pendiente"},
+             {"000100000001X|false|false"}},
+        // Another station saves that stored voucher again with 3 screws
+        // after this window loaded it (its save writes the row anew; it adds
+        // no row, and this window drops none): the save is refused for that
+        // change, in those words; the row keeps the other station's 3.
+        Caso{"AConfirmationOfAVoucherAnotherStationChangedIsRefused",
+             {"000100000001X"},
+             [](Vida &t) {
+                 ManoBajoSolicitud1(t);
+                 t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
+                     t.Ejecuta("DELETE FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '000100000001X'");
+                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, "
+                               "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
+                               "IdComprobante_Origen, Anulado) VALUES ('SPNL', '000100000001X', '20261214 00:00:00', "
+                               "'PA01', '   1', 'TORN-M8X20', 'UN', -3, -3, 'UN', 'OT', '000100000123X', 0)");
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                     v.reject();
+                 });
+                 EXPECT_TRUE(t.ops->prompts().contains(
+                     "El comprobante no se grabó.\r\n\r\nOtra estación modificó o anuló este comprobante después de "
+                     "que usted lo llamó. Llámelo de nuevo para ver cómo quedó."))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no conserva todas sus"))
+                     << t.ops->prompts().join(" | ").toStdString();
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-3|false|OT|" + kOt123},
              {"000100000001X|1|0|pendiente", "000100000001X|2|0|pendiente"},
              {"000100000001X|false|false"}},
         // Request 8 holds the lines of two production orders; the first is
