@@ -194,7 +194,7 @@ void FrmLoteyPosicion::VerificaAnteriores()
             const QString cantidad = n < cantidades.size() ? cantidades[n] : QString();
             if (posiciones[n].isEmpty()) {
                 if (filaDeposito_ > 0)
-                    g.SetTextMatrix(filaDeposito_, 4, cantidad);
+                    g.SetTextMatrix(filaDeposito_, 4, trazabilidad::ComoFigura(cantidad));
                 continue;
             }
             if (EsPosicionYLote && n >= lotes.size())
@@ -206,7 +206,7 @@ void FrmLoteyPosicion::VerificaAnteriores()
                     continue;
                 if (EsPosicionYLote && g.TextMatrix(r, 1).compare(lotes[n], Qt::CaseInsensitive) != 0)
                     continue;
-                g.SetTextMatrix(r, 4, cantidad);
+                g.SetTextMatrix(r, 4, trazabilidad::ComoFigura(cantidad));
                 break;
             }
         }
@@ -295,7 +295,7 @@ void FrmLoteyPosicion::CmdAceptar_Click()
         }
         if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo, QStringLiteral("Aviso al Operador!!!")) !=
             ui::vbYes) {
-            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(Cantidad1),
+            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + EscribeNumero(Cantidad1),
                        ui::vbCritical, QStringLiteral("Aviso al Operador"));
             return;
         }
@@ -304,11 +304,12 @@ void FrmLoteyPosicion::CmdAceptar_Click()
     if (EsPosicion) {
         QString posiciones = QStringLiteral("|"), lotes = QStringLiteral("|");
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            const QString cantidad = MSFlexGrid1->TextMatrix(r, 4).trimmed();
-            if (cantidad.isEmpty() || cantidad == QLatin1String("0"))
+            // A row that takes nothing at four decimals is no entry.
+            const double cantidad = LeeNumero(MSFlexGrid1->TextMatrix(r, 4));
+            if (trazabilidad::EsCero(cantidad))
                 continue;
             const QString posicion = r == filaDeposito_ ? QString() : MSFlexGrid1->TextMatrix(r, 0).trimmed();
-            posiciones += posicion + QLatin1Char('*') + cantidad + QLatin1Char('|');
+            posiciones += posicion + QLatin1Char('*') + EscribeNumero(cantidad) + QLatin1Char('|');
             lotes += (r == filaDeposito_ ? QString() : MSFlexGrid1->TextMatrix(r, 1).trimmed()) + QLatin1Char('|');
         }
         Posiciones = posiciones;
@@ -383,7 +384,7 @@ bool FrmLoteyPosicion::ConfirmaEditor()
             rechazo_ = true;
             return false;
         }
-        MSFlexGrid1->SetTextMatrix(filaEditor_, 4, TxtEdit->text());
+        MSFlexGrid1->SetTextMatrix(filaEditor_, 4, trazabilidad::ComoFigura(TxtEdit->text()));
     }
     return true;
 }

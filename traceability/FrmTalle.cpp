@@ -243,7 +243,7 @@ void FrmTalle::AgregaLinea(const QString &talle, const QString &color, const QSt
         g.SetRows(fila + 1);
     }
     g.SetTextMatrix(fila, 0, clave);
-    g.SetTextMatrix(fila, 1, cantidad);
+    g.SetTextMatrix(fila, 1, trazabilidad::ComoFigura(cantidad));
 }
 
 void FrmTalle::txtCantidad_Enter()
@@ -278,7 +278,7 @@ void FrmTalle::TomarDatos()
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
         const QString clave = MSFlexGrid1->TextMatrix(r, 0).trimmed();
         const double q = LeeNumero(MSFlexGrid1->TextMatrix(r, 1));
-        if (clave.isEmpty() || q <= 0)
+        if (clave.isEmpty() || q <= 0 || trazabilidad::EsCero(q))
             continue;
         claves += clave + QLatin1Char('|');
         cantidades += EscribeNumero(q) + QLatin1Char('|');
@@ -398,7 +398,7 @@ bool FrmTalle::ConfirmaEditor()
         return false;
     }
     if (filaEditor_ < MSFlexGrid1->Rows())
-        MSFlexGrid1->SetTextMatrix(filaEditor_, 1, txtEdit->text());
+        MSFlexGrid1->SetTextMatrix(filaEditor_, 1, trazabilidad::ComoFigura(txtEdit->text()));
     ActualizaCantidadRestante();
     return true;
 }
