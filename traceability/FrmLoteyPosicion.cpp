@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Look.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
@@ -238,7 +239,7 @@ void FrmLoteyPosicion::ProponerAutomatico()
             g.SetTextMatrix(r, 4, EscribeNumero(d));
             double total = 0;
             SumaFilas(-1, total);
-            pendiente = Cantidad1 - total;
+            pendiente = stocktexto::Cuatro(Cantidad1 - total);  // kept to four decimals, free of binary noise
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/ModGlobal_Talles.h"
+#include "stock/Stock_Texto.h"
 #include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
 #include "vb/Vb.h"
@@ -210,7 +211,9 @@ double FrmTalle::CantidadEnGrilla()
 
 void FrmTalle::ActualizaCantidadRestante()
 {
-    CantidadRestante = CantidadPedida - CantidadEnGrilla();
+    // Kept to four decimals as every figure of the stock: 98765,4321 less
+    // 98765,4 leaves 0,0321, not the 0,0320999999999958 of binary sums.
+    CantidadRestante = stocktexto::Cuatro(CantidadPedida - CantidadEnGrilla());
     txtCantidad->setText(CantidadRestante >= 0 ? EscribeNumero(CantidadRestante) : QStringLiteral("0"));
 }
 
