@@ -9,6 +9,8 @@
 #include <QCheckBox>
 
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,17 @@ enum class Camino { Cargar, Borrador, Origen };
 
 class CargaCifrasEnterasTest : public GrabacionTest, public ::testing::WithParamInterface<Camino> {
 protected:
+    struct Fila {
+        QString articulo, unidad, cantidad, escrita;
+    };
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        for (const Existencia &e : kExistencias)
+            existencias_.push_back({L(e.articulo), L(e.unidad), L(e.cantidad), L(e.escrita)});
+    }
+    std::vector<Fila> existencias_;
+
     QString Datos() const override
     {
         QString d = GrabacionTest::Datos() + L(R"(
@@ -53,22 +66,23 @@ INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000078X');
     }
     // The article's stock in a warehouse as the stock window's loader reads
     // it (a warehouse that holds nothing has no balance row).
-    QString Saldo(const char *articulo, const char *deposito)
+    QString Saldo(const QString &articulo, const char *deposito)
     {
         return Uno(QStringLiteral("SELECT COALESCE(SUM(STOCK), 0) FROM STK_SALDOS_UNIDADES WHERE IDARTICULO = '%1' AND "
                                   "IDDEPOSITO = '%2'")
-                       .arg(L(articulo), L(deposito)));
+                       .arg(articulo, L(deposito)));
     }
     // The plain sum of the article's live rows in a warehouse.
-    double Suma(const char *articulo, const char *deposito)
+    double Suma(const QString &articulo, const char *deposito)
     {
         double s = 0;
         for (const QString &q : Filas(QStringLiteral("SELECT CantidadUD FROM V_MV_STOCK WHERE Anulado = 0 AND "
                                                      "IdArticulo = '%1' AND IdDeposito = '%2'")
-                                          .arg(L(articulo), L(deposito))))
+                                          .arg(articulo, L(deposito))))
             s += q.toDouble();
         return s;
     }
+    void CargaYGraba(Camino camino);
     // The voucher the road fills: a transfer from 1 to 2, or an exit from 1
     // that names its origin.
     void Carga(Camino camino)
@@ -100,10 +114,10 @@ INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000078X');
         auto *cesta = qobject_cast<FrmConsArticulos *>(f->Borrador());
         ASSERT_NE(cesta, nullptr);
         vb::MSFlexGrid &b = *cesta->MSFlexGrid2;
-        b.SetRows(int(std::size(kExistencias)) + 1);
-        for (int r = 0; r < int(std::size(kExistencias)); ++r) {
-            b.SetTextMatrix(r + 1, 0, L(kExistencias[r].articulo));
-            b.SetTextMatrix(r + 1, 8, L(kExistencias[r].escrita));
+        b.SetRows(int(existencias_.size()) + 1);
+        for (int r = 0; r < int(existencias_.size()); ++r) {
+            b.SetTextMatrix(r + 1, 0, existencias_[size_t(r)].articulo);
+            b.SetTextMatrix(r + 1, 8, existencias_[size_t(r)].escrita);
         }
         f->ObtieneBorrador();
         // The last figure waits in the editor; the operator confirms it.
@@ -113,9 +127,10 @@ INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000078X');
     }
 };
 
-TEST_P(CargaCifrasEnterasTest, EachStockIsLoadedAndMovedWholeAndTheOriginIsLeftAtZero)
+// Loads by the road, saves, and compares the stored rows and the balances
+// with the figures the warehouse held.
+void CargaCifrasEnterasTest::CargaYGraba(Camino camino)
 {
-    const Camino camino = GetParam();
     Carga(camino);
     ASSERT_FALSE(HasFatalFailure());
     // The grid holds each figure as read, in the one written form.
@@ -126,29 +141,76 @@ TEST_P(CargaCifrasEnterasTest, EachStockIsLoadedAndMovedWholeAndTheOriginIsLeftA
             lineas << g.TextMatrix(r, 0).trimmed() + L("=") + g.TextMatrix(r, 8);
     lineas.sort();
     QStringList esperadas;
-    for (const Existencia &e : kExistencias)
-        esperadas << L(e.articulo) + L("=") + L(e.escrita);
+    for (const Fila &e : existencias_)
+        esperadas << e.articulo + L("=") + e.escrita;
     esperadas.sort();
     ASSERT_EQ(lineas, esperadas) << ops->prompts().join(L(" | ")).toStdString();
 
     Graba();
 
     const QString tc = camino == Camino::Origen ? L("VS") : L("TR");
-    for (const Existencia &e : kExistencias) {
-        SCOPED_TRACE(e.articulo);
-        const double stock = QString::fromLatin1(e.cantidad).toDouble();
+    for (const Fila &e : existencias_) {
+        SCOPED_TRACE(e.articulo.toStdString());
+        const double stock = e.cantidad.toDouble();
         // What left warehouse 1 is what it held, and it holds nothing now.
-        EXPECT_EQ(Filas(QStringLiteral("SELECT Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = '%1' AND IdArticulo = '%2' "
-                                       "AND IdDeposito = '   1'")
-                            .arg(tc, L(e.articulo))),
-                  QStringList{L("-%1|-%1").arg(L(e.cantidad))});
+        const QStringList filas = Filas(QStringLiteral("SELECT Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = '%1' AND "
+                                                       "IdArticulo = '%2' AND IdDeposito = '   1'")
+                                            .arg(tc, e.articulo));
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0].section(QLatin1Char('|'), 0, 0).toDouble(), -stock) << filas[0].toStdString();
+        EXPECT_EQ(filas[0].section(QLatin1Char('|'), 1, 1).toDouble(), -stock) << filas[0].toStdString();
         EXPECT_EQ(Suma(e.articulo, "   1"), 0);
         EXPECT_EQ(Saldo(e.articulo, "   1"), L("0"));
         if (camino != Camino::Origen) {
             EXPECT_EQ(Suma(e.articulo, "   2"), stock);
-            EXPECT_EQ(Saldo(e.articulo, "   2"), L(e.cantidad));
+            EXPECT_EQ(Saldo(e.articulo, "   2").toDouble(), stock);
         }
     }
+}
+
+TEST_P(CargaCifrasEnterasTest, EachStockIsLoadedAndMovedWholeAndTheOriginIsLeftAtZero)
+{
+    CargaYGraba(GetParam());
+}
+
+// Random stocks of one to fourteen digits, four of them decimals, up to the
+// largest quantity a line may carry (2.147.483.647), in place of the
+// table's: each is loaded and moved whole.
+TEST_P(CargaCifrasEnterasTest, RandomStocksOfUpToFourteenDigitsMoveWhole)
+{
+    std::mt19937_64 azar(1082028 + int(GetParam()));
+    Ejecuta(L("DELETE FROM V_MV_STOCK"));
+    Ejecuta(L("DELETE FROM V_MV_CPTEINSUMOS"));
+    existencias_.clear();
+    for (int i = 1; i <= 6; ++i) {
+        const int digitos = std::uniform_int_distribution<int>(1, 14)(azar);
+        qint64 desde = 1;
+        for (int k = 1; k < digitos; ++k)
+            desde *= 10;
+        const qint64 n = std::min<qint64>(std::uniform_int_distribution<qint64>(desde, desde * 10 - 1)(azar),
+                                          21474836470000LL);
+        const QString texto =
+            QString::number(n / 10000) + L(".") + QString::number(n % 10000).rightJustified(4, QLatin1Char('0'));
+        Fila e{L("AZAR%1").arg(i), i % 2 ? L("KG") : L("MT"), texto, texto};
+        while (e.cantidad.endsWith(QLatin1Char('0')))
+            e.cantidad.chop(1);
+        if (e.cantidad.endsWith(QLatin1Char('.')))
+            e.cantidad.chop(1);
+        e.escrita = e.cantidad;
+        e.escrita.replace(QLatin1Char('.'), QLatin1Char(','));
+        Ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, "
+                               "UsaTalle) VALUES ('%1', '%1', '%2', 1, 0, 0, 0)")
+                    .arg(e.articulo, e.unidad));
+        Ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+                               "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', '%2', '   1', %3, %3, '%2')")
+                    .arg(e.articulo, e.unidad, e.cantidad));
+        Ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, Cantidad) VALUES "
+                               "('OT', '000100000078X', %1, '%2', %3)")
+                    .arg(i)
+                    .arg(e.articulo, e.cantidad));
+        existencias_.push_back(e);
+    }
+    CargaYGraba(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cargadores, CargaCifrasEnterasTest,

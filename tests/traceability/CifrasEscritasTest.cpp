@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -31,7 +32,7 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UsaTalle, UsaLote
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('PERNO', 'DOC', 'UN', 12), ('FILTRO', 'DOC', 'UN', 12);
 INSERT INTO MA_POSICIONES (IdPosicion, IdDeposito, ordeningreso, TITULO) VALUES
-    ('P2', 'PA01', 1, 0), ('P1', 'PA01', 2, 0);
+    ('P2', 'PA01', 1, 0), ('P1', 'PA01', 2, 0), ('P3', 'PA01', 3, 0), ('P4', 'PA01', 4, 0);
 )";
 
 // A text a dialog wrote: exactly the expected one, a figure to the one
@@ -241,6 +242,125 @@ TEST_F(CifrasEscritasTest, TheLotDialogWritesItsFiguresAsTheProgramDoes)
             EXPECT_TRUE(Escrita(cantidades[i], QStringLiteral("0"))) << i;
             EXPECT_TRUE(Escrita(base[i], QStringLiteral("0"))) << i;
         }
+    }
+}
+
+// A figure of whole ten-thousandths as the program writes it.
+QString DiezMilesimos(qint64 n)
+{
+    return vb::FigureText(double(n) / 10000);
+}
+
+// Breakdowns of random figures (up to eleven digits, four decimals) into one
+// to three sizes, typed key by key: every leftover the box proposes is the
+// exact difference, the last one 0, and the lines make what was asked.
+TEST_F(CifrasEscritasTest, RandomBreakdownsLeaveTheExactDifferenceAndNothingAtTheEnd)
+{
+    std::mt19937_64 azar(1082026);
+    const QStringList talles{"S", "M", "L"};
+    for (int vuelta = 0; vuelta < 25; ++vuelta) {
+        const int partes = int(azar() % 3) + 1;
+        const qint64 tope = std::uniform_int_distribution<int>(0, 2)(azar) == 0 ? 100 : 100000000000LL;
+        const qint64 pedida = std::uniform_int_distribution<qint64>(partes, tope)(azar);
+        std::vector<qint64> cortes{0, pedida};
+        while (int(cortes.size()) < partes + 1) {
+            const qint64 c = std::uniform_int_distribution<qint64>(1, pedida - 1)(azar);
+            if (std::find(cortes.begin(), cortes.end(), c) == cortes.end())
+                cortes.push_back(c);
+        }
+        std::sort(cortes.begin(), cortes.end());
+        SCOPED_TRACE(testing::Message() << "round " << vuelta << ": " << DiezMilesimos(pedida).toStdString());
+        ops->clear();
+        FrmTalle f;
+        f.CantidadPedida = double(pedida) / 10000;
+        f.eIdArticulo = QStringLiteral("REMERA");
+        f.ePermiteModificarCantidades = false;
+        Activa(&f);
+        QStringList tecleadas;
+        for (int i = 0; i < partes; ++i) {
+            tecleadas << DiezMilesimos(cortes[size_t(i) + 1] - cortes[size_t(i)]);
+            f.dpdTalle->setCurrentText(talles[i]);
+            TecleaEn(f.txtCantidad, tecleadas.last() + QLatin1Char('\r'));
+            ASSERT_TRUE(Escrita(f.txtCantidad->text(), DiezMilesimos(pedida - cortes[size_t(i) + 1]))) << i;
+        }
+        TecleaEn(f.txtCantidad, QStringLiteral("\r"));
+        ASSERT_EQ(f.MSFlexGrid1->Rows(), partes + 1);
+        for (int i = 0; i < partes; ++i)
+            EXPECT_TRUE(Escrita(f.MSFlexGrid1->TextMatrix(i + 1, 1), tecleadas[i])) << i;
+        testsupport::PostaTecla(&f, Qt::Key_F2);
+        testsupport::VaciaCola();
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f.result(), int(QDialog::Accepted));
+        const QStringList lista = Entradas(f.Cantidades);
+        ASSERT_EQ(lista.size(), partes);
+        for (int i = 0; i < partes; ++i)
+            EXPECT_TRUE(Escrita(lista[i], tecleadas[i])) << i;
+    }
+}
+
+// Random balances (four decimals) on up to four positions and off them, and
+// a random quantity they hold: the proposal takes them in order, each row
+// the exact rest, and the lists say what it took.
+TEST_F(CifrasEscritasTest, RandomPositionProposalsTakeExactRests)
+{
+    std::mt19937_64 azar(1082027);
+    const QStringList orden{"P2", "P1", "P3", "P4"};  // entry order
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        Ejecuta(QStringLiteral("DELETE FROM V_MV_STOCK"));
+        const int n = int(azar() % 4) + 1;
+        std::vector<qint64> saldos;
+        QStringList posiciones;
+        for (int i = 0; i < n; ++i) {
+            const qint64 tope = azar() % 2 ? 100000 : 10000000000LL;
+            saldos.push_back(std::uniform_int_distribution<qint64>(1, tope)(azar));
+            posiciones << orden[i];
+            Stock(QStringLiteral("GRANO"), QString(), orden[i], DiezMilesimos(saldos.back()).replace(',', '.').toLatin1());
+        }
+        const bool deposito = azar() % 2;
+        if (deposito) {
+            saldos.push_back(std::uniform_int_distribution<qint64>(1, 10000000000LL)(azar));
+            posiciones << QString();
+            Stock(QStringLiteral("GRANO"), QString(), QString(), DiezMilesimos(saldos.back()).replace(',', '.').toLatin1());
+        }
+        qint64 total = 0;
+        for (qint64 s : saldos)
+            total += s;
+        const qint64 cantidad = std::uniform_int_distribution<qint64>(1, total)(azar);
+        SCOPED_TRACE(testing::Message() << "round " << vuelta << ": " << DiezMilesimos(cantidad).toStdString()
+                                        << " of " << DiezMilesimos(total).toStdString());
+        ops->clear();
+        FrmLoteyPosicion f;
+        f.Cantidad1 = double(cantidad) / 10000;
+        f.EsPosicion = true;
+        f.IUNIDAD = QStringLiteral("UN");
+        f.Articulo = QStringLiteral("GRANO");
+        f.Deposito = QStringLiteral("PA01");
+        f.CargaDatos();
+        Activa(&f);
+        ASSERT_EQ(f.MSFlexGrid1->Rows(), int(saldos.size()) + 1);
+        QString lista = QStringLiteral("|");
+        qint64 resto = cantidad;
+        for (size_t i = 0; i < saldos.size(); ++i) {
+            const int r = int(i) + 1;
+            EXPECT_TRUE(Escrita(f.MSFlexGrid1->TextMatrix(r, 3), DiezMilesimos(saldos[i]))) << r;
+            // The rows after the one that completes the quantity are not
+            // visited: a position stays blank, the warehouse row at its 0.
+            if (resto == 0) {
+                EXPECT_EQ(f.MSFlexGrid1->TextMatrix(r, 4), posiciones[int(i)].isEmpty() ? QStringLiteral("0") : QString())
+                    << r;
+                continue;
+            }
+            // A single row takes the whole quantity.
+            const qint64 toma = saldos.size() == 1 ? resto : std::min(resto, saldos[i]);
+            resto -= toma;
+            EXPECT_TRUE(Escrita(f.MSFlexGrid1->TextMatrix(r, 4), DiezMilesimos(toma))) << r;
+            if (toma > 0)
+                lista += posiciones[int(i)] + QLatin1Char('*') + DiezMilesimos(toma) + QLatin1Char('|');
+        }
+        f.CmdAceptar->click();
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(f.result(), int(QDialog::Accepted));
+        EXPECT_EQ(f.Posiciones, lista);
     }
 }
 
