@@ -3,7 +3,7 @@
 
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
-#include "vb/FigureText.h"
+#include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vouchers/LineasCpte.h"
@@ -83,10 +83,12 @@ void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &a,
 
 // The grid and the save read quantities in the regional form, so a loaded
 // quantity is written that way: Str$'s "." would turn 1.5 into 15 under a ","
-// decimal separator.
+// decimal separator. The figure is carried whole, as the stock keeps it (four
+// decimals, fifteen digits): a single-precision copy would move 1234,568 of a
+// warehouse holding 1234,5678.
 QString Cantidad(double valor)
 {
-    return vb::FigureText(static_cast<float>(valor));
+    return stocktexto::NumeroCuatro(valor);
 }
 
 QString ListaLotesOrigen(const QString &nroLote, const QString &nroSerie)

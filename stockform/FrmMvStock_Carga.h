@@ -43,8 +43,9 @@ bool EsNulo(const ado::Recordset &rs, const QString &nombre);
 // perishable, sizes and inputs by percentage.
 void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &articulo, bool loteAutomatico);
 
-// A quantity as loaders write it into a cell or the editor: a Single in the
-// regional form ("1,5", "0,5", "-2"), as the grid is read back.
+// A quantity as loaders write it into a cell or the editor: the whole figure
+// kept to four decimals, in the regional form ("1,5", "1234,5678", "-2"), as
+// the grid is read back.
 QString Cantidad(double valor);
 
 // The origin line's lot, or its serial number when it has no lot, as a lot

@@ -71,12 +71,9 @@ void FrmMvStock::ObtieneBorrador()
         while (b.Row() < b.Rows() - 1) {
             paso([&] { b.SetRow(b.Row() + 1); });
             QString codigo;
-            float cantidad = 0;
+            double cantidad = 0;
             paso([&] { codigo = vb::Trim(fn.LimpiaTexto(b.TextMatrix(b.Row(), colArticulo))); });
-            paso([&] {
-                cantidad = static_cast<float>(
-                    fn.TextoAMoneda(fn.LimpiaTexto(b.TextMatrix(b.Row(), colCantidad))).toDouble());
-            });
+            paso([&] { cantidad = fn.TextoAMoneda(fn.LimpiaTexto(b.TextMatrix(b.Row(), colCantidad))).toDouble(); });
             if (!codigo.isEmpty()) {
                 paso([&] {
                     g.SetRow(g.Rows() - 1);
@@ -135,12 +132,12 @@ void FrmMvStock::CmdCargar_Click()
         const bool loteAutomatico = ModGlobal::gAsignaLoteIng;
         while (!saldos.EOF_()) {
             QString codigo, descripcion, unidad;
-            float cantidad = 0;
+            double cantidad = 0;
             paso([&] {
                 codigo = vb::Trim(carga::Campo(saldos, QStringLiteral("IdArticulo")));
                 descripcion = vb::Trim(carga::Campo(saldos, QStringLiteral("Descripcion")));
                 unidad = vb::Trim(carga::Campo(saldos, QStringLiteral("Equivalencia")));
-                cantidad = static_cast<float>(fn.TextoAMoneda(carga::Campo(saldos, QStringLiteral("Stock"))).toDouble());
+                cantidad = fn.TextoAMoneda(carga::Campo(saldos, QStringLiteral("Stock"))).toDouble();
             });
             ado::Recordset a;
             paso([&] {

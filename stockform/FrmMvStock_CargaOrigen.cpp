@@ -207,7 +207,6 @@ void FrmMvStock::CmdCargarOrigen_Click()
             paso([&] {
                 codigo = vb::Trim(carga::Campo(lineas, QStringLiteral("IdArticulo")));
                 cantidad = std::fabs(fn.TextoAMoneda(carga::Campo(lineas, QStringLiteral("Cantidad"))).toDouble());
-                cantidad = static_cast<float>(cantidad);
             });
             const QString lotes = listaLotes ? carga::ListaLotesOrigen(carga::Campo(lineas, QStringLiteral("Nro_Lote"), QStringLiteral("NroLote")),
                                                                        carga::Campo(lineas, QStringLiteral("Nro_Serie"), QStringLiteral("NroSerie")))
@@ -240,7 +239,7 @@ void FrmMvStock::CmdCargarOrigen_Click()
                     if (expande) {
                         const double porUnidad =
                             fn.TextoAMoneda(carga::Campo(articulos, QStringLiteral("Cantidad"))).toDouble();
-                        celda(colCantidad, carga::Cantidad(static_cast<float>(porUnidad * cantidad)));
+                        celda(colCantidad, carga::Cantidad(porUnidad * cantidad));
                     } else {
                         const QString q = carga::Cantidad(cantidad);
                         celda(colCantidad, q);

@@ -654,7 +654,7 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
         // the operator typed on the line.
         if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2, AvisoAdmiracion) !=
             ui::vbYes) {
-            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(Cantidad),
+            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + NumeroTexto(Cantidad),
                        ui::vbCritical, Aviso);
             return;
         }
@@ -762,7 +762,7 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
     }
     QString lista = QStringLiteral("|");
     for (int r = 1; r < g.Rows(); ++r)
-        lista += vb::CStr(cuatro(base[size_t(r)]).toDouble()) + QLatin1Char('|');
+        lista += NumeroTexto(cuatro(base[size_t(r)]).toDouble()) + QLatin1Char('|');
     return lista;
 }
 

@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Look.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
@@ -194,7 +195,7 @@ void FrmLoteyPosicion::VerificaAnteriores()
             const QString cantidad = n < cantidades.size() ? cantidades[n] : QString();
             if (posiciones[n].isEmpty()) {
                 if (filaDeposito_ > 0)
-                    g.SetTextMatrix(filaDeposito_, 4, cantidad);
+                    g.SetTextMatrix(filaDeposito_, 4, trazabilidad::ComoFigura(cantidad));
                 continue;
             }
             if (EsPosicionYLote && n >= lotes.size())
@@ -206,7 +207,7 @@ void FrmLoteyPosicion::VerificaAnteriores()
                     continue;
                 if (EsPosicionYLote && g.TextMatrix(r, 1).compare(lotes[n], Qt::CaseInsensitive) != 0)
                     continue;
-                g.SetTextMatrix(r, 4, cantidad);
+                g.SetTextMatrix(r, 4, trazabilidad::ComoFigura(cantidad));
                 break;
             }
         }
@@ -238,7 +239,7 @@ void FrmLoteyPosicion::ProponerAutomatico()
             g.SetTextMatrix(r, 4, EscribeNumero(d));
             double total = 0;
             SumaFilas(-1, total);
-            pendiente = Cantidad1 - total;
+            pendiente = stocktexto::Cuatro(Cantidad1 - total);  // kept to four decimals, free of binary noise
         }
     }
 }
@@ -295,7 +296,7 @@ void FrmLoteyPosicion::CmdAceptar_Click()
         }
         if (ui::MsgBox(texto + pregunta, ui::vbQuestion | ui::vbYesNo, QStringLiteral("Aviso al Operador!!!")) !=
             ui::vbYes) {
-            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + vb::CStr(Cantidad1),
+            ui::MsgBox(QStringLiteral("Debe Ajustar la suma de las cantidades a :") + EscribeNumero(Cantidad1),
                        ui::vbCritical, QStringLiteral("Aviso al Operador"));
             return;
         }
@@ -304,11 +305,12 @@ void FrmLoteyPosicion::CmdAceptar_Click()
     if (EsPosicion) {
         QString posiciones = QStringLiteral("|"), lotes = QStringLiteral("|");
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-            const QString cantidad = MSFlexGrid1->TextMatrix(r, 4).trimmed();
-            if (cantidad.isEmpty() || cantidad == QLatin1String("0"))
+            // A row that takes nothing at four decimals is no entry.
+            const double cantidad = LeeNumero(MSFlexGrid1->TextMatrix(r, 4));
+            if (trazabilidad::EsCero(cantidad))
                 continue;
             const QString posicion = r == filaDeposito_ ? QString() : MSFlexGrid1->TextMatrix(r, 0).trimmed();
-            posiciones += posicion + QLatin1Char('*') + cantidad + QLatin1Char('|');
+            posiciones += posicion + QLatin1Char('*') + EscribeNumero(cantidad) + QLatin1Char('|');
             lotes += (r == filaDeposito_ ? QString() : MSFlexGrid1->TextMatrix(r, 1).trimmed()) + QLatin1Char('|');
         }
         Posiciones = posiciones;
@@ -383,7 +385,7 @@ bool FrmLoteyPosicion::ConfirmaEditor()
             rechazo_ = true;
             return false;
         }
-        MSFlexGrid1->SetTextMatrix(filaEditor_, 4, TxtEdit->text());
+        MSFlexGrid1->SetTextMatrix(filaEditor_, 4, trazabilidad::ComoFigura(TxtEdit->text()));
     }
     return true;
 }

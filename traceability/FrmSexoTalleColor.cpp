@@ -160,7 +160,7 @@ void FrmSexoTalleColor::cargarArticulos()
         g.SetTextMatrix(r, 4, Valor(rs, "TalleDefault").trimmed());
         g.SetTextMatrix(r, 5, Valor(rs, "ColorDefault").trimmed());
         g.SetTextMatrix(r, 6, QString());
-        g.SetTextMatrix(r, 7, vb::CStr(obtnerStock(Valor(rs, "IdArticulo"))));
+        g.SetTextMatrix(r, 7, trazabilidad::EscribeNumero(obtnerStock(Valor(rs, "IdArticulo"))));
         if (ModGlobal::TextoABooleano(Valor(rs, "suspendido"), false))
             for (int c = 1; c < g.Cols(); ++c)
                 g.SetCellBackColor(r, c, Suspendido);
@@ -310,7 +310,8 @@ void FrmSexoTalleColor::cmdAceptar_Click()
         if (total != 0) {
             if (ui::MsgBox(QStringLiteral("La cantidad informada es distinta a la cantidad original. ¿Continuar?\r\n"
                                           "Cantidad Original : ") +
-                               vb::CStr(pCantOriginal) + QStringLiteral(" | Cantidad Ingresada : ") + vb::CStr(total),
+                               trazabilidad::EscribeNumero(pCantOriginal) + QStringLiteral(" | Cantidad Ingresada : ") +
+                               trazabilidad::EscribeNumero(total),
                            ui::vbYesNo | ui::vbInformation, QStringLiteral("Aviso")) != ui::vbYes)
                 return;
         } else {

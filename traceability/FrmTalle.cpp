@@ -6,6 +6,7 @@
 #include "shell/ModGlobal_Look.h"
 #include "shell/ModGlobal_SqlBuilders.h"
 #include "stock/ModGlobal_Talles.h"
+#include "stock/Stock_Texto.h"
 #include "traceability/EditorCelda.h"
 #include "traceability/NumerosGrilla.h"
 #include "vb/Vb.h"
@@ -210,7 +211,9 @@ double FrmTalle::CantidadEnGrilla()
 
 void FrmTalle::ActualizaCantidadRestante()
 {
-    CantidadRestante = CantidadPedida - CantidadEnGrilla();
+    // Kept to four decimals as every figure of the stock: 98765,4321 less
+    // 98765,4 leaves 0,0321, not the 0,0320999999999958 of binary sums.
+    CantidadRestante = stocktexto::Cuatro(CantidadPedida - CantidadEnGrilla());
     txtCantidad->setText(CantidadRestante >= 0 ? EscribeNumero(CantidadRestante) : QStringLiteral("0"));
 }
 
@@ -243,7 +246,7 @@ void FrmTalle::AgregaLinea(const QString &talle, const QString &color, const QSt
         g.SetRows(fila + 1);
     }
     g.SetTextMatrix(fila, 0, clave);
-    g.SetTextMatrix(fila, 1, cantidad);
+    g.SetTextMatrix(fila, 1, trazabilidad::ComoFigura(cantidad));
 }
 
 void FrmTalle::txtCantidad_Enter()
@@ -278,7 +281,7 @@ void FrmTalle::TomarDatos()
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
         const QString clave = MSFlexGrid1->TextMatrix(r, 0).trimmed();
         const double q = LeeNumero(MSFlexGrid1->TextMatrix(r, 1));
-        if (clave.isEmpty() || q <= 0)
+        if (clave.isEmpty() || q <= 0 || trazabilidad::EsCero(q))
             continue;
         claves += clave + QLatin1Char('|');
         cantidades += EscribeNumero(q) + QLatin1Char('|');
@@ -398,7 +401,7 @@ bool FrmTalle::ConfirmaEditor()
         return false;
     }
     if (filaEditor_ < MSFlexGrid1->Rows())
-        MSFlexGrid1->SetTextMatrix(filaEditor_, 1, txtEdit->text());
+        MSFlexGrid1->SetTextMatrix(filaEditor_, 1, trazabilidad::ComoFigura(txtEdit->text()));
     ActualizaCantidadRestante();
     return true;
 }

@@ -1,36 +1,32 @@
 #include "traceability/NumerosGrilla.h"
 
-#include "vb/Regional.h"
+#include "stock/Stock_Texto.h"
+#include "vb/FigureText.h"
 #include "vb/Vb.h"
 
-#include <QRegularExpression>
+#include <cmath>
 
 namespace trazabilidad {
 
-namespace {
-
-QRegularExpression Patron(bool entero)
+bool EsCero(double valor)
 {
-    const QString sep = QRegularExpression::escape(QString(regional::Current().decimal));
-    const QString cuerpo = QStringLiteral("[+-]?(\\d+(%1\\d*)?|%1\\d+)").arg(sep);
-    return QRegularExpression(entero ? QStringLiteral("^\\s*") + cuerpo + QStringLiteral("\\s*$")
-                                     : QStringLiteral("^\\s*(") + cuerpo + QStringLiteral(")"));
+    return std::isfinite(valor) && std::fabs(valor) < 1 && stocktexto::Cuatro(valor) == 0;
 }
 
-} // namespace
-
-QString EscribeNumero(double valor) { return vb::CStr(valor); }
-
-double LeeNumero(const QString &texto)
+QString EscribeNumero(double valor)
 {
-    const auto m = Patron(false).match(texto);
-    if (!m.hasMatch())
-        return 0;
-    QString n = m.captured(1);
-    n.replace(regional::Current().decimal, QStringLiteral("."));
-    return n.toDouble();
+    // What is 0 at the four decimals the stock keeps is nothing: a leftover of
+    // 0,8 - 0,1 - 0,7 (1,1E-16 in binary) or a balance of 0,00005 shows 0, so
+    // nobody takes it for a figure to add.
+    if (EsCero(valor))
+        return QStringLiteral("0");
+    return vb::FigureText(valor);
 }
 
-bool EsNumero(const QString &texto) { return Patron(true).match(texto).hasMatch(); }
+QString ComoFigura(const QString &texto) { return EsNumero(texto) ? EscribeNumero(LeeNumero(texto)) : texto; }
+
+double LeeNumero(const QString &texto) { return stocktexto::CantidadOCero(texto); }
+
+bool EsNumero(const QString &texto) { return !vb::Trim(texto).isEmpty() && stocktexto::EsCantidad(texto); }
 
 } // namespace trazabilidad
