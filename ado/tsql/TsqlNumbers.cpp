@@ -4,6 +4,7 @@
 #include "ado/tsql/TsqlRuntime.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +35,10 @@ namespace {
 // Half away from zero at n decimals (negative n: tens, hundreds), on the
 // value as the decimal it stands for: 2.675 is 2.68, as the server's exact
 // decimals give, though the double is a hair below. That decimal is the
-// double written to 15 significant digits, which sheds the hair; a value
-// whose digits down to the one after the rounding place are more than 15
-// (12345678901234.56 at two places) is written to as many, up to the 17 a
-// double holds, so no digit it stands for is lost.
+// double written to 15 significant digits, which sheds the hair. A value
+// that needs more digits down to the one after the rounding place
+// (12345678901234.56 at two places) is the shortest decimal that reads
+// back as the same double: no digit it stands for is lost, none added.
 double RoundDec(double x, int n, bool truncate = false)
 {
     if (!std::isfinite(x) || x == 0)
@@ -50,9 +51,11 @@ double RoundDec(double x, int n, bool truncate = false)
     if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15)
         return n >= 0 ? scaled / p : scaled * p;
     const int whole = int(std::floor(std::log10(std::fabs(x)))) + 1;
-    const int digits = std::clamp(whole + n + 1, 15, 17);
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(x));  // d.ddd...e+XX
+    char text[48];
+    const auto written = whole + n + 1 <= 15
+                             ? std::to_chars(text, text + sizeof text - 1, std::fabs(x), std::chars_format::scientific, 14)
+                             : std::to_chars(text, text + sizeof text - 1, std::fabs(x), std::chars_format::scientific);
+    *written.ptr = '\0';  // d.ddd...e+XX
     const char *e = std::strchr(text, 'e');
     if (!e)
         return x;
@@ -62,8 +65,7 @@ double RoundDec(double x, int n, bool truncate = false)
     for (const char *c = text; c < e && k < int(sizeof mantissa) - 1; ++c)
         if (*c >= '0' && *c <= '9')
             mantissa[k++] = *c;
-    // the digits kept are those down to the place 10^-n (a point written
-    // in the locale's way is left out: the number is rebuilt from digits)
+    // the digits kept are those down to the place 10^-n
     const int keep = std::min(exponent + n + 1, k);
     long long kept = 0;
     for (int i = 0; i < keep; ++i)
