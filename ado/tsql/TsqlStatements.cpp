@@ -462,8 +462,8 @@ QString Gen::update(const Stmt &s, const QString &cond, QString &table)
     const bool snapshot = fromParts.empty()
         && (std::any_of(s.sets.begin(), s.sets.end(),
                         [&](const Assign &a) { return ReadsTable(*a.value, realTable, cat_); })
-            || (cat_.isView(realTable.name)
-                && std::any_of(s.sets.begin(), s.sets.end(), [](const Assign &a) { return HasSubquery(*a.value); })));
+            || (std::any_of(s.sets.begin(), s.sets.end(), [](const Assign &a) { return HasSubquery(*a.value); })
+                && cat_.isView(realTable.name)));
     if (snapshot)
         fromParts.push_back(QStringLiteral("(SELECT 1) AS panol_antes"));
     if (!fromParts.empty()) {
