@@ -465,6 +465,19 @@ void SqliteEngine::keepFailedIdentity(const QString &table, sqlite3_int64 before
     sqlite3_set_last_insert_rowid(db_, before);
 }
 
+bool SqliteEngine::numbersRows(const QString &table)
+{
+    if (table.isEmpty() || !catalog_)
+        return true;  // a table it cannot tell: the number the engine gave
+    const ViewBase base = viewBase(table);
+    std::vector<tsql::ColumnInfo> cols;
+    if (!catalog_->columns(base.table.isEmpty() ? table : base.table, cols))
+        return true;
+    if (base.table.isEmpty() && catalog_->isView(table))
+        return true;  // a view over more than one table
+    return std::any_of(cols.begin(), cols.end(), [](const tsql::ColumnInfo &c) { return c.identity; });
+}
+
 void SqliteEngine::abandonFile()
 {
     fileGone_ = true;

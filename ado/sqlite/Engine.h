@@ -235,6 +235,10 @@ private:
     // again, nor those of the rows it wrote before (the session's last
     // number was `before` when it began).
     void keepFailedIdentity(const QString &table, sqlite3_int64 before);
+    // Whether a row inserted into `table` (or into the table under a view of
+    // it) is numbered by an IDENTITY column: after it @@IDENTITY answers the
+    // number, after an insert into any other table NULL, as the server's.
+    bool numbersRows(const QString &table);
 
     bool simple(const char *sql, Failure &f)
     {

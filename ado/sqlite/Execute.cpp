@@ -381,7 +381,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
             total += sqlite3_changes(db_);
         // what @@ROWCOUNT answers next: the rows changed, or read (below)
         rowCount_ = rc == SQLITE_DONE && dml && !counter ? sqlite3_changes(db_) : 0;
-        inserted_ = inserted_ || (rowCount_ > 0 && !counter && (verb == Verb::Insert || verb == Verb::Replace));
+        if (rowCount_ > 0 && !counter && (verb == Verb::Insert || verb == Verb::Replace))
+            inserted_ = numbersRows(batch.table(k));
         const QString ranText = p.text;
         release(p.text, p.st);
         p.st = nullptr;

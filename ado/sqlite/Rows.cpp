@@ -4,6 +4,7 @@
 #include "ado/sqlite/Dates.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <climits>
@@ -355,8 +356,13 @@ std::optional<Rows> SqliteEngine::runNative(const QString &sql, const QVariantLi
     if (affected)
         *affected = sqlite3_changes(db_);
     // a record set's new row is the session's insert too (@@IDENTITY)
-    if (rc == SQLITE_DONE && sqlite3_changes(db_) > 0 && VerbOf(sql) == Verb::Insert)
-        inserted_ = true;
+    if (rc == SQLITE_DONE && sqlite3_changes(db_) > 0 && VerbOf(sql) == Verb::Insert) {
+        // INSERT INTO "table" ..., as the record set writes it
+        static const QRegularExpression into(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"((?:[^\"]|\"\")+)\""),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = into.match(sql);
+        inserted_ = numbersRows(m.hasMatch() ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : QString());
+    }
     release(sql, st);
     if (rc != SQLITE_DONE) {
         if (tranCount_ > 0 && sqlite3_get_autocommit(db_))

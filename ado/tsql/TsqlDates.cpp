@@ -161,6 +161,19 @@ void DateSubFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
         ResultDate(ctx, FromMsecs(Msecs(d[0]) - Msecs(d[1])), kArithmetic);
 }
 
+// A datetime as a number (CAST(d AS float), and the other number types
+// from it): its days from 1900-01-01, and the part of a day its time is,
+// counted in the server's ticks of 1/300 second.
+void DayNumberFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QDateTime d;
+    if (!ReadArgs(ctx, argv, {0}, {0}, &d))
+        return;
+    const QTime t = d.time();
+    const qint64 ticks = qint64(t.msecsSinceStartOfDay() / 1000) * 300 + (t.msec() * 3 + 5) / 10;
+    sqlite3_result_double(ctx, double(DayNumber(d.date())) + double(ticks) / (86400.0 * 300.0));
+}
+
 void DateAddFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     QDateTime dt;
@@ -415,6 +428,7 @@ void RegisterDates(sqlite3 *db)
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db, "panol_adddays", 2, det, nullptr, AddDaysFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datesub", 2, det, nullptr, DateSubFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_diasde", 1, det, nullptr, DayNumberFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_dateadd", 3, det, nullptr, DateAddFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datediff", 3, det, nullptr, DateDiffFunc, nullptr, nullptr);
     sqlite3_create_function(db, "panol_datepart", 2, det, nullptr, DatePartFunc, nullptr, nullptr);

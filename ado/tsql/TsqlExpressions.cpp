@@ -248,6 +248,18 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
             v.s = QStringLiteral("panol_i32(%1)").arg(v.s);  // 32 bits: 2147483648 or a bigint's 4294967297 is 8115
         else if (k == rt::BigInt && literal)
             v.s = castText(v, k, range, scale);  // a literal beyond 64 bits is a numeric one: 8115
+    } else if (c->isNumber && v.ty == Ty::Text && kindOf(c->declType) == rt::Decimal) {
+        // A text becomes the column's decimal as CAST makes it: rounded to
+        // its scale, and one that is no number, the empty text among them,
+        // 8114 (an int or money takes the empty text as 0, a decimal not).
+        int p = 0, scale = 0;
+        kindOf(c->declType, &p, &scale);
+        v.s = castText(v, rt::Decimal, storedPrecision(c->declType), scale);
+        v.ty = Ty::Number;
+        v.nk = rt::Decimal;
+        v.prec = p;
+        v.scale = scale;
+        v.lit = nullptr;
     } else if (c->isNumber && v.ty == Ty::Text && (kindOf(c->declType) == rt::Int || kindOf(c->declType) == rt::BigInt)) {
         // A text becomes the column's whole number as CAST makes it: one that
         // is no whole number is 245, one beyond the type's range 248 (244 a
@@ -758,12 +770,23 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
             o.prec = 18;
         if (o.prec > 38 || o.scale > o.prec)
             throw Fail{2750, QStringLiteral("Column or parameter has an invalid precision or scale.")};
-        if (x.ty == Ty::Date)
+        if (x.ty == Ty::Date && o.nk == rt::Bit)
             throw Fail{529, QStringLiteral("Explicit conversion from data type datetime to %1 is not allowed.").arg(t.toLower())};
-        // money becomes an int rounded, a decimal or float cut
-        const QString v = x.nk == rt::Money && whole(o.nk) ? QStringLiteral("round(%1, 0)").arg(x.s) : x.s;
         Out from = x;
-        from.s = v;
+        if (x.ty == Ty::Date) {
+            // a datetime is its days from 1900-01-01 and the part of a day
+            // its time is; a whole type takes the nearest day (noon and
+            // after, the next)
+            from = Out();
+            from.ty = Ty::Number;
+            from.nk = rt::Float;
+            from.s = QStringLiteral("panol_diasde(%1)").arg(x.s);
+            if (whole(o.nk))
+                from.s = QStringLiteral("round(%1)").arg(from.s);
+        } else if (x.nk == rt::Money && whole(o.nk)) {
+            // money becomes an int rounded, a decimal or float cut
+            from.s = QStringLiteral("round(%1, 0)").arg(x.s);
+        }
         o.s = castText(from, o.nk, storedPrecision(e.typeText), o.scale);
         return o;
     }

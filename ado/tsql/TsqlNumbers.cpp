@@ -4,7 +4,11 @@
 #include "ado/tsql/TsqlRuntime.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace tsql::runtime {
@@ -30,20 +34,49 @@ namespace {
 
 // Half away from zero at n decimals (negative n: tens, hundreds), on the
 // value as the decimal it stands for: 2.675 is 2.68, as the server's exact
-// decimals give, though the double is a hair below.
+// decimals give, though the double is a hair below. That decimal is the
+// double written to 15 significant digits, which sheds the hair. A value
+// that needs more digits down to the one after the rounding place
+// (12345678901234.56 at two places) is the shortest decimal that reads
+// back as the same double: no digit it stands for is lost, none added.
 double RoundDec(double x, int n, bool truncate = false)
 {
-    if (!std::isfinite(x))
+    if (!std::isfinite(x) || x == 0)
         return x;
     n = std::clamp(n, -38, 38);
     const double p = std::pow(10.0, std::abs(n));
-    double scaled = n >= 0 ? x * p : x / p;
+    const double scaled = n >= 0 ? x * p : x / p;
     // A whole number of up to 15 digits (most amounts and quantities) is
-    // written and read back as itself: only other values take the trip.
-    if (!(scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15))
-        scaled = QString::number(scaled, 'g', 15).toDouble();
-    const double r = truncate ? std::trunc(scaled) : std::round(scaled);
-    return n >= 0 ? r / p : r * p;
+    // itself: only other values take the trip through their digits.
+    if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15)
+        return n >= 0 ? scaled / p : scaled * p;
+    const int whole = int(std::floor(std::log10(std::fabs(x)))) + 1;
+    char text[48];
+    const auto written = whole + n + 1 <= 15
+                             ? std::to_chars(text, text + sizeof text - 1, std::fabs(x), std::chars_format::scientific, 14)
+                             : std::to_chars(text, text + sizeof text - 1, std::fabs(x), std::chars_format::scientific);
+    *written.ptr = '\0';  // d.ddd...e+XX
+    const char *e = std::strchr(text, 'e');
+    if (!e)
+        return x;
+    const int exponent = std::atoi(e + 1);
+    char mantissa[24];
+    int k = 0;
+    for (const char *c = text; c < e && k < int(sizeof mantissa) - 1; ++c)
+        if (*c >= '0' && *c <= '9')
+            mantissa[k++] = *c;
+    // the digits kept are those down to the place 10^-n
+    const int keep = std::min(exponent + n + 1, k);
+    long long kept = 0;
+    for (int i = 0; i < keep; ++i)
+        kept = kept * 10 + (mantissa[i] - '0');
+    if (!truncate && keep >= 0 && keep < k && mantissa[keep] >= '5')
+        ++kept;
+    if (keep < 0)
+        kept = 0;
+    char out[48];
+    std::snprintf(out, sizeof out, "%llde%d", kept, exponent - keep + 1);
+    return std::copysign(std::strtod(out, nullptr), x);
 }
 
 bool IsNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }

@@ -318,6 +318,63 @@ const Source *findTarget(const Source &s, const QString &target)
     return nullptr;
 }
 
+// Whether a query, or a subquery inside an expression, reads `table`: by
+// its name, or through a view (which may read it) or a database's other name.
+bool ReadsTable(const Expr &e, const TableName &table, const Catalog &cat);
+
+bool ReadsTable(const Source &s, const TableName &table, const Catalog &cat);
+
+bool ReadsTable(const Select &s, const TableName &table, const Catalog &cat)
+{
+    for (const auto &f : s.from)
+        if (ReadsTable(*f, table, cat))
+            return true;
+    for (const auto &it : s.items)
+        if (ReadsTable(*it.e, table, cat))
+            return true;
+    for (const auto &g : s.groupBy)
+        if (ReadsTable(*g, table, cat))
+            return true;
+    for (const auto &o : s.orderBy)
+        if (ReadsTable(*o.e, table, cat))
+            return true;
+    for (const auto &u : s.unions)
+        if (ReadsTable(*u.second, table, cat))
+            return true;
+    return (s.where && ReadsTable(*s.where, table, cat)) || (s.having && ReadsTable(*s.having, table, cat));
+}
+
+bool ReadsTable(const Source &s, const TableName &table, const Catalog &cat)
+{
+    switch (s.k) {
+    case Source::Table:
+        return s.table.name.compare(table.name, Qt::CaseInsensitive) == 0 || !s.table.db.isEmpty() || !table.db.isEmpty()
+            || cat.isView(s.table.name);
+    case Source::Derived:
+        return ReadsTable(*s.sub, table, cat);
+    case Source::Join:
+        return ReadsTable(*s.left, table, cat) || ReadsTable(*s.right, table, cat) || (s.on && ReadsTable(*s.on, table, cat));
+    }
+    return false;
+}
+
+bool HasSubquery(const Expr &e)
+{
+    if (e.sub)
+        return true;
+    return std::any_of(e.a.begin(), e.a.end(), [](const ExprP &x) { return x && HasSubquery(*x); });
+}
+
+bool ReadsTable(const Expr &e, const TableName &table, const Catalog &cat)
+{
+    if (e.sub && ReadsTable(*e.sub, table, cat))
+        return true;
+    for (const auto &x : e.a)
+        if (x && ReadsTable(*x, table, cat))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString Gen::update(const Stmt &s, const QString &cond, QString &table)
@@ -397,6 +454,18 @@ QString Gen::update(const Stmt &s, const QString &cond, QString &table)
             q += QLatin1String(", ");
         q += ident(a.column) + QLatin1String(" = ") + v.s;
     }
+    // The server reads the table as it stood before the statement: a SET
+    // whose subquery reads the table (or a view, which may read it) would
+    // see, row by row, the rows the engine already changed. An UPDATE with a
+    // FROM is one the engine computes whole before it writes a row, so such
+    // a statement is given one that adds nothing (a single row).
+    const bool snapshot = fromParts.empty()
+        && (std::any_of(s.sets.begin(), s.sets.end(),
+                        [&](const Assign &a) { return ReadsTable(*a.value, realTable, cat_); })
+            || (std::any_of(s.sets.begin(), s.sets.end(), [](const Assign &a) { return HasSubquery(*a.value); })
+                && cat_.isView(realTable.name)));
+    if (snapshot)
+        fromParts.push_back(QStringLiteral("(SELECT 1) AS panol_antes"));
     if (!fromParts.empty()) {
         q += QLatin1String(" FROM ");
         for (size_t i = 0; i < fromParts.size(); ++i)

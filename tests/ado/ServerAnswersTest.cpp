@@ -985,6 +985,125 @@ TEST_F(ServerAnswers, AnIntHoldsItsRangeWhereverAValueReachesIt)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// An UPDATE reads its table as it stood before the statement: every SET
+// expression and the WHERE take the rows as they were, never a row the
+// statement already changed. Voucher A's lines are 1, 2, 3 costing 10, 20,
+// 30; voucher B's one line costs 5.
+TEST_F(ServerAnswers, AnUpdateReadsItsTableAsItStoodBeforeTheStatement)
+{
+    const char *update = "UPDATE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/queries/update-transact-sql:"
+                         " the rows are read, then changed; a subquery of the SET reads the table as it was";
+    const char *lines = "CREATE TABLE Lineas1 (Cpte varchar(4), Secuencia int, Costo decimal(12,2), Ultima int)\r\n"
+                        "INSERT INTO Lineas1 VALUES ('A', 1, 10, 0)\r\nINSERT INTO Lineas1 VALUES ('A', 2, 20, 0)\r\n"
+                        "INSERT INTO Lineas1 VALUES ('A', 3, 30, 0)\r\nINSERT INTO Lineas1 VALUES ('B', 1, 5, 0)\r\n";
+    const QString rows = QStringLiteral("SELECT Cpte + ' ' + CAST(Secuencia AS varchar) + ' ' + ISNULL(CAST(Costo AS varchar), 'NULL')"
+                                        " + ' ' + CAST(Ultima AS varchar) AS R FROM Lineas1 ORDER BY Cpte, Secuencia\r\nDROP TABLE Lineas1");
+    struct Shape {
+        const char *where, *statement, *answer;
+    };
+    const Shape shapes[] = {
+        {update, "UPDATE Lineas1 SET Secuencia = (SELECT COUNT(*) FROM Lineas1 x WHERE x.Cpte = Lineas1.Cpte AND x.Secuencia >= Lineas1.Secuencia)",
+         "A 1 30.00 0|A 2 20.00 0|A 3 10.00 0|B 1 5.00 0"},
+        {update, "UPDATE Lineas1 SET Costo = (SELECT AVG(Costo) FROM Lineas1 x WHERE x.Cpte = Lineas1.Cpte)",
+         "A 1 20.00 0|A 2 20.00 0|A 3 20.00 0|B 1 5.00 0"},
+        {"UPDATE (Transact-SQL): the target named by its alias in FROM; two SETs, each from the rows as they were",
+         "UPDATE l SET Secuencia = (SELECT MAX(Secuencia) FROM Lineas1 x WHERE x.Cpte = l.Cpte) + 1 - l.Secuencia,"
+         " Costo = (SELECT SUM(x.Costo) FROM Lineas1 x WHERE x.Cpte = l.Cpte AND x.Secuencia < l.Secuencia) FROM Lineas1 l",
+         "A 1 30.00 0|A 2 10.00 0|A 3 NULL 0|B 1 NULL 0"},
+        {"UPDATE (Transact-SQL): a SET reads the old value of a column another SET changes",
+         "UPDATE Lineas1 SET Secuencia = Secuencia + 10, Ultima = CASE WHEN Secuencia = (SELECT MAX(Secuencia) FROM Lineas1 x"
+         " WHERE x.Cpte = Lineas1.Cpte) THEN 1 ELSE 0 END",
+         "A 11 10.00 0|A 12 20.00 0|A 13 30.00 1|B 11 5.00 1"},
+        {"UPDATE (Transact-SQL): the WHERE reads the rows as they were",
+         "UPDATE Lineas1 SET Costo = Costo + 15 WHERE Costo <= (SELECT AVG(x.Costo) FROM Lineas1 x WHERE x.Cpte = Lineas1.Cpte)",
+         "A 1 25.00 0|A 2 35.00 0|A 3 30.00 0|B 1 20.00 0"},
+        {"UPDATE (Transact-SQL): the same under IF EXISTS",
+         "IF EXISTS (SELECT * FROM Lineas1 WHERE Cpte = 'A') UPDATE Lineas1 SET Costo = (SELECT MAX(x.Costo) FROM Lineas1 x"
+         " WHERE x.Cpte = Lineas1.Cpte AND x.Secuencia < Lineas1.Secuencia) + Costo WHERE Cpte = 'A'",
+         "A 1 NULL 0|A 2 30.00 0|A 3 50.00 0|B 1 5.00 0"},
+        {"UPDATE (Transact-SQL): values swapped between columns", "UPDATE Lineas1 SET Secuencia = Ultima, Ultima = Secuencia WHERE Cpte = 'B'",
+         "A 1 10.00 0|A 2 20.00 0|A 3 30.00 0|B 0 5.00 1"},
+        {"UPDATE (Transact-SQL): a subquery of another table only",
+         "UPDATE Lineas1 SET Ultima = (SELECT COUNT(*) FROM Valores) + Secuencia", "A 1 10.00 3|A 2 20.00 4|A 3 30.00 5|B 1 5.00 3"},
+        {"Subqueries (SQL Server): a SET subquery of the same table that finds two rows ends the statement (512); nothing changed",
+         "UPDATE Lineas1 SET Secuencia = (SELECT x.Secuencia FROM Lineas1 x WHERE x.Cpte = Lineas1.Cpte AND x.Secuencia > 1)",
+         "A 1 10.00 0|A 2 20.00 0|A 3 30.00 0|B 1 5.00 0|error 512|error 3621"},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(std::string(shape.where) + ": " + shape.statement);
+        EXPECT_EQ(Answer(QString::fromUtf8(lines) + QString::fromUtf8(shape.statement) + QStringLiteral("\r\n") + rows).toStdString(),
+                  shape.answer);
+    }
+    // A view's rows are the table's: the demo's PA01 "PAÑOL CENTRAL", PA02
+    // "PAÑOL NORTE", PA03 "DEPOSITO MANTENIMIENTO", written through a view
+    // and read through the table, and the other way round.
+    const SessionCase views[] = {
+        {update,
+         "BEGIN TRANSACTION\r\nUPDATE SS_V_TA_DEPOSITO SET Descripcion = (SELECT MAX(Descripcion) FROM V_TA_DEPOSITO) + '+'"
+         " WHERE IdDeposito IN ('PA01', 'PA02')\r\nSELECT Descripcion AS R FROM V_TA_DEPOSITO ORDER BY IdDeposito\r\nROLLBACK TRANSACTION",
+         "PAÑOL NORTE+|PAÑOL NORTE+|DEPOSITO MANTENIMIENTO"},
+        {update,
+         "BEGIN TRANSACTION\r\nUPDATE V_TA_DEPOSITO SET Descripcion = (SELECT MAX(d.Descripcion) FROM SS_V_TA_DEPOSITO d) + '+'"
+         " WHERE IdDeposito <> 'PA03'\r\nSELECT Descripcion AS R FROM V_TA_DEPOSITO ORDER BY IdDeposito\r\nROLLBACK TRANSACTION",
+         "PAÑOL NORTE+|PAÑOL NORTE+|DEPOSITO MANTENIMIENTO"},
+    };
+    CheckSession(views, std::size(views), Answer);
+}
+
+// Smaller answers of the same kind: what a text, a date or a long decimal
+// becomes when it meets a number, and what @@IDENTITY says after an insert
+// into a table without one.
+TEST_F(ServerAnswers, TextsDatesLongDecimalsAndIdentityAsTheServerAnswersThem)
+{
+    const char *decimals = "CAST and CONVERT (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/cast-and-convert-transact-sql:"
+                           " an empty or non-numeric text does not convert to decimal (8114, the batch ends); it converts to int and money as 0";
+    const char *dates = "CAST and CONVERT (Transact-SQL): a datetime converts to a number explicitly, its days from 1900-01-01 with the"
+                        " time as the part of a day; to int the nearest day (KB 281676: 2000-12-07 23:59:59.997 as int is 2000-12-08)";
+    const char *exact = "decimal and numeric (Transact-SQL): a decimal keeps every digit of its precision (the engine, each its"
+                        " double tells apart)";
+    const char *identity = "@@IDENTITY (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/identity-transact-sql:"
+                           " NULL when the insert affected no table with an identity column";
+    const SessionCase cases[] = {
+        {decimals,
+         "CREATE TABLE Vacio1 (Id int, V decimal(12,2), M money, I int)\r\nINSERT INTO Vacio1 VALUES (1, '12.345', '', '')\r\n"
+         "INSERT INTO Vacio1 (Id, V) VALUES (2, '')\r\nINSERT INTO Vacio1 (Id, V) VALUES (3, 3)",
+         "error 8114"},
+        {decimals, "UPDATE Vacio1 SET V = '' WHERE Id = 1", "error 8114"},
+        {decimals, "UPDATE Vacio1 SET V = 'x' WHERE Id = 1", "error 8114"},
+        {decimals, "INSERT INTO Vacio1 (Id, V) SELECT 4, ''", "error 8114"},
+        {decimals,
+         "SELECT CAST(Id AS varchar) + ' ' + CAST(V AS varchar) + ' ' + CAST(M AS varchar) + ' ' + CAST(I AS varchar) AS R FROM Vacio1\r\n"
+         "UPDATE Vacio1 SET V = ' -7.5 ' WHERE Id = 1\r\nSELECT CAST(V AS varchar) AS R FROM Vacio1\r\nDROP TABLE Vacio1",
+         "1 12.35 0.00 0|-7.50"},
+        {dates, "SELECT CAST(CAST('20230331 14:30' AS datetime) AS int) AS R", "45015"},
+        {dates, "SELECT CONVERT(int, CAST('20230331 11:59:59.997' AS datetime)) AS R", "45014"},
+        {dates, "SELECT CONVERT(varchar(19), CAST(CAST(CAST('20001207 23:59:59.997' AS datetime) AS int) AS datetime), 120) AS R",
+         "2000-12-08 00:00:00"},
+        {dates, "SELECT CAST(CAST(CAST('20230331 18:00' AS datetime) AS decimal(12,4)) AS varchar) AS R", "45014.7500"},
+        {dates, "SELECT CAST(Fecha AS float) * 4 AS R FROM Valores ORDER BY Id", "184728|184731.0833333333"},
+        {dates, "SELECT CAST(Fecha AS bigint) AS R FROM Valores ORDER BY Id", "46182|46183"},
+        {dates, "SELECT CAST(CAST('19000101 06:00' AS datetime) AS money) AS R", "0.25"},
+        {dates, "SELECT CAST(CAST(CAST('20230331 18:00' AS datetime) AS float) AS datetime) AS R", "2023-03-31 18:00:00"},
+        {exact, "SELECT CAST(CAST(12345678901234.56 AS decimal(18,2)) AS varchar(30)) AS R", "12345678901234.56"},
+        {exact,
+         "CREATE TABLE Largo1 (Id int, V decimal(18,2))\r\nINSERT INTO Largo1 VALUES (1, 12345678901234.56)\r\n"
+         "INSERT INTO Largo1 VALUES (2, '-9876543210987.65')\r\nUPDATE Largo1 SET V = V + 0.01 WHERE Id = 1\r\n"
+         "SELECT CAST(V AS varchar(30)) AS R FROM Largo1 ORDER BY Id\r\nSELECT CAST(SUM(V) AS varchar(30)) AS R FROM Largo1\r\n"
+         "DROP TABLE Largo1",
+         "12345678901234.57|-9876543210987.65|2469135690246.92"},
+        {exact, "SELECT CAST(ROUND(CAST(1234567890123.455 AS decimal(18,3)), 2) AS varchar(30)) AS R", "1234567890123.460"},
+        {identity,
+         "CREATE TABLE ConId1 (id int IDENTITY(1,1) PRIMARY KEY, a varchar(5))\r\nCREATE TABLE SinId1 (a varchar(5))\r\n"
+         "INSERT INTO ConId1 (a) VALUES ('x')\r\nINSERT INTO ConId1 (a) VALUES ('y')\r\nSELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R\r\n"
+         "INSERT INTO SinId1 VALUES ('z')\r\nSELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R\r\n"
+         "INSERT INTO ConId1 (a) SELECT a FROM SinId1\r\nSELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R\r\n"
+         "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('ZZ', 'SIN NUMERO')\r\nSELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R\r\n"
+         "DELETE V_TA_DEPOSITO WHERE IdDeposito = 'ZZ'\r\nDROP TABLE ConId1\r\nDROP TABLE SinId1",
+         "2|NULL|3|NULL"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -270,6 +271,66 @@ TEST(StoredNumbers, WholeNumbersNearTheirBoundsTakeTheServersAnswer)
         }
         EXPECT_EQ(got.toStdString(), Server(t, from, w, f, textual).toStdString());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A decimal of 15 to 17 digits, stored from a literal or a text into a
+// decimal(18,s) column, read back whole, rounded to fewer places by ROUND,
+// and summed with another: each figure is the server's (worked out here in
+// whole numbers) wherever the engine's double tells the figure apart from
+// its neighbours at the column's scale, which every figure below is.
+bool DoubleTellsApart(long long m, int scale)
+{
+    const double x = std::fabs(double(m) / double(Pow10(scale)));
+    return std::nextafter(x, INFINITY) - x < 1.0 / double(Pow10(scale)) / 2;
+}
+
+TEST(StoredNumbers, LongDecimalsKeepEveryDigit)
+{
+    const auto db = EmptyDb();
+    auto cnn = db->Open();
+    std::mt19937 random(1081);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int checked = 0;
+    for (int n = 1; n <= 150; ++n) {
+        const int scale = pick(0, 4);
+        const int digits = pick(15, 17);
+        long long m = std::uniform_int_distribution<long long>(Pow10(digits - 1), Pow10(digits) - 1)(random);
+        long long other = std::uniform_int_distribution<long long>(0, Pow10(digits - 1))(random);
+        if (pick(0, 1))
+            m = -m;
+        if (pick(0, 1))
+            other = -other;
+        if (!DoubleTellsApart(m, scale) || !DoubleTellsApart(m + other, scale) || !DoubleTellsApart(other, scale))
+            continue;
+        ++checked;
+        const int places = pick(0, scale);
+        const long long unit = Pow10(scale - places);
+        const long long a = m < 0 ? -m : m;
+        const long long roundedAbs = (a / unit + ((a % unit) * 2 >= unit ? 1 : 0)) * unit;
+        const long long rounded = m < 0 ? -roundedAbs : roundedAbs;
+        const bool text = pick(0, 1) == 1;
+        const QString literal = Literal(m, scale);
+        SCOPED_TRACE(QStringLiteral("%1 into decimal(18,%2)%3, rounded to %4").arg(literal).arg(scale).arg(text ? QStringLiteral(" as a text") : QString()).arg(places).toStdString());
+        QString got;
+        try {
+            cnn->Execute(QStringLiteral("CREATE TABLE Largos (Id int PRIMARY KEY, V decimal(18,%1))").arg(scale));
+            cnn->Execute(QStringLiteral("INSERT INTO Largos VALUES (1, %1)\r\nINSERT INTO Largos VALUES (2, %2)")
+                             .arg(text ? QLatin1Char('\'') + literal + QLatin1Char('\'') : literal, Literal(other, scale)));
+            auto rs = cnn->Execute(QStringLiteral("SELECT CAST(V AS varchar(40)) AS R, CAST(ROUND(V, %1) AS varchar(40)) AS Q FROM Largos WHERE Id = 1").arg(places));
+            got = rs->Fields().Item(0).Value.toString() + QLatin1Char(' ') + rs->Fields().Item(1).Value.toString();
+            auto sum = cnn->Execute(QStringLiteral("SELECT CAST(SUM(V) AS varchar(40)) AS S FROM Largos"));
+            got += QLatin1Char(' ') + sum->Fields().Item(0).Value.toString();
+        } catch (const vb::Error &e) {
+            got = QStringLiteral("error %1 %2").arg(e.NativeError).arg(e.Description);
+        }
+        cnn->Execute(QStringLiteral("DROP TABLE Largos"));
+        EXPECT_EQ(got.toStdString(), (literal + QLatin1Char(' ') + Literal(rounded, scale) + QLatin1Char(' ') + Literal(m + other, scale)).toStdString());
+    }
+    EXPECT_GT(checked, 50) << "too few figures the double tells apart: the seed draws others";
 }
 
 } // namespace
