@@ -2715,3 +2715,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 } // namespace
+
+namespace {
+
+// Seeded lives of request 6 with screws asked in boxes (a box holds 100)
+// and, now and then, on a second line of the same order in pieces: the
+// lines are saved as loaded, typed by hand after the loaded ones were
+// deleted, or read by the collector in a few reads. Every screw row names
+// a screws line, no line leaves beyond what it asks (measured in its own
+// unit), every line is stamped and the request closed; the shelf holds its
+// 100 less a plain sum of what was asked; the annulment puts every screw
+// back and reopens every line. SOLICITUD_SEMILLA repeats a seed.
+TEST_F(Vida, SeededLinesInAnotherUnitLeaveWhatTheyAskOnEveryRoad)
+{
+    unsigned semilla = 20261217;
+    int vidas = 6;
+    if (const char *e = std::getenv("SOLICITUD_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vidas = 1;
+    }
+    const double cajas[] = {0.01, 0.05, 0.07, 0.25, 0.5, 1, 1.5, 2, 3};
+    for (int n = 0; n < vidas && !HasFailure(); ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (SOLICITUD_SEMILLA repeats it)");
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        if (n > 0) {
+            TearDown();
+            SetUp();
+        }
+        const double enCajas = cajas[al(int(std::size(cajas)))];
+        const int piezas = al(2) ? 1 + al(9) : 0;
+        AgregaLinea(*this, "000100000006X", 4, "TORN-M8X20", QString::number(enCajas), "CJ", "OT", kOt121);
+        if (piezas > 0)
+            AgregaLinea(*this, "000100000006X", 5, "TORN-M8X20", QString::number(piezas), "UN", "OT", kOt121);
+        const int tornillos = int(std::lround(enCajas * 100)) + piezas;
+        const int camino = al(3);
+        std::string hecho = std::to_string(enCajas) + " CJ and " + std::to_string(piezas) + " UN, ";
+        if (camino == 0) {
+            hecho += "saved as loaded";
+            Autoriza("000100000006X", kOt121);
+        } else if (camino == 1) {
+            hecho += "typed by hand";
+            Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                for (int fila = FilaDe(v, "TORN-M8X20"); fila > 0 && !HasFatalFailure(); fila = FilaDe(v, "TORN-M8X20"))
+                    BorraFila(v, fila, "TORN-M8X20");
+                Teclea(v, "TORN-M8X20", QString::number(tornillos));
+                GrabaConfirmada(v);
+            });
+        } else {
+            QByteArray lecturas = "RODAM-6204\t2\t6\r\nCORREA-A42\t3\t6\r\nGRASA-EP2\t1.5\t6\r\n";
+            int quedan = tornillos;
+            while (quedan > 0) {
+                const int q = quedan > 1 && al(2) ? 1 + al(quedan - 1) : quedan;
+                lecturas += ("TORN-M8X20\t" + QString::number(q) + "\t6\r\n").toLatin1();
+                quedan -= q;
+            }
+            hecho += "read by the collector: " + lecturas.toStdString();
+            DesdeColector(lecturas, 1);
+        }
+        SCOPED_TRACE(hecho);
+        std::map<int, double> tomado;
+        double suma = 0;
+        for (const QString &f : Consulta("SELECT Cantidad, IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                         "IdComprobante = '000100000006X' AND IdArticulo = 'TORN-M8X20' AND Anulado = 0")) {
+            const int linea = f.section('|', 1, 1).toInt();
+            EXPECT_TRUE(linea == 4 || (linea == 5 && piezas > 0)) << "a screw row naming line " << linea;
+            tomado[linea] -= f.section('|', 0, 0).toDouble();
+            suma += f.section('|', 0, 0).toDouble();
+        }
+        EXPECT_NEAR(suma, -tornillos, 1e-9);
+        // Line 4 in boxes, line 5 in pieces.
+        EXPECT_LE(tomado[4] / 100, enCajas + 1e-9) << "line 4 issued beyond what it asks";
+        EXPECT_LE(tomado[5], piezas + 1e-9) << "line 5 issued beyond what it asks";
+        EXPECT_EQ(Lineas({"000100000006X"}), Lineas6(piezas > 0 ? "ccccc" : "cccc"));
+        EXPECT_EQ(Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+        EXPECT_FALSE(Listada("000100000006X", kOt121));
+        EXPECT_EQ(Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|" + QString::number(100 - tornillos)}));
+        AnulaDesdeVentana("000100000006X");
+        EXPECT_EQ(Lineas({"000100000006X"}), Lineas6(piezas > 0 ? "ppppp" : "pppp"));
+        EXPECT_EQ(Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|100"}));
+    }
+}
+
+} // namespace
