@@ -148,7 +148,7 @@ QString ArticuloYOrden(const QString &articulo, const QString &tc, const QString
 // The live rows of request `nro`'s vouchers (`propio` among them), as a
 // condition on V_MV_STOCK E; `sinEste`, when given, leaves that voucher's
 // rows out.
-QString FilasVivas(const QString &nro, const QString &propio, const QString &sinEste)
+QString FilasVivas(const QString &nro, const QString &propio, const QString &sinEste = QString())
 {
     QString donde = QStringLiteral("E.TC = 'SPNL' AND ") + ComprobantesDe(QStringLiteral("E.IdComprobante"), nro, propio) +
                     QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0");
@@ -157,33 +157,33 @@ QString FilasVivas(const QString &nro, const QString &propio, const QString &sin
     return donde;
 }
 
-// The lines a live row names by its sequence, as a condition on
-// SolicitudPnlDet, which the engine reads once for the whole statement,
-// never once per line: a voucher of many thousand rows against a large
-// request stays linear. Only a row of the line's own article issues it: a
-// code typed over a loaded line leaves that line to the article it asks.
-QString Vivas(const QString &nro, const QString &propio, const QString &sinEste = QString())
+// The lines a live row of `filas` (FilasVivas) names by its sequence, as a
+// condition on SolicitudPnlDet, which the engine reads once for the whole
+// statement, never once per line: a voucher of many thousand rows against
+// a large request stays linear. Only a row of the line's own article
+// issues it: a code typed over a loaded line leaves that line to the
+// article it asks.
+QString Vivas(const QString &filas)
 {
     return SecuenciaYArticulo(QStringLiteral("Secuencia"), QStringLiteral("IdArticulo")) +
            QStringLiteral(" IN (SELECT ") +
            SecuenciaYArticulo(QStringLiteral("E.Id_Origen"), QStringLiteral("E.IdArticulo")) +
-           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + FilasVivas(nro, propio, sinEste) +
-           QStringLiteral(" AND E.Id_Origen > 0)");
+           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + filas + QStringLiteral(" AND E.Id_Origen > 0)");
 }
 
-// A line some live row issues: one naming it, or one naming no line
-// (stored before the link) of its article and order, whichever of the
-// request's vouchers holds it. One rule for the voucher being saved or
-// annulled and for every other, an old confirmation's included.
-QString Emitida(const QString &nro, const QString &propio, const QString &sinEste = QString())
+// A line some live row of `filas` (FilasVivas) issues: one naming it, or
+// one naming no line (stored before the link) of its article and order,
+// whichever of the request's vouchers holds it. One rule for the voucher
+// being saved or annulled and for every other, an old confirmation's
+// included.
+QString Emitida(const QString &filas)
 {
-    return QStringLiteral("(") + Vivas(nro, propio, sinEste) + QStringLiteral(" OR ") +
+    return QStringLiteral("(") + Vivas(filas) + QStringLiteral(" OR ") +
            ArticuloYOrden(QStringLiteral("IdArticulo"), QStringLiteral("TcOrigen"), QStringLiteral("CpteOrigen")) +
            QStringLiteral(" IN (SELECT ") +
            ArticuloYOrden(QStringLiteral("E.IdArticulo"), QStringLiteral("E.Tc_Origen"),
                           QStringLiteral("E.IdComprobante_Origen")) +
-           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + FilasVivas(nro, propio, sinEste) +
-           QStringLiteral(" AND ISNULL(E.Id_Origen, 0) = 0))");
+           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + filas + QStringLiteral(" AND ISNULL(E.Id_Origen, 0) = 0))");
 }
 
 } // namespace
@@ -280,8 +280,10 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
         alcance << QStringLiteral("FhHsConfirmacion = ") + Entre(sello);
     const QString lineas = solicitud + QStringLiteral(" AND Estado <> 2 AND (") +
                            alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    const QString vivas = Vivas(vb::Trim(NroSolicitud), Propio);
-    const QString emitida = Emitida(vb::Trim(NroSolicitud), Propio);
+    // The request's vouchers are read once for the statements.
+    const QString filas = FilasVivas(vb::Trim(NroSolicitud), Propio);
+    const QString vivas = Vivas(filas);
+    const QString emitida = Emitida(filas);
     const QString pendiente = QStringLiteral(" AND ") + Pendiente();
     QStringList sentencias;
     sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + lineas +
@@ -352,7 +354,7 @@ QSet<QString> SellosDe(const QString &nro, const QString &id, const Nombradas &n
     // request among them).
     lee(QStringLiteral("SELECT DISTINCT FhHsConfirmacion FROM SolicitudPnlDet WHERE NroSolicitud = ") + Entre(nro) +
         QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL AND (") +
-        alcance.join(QStringLiteral(" OR ")) + QStringLiteral(") AND NOT ") + Emitida(nro, id, id));
+        alcance.join(QStringLiteral(" OR ")) + QStringLiteral(") AND NOT ") + Emitida(FilasVivas(nro, id, id)));
     lee(QStringLiteral("SELECT DISTINCT FECHAHORA FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
                        "IdComprobante = ") +
         Entre(id));
