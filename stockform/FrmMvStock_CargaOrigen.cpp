@@ -11,8 +11,11 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "sync/BriscaCloud.h"
 #include "vb/App.h"
+#include "vb/FigureText.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -261,6 +264,18 @@ void FrmMvStock::CmdCargarOrigen_Click()
                                   vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
                         celda(LineaArticulo::AuxIdCpteOrigen,
                               QString::number(int(vb::Val(carga::Campo(lineas, QStringLiteral("Secuencia"))))));
+                        // A line asked in another unit than the article's
+                        // leaves in the article's, converted by its
+                        // equivalence as the collector's reads are.
+                        const QString pedida = vb::Trim(carga::Campo(lineas, QStringLiteral("UniMed")));
+                        const QString propia = vb::Trim(MSFlexGrid2->TextMatrix(fila, colUnidad));
+                        if (!expande && !pedida.isEmpty() && !propia.isEmpty() && !stocktexto::Igual(pedida, propia)) {
+                            const QString q = vb::FigureText(stocktexto::Cuatro(
+                                Stock::ConvierteCantidadEquivalencia(entra, propia, cantidad, pedida)));
+                            celda(colCantidad, q);
+                            celda(LineaArticulo::CantidadEquiv, q);
+                            celda(colCantidadUD, q);
+                        }
                     }
                 });
                 paso([&] { MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1); });

@@ -73,9 +73,9 @@ std::optional<Piezas> PorLote(const QStringList &lotes, const QStringList &canti
     Piezas p;
     double tomada = 0;
     for (qsizetype k = 0; k < lotes.size(); ++k) {
-        if (!stocktexto::EsCantidad(cantidades[k]) || (conBase && !stocktexto::EsCantidad(base[k])))
-            return std::nullopt;
-        const double q = stocktexto::LeeCantidad(cantidades[k]);
+        // A lot the dialog listed but left blank ("-") holds nothing, as the
+        // posting reads it: it stays with the rest.
+        const double q = stocktexto::CantidadOCero(cantidades[k]);
         const double falta = Cuatro(cantidad - tomada);
         if (falta <= 0 || q <= 0) {
             p.lotes[1] << lotes[k];
@@ -88,7 +88,7 @@ std::optional<Piezas> PorLote(const QStringList &lotes, const QStringList &canti
             if (conBase)
                 p.enBase[0] << base[k];
         } else {
-            const double b = conBase ? stocktexto::LeeCantidad(base[k]) : 0;
+            const double b = conBase ? stocktexto::CantidadOCero(base[k]) : 0;
             const double bParte = Cuatro(b * falta / q);
             p.lotes[0] << lotes[k];
             p.lotes[1] << lotes[k];

@@ -137,6 +137,55 @@ QString SecuenciaYArticulo(const QString &secuencia, const QString &articulo)
            articulo + QStringLiteral(")))");
 }
 
+// A row's or a line's article and order as one key in a statement, the
+// way Clave writes it.
+QString ArticuloYOrden(const QString &articulo, const QString &tc, const QString &cpte)
+{
+    return QStringLiteral("UPPER(RTRIM(") + articulo + QStringLiteral(")) + '|' + UPPER(RTRIM(ISNULL(") + tc +
+           QStringLiteral(", ''))) + '|' + UPPER(RTRIM(ISNULL(") + cpte + QStringLiteral(", '')))");
+}
+
+// The live rows of request `nro`'s vouchers (`propio` among them), as a
+// condition on V_MV_STOCK E; `sinEste`, when given, leaves that voucher's
+// rows out.
+QString FilasVivas(const QString &nro, const QString &propio, const QString &sinEste = QString())
+{
+    QString donde = QStringLiteral("E.TC = 'SPNL' AND ") + ComprobantesDe(QStringLiteral("E.IdComprobante"), nro, propio) +
+                    QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0");
+    if (!vb::Trim(sinEste).isEmpty())
+        donde += QStringLiteral(" AND E.IdComprobante <> ") + Entre(vb::Trim(sinEste));
+    return donde;
+}
+
+// The lines a live row of `filas` (FilasVivas) names by its sequence, as a
+// condition on SolicitudPnlDet, which the engine reads once for the whole
+// statement, never once per line: a voucher of many thousand rows against
+// a large request stays linear. Only a row of the line's own article
+// issues it: a code typed over a loaded line leaves that line to the
+// article it asks.
+QString Vivas(const QString &filas)
+{
+    return SecuenciaYArticulo(QStringLiteral("Secuencia"), QStringLiteral("IdArticulo")) +
+           QStringLiteral(" IN (SELECT ") +
+           SecuenciaYArticulo(QStringLiteral("E.Id_Origen"), QStringLiteral("E.IdArticulo")) +
+           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + filas + QStringLiteral(" AND E.Id_Origen > 0)");
+}
+
+// A line some live row of `filas` (FilasVivas) issues: one naming it, or
+// one naming no line (stored before the link) of its article and order,
+// whichever of the request's vouchers holds it. One rule for the voucher
+// being saved or annulled and for every other, an old confirmation's
+// included.
+QString Emitida(const QString &filas)
+{
+    return QStringLiteral("(") + Vivas(filas) + QStringLiteral(" OR ") +
+           ArticuloYOrden(QStringLiteral("IdArticulo"), QStringLiteral("TcOrigen"), QStringLiteral("CpteOrigen")) +
+           QStringLiteral(" IN (SELECT ") +
+           ArticuloYOrden(QStringLiteral("E.IdArticulo"), QStringLiteral("E.Tc_Origen"),
+                          QStringLiteral("E.IdComprobante_Origen")) +
+           QStringLiteral(" FROM V_MV_STOCK E WHERE ") + filas + QStringLiteral(" AND ISNULL(E.Id_Origen, 0) = 0))");
+}
+
 } // namespace
 
 QString Proceso(const QString &NroSolicitud)
@@ -231,29 +280,10 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
         alcance << QStringLiteral("FhHsConfirmacion = ") + Entre(sello);
     const QString lineas = solicitud + QStringLiteral(" AND Estado <> 2 AND (") +
                            alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")");
-    // The lines the live rows of the request's vouchers name, which the
-    // engine reads once for the whole statement, never once per line: a
-    // voucher of many thousand rows against a large request stays linear.
-    // Only a row of the line's own article issues it: a code typed over a
-    // loaded line leaves that line to the article it asks.
-    const QString vivas = SecuenciaYArticulo(QStringLiteral("Secuencia"), QStringLiteral("IdArticulo")) +
-                          QStringLiteral(" IN (SELECT ") +
-                          SecuenciaYArticulo(QStringLiteral("E.Id_Origen"), QStringLiteral("E.IdArticulo")) +
-                          QStringLiteral(" FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND ") +
-                          ComprobantesDe(QStringLiteral("E.IdComprobante"), vb::Trim(NroSolicitud), Propio) +
-                          QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0 AND E.Id_Origen > 0)");
-    // Rows naming no line hold the lines of their article and order while
-    // they stand: only this voucher's, and only when it has such rows.
-    QString emitida = vivas;
-    if (!nombradas.sinLinea.isEmpty())
-        emitida = QStringLiteral("(") + vivas +
-                  QStringLiteral(" OR EXISTS (SELECT 1 FROM V_MV_STOCK E WHERE E.TC = 'SPNL' AND E.IdComprobante = ") +
-                  Entre(vb::Trim(Propio)) +
-                  QStringLiteral(" AND E.Anulado = 0 AND E.Cantidad <> 0 AND ISNULL(E.Id_Origen, 0) = 0 AND "
-                                 "UPPER(RTRIM(E.IdArticulo)) = UPPER(RTRIM(SolicitudPnlDet.IdArticulo)) AND "
-                                 "UPPER(RTRIM(ISNULL(E.Tc_Origen, ''))) = UPPER(RTRIM(ISNULL(SolicitudPnlDet.TcOrigen, "
-                                 "''))) AND UPPER(RTRIM(ISNULL(E.IdComprobante_Origen, ''))) = "
-                                 "UPPER(RTRIM(ISNULL(SolicitudPnlDet.CpteOrigen, '')))))");
+    // The request's vouchers are read once for the statements.
+    const QString filas = FilasVivas(vb::Trim(NroSolicitud), Propio);
+    const QString vivas = Vivas(filas);
+    const QString emitida = Emitida(filas);
     const QString pendiente = QStringLiteral(" AND ") + Pendiente();
     QStringList sentencias;
     sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE ") + lineas +
@@ -319,9 +349,12 @@ QSet<QString> SellosDe(const QString &nro, const QString &id, const Nombradas &n
         }
         gBaseDatos().CierraRecordset(rs);
     };
+    // A line another voucher's live row issues carries that voucher's
+    // stamp, not this one's (an old confirmation's stamp of the whole
+    // request among them).
     lee(QStringLiteral("SELECT DISTINCT FhHsConfirmacion FROM SolicitudPnlDet WHERE NroSolicitud = ") + Entre(nro) +
         QStringLiteral(" AND Estado <> 2 AND FhHsConfirmacion IS NOT NULL AND (") +
-        alcance.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
+        alcance.join(QStringLiteral(" OR ")) + QStringLiteral(") AND NOT ") + Emitida(FilasVivas(nro, id, id)));
     lee(QStringLiteral("SELECT DISTINCT FECHAHORA FROM V_MV_CPTEACCIONES with(nolock) WHERE TC = 'SPNL' AND "
                        "IdComprobante = ") +
         Entre(id));

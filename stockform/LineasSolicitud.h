@@ -70,10 +70,10 @@ QString ConfirmadaPor(const QString &IdComprobante);
 QStringList SolicitudesDe(const QString &IdComprobante);
 
 // A request line's stamp follows the live rows of its request's vouchers:
-// it is stamped while a live row names it; otherwise it is pending. A
-// voucher whose rows name no line (stored before the link) answers for the
-// lines of their article and order: changed or annulled, it reopens those
-// its live rows no longer hold and no live row of another voucher names.
+// it is stamped while a live row names it; otherwise it is pending. A row
+// naming no line (stored before the link) holds the lines of its article
+// and order while it stands, whichever voucher of the request it belongs
+// to: a line is reopened only when no live row of any of them issues it.
 // These statements, run after a voucher's rows were written or annulled in
 // the same transaction, make the lines `nombradas` reaches in
 // request `NroSolicitud` agree with that rule (a line a live row names by

@@ -49,6 +49,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 using namespace quelvo_test;
@@ -1271,9 +1272,12 @@ void ManoBajoElNumero6(Vida &t, bool conOrden)
     });
 }
 // The life of that request: voucher 16 annulled reopens every line it
-// named, the hand voucher's screw counting for none; the list's offer
-// then issues the four lines again into the voucher of the request's
-// number, the screws leaving once more.
+// named but one a live row still issues: the hand voucher's screw, stored
+// under the request's order and naming no line, holds the screws' line as
+// a row stored before the link does; under no order it holds none. The
+// list's offer then issues the lines left again into the voucher of the
+// request's number, the screws leaving once more only when their line was
+// reopened.
 void ManoYAnulacion(Vida &t, bool conOrden)
 {
     Solicitud6ConTornillos(t);
@@ -1284,7 +1288,7 @@ void ManoYAnulacion(Vida &t, bool conOrden)
                            "GRASA-EP2|-1.5||" + kOt121 + "|3", "TORN-M8X20|-5||" + kOt121 + "|4"}));
     EXPECT_EQ(Vida::Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|94"}));
     t.AnulaDesdeVentana("000100000016X");
-    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6("pppp"));
+    EXPECT_EQ(Vida::Lineas({"000100000006X"}), Lineas6(conOrden ? "pppc" : "pppp"));
     EXPECT_EQ(Vida::Cabeceras({"000100000006X"}), QStringList({"000100000006X|false|false"}));
     EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
               QStringList({"CORREA-A42|8", "GRASA-EP2|12.5", "RODAM-6204|4", "TORN-M8X20|99"}));
@@ -1293,20 +1297,23 @@ void ManoYAnulacion(Vida &t, bool conOrden)
     t.Ventana().CargarListas();
     t.Autoriza("000100000006X", kOt121);
     EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
-              QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", "TORN-M8X20|94"}));
+              QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", conOrden ? "TORN-M8X20|99" : "TORN-M8X20|94"}));
     // The hand voucher's screw still names no line; the request's rows
     // name theirs.
-    EXPECT_EQ(Nombradas("000100000006X"),
-              QStringList({"TORN-M8X20|-1||" + kOt121 + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
-                           "CORREA-A42|-3||" + kOt121 + "|2", "GRASA-EP2|-1.5||" + kOt121 + "|3",
-                           "TORN-M8X20|-5||" + kOt121 + "|4"}));
+    QStringList filas{"TORN-M8X20|-1||" + kOt121 + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
+                      "CORREA-A42|-3||" + kOt121 + "|2", "GRASA-EP2|-1.5||" + kOt121 + "|3"};
+    if (!conOrden)
+        filas << "TORN-M8X20|-5||" + kOt121 + "|4";
+    EXPECT_EQ(Nombradas("000100000006X"), filas);
 }
-// The rows after that life: the hand voucher's screw, the request's four
-// lines added beside it, and voucher 16 annulled.
-const QStringList kManoYAnulacion =
-    QStringList({kTornilloAMano + "|false|OT|" + kOt121}) + Solicitud6En("000100000006X", false) +
-    QStringList({"SPNL|000100000006X|TORN-M8X20|-5|false|OT|" + kOt121}) + Solicitud6En("000100000016X", true) +
-    QStringList({"SPNL|000100000016X|TORN-M8X20|-5|true|OT|" + kOt121});
+// The rows after that life: the hand voucher's screw, the request's lines
+// added beside it, and voucher 16 annulled.
+QStringList FilasManoYAnulacion(bool conOrden)
+{
+    return QStringList({kTornilloAMano + "|false|OT|" + kOt121}) + Solicitud6En("000100000006X", false) +
+           (conOrden ? QStringList() : QStringList({"SPNL|000100000006X|TORN-M8X20|-5|false|OT|" + kOt121})) +
+           Solicitud6En("000100000016X", true) + QStringList({"SPNL|000100000016X|TORN-M8X20|-5|true|OT|" + kOt121});
+}
 // Request 8 with a lot-tracked filter asked once under each of its two
 // orders, and screws asked by the box (5 screws a box of 100) under each.
 void Solicitud8ConFiltrosYCajas(Vida &t)
@@ -1379,13 +1386,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AHandVoucherWithTheOrderUnderTheRequestsNumberThenTheRequestsVoucherAnnulled",
              {"000100000006X"},
              [](Vida &t) { ManoYAnulacion(t, true); },
-             kManoYAnulacion, Lineas6("cccc"), {"000100000006X|true|false"}},
+             FilasManoYAnulacion(true), Lineas6("cccc"), {"000100000006X|true|false"}},
         // The same with a hand voucher that names no order (saved again with
         // the request's lines, its row takes the voucher's order).
         Caso{"AHandVoucherWithoutAnOrderUnderTheRequestsNumberThenTheRequestsVoucherAnnulled",
              {"000100000006X"},
              [](Vida &t) { ManoYAnulacion(t, false); },
-             kManoYAnulacion, Lineas6("cccc"), {"000100000006X|true|false"}},
+             FilasManoYAnulacion(false), Lineas6("cccc"), {"000100000006X|true|false"}},
         // The collector reads seven filters of request 8, which asks one
         // under each order: the first order's line takes one piece of the
         // older lot, the second the rest, older and newer lot; ten screws
@@ -1840,6 +1847,91 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000007X|1|0|pendiente", "000100000007X|2|0|confirmada", "000100000007X|3|0|confirmada",
               "000100000007X|4|0|confirmada"},
              {"000100000007X|false|true"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Request 6 with one more line of its order: two boxes of screws (a box
+// holds 100), the screws' own unit being the piece.
+void Solicitud6ConCajas(Vida &t)
+{
+    AgregaLinea(t, "000100000006X", 4, "TORN-M8X20", "2", "CJ", "OT", kOt121);
+}
+// The grid line of an article: its row, 0 when the grid has none.
+int FilaDe(FrmMvStock &v, const QString &codigo)
+{
+    for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila)
+        if (v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colArticulo).trimmed() == codigo)
+            return fila;
+    return 0;
+}
+// The two boxes left: 200 screws stored under the line, the line stamped,
+// the request closed and offered no more, the shelf's 100 screws less 200.
+void DosCajasSalieron(Vida &t, const QStringList &filas)
+{
+    EXPECT_EQ(Nombradas("000100000006X"), filas) << t.ops->prompts().join(" | ").toStdString();
+    EXPECT_EQ(Vida::Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|-100"}));
+    EXPECT_FALSE(t.Listada("000100000006X", kOt121));
+}
+const QStringList kRequest6ConCajas{"RODAM-6204|-2||" + kOt121 + "|1", "CORREA-A42|-3||" + kOt121 + "|2",
+                                    "GRASA-EP2|-1.5||" + kOt121 + "|3", "TORN-M8X20|-200||" + kOt121 + "|4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    EnOtraUnidad, VidaDeLaSolicitud,
+    ::testing::Values(
+        // "Autorizar Manual" loads the line of two boxes as the 200 screws
+        // they hold, in the screws' unit, and saved as loaded they leave;
+        // called up and saved again, they stay as stored.
+        Caso{"ALineInBoxesLoadedAndSavedAsLoaded",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6ConCajas(t);
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     const int fila = FilaDe(v, "TORN-M8X20");
+                     ASSERT_GT(fila, 0);
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colCantidad), "200");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colUnidad).trimmed(), "UN");
+                     EXPECT_EQ(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colCantidadUD), "200");
+                     t.GrabaConfirmada(v);
+                 });
+                 DosCajasSalieron(t, kRequest6ConCajas);
+                 // Called up and saved unchanged, it stores the same rows.
+                 t.ModificaDesdeVentana("000100000006X", [](FrmMvStock &) {});
+                 DosCajasSalieron(t, kRequest6ConCajas);
+             },
+             Solicitud6En("000100000006X", false) + QStringList({"SPNL|000100000006X|TORN-M8X20|-200|false|OT|" + kOt121}),
+             Lineas6("cccc"),
+             {"000100000006X|true|false"}},
+        // The loaded line deleted and the 200 screws typed by hand.
+        Caso{"ALineInBoxesTypedByHand",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6ConCajas(t);
+                 t.Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                     t.BorraFila(v, 4, "TORN-M8X20");
+                     Vida::Teclea(v, "TORN-M8X20", "200");
+                     t.GrabaConfirmada(v);
+                 });
+                 DosCajasSalieron(t, kRequest6ConCajas);
+             },
+             Solicitud6En("000100000006X", false) + QStringList({"SPNL|000100000006X|TORN-M8X20|-200|false|OT|" + kOt121}),
+             Lineas6("cccc"),
+             {"000100000006X|true|false"}},
+        // The collector reads the 200 screws in two reads of 100, the other
+        // lines read too: each read is a row of its own naming the line.
+        Caso{"ALineInBoxesReadByTheCollector",
+             {"000100000006X"},
+             [](Vida &t) {
+                 Solicitud6ConCajas(t);
+                 t.DesdeColector("RODAM-6204\t2\t6\r\nCORREA-A42\t3\t6\r\nGRASA-EP2\t1.5\t6\r\nTORN-M8X20\t100\t6\r\n"
+                                 "TORN-M8X20\t100\t6\r\n",
+                                 1);
+                 DosCajasSalieron(t, kRequest6ConCajas.mid(0, 3) +
+                                         QStringList({"TORN-M8X20|-100||" + kOt121 + "|4",
+                                                      "TORN-M8X20|-100||" + kOt121 + "|4"}));
+             },
+             Solicitud6En("000100000006X", false) + QStringList({"SPNL|000100000006X|TORN-M8X20|-100|false|OT|" + kOt121,
+                                                                 "SPNL|000100000006X|TORN-M8X20|-100|false|OT|" + kOt121}),
+             Lineas6("cccc"),
+             {"000100000006X|true|false"}}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 // A stored row of request 8's voucher as the test expects it: article,
@@ -2552,6 +2644,187 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhat
             }
             LibrosDe8(*this, "step " + std::to_string(paso) + ": " + hecho);
         }
+    }
+}
+
+// Request 8 confirmed by a version before the link under number 16, tied
+// to the request by its audit row: its rows (discs and electrodes of order
+// 198) name no line and, as that version did, every line of the request is
+// stamped with one time and the request closed.
+void Solicitud8AntiguaEn16(Vida &t)
+{
+    for (const auto &[articulo, cantidad, unidad] :
+         {std::tuple{"DISCO-CORTE115", "-20", "UN"}, std::tuple{"ELECTRODO-2.5", "-5", "KG"}})
+        t.Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                          "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado, "
+                          "Id_Origen) VALUES ('SPNL', '000100000016X', '20261213 00:00:00', 'PA01', '   1', '%1', "
+                          "'%3', %2, %2, '%3', 'OP', '%4', 0, 0)")
+                      .arg(articulo, cantidad, unidad, kOp198));
+    t.Ejecuta("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+              "Proceso, ProcesoLote) VALUES ('SPNL', '000100000016X', 0, 'A', '20261213 10:00:00', 'PANOL', 'VIEJO', "
+              "'PANOL OP  000100000198X|', 'SOLICITUD 000100000008X')");
+    t.Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261213 10:00:00' WHERE NroSolicitud = '000100000008X'");
+    t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
+    ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+}
+// The filter row of a voucher, its row in the grid.
+int FilaDelFiltro(FrmMvStock &v)
+{
+    for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila)
+        if (ArticuloEn(v, fila) == "FILTRO-HID")
+            return fila;
+    return 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilasAntiguasYLotes, VidaDeLaSolicitud,
+    ::testing::Values(
+        // The old confirmation's electrodes deleted in the stock window (their
+        // line reopens), then the request confirmed again from the collector,
+        // which reads the electrodes and ten discs more, and that voucher
+        // annulled: only the electrodes' line is pending again, for the old
+        // disc row still issues the discs' line and the old confirmation
+        // still stands for the others. Confirming the order offered issues
+        // the electrodes, never the discs again.
+        Caso{"AnOldConfirmationWithARowDeletedThenConfirmedAgainAndThatVoucherAnnulled",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8AntiguaEn16(t);
+                 t.ModificaDesdeVentana("000100000016X",
+                                        [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
+                 t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t10\t8\r\n", 1);
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+                 t.AnulaDesdeVentana("000100000008X");
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
+                 EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
+                           QStringList({"DISCO-CORTE115|40", "ELECTRODO-2.5|20"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp198));
+                 EXPECT_FALSE(t.Listada("000100000008X", kOp199));
+                 t.ops->answerMsg(ui::vbOK);
+                 t.Autoriza("000100000008X", kOp198);
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|40", "ELECTRODO-2.5|15",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|10"}));
+                 EXPECT_FALSE(t.Listada("000100000008X", kOp198));
+             },
+             {"SPNL|000100000008X|ELECTRODO-2.5|-5|true|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|true|OP|" + kOp198,
+              "SPNL|000100000016X|DISCO-CORTE115|-20|false|OP|" + kOp198,
+              "SPNL|000100000016X|ELECTRODO-2.5|-5|false|OP|" + kOp198},
+             Lineas8("ccccc"),
+             {"000100000008X|true|false"}},
+        // Request 8's filters: the collector reads one (order 198's line),
+        // then the stored row is raised to two in the stock window and the
+        // lot dialog's proposal accepted, its second lot left blank. The row
+        // keeps its one filter and the other issues order 199's line: no
+        // line beyond what it asks, both stamped, so neither is offered again.
+        Caso{"AStoredLotRowRaisedWithABlankLotEntryPassesItsRestOn",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8ConFiltrosYCajas(t);
+                 AceptaLotes(t);
+                 t.DesdeColector("FILTRO-HID\t1\t8\r\n", 1);
+                 ASSERT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-1|L2026-11|" + kOp198 + "|6"}));
+                 t.ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
+                     const int fila = FilaDelFiltro(v);
+                     ASSERT_GT(fila, 0);
+                     AceptaLotes(t);
+                     TecleaCelda(v, fila, FrmMvStock::colCantidad, "2\r");
+                     // The dialog's proposal: the older lot for both, the
+                     // others listed blank.
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxNroSerie), "|2|-|-|");
+                 });
+                 EXPECT_EQ(Nombradas("000100000008X"), QStringList({"FILTRO-HID|-1|L2026-11|" + kOp198 + "|6",
+                                                                    "FILTRO-HID|-1|L2026-11|" + kOp199 + "|7"}))
+                     << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_EQ(Vida::Saldos({"FILTRO-HID"}), QStringList({"FILTRO-HID|6"}));
+             },
+             {"SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp198, "SPNL|000100000008X|FILTRO-HID|-1|false|OP|" + kOp199},
+             Lineas8("ppppp") + QStringList({"000100000008X|6|0|confirmada", "000100000008X|7|0|confirmada",
+                                             "000100000008X|8|0|pendiente", "000100000008X|9|0|pendiente"}),
+             {"000100000008X|false|false"}}),
+    [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+} // namespace
+
+namespace {
+
+// Seeded lives of request 6 with screws asked in boxes (a box holds 100)
+// and, now and then, on a second line of the same order in pieces: the
+// lines are saved as loaded, typed by hand after the loaded ones were
+// deleted, or read by the collector in a few reads. Every screw row names
+// a screws line, no line leaves beyond what it asks (measured in its own
+// unit), every line is stamped and the request closed; the shelf holds its
+// 100 less a plain sum of what was asked; the annulment puts every screw
+// back and reopens every line. SOLICITUD_SEMILLA repeats a seed.
+TEST_F(Vida, SeededLinesInAnotherUnitLeaveWhatTheyAskOnEveryRoad)
+{
+    unsigned semilla = 20261217;
+    int vidas = 6;
+    if (const char *e = std::getenv("SOLICITUD_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vidas = 1;
+    }
+    const double cajas[] = {0.01, 0.05, 0.07, 0.25, 0.5, 1, 1.5, 2, 3};
+    for (int n = 0; n < vidas && !HasFailure(); ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (SOLICITUD_SEMILLA repeats it)");
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        if (n > 0) {
+            TearDown();
+            SetUp();
+        }
+        const double enCajas = cajas[al(int(std::size(cajas)))];
+        const int piezas = al(2) ? 1 + al(9) : 0;
+        AgregaLinea(*this, "000100000006X", 4, "TORN-M8X20", QString::number(enCajas), "CJ", "OT", kOt121);
+        if (piezas > 0)
+            AgregaLinea(*this, "000100000006X", 5, "TORN-M8X20", QString::number(piezas), "UN", "OT", kOt121);
+        const int tornillos = int(std::lround(enCajas * 100)) + piezas;
+        const int camino = al(3);
+        std::string hecho = std::to_string(enCajas) + " CJ and " + std::to_string(piezas) + " UN, ";
+        if (camino == 0) {
+            hecho += "saved as loaded";
+            Autoriza("000100000006X", kOt121);
+        } else if (camino == 1) {
+            hecho += "typed by hand";
+            Autoriza("000100000006X", kOt121, [&](FrmMvStock &v) {
+                for (int fila = FilaDe(v, "TORN-M8X20"); fila > 0 && !HasFatalFailure(); fila = FilaDe(v, "TORN-M8X20"))
+                    BorraFila(v, fila, "TORN-M8X20");
+                Teclea(v, "TORN-M8X20", QString::number(tornillos));
+                GrabaConfirmada(v);
+            });
+        } else {
+            QByteArray lecturas = "RODAM-6204\t2\t6\r\nCORREA-A42\t3\t6\r\nGRASA-EP2\t1.5\t6\r\n";
+            int quedan = tornillos;
+            while (quedan > 0) {
+                const int q = quedan > 1 && al(2) ? 1 + al(quedan - 1) : quedan;
+                lecturas += ("TORN-M8X20\t" + QString::number(q) + "\t6\r\n").toLatin1();
+                quedan -= q;
+            }
+            hecho += "read by the collector: " + lecturas.toStdString();
+            DesdeColector(lecturas, 1);
+        }
+        SCOPED_TRACE(hecho);
+        std::map<int, double> tomado;
+        double suma = 0;
+        for (const QString &f : Consulta("SELECT Cantidad, IFNULL(Id_Origen, 0) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                         "IdComprobante = '000100000006X' AND IdArticulo = 'TORN-M8X20' AND Anulado = 0")) {
+            const int linea = f.section('|', 1, 1).toInt();
+            EXPECT_TRUE(linea == 4 || (linea == 5 && piezas > 0)) << "a screw row naming line " << linea;
+            tomado[linea] -= f.section('|', 0, 0).toDouble();
+            suma += f.section('|', 0, 0).toDouble();
+        }
+        EXPECT_NEAR(suma, -tornillos, 1e-9);
+        // Line 4 in boxes, line 5 in pieces.
+        EXPECT_LE(tomado[4] / 100, enCajas + 1e-9) << "line 4 issued beyond what it asks";
+        EXPECT_LE(tomado[5], piezas + 1e-9) << "line 5 issued beyond what it asks";
+        EXPECT_EQ(Lineas({"000100000006X"}), Lineas6(piezas > 0 ? "ccccc" : "cccc"));
+        EXPECT_EQ(Cabeceras({"000100000006X"}), QStringList({"000100000006X|true|false"}));
+        EXPECT_FALSE(Listada("000100000006X", kOt121));
+        EXPECT_EQ(Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|" + QString::number(100 - tornillos)}));
+        AnulaDesdeVentana("000100000006X");
+        EXPECT_EQ(Lineas({"000100000006X"}), Lineas6(piezas > 0 ? "ppppp" : "pppp"));
+        EXPECT_EQ(Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|100"}));
     }
 }
 

@@ -39,6 +39,11 @@ TEST_F(PartirLineaTest, EachPieceKeepsItsShareOfQuantitiesLotsAndSerials)
         {"lots at their border", {{8, "7"}, {23, "|A|B|"}, {24, "|6|1|"}}, 6, true, {"6///|A|/|6|/"},
          {"1///|B|/|1|/"}},
         {"one lot for the line", {{8, "2"}, {23, "|A|"}}, 1, true, {"1///|A|//"}, {"1///|A|//"}},
+        // The lot dialog writes "-" for a listed lot it left blank: it holds
+        // nothing and stays with the rest.
+        {"lots the dialog left blank", {{8, "2"}, {76, "2"}, {23, "|A" + ff + "|B" + ff + "|" + ff + "|"},
+                                        {24, "|2|-|-|"}, {45, "|2|-|-|"}},
+         1, true, {"1//1/|A" + ff + "|/|1|/|1|"}, {"1//1/|A" + ff + "|B" + ff + "|" + ff + "|/|1|-|-|/|1|-|-|"}},
         // Serials: one piece each, with the lot each one carries.
         {"serials", {{21, "-1"}, {8, "3"}, {23, "|A|A|B|"}, {24, "|S1|S2|S3|"}}, 2, true, {"2///|A|A|/|S1|S2|/"},
          {"1///|B|/|S3|/"}},
