@@ -122,7 +122,6 @@ bool grabacion::LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringLi
     return leida;
 }
 
-
 namespace {
 
 using grabacion::ConectaRegistrada;
