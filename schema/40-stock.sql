@@ -206,6 +206,10 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_SENTIDO ON V_MV_STOCK (TC, IdComprobant
 -- The highest automatic lot number read from the top of the lots, not from
 -- every movement row.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE ON V_MV_STOCK (NroLote);
+-- What a consumption part has left to return, and whether a part or a
+-- voucher's consumption has live returns: a return's rows read by the part's
+-- row they name, not every return ever stored. Only returns take an entry.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_DEVUELVE ON V_MV_STOCK (Id_Origen) WHERE TC = 'DVPE';
 
 -- Purchase voucher headers ("OC" purchase orders, receipts, invoices). No
 -- line columns here: the pending-order query names them without a prefix.

@@ -9,14 +9,17 @@
 namespace {
 
 // Whether a return not annulled names a live consumption row that meets
-// `condicion` (on the consumption rows, P).
+// `condicion` (on the consumption rows, P). The consumption rows first, by
+// their key, then each one's returns by the row they name: read the other
+// way round, every return ever stored would be read.
 bool HayDevoluciones(const QString &condicion)
 {
     const QString sql =
-        QStringLiteral("SELECT COUNT(*) AS Devoluciones FROM V_MV_STOCK D with(nolock) INNER JOIN V_MV_STOCK P "
-                       "with(nolock) ON D.Id_Origen = P.ID WHERE D.TC = 'DVPE' AND ISNULL(D.Anulado, 0) = 0 AND "
-                       "P.TC = 'PE' AND ISNULL(P.Anulado, 0) = 0 AND ") +
-        condicion;
+        QStringLiteral("SELECT COUNT(*) AS Devoluciones FROM V_MV_STOCK P with(nolock) WHERE P.TC = 'PE' AND "
+                       "ISNULL(P.Anulado, 0) = 0 AND ") +
+        condicion +
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM V_MV_STOCK D with(nolock) WHERE D.Id_Origen = P.ID AND "
+                       "D.TC = 'DVPE' AND ISNULL(D.Anulado, 0) = 0)");
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(sql, rs);
     const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_() &&

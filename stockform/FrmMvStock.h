@@ -627,7 +627,8 @@ private:
     // A save that takes the transfer away from the company holding its
     // copy flags the copy there (Grabacion::CopiaRetirada), on the
     // connection opened for it, under that database's lock and held to its
-    // guard, commits there and closes it; false, told, when that failed.
+    // guard, and commits there, the connection left open to this database's
+    // commit; false, told, when that failed.
     bool RetiraCopiaAnterior(Grabacion &g);
     // The other company's write lock for the copy; false, the reason in
     // g.TextoError, when it was not given.
@@ -643,6 +644,16 @@ private:
     // back there (Grabacion::CopiaRetirada); false, said in g.TextoError,
     // when they could not all be given back.
     bool RestituyeCopiaAnterior(Grabacion &g);
+    // Before this database's lock, so before the other company's commit:
+    // what that company's database holds of the transfer's copy, left here
+    // in a trace of its own (Grabacion::Pendientes), which the save's own
+    // commit clears.
+    void AnotaCopiasPendientes(Grabacion &g);
+    // Each trace a save or annulment cut short between the two commits left
+    // here: the other company's copy put back to what this database holds,
+    // as a commit refused here puts it back, and the person told what was
+    // done. At the window's opening and at every save.
+    void CompletaCopiasPendientes();
     // The IDs of the copy's live rows there, read on the connection
     // ActualizarDatosRemoto opened; false, the reason in g.TextoError, when
     // they could not be read.

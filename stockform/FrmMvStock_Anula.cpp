@@ -6,6 +6,7 @@
 // the main connection: a step that fails undoes the steps before it, and
 // the operator is told that the voucher was not annulled.
 #include "stockform/BloqueoGrabacion.h"
+#include "stockform/CopiasPendientes.h"
 #include "stockform/DevolucionesConsumo.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
@@ -96,6 +97,12 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     };
 
     errores.Clear();
+    // What the other company's database holds of a transfer's copy,
+    // committed here before the lock; cleared by the commit, or after the
+    // rollback (declared before the lock).
+    AnotaCopiasPendientes(g);
+    errores.Clear();
+    pendientes::SinPendientes sinPendientes(db, g.Pendientes, g.PendienteQueda);
     // The save's own transaction: the write lock from the first read of
     // what the voucher leaves to the commit.
     grabacion::Bloqueo bloqueo(db);
@@ -259,6 +266,11 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                         Lit(g.Sucursal) + QStringLiteral("' AND NUMERO='") + Lit(g.Numero) +
                         QStringLiteral("' and LETRA='") + Lit(g.Letra) + QStringLiteral("'"));
             },
+            // This side's commit clears the traces of the other's.
+            [&] {
+                if (!fallo && !g.Pendientes.isEmpty())
+                    ejecuta(pendientes::Borra(g.Pendientes));
+            },
             // The copy in another company's database, while this annulment
             // can still be undone.
             [&] {
@@ -294,6 +306,11 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     // Refused, the transaction is over here too (see Bloqueo); the copy the
     // other company already annulled and committed is given back there.
     const grabacion::Errores confirmacion = bloqueo.Confirma();
+    // The other company's connection, left open between the two commits.
+    if (pEsTransferencia)
+        vb::TrySilently([] { gBaseRegistrada().gCnn().Close(); });
+    if (confirmacion.Cantidad == 0)
+        g.Pendientes.clear();
     if (confirmacion.Cantidad > 0) {
         lHayError = true;
         g.TextoError = confirmacion.Texto;

@@ -6,14 +6,17 @@
 // there under the same lock before it), and counts as done only when those
 // rows read back as the undo leaves them and its own commit went through.
 #include "stockform/BloqueoGrabacion.h"
+#include "stockform/CopiasPendientes.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
 
+#include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
+#include "vb/ui.h"
 
 #include <functional>
 #include <utility>
@@ -130,6 +133,8 @@ bool FrmMvStock::RestituyeCopiaAnterior(Grabacion &g)
         return Ejecuta(remota, QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 0 WHERE ") + PorId(ids)) &&
                Cuenta(remota, PorId(ids) + QStringLiteral(" AND ISNULL(Anulado, 0) = 0")) == ids.size();
     });
+    // Not given back: the trace stays for the next opening or save.
+    g.PendienteQueda = g.PendienteQueda || !hecho;
     const QString cpte = QStringLiteral("EL COMPROBANTE ") + g.TC + g.IdComprobante;
     if (lEsBaja)
         g.TextoError += hecho ? cpte + QStringLiteral(" NO FUE ANULADO: SU COPIA EN ") + g.EmpresaCopia +
@@ -162,6 +167,7 @@ void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)
         return !cambio || (Reinserta(remota, g.CopiaComoEstaba, devueltas) &&
                            (devueltas.isEmpty() || Cuenta(remota, PorId(devueltas)) == devueltas.size()));
     });
+    g.PendienteQueda = g.PendienteQueda || !hecho;
     const QString cpte = QStringLiteral("EL COMPROBANTE ") + g.TC + g.IdComprobante;
     const QString alli = QStringLiteral(" NO SE GRABO EN ESTA BASE DE DATOS");
     if (hecho)
@@ -173,4 +179,119 @@ void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)
     else
         g.TextoError += cpte + alli + QStringLiteral(" PERO QUEDO GRABADO EN ") + EmpresaRemota +
                         QStringLiteral(": ANULELO ALLI") + CRLF;
+}
+
+void FrmMvStock::CompletaCopiasPendientes()
+{
+    DB_Dll &db = gBaseDatos();
+    if (pendientes::Lee(db).isEmpty())
+        return;
+    auto &fn = BriscaNet2::Funciones();
+    QStringList dichos;
+    {
+        // Under this database's lock, as a save: a save that left a trace
+        // and still runs holds it from before the other company's commit to
+        // its own, which clears the trace.
+        grabacion::Bloqueo bloqueo(db);
+        long nativo = 0;
+        QString texto;
+        if (!bloqueo.Toma(nativo, texto))
+            return;  // the next opening or save
+        QStringList hechas;
+        for (const pendientes::Traza &t : pendientes::Lee(db)) {
+            const QString cpte = QStringLiteral("EL COMPROBANTE ") + t.TC + t.IdComprobante;
+            const QString delCpte = QStringLiteral("TC = '") + fn.FormatoSQL(t.TC, 4) +
+                                    QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(t.IdComprobante) +
+                                    QStringLiteral("' AND IDCOMPLEMENTO = 0 AND ISNULL(Anulado, 0) = 0");
+            // What the other company must hold: the transfer as it stands
+            // here, when its copy goes into that company; nothing otherwise.
+            QStringList esperadas;
+            if (!grabacion::LeeFilas(db,
+                                     QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
+                                         delCpte,
+                                     -1, esperadas))
+                continue;
+            // Rows saved before they named their destination stand where
+            // the copy stood.
+            const QString destino = vb::Trim(
+                fn.ValorCampo(grabacion::Primero(db, QStringLiteral("SELECT MAX(IDDEPOSITO_DESTINO) FROM V_MV_STOCK "
+                                                                    "with(nolock) WHERE ") +
+                                                         delCpte)));
+            const QString empresa = destino.isEmpty() ? QString() : EmpresaDelDeposito(destino);
+            const bool alli = destino.isEmpty()  ? !t.Deposito.isEmpty()
+                              : empresa.isEmpty() ? vb::Igual(destino, t.Deposito)
+                                                  : empresa.compare(t.Empresa, Qt::CaseInsensitive) == 0;
+            if (!alli)
+                esperadas.clear();
+            // The copy's live rows there: those with this database's mark,
+            // and those the trace names (a copy written before the mark).
+            const auto copia = [&](const QStringList &otras) {
+                QStringList ids = t.Ids + otras;
+                return QStringLiteral("SELECT ID, IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") + delCpte +
+                       QStringLiteral(" AND (IDINSERT = ") + QString::number(t.Marca) +
+                       (ids.isEmpty() ? QString() : QStringLiteral(" OR ") + PorId(ids)) + QLatin1Char(')');
+            };
+            bool yaEstaba = false, alcanzada = false, distinta = false;
+            const bool hecho = EnLaEmpresa(t.Empresa, [&](DB_Dll &remota) {
+                alcanzada = true;
+                QStringList antes, despues, nuevas;
+                if (!grabacion::LeeFilas(remota, copia({}), 1, antes))
+                    return false;
+                // Its commit never came there: nothing to put back.
+                if (antes == esperadas)
+                    return yaEstaba = true;
+                // Put back as the save does when this database refuses its
+                // commit: the flagged rows given back, or the rows the save
+                // wrote gone and those it replaced written again.
+                if (t.Reactiva) {
+                    if (!t.Ids.isEmpty() &&
+                        !Ejecuta(remota, QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 0 WHERE ") + PorId(t.Ids)))
+                        return false;
+                } else {
+                    if (!t.Borra.isEmpty() && !Ejecuta(remota, QStringLiteral("DELETE V_MV_STOCK WHERE ") + t.Borra))
+                        return false;
+                    if (!t.Filas.isEmpty() &&
+                        ((!t.Ids.isEmpty() && !Ejecuta(remota, QStringLiteral("DELETE V_MV_STOCK WHERE ") + PorId(t.Ids))) ||
+                         !Reinserta(remota, t.Filas, nuevas)))
+                        return false;
+                }
+                // Done only when the copy there is then the transfer here.
+                if (!grabacion::LeeFilas(remota, copia(nuevas), 1, despues))
+                    return false;
+                distinta = despues != esperadas;
+                return !distinta;
+            });
+            const QString en = QStringLiteral(" EN ") + t.Empresa;
+            if (hecho) {
+                hechas << t.Clave;
+                if (!yaEstaba)
+                    dichos << cpte + QStringLiteral(": SU COPIA") + en +
+                                  (esperadas.isEmpty() && !t.Reactiva
+                                       ? QStringLiteral(" FUE ELIMINADA, COMO EN ESTA BASE DE DATOS, DONDE NO QUEDO GRABADO")
+                                       : t.Reactiva ? QStringLiteral(" VOLVIO A QUEDAR VIGENTE, COMO EN ESTA BASE DE DATOS")
+                                                    : QStringLiteral(" QUEDO COMO ESTABA, COMO EN ESTA BASE DE DATOS"));
+            } else if (alcanzada && distinta) {
+                // What it held then does not give the transfer here: told,
+                // and not tried again.
+                hechas << t.Clave;
+                dichos << cpte + QStringLiteral(": SU COPIA") + en +
+                              QStringLiteral(" NO COINCIDE CON ESTA BASE DE DATOS Y NO SE PUDO PONER COMO ESTABA: "
+                                             "REVISE EL COMPROBANTE EN LAS DOS EMPRESAS");
+            } else {
+                dichos << cpte + QStringLiteral(": NO SE PUDO REVISAR SU COPIA") + en +
+                              QStringLiteral(": SE INTENTARA DE NUEVO AL ABRIR O GRABAR");
+            }
+        }
+        const bool borradas = hechas.isEmpty() || Ejecuta(db, pendientes::Borra(hechas));
+        db.gCnn().Errors().Clear();
+        if (borradas)
+            bloqueo.Confirma();
+        else
+            bloqueo.Deshace();
+    }
+    if (!dichos.isEmpty())
+        ui::MsgBox(QStringLiteral("Una grabación de transferencia entre empresas se interrumpió (la estación se cerró) "
+                                  "después de grabarse en la otra empresa y antes de grabarse en esta base de datos.") +
+                       CRLF + CRLF + dichos.join(CRLF),
+                   ui::vbExclamation, QStringLiteral("Aviso al Operador!"));
 }

@@ -5,6 +5,7 @@
 // is reported to the toolbar, which renumbers and saves again.
 #include "stockform/FrmMvStock.h"
 #include "stockform/BloqueoGrabacion.h"
+#include "stockform/CopiasPendientes.h"
 #include "stockform/DevolucionesConsumo.h"
 #include "stockform/FrmMvStock_Conteo.h"
 #include "stockform/FrmMvStock_Grabacion.h"
@@ -96,6 +97,8 @@ void FrmMvStock::ActualizarDatos()
 {
     auto &fn = BriscaNet2::Funciones();
     DB_Dll &db = gBaseDatos();
+    // A transfer an earlier save left half made between two companies.
+    CompletaCopiasPendientes();
     // The posting reads each line's article and inputs from several steps:
     // once per save, in one snapshot. The batch's first write ends it.
     const ado::ReadScope lecturas(db.gCnn(), true);
@@ -156,6 +159,8 @@ void FrmMvStock::ActualizarDatos()
                 grilla.Restituye();
         }
     } comoEstaba{GrillaComoEstaba(*MSFlexGrid2), grabado};
+    // Declared before the lock: its traces go after the rollback.
+    pendientes::SinPendientes sinPendientes(db, g.Pendientes, g.PendienteQueda);
     // The save's own transaction (see grabacion::Bloqueo).
     grabacion::Bloqueo bloqueo(db);
 
@@ -214,6 +219,12 @@ void FrmMvStock::ActualizarDatos()
                            ui::vbCritical, QStringLiteral("Aviso al Operador!"));
                 lHayError = true;
                 termina = true;
+            },
+            // What the other company's database holds of a transfer's copy,
+            // committed here before this database's lock is taken.
+            [&] {
+                if (!termina && !lEsBaja)
+                    AnotaCopiasPendientes(g);
             },
             // From the first read of what the stock holds to the commit, the
             // save holds the database's write lock (see Bloqueo). An
@@ -531,6 +542,9 @@ void FrmMvStock::ActualizarDatos()
         return;
 
     Mensaje(QString());
+    // This side's commit clears the traces of the other's.
+    if (!g.Pendientes.isEmpty())
+        sentencias << pendientes::Borra(g.Pendientes);
     const QString lote = grabacion::ArmaLote(sentenciaInicial, std::move(sentencias));
     Mensaje(QStringLiteral("ACTUALIZANDO... ESPERE POR FAVOR..."));
 
@@ -575,7 +589,11 @@ void FrmMvStock::ActualizarDatos()
             g.TextoError.clear();  // the copy has told the operator
         } else {
             const grabacion::Errores delCommit = bloqueo.Confirma(1);  // the batch's own, then the save's
+            // The other company's connection, left open between the two commits.
+            if (pEsTransferencia)
+                vb::TrySilently([] { gBaseRegistrada().gCnn().Close(); });
             if (delCommit.Cantidad == 0) {
+                g.Pendientes.clear();
                 QString tc = g.TC;
                 QString letra = vb::Mid(g.IdComprobante, 13, 1);
                 QString nada;

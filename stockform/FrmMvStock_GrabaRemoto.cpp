@@ -11,6 +11,7 @@
 // database of the same name sent, are never taken for it; an unmarked copy
 // is known by its rows, which are the saved voucher's.
 #include "stockform/BloqueoGrabacion.h"
+#include "stockform/CopiasPendientes.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Grabacion.h"
 #include "stockform/LoteGrabacion.h"
@@ -102,9 +103,29 @@ bool ConectaRegistrada(const QString &empresa)
 
 } // namespace grabacion
 
+bool grabacion::LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, QStringList *ids)
+{
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs, &db.gCnn());
+    const bool leida = rs.State() == ado::adStateOpen;
+    while (leida && !rs.EOF_()) {
+        const double cantidad = signo * vb::CDbl(rs.Value(QStringLiteral("Cantidad"))) + 0.0;
+        filas << vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo")))).toUpper() + QLatin1Char('|') +
+                     QString::number(cantidad, 'f', 6);
+        if (ids)
+            *ids << QString::number(qint64(vb::CDbl(rs.Value(QStringLiteral("ID")))));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    filas.sort();
+    return leida;
+}
+
 namespace {
 
 using grabacion::ConectaRegistrada;
+using grabacion::LeeFilas;
 
 // The rows this database's copy of the voucher holds in the other company
 // under the save's own number and warehouses: marked as this database's,
@@ -125,27 +146,6 @@ QString NoSeLeyo(const QString &tc, const QString &idComprobante, const QString 
 {
     return QStringLiteral("No se pudo leer el comprobante ") + tc + QLatin1Char(' ') + idComprobante +
            QStringLiteral(" en ") + empresa;
-}
-
-// The rows a query names, "ARTICLE|quantity" (the quantity times signo),
-// sorted, and their IDs when asked; false when the query could not be read.
-bool LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, QStringList *ids = nullptr)
-{
-    auto &fn = BriscaNet2::Funciones();
-    ado::Recordset rs;
-    db.AbrirRecordset(sql, rs, &db.gCnn());
-    const bool leida = rs.State() == ado::adStateOpen;
-    while (leida && !rs.EOF_()) {
-        const double cantidad = signo * vb::CDbl(rs.Value(QStringLiteral("Cantidad"))) + 0.0;
-        filas << vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo")))).toUpper() + QLatin1Char('|') +
-                     QString::number(cantidad, 'f', 6);
-        if (ids)
-            *ids << QString::number(qint64(vb::CDbl(rs.Value(QStringLiteral("ID")))));
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
-    filas.sort();
-    return leida;
 }
 
 } // namespace
@@ -324,11 +324,15 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
             cierra();
             return true;
         }
-        if (!ConfirmaRemota(*bloqueo, g))
+        // Left open after its commit: closed, it would take that database's
+        // checkpoint between the two commits. The annulment closes it after
+        // its own.
+        if (!ConfirmaRemota(*bloqueo, g)) {
             lHayError = true;
-        else
+            vb::TrySilently([&] { remota.gCnn().Close(); });
+        } else {
             g.CopiaRetirada = vivas;
-        vb::TrySilently([&] { remota.gCnn().Close(); });
+        }
         return true;
     }
     // Taken away from the company that holds the copy (into one of this
@@ -489,7 +493,9 @@ bool FrmMvStock::ActualizarDatosRemoto(Grabacion &g)
         ui::MsgBox(g.TextoError, ui::vbCritical, QStringLiteral("Aviso al Operador!"));
     }
     g.CopiaConfirmada = !lHayError;
-    if (CopiaAOtraEmpresa())
+    // Committed, it stays open to this database's commit: closed, it would
+    // take that database's checkpoint between the two commits.
+    if (lHayError)
         vb::TrySilently([&] { cnn.Close(); });
     if (lHayError)
         RestituyeCopiaAnterior(g);
@@ -532,7 +538,6 @@ bool FrmMvStock::RetiraCopiaAnterior(Grabacion &g)
     if (!ConfirmaRemota(bloqueo, g))
         return falla();
     g.CopiaRetirada = ids;
-    vb::TrySilently([&] { remota.gCnn().Close(); });
     return true;
 }
 
@@ -597,4 +602,68 @@ void FrmMvStock::AnulaCopiaRemota(Grabacion &g)
     const QString sql = QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE ") + FilasDeLaCopia(g);
     dbtext::Trace(sql);
     vb::TrySilently([&] { remota.gCnn().Execute(sql); });
+}
+
+void FrmMvStock::AnotaCopiasPendientes(Grabacion &g)
+{
+    g.Pendientes.clear();
+    g.PendienteQueda = false;
+    if (!pEsTransferencia || (!lEsModificacion && !lEsBaja && !CopiaAOtraEmpresa()))
+        return;
+    // Decided as ActualizarDatosRemoto decides, on the working values' copy:
+    // the save reads all of it again under both locks.
+    Grabacion h = g;
+    const bool anterior = lEsModificacion || lEsBaja;
+    if (anterior)
+        LeeCopiaAnterior(h);
+    if (anterior && CopiaAOtraEmpresa() &&
+        (h.CopiaDeposito.isEmpty() || vb::Igual(vb::Trim(h.CopiaDeposito), vb::Trim(h.DepositoDestino))))
+        h.EmpresaCopia = EmpresaRemota;
+    const bool hayCopia = anterior && !h.EmpresaCopia.isEmpty();
+    const bool mismaEmpresa =
+        hayCopia && !lEsBaja && CopiaAOtraEmpresa() && h.EmpresaCopia.compare(EmpresaRemota, Qt::CaseInsensitive) == 0;
+    const QString depositoCopia = vb::Trim(h.CopiaDeposito.isEmpty() ? h.DepositoDestino : h.CopiaDeposito);
+    DB_Dll &remota = gBaseRegistrada();
+    const auto traza = [&](const QString &empresa) {
+        pendientes::Traza t;
+        t.Empresa = empresa;
+        t.TC = vb::Trim(g.TC);
+        t.IdComprobante = g.IdComprobante;
+        t.Marca = g.Marca;
+        return t;
+    };
+    // Read without the locks, before this database's: what a save of the
+    // same transfer by another station changes meanwhile is found by the
+    // check of what the window showed, and whoever puts a trace right holds
+    // it to what this database then holds.
+    QList<pendientes::Traza> trazas;
+    // The copy the annulment, or a save taking the transfer elsewhere, flags.
+    if (hayCopia && (lEsBaja || !mismaEmpresa)) {
+        pendientes::Traza t = traza(h.EmpresaCopia);
+        t.Deposito = depositoCopia;
+        t.Reactiva = true;
+        if (ConectaRegistrada(h.EmpresaCopia) && BuscaCopiaSinMarca(h))
+            VivasDeLaCopia(h, t.Ids);
+        trazas << t;
+    }
+    // The copy the save writes, and the one it replaces there.
+    if (!lEsBaja && CopiaAOtraEmpresa()) {
+        pendientes::Traza t = traza(EmpresaRemota);
+        t.Borra = CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino, g.Marca);
+        if (mismaEmpresa) {
+            t.Deposito = depositoCopia;
+            if (ConectaRegistrada(EmpresaRemota) && BuscaCopiaSinMarca(h)) {
+                QStringList filas;
+                if (!LeeFilas(remota, QStringLiteral("SELECT ID, IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
+                                          FilasDeLaCopia(h),
+                              1, filas, &t.Ids) ||
+                    !grabacion::LeeFilasEnteras(remota, FilasDeLaCopia(h), t.Filas))
+                    t.Ids.clear();
+            }
+        }
+        trazas << t;
+    }
+    remota.gCnn().Errors().Clear();
+    vb::TrySilently([&] { remota.gCnn().Close(); });
+    pendientes::Anota(gBaseDatos(), trazas, g.Pendientes);
 }

@@ -68,6 +68,13 @@ struct FrmMvStock::Grabacion {
     // would leave there (the text says which): told, not logged.
     bool Rehusada = false;
 
+    // The traces this save or annulment left here before the other
+    // company's commit (see pendientes::Anota), cleared by its own commit;
+    // and whether they stay for the next opening or save: the other
+    // company's side could not be put back after this database refused it.
+    QStringList Pendientes;
+    bool PendienteQueda = false;
+
     // What the last failed call left: the first native error and the text.
     long Nativo = 0;
     QString TextoError;
@@ -92,6 +99,10 @@ bool ConectaRegistrada(const QString &empresa);
 // values, but the ID and the parts of the origin's number, which the
 // database gives; false when they could not be read.
 bool LeeFilasEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas);
+
+// The rows a query names, "ARTICLE|quantity" (the quantity times signo),
+// sorted, and their IDs when asked; false when the query could not be read.
+bool LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, QStringList *ids = nullptr);
 
 // The program's mode word an audit row names, changed for one audit
 // statement and put back when it ends: in request mode the row names the

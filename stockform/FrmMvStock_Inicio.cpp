@@ -182,6 +182,8 @@ void FrmMvStock::Form_Load()
                 CarpetaImagenes = QStringLiteral("Imagenes\\ImagenesWeb\\");
             MuestraLogo();
         },
+        // A transfer a save cut short left half made between two companies.
+        [&] { CompletaCopiasPendientes(); },
     });
     Form_Resize();
 }

@@ -1042,7 +1042,13 @@ TEST_F(GrabaRemotoTest, KilledDuringTransfersEachSideHoldsOneCopy)
         ASSERT_TRUE(aqui == L("0") || aqui == L("40")) << aqui.toStdString();
         if (aqui == L("0")) {
             // Nothing stored here: the person saves it again, same number.
+            // Killed after the other company's commit, the save first takes
+            // its copy there away and says so.
+            const bool copiaSola = Remotas(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TR' AND Anulado = 0")) !=
+                                   QStringList{L("0")};
             ops->clear();
+            if (copiaSola)
+                ops->answerMsg(ui::vbOK);
             Comprobante(L("TR"), L("00000002"), std::vector<Linea>(40, Art("TORN", "1")));
             for (int fila = 2; fila <= 40; fila += 2)
                 f->MSFlexGrid2->SetTextMatrix(fila, 0, L("TUERCA"));
@@ -1053,6 +1059,10 @@ TEST_F(GrabaRemotoTest, KilledDuringTransfersEachSideHoldsOneCopy)
             f->lEsModificacion = false;
             f->ActualizarDatos();
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            if (copiaSola)
+                EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(
+                    L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2 FUE ELIMINADA")))
+                    << ops->prompts().join(L(" | ")).toStdString();
         }
         EXPECT_EQ(Filas(L("SELECT IdArticulo, COUNT(*), SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'TR' "
                           "GROUP BY IdArticulo ORDER BY IdArticulo")),

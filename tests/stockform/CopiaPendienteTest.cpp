@@ -1,0 +1,405 @@
+// A transfer of 5 screws and 2 nuts into EMPRESA2 whose station dies at this
+// database's commit, after EMPRESA2's (a child process of the test program,
+// killed there): saved new, lowered to 3, annulled. The save left a trace
+// here before EMPRESA2 was written; the next opening of the window, or the
+// next save, puts EMPRESA2's side back to what this database holds and tells
+// the person, and both companies' balances agree by hand.
+#include "GrabacionFixture.h"
+
+#include "ado/sqlite/Engine.h"
+#include "stockform/FrmMvStock_Grabacion.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Saldos = std::pair<QStringList, QStringList>;
+
+// What each company holds, by hand: the goods of `lineas` left here and
+// arrived there.
+Saldos PorLineas(const std::vector<std::pair<const char *, int>> &lineas)
+{
+    QStringList aqui, alli;
+    for (const auto &[articulo, cantidad] : lineas) {
+        aqui << QStringLiteral("%1|   1|%2").arg(QString::fromLatin1(articulo)).arg(-cantidad);
+        alli << QStringLiteral("%1|   2|%2").arg(QString::fromLatin1(articulo)).arg(cantidad);
+    }
+    return {aqui, alli};
+}
+
+enum class Cambio { Nueva, Baja, Anula };
+
+Cambio CambioDe(const QString &nombre)
+{
+    return nombre == QLatin1String("baja") ? Cambio::Baja : nombre == QLatin1String("anula") ? Cambio::Anula : Cambio::Nueva;
+}
+
+// "ARTICLE:quantity;..." as the station is told its lines.
+using Lineas = std::vector<std::pair<QString, int>>;
+
+QString LineasComoTexto(const Lineas &lineas)
+{
+    QStringList t;
+    for (const auto &[articulo, cantidad] : lineas)
+        t << articulo + QLatin1Char(':') + QString::number(cantidad);
+    return t.join(QLatin1Char(';'));
+}
+
+Lineas LineasDelTexto(const QString &texto)
+{
+    Lineas lineas;
+    for (const QString &l : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        lineas.push_back({l.section(QLatin1Char(':'), 0, 0), l.section(QLatin1Char(':'), 1).toInt()});
+    return lineas;
+}
+
+const Lineas kGuardada{{QStringLiteral("TORN"), 5}, {QStringLiteral("TUERCA"), 2}};
+
+// The window's transfer 0001-00000002-X out of warehouse 1 as the person
+// leaves it for `c` (a new one, a change, or the stored one called up for
+// its annulment): its lines and destination, the company the destination's
+// lookup names (EMPRESA2's warehouses 2 and 3, this company's 4).
+void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuardada, const QString &destino = QStringLiteral("2"))
+{
+    f.CmbLista->clear();
+    f.CmbLista->addItem(QStringLiteral("  TR - TRANSFERENCIA"));
+    f.CmbLista->setCurrentIndex(0);
+    const std::pair<const char *, QString> textos[] = {
+        {"SUCURSAL", QStringLiteral("0001")}, {"NUMERO", QStringLiteral("00000002")}, {"LETRA", QStringLiteral("X")},
+        {"FECHA", QStringLiteral("13/12/2026")}, {"IdDeposito", QStringLiteral("1")},
+        {"IdMotivoStock", QStringLiteral("1")}, {"IdDepositoDestino", destino},
+    };
+    for (const auto &[campo, texto] : textos)
+        f.Campo(QString::fromLatin1(campo))->setText(texto);
+    f.MSFlexGrid2->SetCols(117);
+    f.MSFlexGrid2->SetRows(int(lineas.size()) + 1);
+    for (int fila = 1; fila <= int(lineas.size()); ++fila) {
+        const QString art = lineas[fila - 1].first;
+        for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
+                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
+                 {8, QString::number(lineas[fila - 1].second)}})
+            f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
+    }
+    f.pEsTransferencia = true;
+    f.EmpresaRemota = destino == QLatin1String("4") ? QString() : QStringLiteral("EMPRESA2");
+    f.lEsAlta = c == Cambio::Nueva;
+    f.lEsModificacion = c == Cambio::Baja;
+    f.lEsBaja = c == Cambio::Anula;
+    f.lHayError = false;
+    f.rsMovimiento.reset();
+    if (c == Cambio::Anula) {
+        f.rsMovimiento = std::make_unique<ado::Recordset>();
+        gBaseDatos().AbrirRecordset(QStringLiteral("Select * from v_mv_stock  with(nolock) where "
+                                                   "idcomprobante='000100000002X' and tc='TR'"),
+                                    *f.rsMovimiento, &gBaseDatos().gCnn(), ado::adOpenDynamic, ado::adLockOptimistic,
+                                    -1, true);
+    }
+}
+
+// The station's state while it runs: EMPRESA2 written, the statements
+// traced, and the folder where it says where it stopped.
+bool gOtraEscrita = false;
+int gTrazadas = 0;
+QString gCita;
+
+// Says where the station stopped and waits there for the test to kill it.
+void EsperaLaMuerte(const char *donde)
+{
+    QFile en(gCita + QLatin1Char('/') + QString::fromLatin1(donde));
+    (void)en.open(QIODevice::WriteOnly);
+    en.close();
+    QThread::sleep(60);  // the test kills the station here
+}
+
+// This database's commit after EMPRESA2 was written.
+int AlConfirmarAqui(void *)
+{
+    if (gOtraEscrita)
+        EsperaLaMuerte("en-commit");
+    return 0;
+}
+
+// A station that makes a change (PANOL_PRUEBA_CAMBIO: nueva, baja for any
+// change, anula) of the transfer 0001-00000002-X (PANOL_PRUEBA_LINEAS, its
+// lines; PANOL_PRUEBA_DESTINO, its destination) and dies at this database's
+// commit after EMPRESA2's, or at the statement PANOL_PRUEBA_MORIR_EN counts
+// (from 1) when given. Run only as a process started by the tests below.
+TEST(EstacionCopiaPendiente, DISABLED_MuereEntreLosDosCommits)
+{
+    gCita = qEnvironmentVariable("PANOL_PRUEBA_ESTACION");
+    ASSERT_FALSE(gCita.isEmpty());
+    const Cambio cambio = CambioDe(qEnvironmentVariable("PANOL_PRUEBA_CAMBIO"));
+    const QString lineas = qEnvironmentVariable("PANOL_PRUEBA_LINEAS");
+    const QString destino = qEnvironmentVariable("PANOL_PRUEBA_DESTINO");
+    static int morirEn = 0;
+    morirEn = qEnvironmentVariableIntValue("PANOL_PRUEBA_MORIR_EN");
+    auto operador = std::make_shared<testsupport::ScriptedOperator>();
+    auto anterior = ui::install(operador);
+    ConectaEstacion(QStringLiteral("ESTACION"));
+    gBaseDatos().gProveedor = QStringLiteral("SQLOLEDB");  // as the test's, which registered the other company
+    dbtext::gTrace = [](const QString &sql) {
+        if (sql.contains(QStringLiteral("INSERT INTO V_TA_DEPOSITO")) ||
+            sql.startsWith(QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = ")))
+            gOtraEscrita = true;
+        if (++gTrazadas == morirEn)
+            EsperaLaMuerte("en-statement");
+    };
+    auto *motor = dynamic_cast<ado::sqlite::SqliteEngine *>(gBaseDatos().gCnn().engine());
+    ASSERT_NE(motor, nullptr);
+    if (morirEn == 0)
+        sqlite3_commit_hook(motor->handle(), &AlConfirmarAqui, nullptr);
+    {
+        VentanaGrabacion f;
+        f.NombreTabla = QStringLiteral("V_MV_Stock");
+        PreparaVentana(f, cambio, lineas.isEmpty() ? kGuardada : LineasDelTexto(lineas),
+                       destino.isEmpty() ? QStringLiteral("2") : destino);
+        if (cambio == Cambio::Anula)
+            operador->answerMsg(ui::vbYes);
+        operador->answerMsg(ui::vbOK).answerMsg(ui::vbOK);  // whatever the save has to say
+        f.ActualizarDatos();
+    }
+    sqlite3_commit_hook(motor->handle(), nullptr, nullptr);
+    dbtext::gTrace = nullptr;
+    QFile hecho(gCita + QStringLiteral("/hecho"));
+    (void)hecho.open(QIODevice::WriteOnly);
+    hecho.close();
+    ui::install(anterior);
+}
+
+class CopiaPendienteTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        return GrabacionTest::Datos() +
+               L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2';"
+                 "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'PLANTA SUR', 'EMPRESA2'),"
+                 " ('   4', 'ANEXO', '');");
+    }
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        OtraEmpresa();
+    }
+    void EnAmbas(const QString &sql)
+    {
+        Ejecuta(sql);
+        ado::Connection cnn;
+        cnn.Open(remota_);
+        cnn.Execute(sql);
+    }
+    // The station started for `cambio` and killed at this database's commit
+    // (or at statement `morirEn`): whether it was killed.
+    bool Corre(const char *cambio, const Lineas &lineas = kGuardada, const QString &destino = L("2"), int morirEn = 0)
+    {
+        QTemporaryDir cita;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(L("PANOL_DATOS"), db_->DataFolder());
+        env.insert(L("PANOL_PRUEBA_ESTACION"), cita.path());
+        env.insert(L("PANOL_PRUEBA_CAMBIO"), L(cambio));
+        env.insert(L("PANOL_PRUEBA_LINEAS"), LineasComoTexto(lineas));
+        env.insert(L("PANOL_PRUEBA_DESTINO"), destino);
+        env.insert(L("PANOL_PRUEBA_MORIR_EN"), QString::number(morirEn));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {L("--gtest_also_run_disabled_tests"),
+                 L("--gtest_filter=EstacionCopiaPendiente.DISABLED_MuereEntreLosDosCommits")});
+        QElapsedTimer t;
+        t.start();
+        const auto parada = [&] {
+            return QFile::exists(cita.path() + L("/en-commit")) || QFile::exists(cita.path() + L("/en-statement"));
+        };
+        while (!parada() && !QFile::exists(cita.path() + L("/hecho")) && p.state() != QProcess::NotRunning &&
+               t.elapsed() < 60000)
+            QThread::msleep(10);
+        const bool muerta = parada();
+        p.kill();  // SIGKILL: nothing of the station runs after it
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(muerta || QFile::exists(cita.path() + L("/hecho"))) << p.readAll().toStdString();
+        return muerta;
+    }
+    // Killed at this database's commit: new or annulled at 5 screws, or
+    // lowered to 3.
+    static Lineas LineasDe(Cambio c) { return c == Cambio::Baja ? Lineas{{L("TORN"), 3}, {L("TUERCA"), 2}} : kGuardada; }
+    void Mata(const char *cambio) { ASSERT_TRUE(Corre(cambio, LineasDe(CambioDe(L(cambio))))); }
+    // Each side's kept balances are the balances by hand and the plain sums
+    // of its live rows.
+    void CompruebaSaldos(const Saldos &esperados)
+    {
+        const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 "
+                                 "ORDER BY IDARTICULO");
+        EXPECT_EQ(Filas(saldos), esperados.first);
+        EXPECT_EQ(Remotas(saldos), esperados.second);
+        EXPECT_EQ(Filas(kSumas), esperados.first);
+        EXPECT_EQ(Remotas(kSumas), esperados.second);
+    }
+    // Each company holds what the other does not: EMPRESA2's live copy is
+    // the transfer here when its destination is EMPRESA2's, and nothing
+    // otherwise; each side's kept balances are the plain sums of its rows.
+    // Empty when they agree, else what each holds.
+    QString Desacuerdo()
+    {
+        const QString transferidas = L("SELECT IdArticulo, SUM(Cantidad) FROM V_MV_STOCK WHERE TC = 'TR' AND "
+                                       "Anulado = 0 AND %1 GROUP BY IdArticulo HAVING SUM(Cantidad) <> 0 "
+                                       "ORDER BY IdArticulo");
+        const QString destino = Uno(L("SELECT MAX(IDDEPOSITO_DESTINO) FROM V_MV_STOCK WHERE TC = 'TR' AND "
+                                      "Anulado = 0"));
+        QStringList aqui;
+        if (destino == L("   2") || destino == L("   3"))
+            for (const QString &fila : Filas(transferidas.arg(L("IdDeposito = '   1'"))))
+                aqui << fila.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
+                            QString::number(-fila.section(QLatin1Char('|'), 1).toDouble());
+        const QStringList alli = Remotas(transferidas.arg(L("1 = 1")));
+        const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 "
+                                 "ORDER BY IDARTICULO, IDDEPOSITO");
+        const QString sumas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                                "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo, IdDeposito");
+        if (aqui == alli && Filas(saldos) == Filas(sumas) && Remotas(saldos) == Remotas(sumas))
+            return QString();
+        return L("here ") + aqui.join(L(",")) + L(" there ") + alli.join(L(",")) + L("; balances here ") +
+               Filas(saldos).join(L(",")) + L(" there ") + Remotas(saldos).join(L(","));
+    }
+    const QString kSumas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                             "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo");
+};
+
+TEST_F(CopiaPendienteTest, AStationKilledBetweenTheTwoCommitsIsMadeWholeAtTheNextOpeningOrSave)
+{
+    const std::vector<std::pair<const char *, int>> guardada{{"TORN", 5}, {"TUERCA", 2}};
+    const struct {
+        const char *nombre;
+        const char *cambio;
+        std::vector<std::pair<const char *, int>> antes;    // the transfer before the change
+        std::vector<std::pair<const char *, int>> despues;  // ... once it stands
+        const char *dicho;                                  // what the person is told of EMPRESA2's side
+    } casos[] = {
+        {"saved new", "nueva", {}, guardada,
+         "EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2 FUE ELIMINADA, COMO EN ESTA BASE DE DATOS, DONDE NO "
+         "QUEDO GRABADO"},
+        {"lowered to 3", "baja", guardada, {{"TORN", 3}, {"TUERCA", 2}},
+         "EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2 QUEDO COMO ESTABA, COMO EN ESTA BASE DE DATOS"},
+        {"annulled", "anula", guardada, {},
+         "EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2 VOLVIO A QUEDAR VIGENTE, COMO EN ESTA BASE DE DATOS"},
+    };
+    for (const bool alAbrir : {true, false})
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + (alAbrir ? ", the next opening" : ", the next save"));
+            for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+                EnAmbas(L(t));
+            Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+            const Cambio cambio = CambioDe(L(c.cambio));
+            if (cambio != Cambio::Nueva) {
+                ops->clear();
+                PreparaVentana(*f, Cambio::Nueva);
+                f->ActualizarDatos();
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            }
+            CompruebaSaldos(PorLineas(c.antes));
+
+            Mata(c.cambio);
+            // Killed between the two commits: EMPRESA2 holds the change, this
+            // database the transfer as it was, and the trace says so.
+            EXPECT_EQ(Filas(kSumas), PorLineas(c.antes).first);
+            EXPECT_EQ(Remotas(kSumas), PorLineas(c.despues).second);
+            EXPECT_NE(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+
+            ops->clear();
+            ops->answerMsg(ui::vbOK);
+            if (alAbrir) {
+                VentanaGrabacion w;
+                w.pLlamadaInterna = true;
+                w.Form_Load();
+                // Both sides as this database holds the transfer.
+                CompruebaSaldos(PorLineas(c.antes));
+            } else {
+                // The person makes the change again: the trace is dealt with
+                // first, then the change is stored on both sides.
+                PreparaVentana(*f, cambio, LineasDe(cambio));
+                if (cambio == Cambio::Anula)
+                    ops->answerMsg(ui::vbYes);
+                f->ActualizarDatos();
+                EXPECT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                CompruebaSaldos(PorLineas(c.despues));
+            }
+            ASSERT_FALSE(ops->boxes.empty());
+            const QString aviso = ops->boxes.front().prompt;
+            EXPECT_TRUE(aviso.contains(L("se interrumpió"))) << aviso.toStdString();
+            EXPECT_TRUE(aviso.contains(L(c.dicho))) << aviso.toStdString();
+            EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+            EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        }
+}
+
+// A seeded run of stations each killed at a statement drawn at random (or
+// left to finish) while saving, changing or annulling the transfer: lines
+// raised, lowered, added and deleted, its destination moved between
+// EMPRESA2's two warehouses, into this company's own and back. After each,
+// the next opening of the window leaves both companies agreeing, and says
+// so whenever they did not.
+TEST_F(CopiaPendienteTest, StationsKilledAtRandomLeaveBothBooksAgreeingAfterTheNextOpening)
+{
+    unsigned semilla = 10941;
+    if (const char *dada = std::getenv("PENDIENTE_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (PENDIENTE_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
+    const QString destinos[] = {L("2"), L("3"), L("4")};
+    int arregladas = 0;
+    for (int ronda = 0; ronda < 16; ++ronda) {
+        SCOPED_TRACE(ronda);
+        const bool hay = Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'TR' AND Anulado = 0")) != L("0");
+        // An annulled transfer frees its number for the next one.
+        if (!hay)
+            for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+                EnAmbas(L(t));
+        const char *cambio = !hay ? "nueva" : hasta(3) == 0 ? "anula" : "baja";
+        Lineas lineas;
+        for (int k = 0, n = 1 + hasta(2); k < n; ++k)
+            lineas.push_back({hasta(1) ? L("TORN") : L("TUERCA"), 1 + hasta(8)});
+        // The first round, whatever the seed, a new one into EMPRESA2
+        // killed at this database's commit.
+        const QString destino = ronda == 0 ? L("2") : destinos[hasta(2)];
+        // Left to finish, killed at this database's commit after EMPRESA2
+        // was written, or at any statement.
+        const int como = ronda == 0 ? 1 : hasta(3);
+        const int morirEn = como == 0 ? -1 : como == 1 ? 0 : 1 + hasta(40);
+        SCOPED_TRACE(std::string(cambio) + " into " + destino.toStdString() + ", " +
+                     LineasComoTexto(lineas).toStdString() + ", killed at " +
+                     (morirEn < 0 ? std::string("none") : morirEn == 0 ? std::string("the commit here") : std::to_string(morirEn)));
+        const bool muerta = Corre(cambio, lineas, destino, morirEn);
+        const QString antes = Desacuerdo();
+        ops->clear();
+        if (!antes.isEmpty())
+            ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        EXPECT_EQ(Desacuerdo(), QString()) << (muerta ? "killed" : "finished");
+        if (!antes.isEmpty()) {
+            ++arregladas;
+            EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("se interrumpió"))) << antes.toStdString();
+        }
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    EXPECT_GT(arregladas, 0);
+}
+
+} // namespace
