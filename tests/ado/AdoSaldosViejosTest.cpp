@@ -36,7 +36,7 @@ double Stock(int a)
 QString Lee(const QString &archivo, const char *sql)
 {
     sqlite3 *h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY);
     ado::sqlite::RegisterExtensions(h);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
