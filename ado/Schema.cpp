@@ -155,7 +155,7 @@ namespace {
 // rows, as measured on a demo database with lots and packages): enough to
 // turn steps into a share of the work that grows evenly.
 constexpr int kStepsPerLook = 20000;
-constexpr double kStepsPerRow = 160.0;
+constexpr double kStepsPerRow = 170.0;
 
 struct UpgradeWatch {
     const UpgradeProgress *progress = nullptr;
