@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <algorithm>
 #include <QWidget>
 #include <cerrno>
 #include <cstring>
@@ -72,6 +73,7 @@ QString Filas(unsigned semilla, int cuantas, int desde)
     for (int i = 0; i < cuantas; ++i) {
         const int articulo = 1 + int(azar() % 6), deposito = 1 + int(azar() % 2);
         const int bultos = int(azar() % 4) == 0 ? 0 : int(azar() % 9) - 3;
+        const bool sinBultos = int(azar() % 10) == 0;  // a row written with no package figure at all
         const int cantidad = 1 + int(azar() % 20);
         const int anulado = int(azar() % 7) == 0 ? 1 : 0;
         sql += QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, IdArticulo, IdUnidad, IdUnidadBase, "
@@ -81,7 +83,7 @@ QString Filas(unsigned semilla, int cuantas, int desde)
                    .arg(articulo, 2, 10, QLatin1Char('0'))
                    .arg(deposito)
                    .arg(cantidad)
-                   .arg(bultos)
+                   .arg(sinBultos ? QStringLiteral("NULL") : QString::number(bultos))
                    .arg(anulado);
     }
     return sql;
@@ -294,5 +296,68 @@ INSTANTIATE_TEST_SUITE_P(Puestos, BaseAnterior,
                                            Caso{"CarpetaSoloLectura", Puesto::CarpetaSoloLectura, ado::ReadOnlyCause::NoWriteRight},
                                            Caso{"DiscoCon48KB", Puesto::DiscoCasiLleno, ado::ReadOnlyCause::FullDisk}),
                          [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
+
+// Seeded rounds of shapes the table above leaves out: rows drawn at random
+// (no package figure, packages that sum to nothing, annulled ones), an
+// earlier build's file or a current one, opened by stations that may only
+// read and by one that may write in a drawn order: each reads every
+// package figure as the plain sum, only the earlier build's file opened
+// read-only says that its upgrade waits, and the first station that may
+// write makes it once. BASE_SEMILLA repeats a run.
+TEST(BaseAnteriorAlAzar, EveryStationReadsThePackagesAsTheSumOfTheRows)
+{
+    const unsigned semilla = qEnvironmentVariableIsSet("BASE_SEMILLA") ? unsigned(qEnvironmentVariableIntValue("BASE_SEMILLA"))
+                                                                       : 20261216u;
+    std::mt19937 azar(semilla);
+    for (int ronda = 0; ronda < 4; ++ronda) {
+        SCOPED_TRACE(testing::Message() << "seed " << semilla << " round " << ronda);
+        testsupport::EmbeddedDb db{Articulos() + Filas(azar(), 50 + int(azar() % 200), 1000)};
+        const QString archivo = db.FilePath();
+        const bool anterior = azar() % 4 != 0;
+        if (anterior)
+            Envejece(archivo);
+        const auto guarda = qScopeGuard([&] { ::chmod(QFile::encodeName(db.DataFolder()).constData(), 0700); });
+        std::vector<int> turnos{0, 1, 2, 0, 1};
+        std::shuffle(turnos.begin(), turnos.end(), azar);
+        bool alDia = !anterior;
+        Modelo modelo;
+        for (const int turno : turnos) {
+            SCOPED_TRACE(turno);
+            ::chmod(QFile::encodeName(archivo).constData(), turno == 0 ? 0444 : 0600);
+            ::chmod(QFile::encodeName(db.DataFolder()).constData(), turno == 1 ? 0500 : 0700);
+            std::unique_ptr<SinDerechoDeEscritura> sinDerecho;
+            if (turno != 2)
+                sinDerecho = std::make_unique<SinDerechoDeEscritura>();
+            ado::sqlite::ForgetCheckedVersions();
+            std::vector<ado::ReadOnlyState> avisos;
+            ado::SetReadOnlyHandler([&](const QString &, const ado::ReadOnlyState &e) { avisos.push_back(e); });
+            const auto sinAviso = qScopeGuard([] { ado::SetReadOnlyHandler(nullptr); });
+            const QByteArray antes = Lee(archivo);
+            {
+                ado::Connection cnn;
+                ASSERT_NO_THROW(db.Open(cnn));
+                modelo = Suma(cnn);
+                LeeBien(cnn, modelo);
+                EXPECT_EQ(TieneTrigger(cnn, "STK_MV_STOCK_BULTOS_AI"), alDia || turno == 2);
+                if (turno == 2) {
+                    EXPECT_TRUE(avisos.empty());
+                    // It writes, the balance kept as the rows move.
+                    cnn.Execute(Filas(azar(), 20, 20000 + ronda * 1000 + int(avisos.size())));
+                    cnn.Execute(QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE Secuencia % 5 = 0 AND IdArticulo LIKE 'BUL%'"));
+                    modelo = Suma(cnn);
+                    LeeBien(cnn, modelo);
+                    alDia = true;
+                } else {
+                    ASSERT_EQ(avisos.size(), 1u);
+                    EXPECT_TRUE(avisos[0].readOnly);
+                    EXPECT_EQ(avisos[0].cause, ado::ReadOnlyCause::NoWriteRight);
+                    EXPECT_EQ(avisos[0].upgradeWaits, !alDia);
+                }
+            }
+            if (turno != 2)
+                EXPECT_EQ(Lee(archivo), antes);
+        }
+    }
+}
 
 } // namespace
