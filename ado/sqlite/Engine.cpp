@@ -521,6 +521,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
             sqlite3_close_v2(h);
         // A check that could not write beside the file may have failed for
         // that alone: the read-only open checks the file itself.
+        const std::optional<FileProblem> inspected = problem;
         if (why == ReadOnlyCause::NoWriteRight)
             problem.reset();
         h = OpenReadOnlyOnFullDisk(file, db, problem, &immutable);
@@ -528,6 +529,8 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
             cause = why;
             return;
         }
+        if (!problem && inspected && inspected->native == 5120)  // not even readable
+            problem = inspected;
         if (!problem)
             problem = FileProblem{5120, QStringLiteral("Database '%1' cannot be opened: this station may not write its file "
                                                        "\"%2\" or its folder, and the log beside it holds changes only a "
