@@ -88,8 +88,9 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
 
 // On a connection to a file whose package balance (STK_SALDOS_BULTOS) is
 // not kept by triggers (an earlier build's, not upgraded: read-only), that
-// name reads the packages summed from the movement rows, as the server's
-// programs sum them: a view of the connection's own, nothing written.
+// name reads the movement rows the balance sums (not annulled, holding
+// packages), one per row: a view of the connection's own, nothing written.
+// A reader that sums a key's rows reads the balance right on either shape.
 void ReadPackagesFromRows(sqlite3 *db);
 
 // Gives an embedded database file made before it kept its own mark one, by

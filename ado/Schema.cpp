@@ -282,13 +282,16 @@ void ReadPackagesFromRows(sqlite3 *db)
     sqlite3_finalize(st);
     if (!packages)
         return;
-    // The sum the recount and the server's programs make, over the rows not
-    // annulled, a warehouse's row only where it holds packages; the
-    // connection's own view, so that nothing is written to the file.
+    // The rows the recount and the server's programs sum (not annulled,
+    // holding packages), one per movement: a reader that sums its key's rows
+    // reads the same figure from the kept balance (one row a key) and from
+    // these, by the movements' index (a view that summed itself would be
+    // read whole: the engine does not take a key into a grouping under the
+    // program's collation). The connection's own view: nothing is written.
     sqlite3_exec(db,
                  "CREATE TEMP VIEW IF NOT EXISTS STK_SALDOS_BULTOS AS SELECT m.IdArticulo AS IDARTICULO, m.IdDeposito AS "
-                 "IDDEPOSITO, SUM(m.CANT_BL) AS CANT_BL FROM main.V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0 AND "
-                 "COALESCE(m.CANT_BL, 0) <> 0 GROUP BY m.IdArticulo, m.IdDeposito HAVING abs(SUM(m.CANT_BL)) >= 1e-9",
+                 "IDDEPOSITO, m.CANT_BL AS CANT_BL FROM main.V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0 AND "
+                 "COALESCE(m.CANT_BL, 0) <> 0",
                  nullptr, nullptr, nullptr);
 }
 

@@ -133,21 +133,19 @@ Modelo Suma(ado::Connection &cnn)
 }
 
 // Every balance as the program reads it: the package stock by its key, as
-// the stock window reads it, and the whole package table; the kept stock.
+// the stock window reads it (and served by an index), and the whole package
+// table summed by key; the kept stock.
 void LeeBien(ado::Connection &cnn, const Modelo &m)
 {
     for (int a = 1; a <= 6; ++a)
         for (int d = 1; d <= 2; ++d) {
             const QString clave = QStringLiteral("BUL%1|   %2").arg(a, 2, 10, QLatin1Char('0')).arg(d);
-            auto rs = cnn.Execute(QStringLiteral("SELECT CANT_BL AS Cant_BL FROM STK_SALDOS_BULTOS WHERE IDARTICULO = "
+            auto rs = cnn.Execute(QStringLiteral("SELECT SUM(CANT_BL) AS Cant_BL FROM STK_SALDOS_BULTOS WHERE IDARTICULO = "
                                                  "'BUL%1' AND IDDEPOSITO = '   %2'")
                                       .arg(a, 2, 10, QLatin1Char('0'))
                                       .arg(d));
             const auto esperado = m.bultos.find(clave);
-            if (esperado == m.bultos.end())
-                EXPECT_TRUE(rs->EOF_() || rs->Value(0).toDouble() == 0) << clave.toStdString();
-            else
-                EXPECT_EQ(rs->EOF_() ? 0.0 : rs->Value(0).toDouble(), esperado->second) << clave.toStdString();
+            EXPECT_EQ(rs->Value(0).toDouble(), esperado == m.bultos.end() ? 0.0 : esperado->second) << clave.toStdString();
             auto st = cnn.Execute(QStringLiteral("SELECT SUM(STOCK) FROM STK_SALDOS WHERE IDARTICULO = 'BUL%1' AND "
                                                  "IDDEPOSITO = '   %2'")
                                       .arg(a, 2, 10, QLatin1Char('0'))
@@ -155,8 +153,8 @@ void LeeBien(ado::Connection &cnn, const Modelo &m)
             EXPECT_EQ(st->Value(0).toDouble(), m.stock.count(clave) ? m.stock.at(clave) : 0.0) << clave.toStdString();
         }
     std::map<QString, double> tabla;
-    auto rs = cnn.Execute(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CANT_BL FROM STK_SALDOS_BULTOS WHERE IDARTICULO "
-                                         "LIKE 'BUL%'"));
+    auto rs = cnn.Execute(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, SUM(CANT_BL) FROM STK_SALDOS_BULTOS WHERE IDARTICULO "
+                                         "LIKE 'BUL%' GROUP BY IDARTICULO, IDDEPOSITO HAVING SUM(CANT_BL) <> 0"));
     for (; !rs->EOF_(); rs->MoveNext())
         tabla[rs->Value(0).toString().trimmed() + QLatin1Char('|') + rs->Value(1).toString()] = rs->Value(2).toDouble();
     EXPECT_EQ(tabla, m.bultos);
