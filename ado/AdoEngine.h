@@ -178,11 +178,36 @@ using FileChangedHandler = std::function<void(const QString &database, const QSt
 void SetFileChangedHandler(FileChangedHandler handler);
 void NotifyFileChanged(const QString &database, const QString &file);
 
-// Called when a connection opens an embedded database read-only because its
-// disk has no room (true), and when a later call finds room and opens it for
-// writing again (false): the program shows the state on its window.
-using ReadOnlyHandler = std::function<void(const QString &database, bool readOnly)>;
+// Why a connection reads an embedded database without writing to it.
+enum class ReadOnlyCause {
+    None,
+    FullDisk,      // its disk has no room
+    NoWriteRight,  // this station may only read it (the file's or its folder's rights, a read-only disk)
+};
+struct ReadOnlyState {
+    bool readOnly = false;
+    ReadOnlyCause cause = ReadOnlyCause::None;
+    // The upgrade this build makes at an opening (the stock balances of a
+    // database an earlier build made) could not be made here: it waits for
+    // the next opening by a station that can write, the file left as it was.
+    bool upgradeWaits = false;
+};
+// Called when a connection opens an embedded database read-only (its disk
+// has no room, or this station may only read it), and when a later call
+// opens it for writing again (readOnly false): the program shows the state
+// on its window and says why.
+using ReadOnlyHandler = std::function<void(const QString &database, const ReadOnlyState &state)>;
 void SetReadOnlyHandler(ReadOnlyHandler handler);
-void NotifyReadOnly(const QString &database, bool readOnly);
+void NotifyReadOnly(const QString &database, const ReadOnlyState &state);
+
+// Long work at an opening (the stock balances of a database an earlier
+// build made, recounted from its movements), told on the opening's thread as
+// it goes: `percent` 0 to 99 while it works, 100 when it ended (done or
+// given up), -1 while the opening waits for another program that holds the
+// file's writing (doing that work itself, or saving). The program shows it
+// in a window before its main window opens.
+using OpeningProgressHandler = std::function<void(const QString &database, int percent)>;
+void SetOpeningProgressHandler(OpeningProgressHandler handler);
+void NotifyOpeningProgress(const QString &database, int percent);
 
 } // namespace ado

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -11,10 +12,17 @@ struct sqlite3;
 
 namespace ado::sqlite {
 
-// The engine's process-wide settings (no memory count, a statement's journal
-// kept wholly in memory), made once, before the first connection this layer
-// opens: every open of this layer calls it first.
-void StartEngine();
+// The one door to the engine: every connection of the program, its tools,
+// its benchmarks and its tests opens here. The engine's process-wide
+// settings (no memory count, a statement's journal kept wholly in memory)
+// are made first, once; when they cannot be made (something reached the
+// engine before this layer) this open fails with SQLITE_MISUSE, and so does
+// every later one, `why` saying so: nothing runs under the engine's
+// defaults. Otherwise as sqlite3_open_v2 (`name` a path, ":memory:" or,
+// with SQLITE_OPEN_URI, a URI; on failure *h may hold a handle to close),
+// `why` given the engine's words when it fails.
+int OpenEngine(const char *name, sqlite3 **h, int flags, QString *why = nullptr);
+int OpenEngine(const QString &file, sqlite3 **h, int flags, QString *why = nullptr);
 
 // Folder of an embedded server: $PANOL_DATOS, else <program data folder>/datos;
 // the subfolder NAME for "EMBEBIDO.NAME".
@@ -56,15 +64,34 @@ struct EngineFailure {
     QString words;
 };
 
+// How far an upgrade at an opening got: 0 to 99 as it goes, 100 at its end;
+// -1 while it waits for another program that holds the file's writing.
+using UpgradeProgress = std::function<void(int percent)>;
+
+// Whether the file open on `db` has the stock balance triggers and views of
+// an earlier build, which UpgradeStockBalances brings up to date.
+bool StockBalancesWaiting(sqlite3 *db);
+
 // Brings the stock balance triggers and views of an embedded database file
 // made before their last change up to the schema folder's
 // "43-stock-saldos.sql" and recomputes every balance from the movements, once:
 // a file whose objects are current, or that has none, is left alone. Runs in
-// a transaction of its own; when the file is busy, read-only or the schema
-// file is missing it changes nothing and the next opening tries again. When
-// the upgrade runs and fails, nothing of it is kept and the failure is
-// returned: the file still has the earlier build's balance triggers.
-std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db);
+// a transaction of its own, told to `progress` as it goes; another program
+// holding the file's writing (it may be doing the same upgrade) is waited
+// for, told too, and a file it brought up to date meanwhile is left alone.
+// When the wait runs out or the schema file is missing it changes nothing
+// and the next opening tries again. When the upgrade runs and fails (a
+// read-only file, a full disk included), nothing of it is kept and the
+// failure is returned: the file still has the earlier build's triggers.
+// The caller opens a file it may not write read-only instead.
+std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress = {});
+
+// On a connection to a file whose package balance (STK_SALDOS_BULTOS) is
+// not kept by triggers (an earlier build's, not upgraded: read-only), that
+// name reads the movement rows the balance sums (not annulled, holding
+// packages), one per row: a view of the connection's own, nothing written.
+// A reader that sums a key's rows reads the balance right on either shape.
+void ReadPackagesFromRows(sqlite3 *db);
 
 // Gives an embedded database file made before it kept its own mark one, by
 // the schema folder's "87-stockform-marca.sql", at its opening and never
@@ -110,6 +137,11 @@ sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::opt
 // Whether the file system holding `file` has room for what an open makes
 // beside it (the log's index and the log's first page).
 bool RoomBeside(const QString &file);
+
+// Whether this process may write `file` and make files beside it (the log
+// and its index): the file's and its folder's rights as this process holds
+// them, and a disk mounted read-only.
+bool MayWriteBeside(const QString &file);
 
 // The full integrity check of a database file, with the program's collations
 // (index order depends on them): the engine's findings, {"ok"} when sound.

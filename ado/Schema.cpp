@@ -5,8 +5,10 @@
 #include "vb/VbError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -141,7 +143,66 @@ int StockBalancesState(sqlite3 *db)
 
 } // namespace
 
-std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db)
+bool StockBalancesWaiting(sqlite3 *db)
+{
+    return StockBalancesState(db) == 1;
+}
+
+namespace {
+
+// The engine's steps between two looks at how far the recount got, and
+// about how many it takes per movement row (every balance rebuilt from the
+// rows, as measured on a demo database with lots and packages): enough to
+// turn steps into a share of the work that grows evenly.
+constexpr int kStepsPerLook = 20000;
+constexpr double kStepsPerRow = 170.0;
+
+struct UpgradeWatch {
+    const UpgradeProgress *progress = nullptr;
+    double expected = 1;  // steps
+    double steps = 0;
+    int told = -1;
+    QElapsedTimer waiting;
+    qint64 lastTold = -1;
+};
+
+int OnUpgradeSteps(void *p)
+{
+    auto *w = static_cast<UpgradeWatch *>(p);
+    w->steps += kStepsPerLook;
+    const int percent = int(std::min(99.0, w->steps * 100.0 / w->expected));
+    if (percent != w->told && *w->progress) {
+        w->told = percent;
+        (*w->progress)(percent);
+    }
+    return 0;
+}
+
+// Another program holds the file's writing: it may be doing this upgrade
+// itself, which takes minutes on years of rows. The opening waits for it,
+// told, instead of going on without the upgrade or starting it twice (the
+// upgrade's own transaction finds it done when the wait ends).
+constexpr qint64 kUpgradeWaitMs = 15 * 60 * 1000;
+
+int OnUpgradeBusy(void *p, int)
+{
+    auto *w = static_cast<UpgradeWatch *>(p);
+    if (!w->waiting.isValid())
+        w->waiting.start();
+    const qint64 waited = w->waiting.elapsed();
+    if (waited >= kUpgradeWaitMs)
+        return 0;
+    if (*w->progress && (w->lastTold < 0 || waited - w->lastTold >= 250)) {
+        w->lastTold = waited;
+        (*w->progress)(-1);
+    }
+    sqlite3_sleep(25);
+    return 1;
+}
+
+} // namespace
+
+std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress)
 {
     if (StockBalancesState(db) != 1)
         return std::nullopt;
@@ -150,12 +211,19 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db)
         return std::nullopt;
     const QString file = in.fileName();
     const QByteArray sql = in.readAll();
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    UpgradeWatch watch;
+    watch.progress = &progress;
+    sqlite3_busy_handler(db, OnUpgradeBusy, &watch);
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (begun != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
         const int kind = code & 0xFF;
-        // Another connection writing, or a file this one may not write: the
-        // next opening tries again.
-        if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED || kind == SQLITE_READONLY)
+        if (watch.lastTold >= 0 && progress)
+            progress(100);
+        // Another connection writing past the wait: the next opening tries
+        // again. A file this one may not write is the caller's to see first.
+        if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
             return std::nullopt;
         return EngineFailure{code, QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)))};
     }
@@ -170,8 +238,19 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return f;
     };
+    std::optional<EngineFailure> failed;
     // Another connection may have done it meanwhile.
     if (StockBalancesState(db) == 1) {
+        if (progress) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM V_MV_STOCK", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                watch.expected = std::max(1.0, double(sqlite3_column_int64(st, 0)) * kStepsPerRow);
+            sqlite3_finalize(st);
+            watch.told = 0;
+            progress(0);
+            sqlite3_progress_handler(db, kStepsPerLook, OnUpgradeSteps, &watch);
+        }
         for (const char *text :
              {"DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
@@ -179,10 +258,41 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db)
               "DROP TRIGGER IF EXISTS STK_MV_STOCK_BULTOS_AD; DROP TRIGGER IF EXISTS STK_MV_STOCK_BULTOS_AU; "
               "DROP TRIGGER IF EXISTS STK_RECALCULO_SALDOS_AI; DROP VIEW IF EXISTS STK_SALDOS_UNIDADES;",
               sql.constData(), "INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (datetime('now', 'localtime'))"})
-            if (auto failed = step(text))
-                return failed;
+            if ((failed = step(text)))
+                break;
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
     }
-    return step("COMMIT");
+    if (!failed)
+        failed = step("COMMIT");
+    if (progress && (watch.told >= 0 || watch.lastTold >= 0))
+        progress(100);
+    return failed;
+}
+
+void ReadPackagesFromRows(sqlite3 *db)
+{
+    // Where the triggers keep the package balance, it is read as kept.
+    if (!StoredSql(db, "trigger", "STK_MV_STOCK_BULTOS_AI").isEmpty() || !HasTable(db, "V_MV_STOCK"))
+        return;
+    sqlite3_stmt *st = nullptr;
+    bool packages = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('V_MV_STOCK') WHERE name = 'CANT_BL' COLLATE NOCASE", -1,
+                           &st, nullptr) == SQLITE_OK)
+        packages = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!packages)
+        return;
+    // The rows the recount and the server's programs sum (not annulled,
+    // holding packages), one per movement: a reader that sums its key's rows
+    // reads the same figure from the kept balance (one row a key) and from
+    // these, by the movements' index (a view that summed itself would be
+    // read whole: the engine does not take a key into a grouping under the
+    // program's collation). The connection's own view: nothing is written.
+    sqlite3_exec(db,
+                 "CREATE TEMP VIEW IF NOT EXISTS STK_SALDOS_BULTOS AS SELECT m.IdArticulo AS IDARTICULO, m.IdDeposito AS "
+                 "IDDEPOSITO, m.CANT_BL AS CANT_BL FROM main.V_MV_STOCK m WHERE COALESCE(m.Anulado, 0) = 0 AND "
+                 "COALESCE(m.CANT_BL, 0) <> 0",
+                 nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -247,10 +357,9 @@ void CreateEmbeddedDatabase(const QString &server, const QString &db, bool demo,
         Fail(QStringLiteral("Cannot create %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     ::close(fd);
 
-    sqlite::StartEngine();
     sqlite3 *h = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+    QString msg;
+    if (sqlite::OpenEngine(file, &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &msg) != SQLITE_OK) {
         sqlite3_close_v2(h);
         QFile::remove(file);
         Fail(QStringLiteral("Cannot create %1: %2").arg(file, msg));

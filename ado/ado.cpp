@@ -1261,10 +1261,29 @@ void SetReadOnlyHandler(ReadOnlyHandler handler)
     ReadOnlyHook() = std::move(handler);
 }
 
-void NotifyReadOnly(const QString &database, bool readOnly)
+void NotifyReadOnly(const QString &database, const ReadOnlyState &state)
 {
     if (const ReadOnlyHandler &hook = ReadOnlyHook())
-        hook(database, readOnly);
+        hook(database, state);
+}
+
+namespace {
+OpeningProgressHandler &OpeningProgressHook()
+{
+    static OpeningProgressHandler hook;
+    return hook;
+}
+} // namespace
+
+void SetOpeningProgressHandler(OpeningProgressHandler handler)
+{
+    OpeningProgressHook() = std::move(handler);
+}
+
+void NotifyOpeningProgress(const QString &database, int percent)
+{
+    if (const OpeningProgressHandler &hook = OpeningProgressHook())
+        hook(database, percent);
 }
 
 } // namespace ado

@@ -137,7 +137,8 @@ int main(int argc, char **argv)
     stockform::InstalaBorrador();
     // A database file replaced or truncated under the program ends it with a box.
     ado::SetFileChangedHandler(dbaviso::AvisaArchivoCambiado);
-    // A database read-only on a full disk is named in the windows' titles.
+    // A database read-only (a full disk, a station that may only read it) is
+    // named in the windows' titles, and an upgrade that waits is told.
     ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
     VentanaPrincipal w;
     // A logout or a service stop closes the window as "Salir" does: the exit

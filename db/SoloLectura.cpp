@@ -1,5 +1,7 @@
 #include "db/SoloLectura.h"
 
+#include "vb/ui.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -9,18 +11,34 @@ namespace {
 
 const QString &Marca()
 {
-    static const QString marca = QStringLiteral(" - SOLO LECTURA (disco lleno)");
+    static const QString marca = QStringLiteral(" - SOLO LECTURA (");
     return marca;
 }
 
 } // namespace
 
-QString LeyendaSoloLectura(const QString &Base)
+QString LeyendaSoloLectura(const QString &Base, ado::ReadOnlyCause Causa)
 {
-    return Marca() + QStringLiteral(": base ") + Base + QStringLiteral(", libere espacio en el disco para grabar");
+    if (Causa == ado::ReadOnlyCause::NoWriteRight)
+        return Marca() + QStringLiteral("sin permiso de escritura): base ") + Base +
+               QStringLiteral(", este puesto solo puede consultarla");
+    return Marca() + QStringLiteral("disco lleno): base ") + Base + QStringLiteral(", libere espacio en el disco para grabar");
 }
 
-void AvisaSoloLectura(const QString &Base, bool SoloLectura)
+QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Causa)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const bool sinLugar = Causa == ado::ReadOnlyCause::FullDisk;
+    return QStringLiteral("La base de datos ") + Base + QStringLiteral(" se abrió solo para consulta: ") +
+           (sinLugar ? QStringLiteral("el disco donde está no tiene lugar libre.")
+                     : QStringLiteral("este puesto no tiene permiso para escribir en ella.")) +
+           crlf + crlf + QStringLiteral("La base fue hecha por una versión anterior del programa y espera la actualización de sus "
+                                        "saldos de stock, que hará la próxima apertura desde un puesto que pueda escribir en ella") +
+           (sinLugar ? QStringLiteral(", una vez liberado espacio en el disco.") : QStringLiteral(".")) + crlf + crlf +
+           QStringLiteral("Hasta entonces este puesto consulta todo con los saldos al día, pero no graba nada.");
+}
+
+void AvisaSoloLectura(const QString &Base, const ado::ReadOnlyState &Estado)
 {
     // The windows with a title of their own, shown or about to be: the
     // program's main window is built before its connection opens.
@@ -30,8 +48,10 @@ void AvisaSoloLectura(const QString &Base, bool SoloLectura)
             titulo.truncate(hasta);
         if (titulo.isEmpty())
             continue;
-        w->setWindowTitle(SoloLectura ? titulo + LeyendaSoloLectura(Base) : titulo);
+        w->setWindowTitle(Estado.readOnly ? titulo + LeyendaSoloLectura(Base, Estado.cause) : titulo);
     }
+    if (Estado.readOnly && Estado.upgradeWaits)
+        ui::MsgBox(AvisoActualizacionPendiente(Base, Estado.cause), ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
 }
 
 } // namespace dbaviso

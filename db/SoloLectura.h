@@ -1,14 +1,21 @@
 #pragma once
-// The program's answer to a database opened read-only because its disk is
-// full (installed with ado::SetReadOnlyHandler): every window's title says
-// so until the disk has room and the database takes writes again.
+// The program's answer to a database opened read-only (installed with
+// ado::SetReadOnlyHandler): its disk is full, or this station may only read
+// it. Every window's title says so until the database takes writes again;
+// when the opening's upgrade of an earlier build's database waits for a
+// station that can write, a box says what waits and for whom.
+#include "ado/AdoEngine.h"
+
 #include <QString>
 
 namespace dbaviso {
 
-void AvisaSoloLectura(const QString &Base, bool SoloLectura);
+void AvisaSoloLectura(const QString &Base, const ado::ReadOnlyState &Estado);
 
 // What a window's title carries while database `Base` is read-only.
-QString LeyendaSoloLectura(const QString &Base);
+QString LeyendaSoloLectura(const QString &Base, ado::ReadOnlyCause Causa = ado::ReadOnlyCause::FullDisk);
+
+// The box's words when the upgrade waits.
+QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Causa);
 
 } // namespace dbaviso

@@ -2,6 +2,7 @@
 // statistics connection is left to its first user), the lookup engine, the configuration load, the log-in check
 // with its rounds of frmAcceso and the access row; and the shutdown.
 #include "shell/ModGlobal_Inicio.h"
+#include "shell/ProgresoApertura.h"
 
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
@@ -258,6 +259,9 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
     // database layer cannot reach the shell, so start-up hands it over (the
     // same dialog on every call, so a later call changes nothing).
     InstalaDialogoAcceso();
+    // Long work at the database's opening shows how far it got on the
+    // start-up notice, before the main window.
+    InstalaProgresoApertura();
     const auto &f = BriscaNet2::Funciones();
     QString carpeta;
     QString texto;

@@ -119,12 +119,14 @@ int32_t ObtieneStockBultos(const QString &IdArticulo, const QString &IdDeposito)
     auto &fn = BriscaNet2::Funciones();
     const QString articulo = fn.FormatoSQL(IdArticulo, 25), deposito = fn.FormatoSQL(IdDeposito, 4);
     // The embedded engine keeps the packages per article and warehouse, read
-    // by their key; a server's database is summed as the suite's other
-    // programs sum it ("anulado = null" compares with nothing, so a row
-    // without the mark is tested with IS NULL).
+    // by their key (summed: an earlier build's file opened read-only, not
+    // brought up to date, gives its movement rows under that name); a
+    // server's database is summed as the suite's other programs sum it
+    // ("anulado = null" compares with nothing, so a row without the mark is
+    // tested with IS NULL).
     const QString sql =
         ado::ConnectionInfo::Parse(gBaseDatos().gCnn().ConnectionString).isEmbedded()
-            ? QStringLiteral("SELECT CANT_BL AS Cant_BL FROM STK_SALDOS_BULTOS WHERE IDARTICULO = '") + articulo +
+            ? QStringLiteral("SELECT SUM(CANT_BL) AS Cant_BL FROM STK_SALDOS_BULTOS WHERE IDARTICULO = '") + articulo +
                   QStringLiteral("' AND IDDEPOSITO = '") + deposito + QStringLiteral("'")
             : QStringLiteral("Select sum(Cant_BL) as Cant_BL from v_MV_stock where (anulado = 0 or anulado is null) "
                              "and idarticulo = '") +

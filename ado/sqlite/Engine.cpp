@@ -485,8 +485,8 @@ void SqliteEngine::abandonFile()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     tranCount_ = 0;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // A session read-only on a full disk wrote nothing: the log is others'.
-    if (!fullDisk_)
+    // A session read-only wrote nothing: the log is others'.
+    if (readOnly_ == ReadOnlyCause::None)
         logAside_ = SetLogAside(file_);
 }
 
@@ -519,25 +519,50 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // later; the engine would also rewrite an empty file as a new database.
     // The connection of the file's full check, when one ran, is this one:
     // the schema is not read twice.
-    StartEngine();
+    // A station that may only read the file (its rights, its folder's, a
+    // read-only disk) opens it read-only as it stands: no check of it takes
+    // a connection that would write.
+    const bool mayWrite = MayWriteBeside(file);
     sqlite3 *h = nullptr;
-    std::optional<FileProblem> problem = InspectDatabaseFile(file, db, &h);
-    bool fullDisk = false;
+    std::optional<FileProblem> problem = InspectDatabaseFile(file, db, mayWrite ? &h : nullptr);
+    ReadOnlyCause cause = ReadOnlyCause::None;
     bool immutable = false;
-    if (problem && problem->native == 1105) {
-        // No room on the disk is no damage: the file is read where it can be.
+    // No room on the disk, or no right to write there, is no damage: the
+    // file is read where it can be.
+    const auto asItStands = [&](ReadOnlyCause why) {
+        if (h)
+            sqlite3_close_v2(h);
+        // A check that could not write beside the file may have failed for
+        // that alone: the read-only open checks the file itself.
+        const std::optional<FileProblem> inspected = problem;
+        if (why == ReadOnlyCause::NoWriteRight)
+            problem.reset();
         h = OpenReadOnlyOnFullDisk(file, db, problem, &immutable);
-        fullDisk = h != nullptr;
-    }
-    if (problem && !fullDisk)
+        if (h) {
+            cause = why;
+            return;
+        }
+        if (!problem && inspected && inspected->native == 5120)  // not even readable
+            problem = inspected;
+        if (!problem)
+            problem = FileProblem{5120, QStringLiteral("Database '%1' cannot be opened: this station may not write its file "
+                                                       "\"%2\" or its folder, and the log beside it holds changes only a "
+                                                       "station that may write can apply.").arg(db, file)};
+        throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+    };
+    if (!mayWrite)
+        asItStands(ReadOnlyCause::NoWriteRight);
+    else if (problem && problem->native == 1105)
+        asItStands(ReadOnlyCause::FullDisk);
+    if (problem && cause == ReadOnlyCause::None)
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
     const bool openedSound = FoundSound(file);
     // A connection handed over by the check has read the schema already.
     const bool schemaRead = h != nullptr;
     if (!h) {
-        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        QString msg;
+        const int rc = OpenEngine(file, &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &msg);
         if (rc != SQLITE_OK) {
-            const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
             if (h)
                 sqlite3_close_v2(h);
             throw Raise(errors, ProviderError(4060, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)").arg(db, msg),
@@ -548,14 +573,52 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     }
     if (!schemaRead)
         problem = SchemaProblem(h, file, db);
-    if (problem && problem->native == 1105) {
-        sqlite3_close_v2(h);
-        h = OpenReadOnlyOnFullDisk(file, db, problem, &immutable);
-        fullDisk = h != nullptr;
-    }
-    if (problem && !fullDisk) {
+    if (problem && problem->native == 1105)
+        asItStands(ReadOnlyCause::FullDisk);
+    if (problem && cause == ReadOnlyCause::None) {
         sqlite3_close_v2(h);
         throw Raise(errors, ProviderError(problem->native, problem->description, QStringLiteral("42000")));
+    }
+    // The engine opens a file it may not write read-only on its own.
+    if (cause == ReadOnlyCause::None && sqlite3_db_readonly(h, "main") == 1)
+        asItStands(ReadOnlyCause::NoWriteRight);
+    database_ = db;
+    bool upgradeWaits = false;
+    if (cause == ReadOnlyCause::None) {
+        Exec(h, QStringLiteral("PRAGMA journal_mode = WAL"));
+        // A commit is on the disk when it returns: a voucher the operator saw
+        // saved survives a power cut (NORMAL could lose the last commits).
+        Exec(h, QStringLiteral("PRAGMA synchronous = FULL"));
+        // An upgrade this station could not make stays for the program's
+        // next opening: a reopening to read what others wrote does not
+        // recount every balance again.
+        std::optional<EngineFailure> failed;
+        if (holdUpgrade_ != ReadOnlyCause::None && StockBalancesWaiting(h))
+            failed = EngineFailure{holdUpgrade_ == ReadOnlyCause::FullDisk ? SQLITE_FULL : SQLITE_READONLY, QString()};
+        else
+            failed = UpgradeStockBalances(h, [&db](int percent) { NotifyOpeningProgress(db, percent); });
+        if (failed) {
+            const int kind = failed->code & 0xFF;
+            // A file this station cannot write now (a disk without room for the
+            // recount, a file the engine took read-only): read as it stands,
+            // the upgrade left whole for a station that can.
+            const bool noRoom = kind == SQLITE_FULL || (kind == SQLITE_IOERR && !RoomBeside(file));
+            if (noRoom || kind == SQLITE_READONLY || kind == SQLITE_CANTOPEN) {
+                asItStands(noRoom ? ReadOnlyCause::FullDisk : ReadOnlyCause::NoWriteRight);
+                upgradeWaits = h != nullptr;
+            }
+            if (!h || !upgradeWaits) {
+                // Going on would post under the earlier build's balance triggers.
+                const Failure why = mapEngineError(failed->code, failed->words);
+                if (h)
+                    sqlite3_close_v2(h);
+                throw Raise(errors, ProviderError(why.native ? why.native : 4060,
+                                                  QStringLiteral("The stock balances of database '%1' could not be brought up to "
+                                                                 "date at its opening, so it was not opened; nothing was "
+                                                                 "changed: %2").arg(db, why.description),
+                                                  QStringLiteral("42000")));
+            }
+        }
     }
     db_ = h;
     // @@ROWCOUNT and @@TRANCOUNT read the session's counts
@@ -581,11 +644,11 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                                 sqlite3_result_int(ctx, *static_cast<const int *>(sqlite3_user_data(ctx)));
                             },
                             nullptr, nullptr);
-    fullDisk_ = fullDisk;
-    immutable_ = fullDisk && immutable;
-    fullDiskStamp_ = fullDisk ? FileStamp(file) : QString();
+    readOnly_ = cause;
+    upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None && StockBalancesWaiting(db_));
+    immutable_ = cause != ReadOnlyCause::None && immutable;
+    readOnlyStamp_ = cause != ReadOnlyCause::None ? FileStamp(file) : QString();
     file_ = file;
-    database_ = db;
     fileIdentity_ = FileIdentity(file_);
     busyMs_ = BusyMs();
     sqlite3_busy_handler(db_, &SqliteEngine::OnBusy, this);
@@ -594,37 +657,22 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // process's addresses; nothing of the program uses it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     Exec(db_, QStringLiteral("PRAGMA foreign_keys = ON"));
-    // Read-only on a full disk, the file is taken as it stands: nothing to
-    // set, upgrade or record beside it.
-    if (!fullDisk_) {
-        Exec(db_, QStringLiteral("PRAGMA journal_mode = WAL"));
-        // A commit is on the disk when it returns: a voucher the operator saw
-        // saved survives a power cut (NORMAL could lose the last commits).
-        Exec(db_, QStringLiteral("PRAGMA synchronous = FULL"));
-        if (const std::optional<EngineFailure> failed = UpgradeStockBalances(db_)) {
-            // Going on would post under the earlier build's balance triggers.
-            const Failure why = mapEngineError(failed->code, failed->words);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            file_.clear();
-            fileIdentity_.reset();
-            throw Raise(errors, ProviderError(why.native ? why.native : 4060,
-                                              QStringLiteral("The stock balances of database '%1' could not be brought up to "
-                                                             "date at its opening, so it was not opened; nothing was "
-                                                             "changed: %2").arg(db, why.description),
-                                              QStringLiteral("42000")));
-        }
+    // Read-only, the file is taken as it stands: nothing to set, upgrade or
+    // record beside it.
+    if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }
+    // An earlier build's file not brought up to date here is read right.
+    ReadPackagesFromRows(db_);
     fileWatch_ = WatchWrites(file_);
     changedOutside();  // the file as the open leaves it
     catalog_ = std::make_unique<SqliteCatalog>(db_);
     catalog_->setCurrentDatabase(database_);
     catalog_->setAttacher([this](const QString &name) { return attach(name); });
-    if (fullDisk_)
-        NotifyReadOnly(database_, true);
+    if (readOnly_ != ReadOnlyCause::None)
+        NotifyReadOnly(database_, {true, readOnly_, upgradeWaits_ && reopening_.isEmpty()});  // the wait told once
 }
 
 void SqliteEngine::followFullDisk(ado::Errors &errors)
@@ -632,21 +680,29 @@ void SqliteEngine::followFullDisk(ado::Errors &errors)
     if (!db_ && !reopening_.isEmpty()) {
         openFile(reopening_, errors);  // an open again that failed: tried at each call
         reopening_.clear();
-        if (!fullDisk_)
-            NotifyReadOnly(database_, false);
+        holdUpgrade_ = ReadOnlyCause::None;
+        if (readOnly_ == ReadOnlyCause::None)
+            NotifyReadOnly(database_, {});
         return;
     }
-    if (!db_ || !fullDisk_ || tranCount_ > 0 || schemaHeld_)
+    if (!db_ || readOnly_ == ReadOnlyCause::None || tranCount_ > 0 || schemaHeld_)
         return;
-    const bool room = RoomBeside(file_);
-    if (!room && (!immutable_ || FileStamp(file_) == fullDiskStamp_))
+    // A handle that reads the file as it stood is opened again when the file
+    // changed. The file opens for writing again once the disk has room or
+    // the station the right to write, unless an upgrade waits: that is the
+    // next opening's to make, not every call's.
+    const bool writable = !upgradeWaits_ &&
+                          (readOnly_ == ReadOnlyCause::FullDisk ? RoomBeside(file_) : MayWriteBeside(file_));
+    if (!writable && (!immutable_ || FileStamp(file_) == readOnlyStamp_))
         return;
     reopening_ = database_;
+    holdUpgrade_ = upgradeWaits_ ? readOnly_ : ReadOnlyCause::None;
     close();
     openFile(reopening_, errors);
     reopening_.clear();
-    if (!fullDisk_)
-        NotifyReadOnly(database_, false);
+    holdUpgrade_ = ReadOnlyCause::None;
+    if (readOnly_ == ReadOnlyCause::None)
+        NotifyReadOnly(database_, {});
 }
 
 QString SqliteEngine::attach(const QString &name)

@@ -390,18 +390,23 @@ private:
     // The file opened as a version found sound: a clean close records the
     // version it leaves as sound too.
     bool openedSound_ = false;
-    // Opened read-only because the disk had no room: a write is refused as
-    // the full disk it is.
-    bool fullDisk_ = false;
+    // Opened read-only because the disk had no room or this station may only
+    // read the file: a write is refused as what it is.
+    ReadOnlyCause readOnly_ = ReadOnlyCause::None;
+    // The upgrade at the opening could not be made here and waits for the
+    // program's next opening (a reopening while this session runs holds it,
+    // `holdUpgrade_` the cause it keeps).
+    bool upgradeWaits_ = false;
+    ReadOnlyCause holdUpgrade_ = ReadOnlyCause::None;
     // That handle reads the file as it stood (no log index to share): it is
-    // opened again when the file's size or time (`fullDiskStamp_`) moves.
+    // opened again when the file's size or time (`readOnlyStamp_`) moves.
     bool immutable_ = false;
-    QString fullDiskStamp_;
+    QString readOnlyStamp_;
     QString reopening_;  // the database being opened again, until it opens
-    // Before a call of a read-only session on a full disk, outside any
-    // transaction: once there is room the file opens for writing again (the
-    // program is told); meanwhile a handle that reads the file as it stood
-    // is opened again when the file changed.
+    // Before a call of a read-only session, outside any transaction: once
+    // there is room (or the right to write) the file opens for writing again
+    // (the program is told); meanwhile a handle that reads the file as it
+    // stood is opened again when the file changed.
     void followFullDisk(ado::Errors &errors);
     QString logAside_;  // where the log went when the file was given up
     QString server_;

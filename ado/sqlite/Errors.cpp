@@ -141,10 +141,14 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
         return {1105, QStringLiteral("Could not allocate space in database '%1' because the disk is full: %2.").arg(database_, msg),
                 QStringLiteral("HY000"), false};
     case SQLITE_READONLY:
-        if (fullDisk_)
+        if (readOnly_ == ReadOnlyCause::FullDisk)
             return {1105, QStringLiteral("Could not allocate space in database '%1' because the disk is full: it was opened "
                                          "read-only. Make room on the disk and open it again.").arg(database_),
                     QStringLiteral("HY000"), false};
+        if (readOnly_ == ReadOnlyCause::NoWriteRight)
+            return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: this station "
+                                         "may only read its file, and opened it read-only.").arg(database_),
+                    QStringLiteral("25006"), false};
         return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: %2.").arg(database_, msg),
                 QStringLiteral("25006"), false};
     case SQLITE_CANTOPEN:

@@ -82,12 +82,9 @@ quint32 BigEndian(const unsigned char *p, int n)
 // it. Null and `why` filled when it cannot.
 sqlite3 *OpenChecking(const QString &file, QString *why, bool readOnly = true)
 {
-    StartEngine();
     sqlite3 *h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &h,
-                                   (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = OpenEngine(file, &h, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, why);
     if (rc != SQLITE_OK) {
-        *why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
         sqlite3_close_v2(h);
         return nullptr;
     }
@@ -341,11 +338,12 @@ std::optional<FileProblem> Inspect(const QString &file, const QString &db, sqlit
     // on a file another connection of this process has open would drop that
     // connection's locks on it, and another program could then take the
     // file for its own and end the log that connection still writes.
-    StartEngine();
     sqlite3 *peek = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &peek, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        const int err = peek ? sqlite3_system_errno(peek) : ENOMEM;
+    QString refused;
+    if (OpenEngine(file, &peek, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &refused) != SQLITE_OK) {
+        if (!peek)
+            return FileProblem{5120, refused};
+        const int err = sqlite3_system_errno(peek);
         sqlite3_close_v2(peek);
         return Unreadable(file, err ? err : EACCES);
     }
@@ -563,14 +561,20 @@ bool RoomBeside(const QString &file)
     return !NoRoomBeside(file);
 }
 
+bool MayWriteBeside(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0 &&
+           ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 sqlite3 *OpenReadOnlyOnFullDisk(const QString &file, const QString &db, std::optional<FileProblem> &problem, bool *immutable)
 {
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded());
     const auto open = [](const QString &u) -> sqlite3 * {
-        StartEngine();
         sqlite3 *h = nullptr;
-        if (sqlite3_open_v2(u.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+        if (OpenEngine(u.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
             sqlite3_close_v2(h);
             return nullptr;
         }

@@ -4,12 +4,15 @@
 // succeeds, and one that fails at its last row undoes itself alone: the
 // transaction stays open with the earlier statements' work, which COMMIT
 // keeps. Every figure is compared with a sum worked out here.
+#include "ado/AdoSqlite.h"
 #include "ado/ado.h"
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
 #include "MovimientosGrandes.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -62,6 +65,41 @@ TEST(AdoEngineSettings, TheProcessRunsUnderTheEnginesOwnSettings)
     // The engine counts no memory: set by the engine layer before this
     // process's first connection, as the program's.
     EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
+// A process that reached the engine past its layer before any connection
+// (the engine started on its defaults) opens nothing: neither a database
+// made nor one opened nor a direct open through the layer's door, each
+// saying why. Run in a process of its own, this test program started again
+// for that case alone.
+TEST(AdoEngineSettings, AnEngineStartedPastItsLayerOpensNothing)
+{
+    if (qEnvironmentVariableIsSet("PANOL_PRUEBA_MOTOR_ANTES")) {
+        ASSERT_EQ(sqlite3_initialize(), SQLITE_OK);
+        const QString porQue = QStringLiteral("started before its settings were made");
+        try {
+            testsupport::EmbeddedDb db;
+            ADD_FAILURE() << "a database was made under the engine's defaults";
+        } catch (const vb::Error &e) {
+            EXPECT_TRUE(e.Description.contains(porQue)) << e.Description.toStdString();
+        }
+        sqlite3 *h = nullptr;
+        QString why;
+        EXPECT_EQ(ado::sqlite::OpenEngine(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why), SQLITE_MISUSE);
+        EXPECT_EQ(h, nullptr);
+        EXPECT_TRUE(why.contains(porQue)) << why.toStdString();
+        return;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PANOL_PRUEBA_MOTOR_ANTES"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=AdoEngineSettings.AnEngineStartedPastItsLayerOpensNothing")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString salida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
 }
 
 TEST(AdoEngineSettings, ALargeStatementSucceedsAndAFailingOneRollsBackAlone)

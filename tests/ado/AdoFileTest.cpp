@@ -57,7 +57,7 @@ void Write(const QString &file, const QByteArray &bytes)
 int RootPage(const QString &file, const char *table)
 {
     sqlite3 *h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
@@ -442,7 +442,7 @@ TEST_F(AdoFile, ACommitWhoseCheckpointCouldNotGrowTheFileOpensWithItsRows)
     const QString file = db.FilePath();
     const qint64 before = QFileInfo(file).size();
     sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE), SQLITE_OK);
     ado::sqlite::RegisterExtensions(h);
     ASSERT_EQ(sqlite3_exec(h,
                            "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
@@ -879,7 +879,7 @@ TEST_F(AdoFile, AStartAfterACleanCloseOfAnUnchangedFileReadsNotEveryPage)
         {"end without the close",
          [&] {
              sqlite3 *h = nullptr;
-             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             ASSERT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE), SQLITE_OK);
              ado::sqlite::RegisterExtensions(h);
              ASSERT_EQ(sqlite3_exec(h, "INSERT INTO T_DATO VALUES (402, 'sin cerrar')", nullptr, nullptr, nullptr), SQLITE_OK);
              sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -1120,7 +1120,7 @@ TEST_F(AdoFile, AnotherProgramsLockIsReportedOnceAfterTheBusyTime)
     qputenv("PANOL_ESPERA_BLOQUEO_MS", "400");
     auto cnn = db.Open();
     sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db.FilePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(db.FilePath()).constData(), &other, SQLITE_OPEN_READWRITE), SQLITE_OK);
     ado::sqlite::RegisterExtensions(other);
 
     // Another program writing: readers go on, a writer waits once.
@@ -1254,9 +1254,11 @@ TEST_F(AdoFile, AStationReadOnlyOnAFullDiskSeesOthersCommitsAndWritesOnceThereIs
     ASSERT_TRUE(LlenaDisco(db.DataFolder(), 0, relleno));
     ado::sqlite::ForgetCheckedVersions();
     QList<bool> avisos;
-    ado::SetReadOnlyHandler([&](const QString &base, bool soloLectura) {
+    ado::SetReadOnlyHandler([&](const QString &base, const ado::ReadOnlyState &estado) {
         EXPECT_FALSE(base.isEmpty());
-        avisos << soloLectura;
+        EXPECT_EQ(estado.cause, estado.readOnly ? ado::ReadOnlyCause::FullDisk : ado::ReadOnlyCause::None);
+        EXPECT_FALSE(estado.upgradeWaits);
+        avisos << estado.readOnly;
     });
     const auto sinAviso = qScopeGuard([] { ado::SetReadOnlyHandler(nullptr); });
     const auto filas = [](ado::Connection &cnn) { return cnn.Execute(QStringLiteral("SELECT COUNT(*) FROM T_DATO"))->Value(0).toInt(); };

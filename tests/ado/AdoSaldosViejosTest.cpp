@@ -3,8 +3,10 @@
 // to date and recomputes every balance, at a size whose recount passes any
 // journal limit; and when that cannot be done the opening says so and
 // changes nothing, instead of going on with the old triggers.
+#include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/Schema.h"
+#include "ado/sqlite/FileChecks.h"
 #include "ado/ado.h"
 #include "vb/VbError.h"
 #include "support/EjecutaEnArchivo.h"
@@ -14,7 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <atomic>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -36,7 +42,7 @@ double Stock(int a)
 QString Lee(const QString &archivo, const char *sql)
 {
     sqlite3 *h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY);
     ado::sqlite::RegisterExtensions(h);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
@@ -143,6 +149,63 @@ TEST_F(SaldosViejos, AnUpgradeThatFailsIsToldAndChangesNothing)
     EXPECT_TRUE(TieneTrigger(archivo, "STK_MV_STOCK_AU_LOTES"));
     EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT STOCK FROM STK_SALDOS WHERE IDARTICULO = 'ART000001'")),
               QStringList{QString::number(Stock(1))});
+}
+
+// Two programs open the file at once: the second waits for the first's
+// recount (told as a wait, never as work of its own) and finds it done; the
+// balances are recounted once, and read right by both.
+TEST_F(SaldosViejos, ASecondProgramOpeningMeanwhileWaitsAndNeverRecountsAgain)
+{
+    Envejece(archivo);
+    const int recuentos = Lee(archivo, "SELECT COUNT(*) FROM STK_RECALCULO_SALDOS").toInt();
+    int listo[2];
+    ASSERT_EQ(::pipe(listo), 0);
+    const pid_t primero = ::fork();
+    if (primero == 0) {
+        ::close(listo[0]);
+        // Told as it starts, then slowed so the second opening meets it at work.
+        ado::SetOpeningProgressHandler([&](const QString &, int porcentaje) {
+            if (porcentaje == 0)
+                (void)!::write(listo[1], "y", 1);
+            else if (porcentaje < 100)
+                ::usleep(20000);
+        });
+        int estado = 1;
+        try {
+            ado::Connection cnn;
+            db.Open(cnn);
+            estado = 0;
+        } catch (...) {
+        }
+        ::_exit(estado);
+    }
+    ::close(listo[1]);
+    char c = 0;
+    ASSERT_EQ(::read(listo[0], &c, 1), 1) << "the first program did not start the recount";
+    ::close(listo[0]);
+    std::vector<int> vistos;
+    ado::SetOpeningProgressHandler([&](const QString &, int porcentaje) { vistos.push_back(porcentaje); });
+    const auto sinProgreso = qScopeGuard([] { ado::SetOpeningProgressHandler(nullptr); });
+    ado::sqlite::ForgetCheckedVersions();
+    ado::Connection cnn;
+    db.Open(cnn);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(primero, &estado, 0), primero);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    // It waited, told, and did none of the work.
+    ASSERT_FALSE(vistos.empty());
+    EXPECT_EQ(vistos.front(), -1);
+    EXPECT_EQ(vistos.back(), 100);
+    for (size_t i = 0; i + 1 < vistos.size(); ++i)
+        EXPECT_EQ(vistos[i], -1);
+    EXPECT_EQ(Lee(archivo, "SELECT COUNT(*) FROM STK_RECALCULO_SALDOS").toInt(), recuentos + 1);
+    EXPECT_TRUE(TieneTrigger(archivo, "STK_MV_STOCK_BULTOS_AI"));
+    const QStringList saldos = testsupport::FilasDe(
+        cnn, QStringLiteral("SELECT IDARTICULO, STOCK FROM STK_SALDOS WHERE IDDEPOSITO = '   1' AND UNIDAD = 'UN' "
+                            "ORDER BY IDARTICULO"));
+    ASSERT_EQ(saldos.size(), kArticulos);
+    for (int a = 1; a <= kArticulos; ++a)
+        EXPECT_EQ(saldos[a - 1], QStringLiteral("ART%1|%2").arg(a, 6, 10, QLatin1Char('0')).arg(Stock(a)));
 }
 
 } // namespace

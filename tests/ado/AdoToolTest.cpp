@@ -1,5 +1,6 @@
 // The database tool's contract, as scripts use it: create a database, run a
 // batch, read TAB-separated result sets and "error NATIVE: DESCRIPTION" lines.
+#include "ado/AdoSqlite.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -123,7 +124,7 @@ TEST_F(PanolSql, ADatabaseFileRemovedWhileTheBatchRunsIsAFailureToRun)
     // The test holds the write lock, so the tool's INSERT waits on it with
     // the file open; the file is removed meanwhile.
     sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     QProcess p;
@@ -214,7 +215,7 @@ TEST_F(PanolSql, NewDatabaseFilesAndFoldersAreTheOwnersOnly)
     }
     // The engine's journal files take the database file's rights.
     sqlite3 *h = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    ASSERT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE W (X); INSERT INTO W VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const char *sufijo : {"-wal", "-shm"}) {
         struct stat st {};

@@ -1,5 +1,7 @@
 #include "TsqlTestDb.h"
 
+#include "ado/AdoSqlite.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -135,7 +137,7 @@ void fnIdentity(sqlite3_context *c, int, sqlite3_value **)
 
 TestDb::TestDb()
 {
-    sqlite3_open(":memory:", &db);
+    ado::sqlite::OpenEngine(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_create_collation(db, "SUITE", SQLITE_UTF8, nullptr, suite);
     sqlite3_create_collation(db, "Latin1_General_CI_AI", SQLITE_UTF8, nullptr, ciai);
     sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, fnGetdate, nullptr, nullptr);

@@ -81,7 +81,7 @@ void BM_RawSaveBatch(benchmark::State &state)
 {
     Db();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE);
     ado::sqlite::RegisterExtensions(db);
     // The durability the program's connection writes with.
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
@@ -159,7 +159,7 @@ void Fila(sqlite3_stmt *st, QVariant (&v)[6])
 sqlite3 *AbreCrudo()
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(Db().file).constData(), &db, SQLITE_OPEN_READWRITE);
     ado::sqlite::RegisterExtensions(db);
     return db;
 }

@@ -114,7 +114,7 @@ int Crudo(const QString &base)
 {
     const QString archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), base);
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE) != SQLITE_OK)
         return 2;
     ado::sqlite::RegisterExtensions(db);
     QMainWindow w;

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     if (argc > 2 && std::strcmp(argv[2], "crudo") == 0) {
         sqlite3 *db = nullptr;
         const QString file = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE);
         ado::sqlite::RegisterExtensions(db);
         // The durability the program's connection writes with.
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; SELECT COUNT(*) FROM T_MOV", nullptr, nullptr, nullptr);

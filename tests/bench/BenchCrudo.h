@@ -39,7 +39,7 @@ public:
             gBaseDatos().gCnn().Close();
             gBaseDatos().gOpenFlag = false;
         }
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE);
         ado::sqlite::RegisterExtensions(db_);
         const QByteArray pragmas =
             QByteArray("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = ") + kSincronico;

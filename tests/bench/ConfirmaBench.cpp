@@ -254,7 +254,7 @@ struct BaseOperador {
                 "FROM n;"));
         archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre);
         lecturas = carpeta + QStringLiteral("/") + nombre.toLower() + QStringLiteral(".txt");
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE);
         ado::sqlite::RegisterExtensions(db);
         const QByteArray pragmas =
             QByteArray("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = ") + bench::kSincronico;

@@ -302,7 +302,7 @@ void BM_LeeArticuloCrudo(benchmark::State &state)
 {
     Base &b = Db();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(b.archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(b.archivo).constData(), &db, SQLITE_OPEN_READWRITE);
     ado::sqlite::RegisterExtensions(db);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?1", -1, &st, nullptr);

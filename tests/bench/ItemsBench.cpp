@@ -67,7 +67,7 @@ void BM_ListaDe10000ArticulosCruda(benchmark::State &state)
     gBaseDatos().gOpenFlag = false;
     const QString archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("BENCH"));
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE);
     ado::sqlite::RegisterExtensions(db);
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db,

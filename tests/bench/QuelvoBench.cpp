@@ -175,7 +175,7 @@ struct ConexionCruda {
     {
         const QString archivo =
             ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), QStringLiteral("Q%1_%2").arg(articulos).arg(10));
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READWRITE);
         ado::sqlite::RegisterExtensions(db);
         auto prepara = [&](const char *sql) {
             sqlite3_stmt *st = nullptr;

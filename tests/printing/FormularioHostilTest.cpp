@@ -2,6 +2,7 @@
 // sub-report link would make the engine write is refused with one error
 // naming the form, before anything of it runs, and every table stays as it
 // was. Every shipped form passes the same checks.
+#include "ado/AdoSqlite.h"
 #include "ImpresionFixture.h"
 
 #include "ado/ReadOnly.h"
@@ -45,7 +46,7 @@ protected:
     {
         QMap<QString, QByteArray> out;
         sqlite3 *h = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(db_->FilePath()).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
+        EXPECT_EQ(ado::sqlite::OpenEngine(QFile::encodeName(db_->FilePath()).constData(), &h, SQLITE_OPEN_READONLY),
                   SQLITE_OK);
         const auto filas = [h](const QByteArray &sql, const std::function<void(sqlite3_stmt *)> &cada) {
             sqlite3_stmt *st = nullptr;

@@ -1,6 +1,7 @@
 // Start-up from the parameter line, the log-in rounds of frmAcceso, the
 // access row and its exit time at shutdown, and the default lookup
 // definitions file.
+#include "ado/AdoSqlite.h"
 #include "InicioFixture.h"
 
 #include "db/Lib_ClsCons3.h"
@@ -359,7 +360,7 @@ TEST_F(InicioTest, ADamagedDatabaseCheckedAheadShowsTheSameOneErrorAndEnds)
     int raiz = 0;
     {
         sqlite3 *h = nullptr;
-        sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(h, "SELECT rootpage FROM sqlite_master WHERE name = 'TA_USUARIOS'", -1, &st, nullptr);
         if (sqlite3_step(st) == SQLITE_ROW)

@@ -99,7 +99,7 @@ FROM n;
     void Crudo(const QString &sql) const
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(db_->FilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(db_->FilePath()).constData(), &db, SQLITE_OPEN_READWRITE);
         ado::sqlite::RegisterExtensions(db);
         char *error = nullptr;
         sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
@@ -129,7 +129,7 @@ FROM n;
     QStringList LecturasCompletas() const
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(db_->FilePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        ado::sqlite::OpenEngine(QFile::encodeName(db_->FilePath()).constData(), &db, SQLITE_OPEN_READONLY);
         ado::sqlite::RegisterExtensions(db);
         // The window's look at the table's columns reads its first row only.
         const QRegularExpression unaFila(QStringLiteral("^SELECT \\* FROM \\w+ LIMIT 1$"),

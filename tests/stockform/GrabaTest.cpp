@@ -1,5 +1,6 @@
 // Saving a stock voucher in one batch: the exact batch, what a commit
 // leaves, and every way the batch can fail.
+#include "ado/AdoSqlite.h"
 #include "GrabacionFixture.h"
 
 #include "ado/ado.h"
@@ -82,7 +83,7 @@ TEST(LoteGrabacion, RandomEntriesGiveThePlainJoin)
 TEST(LoteGrabacion, TheSequenceConditionNamesExactlyItsSequences)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(ado::sqlite::OpenEngine(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE t (Secuencia integer); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
                      "FROM n WHERE i < 60) INSERT INTO t SELECT i FROM n",
                  nullptr, nullptr, nullptr);

@@ -11,7 +11,7 @@ namespace testsupport {
 void EjecutaEnArchivo(const QString &archivo, const char *sql)
 {
     sqlite3 *h = nullptr;
-    if (sqlite3_open(QFile::encodeName(archivo).constData(), &h) != SQLITE_OK) {
+    if (ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << archivo.toStdString();
         sqlite3_close(h);
         return;

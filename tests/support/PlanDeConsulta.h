@@ -18,7 +18,7 @@ namespace testsupport {
 inline QStringList PlanDeConsulta(const QString &archivo, const QString &tsql)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return {QStringLiteral("error: no se abre ") + archivo};
     }
