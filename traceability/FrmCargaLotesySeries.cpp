@@ -510,6 +510,7 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     double resto = Cantidad * factor;
+    int tomadas = 0;
     for (int r = 1; r < g.Rows() && cuatro(resto / factor) > 0; ++r) {
         // Serial numbers are named by the operator, never proposed.
         if (!g.TextMatrix(r, 1).trimmed().isEmpty())
@@ -523,8 +524,10 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         }
         // A lot the line takes to its last piece is taken whole: two lots of
         // one piece for 0,2857 of a bundle of seven give 0,1429 each, not
-        // 0,1428 of the second and a crumb left in it.
-        if (LoTomaEntero(stockBase, resto)) {
+        // 0,1428 of the second and a crumb left in it. The rest carries the
+        // rounding of every row before it (three lots of 1,0002, 1 and 1 for
+        // three pieces take the third whole, not 0,9998 of it).
+        if (LoTomaEntero(stockBase, resto, ++tomadas)) {
             g.SetTextMatrix(r, 3, NumeroTexto(stock));
             resto -= stockBase;
         } else {
@@ -686,9 +689,10 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
 // The rows' quantities in the article's unit: a row that takes its lot
 // whole (its quantity is the stock it shows) takes that stock exactly, any
 // other its quantity by the factor to the ten-thousandth.
-bool FrmCargaLotesySeries::LoTomaEntero(double stockBase, double resto) const
+bool FrmCargaLotesySeries::LoTomaEntero(double stockBase, double resto, int filas) const
 {
-    return resto >= stockBase || stockcifras::TomaEntero(stockBase, resto, stockcifras::HolguraDeFila(Factor));
+    return resto >= stockBase ||
+           stockcifras::TomaEntero(stockBase, resto, std::max(1, filas) * stockcifras::HolguraDeFila(Factor));
 }
 
 bool FrmCargaLotesySeries::Entera(int fila) const

@@ -163,8 +163,9 @@ private:
     std::vector<double> FilasEnUnidadBase(int &ajustable, int *enteras = nullptr) const;
     double EnUnidadBase(int *enteras = nullptr) const;
     // Whether the line, `resto` still to take (article's unit), takes a lot
-    // holding `stockBase` whole: all it holds, or to its last piece.
-    bool LoTomaEntero(double stockBase, double resto) const;
+    // holding `stockBase` whole: all it holds, or to its last piece, the
+    // rest carrying the rounding of `filas` rows.
+    bool LoTomaEntero(double stockBase, double resto, int filas = 1) const;
     // Whether row `fila`'s quantity takes its lot to its last piece.
     bool Entera(int fila) const;
 
