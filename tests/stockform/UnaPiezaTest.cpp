@@ -12,6 +12,8 @@
 #include "vouchers/LineasCpte.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -202,6 +204,117 @@ TEST_F(UnaPiezaTest, LotsHoldingAPartOfAPieceAreTakenWholeByTheDialogsProposal)
         EXPECT_EQ(Todo(), filas) << "saved again unchanged";
         ninguna("saved again");
         f->hide();
+    }
+}
+
+// Exits drawn from a seed (UNAPIEZA_SEMILLA repeats one): a bundle of 2 to
+// 30, its size changed between exits, lots of one and larger lots, some
+// holding a crumb an earlier version left, each exit typed in bundles or units from the dialog's
+// proposal, confirmed in whole pieces or not. The model: every exit is
+// stored; every row's units are its bundles by its own factor to a row's
+// rounding; a confirmed line's rows add up to what was confirmed, but where
+// a lot's own holding won; no lot is left below zero or between zero and a
+// row's rounding; each lot holds its seed plus its rows; saved again
+// unchanged every column stays.
+TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceWhole)
+{
+    unsigned semilla = 10701;
+    if (const char *t = std::getenv("UNAPIEZA_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    int numero = 100;
+    for (int vuelta = 0; vuelta < 6 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        int bulto = entre(2, 30);
+        Equivalencia("TIZA", bulto);
+        std::vector<std::pair<QString, double>> lotes;
+        const int n = entre(1, 5);
+        for (int k = 1; k <= n; ++k) {
+            const int piezas = entre(0, 2) == 0 ? entre(2, 9) : 1;
+            // A crumb of at most one row's rounding in units, the line's
+            // unit being either.
+            const double miga = entre(0, 2) == 0 ? 0.0001 * entre(-1, 1) : 0;
+            lotes.push_back({L("R%1").arg(k), piezas + miga});
+        }
+        Lotes("TIZA", lotes);
+        for (int salida = 0; salida < 3 && !HasFailure(); ++salida) {
+            double hay = 0;
+            for (const auto &l : lotes)
+                hay += SaldoLote("TIZA", l.first.toUtf8().constData());
+            const int enteras = int(std::floor(hay + 0.001));
+            if (enteras < 1)
+                break;
+            if (entre(0, 2) == 0) {
+                bulto = entre(2, 30);
+                Equivalencia("TIZA", bulto);
+            }
+            const int piezas = entre(1, std::min(enteras, 6));
+            const bool enUnidades = entre(0, 3) == 0, confirma = !enUnidades && entre(0, 2) > 0;
+            const QString cantidad = enUnidades ? QString::number(piezas) : T(std::round(10000.0 * piezas / bulto) / 10000);
+            SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << ", exit " << salida << ": 1 BL = " << bulto << ", "
+                                            << cantidad.toStdString() << (enUnidades ? " UN" : " BL")
+                                            << (confirma ? " confirmed as " + std::to_string(piezas) : std::string()));
+            ops->clear();
+            Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+            const QString id = L("0001%1X").arg(++numero, 8, 10, QLatin1Char('0'));
+            Comprobante(L("VS"), id.mid(4, 8), {});
+            f->lEsAlta = true;
+            f->DetalleOn(true);
+            MuestraVentana();
+            TecleaEnGrilla(1, LA::IdArticulo, L("TIZA\r"));
+            AceptaPropuesta();
+            TecleaEnGrilla(1, LA::IdUnidad, L(enUnidades ? "UN\r" : "BL\r"));
+            ops->modalAnswers.clear();
+            if (confirma) {
+                f->MSFlexGrid2->SetTextMatrix(1, LA::IdUnidadEquiv, L("UN"));
+                f->MSFlexGrid2->SetTextMatrix(1, LA::CantidadEquiv, QString::number(piezas));
+            }
+            AceptaPropuesta();
+            TecleaEnGrilla(1, LA::Cantidad, cantidad + L("\r"));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            ops->modalAnswers.clear();
+            ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+            const auto estas = [&] {
+                return Filas(L("SELECT Secuencia, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, "
+                               "CANT_BL FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '%1' AND Anulado = 0 "
+                               "ORDER BY Secuencia").arg(id));
+            };
+            const QStringList filas = estas();
+            double suma = 0;
+            for (const QString &fila : filas) {
+                const QStringList c = fila.split(QLatin1Char('|'));
+                const double q = c[3].toDouble(), ud = c[4].toDouble(), factor = c[2] == L("UN") ? 1 : c[6].toDouble();
+                EXPECT_LE(std::abs(q * factor - ud), stockcifras::HolguraDeFila(factor) / 2 + 1e-9) << fila.toStdString();
+                suma += ud;
+            }
+            // What was confirmed, but for the lots' own holdings where they
+            // won (within one row's rounding each: exits in bundles that were
+            // not confirmed leave such parts of a piece).
+            if (confirma)
+                EXPECT_LE(std::abs(-suma - piezas), stockcifras::HolguraDeFila(bulto) * double(filas.size()) + 1e-9)
+                    << filas.join(L(" / ")).toStdString();
+            for (const auto &l : lotes) {
+                const QByteArray lote = l.first.toUtf8();
+                const double q = SaldoLote("TIZA", lote.constData());
+                EXPECT_GE(q, -1e-9) << lote.constData();
+                EXPECT_FALSE(q > 1e-9 && q < 0.001 - 1e-9) << lote.constData() << " left at " << q << ": "
+                                                              << filas.join(L(" / ")).toStdString();
+                EXPECT_NEAR(q,
+                            l.second + Uno(L("SELECT IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                             "Anulado = 0 AND NroLote = '%1'").arg(l.first)).toDouble(),
+                            1e-9)
+                    << lote.constData();
+            }
+            // Called up and saved unchanged.
+            ops->clear();
+            LlamaPorNumero(L("VS"), id.mid(4, 8));
+            MuestraVentana();
+            ASSERT_TRUE(IntentaGrabar()) << "saved again: " << Mensajes().toStdString();
+            EXPECT_EQ(estas(), filas) << "saved again unchanged";
+            f->hide();
+        }
     }
 }
 
