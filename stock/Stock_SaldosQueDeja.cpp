@@ -383,15 +383,23 @@ Tenencias::Tenencias(const QString &tc, const QString &idComprobante)
 {
 }
 
+bool Tenencias::EnUnidadDelArticulo(const Fila &fila)
+{
+    const QString articulo = Clave(fila.articulo);
+    auto it = unidades_.find(articulo);
+    if (it == unidades_.end())
+        it = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(fila.articulo));
+    return it->isEmpty() || vb::Trim(fila.unidad).isEmpty() || Igual(fila.unidad, *it);
+}
+
 std::optional<double> Tenencias::Antes(const Fila &fila)
 {
     if (vb::Trim(fila.lote).isEmpty() || !vb::Trim(fila.serie).isEmpty() || vb::Trim(fila.articulo).isEmpty() ||
         fila.cantidad >= 0)
         return std::nullopt;
-    const QString unidad = Stock::ObtieneUnidadArticulo(fila.articulo);
-    if (!unidad.isEmpty() && !vb::Trim(fila.unidad).isEmpty() && !Igual(fila.unidad, unidad))
-        return std::nullopt;
     const QString articulo = Clave(fila.articulo);
+    if (!EnUnidadDelArticulo(fila))
+        return std::nullopt;
     if (!leidos_.contains(articulo)) {
         leidos_.insert(articulo);
         auto &fn = BriscaNet2::Funciones();
@@ -426,8 +434,7 @@ void Tenencias::Toma(const Fila &fila)
     const QString articulo = Clave(fila.articulo);
     if (vb::Trim(fila.lote).isEmpty() || !vb::Trim(fila.serie).isEmpty())
         return;
-    const QString unidad = Stock::ObtieneUnidadArticulo(fila.articulo);
-    if (!unidad.isEmpty() && !vb::Trim(fila.unidad).isEmpty() && !Igual(fila.unidad, unidad))
+    if (!EnUnidadDelArticulo(fila))
         return;
     tomado_[articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion)] += fila.cantidad;
 }

@@ -67,8 +67,12 @@ public:
     void Toma(const Fila &fila);
 
 private:
+    // Whether the row's figure is in the article's own unit (read once an
+    // article).
+    bool EnUnidadDelArticulo(const Fila &fila);
     QString propias_;
     QSet<QString> leidos_;
+    QMap<QString, QString> unidades_;
     QMap<QString, double> tiene_, tomado_;
 };
 
