@@ -19,6 +19,7 @@
 #include "stock/ModGlobal_Despachos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
@@ -400,6 +401,8 @@ public:
 
     // The rows built, for the balances they leave.
     std::vector<saldosquedeja::Fila> filasNuevas;
+    // What the lots the rows take from hold, read as the guard reads them.
+    std::optional<saldosquedeja::Tenencias> tenencias;
     saldosquedeja::Fila filaActual;  // the row Columnas builds, as values
     void Anota();
     bool Saldos(bool &HayError);
@@ -587,6 +590,8 @@ bool Posteo::Concuerda(bool &HayError)
 void Posteo::Anota()
 {
     filasNuevas.push_back(filaActual);
+    if (tenencias)
+        tenencias->Toma(filaActual);
 }
 
 // The balances the voucher's rows leave, before any is written. The copy
@@ -637,6 +642,7 @@ bool Posteo::Directo(bool &HayError)
 
 void Posteo::Pasadas(bool &HayError)
 {
+    tenencias.emplace(TC, SucNroLetra);
     for (pasada = 1; pasada <= pasadas; ++pasada) {
         if (EsTransferencia)
             signo = pasada == 1 ? -1 : 1;
@@ -1095,12 +1101,15 @@ void Posteo::Columnas()
         cantidad = cantidadLinea;
     }
     cantidad *= signo;
+    const size_t enCantidad = campos.size();
     pon(QStringLiteral("Cantidad"), Numero(cantidad));
     filaActual.enLinea = cantidad;
     // The base figure and its unit, where the row writes none the quantity.
     filaActual.cantidad = cantidad;
     filaActual.unidad = vb::Trim(C(LineaArticulo::IdUnidad));
+    std::optional<size_t> enBase;
     const auto base = [&](double ud, const QString &unidad) {
+        enBase = campos.size();
         pon(QStringLiteral("CantidadUD"), Numero(ud));
         pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
         filaActual.cantidad = ud;
@@ -1114,6 +1123,7 @@ void Posteo::Columnas()
     // serial number, or what the lots left on the dialog's closing row)
     // carries its own quantity's share, never the line's.
     const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
+    bool acuerda = false;
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(LineaArticulo::EsPesable);
     if (pesable) {
@@ -1126,9 +1136,12 @@ void Posteo::Columnas()
                  !Igual(vb::Trim(C(LineaArticulo::IdUnidad)), vb::Trim(C(LineaArticulo::IdUnidadBase))))) {
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
-        const double equivalente = CantidadEquivDeLaEntrada(cantidad);
-        equivEscrito += stocktexto::Cuatro(std::abs(equivalente));
-        base(signo * equivalente, vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
+        // The line's other rows keep the confirmed sum: what this row
+        // takes of it counts, though its lot's holding may win below.
+        const double parte = CantidadEquivDeLaEntrada(cantidad);
+        equivEscrito += stocktexto::Cuatro(std::abs(parte));
+        base(signo * parte, vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
+        acuerda = true;
     } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
         // A blank (or 0) base cell, as callers other than the window leave
         // it, is the quantity by the line's coefficient.
@@ -1145,6 +1158,35 @@ void Posteo::Columnas()
         double ud = porEntrada ? cantidad : signo * moneda(8);
         EnUnidadDelArticulo(ud, unidad);
         base(ud, unidad);
+    }
+    // A row that takes its lot to within one row's rounding of what the lot
+    // holds takes exactly that, by the guard's own reckoning, so no lot is
+    // left at a part of a piece and no proposal of the lot dialog is
+    // refused (a lot of 2,0006 taken as 2 confirmed units gives 2,0006).
+    const double factor = Stock::FactorDeLinea(g_, fila);
+    if (enBase && SignoRemota != 1 && filaActual.cantidad < 0) {
+        if (!tenencias)
+            tenencias.emplace(TC, SucNroLetra);
+        const std::optional<double> tiene = tenencias->Antes(filaActual);
+        if (tiene && *tiene > 0 && -filaActual.cantidad != *tiene &&
+            stockcifras::TomaEntero(*tiene, -filaActual.cantidad, stockcifras::HolguraDeFila(factor))) {
+            filaActual.cantidad = -*tiene;
+            campos[*enBase].Valor = Numero(filaActual.cantidad);
+            acuerda = true;
+        }
+    }
+    // The row's own figures agree: its quantity in the line's unit is its
+    // base figure by the line's factor (a last row that took 10 of the
+    // confirmed units stores 0,4762 of a bundle of 21, not the dialog's
+    // 0,4761).
+    if (acuerda && enBase && cantidad != 0 && filaActual.cantidad != 0 &&
+        !Stock::ConcuerdaConUnidadBase(std::abs(cantidad), std::abs(filaActual.cantidad), factor)) {
+        const double propia = Stock::EnUnidadDeLinea(std::abs(filaActual.cantidad), factor);
+        if (propia > 0) {
+            cantidad = cantidad < 0 ? -propia : propia;
+            campos[enCantidad].Valor = Numero(cantidad);
+            filaActual.enLinea = cantidad;
+        }
     }
     Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())

@@ -378,6 +378,67 @@ QString Miga(const QString &que, const Saldo &s, double holgura, const QString &
            QStringLiteral(": la línea lo toma entero y debe quedar en 0");
 }
 
+Tenencias::Tenencias(const QString &tc, const QString &idComprobante)
+    : propias_(filasguardadas::Condicion(tc, idComprobante))
+{
+}
+
+bool Tenencias::EnUnidadDelArticulo(const Fila &fila)
+{
+    const QString articulo = Clave(fila.articulo);
+    auto it = unidades_.find(articulo);
+    if (it == unidades_.end())
+        it = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(fila.articulo));
+    return it->isEmpty() || vb::Trim(fila.unidad).isEmpty() || Igual(fila.unidad, *it);
+}
+
+std::optional<double> Tenencias::Antes(const Fila &fila)
+{
+    if (vb::Trim(fila.lote).isEmpty() || !vb::Trim(fila.serie).isEmpty() || vb::Trim(fila.articulo).isEmpty() ||
+        fila.cantidad >= 0)
+        return std::nullopt;
+    const QString articulo = Clave(fila.articulo);
+    if (!EnUnidadDelArticulo(fila))
+        return std::nullopt;
+    if (!leidos_.contains(articulo)) {
+        leidos_.insert(articulo);
+        auto &fn = BriscaNet2::Funciones();
+        const QString donde =
+            QStringLiteral("IdArticulo = '") + fn.FormatoSQL(vb::Trim(fila.articulo), 25) + QStringLiteral("'");
+        // The lots' stock, and what the voucher's stored rows moved there
+        // given back, as the guard reckons them.
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT IdDeposito, NroLote, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE ") + donde +
+                QStringLiteral(" AND CANTIDAD <> 0 AND LTRIM(RTRIM(ISNULL(NroSerie, ''))) = ''"),
+            rs, &gBaseDatos().gCnn());
+        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
+            tiene_[articulo + QChar(0x1F) + ClaveDeLugar(campo("IdDeposito"), campo("NroLote"), QString(),
+                                                         campo("IdPosicion"))] += fn.TextoADoble(campo("CANTIDAD"));
+            rs.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(rs);
+        for (const filasguardadas::Fila &p :
+             filasguardadas::Lee(gBaseDatos(), propias_ + QStringLiteral(" AND ") + donde))
+            if (!vb::Trim(p.lote).isEmpty() && vb::Trim(p.serie).isEmpty())
+                tiene_[articulo + QChar(0x1F) + ClaveDeLugar(p.deposito, p.lote, QString(), p.posicion)] -=
+                    p.enArticulo;
+    }
+    const QString lugar = articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion);
+    return tiene_.value(lugar) + tomado_.value(lugar);
+}
+
+void Tenencias::Toma(const Fila &fila)
+{
+    const QString articulo = Clave(fila.articulo);
+    if (vb::Trim(fila.lote).isEmpty() || !vb::Trim(fila.serie).isEmpty())
+        return;
+    if (!EnUnidadDelArticulo(fila))
+        return;
+    tomado_[articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion)] += fila.cantidad;
+}
+
 QString SinLote(bool porSerie, double cambio, const QString &unidad)
 {
     if (Iguales(cambio, 0))

@@ -10,7 +10,10 @@
 // only through rows that name them. A balance the save leaves as it found
 // it is never refused: saving a stored voucher again unchanged makes
 // nothing worse. An annulment is the same change with no rows left.
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <optional>
 #include <limits>
 #include <vector>
 
@@ -46,6 +49,32 @@ QString BajoCero(const QString &que, const Saldo &s, const QString &unidad);
 // Why a lot an exit takes whole cannot be left at `s`: a crumb the
 // rounding of the line's unit (`holgura`, in the article's unit) left.
 QString Miga(const QString &que, const Saldo &s, double holgura, const QString &unidad);
+
+// What each lot holds for a voucher's new rows, by one rule with the
+// guard's: its stock but the voucher's own stored rows, less what the rows
+// noted before took, in the article's unit. The posting asks it so a row
+// that takes a lot to within its rounding of that holding takes the
+// holding exactly. Each article's lots are read once, by key, inside the
+// save's transaction.
+class Tenencias {
+public:
+    Tenencias(const QString &tc, const QString &idComprobante);
+    // What the lot of `fila` (an exit of a lot, no serial) holds before it;
+    // nothing when the row is none such or its figure is in another unit
+    // than the article's.
+    std::optional<double> Antes(const Fila &fila);
+    // Notes what `fila` took, for the rows after it.
+    void Toma(const Fila &fila);
+
+private:
+    // Whether the row's figure is in the article's own unit (read once an
+    // article).
+    bool EnUnidadDelArticulo(const Fila &fila);
+    QString propias_;
+    QSet<QString> leidos_;
+    QMap<QString, QString> unidades_;
+    QMap<QString, double> tiene_, tomado_;
+};
 
 // Why a count's rows of an article kept by lots (or, `porSerie`, by serial
 // numbers) that name none cannot move its stock by `cambio`: the article's

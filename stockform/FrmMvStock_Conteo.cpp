@@ -120,6 +120,21 @@ struct Linea {
         return Stock::ConcuerdaConUnidadBase(contadoLinea, enBase, AlArticulo(1)) ? enBase : AlArticulo(contadoLinea);
     }
 
+    // The count confirmed in the article's unit (under confirmed
+    // equivalents) is what was counted there, where it restates the line's
+    // quantity: 0,1905 of a bundle of 21 confirmed as 4 counts 4, not 4,0005.
+    std::optional<double> Confirmado(double contadoLinea) const
+    {
+        const QString unidad = vb::Trim(C(LA::IdUnidadEquiv)), celda = vb::Trim(C(LA::CantidadEquiv));
+        if (unidad.isEmpty() || celda.isEmpty() || unidadArticulo.isEmpty() || !vb::Igual(unidad, unidadArticulo) ||
+            !stocktexto::EsCantidad(celda))
+            return std::nullopt;
+        const double q = stocktexto::LeeCantidad(celda);
+        if (!Stock::ConcuerdaConUnidadBase(contadoLinea, q, AlArticulo(1)))
+            return std::nullopt;
+        return q;
+    }
+
     // Several lots of its own, each with its counted quantity.
     bool PorLote() const
     {
@@ -403,7 +418,10 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         Linea l(g, fila, depositoCabecera);
         const double contado = stocktexto::LeeCantidad(g.TextMatrix(fila, LA::Cantidad));
         contadoPorFila.insert(fila, contado);
-        const std::vector<Linea::Entrada> suyas = l.Entradas(contado);
+        std::vector<Linea::Entrada> suyas = l.Entradas(contado);
+        if (confirmaEquivalencia && suyas.size() == 1 && !l.PorLote())
+            if (const std::optional<double> confirmado = l.Confirmado(contado))
+                suyas.front().contado = *confirmado;
         porLote.insert(fila, l.PorLote());
         porSerie.insert(fila, suyas.size() > 1 && !porLote.value(fila));
         for (const Linea::Entrada &e : suyas) {

@@ -510,7 +510,11 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     double resto = Cantidad * factor;
-    for (int r = 1; r < g.Rows() && cuatro(resto / factor) > 0; ++r) {
+    double holgura = 0;  // the rounding and crumbs of the lots taken whole
+    // What the lots taken whole leave of the line within their rows'
+    // rounding is no piece: no further lot is proposed for it.
+    const auto queda = [&] { return cuatro(resto / factor) > 0 && (holgura == 0 || stockcifras::Menor(holgura, resto)); };
+    for (int r = 1; r < g.Rows() && queda(); ++r) {
         // Serial numbers are named by the operator, never proposed.
         if (!g.TextMatrix(r, 1).trimmed().isEmpty())
             continue;
@@ -523,10 +527,13 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         }
         // A lot the line takes to its last piece is taken whole: two lots of
         // one piece for 0,2857 of a bundle of seven give 0,1429 each, not
-        // 0,1428 of the second and a crumb left in it.
-        if (LoTomaEntero(stockBase, resto)) {
+        // 0,1428 of the second and a crumb left in it. The rest carries the
+        // rounding and crumbs of the lots taken before it (three lots of
+        // 1,0002, 1 and 1 for three pieces take the third whole, not 0,9998).
+        if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
             g.SetTextMatrix(r, 3, NumeroTexto(stock));
             resto -= stockBase;
+            holgura += HolguraDeLote(stockBase);
         } else {
             g.SetTextMatrix(r, 3, NumeroTexto(cuatro(resto / factor)));
             resto = 0;
@@ -587,9 +594,13 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
     const double factor = Factor > 0 ? Factor : 1;
     int enteras = 0;
     const double enBase = EnUnidadBase(&enteras);
+    double holgura = 0;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        if (Entera(r))
+            holgura += HolguraDeLote(stockBase_.value(r));
     return Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) ||
            (enteras > 0 && stockcifras::TomaEntero(enBase, Cantidad * factor,
-                                                   enteras * stockcifras::HolguraDeFila(factor)));
+                                                   std::max(holgura, enteras * stockcifras::HolguraDeFila(factor))));
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
@@ -686,9 +697,18 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
 // The rows' quantities in the article's unit: a row that takes its lot
 // whole (its quantity is the stock it shows) takes that stock exactly, any
 // other its quantity by the factor to the ten-thousandth.
-bool FrmCargaLotesySeries::LoTomaEntero(double stockBase, double resto) const
+bool FrmCargaLotesySeries::LoTomaEntero(double stockBase, double resto, double holgura) const
 {
-    return resto >= stockBase || stockcifras::TomaEntero(stockBase, resto, stockcifras::HolguraDeFila(Factor));
+    return resto >= stockBase ||
+           stockcifras::TomaEntero(stockBase, resto, std::max(holgura, stockcifras::HolguraDeFila(Factor)));
+}
+
+double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
+{
+    // A part of a piece an earlier save left in the lot (less than a
+    // thousandth of the article's unit) goes with it when it is taken whole.
+    const double miga = std::abs(stockBase - std::round(stockBase));
+    return std::max(stockcifras::HolguraDeFila(Factor), miga < 0.001 ? miga + stocktexto::kCero : 0.0);
 }
 
 bool FrmCargaLotesySeries::Entera(int fila) const

@@ -163,8 +163,12 @@ private:
     std::vector<double> FilasEnUnidadBase(int &ajustable, int *enteras = nullptr) const;
     double EnUnidadBase(int *enteras = nullptr) const;
     // Whether the line, `resto` still to take (article's unit), takes a lot
-    // holding `stockBase` whole: all it holds, or to its last piece.
-    bool LoTomaEntero(double stockBase, double resto) const;
+    // holding `stockBase` whole: all it holds, or to its last piece, the
+    // rest carrying `holgura` (at least one row's rounding).
+    bool LoTomaEntero(double stockBase, double resto, double holgura = 0) const;
+    // What taking a lot holding `stockBase` whole lets the rest carry: a
+    // row's rounding, or the part of a piece the lot holds.
+    double HolguraDeLote(double stockBase) const;
     // Whether row `fila`'s quantity takes its lot to its last piece.
     bool Entera(int fila) const;
 

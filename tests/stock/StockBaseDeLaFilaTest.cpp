@@ -264,8 +264,10 @@ TEST_F(BaseDeLaFilaTest, ALotOfOneTakenWholeAsAPartOfABundleTakesItsExactPiece)
 // A line under confirmed equivalents stores its confirmed figure exactly:
 // its rows' base figures sum to it, each lot but the last taking its own
 // figure (a lot taken whole its exact stock) and the last what is left. A
-// figure that only restates the line's product keeps each lot's own. The
-// lots are then the plain difference of their seeds and the rows.
+// figure that only restates the line's product keeps each lot's own. Each
+// row's bundles are its units by the bundle (the last of two lots of a
+// bundle of 12 that takes one piece states 0,0833, not the dialog's 0,0834).
+// The lots are then the plain difference of their seeds and the rows.
 TEST_F(BaseDeLaFilaTest, AConfirmedEquivalentIsStoredExactlyTheLastLotTakingTheRest)
 {
     const QString y = QString(QChar(0xFF));
@@ -292,7 +294,7 @@ TEST_F(BaseDeLaFilaTest, AConfirmedEquivalentIsStoredExactlyTheLastLotTakingTheR
         {"0,0476 of a bundle of 21 confirmed as 1 from a lot of 4", 21, {{"T4", 4}}, "0.0476", "1", {L("0.0476")},
          {L("0.9996")}, {L("BL|-0.0476|-1|UN")}, 1},
         {"0,1667 of a bundle of 12 confirmed as 2 from lots of 1 and 4", 12, {{"D1", 1}, {"D4", 4}}, "0.1667", "2",
-         {L("0.0833"), L("0.0834")}, {L("1"), L("1.0004")}, {L("BL|-0.0833|-1|UN"), L("BL|-0.0834|-1|UN")}, 2},
+         {L("0.0833"), L("0.0834")}, {L("1"), L("1.0004")}, {L("BL|-0.0833|-1|UN"), L("BL|-0.0833|-1|UN")}, 2},
     };
     Confirma(true);
     for (const bool texto : {true, false})

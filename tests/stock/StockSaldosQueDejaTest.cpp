@@ -194,18 +194,13 @@ std::vector<Rechazado> Rechazados()
                               {23, L("|L1") + Y + L("|")}, {24, L("|6|")}}},
                  "La línea 2 (artículo FILTRO) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría "
                  "en -1 UN."});
-    // The whole lot of 2 paint cans taken as 0,6667 boxes: 2,0001 cans.
-    t.push_back({"UnLoteEnteroQueQuedaraBajoCero", "VS",
-                 {{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6667")}, {9, L("3")}, {32, L("*")},
-                   {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6667|")}}},
+    // The lot of 2 paint cans taken as 0,6671 boxes: 2,0013 cans, past
+    // what a row's rounding in boxes of 3 may carry.
+    t.push_back({"UnLoteQueQuedaraBajoCeroMasQueElRedondeo", "VS",
+                 {{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6671")}, {9, L("3")}, {32, L("*")},
+                   {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6671|")}}},
                  "La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría "
-                 "en -0,0001 UN."});
-    // Taken as 0,6666 boxes: a crumb of a can would stay.
-    t.push_back({"UnLoteEnteroQueDejaraUnaMiga", "VS",
-                 {{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")}, {32, L("*")},
-                   {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6666|")}}},
-                 "La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría "
-                 "en 0,0002 UN: la línea lo toma entero y debe quedar en 0."});
+                 "en -0,0013 UN."});
     // An exit of a serial from a position that does not hold it.
     t.push_back({"UnaSerieQueSaleDeOtraPosicion", "VS",
                  {{{0, L("TALADRO")}, {1, L("TALADRO")}, {4, L("A03")}, {5, L("UN")}, {8, L("1")}, {21, L("-1")},
@@ -337,20 +332,24 @@ TEST_F(SaldosQueDejaTest, AStoredRowIsGivenBackByTheFactorItWasPostedWith)
 }
 
 // A stored exit that took the paint's lot of 2 whole, called up and changed
-// to 0,6666 boxes (1,9998 cans): the lot was at 0 before the save, yet the
-// change leaves a crumb of what the stored line took whole, and is refused
-// as a new exit would be. Saved again as it was, it is stored.
+// to 0,6666 boxes (1,9998 cans): the lot was at 0 before the save, and the
+// change takes it to within a row's rounding of what the stored line took,
+// so it takes that exactly and leaves no crumb (it was refused once). Saved
+// again as it was, it is stored.
 TEST_F(SaldosQueDejaTest, ACalledUpLineThatTookALotWholeLeavesNoCrumbWhenChanged)
 {
     Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
             "CantidadUD, IdUnidadBase, IdDeposito) VALUES ('VS', '000100000002X', 'PINT', 'L1', NULL, '', 'UN', -2, "
             "-2, 'UN', '   1')"));
     ASSERT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
-    Rechaza({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")}, {32, L("*")},
-              {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6666|")}}},
-            L("VS"),
-            L("La línea 1 (artículo PINT) no se puede grabar: el lote L1 en el depósito 1 (CENTRAL) quedaría en "
-              "0,0002 UN: la línea lo toma entero y debe quedar en 0."));
+    // Changed to 0,6666 boxes (1,9998 cans): the row takes the lot's two
+    // cans exactly, and states them.
+    Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("CJ")}, {8, L("0.6666")}, {9, L("3")}, {32, L("*")},
+             {43, L("UN")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")}, {24, L("|0.6666|")}}},
+           L("VS"));
+    EXPECT_EQ(Lee(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'PINT'")), L("0"));
+    EXPECT_EQ(Lee(L("SELECT Cantidad || '|' || CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")),
+              L("-0.6667|-2.0"));
     Guarda({{{0, L("PINT")}, {1, L("PINTURA")}, {5, L("UN")}, {8, L("2")}, {22, L("-1")}, {23, L("|L1") + Y + L("|")},
              {24, L("|2|")}}},
            L("VS"));

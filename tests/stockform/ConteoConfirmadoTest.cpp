@@ -1,0 +1,80 @@
+// A count typed in bundles and confirmed in units counts the confirmed
+// units: 0,1905 of a bundle of 21 confirmed as 4 leaves the lot at 4, not at
+// the 4,0005 the bundles make, and the call-up shows that confirmation; saved
+// again unchanged it stores the same rows. Cells are named, never numbered.
+#include "LotesAnuladosFixture.h"
+
+#include "vouchers/LineasCpte.h"
+
+namespace {
+
+namespace LA = LineaArticulo;
+
+class ConteoConfirmadoTest : public AnulaYBajaTest {
+protected:
+    QString Datos() const override
+    {
+        return AnulaYBajaTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('TIZA', 'TIZA BLANCA', 'UN', 10, 0, 1, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('BL', 'BULTO');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('TIZA', 'BL', 'UN', 21);
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI');
+)");
+    }
+    QStringList Filas()
+    {
+        return AnulaYBajaTest::Filas(L("SELECT NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, "
+                                       "CANT_BL FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+};
+
+TEST_F(ConteoConfirmadoTest, ACountInBundlesConfirmedInUnitsCountsTheConfirmedUnits)
+{
+    struct Caso {
+        double lote;               // what L1 held
+        const char *bultos, *unidades;
+        double contado;            // what L1 holds after the count
+    };
+    const Caso casos[] = {
+        {10, "0,1905", "4", 4}, {10, "0,0476", "1", 1}, {2.0003, "0,381", "8", 8}, {30, "1,381", "29", 29},
+    };
+    int numero = 10;
+    for (const Caso &c : casos) {
+        const QByteArray cual = QStringLiteral("000000%1").arg(++numero).toUtf8();
+        SCOPED_TRACE(testing::Message() << c.bultos << " BL confirmed as " << c.unidades << " UN, L1 held " << c.lote);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'TIZA', 'L1', 'UN', '   1', %1, %1, 'UN')")
+                    .arg(c.lote));
+        ops->clear();
+        EnBlanco("SI", cual.constData(),
+                 {{{LA::IdArticulo, L("TIZA")}, {LA::Descripcion, L("TIZA BLANCA")}, {LA::IdUnidad, L("BL")},
+                   {LA::IdDepositoArt, L("1")}, {LA::AuxCoeficiente, L("21")}, {LA::AuxTipoCoeficiente, L("*")},
+                   {LA::IdUnidadBase, L("UN")}, {LA::IdUnidadEquiv, L("UN")}, {LA::CantidadEquiv, L(c.unidades)},
+                   {LA::AuxPideSerie, L("0")}, {LA::AuxPidelote, L("-1")}, {LA::AuxNroLote, L("|L1|")},
+                   {LA::AuxNroSerie, L("||")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, L(c.bultos));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.unidades));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(Lote("TIZA", "L1"), c.contado, 1e-9) << Filas().join(L(" / ")).toStdString();
+        EXPECT_NEAR(SumaDeLotes("TIZA"), c.contado, 1e-9);
+        const QStringList filas = Filas();
+
+        Llama("SI", cual.constData());
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.unidades));
+        Graba();
+        EXPECT_EQ(Filas(), filas) << "saved again unchanged";
+        EXPECT_NEAR(Lote("TIZA", "L1"), c.contado, 1e-9);
+        f->hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+// A piece is a piece: under confirmed equivalents a line of bundles taken
+// from many lots stores rows whose own figures agree (the units are the
+// bundles by the row's own factor, to a row's rounding) and add up to the
+// confirmed figure; saved again unchanged, every column stays; a lot the
+// line takes to within a row's rounding of what it holds is taken exactly,
+// so the window's own proposal is never refused and no lot is left at a
+// crumb. Lines are typed on the window and cells named, never numbered.
+#include "LotesFixture.h"
+
+#include "stock/Stock_Cifras.h"
+#include "stock/Stock_Texto.h"
+#include "vouchers/LineasCpte.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+namespace LA = LineaArticulo;
+
+class UnaPiezaTest : public LotesTest {
+protected:
+    QString Datos() const override
+    {
+        // TIZA and PILA in bundles, kept by lot in units, every equivalent
+        // confirmed.
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('TIZA', 'TIZA BLANCA', 'UN', 10, 0, 1, 0),
+    ('PILA', 'PILA ALCALINA', 'UN', 10, 0, 1, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('BL', 'BULTO');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('TIZA', 'BL', 'UN', 21), ('PILA', 'BL', 'UN', 14);
+INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI');
+)");
+    }
+    void Equivalencia(const char *articulo, int coeficiente)
+    {
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = '%2'").arg(coeficiente).arg(L(articulo)));
+    }
+    QString Mensajes() { return ops->prompts().join(L(" | ")); }
+    static QString T(double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+    // Every column a save writes from the line, row by row.
+    QStringList Todo()
+    {
+        return Filas(L("SELECT Secuencia, IdArticulo, NroLote, IdDeposito, IdPosicion, IdUnidad, Cantidad, CantidadUD, "
+                       "IdUnidadBase, EQUIV_UDBASE, CANT_BL, CANT_KG, CANT_M3, Costo FROM V_MV_STOCK "
+                       "WHERE TC = 'VS' AND Anulado = 0 ORDER BY Secuencia, NroLote"));
+    }
+    // Each row's own figures agree: its units are its bundles by its own
+    // factor, to one row's rounding in units. Returns the rows' units.
+    double FigurasDeCadaFila()
+    {
+        double suma = 0;
+        ado::Recordset rs;
+        const QStringList filas =
+            Filas(L("SELECT NroLote, Cantidad, CantidadUD, EQUIV_UDBASE FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0"));
+        for (const QString &fila : filas) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            const double bultos = c[1].toDouble(), unidades = c[2].toDouble(), factor = c[3].toDouble();
+            EXPECT_LE(std::abs(bultos * factor - unidades), stockcifras::HolguraDeFila(factor) / 2 + 1e-9)
+                << "row " << fila.toStdString();
+            suma += unidades;
+        }
+        return suma;
+    }
+
+    // A new exit of `articulo` in bundles, its equivalent confirmed as
+    // `confirmada` units, `cantidad` typed with the lots the dialog
+    // proposes (noted in `propuesta`).
+    void Nueva(const char *articulo, const QString &confirmada, const QString &cantidad, QStringList *propuesta = nullptr,
+               const char *unidad = "BL")
+    {
+        NuevaSalida();
+        TecleaEnGrilla(1, LA::IdArticulo, L(articulo) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        AceptaPropuesta();
+        TecleaEnGrilla(1, LA::IdUnidad, L(unidad) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        if (!confirmada.isEmpty()) {
+            f->MSFlexGrid2->SetTextMatrix(1, LA::IdUnidadEquiv, L("UN"));
+            f->MSFlexGrid2->SetTextMatrix(1, LA::CantidadEquiv, confirmada);
+        }
+        AceptaPropuesta(propuesta);
+        TecleaEnGrilla(1, LA::Cantidad, cantidad + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ASSERT_TRUE(ops->modalAnswers.empty());
+    }
+    // Saved, refused with nothing stored when it is refused.
+    bool IntentaGrabar()
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        ops->msgAnswers.clear();
+        return !f->lHayError;
+    }
+};
+
+// Lots of one and a larger lot behind them, issued in bundles of 7, 21 and
+// 12 as the dialog proposes and confirmed in whole pieces: the rows add up
+// to the confirmed figure, each row's units are its bundles by its factor,
+// and the voucher called up and saved unchanged stores every column as it
+// was (once the last row held 0,4761 BL for 10 UN and the call-up made its
+// factor 21,004).
+TEST_F(UnaPiezaTest, ALineOverManyLotsStoresRowsWhoseFiguresAgreeAndKeepsThem)
+{
+    struct Caso {
+        int bulto;
+        int unos;       // lots of one
+        double grande;  // the larger lot behind them
+        int piezas;     // confirmed
+    };
+    const Caso casos[] = {
+        {21, 24, 21, 34}, {21, 3, 21, 10}, {7, 5, 14, 9}, {12, 4, 12, 11}, {12, 2, 24, 7}, {7, 1, 7, 6},
+    };
+    for (const Caso &c : casos) {
+        const QString bultos = T(std::round(10000.0 * c.piezas / c.bulto) / 10000);
+        SCOPED_TRACE(testing::Message() << "1 BL = " << c.bulto << ", " << c.unos << " lots of one and one of "
+                                        << c.grande << ", " << bultos.toStdString() << " BL confirmed as " << c.piezas);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("TIZA", c.bulto);
+        std::vector<std::pair<QString, double>> lotes;
+        for (int k = 1; k <= c.unos; ++k)
+            lotes.push_back({L("T%1").arg(k, 2, 10, QLatin1Char('0')), 1});
+        lotes.push_back({L("T99"), c.grande});
+        Lotes("TIZA", lotes);
+        Nueva("TIZA", QString::number(c.piezas), bultos);
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(FigurasDeCadaFila(), -c.piezas, 1e-9) << Todo().join(L(" / ")).toStdString();
+        const QStringList filas = Todo();
+        double quedan = 0;
+        for (const auto &l : lotes)
+            quedan += SaldoLote("TIZA", l.first.toUtf8().constData());
+        EXPECT_NEAR(quedan, c.unos + c.grande - c.piezas, 1e-9);
+
+        LlamaSalida();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        LlamaSalida();
+        Graba();
+        EXPECT_EQ(Todo(), filas) << "and again";
+        f->hide();
+    }
+}
+
+// Lots that hold a part of a piece (left by earlier data): exits typed as
+// the dialog proposes them, confirmed as the whole pieces or as the figure
+// the window shows, are stored, leave no lot between 0 and a row's
+// rounding, and are saved again unchanged. Once "el lote P1 ... quedaría en
+// 0,0006 UN: la línea lo toma entero" refused the dialog's own proposal, and
+// three lots of 1,0002, 1 and 1 gave 3 pieces leaving 0,0002 in the last.
+TEST_F(UnaPiezaTest, LotsHoldingAPartOfAPieceAreTakenWholeByTheDialogsProposal)
+{
+    struct Caso {
+        const char *nombre, *articulo, *unidad;
+        int bulto;
+        std::vector<std::pair<QString, double>> lotes;
+        const char *cantidad, *confirmada;  // confirmada empty: not confirmed
+        double tomado;                      // what the lots give, in units
+    };
+    const Caso casos[] = {
+        {"P1 of 2,0006, two pieces of 14 confirmed as 2", "PILA", "BL", 14, {{L("P1"), 2.0006}, {L("P2"), 9}}, "0,1429", "2", 2.0006},
+        {"P1 of 2,0006, confirmed as shown", "PILA", "BL", 14, {{L("P1"), 2.0006}, {L("P2"), 9}}, "0,1429", "2,0006", 2.0006},
+        {"P1 of 2,0006 in units, not confirmed", "PILA", "UN", 14, {{L("P1"), 2.0006}, {L("P2"), 9}}, "2,0006", "", 2.0006},
+        {"a lot of 0,9995 and one of 1, two pieces of 21", "TIZA", "BL", 21, {{L("E1"), 0.9995}, {L("E2"), 1}, {L("E3"), 7}}, "0,0952", "2", 1.9995},
+        {"1,0002, 1 and 1 for 3 units", "TIZA", "UN", 21, {{L("T01"), 1.0002}, {L("T02"), 1}, {L("T03"), 1}, {L("T04"), 5}}, "3", "", 3.0002},
+        {"1,0002, 1 and 1 for 3 units confirmed", "TIZA", "UN", 21, {{L("T01"), 1.0002}, {L("T02"), 1}, {L("T03"), 1}, {L("T04"), 5}}, "3", "3", 3.0002},
+        {"1,0002, 1 and 1 for 3 pieces of 21", "TIZA", "BL", 21, {{L("T01"), 1.0002}, {L("T02"), 1}, {L("T03"), 1}, {L("T04"), 5}}, "0,1429", "3", 3.0002},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia(c.articulo, c.bulto);
+        Lotes(c.articulo, c.lotes);
+        double antes = 0;
+        for (const auto &l : c.lotes)
+            antes += l.second;
+        QStringList propuesta;
+        Nueva(c.articulo, L(c.confirmada), L(c.cantidad), &propuesta, c.unidad);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString() << " / proposal " << propuesta.join(L(" ")).toStdString();
+        const QStringList filas = Todo();
+        double quedan = 0;
+        const auto ninguna = [&](const char *momento) {
+            quedan = 0;
+            for (const auto &l : c.lotes) {
+                const double q = SaldoLote(c.articulo, l.first.toUtf8().constData());
+                quedan += q;
+                EXPECT_TRUE(q == 0 || q >= 0.001) << momento << ": " << l.first.toStdString() << " left at " << q;
+            }
+        };
+        ninguna("saved");
+        EXPECT_NEAR(quedan, antes - c.tomado, 1e-9) << filas.join(L(" / ")).toStdString();
+        FigurasDeCadaFila();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        ninguna("saved again");
+        f->hide();
+    }
+}
+
+// Exits drawn from a seed (UNAPIEZA_SEMILLA repeats one): a bundle of 2 to
+// 30, its size changed between exits, lots of one and larger lots, some
+// holding a crumb an earlier version left, each exit typed in bundles or units from the dialog's
+// proposal, confirmed in whole pieces or not. The model: every exit is
+// stored; every row's units are its bundles by its own factor to a row's
+// rounding; a confirmed line's rows add up to what was confirmed, but where
+// a lot's own holding won; no lot is left below zero or between zero and a
+// row's rounding; each lot holds its seed plus its rows; saved again
+// unchanged every column stays.
+TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceWhole)
+{
+    unsigned semilla = 10701;
+    if (const char *t = std::getenv("UNAPIEZA_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    int numero = 100;
+    for (int vuelta = 0; vuelta < 6 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        int bulto = entre(2, 30);
+        Equivalencia("TIZA", bulto);
+        std::vector<std::pair<QString, double>> lotes;
+        const int n = entre(1, 5);
+        for (int k = 1; k <= n; ++k) {
+            const int piezas = entre(0, 2) == 0 ? entre(2, 9) : 1;
+            // A crumb of at most one row's rounding in units, the line's
+            // unit being either.
+            const double miga = entre(0, 2) == 0 ? 0.0001 * entre(-1, 1) : 0;
+            lotes.push_back({L("R%1").arg(k), piezas + miga});
+        }
+        Lotes("TIZA", lotes);
+        for (int salida = 0; salida < 3 && !HasFailure(); ++salida) {
+            double hay = 0;
+            for (const auto &l : lotes)
+                hay += SaldoLote("TIZA", l.first.toUtf8().constData());
+            const int enteras = int(std::floor(hay + 0.001));
+            if (enteras < 1)
+                break;
+            if (entre(0, 2) == 0) {
+                bulto = entre(2, 30);
+                Equivalencia("TIZA", bulto);
+            }
+            const int piezas = entre(1, std::min(enteras, 6));
+            const bool enUnidades = entre(0, 3) == 0, confirma = !enUnidades && entre(0, 2) > 0;
+            const QString cantidad = enUnidades ? QString::number(piezas) : T(std::round(10000.0 * piezas / bulto) / 10000);
+            SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << ", exit " << salida << ": 1 BL = " << bulto << ", "
+                                            << cantidad.toStdString() << (enUnidades ? " UN" : " BL")
+                                            << (confirma ? " confirmed as " + std::to_string(piezas) : std::string()));
+            ops->clear();
+            Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+            const QString id = L("0001%1X").arg(++numero, 8, 10, QLatin1Char('0'));
+            Comprobante(L("VS"), id.mid(4, 8), {});
+            f->lEsAlta = true;
+            f->DetalleOn(true);
+            MuestraVentana();
+            TecleaEnGrilla(1, LA::IdArticulo, L("TIZA\r"));
+            AceptaPropuesta();
+            TecleaEnGrilla(1, LA::IdUnidad, L(enUnidades ? "UN\r" : "BL\r"));
+            ops->modalAnswers.clear();
+            if (confirma) {
+                f->MSFlexGrid2->SetTextMatrix(1, LA::IdUnidadEquiv, L("UN"));
+                f->MSFlexGrid2->SetTextMatrix(1, LA::CantidadEquiv, QString::number(piezas));
+            }
+            AceptaPropuesta();
+            TecleaEnGrilla(1, LA::Cantidad, cantidad + L("\r"));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            ops->modalAnswers.clear();
+            ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+            const auto estas = [&] {
+                return Filas(L("SELECT Secuencia, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, "
+                               "CANT_BL FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '%1' AND Anulado = 0 "
+                               "ORDER BY Secuencia").arg(id));
+            };
+            const QStringList filas = estas();
+            double suma = 0;
+            for (const QString &fila : filas) {
+                const QStringList c = fila.split(QLatin1Char('|'));
+                const double q = c[3].toDouble(), ud = c[4].toDouble(), factor = c[2] == L("UN") ? 1 : c[6].toDouble();
+                EXPECT_LE(std::abs(q * factor - ud), stockcifras::HolguraDeFila(factor) / 2 + 1e-9) << fila.toStdString();
+                suma += ud;
+            }
+            // What was confirmed, but for the lots' own holdings where they
+            // won (within one row's rounding each: exits in bundles that were
+            // not confirmed leave such parts of a piece).
+            if (confirma)
+                EXPECT_LE(std::abs(-suma - piezas), stockcifras::HolguraDeFila(bulto) * double(filas.size()) + 1e-9)
+                    << filas.join(L(" / ")).toStdString();
+            for (const auto &l : lotes) {
+                const QByteArray lote = l.first.toUtf8();
+                const double q = SaldoLote("TIZA", lote.constData());
+                EXPECT_GE(q, -1e-9) << lote.constData();
+                EXPECT_FALSE(q > 1e-9 && q < 0.001 - 1e-9) << lote.constData() << " left at " << q << ": "
+                                                              << filas.join(L(" / ")).toStdString();
+                EXPECT_NEAR(q,
+                            l.second + Uno(L("SELECT IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                             "Anulado = 0 AND NroLote = '%1'").arg(l.first)).toDouble(),
+                            1e-9)
+                    << lote.constData();
+            }
+            // Called up and saved unchanged.
+            ops->clear();
+            LlamaPorNumero(L("VS"), id.mid(4, 8));
+            MuestraVentana();
+            ASSERT_TRUE(IntentaGrabar()) << "saved again: " << Mensajes().toStdString();
+            EXPECT_EQ(estas(), filas) << "saved again unchanged";
+            f->hide();
+        }
+    }
+}
+
+} // namespace
