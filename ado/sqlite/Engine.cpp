@@ -602,6 +602,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                                               QStringLiteral("42000")));
         }
         UpgradeDatabaseMark(db_);
+        UpgradeVoucherPlaces(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }
