@@ -259,6 +259,11 @@ struct DosConteos {
     const char *fechaPrimero;  // C1's date; C2's is 13/12/2026
 };
 
+void PrintTo(const DosConteos &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
 class DosConteosTest : public ConteosDeUnArticulo, public ::testing::WithParamInterface<DosConteos> {};
 
 TEST_P(DosConteosTest, EachCountMovesItsRowByItsOwnCorrectionOnly)
