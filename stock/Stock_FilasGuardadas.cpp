@@ -98,7 +98,7 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 }
 
 Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
-    : db_(db), propio_(Condicion(tc, idComprobante)), guardados_(GuardaLugares(db))
+    : db_(db), propio_(Condicion(tc, idComprobante)), propias_(propias), guardados_(GuardaLugares(db))
 {
     for (const Fila &f : propias) {
         if (lugar_ == 0 || f.lugar < lugar_)
@@ -108,56 +108,91 @@ Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, co
     }
 }
 
-double Lugares::Despues(const QString &condicion, const QString &articulo) const
+namespace {
+
+// What the rows that `fuente` names (a FROM and WHERE over V_MV_STOCK as
+// `m`) hold in the article's unit, summed by the engine: a row in the
+// article's unit `unidadArticulo` as it is, another by the factor it was
+// posted with; a row posted before factors were kept is summed apart by its
+// unit and counts by the article's equivalence, as the balances took it.
+double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString unidad = QStringLiteral("COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad))");
+    // An article without a unit of its own takes every row as it is, as the
+    // balances do.
+    const QString factor =
+        unidadArticulo.isEmpty()
+            ? QStringLiteral("1")
+            : QStringLiteral("CASE WHEN ") + unidad + QStringLiteral(" = '") + dbtext::DoblaComillas(unidadArticulo) +
+                  QStringLiteral("' THEN 1 ELSE (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
+                                 "STK_SERIES_Y_LOTES_MOV.ID = m.ID) END");
+    ado::Recordset rs;
+    db.AbrirRecordset(
+        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor "
+                       "FROM (SELECT ") +
+            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) AS Q, ") + factor +
+            QStringLiteral(" AS F ") + fuente + QStringLiteral(") Filas GROUP BY Unidad"),
+        rs, &db.gCnn());
+    std::vector<std::tuple<QString, double, double>> sumas;
+    const auto cifra = [&](const char *nombre) {
+        const QVariant v = rs.Value(QString::fromLatin1(nombre));
+        return v.isNull() ? 0.0 : vb::CDbl(v);
+    };
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        sumas.emplace_back(vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("Unidad")))), cifra("ConFactor"),
+                           cifra("SinFactor"));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    double total = 0;
+    for (const auto &[u, conFactor, sinFactor] : sumas) {
+        total += conFactor;
+        if (sinFactor != 0)
+            total += !u.isEmpty() && !unidadArticulo.isEmpty() && !stocktexto::Igual(u, unidadArticulo)
+                         ? Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, sinFactor, u)
+                         : sinFactor;
+    }
+    return total;
+}
+
+} // namespace
+
+double Lugares::Despues(const QString &condicion, const QString &articulo,
+                        const std::function<bool(const Fila &)> &deLaClave) const
 {
     if (lugar_ == 0)
         return 0;
-    auto &fn = BriscaNet2::Funciones();
     const QString desde = QString::number(lugar_);
+    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(articulo);
     // Only rows above the place can be of a voucher placed after it: the
-    // key's index is read from there on. Without places, a row stored after
-    // the voucher's lowest one but dated before it stood before it.
-    QString donde = QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND ID > ") + desde +
-                    QStringLiteral(" AND ISNULL(Anulado, 0) = 0 AND NOT (") + propio_ + QStringLiteral(")");
-    if (guardados_)
-        donde += QStringLiteral(" AND ") + kLugarDeLaFila + QStringLiteral(" > ") + desde;
-    else if (fecha_.isValid())
-        donde += QStringLiteral(" AND (Fecha IS NULL OR Fecha >= '") +
-                 fecha_.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("')");
-    // A row posted before factors were kept is summed apart by its unit and
-    // counts by the article's equivalence, as the balances took it.
-    const QString unidadSinFactor = QStringLiteral(
-        "CASE WHEN Factor IS NOT NULL THEN '' WHEN CantidadUD IS NOT NULL AND "
-        "ISNULL(LTRIM(RTRIM(IdUnidadBase)), '') <> '' THEN IdUnidadBase ELSE IdUnidad END");
-    ado::Recordset rs;
-    db_.AbrirRecordset(
-        QStringLiteral("SELECT ") + unidadSinFactor +
-            QStringLiteral(" AS Unidad, SUM(ISNULL(CantidadUD, Cantidad) * ISNULL(Factor, 1)) AS Cantidad FROM (SELECT "
-                           "IdUnidad, IdUnidadBase, Cantidad, CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV "
-                           "WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor FROM V_MV_STOCK with(nolock)") +
-            donde + QStringLiteral(") Despues GROUP BY ") + unidadSinFactor,
-        rs, &db_.gCnn());
-    std::vector<std::pair<QString, double>> sumas;
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const QVariant q = rs.Value(QStringLiteral("Cantidad"));
-        sumas.emplace_back(vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("Unidad")))), q.isNull() ? 0.0 : vb::CDbl(q));
-        rs.MoveNext();
+    // key's index is read from there on.
+    const QString arriba = QStringLiteral(" AND m.ID > ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    if (!guardados_) {
+        // Without places, a row stored after the voucher's lowest one but
+        // dated before it stood before it.
+        QString donde = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba +
+                        QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
+        if (fecha_.isValid())
+            donde += QStringLiteral(" AND (m.Fecha IS NULL OR m.Fecha >= '") +
+                     fecha_.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("')");
+        return SumaEnArticulo(db_, donde, articulo, unidadArticulo);
     }
-    db_.CierraRecordset(rs);
-    double total = 0;
-    QString unidadArticulo;
-    for (const auto &[unidad, cantidad] : sumas) {
-        if (unidad.isEmpty()) {
-            total += cantidad;
-            continue;
-        }
-        if (unidadArticulo.isEmpty())
-            unidadArticulo = Stock::ObtieneUnidadArticulo(articulo);
-        total += !unidadArticulo.isEmpty() && !stocktexto::Igual(unidad, unidadArticulo)
-                     ? Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, cantidad, unidad)
-                     : cantidad;
-    }
-    return total;
+    // Every row of the key above the place, less the voucher's own there and
+    // the rows there of the vouchers placed before it that were written
+    // again since (few, found by the place table's own index).
+    double despues = SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba,
+                                    articulo, unidadArticulo);
+    despues -= SumaEnArticulo(
+        db_,
+        QStringLiteral("FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m with(nolock) WHERE l.Reescrito = 1 AND l.Ultima > ") +
+            desde + QStringLiteral(" AND l.Lugar < ") + desde +
+            QStringLiteral(" AND m.TC = l.TC AND m.IdComprobante = l.IdComprobante AND ") + condicion + arriba,
+        articulo, unidadArticulo);
+    for (const Fila &f : propias_)
+        if (f.id > lugar_ && deLaClave(f))
+            despues -= f.enArticulo;
+    return despues;
 }
 
 } // namespace filasguardadas

@@ -7,6 +7,7 @@
 // were kept counts by the article's equivalence, as the balances took it.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class DB_Dll;
@@ -52,13 +53,16 @@ public:
     qint64 Lugar() const { return lugar_; }
     // What the live rows that `condicion` names (a WHERE condition on one
     // article, `articulo`, read by its key) hold in the article's unit,
-    // counting only the vouchers placed after this one, its own rows aside:
-    // summed by the engine, each row by the factor it was posted with.
-    double Despues(const QString &condicion, const QString &articulo) const;
+    // counting only the vouchers placed after this one, its own rows aside
+    // (those `deLaClave` says `condicion` names): summed by the engine, each
+    // row by the factor it was posted with.
+    double Despues(const QString &condicion, const QString &articulo,
+                   const std::function<bool(const Fila &)> &deLaClave) const;
 
 private:
     DB_Dll &db_;
     QString propio_;    // the condition of the voucher's own rows
+    std::vector<Fila> propias_;
     qint64 lugar_ = 0;
     bool guardados_ = false;  // the database keeps places
     QDateTime fecha_;   // the voucher's earliest date (without places)

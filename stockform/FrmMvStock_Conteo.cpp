@@ -321,8 +321,11 @@ double AntesDelConteo::De(const Saldo &saldo) const
     for (const filasguardadas::Fila &f : propias_)
         if (EnElSaldo(f, saldo))
             stock -= f.enArticulo;
-    for (const QString &donde : FilasDelSaldoPorClave(saldo))
-        stock -= lugares_.Despues(donde, saldo.articulo);
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    for (int k = 0; k < claves.size(); ++k)
+        // A blank position is read by two conditions: its own rows go with the first.
+        stock -= lugares_.Despues(claves[k], saldo.articulo,
+                                  [&](const filasguardadas::Fila &f) { return k == 0 && EnElSaldo(f, saldo); });
     return Redondea(stock);
 }
 

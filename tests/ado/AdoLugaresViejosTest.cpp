@@ -66,6 +66,11 @@ TEST_F(LugaresViejos, TheOpeningPlacesEveryVoucherAtItsLowestRowAndKeepsItThroug
                                "('si', '000100000002X', '   1', 'A', 'UN', 3, 3, 'UN')"));
     EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
                                          QStringLiteral("IR|000100000001X|5"), QStringLiteral("VS|000100000004X|7")}));
+    // The count written again apart from its first run of IDs is marked so:
+    // its rows stand above the exit's place although it stands before it.
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT TC, Ultima, Reescrito FROM STK_LUGAR_CPTE ORDER BY Lugar")),
+              (QStringList{QStringLiteral("SI|8|true"), QStringLiteral("VS|4|false"), QStringLiteral("IR|6|false"),
+                           QStringLiteral("VS|7|false")}));
     cnn.Close();
     // Opened again, nothing moves.
     db.Open(cnn);
