@@ -72,6 +72,8 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
         f.cantidad = cifra(conBase ? "CantidadUD" : "Cantidad");
         const bool conFactor = !rs.Value(QStringLiteral("Factor")).isNull();
         f.enArticulo = conFactor ? f.cantidad * cifra("Factor") : f.cantidad;
+        f.factor = conFactor ? cifra("Factor") : 0;
+        f.unidadFactor = base.isEmpty() ? texto("IdUnidad") : base;
         sinFactor.push_back(!conFactor);
         filas.push_back(f);
         rs.MoveNext();
@@ -88,6 +90,38 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
             f.enArticulo = Stock::ConvierteCantidadEquivalencia(f.articulo, unidadArticulo, f.cantidad, f.unidad);
     }
     return filas;
+}
+
+namespace {
+
+// Columns the database gives a row, never written: its ID and the parts of
+// its origin's number.
+bool DeLaBase(const QString &columna)
+{
+    for (const char *c : {"ID", "SUCURSAL_O", "NUMERO_O", "LETRA_O"})
+        if (columna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LeeEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas)
+{
+    filas.clear();
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK with(nolock) WHERE ") + condicion, rs, &db.gCnn());
+    const bool leida = rs.State() == ado::adStateOpen;
+    while (leida && !rs.EOF_()) {
+        QList<QPair<QString, QVariant>> fila;
+        for (const ado::Field &f : rs.Fields().list())
+            if (!DeLaBase(f.Name))
+                fila.append({f.Name, f.Value});
+        filas.append(std::move(fila));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    return leida;
 }
 
 std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante)

@@ -6,7 +6,10 @@
 // equivalence changed since moves none of them; a row posted before factors
 // were kept counts by the article's equivalence, as the balances took it.
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -20,6 +23,8 @@ struct Fila {
     QString unidad;         // of `cantidad`: the base quantity's, else the row's
     double cantidad = 0;    // CantidadUD, else Cantidad, signed
     double enArticulo = 0;  // the same in the article's own unit
+    double factor = 0;      // the factor it was posted with (of `unidadFactor`); 0 where none was kept
+    QString unidadFactor;   // the unit that factor takes to the article's: the base unit, else the row's
     QDateTime fecha;        // the voucher's date; invalid when the row has none
     qint64 lugar = 0;       // the voucher's place in time (see Lugares); the row's ID where none is read
 };
@@ -32,6 +37,12 @@ QString Condicion(const QString &tc, const QString &idComprobante);
 // Articles and their units are read here, as the posting reads them. Each
 // row's place is read when `conLugar` asks for it (else it is the row's ID).
 std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar = false);
+
+// Every row (annulled ones too) that `condicion` names, whole: each column
+// and its value but those the database gives a row (its ID and the parts of
+// its origin's number), so it can be written back as it was; false when
+// they could not be read.
+bool LeeEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas);
 
 // The live rows of voucher `tc` / `idComprobante` in this company's
 // database, with their place; none for a blank number.
