@@ -2,13 +2,14 @@
 // checks that a voucher is stored as the window showed it (the request
 // road's rows included), the factor a called-up row was posted with, the
 // rows a transfer's copy is put back from, and the count's own rows with
-// their place. One table of stored vouchers (annulled rows, a row of
+// their place, and the lot dialog's own rows of a called-up line. One table of stored vouchers (annulled rows, a row of
 // another complement, a row in another unit, lots, a voucher saved again):
 // every caller gives the rows the plain query gives.
 #include "GrabacionFixture.h"
 
 #include "stock/Stock_FilasGuardadas.h"
 #include "stockform/FrmMvStock_Grabacion.h"
+#include "traceability/FrmCargaLotesySeries.h"
 
 namespace {
 
@@ -110,6 +111,21 @@ TEST_P(FilasGuardadasTest, EveryCallerGetsThePlainQuerysRows)
     cantidades.sort();
     todas.sort();
     EXPECT_EQ(cantidades, todas);
+    // The lot dialog's own rows of the voucher's article: what they take of
+    // each lot, as the plain query sums them.
+    FrmCargaLotesySeries dialogo;
+    dialogo.Tc = L(c.tc);
+    dialogo.IdComprobante = L(c.numero);
+    dialogo.Articulo = L("LATA");
+    dialogo.Deposito = L("   1");
+    QStringList porLote, planoPorLote;
+    const QMap<QString, double> tomado = dialogo.PropiasPorSaldo(false);
+    for (auto it = tomado.cbegin(); it != tomado.cend(); ++it)
+        porLote << it.key().section(QChar(0xFF), 0, 0) + L("|") + QString::number(it.value());
+    planoPorLote = Filas(L("SELECT UPPER(m.NroLote), -SUM(IFNULL(m.CantidadUD, m.Cantidad) * IFNULL(k.FACTOR, 1)) FROM "
+                           "V_MV_STOCK m LEFT JOIN STK_SERIES_Y_LOTES_MOV k ON k.ID = m.ID WHERE m.Anulado = 0 AND ") +
+                         condicion + L(" AND m.IdComplemento = 0 AND m.IdArticulo = 'LATA' GROUP BY UPPER(m.NroLote) ORDER BY 1"));
+    EXPECT_EQ(porLote, planoPorLote);
     // The factor each live row was posted with, as a call-up reads it.
     for (const filasguardadas::Fila &f : propias) {
         const std::vector<filasguardadas::Fila> una = filasguardadas::Lee(gBaseDatos(), L("ID = ") + QString::number(f.id));
