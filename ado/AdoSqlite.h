@@ -101,6 +101,14 @@ void ReadPackagesFromRows(sqlite3 *db);
 // schema file is missing it changes nothing and the next opening tries again.
 void UpgradeDatabaseMark(sqlite3 *db);
 
+// Gives an embedded database file made before vouchers kept their place in
+// time the table and trigger of the schema folder's "44-stock-lugares.sql",
+// each voucher stored then placed at its lowest row, at its opening. Runs
+// in a transaction of its own; a file that keeps places, or no stock
+// movements, is left alone, and when the file is busy, read-only or the
+// schema file is missing it changes nothing and the next opening tries again.
+void UpgradeVoucherPlaces(sqlite3 *db);
+
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged, 1105 the disk has
 // no room for the open) and words that name the file.

@@ -328,6 +328,26 @@ void UpgradeDatabaseMark(sqlite3 *db)
     }
 }
 
+void UpgradeVoucherPlaces(sqlite3 *db)
+{
+    // Only a database of stock vouchers has places to keep.
+    if (!HasTable(db, "V_MV_STOCK") || !StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AI").isEmpty())
+        return;
+    QFile in(QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql")));
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    // A transaction of its own: another connection may have done it
+    // meanwhile, and the file's statements give no voucher a second place.
+    try {
+        Run(db, QStringLiteral("BEGIN IMMEDIATE;\n") + QString::fromUtf8(in.readAll()) + QStringLiteral("\nCOMMIT;"),
+            in.fileName());
+        InstallColumnChecks(db, QStringLiteral("STK_LUGAR_CPTE"));
+    } catch (const vb::Error &) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace sqlite
 
 void SetSchemaCipher(SchemaCipher cipher)

@@ -18,7 +18,24 @@ QString Condicion(const QString &tc, const QString &idComprobante)
            QStringLiteral("'");
 }
 
-std::vector<Fila> Lee(DB_Dll &db, const QString &condicion)
+namespace {
+
+const QString kTablaLugares = QStringLiteral("STK_LUGAR_CPTE");
+
+// The place of the voucher of each row of V_MV_STOCK, its own ID where the
+// voucher has none kept.
+const QString kLugarDeLaFila = QStringLiteral(
+    "ISNULL((SELECT Lugar FROM STK_LUGAR_CPTE WHERE STK_LUGAR_CPTE.TC = V_MV_STOCK.TC AND "
+    "STK_LUGAR_CPTE.IdComprobante = V_MV_STOCK.IdComprobante), V_MV_STOCK.ID)");
+
+bool GuardaLugares(DB_Dll &db)
+{
+    return db.ExisteTablaDB(kTablaLugares);
+}
+
+} // namespace
+
+std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
 {
     auto &fn = BriscaNet2::Funciones();
     std::vector<Fila> filas;
@@ -27,8 +44,10 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion)
     db.AbrirRecordset(
         QStringLiteral("SELECT ID, Fecha, IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, "
                        "Cantidad, CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
-                       "STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor FROM V_MV_STOCK with(nolock) WHERE ") +
-            condicion + QStringLiteral(" AND ISNULL(Anulado, 0) = 0 ORDER BY ID"),
+                       "STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor, ") +
+            (conLugar && GuardaLugares(db) ? kLugarDeLaFila : QStringLiteral("ID")) +
+            QStringLiteral(" AS Lugar FROM V_MV_STOCK with(nolock) WHERE ") + condicion +
+            QStringLiteral(" AND ISNULL(Anulado, 0) = 0 ORDER BY ID"),
         rs, &db.gCnn());
     const auto texto = [&](const char *nombre) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(nombre)))); };
     const auto cifra = [&](const char *nombre) {
@@ -38,6 +57,7 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion)
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         Fila f;
         f.id = rs.Value(QStringLiteral("ID")).toLongLong();
+        f.lugar = rs.Value(QStringLiteral("Lugar")).toLongLong();
         f.articulo = texto("IdArticulo");
         f.deposito = texto("IdDeposito");
         f.lote = texto("NroLote");
@@ -52,6 +72,8 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion)
         f.cantidad = cifra(conBase ? "CantidadUD" : "Cantidad");
         const bool conFactor = !rs.Value(QStringLiteral("Factor")).isNull();
         f.enArticulo = conFactor ? f.cantidad * cifra("Factor") : f.cantidad;
+        f.factor = conFactor ? cifra("Factor") : 0;
+        f.unidadFactor = base.isEmpty() ? texto("IdUnidad") : base;
         sinFactor.push_back(!conFactor);
         filas.push_back(f);
         rs.MoveNext();
@@ -70,11 +92,141 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion)
     return filas;
 }
 
+namespace {
+
+// Columns the database gives a row, never written: its ID and the parts of
+// its origin's number.
+bool DeLaBase(const QString &columna)
+{
+    for (const char *c : {"ID", "SUCURSAL_O", "NUMERO_O", "LETRA_O"})
+        if (columna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool LeeEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas)
+{
+    filas.clear();
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK with(nolock) WHERE ") + condicion, rs, &db.gCnn());
+    const bool leida = rs.State() == ado::adStateOpen;
+    while (leida && !rs.EOF_()) {
+        QList<QPair<QString, QVariant>> fila;
+        for (const ado::Field &f : rs.Fields().list())
+            if (!DeLaBase(f.Name))
+                fila.append({f.Name, f.Value});
+        filas.append(std::move(fila));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    return leida;
+}
+
 std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante)
 {
     if (vb::Trim(idComprobante).isEmpty())
         return {};
-    return Lee(gBaseDatos(), Condicion(tc, idComprobante));
+    return Lee(gBaseDatos(), Condicion(tc, idComprobante), true);
+}
+
+Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
+    : db_(db), propio_(Condicion(tc, idComprobante)), propias_(propias), guardados_(GuardaLugares(db))
+{
+    for (const Fila &f : propias) {
+        if (lugar_ == 0 || f.lugar < lugar_)
+            lugar_ = f.lugar;
+        if (f.fecha.isValid() && (!fecha_.isValid() || f.fecha < fecha_))
+            fecha_ = f.fecha;
+    }
+}
+
+namespace {
+
+// What the rows that `fuente` names (a FROM and WHERE over V_MV_STOCK as
+// `m`) hold in the article's unit, summed by the engine: a row in the
+// article's unit `unidadArticulo` as it is, another by the factor it was
+// posted with; a row posted before factors were kept is summed apart by its
+// unit and counts by the article's equivalence, as the balances took it.
+double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString unidad = QStringLiteral("COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad))");
+    // An article without a unit of its own takes every row as it is, as the
+    // balances do.
+    const QString factor =
+        unidadArticulo.isEmpty()
+            ? QStringLiteral("1")
+            : QStringLiteral("CASE WHEN ") + unidad + QStringLiteral(" = '") + dbtext::DoblaComillas(unidadArticulo) +
+                  QStringLiteral("' THEN 1 ELSE (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
+                                 "STK_SERIES_Y_LOTES_MOV.ID = m.ID) END");
+    ado::Recordset rs;
+    db.AbrirRecordset(
+        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor "
+                       "FROM (SELECT ") +
+            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) AS Q, ") + factor +
+            QStringLiteral(" AS F ") + fuente + QStringLiteral(") Filas GROUP BY Unidad"),
+        rs, &db.gCnn());
+    std::vector<std::tuple<QString, double, double>> sumas;
+    const auto cifra = [&](const char *nombre) {
+        const QVariant v = rs.Value(QString::fromLatin1(nombre));
+        return v.isNull() ? 0.0 : vb::CDbl(v);
+    };
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        sumas.emplace_back(vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("Unidad")))), cifra("ConFactor"),
+                           cifra("SinFactor"));
+        rs.MoveNext();
+    }
+    db.CierraRecordset(rs);
+    double total = 0;
+    for (const auto &[u, conFactor, sinFactor] : sumas) {
+        total += conFactor;
+        if (sinFactor != 0)
+            total += !u.isEmpty() && !unidadArticulo.isEmpty() && !stocktexto::Igual(u, unidadArticulo)
+                         ? Stock::ConvierteCantidadEquivalencia(articulo, unidadArticulo, sinFactor, u)
+                         : sinFactor;
+    }
+    return total;
+}
+
+} // namespace
+
+double Lugares::Despues(const QString &condicion, const QString &articulo,
+                        const std::function<bool(const Fila &)> &deLaClave) const
+{
+    if (lugar_ == 0)
+        return 0;
+    const QString desde = QString::number(lugar_);
+    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(articulo);
+    // Only rows above the place can be of a voucher placed after it: the
+    // key's index is read from there on.
+    const QString arriba = QStringLiteral(" AND m.ID > ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    if (!guardados_) {
+        // Without places, a row stored after the voucher's lowest one but
+        // dated before it stood before it.
+        QString donde = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba +
+                        QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
+        if (fecha_.isValid())
+            donde += QStringLiteral(" AND (m.Fecha IS NULL OR m.Fecha >= '") +
+                     fecha_.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("')");
+        return SumaEnArticulo(db_, donde, articulo, unidadArticulo);
+    }
+    // Every row of the key above the place, less the voucher's own there and
+    // the rows there of the vouchers placed before it that were written
+    // again since (few, found by the place table's own index).
+    double despues = SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba,
+                                    articulo, unidadArticulo);
+    despues -= SumaEnArticulo(
+        db_,
+        QStringLiteral("FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m with(nolock) WHERE l.Reescrito = 1 AND l.Ultima > ") +
+            desde + QStringLiteral(" AND l.Lugar < ") + desde +
+            QStringLiteral(" AND m.TC = l.TC AND m.IdComprobante = l.IdComprobante AND ") + condicion + arriba,
+        articulo, unidadArticulo);
+    for (const Fila &f : propias_)
+        if (f.id > lugar_ && deLaClave(f))
+            despues -= f.enArticulo;
+    return despues;
 }
 
 } // namespace filasguardadas

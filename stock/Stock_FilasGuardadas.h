@@ -6,7 +6,11 @@
 // equivalence changed since moves none of them; a row posted before factors
 // were kept counts by the article's equivalence, as the balances took it.
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <vector>
 
 class DB_Dll;
@@ -19,7 +23,10 @@ struct Fila {
     QString unidad;         // of `cantidad`: the base quantity's, else the row's
     double cantidad = 0;    // CantidadUD, else Cantidad, signed
     double enArticulo = 0;  // the same in the article's own unit
+    double factor = 0;      // the factor it was posted with (of `unidadFactor`); 0 where none was kept
+    QString unidadFactor;   // the unit that factor takes to the article's: the base unit, else the row's
     QDateTime fecha;        // the voucher's date; invalid when the row has none
+    qint64 lugar = 0;       // the voucher's place in time (see Lugares); the row's ID where none is read
 };
 
 // The condition that names the rows of voucher `tc` / `idComprobante`.
@@ -27,11 +34,49 @@ QString Condicion(const QString &tc, const QString &idComprobante);
 
 // The live rows of V_MV_STOCK that `condicion` names (a WHERE condition,
 // its literals quoted), read from `db`, in the order they were stored.
-// Articles and their units are read here, as the posting reads them.
-std::vector<Fila> Lee(DB_Dll &db, const QString &condicion);
+// Articles and their units are read here, as the posting reads them. Each
+// row's place is read when `conLugar` asks for it (else it is the row's ID).
+std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar = false);
+
+// Every row (annulled ones too) that `condicion` names, whole: each column
+// and its value but those the database gives a row (its ID and the parts of
+// its origin's number), so it can be written back as it was; false when
+// they could not be read.
+bool LeeEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas);
 
 // The live rows of voucher `tc` / `idComprobante` in this company's
-// database; none for a blank number.
+// database, with their place; none for a blank number.
 std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante);
+
+// A voucher's place in time is that of its first save: the ID of the first
+// row that save wrote, kept by the database beside the rows (every road
+// that writes a row gives its voucher a place when it has none), so a
+// later save, which writes the rows again under new IDs, never moves it.
+// Every row of a voucher has an ID at or above its place. A database that
+// keeps no places (the suite's server) reads a voucher's place as its
+// lowest row and what stands after it by the rows' IDs and dates, as
+// earlier builds did.
+class Lugares {
+public:
+    // The place of voucher `tc` / `idComprobante`, whose live rows are
+    // `propias` (0 for a voucher with none: a new one stands after all).
+    Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias);
+    qint64 Lugar() const { return lugar_; }
+    // What the live rows that `condicion` names (a WHERE condition on one
+    // article, `articulo`, read by its key) hold in the article's unit,
+    // counting only the vouchers placed after this one, its own rows aside
+    // (those `deLaClave` says `condicion` names): summed by the engine, each
+    // row by the factor it was posted with.
+    double Despues(const QString &condicion, const QString &articulo,
+                   const std::function<bool(const Fila &)> &deLaClave) const;
+
+private:
+    DB_Dll &db_;
+    QString propio_;    // the condition of the voucher's own rows
+    std::vector<Fila> propias_;
+    qint64 lugar_ = 0;
+    bool guardados_ = false;  // the database keeps places
+    QDateTime fecha_;   // the voucher's earliest date (without places)
+};
 
 } // namespace filasguardadas

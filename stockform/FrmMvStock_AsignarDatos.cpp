@@ -8,6 +8,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/DevolucionesConsumo.h"
@@ -99,16 +100,11 @@ Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &
 // when it was posted in `unidad`; nothing when none was kept.
 std::optional<double> FactorPosteado(DB_Dll &db, long id, const QString &unidad)
 {
-    ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT FACTOR, UNIDAD FROM STK_SERIES_Y_LOTES_MOV WHERE ID = ") + QString::number(id),
-                      rs, &db.gCnn(), ado::adOpenDynamic, ado::adLockOptimistic, -1, true);
-    if (rs.State() != ado::adStateOpen || rs.EOF_())
+    const std::vector<filasguardadas::Fila> filas = filasguardadas::Lee(db, QStringLiteral("ID = ") + QString::number(id));
+    if (filas.empty() || filas.front().factor <= 0 ||
+        filas.front().unidadFactor.compare(vb::Trim(unidad), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    const QVariant factor = rs.Fields().Item(QStringLiteral("FACTOR")).Value;
-    if (factor.isNull() || vb::CDbl(factor) <= 0 ||
-        vb::Trim(rs.Fields().Item(QStringLiteral("UNIDAD")).Value.toString()).compare(vb::Trim(unidad), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return vb::CDbl(factor);
+    return filas.front().factor;
 }
 
 // Line `f`, of `enLinea` in its own unit, held as `enBase` of the article's

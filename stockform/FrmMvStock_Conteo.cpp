@@ -311,24 +311,9 @@ bool EnElSaldo(const filasguardadas::Fila &f, const Saldo &s)
 
 AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
     : tc_(vb::Trim(tc)), idComprobante_(vb::Trim(idComprobante)),
-      propias_(filasguardadas::DelComprobante(tc_, idComprobante_))
+      propias_(filasguardadas::DelComprobante(tc_, idComprobante_)),
+      lugares_(gBaseDatos(), tc_, idComprobante_, propias_)
 {
-    // The count's rows are written together, after everything it counted
-    // against: what came later is what was stored after its first row,
-    // unless dated before the count (a voucher of an earlier day saved
-    // again, or typed late, stood before it).
-    if (propias_.empty())
-        return;
-    primera_ = propias_.front().id;
-    QDateTime fecha;
-    for (const filasguardadas::Fila &f : propias_)
-        if (f.fecha.isValid() && (!fecha.isValid() || f.fecha < fecha))
-            fecha = f.fecha;
-    despues_ = QStringLiteral(" AND ID > ") + QString::number(primera_) + QStringLiteral(" AND NOT (") +
-               filasguardadas::Condicion(tc_, idComprobante_) + QStringLiteral(")");
-    if (fecha.isValid())
-        despues_ += QStringLiteral(" AND (Fecha IS NULL OR Fecha >= '") +
-                    fecha.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("')");
 }
 
 double AntesDelConteo::De(const Saldo &saldo) const
@@ -343,16 +328,19 @@ double AntesDelConteo::De(const Saldo &saldo) const
     if (rs.State() == ado::adStateOpen && !rs.EOF_())
         stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
     gBaseDatos().CierraRecordset(rs);
-    if (primera_ == 0)
+    if (propias_.empty())
         return stock;
-    // Less the count's own rows, which the save replaces, and the rows
-    // stored after them: later movements stay where they are.
+    // Less the count's own rows, which the save replaces, and what the
+    // vouchers placed after the count hold: later movements stay where they
+    // are, whenever their rows or the count's were last written.
     for (const filasguardadas::Fila &f : propias_)
         if (EnElSaldo(f, saldo))
             stock -= f.enArticulo;
-    for (const QString &donde : FilasDelSaldoPorClave(saldo))
-        for (const filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), donde + despues_))
-            stock -= f.enArticulo;
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    for (int k = 0; k < claves.size(); ++k)
+        // A blank position is read by two conditions: its own rows go with the first.
+        stock -= lugares_.Despues(claves[k], saldo.articulo,
+                                  [&](const filasguardadas::Fila &f) { return k == 0 && EnElSaldo(f, saldo); });
     return Redondea(stock);
 }
 

@@ -27,14 +27,16 @@ struct Saldo {
 
 // What each balance held just before a count, in the article's own unit:
 // the kept balance, read by its key, less the count's own rows (which its
-// save deletes and writes again in the same batch) and the rows stored
-// after them (read by the balance's key from the count's first row on; a
-// row dated before the count stood before it, though saved again since).
-// The call-up and the save of a count both take its difference against
-// this, so a count saved again unchanged stores the same rows, a counted
-// figure corrected moves its row by the correction only, and what moved
-// after the count stays. A new count (blank number) is taken against the
-// stock as it stands.
+// save deletes and writes again in the same batch) and what the vouchers
+// placed after the count hold (summed by the engine, by the balance's key).
+// "Before" and "after" go by each voucher's place in time, its first save
+// (filasguardadas::Lugares), never by the IDs its rows were last written
+// under. The call-up and the save of a count both take its difference
+// against this, so a count called up shows what it counted, saved again
+// unchanged it stores the same rows, a counted figure corrected moves its
+// row by the correction only, and what moved after the count stays, however
+// often the count or any other voucher was saved again. A new count (blank
+// number) is taken against the stock as it stands.
 class AntesDelConteo {
 public:
     AntesDelConteo(const QString &tc, const QString &idComprobante);
@@ -43,8 +45,7 @@ public:
 private:
     QString tc_, idComprobante_;
     std::vector<filasguardadas::Fila> propias_;
-    qint64 primera_ = 0;  // the count's first stored row; 0 for a new count
-    QString despues_;     // the condition of the rows stored after it
+    filasguardadas::Lugares lugares_;  // the count's place; nothing after a new count
 };
 
 // The first line (0: none) that names several lots without the counted

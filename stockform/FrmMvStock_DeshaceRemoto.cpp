@@ -13,6 +13,7 @@
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -28,16 +29,6 @@ using grabacion::CRLF;
 QString PorId(const QStringList &ids)
 {
     return QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-// Columns the database gives a row, never written: its ID and the parts of
-// its origin's number.
-bool DeLaBase(const QString &columna)
-{
-    for (const char *c : {"ID", "SUCURSAL_O", "NUMERO_O", "LETRA_O"})
-        if (columna.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // One statement there; false when the connection reported an error.
@@ -108,20 +99,7 @@ bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, 
 
 bool grabacion::LeeFilasEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString, QVariant>>> &filas)
 {
-    filas.clear();
-    ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_STOCK with(nolock) WHERE ") + condicion, rs, &db.gCnn());
-    const bool leida = rs.State() == ado::adStateOpen;
-    while (leida && !rs.EOF_()) {
-        QList<QPair<QString, QVariant>> fila;
-        for (const ado::Field &f : rs.Fields().list())
-            if (!DeLaBase(f.Name))
-                fila.append({f.Name, f.Value});
-        filas.append(std::move(fila));
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
-    return leida;
+    return filasguardadas::LeeEnteras(db, condicion, filas);
 }
 
 bool FrmMvStock::RestituyeCopiaAnterior(Grabacion &g)

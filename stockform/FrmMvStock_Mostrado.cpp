@@ -11,6 +11,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "vb/Vb.h"
 
 namespace {
@@ -18,19 +19,9 @@ namespace {
 // The IDs of the voucher's live rows as stored now, in order.
 QStringList FilasVivas(const QString &tc, const QString &idComprobante)
 {
-    DB_Dll &db = gBaseDatos();
     QStringList ids;
-    ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE TC = '") +
-                          BriscaNet2::Funciones().FormatoSQL(vb::Trim(tc), 4) + QStringLiteral("' AND IdComprobante = '") +
-                          dbtext::DoblaComillas(vb::Trim(idComprobante)) +
-                          QStringLiteral("' AND ISNULL(Anulado, 0) = 0"),
-                      rs);
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        ids << QString::number(qint64(vb::CDbl(rs.Value(QStringLiteral("ID")))));
-        rs.MoveNext();
-    }
-    db.CierraRecordset(rs);
+    for (const filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), filasguardadas::Condicion(tc, idComprobante)))
+        ids << QString::number(f.id);
     ids.sort();
     return ids;
 }

@@ -11,6 +11,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
@@ -340,14 +341,9 @@ QString FrmMvStock::ArticuloYaConfirmado() const
 QStringList FrmMvStock::FilasGuardadas(const QString &IdComprobante)
 {
     QStringList ids;
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE TC = 'SPNL' AND "
-                                               "IdComprobante = ") +
-                                    Entre(vb::Trim(IdComprobante)) +
-                                    QStringLiteral(" AND IdComplemento = 0 AND Anulado = 0 ORDER BY ID"),
-                                rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-        ids << vb::Trim(BriscaNet2::Funciones().ValorCampo(rs.Fields()[0].Value));
-    gBaseDatos().CierraRecordset(rs);
+    for (const filasguardadas::Fila &f :
+         filasguardadas::Lee(gBaseDatos(), filasguardadas::Condicion(QStringLiteral("SPNL"), IdComprobante) +
+                                               QStringLiteral(" AND IdComplemento = 0")))
+        ids << QString::number(f.id);
     return ids;
 }

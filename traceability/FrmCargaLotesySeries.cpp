@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "shell/ModGlobal_Look.h"
 #include "stock/Stock_Cifras.h"
 #include "stock/Stock_Texto.h"
@@ -221,41 +222,44 @@ QString FrmCargaLotesySeries::ConsultaSaldos() const
     if (IdComprobante.trimmed().isEmpty())
         return QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE CANTIDAD > 0 AND ") + articulo +
                QStringLiteral(" ORDER BY NROLOTE, NROSERIE ");
-    // The stored balance without the voucher's own rows, each taken off as
-    // it was put on (by the factor it was posted with): a lot the voucher
-    // took whole shows what it held again, and a lot two of its lines took
-    // is given back once for both. What the other lines take now is
-    // deducted afterwards, from the window.
+    // The stored balances, and the balances the voucher's own rows name
+    // (a lot the voucher took whole has none left): what those rows took is
+    // given back from their one reader (PropiasPorSaldo), each as it was put
+    // on, so a lot two of its lines took is given back once for both. What
+    // the other lines take now is deducted afterwards, from the window.
     return QStringLiteral("SELECT NroLote, NroSerie, IdPosicion, SUM(Cantidad) AS Cantidad FROM ("
                           "SELECT NroLote, NroSerie, IdPosicion, CANTIDAD AS Cantidad FROM STK_SERIES_Y_LOTES WHERE ") +
-           articulo +
-           QStringLiteral(" UNION ALL SELECT NroLote, NroSerie, IdPosicion, -ISNULL(CantidadUD, Cantidad) * "
-                          "ISNULL((SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = "
-                          "V_MV_STOCK.ID), 1) AS Cantidad FROM V_MV_STOCK WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
-           fn.FormatoSQL(Tc.trimmed(), 4) + QStringLiteral("' AND IdComprobante = '") +
-           dbtext::DoblaComillas(IdComprobante.trimmed()) + QStringLiteral("' AND IdComplemento = ") +
-           QString::number(IdComplemento) + QStringLiteral(" AND ") + articulo +
-           // The balance table drops a balance within 1e-9 of zero.
-           QStringLiteral(") Saldos GROUP BY NroLote, NroSerie, IdPosicion HAVING SUM(Cantidad) > 0.000000001 "
-                          "ORDER BY NroLote, NroSerie");
+           articulo + QStringLiteral(" UNION ALL SELECT NroLote, NroSerie, IdPosicion, 0 AS Cantidad FROM V_MV_STOCK WHERE ") +
+           CondicionPropias() +
+           QStringLiteral(") Saldos GROUP BY NroLote, NroSerie, IdPosicion ORDER BY NroLote, NroSerie");
 }
 
-QString FrmCargaLotesySeries::ConsultaPropio() const
+QString FrmCargaLotesySeries::CondicionPropias() const
 {
     auto &fn = BriscaNet2::Funciones();
     const QString posicion = SoloPosicion ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = '") +
                                                 dbtext::DoblaComillas(Posicion.trimmed()) + QStringLiteral("'")
                                           : QString();
+    return filasguardadas::Condicion(Tc, IdComprobante) + QStringLiteral(" AND IdComplemento = ") +
+           QString::number(IdComplemento) + QStringLiteral(" AND IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
+           QStringLiteral("' AND IDDEPOSITO = '") + Deposito + QStringLiteral("'") + posicion;
+}
+
+QMap<QString, double> FrmCargaLotesySeries::PropiasPorSaldo(bool conPosicion) const
+{
     // What the called-up voucher's stored rows take of each balance, in the
     // article's unit, by the factor each was posted with.
-    return QStringLiteral("SELECT NroLote, NroSerie, SUM(-ISNULL(CantidadUD, Cantidad) * ISNULL((SELECT FACTOR FROM "
-                          "STK_SERIES_Y_LOTES_MOV WHERE STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID), 1)) AS Cantidad "
-                          "FROM V_MV_STOCK WHERE ISNULL(Anulado, 0) = 0 AND TC = '") +
-           fn.FormatoSQL(Tc.trimmed(), 4) + QStringLiteral("' AND IdComprobante = '") +
-           dbtext::DoblaComillas(IdComprobante.trimmed()) + QStringLiteral("' AND IdComplemento = ") +
-           QString::number(IdComplemento) + QStringLiteral(" AND IdArticulo = '") + fn.FormatoSQL(Articulo, 25) +
-           QStringLiteral("' AND IDDEPOSITO = '") + Deposito + QStringLiteral("'") + posicion +
-           QStringLiteral(" GROUP BY NroLote, NroSerie");
+    QMap<QString, double> tomado;
+    if (IdComprobante.trimmed().isEmpty())
+        return tomado;
+    for (const filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), CondicionPropias()))
+        tomado[ClaveSaldo(f.lote, f.serie, conPosicion ? f.posicion : QString())] -= f.enArticulo;
+    return tomado;
+}
+
+QString FrmCargaLotesySeries::ClaveSaldo(const QString &lote, const QString &serie, const QString &posicion)
+{
+    return lote.trimmed().toUpper() + Par + serie.trimmed().toUpper() + Par + posicion.trimmed().toUpper();
 }
 
 void FrmCargaLotesySeries::LeePropio()
@@ -263,36 +267,41 @@ void FrmCargaLotesySeries::LeePropio()
     propioBase_.clear();
     if (IdComprobante.trimmed().isEmpty())
         return;
-    auto &fn = BriscaNet2::Funciones();
     vb::MSFlexGrid &g = *MSFlexGrid1;
     QStringList claves;
     for (int r = 1; r < g.Rows(); ++r)
         claves << ClaveFila(r);
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(ConsultaPropio(), rs, nullptr, 0, 1, -1, true);
-    while (rs.State() != 0 && !rs.EOF_()) {
-        const QString clave = fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed() + Par +
-                              fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed();
-        const double tomado = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
-        const int k = IndiceSinCaso(claves, clave);
-        if (k >= 0 && tomado > 0)
-            propioBase_[k + 1] += tomado;
-        rs.MoveNext();
+    const QMap<QString, double> tomado = PropiasPorSaldo(false);
+    for (auto it = tomado.cbegin(); it != tomado.cend(); ++it) {
+        const QStringList partes = it.key().split(Par);
+        const int k = IndiceSinCaso(claves, partes.value(0) + Par + partes.value(1));
+        if (k >= 0 && it.value() > 0)
+            propioBase_[k + 1] += it.value();
     }
-    gBaseDatos().CierraRecordset(rs);
 }
 
 void FrmCargaLotesySeries::VerificaAnteriores()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
     auto &fn = BriscaNet2::Funciones();
+    // A called-up voucher's own rows come back on their balances.
+    const QMap<QString, double> propias = PropiasPorSaldo(true);
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(ConsultaSaldos(), rs, nullptr, 0, 1, -1, true);
     stockLeido_ = false;
     filaCierre_ = -1;
     stockBase_.clear();
     if (rs.State() != 0) {
-        while (!rs.EOF_()) {
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            double stock = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
+            if (!IdComprobante.trimmed().isEmpty()) {
+                stock += propias.value(ClaveSaldo(fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))),
+                                                  fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))),
+                                                  fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdPosicion")))));
+                // The balance table drops a balance within 1e-9 of zero.
+                if (stock <= 0.000000001)
+                    continue;
+            }
             stockLeido_ = true;
             const int fila = g.Rows();
             g.SetRows(fila + 1);
@@ -303,10 +312,8 @@ void FrmCargaLotesySeries::VerificaAnteriores()
             g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
             // The balance is kept in the article's unit; the line may be in
             // another.
-            const double stock = stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields().Item(QStringLiteral("Cantidad"))));
             stockBase_.insert(fila, stock);
             g.SetTextMatrix(fila, 2, NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stock / Factor : stock).toDouble()));
-            rs.MoveNext();
         }
     }
     gBaseDatos().CierraRecordset(rs);

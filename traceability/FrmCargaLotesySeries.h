@@ -57,6 +57,13 @@ public:
     // Exit use: the called-up voucher (type, number, complement) the line
     // belongs to. Its save replaces its stored rows, so what they took is
     // stock the line may take again; an empty number names none.
+    // What the called-up voucher's own rows of the line's article,
+    // warehouse (and position) take of each balance (ClaveSaldo; the
+    // position left out unless `conPosicion`), read by the one reader of
+    // stored rows, in the article's unit.
+    QMap<QString, double> PropiasPorSaldo(bool conPosicion) const;
+    static QString ClaveSaldo(const QString &lote, const QString &serie, const QString &posicion);
+
     QString Tc;
     QString IdComprobante;
     int IdComplemento = 0;
@@ -131,7 +138,7 @@ private:
     // article's unit. A row may always take that much: giving back never
     // leaves a balance worse than it is.
     QMap<int, double> propioBase_;
-    QString ConsultaPropio() const;
+    QString CondicionPropias() const;
     void LeePropio();
     // The previous entries completed to the line's quantity where they no
     // longer make it.

@@ -30,8 +30,16 @@ namespace {
 
 // Three years of movements: receipts (a third of an order, every fifth with
 // an automatic lot), exits and transfers over 400 articles, a voucher of
-// five rows every few hours; and the requests of those years.
+// five rows every few hours; and the requests of those years. Before them,
+// a count of five of those articles, three years old.
 const char *const kHistoria = R"(
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+VALUES ('SI', '000199000002X', 1, '2023-11-30', '   1', 'HIS00301', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN'),
+       ('SI', '000199000002X', 2, '2023-11-30', '   1', 'HIS00302', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN'),
+       ('SI', '000199000002X', 3, '2023-11-30', '   1', 'HIS00303', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN'),
+       ('SI', '000199000002X', 4, '2023-11-30', '   1', 'HIS00304', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN'),
+       ('SI', '000199000002X', 5, '2023-11-30', '   1', 'HIS00305', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN');
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad,
                         Cantidad, CantidadUD, IdUnidadBase, NroLote, Tc_Origen, IdComprobante_Origen)
@@ -67,14 +75,14 @@ void Conecta(int historia)
         // The demo's users carry their passwords in the stored form.
         BriscaNet2::RegistraCifradoEsquema();
         for (const bool conHistoria : {false, true}) {
-            const QString nombre = conHistoria ? QStringLiteral("HISTORIA") : QStringLiteral("HISTDEMO");
+            const QString nombre = conHistoria ? QStringLiteral("HISTORIA2") : QStringLiteral("HISTDEMO");
             if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
                 ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
                                             conHistoria ? QString::fromUtf8(kHistoria) : QString());
         }
         listas = true;
     }
-    bench::ConectaBaseBench(historia ? QStringLiteral("HISTORIA") : QStringLiteral("HISTDEMO"));
+    bench::ConectaBaseBench(historia ? QStringLiteral("HISTORIA2") : QStringLiteral("HISTDEMO"));
 }
 
 // The voucher query's purchase orders of a month: for each order listed,
@@ -305,22 +313,22 @@ BENCHMARK(BM_EntradaConLotesPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 const int kLineasConteo = 40;
 const QString kConteo = QStringLiteral("000199000001X");
 
-void PreparaConteo()
+void PreparaConteo(const QString &numero = kConteo, int lineas = kLineasConteo, int primero = 0, int paso = 7)
 {
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '") +
-                                    kConteo + QStringLiteral("'"),
+                                    numero + QStringLiteral("'"),
                                 rs);
     const bool hecho = rs.Value(0).toInt() > 0;
     gBaseDatos().CierraRecordset(rs);
     if (hecho)
         return;
     QStringList filas;
-    for (int i = 0; i < kLineasConteo; ++i)
+    for (int i = 0; i < lineas; ++i)
         filas << QStringLiteral("('SI', '%1', %2, '20261213', '   1', 'HIS%3', 'ARTICULO HISTORICO', 'UN', 2, 2, 'UN')")
-                     .arg(kConteo)
+                     .arg(numero)
                      .arg(i + 1)
-                     .arg(i * 7, 5, 10, QLatin1Char('0'));
+                     .arg(primero + i * paso, 5, 10, QLatin1Char('0'));
     bench::CorreLote(
         QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras, "
                        "X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) SELECT 'SI', 0, 'INVENTARIO', 'STOCK', "
@@ -333,11 +341,11 @@ void PreparaConteo()
 
 // The count called up on the side's database: the window opened on the
 // count's type and number, then the letter's Enter, timed.
-double LlamaConteo(int historia)
+double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
 {
     Conecta(historia);
     PreparaConteo();
-    auto w = bench::AbreVentanaStock(QStringLiteral("  SI - INVENTARIO  SI"), kConteo.mid(4, 8));
+    auto w = bench::AbreVentanaStock(QStringLiteral("  SI - INVENTARIO  SI"), numero.mid(4, 8));
     w->lEsAlta = false;
     w->gPermiteModificar = true;
     QLineEdit *letra = w->Campo(QStringLiteral("LETRA"));
@@ -346,7 +354,7 @@ double LlamaConteo(int historia)
     QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     QCoreApplication::processEvents();
     const double ms = double(reloj.nsecsElapsed()) / 1e6;
-    if (!w->lEsModificacion || w->MSFlexGrid2->Rows() != kLineasConteo + 1)
+    if (!w->lEsModificacion || w->MSFlexGrid2->Rows() != lineas + 1)
         qFatal("the count was not called up: %d lines", w->MSFlexGrid2->Rows() - 1);
     return ms;
 }
@@ -371,6 +379,43 @@ void BM_ConteoLlamadoPar(benchmark::State &state)
     state.counters["lineas"] = kLineasConteo;
 }
 BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// A count of five of the history's articles called up three years after it
+// was stored, before their three years of rows, against the same count of
+// the same articles stored in its own week, after them: what stood before
+// the older one is the balance less what its articles moved since, summed
+// by the engine by key, so its call-up costs near the newer one's.
+const QString kConteoViejo = QStringLiteral("000199000002X");
+const QString kConteoNuevo = QStringLiteral("000199000003X");
+
+void BM_ConteoViejoPar(benchmark::State &state)
+{
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ui::install(std::make_shared<bench::SinCajas>());
+    Conecta(1);
+    PreparaConteo();
+    PreparaConteo(kConteoNuevo, 5, 301, 1);
+    std::vector<double> viejo, nuevo;
+    for (auto _ : state) {
+        if (viejo.size() % 2 == 0) {
+            viejo.push_back(LlamaConteo(1, kConteoViejo, 5));
+            nuevo.push_back(LlamaConteo(1, kConteoNuevo, 5));
+        } else {
+            nuevo.push_back(LlamaConteo(1, kConteoNuevo, 5));
+            viejo.push_back(LlamaConteo(1, kConteoViejo, 5));
+        }
+    }
+    ui::install(nullptr);
+    const std::vector<double> razones = bench::Pares::Razones(viejo, nuevo);
+    state.counters["viejo_ms"] = bench::Pares::Mediana(viejo);
+    state.counters["nuevo_ms"] = bench::Pares::Mediana(nuevo);
+    state.counters["razon"] = bench::Pares::Mediana(razones);
+    state.counters["razon_min"] = *std::min_element(razones.begin(), razones.end());
+    state.counters["razon_max"] = *std::max_element(razones.begin(), razones.end());
+    state.counters["lineas"] = 5;
+}
+BENCHMARK(BM_ConteoViejoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

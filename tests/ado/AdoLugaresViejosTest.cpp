@@ -1,0 +1,81 @@
+// A database file an earlier build made, which kept no place in time for
+// its vouchers, opened by this one: the opening gives every voucher stored
+// then the place of its lowest row, the order they stand in today, and from
+// then on a voucher keeps its place when its rows are written again.
+#include "ado/ado.h"
+#include "support/EjecutaEnArchivo.h"
+#include "support/EmbeddedDb.h"
+#include "support/MainDb.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool TieneTrigger(ado::Connection &cnn, const char *nombre)
+{
+    return !testsupport::FilasDe(cnn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = '") +
+                                          QString::fromLatin1(nombre) + QStringLiteral("'"))
+                .isEmpty();
+}
+
+QStringList Lugares(ado::Connection &cnn)
+{
+    return testsupport::FilasDe(cnn, QStringLiteral("SELECT TC, IdComprobante, Lugar FROM STK_LUGAR_CPTE ORDER BY Lugar"));
+}
+
+// The earlier build: no place kept; a receipt of two rows, a count, and
+// an exit, then the receipt written again after the exit (new IDs 5 and 6).
+void Envejece(const QString &archivo)
+{
+    testsupport::EjecutaEnArchivo(
+        archivo,
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TABLE STK_LUGAR_CPTE;"
+        "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
+        "(2, 'IR', '000100000001X', '   1', 'B', 'UN', 5, 5, 'UN'),"
+        "(3, 'SI', '000100000002X', '   1', 'A', 'UN', 2, 2, 'UN'),"
+        "(4, 'VS', '000100000003X', '   1', 'A', 'UN', -4, -4, 'UN');"
+        "DELETE FROM V_MV_STOCK WHERE TC = 'IR';"
+        "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase) VALUES (5, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
+        "(6, 'IR', '000100000001X', '   1', 'B', 'UN', 5, 5, 'UN');");
+}
+
+class LugaresViejos : public ::testing::Test {
+protected:
+    testsupport::EmbeddedDb db;
+    QString archivo = db.FilePath();
+};
+
+TEST_F(LugaresViejos, TheOpeningPlacesEveryVoucherAtItsLowestRowAndKeepsItThrough)
+{
+    Envejece(archivo);
+    ado::Connection cnn;
+    db.Open(cnn);
+    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AI"));
+    // The receipt written again after the exit stands where its rows stand
+    // today: after it; the count and the exit where they were stored.
+    EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
+                                         QStringLiteral("IR|000100000001X|5")}));
+    // From here on a voucher written again keeps its place, and a new one
+    // is placed at its first row.
+    cnn.Execute(QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '000100000002X'"));
+    cnn.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, "
+                               "CantidadUD, IdUnidadBase) VALUES ('VS', '000100000004X', '   1', 'A', 'UN', -1, -1, 'UN'), "
+                               "('si', '000100000002X', '   1', 'A', 'UN', 3, 3, 'UN')"));
+    EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
+                                         QStringLiteral("IR|000100000001X|5"), QStringLiteral("VS|000100000004X|7")}));
+    // The count written again apart from its first run of IDs is marked so:
+    // its rows stand above the exit's place although it stands before it.
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT TC, Ultima, Reescrito FROM STK_LUGAR_CPTE ORDER BY Lugar")),
+              (QStringList{QStringLiteral("SI|8|true"), QStringLiteral("VS|4|false"), QStringLiteral("IR|6|false"),
+                           QStringLiteral("VS|7|false")}));
+    cnn.Close();
+    // Opened again, nothing moves.
+    db.Open(cnn);
+    EXPECT_EQ(Lugares(cnn).size(), 4);
+    EXPECT_EQ(Lugares(cnn).first(), QStringLiteral("SI|000100000002X|3"));
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// Counts drawn at random among receipts and exits of screws kept without
+// lots and of paint counted in its lot, each dated the count's day or the
+// day before: counts called up and saved again unchanged or corrected, older
+// exits changed and annulled, older receipts saved again. The model keeps
+// every voucher in the order of its first save, each count with the
+// difference it stores: what stood at a count is what the vouchers placed
+// before it hold, and its call-up shows that plus its difference. After
+// every step each balance is the model's and the plain sum of the live rows.
+#include "LotesAnuladosFixture.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+class ConteosEnElTiempoAlAzarTest : public AnulaYBajaTest {
+protected:
+    struct Comprobante {
+        QString tc, numero, articulo;
+        double cantidad = 0;  // signed: what it puts on the balance (a count: its difference)
+        bool anulado = false;
+    };
+    std::vector<Comprobante> hechos;  // in the order of their first save
+    int siguiente = 1;
+
+    QString Numero() { return QString::number(siguiente++).rightJustified(8, QLatin1Char('0')); }
+    static QByteArray Cifra(double v) { return QByteArray::number(v); }
+
+    // What the vouchers of `articulo` before position `hasta` hold.
+    double Antes(const QString &articulo, size_t hasta) const
+    {
+        double s = 0;
+        for (size_t i = 0; i < hasta && i < hechos.size(); ++i)
+            if (hechos[i].articulo == articulo && !hechos[i].anulado)
+                s += hechos[i].cantidad;
+        return s;
+    }
+    double Modelo(const QString &articulo) const { return Antes(articulo, hechos.size()); }
+    double Suma(const QString &articulo)
+    {
+        return Uno(L("SELECT IFNULL(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '") + articulo +
+                   L("'"))
+            .toDouble();
+    }
+    QStringList Todas()
+    {
+        return Filas(L("SELECT TC, IdComprobante, IdArticulo, IFNULL(NroLote, ''), IdUnidad, Cantidad, CantidadUD, "
+                       "Anulado FROM V_MV_STOCK ORDER BY TC, IdComprobante, Secuencia, NroLote"));
+    }
+    // The next lot dialog takes what it proposes.
+    void TomaPropuesta()
+    {
+        ops->answerModal([](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
+    void Cuenta(const QString &articulo, const QString &numero, double contado, const QString &fecha)
+    {
+        if (articulo == QStringLiteral("LOTE")) {
+            ConteoTecleado(numero, L("L1"), Cifra(contado).constData());
+        } else {
+            ops->clear();
+            EnBlanco("SI", numero, {{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+            f->lEsAlta = true;
+            f->DetalleOn(true);
+            MuestraVentana();
+            CantidadTecleada(1, QString::fromLatin1(Cifra(contado)));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        }
+        Texto("FECHA", fecha);
+        Graba();
+    }
+};
+
+TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByItsCorrection)
+{
+    unsigned semilla = 4106;
+    if (const char *dada = std::getenv("CONTEOS_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QStringList articulos{L("TUERCA"), L("LOTE")};
+    const QStringList fechas{L("12/12/2026"), L("13/12/2026")};
+    const auto cuales = [&](const std::function<bool(const Comprobante &)> &sirve) {
+        std::vector<size_t> r;
+        for (size_t i = 0; i < hechos.size(); ++i)
+            if (!hechos[i].anulado && sirve(hechos[i]))
+                r.push_back(i);
+        return r;
+    };
+    for (int paso = 0; paso < 45; ++paso) {
+        const QString articulo = articulos[entre(0, 1)];
+        const QByteArray art = articulo.toUtf8();
+        const int que = entre(0, 11);
+        const QString fecha = fechas[entre(0, 1)];
+        SCOPED_TRACE(("step " + QString::number(paso) + ": " + QString::number(que) + " " + articulo).toStdString());
+        const double stock = Modelo(articulo);
+        if (que <= 2 || stock < 1) {
+            const QString numero = Numero();
+            const double q = entre(1, 9);
+            ops->clear();
+            EnBlanco("IR", numero, {Recibe(art.constData(), Cifra(q).constData(), "L1")});
+            Texto("FECHA", fecha);
+            f->lEsAlta = true;
+            f->DetalleOn(true);
+            MuestraVentana();
+            Graba();
+            hechos.push_back({L("IR"), numero, articulo, q});
+        } else if (que <= 4) {
+            const QString numero = Numero();
+            const double q = entre(1, int(stock));
+            Nuevo("VS", numero.toUtf8().constData(), {Saca(art.constData(), Cifra(q).constData(), "L1")});
+            hechos.push_back({L("VS"), numero, articulo, -q});
+        } else if (que <= 6) {
+            const QString numero = Numero();
+            const double contado = entre(0, 15);
+            Cuenta(articulo, numero, contado, fecha);
+            // A count that finds the stock as it stands posts no row.
+            if (Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '0001") + numero + L("X'"))
+                    .toInt() > 0)
+                hechos.push_back({L("SI"), numero, articulo, contado - stock});
+            else
+                EXPECT_NEAR(stock, contado, 1e-9);
+        } else if (que == 7) {
+            // An older receipt or exit saved again unchanged.
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc != L("SI"); });
+            if (!c.empty()) {
+                const Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
+                const QStringList antes = Todas();
+                Llama(h.tc.toUtf8().constData(), h.numero.toUtf8().constData());
+                Graba();
+                EXPECT_EQ(Todas(), antes) << h.tc.toStdString() << " " << h.numero.toStdString();
+            }
+        } else if (que == 8) {
+            // An older exit annulled.
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc == L("VS"); });
+            if (!c.empty()) {
+                Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
+                EXPECT_EQ(Anula("VS", h.numero.toUtf8().constData()),
+                          QString::fromUtf8("El Comprobante fue anulado con éxito"))
+                    << Mensajes().toStdString();
+                h.anulado = true;
+            }
+        } else if (que == 9) {
+            // An older exit lowered.
+            const std::vector<size_t> c =
+                cuales([](const Comprobante &h) { return h.tc == L("VS") && h.cantidad <= -2; });
+            if (!c.empty()) {
+                Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
+                const double q = entre(1, int(-h.cantidad) - 1);
+                Llama("VS", h.numero.toUtf8().constData());
+                TomaPropuesta();
+                CantidadTecleada(1, QString::fromLatin1(Cifra(q)));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ops->modalAnswers.clear();
+                Graba();
+                h.cantidad = -q;
+            }
+        } else {
+            // An older count corrected by a few, up or down, from what it
+            // shows, never taking the balance below zero.
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc == L("SI"); });
+            if (!c.empty()) {
+                Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
+                const size_t k = size_t(&h - hechos.data());
+                const double muestra = Antes(h.articulo, k) + h.cantidad;
+                // A difference of nothing would leave the count no row.
+                const auto sirve = [&](int d) {
+                    return d != 0 && muestra + d >= 0 && Modelo(h.articulo) + d >= 0 && h.cantidad + d != 0;
+                };
+                int cambio = entre(-3, 3);
+                if (!sirve(cambio))
+                    cambio = sirve(1) ? 1 : 2;
+                Llama("SI", h.numero.toUtf8().constData());
+                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << "count " << h.numero.toStdString();
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(1, QString::number(muestra + cambio));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ops->modalAnswers.clear();
+                Graba();
+                h.cantidad += cambio;
+            }
+        }
+        // Every count of the article shows what stood at its place plus its
+        // difference; one of them, saved again unchanged, keeps every row.
+        const std::vector<size_t> conteos = cuales([](const Comprobante &h) { return h.tc == L("SI"); });
+        for (size_t k : conteos) {
+            const Comprobante &h = hechos[k];
+            Llama("SI", h.numero.toUtf8().constData());
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(Antes(h.articulo, k) + h.cantidad))
+                << "count " << h.numero.toStdString();
+        }
+        if (!conteos.empty()) {
+            const Comprobante &h = hechos[conteos[size_t(entre(0, int(conteos.size()) - 1))]];
+            const QStringList antes = Todas();
+            Llama("SI", h.numero.toUtf8().constData());
+            Graba();
+            EXPECT_EQ(Todas(), antes) << "count " << h.numero.toStdString() << " saved again";
+        }
+        for (const QString &a : articulos) {
+            const QByteArray n = a.toUtf8();
+            EXPECT_NEAR(Total(n.constData()), Modelo(a), 1e-9) << n.constData();
+            EXPECT_NEAR(Suma(a), Modelo(a), 1e-9) << n.constData();
+            EXPECT_NEAR(SumaDeLotes(n.constData()), Modelo(a), 1e-9) << n.constData();
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+} // namespace
