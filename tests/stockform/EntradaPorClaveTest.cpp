@@ -82,6 +82,11 @@ FROM n;
     }
     void SetUp() override
     {
+        // Registering the tracer starts the engine: its settings are made
+        // through the layer's door first, as when this test runs alone.
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(ado::sqlite::OpenEngine(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
+        sqlite3_close_v2(h);
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(Instala));
         GrabacionTest::SetUp();
         ModGlobal::gAsignaLoteIng = true;
