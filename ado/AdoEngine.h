@@ -199,6 +199,9 @@ struct ReadOnlyState {
 using ReadOnlyHandler = std::function<void(const QString &database, const ReadOnlyState &state)>;
 void SetReadOnlyHandler(ReadOnlyHandler handler);
 void NotifyReadOnly(const QString &database, const ReadOnlyState &state);
+// Whether the last state told for embedded database `database` (its name,
+// case aside) was read-only: nothing this station writes there can be stored.
+bool IsReadOnlyDatabase(const QString &database);
 
 // Long work at an opening (the stock balances of a database an earlier
 // build made, recounted from its movements), told on the opening's thread as

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -1261,10 +1262,27 @@ void SetReadOnlyHandler(ReadOnlyHandler handler)
     ReadOnlyHook() = std::move(handler);
 }
 
+namespace {
+QSet<QString> &ReadOnlyDatabases()
+{
+    static QSet<QString> names;
+    return names;
+}
+} // namespace
+
 void NotifyReadOnly(const QString &database, const ReadOnlyState &state)
 {
+    if (state.readOnly)
+        ReadOnlyDatabases().insert(database.toUpper());
+    else
+        ReadOnlyDatabases().remove(database.toUpper());
     if (const ReadOnlyHandler &hook = ReadOnlyHook())
         hook(database, state);
+}
+
+bool IsReadOnlyDatabase(const QString &database)
+{
+    return ReadOnlyDatabases().contains(database.trimmed().toUpper());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The log-in check against TA_USUARIOS, the access row of the run in
 // Control_Acceso and its exit time, and the server's clock.
+#include "ado/AdoEngine.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "briscanet2/BriscaNet2.h"
@@ -79,6 +80,10 @@ bool ValidaUsuario(QString &Usuario, QString &Password)
 void ControlAcceso(const QString &Formulario)
 {
     DB_Dll &db = gBaseDatos();
+    // A station that may only read the database (its title says so) has no
+    // access row to store: the insert would only end in the engine's error box.
+    if (ado::IsReadOnlyDatabase(db.gDBName))
+        return;
     QString formulario;
     QString tarea;
     vb::ResumeNext({

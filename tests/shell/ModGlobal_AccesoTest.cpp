@@ -1,9 +1,16 @@
 // The log-in check against TA_USUARIOS, the access row and its exit time.
 #include "InicioFixture.h"
 
+#include "ado/AdoEngine.h"
+#include "ado/AdoSqlite.h"
+#include "ado/sqlite/FileChecks.h"
 #include "briscanet2/BriscaNet2.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
+#include "support/SinDerechoDeEscritura.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -160,3 +167,32 @@ TEST_F(AccesoTest, ServerDateComesFromTheServer)
 }
 
 } // namespace
+
+TEST_F(AccesoTest, AStationThatMayOnlyReadStoresNoAccessRowAndShowsNoBox)
+{
+    const long antes = Cuenta(QStringLiteral("Control_Acceso"));
+    const QByteArray archivo = QFile::encodeName(db->FilePath());
+    ASSERT_EQ(::chmod(archivo.constData(), 0444), 0);
+    {
+        SinDerechoDeEscritura sinDerecho;
+        ado::sqlite::ForgetCheckedVersions();  // as a new process finds it
+        AbreBaseDatos();
+        ASSERT_TRUE(ado::IsReadOnlyDatabase(QStringLiteral("panol")));
+        ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
+        ModGlobal::gIdAcceso = 0;
+        ModGlobal::ControlAcceso(QString());
+        EXPECT_EQ(ModGlobal::gIdAcceso, 0);
+        EXPECT_TRUE(ops->boxes.empty()) << ops->boxes[0].prompt.toStdString();
+        ModGlobal::RegistraEgreso();
+        EXPECT_TRUE(ops->boxes.empty());
+        gBaseDatos().gCnn().Close();
+    }
+    ASSERT_EQ(::chmod(archivo.constData(), 0600), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), antes);
+    // Writable again at the next opening: the row is stored.
+    AbreBaseDatos();
+    EXPECT_FALSE(ado::IsReadOnlyDatabase(QStringLiteral("PANOL")));
+    ModGlobal::ControlAcceso(QString());
+    EXPECT_GT(ModGlobal::gIdAcceso, 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), antes + 1);
+}
