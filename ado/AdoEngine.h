@@ -202,6 +202,9 @@ void NotifyReadOnly(const QString &database, const ReadOnlyState &state);
 // Whether the last state told for embedded database `database` (its name,
 // case aside) was read-only: nothing this station writes there can be stored.
 bool IsReadOnlyDatabase(const QString &database);
+// An opening that may write: the database no longer counts as read-only
+// (nothing is told: the program's title shows only what was told).
+void ForgetReadOnlyDatabase(const QString &database);
 
 // Long work at an opening (the stock balances of a database an earlier
 // build made, recounted from its movements), told on the opening's thread as

@@ -1285,6 +1285,11 @@ bool IsReadOnlyDatabase(const QString &database)
     return ReadOnlyDatabases().contains(database.trimmed().toUpper());
 }
 
+void ForgetReadOnlyDatabase(const QString &database)
+{
+    ReadOnlyDatabases().remove(database.trimmed().toUpper());
+}
+
 namespace {
 OpeningProgressHandler &OpeningProgressHook()
 {

@@ -674,8 +674,8 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     catalog_->setAttacher([this](const QString &name) { return attach(name); });
     if (readOnly_ != ReadOnlyCause::None)
         NotifyReadOnly(database_, {true, readOnly_, upgradeWaits_ && reopening_.isEmpty()});  // the wait told once
-    else if (IsReadOnlyDatabase(database_))
-        NotifyReadOnly(database_, {});  // read-only when last opened here, writable now
+    else
+        ForgetReadOnlyDatabase(database_);  // writable now, whatever an earlier opening here found
 }
 
 void SqliteEngine::followFullDisk(ado::Errors &errors)
