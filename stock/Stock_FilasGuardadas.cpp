@@ -43,7 +43,7 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
     ado::Recordset rs;
     db.AbrirRecordset(
         QStringLiteral("SELECT ID, Fecha, IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, IdUnidad, IdUnidadBase, "
-                       "Cantidad, CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
+                       "Cantidad, CantidadUD, CANT_BL, CANT_KG, CANT_M3, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
                        "STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor, ") +
             (conLugar && GuardaLugares(db) ? kLugarDeLaFila : QStringLiteral("ID")) +
             QStringLiteral(" AS Lugar FROM V_MV_STOCK with(nolock) WHERE ") + condicion +
@@ -74,6 +74,9 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
         f.enArticulo = conFactor ? f.cantidad * cifra("Factor") : f.cantidad;
         f.factor = conFactor ? cifra("Factor") : 0;
         f.unidadFactor = base.isEmpty() ? texto("IdUnidad") : base;
+        f.bultos = cifra("CANT_BL");
+        f.kilos = cifra("CANT_KG");
+        f.metros = cifra("CANT_M3");
         sinFactor.push_back(!conFactor);
         filas.push_back(f);
         rs.MoveNext();

@@ -27,6 +27,7 @@ struct Fila {
     QString unidadFactor;   // the unit that factor takes to the article's: the base unit, else the row's
     QDateTime fecha;        // the voucher's date; invalid when the row has none
     qint64 lugar = 0;       // the voucher's place in time (see Lugares); the row's ID where none is read
+    double bultos = 0, kilos = 0, metros = 0;  // CANT_BL, CANT_KG, CANT_M3 as stored
 };
 
 // The condition that names the rows of voucher `tc` / `idComprobante`.

@@ -378,6 +378,38 @@ QStringList SeriesDelSaldo(const Saldo &saldo, const QString &tc, const QString 
 
 } // namespace
 
+namespace {
+
+// A line that posts again the difference its stored rows hold (`suyas`,
+// each named by this line only) writes their packages, weight and volume
+// as they were: the counted figure retyped after the bundle size changed
+// would otherwise take them at today's size, and a save that changes
+// nothing would change them.
+void MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QSet<int> &suyas,
+                         const QMap<int, int> &lineasDe, const std::vector<filasguardadas::Fila> &propias)
+{
+    if (suyas.isEmpty())
+        return;
+    double guardada = 0, bultos = 0, kilos = 0, metros = 0;
+    for (int k : suyas) {
+        if (lineasDe.value(k) != 1)
+            return;
+        const filasguardadas::Fila &f = propias[size_t(k)];
+        guardada += f.enArticulo;
+        bultos += f.bultos;
+        kilos += f.kilos;
+        metros += f.metros;
+    }
+    if (Redondea(guardada) != Redondea(dArticulo))
+        return;
+    // No packages is an empty cell, as a called-up row shows it.
+    g.SetTextMatrix(fila, LA::CantBL, bultos == 0 ? QString() : vb::CStr(bultos));
+    g.SetTextMatrix(fila, LA::CantKG, vb::CStr(kilos));
+    g.SetTextMatrix(fila, LA::CantM3, vb::CStr(metros));
+}
+
+} // namespace
+
 int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera)
 {
     for (int fila = 1; fila < g.Rows(); ++fila)
@@ -424,6 +456,17 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     QMap<QString, double> diferencia;
     for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
         diferencia.insert(it.key(), Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value())));
+
+    // The count's stored rows each line names; a row named by two lines
+    // belongs to neither.
+    QMap<int, QSet<int>> guardadasDe;
+    QMap<int, int> lineasDe;
+    for (const Pendiente &p : entradas)
+        for (int k = 0; k < int(antes.Propias().size()); ++k)
+            if (EnElSaldo(antes.Propias()[size_t(k)], p.entrada.saldo) && !guardadasDe[p.fila].contains(k)) {
+                guardadasDe[p.fila].insert(k);
+                ++lineasDe[k];
+            }
 
     QMap<int, double> porFila;                // difference of the line, article's unit
     QMap<int, QList<int>> quedan;             // serial entries that still post
@@ -484,6 +527,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
         }
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
+        MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias());
         if (hecha)
             hecha(fila);
     }

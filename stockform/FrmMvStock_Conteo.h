@@ -41,6 +41,8 @@ class AntesDelConteo {
 public:
     AntesDelConteo(const QString &tc, const QString &idComprobante);
     double De(const Saldo &saldo) const;
+    // The count's own stored rows (none for a new count).
+    const std::vector<filasguardadas::Fila> &Propias() const { return propias_; }
 
 private:
     QString tc_, idComprobante_;
@@ -59,7 +61,9 @@ int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera
 // taken to the article's unit, and the difference goes on the first of
 // them (the others post nothing), in the line's unit (column 8), its base
 // unit (column 76) and its confirmed equivalent (column 11, when the
-// setting is on); packages, weight and volume follow the difference. A
+// setting is on); packages, weight and volume follow the difference, but a
+// line whose difference is the one its stored rows hold keeps their
+// packages, weight and volume (the bundle size may have changed since). A
 // serial entry whose balance already holds it drops out of its line.
 // `hecha` is called after each line.
 void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, const QString &tc,
