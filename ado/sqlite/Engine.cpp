@@ -169,6 +169,7 @@ void SqliteEngine::forgetSchemaAnswers()
 {
     rewritten_.clear();
     viewBases_.clear();
+    numbersRows_.clear();
     editTables_.clear();
     keyColumns_.clear();
     statementBytes_.clear();
@@ -469,13 +470,22 @@ bool SqliteEngine::numbersRows(const QString &table)
 {
     if (table.isEmpty() || !catalog_)
         return true;  // a table it cannot tell: the number the engine gave
+    // Kept with the other schema answers: a voucher's save inserts into the
+    // same few tables thousands of times.
+    const QString key = table.toLower();
+    if (auto it = numbersRows_.constFind(key); it != numbersRows_.constEnd())
+        return *it;
     const ViewBase base = viewBase(table);
     std::vector<tsql::ColumnInfo> cols;
+    bool numbers = true;
     if (!catalog_->columns(base.table.isEmpty() ? table : base.table, cols))
-        return true;
-    if (base.table.isEmpty() && catalog_->isView(table))
-        return true;  // a view over more than one table
-    return std::any_of(cols.begin(), cols.end(), [](const tsql::ColumnInfo &c) { return c.identity; });
+        numbers = true;
+    else if (base.table.isEmpty() && catalog_->isView(table))
+        numbers = true;  // a view over more than one table
+    else
+        numbers = std::any_of(cols.begin(), cols.end(), [](const tsql::ColumnInfo &c) { return c.identity; });
+    numbersRows_.insert(key, numbers);
+    return numbers;
 }
 
 void SqliteEngine::abandonFile()

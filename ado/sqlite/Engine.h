@@ -438,6 +438,7 @@ private:
     ByText<std::shared_ptr<const tsql::Batch>> batches_;
     std::unordered_map<QString, QString> rewritten_;  // texts whose three-part names or view targets were resolved
     QHash<QString, ViewBase> viewBases_;  // by lower-case view name
+    QHash<QString, bool> numbersRows_;    // by lower-case table name (numbersRows)
     QHash<QString, QString> editTables_;  // editTable's answers, by the name as the statement wrote it
     QHash<QString, QStringList> keyColumns_;  // keyColumns' answers, dropped with the others at a schema change
     // What a batch's statement takes compiled, by its text: measuring walks
