@@ -484,6 +484,12 @@ std::optional<double> Tenencias::Antes(const Fila &fila)
     return tiene_.value(lugar) + tomado_.value(lugar);
 }
 
+double Tenencias::Holgura(const Fila &fila) const
+{
+    return holgura_.value(Clave(fila.articulo) + QChar(0x1F) +
+                          ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion));
+}
+
 void Tenencias::Toma(const Fila &fila)
 {
     const QString articulo = Clave(fila.articulo);
@@ -491,7 +497,10 @@ void Tenencias::Toma(const Fila &fila)
         return;
     if (!EnUnidadDelArticulo(fila))
         return;
-    tomado_[articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion)] += fila.cantidad;
+    const QString lugar = articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion);
+    tomado_[lugar] += fila.cantidad;
+    // As the guard weighs each row there.
+    holgura_[lugar] += stockcifras::HolguraDeFila(fila.enLinea != 0 ? fila.cantidad / fila.enLinea : 1);
 }
 
 QString SinLote(bool porSerie, double cambio, const QString &unidad)
