@@ -468,4 +468,94 @@ TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceW
     }
 }
 
+// Vouchers of two or three lines of one article drawn from a seed
+// (UNAPIEZA_LINEAS_SEMILLA repeats one), each line in bundles or units,
+// confirmed in whole pieces or not, taken from lots as the dialog proposes
+// after the lines before it, over lots of one, larger lots and lots holding
+// a crumb an earlier version left; some called up and annulled. The model:
+// every voucher is stored; every row's units are its bundles by its own
+// factor; no lot is left below zero or between zero and a thousandth; each
+// lot holds its seed plus its live rows; saved again unchanged every column
+// stays; annulled, the lots hold what they held before it.
+TEST_F(UnaPiezaTest, SeveralLinesOfOneArticleDrawnAtRandomShareTheLotsByOneRule)
+{
+    unsigned semilla = 10733;
+    if (const char *t = std::getenv("UNAPIEZA_LINEAS_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_LINEAS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int vuelta = 0; vuelta < 5 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        const int bulto = std::vector<int>{7, 12, 14, 21}[size_t(entre(0, 3))];
+        Equivalencia("TIZA", bulto);
+        std::vector<std::pair<QString, double>> lotes;
+        const int n = entre(2, 5);
+        for (int k = 1; k <= n; ++k) {
+            const int piezas = entre(0, 2) == 0 ? entre(2, 9) : 1;
+            const double miga = entre(0, 2) == 0 ? 0.0001 * entre(-5, 5) : 0;
+            lotes.push_back({L("M%1").arg(k), piezas + miga});
+        }
+        Lotes("TIZA", lotes);
+        double hay = 0;
+        for (const auto &l : lotes)
+            hay += l.second;
+        const int lineas = entre(2, 3);
+        int quedan = int(std::floor(hay + 0.001));
+        struct Tecleo {
+            QString unidad, cantidad, confirmada;
+        };
+        std::vector<Tecleo> tecleos;
+        for (int k = 0; k < lineas && quedan > 0; ++k) {
+            const int piezas = entre(1, std::max(1, std::min(quedan, 4)));
+            quedan -= piezas;
+            const bool enUnidades = entre(0, 2) == 0, confirma = !enUnidades && entre(0, 1) == 0;
+            tecleos.push_back({L(enUnidades ? "UN" : "BL"),
+                               enUnidades ? QString::number(piezas) : T(std::round(10000.0 * piezas / bulto) / 10000),
+                               confirma ? QString::number(piezas) : QString()});
+        }
+        std::string que = "1 BL = " + std::to_string(bulto) + ", lots";
+        for (const auto &l : lotes)
+            que += " " + l.first.toStdString() + ":" + std::to_string(l.second);
+        for (const Tecleo &t : tecleos)
+            que += " / " + t.cantidad.toStdString() + " " + t.unidad.toStdString() +
+                   (t.confirmada.isEmpty() ? "" : " confirmed as " + t.confirmada.toStdString());
+        SCOPED_TRACE("vuelta " + std::to_string(vuelta) + ": " + que);
+        NuevaSalida();
+        for (size_t k = 0; k < tecleos.size(); ++k) {
+            Linea(int(k) + 1, "TIZA", tecleos[k].unidad.toUtf8().constData(), tecleos[k].confirmada, tecleos[k].cantidad);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        const QStringList filas = Todo();
+        FigurasDeCadaFila();
+        for (const auto &l : lotes) {
+            const QByteArray lote = l.first.toUtf8();
+            const double q = SaldoLote("TIZA", lote.constData());
+            EXPECT_GE(q, -1e-9) << lote.constData();
+            EXPECT_FALSE(q > 1e-9 && q < 0.001 - 1e-9)
+                << lote.constData() << " left at " << q << ": " << filas.join(L(" / ")).toStdString();
+            EXPECT_NEAR(q,
+                        l.second + Uno(L("SELECT IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                         "Anulado = 0 AND NroLote = '%1'").arg(l.first)).toDouble(),
+                        1e-9)
+                << lote.constData();
+        }
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << "saved again: " << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        if (entre(0, 1) == 0) {
+            LlamaSalida();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("BORRAR");
+            f->Toolvex1_Event9(clave);
+            ops->msgAnswers.clear();
+            EXPECT_TRUE(Todo().isEmpty()) << "annulled: " << Mensajes().toStdString();
+            for (const auto &l : lotes)
+                EXPECT_NEAR(SaldoLote("TIZA", l.first.toUtf8().constData()), l.second, 1e-9) << "annulled";
+        }
+        f->hide();
+    }
+}
+
 } // namespace
