@@ -381,9 +381,11 @@ void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fi
     // stands at some position of the warehouse (else the stock on none may
     // go below zero, as an exit may take it). A receipt lowered, a line of
     // it deleted or the voucher annulled after its goods left is such a
-    // change.
+    // change. A place the voucher's stored rows gave nothing to is lowered
+    // only by its exit lines, which the posting's check of each line holds
+    // to the same rule by the same reading: it is not read again.
     for (const Cambio &c : std::as_const(cambios)) {
-        if (!Menor(c.nuevas, c.propias))
+        if (!Menor(0, c.propias) || !Menor(c.nuevas, c.propias))
             continue;
         if (c.posicion.isEmpty() && !stockposiciones::GuardadoEnPosiciones(base_->db, codigo_, c.deposito))
             continue;
@@ -527,26 +529,38 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
         }
         return articulos[size_t(orden.value(k))];
     };
+    // The voucher's stored rows, read once: the articles they moved are
+    // checked though no new row names them (what those rows gave or took
+    // is undone), those kept by lots or serials, and those whose rows gave
+    // to a place without lot or serial, which the change may lower.
+    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
+    QSet<QString> dieron;
+    {
+        QMap<QString, double> porLugar;
+        for (const filasguardadas::Fila &p : propias)
+            if (p.lote.isEmpty() && p.serie.isEmpty())
+                porLugar[Clave(p.articulo) + QChar(0x1F) + ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)] +=
+                    p.enArticulo;
+        for (auto it = porLugar.cbegin(); it != porLugar.cend(); ++it)
+            if (Menor(0, it.value()))
+                dieron.insert(it.key().section(QChar(0x1F), 0, 0));
+    }
     // A row that names no lot nor serial matters to a count of an article
     // kept by lots (it would set the article and none of its lots); of an
-    // article kept without them, to the places it moves.
+    // article kept without them, to the places the stored rows gave to.
     const bool conteo = Igual(vb::Trim(tc), QStringLiteral("SI"));
     for (const Fila &f : filas) {
         const bool marcada = !vb::Trim(f.lote).isEmpty() || !vb::Trim(f.serie).isEmpty();
         if (vb::Trim(f.articulo).isEmpty())
             continue;
-        Articulo &a = articulo(f.articulo);
         if (marcada || conteo)
-            a.Agrega(f);
-        if (!marcada)
-            a.AgregaSinMarca(f);
+            articulo(f.articulo).Agrega(f);
+        if (!marcada && dieron.contains(Clave(f.articulo)))
+            articulo(f.articulo).AgregaSinMarca(f);
     }
-    // The articles the voucher's stored rows moved, though no new row names
-    // them: what those rows gave or took is undone. Read once for the
-    // voucher.
-    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
     for (const filasguardadas::Fila &p : propias)
-        if (!vb::Trim(p.articulo).isEmpty())
+        if (!vb::Trim(p.articulo).isEmpty() &&
+            (!p.lote.isEmpty() || !p.serie.isEmpty() || dieron.contains(Clave(p.articulo))))
             articulo(p.articulo);
     Rechazo r;
     for (Articulo &a : articulos) {
