@@ -395,8 +395,8 @@ void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fi
         s.despues = s.sinPropias + c.nuevas;
         const QString que = c.posicion.isEmpty()
                                 ? NombreDeposito(*base_, c.deposito) + QStringLiteral(" sin posición")
-                                : QStringLiteral("la posición ") + c.posicion + QStringLiteral(" de ") +
-                                      NombreDeposito(*base_, c.deposito);
+                                : QStringLiteral("la posición ") + c.posicion + QStringLiteral(" del ") +
+                                      NombreDeposito(*base_, c.deposito).mid(3);  // "el depósito ..."
         Propone(r, c.linea != 0 ? c.linea : kSinLinea, codigo_, BajoCero(que, s, unidad_));
     }
 }

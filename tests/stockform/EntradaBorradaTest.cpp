@@ -188,6 +188,47 @@ TEST_F(EntradaBorradaTest, AReceiptLineWhoseGoodsLeftIsNotDeleted)
         Compara(modelo, c.nombre);
         f->hide();
     }
+
+    // Receipt 4 brought 6 to P-2 and exit 5 took 4 of them: annulled, or its
+    // line lowered to 1, P-2 would stand at -4 or -3; lowered to 4 it holds
+    // nothing, and then annulled it is still short.
+    Nuevo("AJP", 4, {{L("P-2"), 6}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    Nuevo("VS", 5, {{L("P-2"), 4}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    modelo[L("P-2")] = 2;
+    const auto anula = [&] {
+        Llama("AJP", 4);
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        ops->msgAnswers.clear();
+    };
+    const QString anulacion =
+        L("El Comprobante no fue anulado\r\n\r\nEl artículo TORN no se puede anular: la posición P-2 del depósito 1 "
+          "(CENTRAL) quedaría en -4 UN.");
+    anula();
+    EXPECT_TRUE(ops->prompts().contains(anulacion)) << Mensajes().toStdString();
+    EXPECT_EQ(Propias("AJP", 4), QStringList{L("1|P-2|6|6")});
+    Llama("AJP", 4);
+    TecleaEnGrilla(1, 8, L("1\r"));
+    EXPECT_FALSE(GrabaSiPuede());
+    EXPECT_TRUE(ops->prompts().contains(
+        L("La línea 1 (artículo TORN) no se puede grabar: la posición P-2 del depósito 1 (CENTRAL) quedaría en -3 UN.\r\n"
+          "No se grabó ningún movimiento.")))
+        << Mensajes().toStdString();
+    EXPECT_EQ(Propias("AJP", 4), QStringList{L("1|P-2|6|6")});
+    Llama("AJP", 4);
+    TecleaEnGrilla(1, 8, L("4\r"));
+    EXPECT_TRUE(GrabaSiPuede()) << Mensajes().toStdString();
+    modelo[L("P-2")] = 0;
+    EXPECT_EQ(Propias("AJP", 4), QStringList{L("1|P-2|4|4")});
+    anula();
+    EXPECT_TRUE(ops->prompts().contains(anulacion)) << Mensajes().toStdString();
+    EXPECT_EQ(Propias("AJP", 4), QStringList{L("1|P-2|4|4")});
+    Compara(modelo, "receipt 4 at P-2");
 }
 
 // Receipts at positions and on none, exits from either, and receipts
