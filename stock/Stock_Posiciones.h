@@ -7,13 +7,13 @@
 // on none may go below zero, as for any article without positions).
 #include "vb/VbControls.h"
 
-class DB_Dll;
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+class DB_Dll;
 
 namespace stockposiciones {
 
@@ -31,8 +31,9 @@ double SaldoEnPosicion(const QString &articulo, const QString &deposito, const Q
 // included.
 double SaldoGuardado(DB_Dll &db, const QString &articulo, const QString &deposito, const QString &posicion);
 // Whether the article stands at some position of the warehouse in `db`:
-// then no position is held to what stands there, as a position always is.
-// In this company's database the check's own answer serves the save.
+// then the stock on no position is held to what stands there, as a
+// position's always is. In this company's database the check's own answer
+// serves the save.
 bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &deposito);
 
 // The stored rows of a voucher being modified (`tc`, `idComprobante`; none
