@@ -1169,7 +1169,8 @@ void Posteo::Columnas()
             tenencias.emplace(TC, SucNroLetra);
         const std::optional<double> tiene = tenencias->Antes(filaActual);
         if (tiene && *tiene > 0 && -filaActual.cantidad != *tiene &&
-            stockcifras::TomaEntero(*tiene, -filaActual.cantidad, stockcifras::HolguraDeFila(factor))) {
+            stockcifras::TomaEntero(*tiene, -filaActual.cantidad,
+                                    tenencias->Holgura(filaActual) + stockcifras::HolguraDeFila(factor))) {
             filaActual.cantidad = -*tiene;
             campos[*enBase].Valor = Numero(filaActual.cantidad);
             acuerda = true;

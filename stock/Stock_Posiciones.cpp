@@ -56,23 +56,46 @@ QStringList LecturasDeSaldo(const QString &articulo, const QString &deposito, co
     return {donde + QStringLiteral("IdPosicion IN (") + formas.join(QStringLiteral(", ")) + QStringLiteral(")")};
 }
 
-namespace {
-
-// The kept balances at a place: a row per lot and serial there (none
-// included), already in the article's unit, whatever unit each movement was
-// in.
-double SaldoGuardado(const QString &articulo, const QString &deposito, const QString &lugar)
+double SaldoGuardado(DB_Dll &db, const QString &articulo, const QString &deposito, const QString &lugar)
 {
+    // A row per lot and serial there (none included), already in the
+    // article's unit, whatever unit each movement was in.
     auto &fn = BriscaNet2::Funciones();
     double saldo = 0;
-    for (const QString &lectura : LecturasDeSaldo(articulo, deposito, lugar)) {
+    for (const QString &lectura : LecturasDeSaldo(articulo, deposito, vb::Trim(lugar))) {
         ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(lectura, rs);
+        db.AbrirRecordset(lectura, rs, &db.gCnn());
         if (rs.State() == ado::adStateOpen && !rs.EOF_())
             saldo += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Saldo"))));
-        gBaseDatos().CierraRecordset(rs);
+        db.CierraRecordset(rs);
     }
     return saldo;
+}
+
+bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &deposito)
+{
+    if (&db == &gBaseDatos())
+        return Stock::GuardadoEnPosiciones(articulo, deposito);
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    db.AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM STK_SERIES_Y_LOTES with(nolock) "
+                       "WHERE IdArticulo = '") +
+            fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
+            fn.FormatoSQL(vb::Trim(deposito), 4) +
+            QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY LTRIM(RTRIM(IdPosicion)), "
+                           "NroLote HAVING SUM(CANTIDAD) > 0"),
+        rs, &db.gCnn());
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    db.CierraRecordset(rs);
+    return hay;
+}
+
+namespace {
+
+double SaldoGuardado(const QString &articulo, const QString &deposito, const QString &lugar)
+{
+    return stockposiciones::SaldoGuardado(gBaseDatos(), articulo, deposito, lugar);
 }
 
 } // namespace

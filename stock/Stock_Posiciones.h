@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class DB_Dll;
+
 namespace stockposiciones {
 
 // The stock of an article at one storage position of a warehouse (on none
@@ -23,6 +25,16 @@ namespace stockposiciones {
 // back by the factor it was posted with, since the save replaces its rows.
 double SaldoEnPosicion(const QString &articulo, const QString &deposito, const QString &posicion,
                        const QString &tc, const QString &idComprobante);
+
+// The kept balance at one place of `db` (the same reading in another
+// company's database), in the article's base unit, the voucher's own rows
+// included.
+double SaldoGuardado(DB_Dll &db, const QString &articulo, const QString &deposito, const QString &posicion);
+// Whether the article stands at some position of the warehouse in `db`:
+// then the stock on no position is held to what stands there, as a
+// position's always is. In this company's database the check's own answer
+// serves the save.
+bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &deposito);
 
 // The stored rows of a voucher being modified (`tc`, `idComprobante`; none
 // for a blank number), read once by the voucher's key and kept by place

@@ -8,6 +8,7 @@
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Cifras.h"
 #include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -117,6 +118,11 @@ public:
     void Lee();
     void Suma();
     void Revisa(Rechazo &r);
+    // An article kept without lots or serials: its rows (and the voucher's
+    // stored ones, `propias`) by warehouse and position, each place the
+    // change lowers held to the position rule.
+    void AgregaSinMarca(const Fila &f) { libres_.push_back(&f); }
+    void RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fila> &propias);
 
 private:
     // A quantity in `unidad` in the article's own unit, as the balances keep
@@ -152,7 +158,7 @@ private:
     QString codigo_, tc_, id_, unidad_;
     const Donde_ *base_;
     bool usaLote_ = false, usaSerie_ = false;
-    std::vector<const Fila *> filas_;
+    std::vector<const Fila *> filas_, libres_;
     QMap<QString, Lugar> lugares_;
     // Rows that name no lot nor serial, by warehouse and position: what the
     // voucher's stored rows moved and what its new rows move, and the first
@@ -344,6 +350,57 @@ void Articulo::Revisa(Rechazo &r)
     }
 }
 
+void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fila> &propias)
+{
+    // A place the voucher's rows move: what its stored rows there gave or
+    // took (the save replaces them), what its new rows give or take, and
+    // the first line with a row there.
+    struct Cambio {
+        QString deposito, posicion;
+        double propias = 0, nuevas = 0;
+        int linea = 0;
+    };
+    QMap<QString, Cambio> cambios;
+    const auto lugar = [&](const QString &deposito, const QString &posicion) -> Cambio & {
+        Cambio &c = cambios[ClaveDeLugar(deposito, QString(), QString(), posicion)];
+        c.deposito = vb::Trim(deposito);
+        c.posicion = vb::Trim(posicion);
+        return c;
+    };
+    for (const filasguardadas::Fila &p : propias)
+        if (Clave(p.articulo) == Clave(codigo_) && p.lote.isEmpty() && p.serie.isEmpty())
+            lugar(p.deposito, p.posicion).propias += p.enArticulo;
+    for (const Fila *f : libres_) {
+        Cambio &c = lugar(f->deposito, f->posicion);
+        c.nuevas += EnArticulo(f->cantidad, f->unidad);
+        if (c.linea == 0)
+            c.linea = f->linea;
+    }
+    // Only a place the change lowers can be refused, as an exit from it
+    // is: a position never below zero, and none only while the article
+    // stands at some position of the warehouse (else the stock on none may
+    // go below zero, as an exit may take it). A receipt lowered, a line of
+    // it deleted or the voucher annulled after its goods left is such a
+    // change. A place the voucher's stored rows gave nothing to is lowered
+    // only by its exit lines, which the posting's check of each line holds
+    // to the same rule by the same reading: it is not read again.
+    for (const Cambio &c : std::as_const(cambios)) {
+        if (!Menor(0, c.propias) || !Menor(c.nuevas, c.propias))
+            continue;
+        if (c.posicion.isEmpty() && !stockposiciones::GuardadoEnPosiciones(base_->db, codigo_, c.deposito))
+            continue;
+        Saldo s;
+        s.antes = stockposiciones::SaldoGuardado(base_->db, codigo_, c.deposito, c.posicion);
+        s.sinPropias = s.antes - c.propias;
+        s.despues = s.sinPropias + c.nuevas;
+        const QString que = c.posicion.isEmpty()
+                                ? NombreDeposito(*base_, c.deposito) + QStringLiteral(" sin posición")
+                                : QStringLiteral("la posición ") + c.posicion + QStringLiteral(" del ") +
+                                      NombreDeposito(*base_, c.deposito).mid(3);  // "el depósito ..."
+        Propone(r, c.linea != 0 ? c.linea : kSinLinea, codigo_, BajoCero(que, s, unidad_));
+    }
+}
+
 } // namespace
 
 QString SerieFueraDeUno(const QString &serie, const Saldo &s)
@@ -429,6 +486,12 @@ std::optional<double> Tenencias::Antes(const Fila &fila)
     return tiene_.value(lugar) + tomado_.value(lugar);
 }
 
+double Tenencias::Holgura(const Fila &fila) const
+{
+    return holgura_.value(Clave(fila.articulo) + QChar(0x1F) +
+                          ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion));
+}
+
 void Tenencias::Toma(const Fila &fila)
 {
     const QString articulo = Clave(fila.articulo);
@@ -436,7 +499,10 @@ void Tenencias::Toma(const Fila &fila)
         return;
     if (!EnUnidadDelArticulo(fila))
         return;
-    tomado_[articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion)] += fila.cantidad;
+    const QString lugar = articulo + QChar(0x1F) + ClaveDeLugar(fila.deposito, fila.lote, QString(), fila.posicion);
+    tomado_[lugar] += fila.cantidad;
+    // As the guard weighs each row there.
+    holgura_[lugar] += stockcifras::HolguraDeFila(fila.enLinea != 0 ? fila.cantidad / fila.enLinea : 1);
 }
 
 QString SinLote(bool porSerie, double cambio, const QString &unidad)
@@ -463,37 +529,45 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
         }
         return articulos[size_t(orden.value(k))];
     };
-    // A row that names no lot nor serial matters only to a count (it would
-    // set the article and none of its lots); elsewhere such an article's
-    // rows are passed over, as the articles kept without lots are.
+    // The voucher's stored rows, read once: the articles they moved are
+    // checked though no new row names them (what those rows gave or took
+    // is undone), those kept by lots or serials, and those whose rows gave
+    // to a place without lot or serial, which the change may lower.
+    const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
+    QSet<QString> dieron;
+    {
+        QMap<QString, double> porLugar;
+        for (const filasguardadas::Fila &p : propias)
+            if (p.lote.isEmpty() && p.serie.isEmpty())
+                porLugar[Clave(p.articulo) + QChar(0x1F) + ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)] +=
+                    p.enArticulo;
+        for (auto it = porLugar.cbegin(); it != porLugar.cend(); ++it)
+            if (Menor(0, it.value()))
+                dieron.insert(it.key().section(QChar(0x1F), 0, 0));
+    }
+    // A row that names no lot nor serial matters to a count of an article
+    // kept by lots (it would set the article and none of its lots); of an
+    // article kept without them, to the places the stored rows gave to.
     const bool conteo = Igual(vb::Trim(tc), QStringLiteral("SI"));
     for (const Fila &f : filas) {
         const bool marcada = !vb::Trim(f.lote).isEmpty() || !vb::Trim(f.serie).isEmpty();
-        if (!vb::Trim(f.articulo).isEmpty() && (marcada || conteo))
+        if (vb::Trim(f.articulo).isEmpty())
+            continue;
+        if (marcada || conteo)
             articulo(f.articulo).Agrega(f);
+        if (!marcada && dieron.contains(Clave(f.articulo)))
+            articulo(f.articulo).AgregaSinMarca(f);
     }
-    // The articles whose lots or serials the voucher's stored rows moved,
-    // though no new row names them: what those rows gave or took is undone.
-    auto &fn = BriscaNet2::Funciones();
-    QStringList guardados;
-    ado::Recordset rs;
-    base.db.AbrirRecordset(
-        QStringLiteral("SELECT DISTINCT IdArticulo FROM V_MV_STOCK with(nolock) WHERE ") + base.propias +
-            QStringLiteral(" AND ISNULL(Anulado, 0) = 0 AND (LTRIM(RTRIM(ISNULL(NroLote, ''))) <> '' OR "
-                           "LTRIM(RTRIM(ISNULL(NroSerie, ''))) <> '')"),
-        rs, &base.db.gCnn());
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        guardados << fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo")));
-        rs.MoveNext();
-    }
-    base.db.CierraRecordset(rs);
-    for (const QString &codigo : guardados)
-        if (!vb::Trim(codigo).isEmpty())
-            articulo(codigo);
+    for (const filasguardadas::Fila &p : propias)
+        if (!vb::Trim(p.articulo).isEmpty() &&
+            (!p.lote.isEmpty() || !p.serie.isEmpty() || dieron.contains(Clave(p.articulo))))
+            articulo(p.articulo);
     Rechazo r;
     for (Articulo &a : articulos) {
-        if (!a.Lleva())
+        if (!a.Lleva()) {
+            a.RevisaPosiciones(r, propias);
             continue;
+        }
         a.Lee();
         a.Suma();
         a.Revisa(r);

@@ -63,6 +63,11 @@ public:
     // nothing when the row is none such or its figure is in another unit
     // than the article's.
     std::optional<double> Antes(const Fila &fila);
+    // The rounding the rows noted before carry at the lot of `fila`, in the
+    // article's unit: the guard weighs a lot's crumb by every row's there,
+    // so a row after them that takes the lot to within that and its own
+    // rounding takes it whole.
+    double Holgura(const Fila &fila) const;
     // Notes what `fila` took, for the rows after it.
     void Toma(const Fila &fila);
 
@@ -73,7 +78,7 @@ private:
     QString propias_;
     QSet<QString> leidos_;
     QMap<QString, QString> unidades_;
-    QMap<QString, double> tiene_, tomado_;
+    QMap<QString, double> tiene_, tomado_, holgura_;
 };
 
 // Why a count's rows of an article kept by lots (or, `porSerie`, by serial

@@ -89,6 +89,27 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ASSERT_TRUE(ops->modalAnswers.empty());
     }
+    // Line `fila` of the voucher on the window: `articulo` in `unidad`, its
+    // equivalent confirmed as `confirmada` units when given, `cantidad`
+    // typed with the lots the dialog proposes (noted in `propuesta`).
+    void Linea(int fila, const char *articulo, const char *unidad, const QString &confirmada, const QString &cantidad,
+               QStringList *propuesta = nullptr)
+    {
+        TecleaEnGrilla(fila, LA::IdArticulo, L(articulo) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        AceptaPropuesta();
+        TecleaEnGrilla(fila, LA::IdUnidad, L(unidad) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        if (!confirmada.isEmpty()) {
+            f->MSFlexGrid2->SetTextMatrix(fila, LA::IdUnidadEquiv, L("UN"));
+            f->MSFlexGrid2->SetTextMatrix(fila, LA::CantidadEquiv, confirmada);
+        }
+        AceptaPropuesta(propuesta);
+        TecleaEnGrilla(fila, LA::Cantidad, cantidad + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+    }
     // Saved, refused with nothing stored when it is refused.
     bool IntentaGrabar()
     {
@@ -207,6 +228,135 @@ TEST_F(UnaPiezaTest, LotsHoldingAPartOfAPieceAreTakenWholeByTheDialogsProposal)
     }
 }
 
+// Two lines of one voucher take lot E173 (5 UN; 1 BL = 21): the first
+// `0,19048` BL confirmed as 4 UN, the second the rest in units, typed as 1
+// or as the 0,9995 the dialog shows after the first line's 0,1905 BL, or
+// left as the dialog proposes. The voucher is stored, the lot left at 0,
+// every row's units its bundles by its factor; saved again unchanged every
+// column stays; annulled, the lot holds its 5 again. Once the second line
+// was refused: "el lote E173 ... la línea lo toma entero".
+TEST_F(UnaPiezaTest, TwoLinesOfOneLotTakeItWholeAndKeepTheirFigures)
+{
+    struct Caso {
+        const char *nombre, *segunda, *unidad;
+    };
+    const Caso casos[] = {
+        {"the second typed as 1 UN", "1", "UN"},
+        {"the second typed as the dialog shows it", "0,9995", "UN"},
+        {"the second in bundles, as a piece of 21", "0,0476", "BL"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("TIZA", 21);
+        Lotes("TIZA", {{L("E173"), 5}, {L("E174"), 21}});
+        NuevaSalida();
+        QStringList primera, segunda;
+        Linea(1, "TIZA", "BL", L("4"), L("0,19048"), &primera);
+        ASSERT_FALSE(HasFatalFailure());
+        // The first line from the lot of 5.
+        ASSERT_EQ(primera.size(), 1) << primera.join(L(" ")).toStdString();
+        ASSERT_TRUE(primera[0].startsWith(L("E173|"))) << primera.join(L(" ")).toStdString();
+        Linea(2, "TIZA", c.unidad, QString(), L(c.segunda), &segunda);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString() << " / proposals " << primera.join(L(" ")).toStdString()
+                                     << " and " << segunda.join(L(" ")).toStdString();
+        const QStringList filas = Todo();
+        EXPECT_EQ(SaldoLote("TIZA", "E173"), 0) << filas.join(L(" / ")).toStdString();
+        EXPECT_NEAR(SaldoLote("TIZA", "E173") + SaldoLote("TIZA", "E174"), 26 + FigurasDeCadaFila(), 1e-9);
+        EXPECT_NEAR(FigurasDeCadaFila(), -5, 1e-9) << filas.join(L(" / ")).toStdString();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << "saved again: " << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        EXPECT_EQ(SaldoLote("TIZA", "E173"), 0);
+        // Annulled: the lot holds what it held.
+        LlamaSalida();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        ops->msgAnswers.clear();
+        EXPECT_TRUE(Todo().isEmpty()) << Mensajes().toStdString();
+        EXPECT_NEAR(SaldoLote("TIZA", "E173"), 5, 1e-9);
+        EXPECT_NEAR(SaldoLote("TIZA", "E174"), 21, 1e-9);
+        f->hide();
+    }
+}
+
+// Lots that earlier data left holding a part of a piece, each taken by an
+// exit typed as the dialog shows it (its stock in units, or its pieces in
+// bundles): a line that takes a lot to its last piece takes it whole, the
+// part of a piece with it where that is less than a thousandth of a unit or
+// within the row's rounding, and the lot is left at 0; what is left beyond
+// that stays in the lot, and the lot dialog shows it the next time. None is
+// refused.
+TEST_F(UnaPiezaTest, LotsLeftAtAPartOfAPieceAreTakenWholeWithinARowsRoundingAndShownBeyondIt)
+{
+    struct Caso {
+        const char *nombre, *unidad, *cantidad;
+        int bulto;
+        double lote;       // lot A; lot B holds 9 behind it
+        double queda, b;   // what lots A and B hold after the exit
+    };
+    const Caso casos[] = {
+        {"2,0006 typed as shown, in units", "UN", "2,0006", 14, 2.0006, 0, 9},
+        {"2,0006 as two pieces of 14", "BL", "0,1429", 14, 2.0006, 0, 9},
+        {"2,0006 as two units: the crumb goes with the lot", "UN", "2", 14, 2.0006, 0, 9},
+        {"1,0002 as a piece of 21", "BL", "0,0476", 21, 1.0002, 0, 9},
+        {"1,0002 as one unit: the crumb goes with the lot", "UN", "1", 21, 1.0002, 0, 9},
+        {"0,9995 typed as shown, in units", "UN", "0,9995", 21, 0.9995, 0, 9},
+        {"0,9995 as a piece of 21", "BL", "0,0476", 21, 0.9995, 0, 9},
+        {"0,0004 typed as shown, in units", "UN", "0,0004", 21, 0.0004, 0, 9},
+        {"0,0004 before a lot of 9, one unit: the line takes both", "UN", "1", 21, 0.0004, 0, 8.0004},
+        {"1,0012 as a piece of 21: within a bundle row's rounding", "BL", "0,0476", 21, 1.0012, 0, 9},
+        {"1,0012 as one unit: a thousandth and more is left", "UN", "1", 21, 1.0012, 0.0012, 9},
+        {"1,0021 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0021, 0.0025, 9},
+        {"1,0025 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0025, 0.0029, 9},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("TIZA", c.bulto);
+        // Lot A first: the dialog proposes lots in their order.
+        Lotes("TIZA", {{L("A"), c.lote}, {L("B"), 9}});
+        QStringList propuesta;
+        Nueva("TIZA", QString(), L(c.cantidad), &propuesta, c.unidad);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString() << " / proposal " << propuesta.join(L(" ")).toStdString();
+        const QStringList filas = Todo();
+        EXPECT_NEAR(SaldoLote("TIZA", "A"), c.queda, 1e-9) << filas.join(L(" / ")).toStdString();
+        EXPECT_NEAR(SaldoLote("TIZA", "B"), c.b, 1e-9) << filas.join(L(" / ")).toStdString();
+        FigurasDeCadaFila();
+        // What is left of lot A is shown by the dialog of the next exit.
+        f->hide();
+        NuevaSalida();
+        TecleaEnGrilla(1, LA::IdArticulo, L("TIZA\r"));
+        ops->modalAnswers.clear();
+        QStringList mostrados;
+        ops->answerModal([&](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+                if (!w->MSFlexGrid1->TextMatrix(r, 0).trimmed().isEmpty())
+                    mostrados << w->MSFlexGrid1->TextMatrix(r, 0).trimmed() + L("|") + w->MSFlexGrid1->TextMatrix(r, 2).trimmed();
+            w->CmdCancelar->click();
+            return w->result();
+        });
+        TecleaEnGrilla(1, LA::Cantidad, L("1\r"));
+        ops->modalAnswers.clear();
+        QStringList esperados;
+        if (c.queda > 0)
+            esperados << L("A|") + T(c.queda);
+        esperados << L("B|") + T(c.b);
+        EXPECT_EQ(mostrados, esperados);
+        // Saved again unchanged, the first exit keeps its rows.
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas);
+        f->hide();
+    }
+}
+
 // Exits drawn from a seed (UNAPIEZA_SEMILLA repeats one): a bundle of 2 to
 // 30, its size changed between exits, lots of one and larger lots, some
 // holding a crumb an earlier version left, each exit typed in bundles or units from the dialog's
@@ -315,6 +465,96 @@ TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceW
             EXPECT_EQ(estas(), filas) << "saved again unchanged";
             f->hide();
         }
+    }
+}
+
+// Vouchers of two or three lines of one article drawn from a seed
+// (UNAPIEZA_LINEAS_SEMILLA repeats one), each line in bundles or units,
+// confirmed in whole pieces or not, taken from lots as the dialog proposes
+// after the lines before it, over lots of one, larger lots and lots holding
+// a crumb an earlier version left; some called up and annulled. The model:
+// every voucher is stored; every row's units are its bundles by its own
+// factor; no lot is left below zero or between zero and a thousandth; each
+// lot holds its seed plus its live rows; saved again unchanged every column
+// stays; annulled, the lots hold what they held before it.
+TEST_F(UnaPiezaTest, SeveralLinesOfOneArticleDrawnAtRandomShareTheLotsByOneRule)
+{
+    unsigned semilla = 10733;
+    if (const char *t = std::getenv("UNAPIEZA_LINEAS_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_LINEAS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int vuelta = 0; vuelta < 5 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        const int bulto = std::vector<int>{7, 12, 14, 21}[size_t(entre(0, 3))];
+        Equivalencia("TIZA", bulto);
+        std::vector<std::pair<QString, double>> lotes;
+        const int n = entre(2, 5);
+        for (int k = 1; k <= n; ++k) {
+            const int piezas = entre(0, 2) == 0 ? entre(2, 9) : 1;
+            const double miga = entre(0, 2) == 0 ? 0.0001 * entre(-5, 5) : 0;
+            lotes.push_back({L("M%1").arg(k), piezas + miga});
+        }
+        Lotes("TIZA", lotes);
+        double hay = 0;
+        for (const auto &l : lotes)
+            hay += l.second;
+        const int lineas = entre(2, 3);
+        int quedan = int(std::floor(hay + 0.001));
+        struct Tecleo {
+            QString unidad, cantidad, confirmada;
+        };
+        std::vector<Tecleo> tecleos;
+        for (int k = 0; k < lineas && quedan > 0; ++k) {
+            const int piezas = entre(1, std::max(1, std::min(quedan, 4)));
+            quedan -= piezas;
+            const bool enUnidades = entre(0, 2) == 0, confirma = !enUnidades && entre(0, 1) == 0;
+            tecleos.push_back({L(enUnidades ? "UN" : "BL"),
+                               enUnidades ? QString::number(piezas) : T(std::round(10000.0 * piezas / bulto) / 10000),
+                               confirma ? QString::number(piezas) : QString()});
+        }
+        std::string que = "1 BL = " + std::to_string(bulto) + ", lots";
+        for (const auto &l : lotes)
+            que += " " + l.first.toStdString() + ":" + std::to_string(l.second);
+        for (const Tecleo &t : tecleos)
+            que += " / " + t.cantidad.toStdString() + " " + t.unidad.toStdString() +
+                   (t.confirmada.isEmpty() ? "" : " confirmed as " + t.confirmada.toStdString());
+        SCOPED_TRACE("vuelta " + std::to_string(vuelta) + ": " + que);
+        NuevaSalida();
+        for (size_t k = 0; k < tecleos.size(); ++k) {
+            Linea(int(k) + 1, "TIZA", tecleos[k].unidad.toUtf8().constData(), tecleos[k].confirmada, tecleos[k].cantidad);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        const QStringList filas = Todo();
+        FigurasDeCadaFila();
+        for (const auto &l : lotes) {
+            const QByteArray lote = l.first.toUtf8();
+            const double q = SaldoLote("TIZA", lote.constData());
+            EXPECT_GE(q, -1e-9) << lote.constData();
+            EXPECT_FALSE(q > 1e-9 && q < 0.001 - 1e-9)
+                << lote.constData() << " left at " << q << ": " << filas.join(L(" / ")).toStdString();
+            EXPECT_NEAR(q,
+                        l.second + Uno(L("SELECT IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                         "Anulado = 0 AND NroLote = '%1'").arg(l.first)).toDouble(),
+                        1e-9)
+                << lote.constData();
+        }
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << "saved again: " << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        if (entre(0, 1) == 0) {
+            LlamaSalida();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("BORRAR");
+            f->Toolvex1_Event9(clave);
+            ops->msgAnswers.clear();
+            EXPECT_TRUE(Todo().isEmpty()) << "annulled: " << Mensajes().toStdString();
+            for (const auto &l : lotes)
+                EXPECT_NEAR(SaldoLote("TIZA", l.first.toUtf8().constData()), l.second, 1e-9) << "annulled";
+        }
+        f->hide();
     }
 }
 
