@@ -344,6 +344,25 @@ double AntesDelConteo::De(const Saldo &saldo) const
     return Redondea(stock);
 }
 
+AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
+{
+    // The balance's live rows by its key, but the count's own and those of
+    // the vouchers placed after it.
+    QSet<qint64> propias;
+    for (const filasguardadas::Fila &f : propias_)
+        propias.insert(f.id);
+    Referencias r;
+    for (const QString &clave : FilasDelSaldoPorClave(saldo))
+        for (const filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), clave, true)) {
+            if (propias.contains(f.id) || (lugares_.Lugar() != 0 && f.lugar > lugares_.Lugar()))
+                continue;
+            r.bultos += f.bultos;
+            r.kilos += f.kilos;
+            r.metros += f.metros;
+        }
+    return r;
+}
+
 namespace {
 
 // The serial numbers a balance holds, the voucher `tc` / `idComprobante`'s
@@ -468,6 +487,25 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 ++lineasDe[k];
             }
 
+    // The lines that count every balance they change to nothing.
+    QMap<int, bool> aNada;
+    QMap<int, AntesDelConteo::Referencias> tenidas;
+    QSet<QString> tomados;  // a balance goes with the first entry naming it, as its difference
+    for (const Pendiente &p : entradas) {
+        const QString clave = Clave(p.entrada.saldo);
+        if (diferencia.value(clave) == 0 || tomados.contains(clave))
+            continue;
+        tomados.insert(clave);
+        const bool nada = contadoPorSaldo.value(clave) == 0;
+        aNada[p.fila] = aNada.value(p.fila, true) && nada;
+        if (nada) {
+            const AntesDelConteo::Referencias r = antes.ReferenciasDe(p.entrada.saldo);
+            tenidas[p.fila].bultos += r.bultos;
+            tenidas[p.fila].kilos += r.kilos;
+            tenidas[p.fila].metros += r.metros;
+        }
+    }
+
     QMap<int, double> porFila;                // difference of the line, article's unit
     QMap<int, QList<int>> quedan;             // serial entries that still post
     QMap<int, QMap<int, double>> porEntrada;  // each entry's difference, article's unit
@@ -527,6 +565,15 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
         }
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
+        // Counted to nothing, its balances hold no packages, weight or
+        // volume either: the line takes out what their rows held (the
+        // counted figure makes none).
+        if (aNada.value(fila, false)) {
+            const AntesDelConteo::Referencias &r = tenidas[fila];
+            g.SetTextMatrix(fila, LA::CantBL, r.bultos == 0 ? QString() : vb::CStr(-r.bultos));
+            g.SetTextMatrix(fila, LA::CantKG, vb::CStr(-r.kilos));
+            g.SetTextMatrix(fila, LA::CantM3, vb::CStr(-r.metros));
+        }
         MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias());
         if (hecha)
             hecha(fila);
