@@ -346,20 +346,43 @@ double AntesDelConteo::De(const Saldo &saldo) const
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
 {
-    // The balance's live rows by its key, but the count's own and those of
-    // the vouchers placed after it.
+    auto &fn = BriscaNet2::Funciones();
+    // What the balance's live rows hold now, summed by the engine by key...
+    Referencias r;
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    for (const QString &clave : claves) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANT_BL) AS B, SUM(CANT_KG) AS K, SUM(CANT_M3) AS M FROM "
+                                                   "V_MV_STOCK with(nolock) WHERE ") +
+                                        clave + QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+                                    rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));
+            r.kilos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("K"))));
+            r.metros += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("M"))));
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    // ...less the count's own rows and those of the vouchers placed after
+    // it, all of them above its place.
     QSet<qint64> propias;
     for (const filasguardadas::Fila &f : propias_)
         propias.insert(f.id);
-    Referencias r;
-    for (const QString &clave : FilasDelSaldoPorClave(saldo))
-        for (const filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(), clave, true)) {
-            if (propias.contains(f.id) || (lugares_.Lugar() != 0 && f.lugar > lugares_.Lugar()))
-                continue;
-            r.bultos += f.bultos;
-            r.kilos += f.kilos;
-            r.metros += f.metros;
-        }
+    const auto quita = [&](const filasguardadas::Fila &f) {
+        r.bultos -= f.bultos;
+        r.kilos -= f.kilos;
+        r.metros -= f.metros;
+    };
+    for (const filasguardadas::Fila &f : propias_)
+        if (EnElSaldo(f, saldo))
+            quita(f);
+    if (lugares_.Lugar() != 0)
+        for (const QString &clave : claves)
+            for (const filasguardadas::Fila &f :
+                 filasguardadas::Lee(gBaseDatos(), clave + QStringLiteral(" AND ID > ") + QString::number(lugares_.Lugar()),
+                                     true))
+                if (!propias.contains(f.id) && f.lugar > lugares_.Lugar())
+                    quita(f);
     return r;
 }
 
