@@ -210,3 +210,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 } // namespace
+
+namespace {
+
+// A row in bundles that kept the factor column's default of 1, or a 0 an
+// earlier build cut it to, carries its factor in its own figures: saved
+// unchanged it keeps its figures and packages and stores the factor they
+// make, and no balance moves.
+TEST_F(FilasDeAntesTest, ARowWhoseFactorIsTheDefaultOrNothingTakesItFromItsFigures)
+{
+    for (const bool confirma : {false, true})
+        for (const double factor : {1.0, 0.0}) {
+            SCOPED_TRACE(testing::Message() << "stored factor " << factor << (confirma ? ", confirmed" : ""));
+            Ejecuta(L("DELETE FROM V_MV_STOCK"));
+            Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+            Confirma(confirma);
+            const std::vector<std::pair<QString, double>> lotes = {{QStringLiteral("L1"), 30}};
+            Lotes("TIZA", lotes);
+            SalidaDeAntes({{"L1", 0.5, 10.5, factor}});
+            Saldos(lotes, "as stored");
+            LlamaSalida();
+            ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+            EXPECT_EQ(Filas(L("SELECT NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, CANT_BL FROM "
+                              "V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")),
+                      QStringList(L("L1|BL|-0.5|-10.5|UN|21|0")));
+            Saldos(lotes, "saved unchanged");
+            f->hide();
+        }
+}
+
+} // namespace
