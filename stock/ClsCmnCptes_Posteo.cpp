@@ -1286,7 +1286,12 @@ void Posteo::ColumnasValor()
     const auto referencia = [&](int col, double comoSeGuardo) {
         if (!primeraEntrada)
             return QStringLiteral("0");
-        return guardado ? CantidadReferencia(Numero(comoSeGuardo), signo) : CantidadReferencia(C(col), signo);
+        if (!guardado)
+            return CantidadReferencia(C(col), signo);
+        // The stored figure goes with the row's quantity: a transfer's entry
+        // row takes the exit's packages in.
+        const double sentido = (filaActual.enLinea != 0 ? filaActual.enLinea : filaActual.cantidad) < 0 ? -1 : 1;
+        return CantidadReferencia(Numero(comoSeGuardo * sentido), 1);
     };
     pon(QStringLiteral("CANT_BL"), referencia(65, guardado ? guardado->bultos : 0));
     pon(QStringLiteral("CANT_KG"), referencia(66, guardado ? guardado->kilos : 0));

@@ -93,13 +93,13 @@ void Anota(vb::MSFlexGrid &g, int fila, const Guardado &guardado)
     g.SetTextMatrix(fila, LA::AuxComoSeGuardo, cifras.join(QChar(0x1E)) + QChar(0x1F) + Celdas(g, fila));
 }
 
-std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila)
+std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila)
 {
     if (fila < 1 || fila >= g.Rows() || g.Cols() <= LA::AuxComoSeGuardo)
         return std::nullopt;
     const QString nota = g.TextMatrix(fila, LA::AuxComoSeGuardo);
     const qsizetype corte = nota.indexOf(QChar(0x1F));
-    if (corte < 0 || nota.mid(corte + 1) != Celdas(g, fila))
+    if (corte < 0)
         return std::nullopt;
     const QStringList cifras = nota.left(corte).split(QChar(0x1E));
     if (cifras.size() != 4)
@@ -110,6 +110,15 @@ std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila)
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
         return std::nullopt;
     return guardado;
+}
+
+std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila)
+{
+    const std::optional<Guardado> guardado = Anotado(g, fila);
+    if (!guardado)
+        return std::nullopt;
+    const QString nota = g.TextMatrix(fila, LA::AuxComoSeGuardo);
+    return nota.mid(nota.indexOf(QChar(0x1F)) + 1) == Celdas(g, fila) ? guardado : std::nullopt;
 }
 
 } // namespace comoseguardo

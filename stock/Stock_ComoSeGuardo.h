@@ -19,7 +19,9 @@ namespace comoseguardo {
 
 struct Guardado {
     double equivalencia = 0;             // EQUIV_UDBASE
-    double bultos = 0, kilos = 0, metros = 0;  // CANT_BL, CANT_KG, CANT_M3, without sign
+    // CANT_BL, CANT_KG, CANT_M3, each signed as it goes with the row's
+    // quantity: positive where it has the quantity's sign.
+    double bultos = 0, kilos = 0, metros = 0;
 };
 
 // Notes on line `fila`, once the call-up has written all its cells, what
@@ -28,5 +30,9 @@ void Anota(vb::MSFlexGrid &g, int fila, const Guardado &guardado);
 // What line `fila`'s row stored, while the line still holds the cells it
 // was called up with; nothing for a typed line or one changed since.
 std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila);
+// What line `fila`'s row stored as noted, whatever the line holds now: a
+// count's line, whose cells the save turns from the counted figure into the
+// difference, is noted again with them when that difference is its row's.
+std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila);
 
 } // namespace comoseguardo

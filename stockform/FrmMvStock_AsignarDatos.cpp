@@ -277,9 +277,12 @@ void FrmMvStock::AsignarDatos()
                     // a 0 that the figures mend.
                     if (const double almacenada = std::abs(numero("EQUIV_UDBASE")); almacenada != 0 && almacenada != 1)
                         guardado.equivalencia = almacenada;
-                    guardado.bultos = std::abs(numero("CANT_BL"));
-                    guardado.kilos = std::abs(numero("CANT_KG"));
-                    guardado.metros = std::abs(numero("CANT_M3"));
+                    // Each as it goes with the row's quantity (a count's
+                    // packages take out what its difference takes out).
+                    const double sentido = numero("Cantidad") < 0 ? -1 : 1;
+                    guardado.bultos = numero("CANT_BL") * sentido;
+                    guardado.kilos = numero("CANT_KG") * sentido;
+                    guardado.metros = numero("CANT_M3") * sentido;
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {

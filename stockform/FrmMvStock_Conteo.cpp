@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "shell/ModGlobal_Formatos.h"
@@ -427,15 +428,15 @@ namespace {
 // as they were: the counted figure retyped after the bundle size changed
 // would otherwise take them at today's size, and a save that changes
 // nothing would change them.
-void MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QSet<int> &suyas,
+bool MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QSet<int> &suyas,
                          const QMap<int, int> &lineasDe, const std::vector<filasguardadas::Fila> &propias)
 {
     if (suyas.isEmpty())
-        return;
+        return false;
     double guardada = 0, bultos = 0, kilos = 0, metros = 0;
     for (int k : suyas) {
         if (lineasDe.value(k) != 1)
-            return;
+            return false;
         const filasguardadas::Fila &f = propias[size_t(k)];
         guardada += f.enArticulo;
         bultos += f.bultos;
@@ -443,11 +444,12 @@ void MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QS
         metros += f.metros;
     }
     if (Redondea(guardada) != Redondea(dArticulo))
-        return;
+        return false;
     // No packages is an empty cell, as a called-up row shows it.
     g.SetTextMatrix(fila, LA::CantBL, bultos == 0 ? QString() : vb::CStr(bultos));
     g.SetTextMatrix(fila, LA::CantKG, vb::CStr(kilos));
     g.SetTextMatrix(fila, LA::CantM3, vb::CStr(metros));
+    return true;
 }
 
 } // namespace
@@ -597,7 +599,12 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
             g.SetTextMatrix(fila, LA::CantKG, vb::CStr(-r.kilos));
             g.SetTextMatrix(fila, LA::CantM3, vb::CStr(-r.metros));
         }
-        MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias());
+        // Saved as it was, the line's row also keeps the factor it stored
+        // (see Stock_ComoSeGuardo.h): the call-up's note goes with the
+        // difference the line now posts.
+        if (MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias()))
+            if (const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Anotado(g, fila))
+                comoseguardo::Anota(g, fila, *guardado);
         if (hecha)
             hecha(fila);
     }

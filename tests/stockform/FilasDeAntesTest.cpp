@@ -240,3 +240,49 @@ TEST_F(FilasDeAntesTest, ARowWhoseFactorIsTheDefaultOrNothingTakesItFromItsFigur
 }
 
 } // namespace
+
+namespace {
+
+// A count an earlier version stored in bundles with figures a little apart
+// from its factor (0,4761 BL of 21 for 10 UN over a lot of 30): called up
+// and saved unchanged, or with the figure it shows typed again, every column
+// stays and the lot holds 40.
+TEST_F(FilasDeAntesTest, ACountStoredWithFiguresApartKeepsEveryColumn)
+{
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "confirmed" : "not confirmed");
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Confirma(confirma);
+        Lotes("TIZA", {{QStringLiteral("L1"), 30}});
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, "
+                  "NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Costo, EQUIV_UDBASE, CANT_BL) "
+                  "VALUES ('SI', '000100000003X', 1, '20261213', '   1', 'TIZA', 'TIZA BLANCA', 'L1', 'BL', 0.4761, 10, "
+                  "'UN', '   1', 210, 21, 0)"));
+        Ejecuta(L("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('SI', '0001', '00000003', 'X')"));
+        const auto conteo = [&] {
+            return Filas(L("SELECT Secuencia, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, CANT_BL, "
+                           "Costo FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0"));
+        };
+        const QStringList antes = conteo();
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez == 1 ? "saved unchanged" : "its figure typed again");
+            ops->clear();
+            LlamaPorNumero(L("SI"), L("00000003"));
+            MuestraVentana();
+            if (vez == 2) {
+                const QString shown = f->MSFlexGrid2->TextMatrix(1, LA::Cantidad);
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(1, shown);
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ops->modalAnswers.clear();
+            }
+            ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+            EXPECT_EQ(conteo(), antes) << "every column as it was";
+            EXPECT_NEAR(SaldoLote("TIZA", "L1"), 40, 1e-9);
+            f->hide();
+        }
+    }
+}
+
+} // namespace
