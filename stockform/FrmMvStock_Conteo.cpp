@@ -514,7 +514,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
 
     // The lines that count every balance they change to nothing.
     QMap<int, bool> aNada;
-    QMap<int, AntesDelConteo::Referencias> tenidas;
+    QMap<int, AntesDelConteo::Referencias> previas;
     QSet<QString> tomados;  // a balance goes with the first entry naming it, as its difference
     for (const Pendiente &p : entradas) {
         const QString clave = Clave(p.entrada.saldo);
@@ -525,9 +525,9 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         aNada[p.fila] = aNada.value(p.fila, true) && nada;
         if (nada) {
             const AntesDelConteo::Referencias r = antes.ReferenciasDe(p.entrada.saldo);
-            tenidas[p.fila].bultos += r.bultos;
-            tenidas[p.fila].kilos += r.kilos;
-            tenidas[p.fila].metros += r.metros;
+            previas[p.fila].bultos += r.bultos;
+            previas[p.fila].kilos += r.kilos;
+            previas[p.fila].metros += r.metros;
         }
     }
 
@@ -594,10 +594,10 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         // volume either: the line takes out what their rows held (the
         // counted figure makes none).
         if (aNada.value(fila, false)) {
-            const AntesDelConteo::Referencias &r = tenidas[fila];
+            const AntesDelConteo::Referencias &r = previas[fila];
             g.SetTextMatrix(fila, LA::CantBL, r.bultos == 0 ? QString() : vb::CStr(-r.bultos));
-            g.SetTextMatrix(fila, LA::CantKG, vb::CStr(-r.kilos));
-            g.SetTextMatrix(fila, LA::CantM3, vb::CStr(-r.metros));
+            g.SetTextMatrix(fila, LA::CantKG, vb::CStr(r.kilos == 0 ? 0.0 : -r.kilos));
+            g.SetTextMatrix(fila, LA::CantM3, vb::CStr(r.metros == 0 ? 0.0 : -r.metros));
         }
         // Saved as it was, the line's row also keeps the factor it stored
         // (see Stock_ComoSeGuardo.h): the call-up's note goes with the
