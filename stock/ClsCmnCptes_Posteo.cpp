@@ -23,6 +23,7 @@
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
@@ -1263,7 +1264,12 @@ void Posteo::ColumnasValor()
         pon(QStringLiteral("IdTecnico"), Codigo(IdTecnico, 4));
     if (C(LineaArticulo::AuxCoeficiente).isEmpty())
         Pon(LineaArticulo::AuxCoeficiente, QStringLiteral("1"));
-    pon(QStringLiteral("EQUIV_UDBASE"), NumeroFlotante(Q(LineaArticulo::AuxCoeficiente)));
+    // A line saved as it was called up writes its row's factor and
+    // packages as stored (see Stock_ComoSeGuardo.h).
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Vigente(g_, fila);
+    pon(QStringLiteral("EQUIV_UDBASE"), NumeroFlotante(guardado && guardado->equivalencia > 0
+                                                           ? guardado->equivalencia
+                                                           : Q(LineaArticulo::AuxCoeficiente)));
     pon(QStringLiteral("IDINSERT"), numeroCelda(LineaArticulo::IdInsert));
     pon(QStringLiteral("IDCOMPULSA"), numeroCelda(LineaArticulo::IdCompulsa));
     pon(QStringLiteral("Oferta"), numeroCelda(LineaArticulo::Oferta));
@@ -1278,12 +1284,19 @@ void Posteo::ColumnasValor()
         comodato = vb::Val(C(LineaArticulo::EnComodato)) == 1;
     // The line's packages, weight and volume count once: a line written as
     // several rows (lots, serials, sizes) carries them on its first row.
-    const auto referencia = [&](int col) {
-        return primeraEntrada ? CantidadReferencia(C(col), signo) : QStringLiteral("0");
+    const auto referencia = [&](int col, double comoSeGuardo) {
+        if (!primeraEntrada)
+            return QStringLiteral("0");
+        if (!guardado)
+            return CantidadReferencia(C(col), signo);
+        // The stored figure goes with the row's quantity: a transfer's entry
+        // row takes the exit's packages in.
+        const double sentido = (filaActual.enLinea != 0 ? filaActual.enLinea : filaActual.cantidad) < 0 ? -1 : 1;
+        return CantidadReferencia(Numero(comoSeGuardo * sentido), 1);
     };
-    pon(QStringLiteral("CANT_BL"), referencia(65));
-    pon(QStringLiteral("CANT_KG"), referencia(66));
-    pon(QStringLiteral("CANT_M3"), referencia(64));
+    pon(QStringLiteral("CANT_BL"), referencia(65, guardado ? guardado->bultos : 0));
+    pon(QStringLiteral("CANT_KG"), referencia(66, guardado ? guardado->kilos : 0));
+    pon(QStringLiteral("CANT_M3"), referencia(64, guardado ? guardado->metros : 0));
 }
 
 // The accounting entry of the whole voucher, after its rows (text mode).

@@ -8,6 +8,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Cfg.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -162,6 +163,9 @@ void FrmMvStock::AsignarDatos()
         const bool esParte = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("TC"))))
                                  .compare(QLatin1String("PE"), Qt::CaseInsensitive) == 0;
         const QString lote = valor("NroLote");
+        // What the row stored, noted on the line once all its cells are
+        // written: the factor only where the line keeps the stored one.
+        comoseguardo::Guardado guardado;
         return vb::RunSteps(
             {
                 [&] { MSFlexGrid2->SetTextMatrix(f, colArticulo, valor("IdArticulo")); },
@@ -268,6 +272,17 @@ void FrmMvStock::AsignarDatos()
                         (equivalencia == 0 || (!Stock::ConcuerdaConUnidadBase(enLinea, cantidadUd, equivalencia) &&
                                                !Stock::ConcuerdaConUnidadBase(enLinea, cantidadUd, 1 / equivalencia))))
                         equivalencia = std::max(cantidadUd / enLinea, enLinea / cantidadUd);
+                    // The line works by a factor its figures agree with; its
+                    // row keeps the one it stored, but for the default 1 or
+                    // a 0 that the figures mend.
+                    if (const double almacenada = std::abs(numero("EQUIV_UDBASE")); almacenada != 0 && almacenada != 1)
+                        guardado.equivalencia = almacenada;
+                    // Each as it goes with the row's quantity (a count's
+                    // packages take out what its difference takes out).
+                    const double sentido = numero("Cantidad") < 0 ? -1 : 1;
+                    guardado.bultos = numero("CANT_BL") * sentido;
+                    guardado.kilos = numero("CANT_KG") * sentido;
+                    guardado.metros = numero("CANT_M3") * sentido;
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {
@@ -407,6 +422,12 @@ void FrmMvStock::AsignarDatos()
                             MSFlexGrid2->SetTextMatrix(f, columna,
                                                        Numero(stocktexto::LeeCantidad(texto) * resto / cantidad));
                     }
+                },
+                // A line saved as it was called up writes its row's factor
+                // and packages as stored; a part's line is the return's.
+                [&] {
+                    if (!esParte)
+                        comoseguardo::Anota(*MSFlexGrid2, f, guardado);
                 },
             },
             reporte);

@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "shell/ModGlobal_Formatos.h"
@@ -344,6 +345,48 @@ double AntesDelConteo::De(const Saldo &saldo) const
     return Redondea(stock);
 }
 
+AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
+{
+    auto &fn = BriscaNet2::Funciones();
+    // What the balance's live rows hold now, summed by the engine by key...
+    Referencias r;
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    for (const QString &clave : claves) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANT_BL) AS B, SUM(CANT_KG) AS K, SUM(CANT_M3) AS M FROM "
+                                                   "V_MV_STOCK with(nolock) WHERE ") +
+                                        clave + QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+                                    rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));
+            r.kilos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("K"))));
+            r.metros += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("M"))));
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    // ...less the count's own rows and those of the vouchers placed after
+    // it, all of them above its place.
+    QSet<qint64> propias;
+    for (const filasguardadas::Fila &f : propias_)
+        propias.insert(f.id);
+    const auto quita = [&](const filasguardadas::Fila &f) {
+        r.bultos -= f.bultos;
+        r.kilos -= f.kilos;
+        r.metros -= f.metros;
+    };
+    for (const filasguardadas::Fila &f : propias_)
+        if (EnElSaldo(f, saldo))
+            quita(f);
+    if (lugares_.Lugar() != 0)
+        for (const QString &clave : claves)
+            for (const filasguardadas::Fila &f :
+                 filasguardadas::Lee(gBaseDatos(), clave + QStringLiteral(" AND ID > ") + QString::number(lugares_.Lugar()),
+                                     true))
+                if (!propias.contains(f.id) && f.lugar > lugares_.Lugar())
+                    quita(f);
+    return r;
+}
+
 namespace {
 
 // The serial numbers a balance holds, the voucher `tc` / `idComprobante`'s
@@ -385,15 +428,15 @@ namespace {
 // as they were: the counted figure retyped after the bundle size changed
 // would otherwise take them at today's size, and a save that changes
 // nothing would change them.
-void MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QSet<int> &suyas,
+bool MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QSet<int> &suyas,
                          const QMap<int, int> &lineasDe, const std::vector<filasguardadas::Fila> &propias)
 {
     if (suyas.isEmpty())
-        return;
+        return false;
     double guardada = 0, bultos = 0, kilos = 0, metros = 0;
     for (int k : suyas) {
         if (lineasDe.value(k) != 1)
-            return;
+            return false;
         const filasguardadas::Fila &f = propias[size_t(k)];
         guardada += f.enArticulo;
         bultos += f.bultos;
@@ -401,11 +444,12 @@ void MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QS
         metros += f.metros;
     }
     if (Redondea(guardada) != Redondea(dArticulo))
-        return;
+        return false;
     // No packages is an empty cell, as a called-up row shows it.
     g.SetTextMatrix(fila, LA::CantBL, bultos == 0 ? QString() : vb::CStr(bultos));
     g.SetTextMatrix(fila, LA::CantKG, vb::CStr(kilos));
     g.SetTextMatrix(fila, LA::CantM3, vb::CStr(metros));
+    return true;
 }
 
 } // namespace
@@ -468,6 +512,25 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 ++lineasDe[k];
             }
 
+    // The lines that count every balance they change to nothing.
+    QMap<int, bool> aNada;
+    QMap<int, AntesDelConteo::Referencias> previas;
+    QSet<QString> tomados;  // a balance goes with the first entry naming it, as its difference
+    for (const Pendiente &p : entradas) {
+        const QString clave = Clave(p.entrada.saldo);
+        if (diferencia.value(clave) == 0 || tomados.contains(clave))
+            continue;
+        tomados.insert(clave);
+        const bool nada = contadoPorSaldo.value(clave) == 0;
+        aNada[p.fila] = aNada.value(p.fila, true) && nada;
+        if (nada) {
+            const AntesDelConteo::Referencias r = antes.ReferenciasDe(p.entrada.saldo);
+            previas[p.fila].bultos += r.bultos;
+            previas[p.fila].kilos += r.kilos;
+            previas[p.fila].metros += r.metros;
+        }
+    }
+
     QMap<int, double> porFila;                // difference of the line, article's unit
     QMap<int, QList<int>> quedan;             // serial entries that still post
     QMap<int, QMap<int, double>> porEntrada;  // each entry's difference, article's unit
@@ -527,7 +590,21 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
         }
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
-        MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias());
+        // Counted to nothing, its balances hold no packages, weight or
+        // volume either: the line takes out what their rows held (the
+        // counted figure makes none).
+        if (aNada.value(fila, false)) {
+            const AntesDelConteo::Referencias &r = previas[fila];
+            g.SetTextMatrix(fila, LA::CantBL, r.bultos == 0 ? QString() : vb::CStr(-r.bultos));
+            g.SetTextMatrix(fila, LA::CantKG, vb::CStr(r.kilos == 0 ? 0.0 : -r.kilos));
+            g.SetTextMatrix(fila, LA::CantM3, vb::CStr(r.metros == 0 ? 0.0 : -r.metros));
+        }
+        // Saved as it was, the line's row also keeps the factor it stored
+        // (see Stock_ComoSeGuardo.h): the call-up's note goes with the
+        // difference the line now posts.
+        if (MantieneReferencias(g, fila, dArticulo, guardadasDe.value(fila), lineasDe, antes.Propias()))
+            if (const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Anotado(g, fila))
+                comoseguardo::Anota(g, fila, *guardado);
         if (hecha)
             hecha(fila);
     }

@@ -41,6 +41,12 @@ class AntesDelConteo {
 public:
     AntesDelConteo(const QString &tc, const QString &idComprobante);
     double De(const Saldo &saldo) const;
+    // The packages, weight and volume the balance's rows held before the
+    // count, as stored (CANT_BL, CANT_KG, CANT_M3), each summed.
+    struct Referencias {
+        double bultos = 0, kilos = 0, metros = 0;
+    };
+    Referencias ReferenciasDe(const Saldo &saldo) const;
     // The count's own stored rows (none for a new count).
     const std::vector<filasguardadas::Fila> &Propias() const { return propias_; }
 
@@ -63,7 +69,9 @@ int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera
 // unit (column 76) and its confirmed equivalent (column 11, when the
 // setting is on); packages, weight and volume follow the difference, but a
 // line whose difference is the one its stored rows hold keeps their
-// packages, weight and volume (the bundle size may have changed since). A
+// packages, weight and volume (the bundle size may have changed since), and
+// a line that counts its balances to nothing takes out the packages, weight
+// and volume their rows held, so those balances hold none either. A
 // serial entry whose balance already holds it drops out of its line.
 // `hecha` is called after each line.
 void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, const QString &tc,

@@ -108,6 +108,7 @@ enum Columna : int {
     PrecioListaOrigen = 81,
     IdInsert = 82,
     IdCompulsa = 83,
+    AuxComoSeGuardo = 84,        // a called-up row's stored factor and packages, with the cells they go with
     PideMedidas = 85,
     LargoAnt = 86,
     Oferta = 87,

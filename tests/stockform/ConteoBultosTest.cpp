@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -255,6 +256,88 @@ TEST_F(ConteosDeBultosAlAzarTest, UnchangedSavesKeepThePackagesAndCorrectionsTak
                 }
             }
             comprueba("saved again");
+        }
+        f->hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A count to nothing of a bundle article takes out the packages its
+// balance's rows held: the article holds no units and no packages, and the
+// package balance is the plain sum of the live rows' packages. Once the
+// count stored no packages (the counted figure makes none) and the package
+// balance kept the receipts' packages over no units. Another lot's packages
+// stay; saved again unchanged, after the bundle size changed too, the count
+// keeps every column.
+class ConteoANadaTest : public ConteoDeBultos {};
+
+TEST_F(ConteoANadaTest, ACountToNothingLeavesNoPackages)
+{
+    struct Caso {
+        const char *nombre;
+        std::vector<std::tuple<const char *, double, int>> recibidos;  // lot, units, packages
+        const char *lote;  // counted to nothing
+        double paquetesQuedan;
+    };
+    const Caso casos[] = {
+        {"one receipt", {{"P11", 14, 2}}, "P11", 0},
+        {"two receipts and an exit", {{"P11", 14, 2}, {"P11", 7, 1}, {"P11", -6, -1}}, "P11", 0},
+        {"another lot stays", {{"P11", 14, 2}, {"P12", 21, 3}}, "P11", 3},
+        {"a receipt without packages", {{"P11", 5, 0}}, "P11", 0},
+    };
+    int numero = 300;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 7 WHERE IdArticulo = 'PILA'"));
+        int k = 0;
+        double enLote = 0;
+        for (const auto &[lote, q, bl] : c.recibidos) {
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase, CANT_BL) VALUES ('AJP', '0001%1X', 'PILA', '%2', 'UN', '   1', %3, %3, "
+                      "'UN', %4)").arg(++k, 8, 10, QLatin1Char('0')).arg(L(lote)).arg(q).arg(bl));
+            if (L(lote) == L(c.lote))
+                enLote += q;
+        }
+        const QString cual = QString::number(++numero).rightJustified(8, QLatin1Char('0'));
+        ops->clear();
+        EnBlanco("SI", cual,
+                 {{{0, L("PILA")}, {1, L("PILA ALCALINA")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
+                   {22, L("-1")}, {23, L("|%1|").arg(L(c.lote))}, {24, L("||")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        Teclea(L("0"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(Lote("PILA", c.lote), 0, 1e-9);
+        EXPECT_EQ(Filas(L("SELECT NroLote, Cantidad FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0")),
+                  QStringList(L("%1|%2").arg(L(c.lote)).arg(-enLote)));
+        const auto paquetes = [&](const char *lote) {
+            return Uno(L("SELECT IFNULL(SUM(CANT_BL), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = 'PILA' AND "
+                         "NroLote = '%1'").arg(L(lote))).toDouble();
+        };
+        EXPECT_EQ(paquetes(c.lote), 0) << "the lot counted to nothing holds no packages";
+        const double suma = Uno(L("SELECT IFNULL(SUM(CANT_BL), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND "
+                                  "IdArticulo = 'PILA'")).toDouble();
+        EXPECT_EQ(suma, c.paquetesQuedan);
+        EXPECT_EQ(Bultos(), suma == 0 ? QStringList() : QStringList(L("PILA|   1|%1").arg(suma)));
+        const QStringList filas = Conteo(), bultos = Bultos();
+
+        for (const int bulto : {7, 14}) {
+            SCOPED_TRACE(testing::Message() << "saved again unchanged at 1 BL = " << bulto);
+            Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = 'PILA'").arg(bulto));
+            Llama("SI", cual.toUtf8().constData());
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("0"));
+            Teclea(L("0"));
+            Graba();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(Conteo(), filas);
+            EXPECT_EQ(Bultos(), bultos);
         }
         f->hide();
     }
