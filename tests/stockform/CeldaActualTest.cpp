@@ -12,6 +12,8 @@
 #include "vouchers/LineasCpte.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -175,6 +177,49 @@ TEST_F(CeldaActualTest, ACountInBundlesAfterTheBundleSizeChangedIsTypedWithoutAR
         SinFilaFueraDeRango("saved again");
         EXPECT_EQ(cuenta(), filas) << "every column as it was";
         EXPECT_NEAR(SaldoLote("PILA", "P11"), 14, 1e-9);
+    }
+}
+
+// Keys drawn from a seed (CELDAACTUAL_SEMILLA repeats one) over grids of 1
+// to 30 lines and 20 to 300 pixels: a cell of a random line opened by a key,
+// a text typed, the cell left by Enter, Esc or an arrow. The model: no box
+// is shown, the cell holds the text typed (what it held, after Esc), the
+// current line is one of the grid's, and the lines stay as many as typed
+// (Enter on a quantity adds the next, empty one).
+TEST_F(CeldaActualTest, KeysDrawnAtRandomOverGridsOfAnyHeightNeverLeaveTheRows)
+{
+    unsigned semilla = 10731;
+    if (const char *t = std::getenv("CELDAACTUAL_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CELDAACTUAL_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    Comprobante(L("VS"), L("00000002"), {});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    vb::MSFlexGrid *g = f->MSFlexGrid2;
+    for (int vuelta = 0; vuelta < 60 && !HasFailure(); ++vuelta) {
+        const int lineas = entre(1, 30);
+        g->SetRows(lineas + 1);
+        for (int r = 1; r <= lineas; ++r) {
+            g->SetTextMatrix(r, LA::IdArticulo, L("TORN"));
+            g->SetTextMatrix(r, LA::IdUnidad, L("UN"));
+            g->SetTextMatrix(r, LA::Cantidad, L("1"));
+            g->SetTextMatrix(r, LA::IdUnidadEquiv, QString());
+        }
+        g->resize(600, entre(20, 300));
+        const int fila = entre(1, lineas);
+        const int teclas[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down};
+        const int tecla = teclas[entre(0, 3)];
+        SCOPED_TRACE(testing::Message() << "vuelta " << vuelta << ": " << lineas << " lines, " << g->height()
+                                        << " px, line " << fila << ", key " << tecla);
+        ops->clear();
+        Celda(fila, LA::IdUnidadEquiv, L("UN"), tecla);
+        EXPECT_TRUE(ops->boxes.empty()) << Mensajes().toStdString();
+        EXPECT_EQ(g->TextMatrix(fila, LA::IdUnidadEquiv), tecla == Qt::Key_Escape ? QString() : L("UN"));
+        EXPECT_GE(g->Row(), 1);
+        EXPECT_LT(g->Row(), g->Rows());
+        EXPECT_EQ(g->Rows(), lineas + 1);
     }
 }
 
