@@ -8,6 +8,7 @@
 #include "vb/FigureText.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
+#include "vouchers/LineasCpte.h"
 
 #include <QStringList>
 #include <cmath>
@@ -174,20 +175,23 @@ vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador,
 
 namespace {
 
+namespace LA = LineaArticulo;
+
 // The line's coefficient and whether it divides; a coefficient of 0 when
 // the line is in its base unit or has no usable one.
 double CoeficienteDeLinea(const vb::MSFlexGrid &Grilla, int fila, bool &divide)
 {
     divide = false;
-    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 43)
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::IdUnidadBase)
         return 0;
-    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, 5)), base = vb::Trim(Grilla.TextMatrix(fila, 43));
+    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, LA::IdUnidad)),
+                  base = vb::Trim(Grilla.TextMatrix(fila, LA::IdUnidadBase));
     if (base.isEmpty() || Igual(unidad, base))
         return 0;
-    const double coeficiente = stocktexto::CantidadOCero(Grilla.TextMatrix(fila, 9));
+    const double coeficiente = stocktexto::CantidadOCero(Grilla.TextMatrix(fila, LA::AuxCoeficiente));
     if (coeficiente <= 0)
         return 0;
-    divide = vb::Trim(Grilla.TextMatrix(fila, 32)) == QLatin1String("/");
+    divide = vb::Trim(Grilla.TextMatrix(fila, LA::AuxTipoCoeficiente)) == QLatin1String("/");
     return coeficiente;
 }
 
@@ -219,10 +223,10 @@ bool ConcuerdaConUnidadBase(double enLinea, double enBase, double factor)
 
 bool EntradaEnUnidadBase(const vb::MSFlexGrid &Grilla, int fila, int entrada, double enLinea, double &base)
 {
-    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= 45 || entrada < 1 || enLinea == 0)
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::AuxCantidadesUD || entrada < 1 || enLinea == 0)
         return false;
-    return EntradaEnUnidadBase(Grilla.TextMatrix(fila, 45).split(QLatin1Char('|')), FactorDeLinea(Grilla, fila),
-                               entrada, enLinea, base);
+    return EntradaEnUnidadBase(Grilla.TextMatrix(fila, LA::AuxCantidadesUD).split(QLatin1Char('|')),
+                               FactorDeLinea(Grilla, fila), entrada, enLinea, base);
 }
 
 bool EntradaEnUnidadBase(const QStringList &exactas, double factor, int entrada, double enLinea, double &base)
@@ -243,15 +247,18 @@ void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
     const int r = Grilla.Row();
     const auto celda = [&](int c) { return Grilla.TextMatrix(r, c); };
     const auto convierte = [&](const QString &destino) {
-        const double cantidad = stocktexto::LeeCantidad(celda(8));
-        return vb::FigureText(ConvierteCantidadUnidad(celda(0), vb::Trim(celda(5)), cantidad, destino));
+        const double cantidad = stocktexto::LeeCantidad(celda(LA::Cantidad));
+        return vb::FigureText(
+            ConvierteCantidadUnidad(celda(LA::IdArticulo), vb::Trim(celda(LA::IdUnidad)), cantidad, destino));
     };
-    // The equivalent quantity (column 11) only where the line has an
-    // equivalent unit of its own: without one (blank, which also "equals" a
-    // reference unit left unset) column 11 holds the quantity as it was when
-    // the article was entered, and the line's own quantity counts.
+    // The equivalent quantity only where the line has an equivalent unit of
+    // its own: without one (blank, which also "equals" a reference unit left
+    // unset) the equivalent cell holds the quantity as it was when the
+    // article was entered, and the line's own quantity counts.
     const auto equivalente = [&] {
-        return Igual(celda(5), celda(10)) || vb::Trim(celda(10)).isEmpty() ? celda(8) : celda(11);
+        return Igual(celda(LA::IdUnidad), celda(LA::IdUnidadEquiv)) || vb::Trim(celda(LA::IdUnidadEquiv)).isEmpty()
+                   ? celda(LA::Cantidad)
+                   : celda(LA::CantidadEquiv);
     };
     // Volume and weight: the line's own quantity when it is already in that
     // unit, its equivalent quantity when that one is, else a conversion.
@@ -261,7 +268,7 @@ void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
     const auto referencia = [&](int columna, const QString &unidadReferencia) {
         if (vb::Trim(unidadReferencia).isEmpty())
             Grilla.SetTextMatrix(r, columna, QStringLiteral("0"));
-        else if (Igual(celda(10), unidadReferencia))
+        else if (Igual(celda(LA::IdUnidadEquiv), unidadReferencia))
             Grilla.SetTextMatrix(r, columna, equivalente());
         else
             Grilla.SetTextMatrix(r, columna, convierte(unidadReferencia));
@@ -269,13 +276,13 @@ void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla)
 
     // No packages is an empty cell, as a called-up row shows it: the
     // packages column is on screen, the volume and weight ones are not.
-    if (celda(96) != QLatin1String("-1")) {
-        referencia(65, ModGlobal::gUnidadBL);
-        if (stocktexto::EsCantidad(celda(65)) && stocktexto::CantidadOCero(celda(65)) == 0)
-            Grilla.SetTextMatrix(r, 65, QString());
+    if (celda(LA::PideEquivalencia) != QLatin1String("-1")) {
+        referencia(LA::CantBL, ModGlobal::gUnidadBL);
+        if (stocktexto::EsCantidad(celda(LA::CantBL)) && stocktexto::CantidadOCero(celda(LA::CantBL)) == 0)
+            Grilla.SetTextMatrix(r, LA::CantBL, QString());
     }
-    referencia(64, ModGlobal::gUnidadM3);
-    referencia(66, ModGlobal::gUnidadKG);
+    referencia(LA::CantM3, ModGlobal::gUnidadM3);
+    referencia(LA::CantKG, ModGlobal::gUnidadKG);
 }
 
 } // namespace Stock

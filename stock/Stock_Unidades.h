@@ -40,9 +40,9 @@ double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &U
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente);
 
 // The quantity of the article's own unit that one unit of grid line `fila`
-// holds, by the line's coefficient (column 9) and operator (column 32): 1
-// for a line in its base unit (column 43 blank or the line's unit) or
-// without a usable coefficient.
+// holds, by the line's coefficient (LineaArticulo::AuxCoeficiente) and
+// operator (AuxTipoCoeficiente): 1 for a line in its base unit
+// (IdUnidadBase blank or the line's unit) or without a usable coefficient.
 double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila);
 
 // The article's own unit is the figure that holds: a quantity in another
@@ -56,19 +56,20 @@ double EnUnidadDeLinea(double enBase, double factor);
 bool ConcuerdaConUnidadBase(double enLinea, double enBase, double factor);
 
 // Entry `entrada` (from 1) of line `fila`, whose quantity in the line's unit
-// is `enLinea` (its column 24 entry), in the base unit as column 45 holds
-// it: the exact figure a lot's whole stock or a count's difference gave,
-// with the sign of `enLinea`. False when column 45 has no such entry or its
-// entry does not agree with `enLinea` to four decimals (a list changed
-// since): the entry is then `enLinea` by the line's coefficient.
+// is `enLinea` (its AuxNroSerie entry), in the base unit as AuxCantidadesUD
+// holds it: the exact figure a lot's whole stock or a count's difference
+// gave, with the sign of `enLinea`. False when AuxCantidadesUD has no such
+// entry or its entry does not agree with `enLinea` to four decimals (a list
+// changed since): the entry is then `enLinea` by the line's coefficient.
 bool EntradaEnUnidadBase(const vb::MSFlexGrid &Grilla, int fila, int entrada, double enLinea, double &base);
-// The same from the line's column 45 split once at its "|" (`exactas`) and
+// The same from the line's AuxCantidadesUD split once at its "|" (`exactas`) and
 // its factor, for a reader that visits every entry of a long line.
 bool EntradaEnUnidadBase(const QStringList &exactas, double factor, int entrada, double enLinea, double &base);
 
 // Writes the quantity of the grid's current line in the volume, packages
-// and weight reference units into columns 64, 65 and 66 (65 is left alone
-// when the line asks it of the operator, column 96 = "-1").
+// and weight reference units into LineaArticulo::CantM3, CantBL and CantKG
+// (CantBL is left alone when the line asks it of the operator,
+// PideEquivalencia = "-1").
 void CalculaUnidadesReferencia(vb::MSFlexGrid &Grilla);
 
 } // namespace Stock

@@ -85,7 +85,7 @@ FrmCargaLotesySeries::FrmCargaLotesySeries(QWidget *parent) : QDialog(parent)
 
     MSFlexGrid1 = vb::Declare(new vb::MSFlexGrid(this), QStringLiteral("MSFlexGrid1"), QStringLiteral("MSFlexGrid"));
     MSFlexGrid1->setGeometry(0, vb::TwipsToPixelsY(720), vb::TwipsToPixelsX(6615), vb::TwipsToPixelsY(2895));
-    MSFlexGrid1->SetCols(2);
+    MSFlexGrid1->SetCols(ColumnaLotes::ColumnasEntrada);
     MSFlexGrid1->SetRows(2);
     MSFlexGrid1->SetFixedRows(1);
     MSFlexGrid1->SetFixedCols(1);
@@ -170,7 +170,7 @@ void FrmCargaLotesySeries::CargaDatos()
                 const int p = texto.indexOf(QLatin1Char('|'));
                 if (p < 0)
                     break; // a last entry without its "|" is not shown
-                MSFlexGrid1->SetTextMatrix(fila++, 1, texto.left(p));
+                MSFlexGrid1->SetTextMatrix(fila++, ColumnaLotes::Entrada, texto.left(p));
                 texto = texto.mid(p + 1);
             }
         },
@@ -182,33 +182,33 @@ void FrmCargaLotesySeries::InicializaGrid()
 {
     vb::MSFlexGrid &g = *MSFlexGrid1;
     if (!EsConsultaDeSerieLote) {
-        g.SetCols(2);
+        g.SetCols(ColumnaLotes::ColumnasEntrada);
         g.SetFixedRows(1);
         g.SetFixedCols(1);
         // One row per unit; a quantity below 1 leaves none.
         g.SetRows(std::max(1, int(std::nearbyint(Cantidad + 1))));
         g.SetColWidth(0, 0);
-        g.SetTextMatrix(0, 1, EsSerie ? QStringLiteral("Número de Serie") : QString());
+        g.SetTextMatrix(0, ColumnaLotes::Entrada, EsSerie ? QStringLiteral("Número de Serie") : QString());
         if (g.Rows() > 1)
-            g.SetRowCol(1, 1);
+            g.SetRowCol(1, ColumnaLotes::Entrada);
         return;
     }
     g.Clear();
     g.SetFixedCols(0);
     g.SetRows(1);
-    g.SetCols(4);
+    g.SetCols(ColumnaLotes::ColumnasSalida);
     g.SetFixedRows(1);
-    g.SetFixedCols(2);
-    g.SetTextMatrix(0, 0, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
-    g.SetTextMatrix(0, 1, QStringLiteral("SERIE"));
-    g.SetTextMatrix(0, 2, QStringLiteral("CANT. STOCK"));
-    g.SetTextMatrix(0, 3, QStringLiteral("CANT. "));
-    g.SetColAlignment(0, 3);
-    g.SetColAlignment(1, 3);
+    g.SetFixedCols(ColumnaLotes::Serie + 1);  // lot and serial stay in view
+    g.SetTextMatrix(0, ColumnaLotes::Lote, EsTalle ? QStringLiteral("TALLE-COLOR-SEXO") : QStringLiteral("LOTE"));
+    g.SetTextMatrix(0, ColumnaLotes::Serie, QStringLiteral("SERIE"));
+    g.SetTextMatrix(0, ColumnaLotes::Stock, QStringLiteral("CANT. STOCK"));
+    g.SetTextMatrix(0, ColumnaLotes::Cantidad, QStringLiteral("CANT. "));
+    g.SetColAlignment(ColumnaLotes::Lote, 3);
+    g.SetColAlignment(ColumnaLotes::Serie, 3);
     if (!EsLote && !EsTalle)
-        g.SetColWidth(0, 0);
+        g.SetColWidth(ColumnaLotes::Lote, 0);
     if (!EsSerie)
-        g.SetColWidth(1, 0);
+        g.SetColWidth(ColumnaLotes::Serie, 0);
 }
 
 QString FrmCargaLotesySeries::ConsultaSaldos() const
@@ -308,12 +308,12 @@ void FrmCargaLotesySeries::VerificaAnteriores()
             // Every row names its balance whole, lot and serial, so the exit
             // is posted on that very balance (a serial of a lot article keeps
             // its lot), and shows its stock, which its quantity is held to.
-            g.SetTextMatrix(fila, 0, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
-            g.SetTextMatrix(fila, 1, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
+            g.SetTextMatrix(fila, ColumnaLotes::Lote, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroLote"))).trimmed());
+            g.SetTextMatrix(fila, ColumnaLotes::Serie, fn.ValorCampo(rs.Fields().Item(QStringLiteral("NroSerie"))).trimmed());
             // The balance is kept in the article's unit; the line may be in
             // another.
             stockBase_.insert(fila, stock);
-            g.SetTextMatrix(fila, 2, NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stock / Factor : stock).toDouble()));
+            g.SetTextMatrix(fila, ColumnaLotes::Stock, NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stock / Factor : stock).toDouble()));
         }
     }
     gBaseDatos().CierraRecordset(rs);
@@ -333,10 +333,10 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         const int p = entrada.indexOf(Par);
         const int fila = g.Rows();
         g.SetRows(fila + 1);
-        g.SetTextMatrix(fila, 0, p < 0 ? entrada : entrada.left(p));
-        g.SetTextMatrix(fila, 1, p < 0 ? QString() : QString(entrada.mid(p + 1)).remove(Par));
-        g.SetTextMatrix(fila, 2, QStringLiteral("0"));
-        g.SetTextMatrix(fila, 3, QStringLiteral("0"));
+        g.SetTextMatrix(fila, ColumnaLotes::Lote, p < 0 ? entrada : entrada.left(p));
+        g.SetTextMatrix(fila, ColumnaLotes::Serie, p < 0 ? QString() : QString(entrada.mid(p + 1)).remove(Par));
+        g.SetTextMatrix(fila, ColumnaLotes::Stock, QStringLiteral("0"));
+        g.SetTextMatrix(fila, ColumnaLotes::Cantidad, QStringLiteral("0"));
     }
 
     LeePropio();
@@ -352,7 +352,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
         for (int r = 1; r < g.Rows(); ++r) {
             const int pos = Cpte().Busca_Lotes_Series(Lotes, ClaveFila(r));
             if (pos > 0)
-                g.SetTextMatrix(r, 3, NumeroTexto(Numero(Cpte().ExtraeSerieLote(Series, int16_t(pos)))));
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(Numero(Cpte().ExtraeSerieLote(Series, int16_t(pos)))));
         }
     } else {
         CompletaCantidades();
@@ -362,7 +362,7 @@ void FrmCargaLotesySeries::VerificaAnteriores()
 void FrmCargaLotesySeries::CompletaCantidades()
 {
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        MSFlexGrid1->SetTextMatrix(r, 3, NumeroTexto(Numero(MSFlexGrid1->TextMatrix(r, 2))));
+        MSFlexGrid1->SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(Numero(MSFlexGrid1->TextMatrix(r, ColumnaLotes::Stock))));
 }
 
 void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
@@ -384,7 +384,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
             if (k < 0)
                 continue;
             const double tomado = i < cantidades.size() ? Numero(cantidades[i]) : 0;
-            g.SetTextMatrix(k + 1, 2, NumeroTexto(Numero(g.TextMatrix(k + 1, 2)) - tomado));
+            g.SetTextMatrix(k + 1, ColumnaLotes::Stock, NumeroTexto(Numero(g.TextMatrix(k + 1, ColumnaLotes::Stock)) - tomado));
             const double tomadoBase = i < enBase.size() && stocktexto::EsCantidad(enBase[i]) &&
                                               !enBase[i].trimmed().isEmpty()
                                           ? Numero(enBase[i])
@@ -396,7 +396,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
                 // What is left shown from the exact figure, not as the
                 // difference of two rounded ones (0,6667 - 0,3333 would show
                 // a third of a box as 0,3334).
-                g.SetTextMatrix(k + 1, 2,
+                g.SetTextMatrix(k + 1, ColumnaLotes::Stock,
                                 NumeroTexto(vb::Currency::FromDouble(Factor > 0 ? stockBase_.value(k + 1) / Factor
                                                                                 : stockBase_.value(k + 1))
                                                 .toDouble()));
@@ -405,7 +405,7 @@ void FrmCargaLotesySeries::VerificaExistenciasEnGrilla()
     }
     if (Lotes.isEmpty()) {
         for (int r = 1; r < g.Rows(); ++r)
-            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
         DistribuyeCantidad();
     } else {
         CompletaAnteriores();
@@ -425,7 +425,7 @@ void FrmCargaLotesySeries::CompletaAnteriores()
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     int ajustable = -1;
     std::vector<double> base = FilasEnUnidadBase(ajustable);
-    const auto deSerie = [&g](int r) { return !g.TextMatrix(r, 1).trimmed().isEmpty(); };
+    const auto deSerie = [&g](int r) { return !g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty(); };
     // A row that takes more than its lot now holds (the stock moved on since
     // it was taken, and the save was refused) is brought to that stock, or
     // to what the stored voucher took of it, first: what it lacks is
@@ -435,8 +435,8 @@ void FrmCargaLotesySeries::CompletaAnteriores()
         if (base[size_t(r)] <= 0)
             continue;
         if (!stockBase_.contains(r)) {
-            if (deSerie(r) && r != filaCierre_ && Numero(g.TextMatrix(r, 2)) <= 0 && propioBase_.value(r) <= 0) {
-                g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            if (deSerie(r) && r != filaCierre_ && Numero(g.TextMatrix(r, ColumnaLotes::Stock)) <= 0 && propioBase_.value(r) <= 0) {
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
                 base[size_t(r)] = 0;
             }
             continue;
@@ -446,12 +446,12 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             continue;
         if (deSerie(r)) {
             if (puede <= 0) {
-                g.SetTextMatrix(r, 3, QStringLiteral("0"));
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
                 base[size_t(r)] = 0;
             }
             continue;
         }
-        g.SetTextMatrix(r, 3, puede == stockBase_.value(r) ? NumeroTexto(Numero(g.TextMatrix(r, 2)))
+        g.SetTextMatrix(r, ColumnaLotes::Cantidad, puede == stockBase_.value(r) ? NumeroTexto(Numero(g.TextMatrix(r, ColumnaLotes::Stock)))
                                                             : NumeroTexto(cuatro(puede / factor)));
         base[size_t(r)] = puede;
     }
@@ -476,14 +476,14 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             const double libre = stockBase_.value(r) - base[size_t(r)];
             if (libre <= 0)
                 continue;
-            const double stock = Numero(g.TextMatrix(r, 2));
+            const double stock = Numero(g.TextMatrix(r, ColumnaLotes::Stock));
             // Taken whole, as a new line's lots are, where the line takes
             // it to its last piece.
             if (LoTomaEntero(libre, resto)) {
-                g.SetTextMatrix(r, 3, NumeroTexto(stock));
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(stock));
                 resto -= libre;
             } else {
-                g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
                 resto = 0;
             }
         }
@@ -493,14 +493,14 @@ void FrmCargaLotesySeries::CompletaAnteriores()
     for (int r = g.Rows() - 1; r >= 1 && cuatro(resto / factor) > 0; --r) {
         if (deSerie(r) || base[size_t(r)] <= 0)
             continue;
-        const double q = Numero(g.TextMatrix(r, 3));
+        const double q = Numero(g.TextMatrix(r, ColumnaLotes::Cantidad));
         if (resto >= base[size_t(r)] || cuatro(resto / factor) >= q) {
-            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
             resto -= base[size_t(r)];
         } else {
             // Reckoned from the row's figure in the article's unit: a lot
             // taken whole and given back in part keeps no rounding of it.
-            g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] - resto) / factor)));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro((base[size_t(r)] - resto) / factor)));
             resto = 0;
         }
     }
@@ -523,13 +523,13 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     const auto queda = [&] { return cuatro(resto / factor) > 0 && (holgura == 0 || stockcifras::Menor(holgura, resto)); };
     for (int r = 1; r < g.Rows() && queda(); ++r) {
         // Serial numbers are named by the operator, never proposed.
-        if (!g.TextMatrix(r, 1).trimmed().isEmpty())
+        if (!g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty())
             continue;
-        const double stock = Numero(g.TextMatrix(r, 2));
+        const double stock = Numero(g.TextMatrix(r, ColumnaLotes::Stock));
         const double stockBase = stockBase_.contains(r) ? stockBase_.value(r) : stock * factor;
         // A lot the other lines already took past its stock offers nothing.
         if (stock <= 0 || stockBase <= 0) {
-            g.SetTextMatrix(r, 3, QStringLiteral("0"));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
             continue;
         }
         // A lot the line takes to its last piece is taken whole: two lots of
@@ -538,11 +538,11 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         // rounding and crumbs of the lots taken before it (three lots of
         // 1,0002, 1 and 1 for three pieces take the third whole, not 0,9998).
         if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
-            g.SetTextMatrix(r, 3, NumeroTexto(stock));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(stock));
             resto -= stockBase;
             holgura += HolguraDeLote(stockBase);
         } else {
-            g.SetTextMatrix(r, 3, NumeroTexto(cuatro(resto / factor)));
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro(resto / factor)));
             resto = 0;
         }
     }
@@ -566,7 +566,7 @@ QString FrmCargaLotesySeries::ListaColumna(int col) const
 
 QString FrmCargaLotesySeries::ClaveFila(int fila) const
 {
-    return MSFlexGrid1->TextMatrix(fila, 0).trimmed() + Par + MSFlexGrid1->TextMatrix(fila, 1).trimmed();
+    return MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Lote).trimmed() + Par + MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Serie).trimmed();
 }
 
 QString FrmCargaLotesySeries::ListaPares() const
@@ -584,7 +584,7 @@ void FrmCargaLotesySeries::SumaFilas(int MenosCual, double &Total)
     Total = 0;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         if (r != MenosCual)
-            Total += Numero(MSFlexGrid1->TextMatrix(r, 3));
+            Total += Numero(MSFlexGrid1->TextMatrix(r, ColumnaLotes::Cantidad));
 }
 
 bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
@@ -626,12 +626,12 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
     // so: the posting reads its whole stock from it.
     for (int r = 1; EsConsultaDeSerieLote && r < MSFlexGrid1->Rows(); ++r)
         if (Entera(r))
-            MSFlexGrid1->SetTextMatrix(r, 3, MSFlexGrid1->TextMatrix(r, 2));
+            MSFlexGrid1->SetTextMatrix(r, ColumnaLotes::Cantidad, MSFlexGrid1->TextMatrix(r, ColumnaLotes::Stock));
     if (!EsConsultaDeSerieLote) {
         CompletaTodoIgual();
         if (EsSerie && asterisco_) {
             for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-                const QString v = MSFlexGrid1->TextMatrix(r, 1).trimmed();
+                const QString v = MSFlexGrid1->TextMatrix(r, ColumnaLotes::Entrada).trimmed();
                 if (!v.isEmpty() && !v.contains(QLatin1Char('*'))) {
                     ui::MsgBox(QStringLiteral("Segun configuracion del sistema, debe informar NRODESERIE * CANTIDAD ") +
                                    QStringLiteral("\r\n") +
@@ -641,7 +641,7 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
                 }
             }
         }
-        const QString lista = ListaColumna(1);
+        const QString lista = ListaColumna(ColumnaLotes::Entrada);
         if (!EsSerie && EsLote) {
             Lotes = lista;
             Series.clear();
@@ -696,7 +696,7 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
             Cantidad = Stock::EnUnidadDeLinea(enBase, factor);
     }
     Lotes = ListaPares();
-    Series = ListaColumna(3);
+    Series = ListaColumna(ColumnaLotes::Cantidad);
     CantidadesUD = ListaEnUnidadBase();
     done(QDialog::Accepted);
 }
@@ -720,7 +720,7 @@ double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
 
 bool FrmCargaLotesySeries::Entera(int fila) const
 {
-    const double q = Numero(MSFlexGrid1->TextMatrix(fila, 3));
+    const double q = Numero(MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Cantidad));
     return q > 0 && stockBase_.value(fila) > 0 &&
            stockcifras::TomaEntero(stockBase_.value(fila), q * (Factor > 0 ? Factor : 1),
                                    stockcifras::HolguraDeFila(Factor));
@@ -734,7 +734,7 @@ std::vector<double> FrmCargaLotesySeries::FilasEnUnidadBase(int &ajustable, int 
     std::vector<double> base(size_t(std::max(1, g.Rows())), 0.0);
     ajustable = -1;
     for (int r = 1; r < g.Rows(); ++r) {
-        const double q = Numero(g.TextMatrix(r, 3));
+        const double q = Numero(g.TextMatrix(r, ColumnaLotes::Cantidad));
         if (q == 0)
             continue;
         if (Entera(r)) {
@@ -774,14 +774,14 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
     for (double b : base)
         enBase += b;
     for (int r = 1; r < g.Rows(); ++r)
-        enLinea += Numero(g.TextMatrix(r, 3));
+        enLinea += Numero(g.TextMatrix(r, ColumnaLotes::Cantidad));
     // The line's quantity by the factor is what the rows take together: the
     // last row that takes part of its lot gives or takes the ten-thousandths
     // the others' rounding left, as long as it still agrees with its own
     // quantity and its lot holds it.
     if (ajustable > 0 &&
         (cuatro(enLinea) == cuatro(Cantidad) || Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))) {
-        const double q = Numero(g.TextMatrix(ajustable, 3));
+        const double q = Numero(g.TextMatrix(ajustable, ColumnaLotes::Cantidad));
         const double propia = cuatro(Cantidad * factor).toDouble() - (enBase - base[size_t(ajustable)]);
         if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
             (!stockBase_.contains(ajustable) || cuatro(propia) <= cuatro(stockBase_.value(ajustable))))
@@ -806,15 +806,15 @@ void FrmCargaLotesySeries::CompletaTodoIgual()
     vb::MSFlexGrid &g = *MSFlexGrid1;
     if (g.Rows() < 2 || g.Cols() < 2)
         return;
-    const QString primero = g.TextMatrix(1, 1).trimmed();
+    const QString primero = g.TextMatrix(1, ColumnaLotes::Entrada).trimmed();
     for (int r = 1; r < g.Rows(); ++r)
-        if (g.TextMatrix(r, 1).trimmed().isEmpty())
-            g.SetTextMatrix(r, 1, primero);
+        if (g.TextMatrix(r, ColumnaLotes::Entrada).trimmed().isEmpty())
+            g.SetTextMatrix(r, ColumnaLotes::Entrada, primero);
 }
 
 void FrmCargaLotesySeries::Text_Propiedades(QLineEdit *Texto, int col)
 {
-    const bool cantidad = EsConsultaDeSerieLote && (col == 2 || col == 3);
+    const bool cantidad = EsConsultaDeSerieLote && (col == ColumnaLotes::Stock || col == ColumnaLotes::Cantidad);
     Texto->setProperty("DataField", cantidad ? QStringLiteral("Cantidad") : QString());
     Texto->setMaxLength(cantidad ? 32767 : 25);
     Texto->setProperty("Tag", QString());
@@ -823,7 +823,7 @@ void FrmCargaLotesySeries::Text_Propiedades(QLineEdit *Texto, int col)
 void FrmCargaLotesySeries::MsflexGridEdt(vb::MSFlexGrid *grilla, QLineEdit *Edt, int KeyAscii)
 {
     Text_Propiedades(Edt, grilla->Col());
-    if (EsConsultaDeSerieLote && grilla->Col() == 2)
+    if (EsConsultaDeSerieLote && grilla->Col() == ColumnaLotes::Stock)
         return;
     filaEditor_ = grilla->Row();
     colEditor_ = grilla->Col();
@@ -881,27 +881,27 @@ void FrmCargaLotesySeries::EditKeyCode(vb::MSFlexGrid *grilla, QLineEdit *Edt, i
                 avance = 3;
             if (EsSerie)
                 avance = 2;
-            // The exit use's quantity is column 3, serials or not: Enter on
-            // it goes down to the next serial.
+            // The exit use's quantity column, serials or not: Enter on it
+            // goes down to the next serial.
             if (EsConsultaDeSerieLote)
-                avance = 3;
-            if (grilla->Cols() == 2)
-                avance = 1;
+                avance = ColumnaLotes::Cantidad;
+            if (grilla->Cols() == ColumnaLotes::ColumnasEntrada)
+                avance = ColumnaLotes::Entrada;
         }
         if (grilla->Col() == avance) {
             if (grilla->Row() < grilla->Rows() - 1)
                 grilla->SetRow(grilla->Row() + 1);
             else
-                col(1);
+                col(ColumnaLotes::Entrada);
             if (EsSerieYLote)
                 col(2);
             if (EsConsultaDeSerieLote)
-                col(3);
+                col(ColumnaLotes::Cantidad);
         } else {
             if (EsSerieYLote && grilla->Cols() != grilla->Col() + 1)
                 col(grilla->Col() + 1);
             if (EsConsultaDeSerieLote)
-                col(3);
+                col(ColumnaLotes::Cantidad);
         }
         break;
     }
@@ -925,7 +925,7 @@ QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
         return QStringLiteral("La Cantidad no puede ser Menor a Cero");
     // A serial number is one piece: only its quantity must be whole. A lot
     // may hold and give a part of the line's unit.
-    if (!MSFlexGrid1->TextMatrix(fila, 1).trimmed().isEmpty() && valor - std::nearbyint(valor) != 0)
+    if (!MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Serie).trimmed().isEmpty() && valor - std::nearbyint(valor) != 0)
         return QStringLiteral("No Puede Informase Cantidades que no Sean Enteras");
     if (!Deposito.isEmpty())
         IdDeposito = Deposito;
@@ -934,7 +934,7 @@ QString FrmCargaLotesySeries::MotivoCantidad(int fila, const QString &texto)
     // Every row of a balance, lot, serial or both, is held to its stock;
     // only the closing row, which names no balance, is not. Nothing taken
     // is never too much, also from a lot the other lines overdrew.
-    const vb::Currency stock = vb::Currency::FromDouble(Numero(MSFlexGrid1->TextMatrix(fila, 2)));
+    const vb::Currency stock = vb::Currency::FromDouble(Numero(MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Stock)));
     // A called-up voucher may always take what it took before, or less,
     // of a balance an older exit left below zero: that gives back and
     // leaves the balance no worse than it found it.
@@ -951,15 +951,15 @@ bool FrmCargaLotesySeries::FilasValidas()
     if (!EsConsultaDeSerieLote)
         return true;
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
-        const QString motivo = MotivoCantidad(r, MSFlexGrid1->TextMatrix(r, 3).trimmed());
+        const QString motivo = MotivoCantidad(r, MSFlexGrid1->TextMatrix(r, ColumnaLotes::Cantidad).trimmed());
         if (motivo.isEmpty())
             continue;
         // Among many rows the refusal says which lot or serial it means.
-        const QString lote = MSFlexGrid1->TextMatrix(r, 0).trimmed(), serie = MSFlexGrid1->TextMatrix(r, 1).trimmed();
+        const QString lote = MSFlexGrid1->TextMatrix(r, ColumnaLotes::Lote).trimmed(), serie = MSFlexGrid1->TextMatrix(r, ColumnaLotes::Serie).trimmed();
         Rechaza(motivo + (!serie.isEmpty() ? QStringLiteral(" (serie ") + serie + QStringLiteral(")")
                           : !lote.isEmpty() ? QStringLiteral(" (lote ") + lote + QStringLiteral(")")
                                             : QString()));
-        MSFlexGrid1->SetRowCol(r, 3);
+        MSFlexGrid1->SetRowCol(r, ColumnaLotes::Cantidad);
         return false;
     }
     return true;
@@ -990,7 +990,7 @@ void FrmCargaLotesySeries::Toolbar1_ButtonClick(int indice)
     vb::MSFlexGrid &g = *MSFlexGrid1;
     // In the exit use only the quantity is the operator's: a lot, serial or
     // stock copied down would name another balance or hide a row's stock.
-    if (EsConsultaDeSerieLote && g.Col() != 3)
+    if (EsConsultaDeSerieLote && g.Col() != ColumnaLotes::Cantidad)
         return;
     const QString valor = indice == 1 ? g.Text().trimmed() : QString();
     for (int r = g.Row() + 1; r < g.Rows(); ++r)
@@ -1037,8 +1037,8 @@ void FrmCargaLotesySeries::showEvent(QShowEvent *event)
     // that takes typing (the exit use's loader leaves it on the header).
     if (!TxtEdit->isVisibleTo(this)) {
         vb::MSFlexGrid &g = *MSFlexGrid1;
-        if (EsConsultaDeSerieLote && g.Cols() > 3 && g.Rows() > 1 && (g.Row() < 1 || g.Col() != 3))
-            g.SetRowCol(std::max(g.Row(), 1), 3);
+        if (EsConsultaDeSerieLote && g.Cols() > ColumnaLotes::Cantidad && g.Rows() > 1 && (g.Row() < 1 || g.Col() != ColumnaLotes::Cantidad))
+            g.SetRowCol(std::max(g.Row(), 1), ColumnaLotes::Cantidad);
         g.setFocus(Qt::ActiveWindowFocusReason);
     }
     QDialog::showEvent(event);

@@ -32,6 +32,22 @@ namespace vb {
 class MSFlexGrid;
 }
 
+// The columns of the dialog's grid, row 0 the header.
+namespace ColumnaLotes {
+enum Columna : int {
+    // Exit use: one row per balance the line may take, then the closing row.
+    Lote = 0,      // the lot (or size-colour-sex code); hidden for a serial article
+    Serie = 1,     // the serial number; hidden without serials
+    Stock = 2,     // what the balance holds, in the line's unit
+    Cantidad = 3,  // what the line takes of it, in the line's unit
+    // Entry use: one row per unit, its lot or serial typed in this column
+    // (column 0 is hidden).
+    Entrada = 1,
+};
+inline constexpr int ColumnasSalida = 4;
+inline constexpr int ColumnasEntrada = 2;
+} // namespace ColumnaLotes
+
 class FrmCargaLotesySeries : public QDialog {
     Q_OBJECT
 public:

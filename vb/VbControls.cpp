@@ -1093,7 +1093,9 @@ void UbicaEditorEnCelda(const MSFlexGrid &g, QWidget *editor)
 
 void MuestraCeldaActual(MSFlexGrid &g)
 {
-    if (g.CellTop() + g.CellHeight() > Height(&g))
+    // One row down, never past the last: a grid too short to show its last
+    // line under the top row has nothing further to scroll to.
+    if (g.CellTop() + g.CellHeight() > Height(&g) && g.TopRow() + 1 < g.Rows())
         g.SetTopRow(g.TopRow() + 1);
 }
 

@@ -336,7 +336,8 @@ private:
 void TextoInicialEditor(const MSFlexGrid &g, QWidget *editor, int fila, int col, int KeyAscii);
 // Lays the editor over the grid's current cell and shows it on top.
 void UbicaEditorEnCelda(const MSFlexGrid &g, QWidget *editor);
-// One row down when the current cell runs past the grid's lower edge.
+// One row down when the current cell runs past the grid's lower edge and a
+// row is left below the top one (never a row out of range).
 void MuestraCeldaActual(MSFlexGrid &g);
 
 class ListView;

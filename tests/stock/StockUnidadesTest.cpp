@@ -8,6 +8,7 @@
 #include "stock/FrmPideEquivalencia.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/VbControls.h"
+#include "vouchers/LineasCpte.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -302,6 +303,110 @@ TEST_F(PideEquivalenciaTest, ScreenshotOfTheDialogAsTheStockWindowFillsIt)
                        static_cast<QWidget *>(frm.cmdCancelar)})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     frm.hide();
+}
+
+} // namespace
+
+namespace {
+
+namespace LA = LineaArticulo;
+
+// A grid line built cell by cell through the line's names: the factor of
+// its unit to the article's, each entry's exact figure in the article's
+// unit and the reference quantities are read from the cells those names
+// give, whatever their numbers.
+class LineaPorNombresTest : public UnidadesTest {
+protected:
+    void SetUp() override
+    {
+        UnidadesTest::SetUp();
+        grilla.SetCols(LA::Columnas);
+        grilla.SetRows(3);
+        grilla.SetRow(2);
+    }
+    void Linea(std::initializer_list<std::pair<LA::Columna, const char *>> celdas)
+    {
+        for (int c = 0; c < LA::Columnas; ++c)
+            grilla.SetTextMatrix(2, c, QString());
+        for (const auto &[c, t] : celdas)
+            grilla.SetTextMatrix(2, c, L(t));
+    }
+    vb::MSFlexGrid grilla;
+};
+
+TEST_F(LineaPorNombresTest, TheFactorIsReadFromTheLinesUnitBaseUnitCoefficientAndOperator)
+{
+    struct Caso {
+        const char *unidad, *base, *coeficiente, *operador;
+        double factor;
+    };
+    const Caso casos[] = {
+        {"BL", "UN", "21", "*", 21},   {"CJ", "UN", "12", "/", 1.0 / 12}, {"UN", "UN", "21", "*", 1},
+        {"CJ", "", "12", "*", 1},      {"CJ", "UN", "0", "*", 1},         {"CJ", "UN", "", "*", 1},
+        {"cj", "un", "2,5", "*", 2.5},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.unidad << " over " << c.base << " by " << c.operador << c.coeficiente);
+        Linea({{LA::IdArticulo, "TORN"}, {LA::IdUnidad, c.unidad}, {LA::IdUnidadBase, c.base},
+               {LA::AuxCoeficiente, c.coeficiente}, {LA::AuxTipoCoeficiente, c.operador}});
+        EXPECT_DOUBLE_EQ(Stock::FactorDeLinea(grilla, 2), c.factor);
+    }
+    // The header and a row past the grid have no factor of their own.
+    EXPECT_EQ(Stock::FactorDeLinea(grilla, 0), 1);
+    EXPECT_EQ(Stock::FactorDeLinea(grilla, 3), 1);
+}
+
+TEST_F(LineaPorNombresTest, EachEntryIsReadInTheArticlesUnitFromItsExactFigure)
+{
+    Linea({{LA::IdArticulo, "TORN"}, {LA::IdUnidad, "BL"}, {LA::IdUnidadBase, "UN"}, {LA::AuxCoeficiente, "21"},
+           {LA::AuxTipoCoeficiente, "*"}, {LA::AuxNroSerie, "|0,0476|0,0953|0,5|"},
+           {LA::AuxCantidadesUD, "|1|2,0006|7|"}});
+    struct Caso {
+        int entrada;
+        double enLinea;
+        bool exacta;
+        double base;
+    };
+    const Caso casos[] = {
+        {1, 0.0476, true, 1}, {2, 0.0953, true, 2.0006}, {2, -0.0953, true, -2.0006},
+        // 7 units are not half a bundle of 21: the entry is the bundles by the factor.
+        {3, 0.5, false, 0},
+        // No fourth entry, and no entry 0.
+        {4, 1, false, 0}, {0, 1, false, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entrada << " of " << c.enLinea);
+        double base = 0;
+        EXPECT_EQ(Stock::EntradaEnUnidadBase(grilla, 2, c.entrada, c.enLinea, base), c.exacta);
+        if (c.exacta)
+            EXPECT_DOUBLE_EQ(base, c.base);
+    }
+}
+
+TEST_F(LineaPorNombresTest, TheReferenceQuantitiesGoToTheirNamedCells)
+{
+    struct Caso {
+        const char *nombre, *unidad, *cantidad, *equiv, *cantEquiv, *pide;
+        const char *bultos, *kilos, *metros;
+    };
+    const Caso casos[] = {
+        {"100 UN of flour", "UN", "100", "", "", "0", "2", "50", "0"},
+        {"1 BL confirmed as 25 KG", "BL", "1", "KG", "25", "0", "1", "25", "0"},
+        {"packages asked of the operator", "UN", "100", "", "", "-1", "sin tocar", "50", "0"},
+        {"no packages is an empty cell", "KG", "0", "", "", "0", "", "0", "0"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Linea({{LA::IdArticulo, "HARINA"}, {LA::IdUnidad, c.unidad}, {LA::Cantidad, c.cantidad},
+               {LA::IdUnidadEquiv, c.equiv}, {LA::CantidadEquiv, c.cantEquiv}, {LA::PideEquivalencia, c.pide},
+               {LA::CantBL, "sin tocar"}});
+        Stock::CalculaUnidadesReferencia(grilla);
+        EXPECT_EQ(grilla.TextMatrix(2, LA::CantBL), L(c.bultos));
+        EXPECT_EQ(grilla.TextMatrix(2, LA::CantKG), L(c.kilos));
+        EXPECT_EQ(grilla.TextMatrix(2, LA::CantM3), L(c.metros));
+        EXPECT_EQ(grilla.TextMatrix(1, LA::CantBL), QString()) << "only the current line";
+    }
+    EXPECT_TRUE(ops->boxes.empty());
 }
 
 } // namespace

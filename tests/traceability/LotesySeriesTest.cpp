@@ -918,3 +918,55 @@ TEST_F(LotesySeriesTest, KeysQueuedAsTheDialogOpensLandInItsCells)
     }
     colecta::setAbreLotesySeries({});
 }
+
+namespace {
+
+namespace CL = ColumnaLotes;
+
+// The exit use read through its named columns: each balance's lot, serial,
+// stock and the quantity the line takes of it, in the line's unit (boxes of
+// four here), and the lists the accept hands back built from those columns;
+// a quantity typed into the named quantity cell is the one handed back.
+TEST_F(LotesySeriesTest, TheExitUseIsReadThroughItsNamedColumns)
+{
+    auto f = std::make_unique<FrmCargaLotesySeries>();
+    f->Cantidad = 3;
+    f->Factor = 4;
+    f->Articulo = QStringLiteral("FILTRO");
+    f->EsConsultaDeSerieLote = true;
+    f->EsLote = true;
+    f->Deposito = QStringLiteral("PA01");
+    f->CargaDatos();
+    const vb::MSFlexGrid &g = *f->MSFlexGrid1;
+    ASSERT_EQ(g.Cols(), CL::ColumnasSalida);
+    EXPECT_EQ(g.TextMatrix(0, CL::Lote), QStringLiteral("LOTE"));
+    EXPECT_EQ(g.TextMatrix(0, CL::Serie), QStringLiteral("SERIE"));
+    EXPECT_EQ(g.TextMatrix(0, CL::Stock), QStringLiteral("CANT. STOCK"));
+    EXPECT_EQ(g.TextMatrix(0, CL::Cantidad).trimmed(), QStringLiteral("CANT."));
+    // A (10 units: 2,5 boxes) taken whole, then B (5 units) for the half box left.
+    struct Fila {
+        const char *lote, *stock, *cantidad;
+    };
+    const Fila filas[] = {{"A", "2,5", "2,5"}, {"B", "1,25", "0,5"}};
+    ASSERT_EQ(g.Rows(), 4);  // header, two balances, the closing row
+    for (int r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g.TextMatrix(r, CL::Lote), QString::fromUtf8(filas[r - 1].lote));
+        EXPECT_EQ(g.TextMatrix(r, CL::Serie), QString());
+        EXPECT_EQ(g.TextMatrix(r, CL::Stock), QString::fromUtf8(filas[r - 1].stock));
+        EXPECT_EQ(g.TextMatrix(r, CL::Cantidad), QString::fromUtf8(filas[r - 1].cantidad));
+    }
+    EXPECT_EQ(g.TextMatrix(3, CL::Lote), QString());
+    // The operator takes a box of B instead and half a box less of A.
+    EditaCelda(*f, 1, CL::Cantidad, QStringLiteral("2"));
+    EditaCelda(*f, 2, CL::Cantidad, QStringLiteral("1"));
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join('|').toStdString();
+    f->CmdAceptar_Click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->Lotes, "|A" + P + "|B" + P + "|" + P + "|");
+    EXPECT_EQ(f->Series, QStringLiteral("|2|1|0|"));
+    EXPECT_EQ(f->CantidadesUD, QStringLiteral("|8|4|0|"));
+    EXPECT_EQ(f->Cantidad, 3);
+}
+
+} // namespace
