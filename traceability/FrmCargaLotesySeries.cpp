@@ -481,7 +481,7 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             // it to its last piece.
             if (LoTomaEntero(libre, resto)) {
                 g.SetTextMatrix(r, 3, NumeroTexto(stock));
-                resto -= libre;
+                resto -= PiezasDeLote(libre);
             } else {
                 g.SetTextMatrix(r, 3, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
                 resto = 0;
@@ -539,7 +539,7 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         // 1,0002, 1 and 1 for three pieces take the third whole, not 0,9998).
         if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
             g.SetTextMatrix(r, 3, NumeroTexto(stock));
-            resto -= stockBase;
+            resto -= PiezasDeLote(stockBase);
             holgura += HolguraDeLote(stockBase);
         } else {
             g.SetTextMatrix(r, 3, NumeroTexto(cuatro(resto / factor)));
@@ -716,6 +716,15 @@ double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
     // thousandth of the article's unit) goes with it when it is taken whole.
     const double miga = std::abs(stockBase - std::round(stockBase));
     return std::max(stockcifras::HolguraDeFila(Factor), miga < 0.001 ? miga + stocktexto::kCero : 0.0);
+}
+
+double FrmCargaLotesySeries::PiezasDeLote(double stockBase) const
+{
+    // That crumb goes with the lot beyond the line's quantity: the next lot
+    // gives the line's whole pieces, not the crumb's want (three lots of
+    // 1,0002, 0,0004 and 21 for 7 units leave 15 in the last, not 15,0006).
+    const double piezas = std::round(stockBase);
+    return std::abs(stockBase - piezas) < 0.001 ? piezas : stockBase;
 }
 
 bool FrmCargaLotesySeries::Entera(int fila) const

@@ -176,6 +176,9 @@ private:
     // What taking a lot holding `stockBase` whole lets the rest carry: a
     // row's rounding, or the part of a piece the lot holds.
     double HolguraDeLote(double stockBase) const;
+    // What a lot taken whole gives of the line: its stock less a crumb of
+    // an earlier save (as HolguraDeLote reckons it).
+    double PiezasDeLote(double stockBase) const;
     // Whether row `fila`'s quantity takes its lot to its last piece.
     bool Entera(int fila) const;
 
