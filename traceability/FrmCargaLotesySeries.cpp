@@ -605,9 +605,17 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         if (Entera(r))
             holgura += HolguraDeLote(stockBase_.value(r));
+    // The crumbs of lots taken whole go with them beyond the line: the
+    // rows make its pieces.
+    int ajustable = -1;
+    const std::vector<double> base = FilasEnUnidadBase(ajustable);
+    double piezas = 0;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+        piezas += Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
     return Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) ||
            (enteras > 0 && stockcifras::TomaEntero(enBase, Cantidad * factor,
-                                                   std::max(holgura, enteras * stockcifras::HolguraDeFila(factor))));
+                                                   std::max(holgura, enteras * stockcifras::HolguraDeFila(factor)))) ||
+           (enteras > 0 && Stock::ConcuerdaConUnidadBase(Cantidad, piezas, factor));
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
@@ -686,13 +694,22 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
     }
     // The line's quantity is what its rows take: the crumbs of lots taken
     // whole go with it.
+    // A line in bundles whose rows make its quantity but for the crumbs
+    // those lots hold keeps it, so a confirmed figure that agrees with it
+    // stays (a line in the article's unit states its rows exactly).
     {
         const double factor = Factor > 0 ? Factor : 1;
         const double enBase = EnUnidadBase();
         double total = 0;
         SumaFilas(-1, total);
+        int ajustable = -1;
+        const std::vector<double> base = FilasEnUnidadBase(ajustable);
+        double piezas = 0;
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
+            piezas += Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
         if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(Cantidad) &&
-            !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))
+            !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) &&
+            !(factor > 1 && Stock::ConcuerdaConUnidadBase(Cantidad, piezas, factor)))
             Cantidad = Stock::EnUnidadDeLinea(enBase, factor);
     }
     Lotes = ListaPares();
@@ -791,7 +808,23 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
     if (ajustable > 0 &&
         (cuatro(enLinea) == cuatro(Cantidad) || Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))) {
         const double q = Numero(g.TextMatrix(ajustable, 3));
-        const double propia = cuatro(Cantidad * factor).toDouble() - (enBase - base[size_t(ajustable)]);
+        // A lot taken whole gives the line its pieces; its crumb goes with
+        // it, not out of the last row (0,0004, 1 and 29 for a bundle of 7
+        // leave 23 in the last lot, not 23,0004).
+        // Where such a crumb went, the line's whole pieces are what its
+        // bundles make to a row's rounding.
+        double otras = 0;
+        bool migas = false;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (r != ajustable) {
+                const double piezas = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+                migas = migas || piezas != base[size_t(r)];
+                otras += piezas;
+            }
+        double linea = cuatro(Cantidad * factor).toDouble();
+        if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, std::round(linea), factor))
+            linea = std::round(linea);
+        const double propia = linea - otras;
         if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
             (!stockBase_.contains(ajustable) || cuatro(propia) <= cuatro(stockBase_.value(ajustable))))
             base[size_t(ajustable)] = propia;
