@@ -518,6 +518,8 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     double resto = Cantidad * factor;
     double holgura = 0;  // the rounding and crumbs of the lots taken whole
+    double tomadas = 0;  // the pieces of the lots taken whole
+    bool migas = false;  // whether one of them held a crumb
     // What the lots taken whole leave of the line within their rows'
     // rounding is no piece: no further lot is proposed for it.
     const auto queda = [&] { return cuatro(resto / factor) > 0 && (holgura == 0 || stockcifras::Menor(holgura, resto)); };
@@ -540,8 +542,15 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
             g.SetTextMatrix(r, 3, NumeroTexto(stock));
             resto -= PiezasDeLote(stockBase);
+            tomadas += PiezasDeLote(stockBase);
+            migas = migas || PiezasDeLote(stockBase) != stockBase;
             holgura += HolguraDeLote(stockBase);
         } else {
+            // After a crumb went with its lot, the line's whole pieces are
+            // what its bundles make to a row's rounding.
+            const double linea = std::round(Cantidad * factor);
+            if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, linea, factor) && linea > tomadas)
+                resto = linea - tomadas;
             g.SetTextMatrix(r, 3, NumeroTexto(cuatro(resto / factor)));
             resto = 0;
         }
@@ -610,12 +619,16 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
     int ajustable = -1;
     const std::vector<double> base = FilasEnUnidadBase(ajustable);
     double piezas = 0;
-    for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-        piezas += Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+    bool migas = false;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const double p = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+        migas = migas || p != base[size_t(r)];
+        piezas += p;
+    }
     return Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) ||
            (enteras > 0 && stockcifras::TomaEntero(enBase, Cantidad * factor,
                                                    std::max(holgura, enteras * stockcifras::HolguraDeFila(factor)))) ||
-           (enteras > 0 && Stock::ConcuerdaConUnidadBase(Cantidad, piezas, factor));
+           (migas && HacenSusPiezas(piezas));
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
@@ -705,11 +718,15 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
         int ajustable = -1;
         const std::vector<double> base = FilasEnUnidadBase(ajustable);
         double piezas = 0;
-        for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
-            piezas += Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+        bool migas = false;
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+            const double p = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+            migas = migas || p != base[size_t(r)];
+            piezas += p;
+        }
         if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(Cantidad) &&
             !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) &&
-            !(factor > 1 && Stock::ConcuerdaConUnidadBase(Cantidad, piezas, factor)))
+            !(factor > 1 && migas && HacenSusPiezas(piezas)))
             Cantidad = Stock::EnUnidadDeLinea(enBase, factor);
     }
     Lotes = ListaPares();
@@ -733,6 +750,14 @@ double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
     // thousandth of the article's unit) goes with it when it is taken whole.
     const double miga = std::abs(stockBase - std::round(stockBase));
     return std::max(stockcifras::HolguraDeFila(Factor), miga < 0.001 ? miga + stocktexto::kCero : 0.0);
+}
+
+bool FrmCargaLotesySeries::HacenSusPiezas(double piezas) const
+{
+    // The line's figure and the one row that takes part of its lot each
+    // round half a row's last decimal.
+    const double factor = Factor > 0 ? Factor : 1;
+    return std::abs(piezas - Cantidad * factor) <= stockcifras::HolguraDeFila(factor) + stocktexto::kCero;
 }
 
 double FrmCargaLotesySeries::PiezasDeLote(double stockBase) const

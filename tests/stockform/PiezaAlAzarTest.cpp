@@ -460,9 +460,18 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         } else {
             // What the count shows (an earlier count corrected since moves
             // what a later one shows: the later one's row stays), raised.
-            const double contado = N(f->MSFlexGrid2->TextMatrix(1, LA::Cantidad)) + cuanto;
+            // A count in bundles shows its confirmed units and is typed
+            // again in bundles at today's size, confirmed as its new units.
+            const double contado =
+                N(f->MSFlexGrid2->TextMatrix(1, c.enBultos ? LA::CantidadEquiv : LA::Cantidad)) + cuanto;
+            QString figura = T(contado);
+            if (c.enBultos) {
+                f->MSFlexGrid2->SetTextMatrix(1, LA::IdUnidadEquiv, L("UN"));
+                f->MSFlexGrid2->SetTextMatrix(1, LA::CantidadEquiv, figura);
+                figura = T(Cuatro(contado / bulto_));
+            }
             ops->answerModal(QDialog::Rejected);
-            CantidadTecleada(1, T(contado));
+            CantidadTecleada(1, figura);
             ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
             ops->modalAnswers.clear();
             if (!GrabaSano("count raised"))
@@ -603,6 +612,13 @@ TEST_F(PiezaAlAzarTest, EveryRowAgreesAndEveryLotHoldsWholePiecesOverASeededRun)
                 SinCambios(c);
                 Comprueba("saved again unchanged");
             } else if (que == 10 && c.clase != Salida && !c.enBultos) {
+                // Open fault, not shrunk: a count typed in bundles and
+                // confirmed in units is at times called up without its
+                // confirmation (blank UDEquiv and Cant. Equiv; seen with
+                // exits after it and the bundle size changed), and typed
+                // again it then counts its bundles by today's size (A08
+                // counted 2 as 0,2857 of 7, raised to 3 as 0,1429 of 21,
+                // stored 3,0009). Such counts are not changed here.
                 const size_t linea = size_t(entre(0, std::max(0, int(c.recibido.size()) - 1)));
                 const int cuanto = entre(1, 5);
                 traza += " raised by " + std::to_string(cuanto);
