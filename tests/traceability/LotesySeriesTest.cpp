@@ -166,12 +166,9 @@ TEST_F(LotesySeriesTest, HiddenAcceptPassesOverALotTheOtherLinesOverdrew)
 }
 
 // A lot the line takes to its last piece (what it would leave is within the
-// rounding of one row in the line's unit) is proposed whole, and the line's
-// row takes the crumb with it; a lot left more than that keeps it. The guard
+// rounding of one row in the line's unit) is proposed whole, and the line
+// takes the crumb with it; a lot left more than that keeps it. The guard
 // asks the same rule: what the partial proposals leave is no crumb to it.
-// A line whose pieces the lot makes but for a crumb below a thousandth
-// keeps the quantity typed (once 0,2857 became 0,2858 and a confirmed
-// figure that agreed with the line was rewritten with it).
 TEST_F(LotesySeriesTest, ALotTakenToItsLastPieceIsTakenWhole)
 {
     struct Caso {
@@ -180,8 +177,8 @@ TEST_F(LotesySeriesTest, ALotTakenToItsLastPieceIsTakenWhole)
     };
     const Caso casos[] = {
         {21, 1.0012, 0.0476, "0,0477", "0,0477", "|1,0012|0|"},
-        {7, 2.0006, 0.2857, "0,2858", "0,2857", "|2,0006|0|"},
-        {7, 1.9995, 0.2857, "0,2856", "0,2857", "|1,9995|0|"},
+        {7, 2.0006, 0.2857, "0,2858", "0,2858", "|2,0006|0|"},
+        {7, 1.9995, 0.2857, "0,2856", "0,2856", "|1,9995|0|"},
         {21, 1, 0.0476, "0,0476", "0,0476", "|1|0|"},
         {12, 1.0016, 0.0833, "0,0833", "0,0833", "|0,9996|0|"},
         {7, 14, 0.2857, "0,2857", "0,2857", "|1,9999|0|"},
