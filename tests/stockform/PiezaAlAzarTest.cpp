@@ -500,12 +500,17 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     QString bultosAntes_;
 };
 
+// Open, in this run's 150-step seeds 36 and 67: a line in bundles confirmed
+// in whole units over lots of 0,0004 and 1,0002 taken whole (0,5714 of 7
+// confirmed as 4) shows them as 0,0001 and 0,1429, so its lots add up to
+// more than the save lets the line keep; the lot dialog then makes the
+// line 0,5715, the confirmed 4 follows it, and the last lot gives 3,0005.
 TEST_F(PiezaAlAzarTest, EveryRowAgreesAndEveryLotHoldsWholePiecesOverASeededRun)
 {
     unsigned semilla = 10704;
     if (const char *t = std::getenv("PIEZAALAZAR_SEMILLA"))
         semilla = unsigned(std::strtoul(t, nullptr, 10));
-    int pasos = 60;
+    int pasos = 120;
     if (const char *t = std::getenv("PIEZAALAZAR_PASOS"))
         pasos = std::atoi(t);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (PIEZAALAZAR_SEMILLA repeats it)");
