@@ -134,7 +134,7 @@ public:
     // lots may cancel out on a line).
     bool primeraEntrada = true, ultimaEntrada = true, unSentido = true;
     // What the line's rows written so far in this pass took of its confirmed
-    // equivalent, as each row stores it.
+    // equivalent, as each row stores it (a lot's crumb left out).
     double equivEscrito = 0;
     QString cuentaTrabajo;
     bool comodato = false;
@@ -1138,9 +1138,13 @@ void Posteo::Columnas()
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
         // The line's other rows keep the confirmed sum: what this row
-        // takes of it counts, though its lot's holding may win below.
+        // takes of it counts, though its lot's holding may win below. A
+        // part of a piece an earlier save left in its lot (below a
+        // thousandth) goes with the lot, not out of the other rows' share:
+        // lots of 1,0004 and 29 for 5 confirmed units leave 25, not 25,0004.
         const double parte = CantidadEquivDeLaEntrada(cantidad);
-        equivEscrito += stocktexto::Cuatro(std::abs(parte));
+        const double piezas = std::round(std::abs(parte));
+        equivEscrito += std::abs(std::abs(parte) - piezas) < 0.001 ? piezas : stocktexto::Cuatro(std::abs(parte));
         base(signo * parte, vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
         acuerda = true;
     } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {

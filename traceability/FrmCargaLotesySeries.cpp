@@ -481,7 +481,7 @@ void FrmCargaLotesySeries::CompletaAnteriores()
             // it to its last piece.
             if (LoTomaEntero(libre, resto)) {
                 g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(stock));
-                resto -= libre;
+                resto -= PiezasDeLote(libre);
             } else {
                 g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro((base[size_t(r)] + resto) / factor)));
                 resto = 0;
@@ -518,6 +518,8 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     double resto = Cantidad * factor;
     double holgura = 0;  // the rounding and crumbs of the lots taken whole
+    double tomadas = 0;  // the pieces of the lots taken whole
+    bool migas = false;  // whether one of them held a crumb
     // What the lots taken whole leave of the line within their rows'
     // rounding is no piece: no further lot is proposed for it.
     const auto queda = [&] { return cuatro(resto / factor) > 0 && (holgura == 0 || stockcifras::Menor(holgura, resto)); };
@@ -539,9 +541,16 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         // 1,0002, 1 and 1 for three pieces take the third whole, not 0,9998).
         if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
             g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(stock));
-            resto -= stockBase;
+            resto -= PiezasDeLote(stockBase);
+            tomadas += PiezasDeLote(stockBase);
+            migas = migas || PiezasDeLote(stockBase) != stockBase;
             holgura += HolguraDeLote(stockBase);
         } else {
+            // After a crumb went with its lot, the line's whole pieces are
+            // what its bundles make to a row's rounding.
+            const double linea = std::round(Cantidad * factor);
+            if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, linea, factor) && linea > tomadas)
+                resto = linea - tomadas;
             g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro(resto / factor)));
             resto = 0;
         }
@@ -605,9 +614,21 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
     for (int r = 1; r < MSFlexGrid1->Rows(); ++r)
         if (Entera(r))
             holgura += HolguraDeLote(stockBase_.value(r));
+    // The crumbs of lots taken whole go with them beyond the line: the
+    // rows make its pieces.
+    int ajustable = -1;
+    const std::vector<double> base = FilasEnUnidadBase(ajustable);
+    double piezas = 0;
+    bool migas = false;
+    for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+        const double p = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+        migas = migas || p != base[size_t(r)];
+        piezas += p;
+    }
     return Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) ||
            (enteras > 0 && stockcifras::TomaEntero(enBase, Cantidad * factor,
-                                                   std::max(holgura, enteras * stockcifras::HolguraDeFila(factor))));
+                                                   std::max(holgura, enteras * stockcifras::HolguraDeFila(factor)))) ||
+           (migas && HacenSusPiezas(piezas));
 }
 
 void FrmCargaLotesySeries::CmdAceptar_Click()
@@ -686,13 +707,31 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
     }
     // The line's quantity is what its rows take: the crumbs of lots taken
     // whole go with it.
+    // A line in bundles whose rows make its quantity but for the crumbs
+    // those lots hold keeps it, so a confirmed figure that agrees with it
+    // stays (a line in the article's unit states its rows exactly).
     {
         const double factor = Factor > 0 ? Factor : 1;
         const double enBase = EnUnidadBase();
         double total = 0;
         SumaFilas(-1, total);
+        int ajustable = -1;
+        const std::vector<double> base = FilasEnUnidadBase(ajustable);
+        double piezas = 0;
+        bool migas = false;
+        int filas = 0;
+        for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
+            const double p = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+            migas = migas || p != base[size_t(r)];
+            piezas += p;
+            filas += base[size_t(r)] != 0;
+        }
+        // Only while the rows still add up to it as the save checks a line
+        // (each row to half its last decimal).
+        const bool suyas = factor > 1 && migas && HacenSusPiezas(piezas) &&
+                           stockcifras::Iguales(total, Cantidad, double(std::max(1, filas)));
         if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(Cantidad) &&
-            !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))
+            !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) && !suyas)
             Cantidad = Stock::EnUnidadDeLinea(enBase, factor);
     }
     Lotes = ListaPares();
@@ -716,6 +755,23 @@ double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
     // thousandth of the article's unit) goes with it when it is taken whole.
     const double miga = std::abs(stockBase - std::round(stockBase));
     return std::max(stockcifras::HolguraDeFila(Factor), miga < 0.001 ? miga + stocktexto::kCero : 0.0);
+}
+
+bool FrmCargaLotesySeries::HacenSusPiezas(double piezas) const
+{
+    // The line's figure and the one row that takes part of its lot each
+    // round half a row's last decimal.
+    const double factor = Factor > 0 ? Factor : 1;
+    return std::abs(piezas - Cantidad * factor) <= stockcifras::HolguraDeFila(factor) + stocktexto::kCero;
+}
+
+double FrmCargaLotesySeries::PiezasDeLote(double stockBase) const
+{
+    // That crumb goes with the lot beyond the line's quantity: the next lot
+    // gives the line's whole pieces, not the crumb's want (three lots of
+    // 1,0002, 0,0004 and 21 for 7 units leave 15 in the last, not 15,0006).
+    const double piezas = std::round(stockBase);
+    return std::abs(stockBase - piezas) < 0.001 ? piezas : stockBase;
 }
 
 bool FrmCargaLotesySeries::Entera(int fila) const
@@ -782,7 +838,23 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
     if (ajustable > 0 &&
         (cuatro(enLinea) == cuatro(Cantidad) || Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor))) {
         const double q = Numero(g.TextMatrix(ajustable, ColumnaLotes::Cantidad));
-        const double propia = cuatro(Cantidad * factor).toDouble() - (enBase - base[size_t(ajustable)]);
+        // A lot taken whole gives the line its pieces; its crumb goes with
+        // it, not out of the last row (0,0004, 1 and 29 for a bundle of 7
+        // leave 23 in the last lot, not 23,0004).
+        // Where such a crumb went, the line's whole pieces are what its
+        // bundles make to a row's rounding.
+        double otras = 0;
+        bool migas = false;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (r != ajustable) {
+                const double piezas = Entera(r) ? PiezasDeLote(base[size_t(r)]) : base[size_t(r)];
+                migas = migas || piezas != base[size_t(r)];
+                otras += piezas;
+            }
+        double linea = cuatro(Cantidad * factor).toDouble();
+        if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, std::round(linea), factor))
+            linea = std::round(linea);
+        const double propia = linea - otras;
         if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
             (!stockBase_.contains(ajustable) || cuatro(propia) <= cuatro(stockBase_.value(ajustable))))
             base[size_t(ajustable)] = propia;

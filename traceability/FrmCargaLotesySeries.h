@@ -192,6 +192,12 @@ private:
     // What taking a lot holding `stockBase` whole lets the rest carry: a
     // row's rounding, or the part of a piece the lot holds.
     double HolguraDeLote(double stockBase) const;
+    // What a lot taken whole gives of the line: its stock less a crumb of
+    // an earlier save (as HolguraDeLote reckons it).
+    double PiezasDeLote(double stockBase) const;
+    // Whether rows taking `piezas` (lots taken whole counted by their
+    // pieces) make the line's quantity.
+    bool HacenSusPiezas(double piezas) const;
     // Whether row `fila`'s quantity takes its lot to its last piece.
     bool Entera(int fila) const;
 
