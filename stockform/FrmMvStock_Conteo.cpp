@@ -248,6 +248,22 @@ struct Linea {
             g.SetTextMatrix(fila, col, vb::CStr(antes == 0 ? 0.0 : Redondea(v * q / antes)));
         }
     }
+
+    // A difference of less than the line's unit's last decimal (a lot
+    // holding a part of a piece counted in bundles) is still the count's
+    // whole difference: in the line's unit it would post as nothing, so the
+    // line states it in the article's unit, where it is a figure of its own.
+    void PonEnUnidadDelArticulo(double qArticulo)
+    {
+        g.SetTextMatrix(fila, LA::IdUnidad, unidadArticulo);
+        g.SetTextMatrix(fila, LA::AuxCoeficiente, QStringLiteral("1"));
+        g.SetTextMatrix(fila, LA::AuxTipoCoeficiente, QStringLiteral("*"));
+        g.SetTextMatrix(fila, LA::IdUnidadBase, unidadArticulo);
+        g.SetTextMatrix(fila, LA::Cantidad, vb::CStr(Redondea(qArticulo)));
+        g.SetTextMatrix(fila, LA::CantidadUD, vb::CStr(Redondea(qArticulo)));
+        if (!vb::Trim(C(LA::IdUnidadEquiv)).isEmpty() && !vb::Trim(C(LA::CantidadEquiv)).isEmpty())
+            g.SetTextMatrix(fila, LA::CantidadEquiv, vb::CStr(Redondea(En(vb::Trim(C(LA::IdUnidadEquiv)), qArticulo))));
+    }
 };
 
 QString Condicion(const char *columna, const QString &valor)
@@ -590,6 +606,9 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
         }
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
+        if (!porLote.value(fila) && !porSerie.value(fila) && !l.unidadArticulo.isEmpty() &&
+            Redondea(l.DelArticulo(dArticulo)) == 0 && Redondea(dArticulo) != 0)
+            l.PonEnUnidadDelArticulo(dArticulo);
         // Counted to nothing, its balances hold no packages, weight or
         // volume either: the line takes out what their rows held (the
         // counted figure makes none).

@@ -6,6 +6,10 @@
 
 #include "vouchers/LineasCpte.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace {
 
 namespace LA = LineaArticulo;
@@ -16,9 +20,9 @@ protected:
     {
         return AnulaYBajaTest::Datos() + L(R"(
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
-    ('TIZA', 'TIZA BLANCA', 'UN', 10, 0, 1, 0);
+    ('TIZA', 'TIZA BLANCA', 'UN', 10, 0, 1, 0), ('PILA', 'PILA AA', 'UN', 10, 0, 1, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('BL', 'BULTO');
-INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('TIZA', 'BL', 'UN', 21);
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('TIZA', 'BL', 'UN', 21), ('PILA', 'BL', 'UN', 7);
 INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI');
 )");
     }
@@ -26,6 +30,64 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     {
         return AnulaYBajaTest::Filas(L("SELECT NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, "
                                        "CANT_BL FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+    struct Crumb {
+        const char *articulo;
+        double bulto;              // units in a bundle
+        double lote;               // what L1 held
+        QString bultos, unidades;  // typed, confirmed
+        double contado;            // what L1 holds after the count
+    };
+    // L1 alone holding `c.lote`, counted as the case says, saved, checked,
+    // called up and saved again.
+    void CuentaLaMiga(const Crumb &c, int numero)
+    {
+        const QByteArray cual = QStringLiteral("000000%1").arg(numero).toUtf8();
+        SCOPED_TRACE(testing::Message() << c.articulo << " L1 held " << c.lote << ", counted " << c.bultos.toStdString()
+                                        << " BL confirmed as " << c.unidades.toStdString() << " UN");
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', 'L1', 'UN', '   1', %2, %2, 'UN')")
+                    .arg(L(c.articulo))
+                    .arg(c.lote));
+        ops->clear();
+        EnBlanco("SI", cual.constData(),
+                 {{{LA::IdArticulo, L(c.articulo)}, {LA::Descripcion, L(c.articulo)}, {LA::IdUnidad, L("BL")},
+                   {LA::IdDepositoArt, L("1")}, {LA::AuxCoeficiente, QString::number(c.bulto)},
+                   {LA::AuxTipoCoeficiente, L("*")}, {LA::IdUnidadBase, L("UN")}, {LA::IdUnidadEquiv, L("UN")},
+                   {LA::CantidadEquiv, c.unidades}, {LA::AuxPideSerie, L("0")}, {LA::AuxPidelote, L("-1")},
+                   {LA::AuxNroLote, L("|L1|")}, {LA::AuxNroSerie, L("||")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, c.bultos);
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NEAR(Lote(c.articulo, "L1"), c.contado, 1e-9) << Filas().join(L(" / ")).toStdString();
+        EXPECT_NEAR(SumaDeLotes(c.articulo), c.contado, 1e-9);
+        // The count's one row: its unit figure the difference, its bundle
+        // figure that difference by its own factor within a row's rounding.
+        const QStringList filas = Filas();
+        ASSERT_EQ(filas.size(), 1) << filas.join(L(" / ")).toStdString();
+        const QStringList fila = AnulaYBajaTest::Filas(L("SELECT Cantidad, CantidadUD, IdUnidad, EQUIV_UDBASE FROM V_MV_STOCK WHERE "
+                                         "TC = 'SI' AND Anulado = 0"))
+                                     .first()
+                                     .split(QLatin1Char('|'));
+        ASSERT_EQ(fila.size(), 4) << fila.join(QLatin1Char('|')).toStdString();
+        const double cantidad = fila[0].toDouble(), ud = fila[1].toDouble();
+        EXPECT_NEAR(ud, c.contado - c.lote, 1e-9);
+        const double factor = fila[2].trimmed() == L("UN") ? 1 : fila[3].toDouble();
+        EXPECT_LE(std::abs(cantidad * factor - ud), 0.0001 * std::max(1.0, factor) + 1e-9)
+            << fila.join(QLatin1Char('|')).toStdString();
+
+        Llama("SI", cual.constData());
+        Graba();
+        EXPECT_EQ(Filas(), filas) << "saved again unchanged";
+        EXPECT_NEAR(Lote(c.articulo, "L1"), c.contado, 1e-9);
+        f->hide();
     }
 };
 
@@ -74,6 +136,48 @@ TEST_F(ConteoConfirmadoTest, ACountInBundlesConfirmedInUnitsCountsTheConfirmedUn
         EXPECT_EQ(Filas(), filas) << "saved again unchanged";
         EXPECT_NEAR(Lote("TIZA", "L1"), c.contado, 1e-9);
         f->hide();
+    }
+}
+
+// A lot holding a part of a piece (data an earlier version stored) counted
+// in bundles: the difference is less than a bundle's last decimal, yet it
+// is the count's whole difference, stored in the article's unit with a
+// bundle figure its factor agrees with; the lot ends at what was counted,
+// and the count saved again unchanged keeps every column.
+TEST_F(ConteoConfirmadoTest, ACountInBundlesOfALotHoldingACrumbStoresItsDifference)
+{
+    const Crumb casos[] = {
+        {"PILA", 7, 1.0002, L("0,1429"), L("1"), 1}, {"PILA", 7, 0.0004, L("0"), L("0"), 0},
+        {"TIZA", 21, 0.0004, L("0"), L("0"), 0},     {"TIZA", 21, 1.0002, L("0,0476"), L("1"), 1},
+        {"PILA", 7, 2.0006, L("0,2857"), L("2"), 2}, {"TIZA", 21, 0.9997, L("0,0476"), L("1"), 1},
+    };
+    int numero = 30;
+    for (const Crumb &c : casos) {
+        CuentaLaMiga(c, ++numero);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Crumbs of either sign on lots of a few pieces, counted in bundles of 7 or
+// 21 to a few pieces more or less, or to the same pieces.
+TEST_F(ConteoConfirmadoTest, CrumbLotsCountedInBundlesOverASeededRun)
+{
+    std::mt19937 azar(10707);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int paso = 0; paso < 12; ++paso) {
+        const bool pila = entre(0, 1) == 0;
+        const double bulto = pila ? 7 : 21;
+        const int piezas = entre(0, 4), miga = entre(1, 9) * (entre(0, 1) ? 1 : -1);
+        const double lote = std::max(0.0001, double(piezas) + miga * 0.0001);
+        const int contado = entre(0, 6);
+        const QString bultos = QString::number(std::round(contado / bulto * 10000) / 10000, 'f', 4).replace(
+            QLatin1Char('.'), QLatin1Char(','));
+        SCOPED_TRACE(testing::Message() << "step " << paso);
+        CuentaLaMiga({pila ? "PILA" : "TIZA", bulto, lote, bultos, QString::number(contado), double(contado)},
+                     50 + paso);
+        if (HasFatalFailure())
+            return;
     }
 }
 

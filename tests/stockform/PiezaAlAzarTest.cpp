@@ -591,12 +591,8 @@ TEST_F(PiezaAlAzarTest, EveryRowAgreesAndEveryLotHoldsWholePiecesOverASeededRun)
             for (const auto &[l, m] : lotes_)
                 todos.push_back(l);
             const QString l = todos[size_t(entre(0, int(todos.size()) - 1))];
-            // Open fault: a count in bundles of a lot holding a part of a
-            // piece less than a bundle's last decimal (0,0004 counted as 0,
-            // 1,0002 counted as 0,1429 of 7 confirmed as 1) stores no row and
-            // leaves the lot as it was; such lots are counted in units here.
-            const double saldo = lotes_[l].saldo;
-            const bool enBultos = confirma_ && entre(0, 1) && std::abs(saldo - std::round(saldo)) < 1e-9;
+            // Lots holding a part of a piece are counted in bundles too.
+            const bool enBultos = confirma_ && entre(0, 1);
             const int contado = entre(0, 2) == 0 ? entre(0, 3) : entre(1, 40);
             traza += ": count of " + l.toStdString() + " as " + std::to_string(contado) + (enBultos ? " in bundles" : "");
             SCOPED_TRACE(traza);
