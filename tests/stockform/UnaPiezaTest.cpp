@@ -306,7 +306,7 @@ TEST_F(UnaPiezaTest, LotsLeftAtAPartOfAPieceAreTakenWholeWithinARowsRoundingAndS
         {"0,9995 typed as shown, in units", "UN", "0,9995", 21, 0.9995, 0, 9},
         {"0,9995 as a piece of 21", "BL", "0,0476", 21, 0.9995, 0, 9},
         {"0,0004 typed as shown, in units", "UN", "0,0004", 21, 0.0004, 0, 9},
-        {"0,0004 before a lot of 9, one unit: the line takes both", "UN", "1", 21, 0.0004, 0, 8.0004},
+        {"0,0004 before a lot of 9, one unit: the crumb goes with its lot, the 9 gives a whole unit", "UN", "1", 21, 0.0004, 0, 8},
         {"1,0012 as a piece of 21: within a bundle row's rounding", "BL", "0,0476", 21, 1.0012, 0, 9},
         {"1,0012 as one unit: a thousandth and more is left", "UN", "1", 21, 1.0012, 0.0012, 9},
         {"1,0021 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0021, 0.0025, 9},
