@@ -87,6 +87,7 @@ private:
     QString Deposito() const { return T(LA::IdDepositoArt).isEmpty() ? vb::Trim(p_.deposito) : T(LA::IdDepositoArt); }
 
     QString Lotes();
+    bool HacenSusPiezas(const QStringList &lotes, const QStringList &cantidades, double q) const;
     QString Series();
     QString Base();
     QString Minima();
@@ -154,7 +155,8 @@ QString Linea::Lotes()
         total += propia && vb::Trim(lotes[k]).isEmpty() ? Q(LA::Cantidad) : stocktexto::CantidadOCero(cantidades.value(k));
     total = std::fabs(total);
     const double q = std::fabs(Q(LA::Cantidad));
-    if (!stockcifras::Iguales(total, q, double(std::max<qsizetype>(1, cantidades.size()))))
+    if (!stockcifras::Iguales(total, q, double(std::max<qsizetype>(1, cantidades.size()))) &&
+        !HacenSusPiezas(lotes, cantidades, q))
         return QStringLiteral("sus lotes suman ") + Numero(total) + QStringLiteral(" y la cantidad es ") + Numero(q);
     // A serial number taken from stock leaves whole.
     for (int k = 0; deSalida && k < lotes.size(); ++k) {
@@ -167,6 +169,40 @@ QString Linea::Lotes()
                    stockcifras::CadaSerieUnaPieza();
     }
     return QString();
+}
+
+// Lots taken whole give the crumbs an earlier save left in them with them,
+// as the lot dialog takes them: lots of 0,0004 and 1,0002 taken whole for
+// 4 units, 0,5714 of a bundle of 7, show 0,0001 and 0,1429 and add up to
+// 0,5716, yet give the line its 4 pieces. So the entries agree with the
+// line where, each by its exact figure (a crumb below a thousandth counted
+// as the whole pieces it goes with), they make its quantity by the factor
+// to one row's rounding, and one of them held such a crumb.
+bool Linea::HacenSusPiezas(const QStringList &lotes, const QStringList &cantidades, double q) const
+{
+    const double factor = Stock::FactorDeLinea(g_, fila_);
+    if (factor <= 1 || g_.Cols() <= LA::AuxCantidadesUD)
+        return false;
+    const QStringList exactas = C(LA::AuxCantidadesUD).split(QLatin1Char('|'));
+    double piezas = 0;
+    bool migas = false;
+    for (int k = 0; k < cantidades.size(); ++k) {
+        const double enLinea = std::fabs(stocktexto::CantidadOCero(cantidades[k]));
+        if (enLinea == 0)
+            continue;
+        // Only lots: an entry of none posts the line's own quantity.
+        if (k >= lotes.size() || vb::Trim(lotes[k]).isEmpty())
+            return false;
+        double base = 0;
+        if (!Stock::EntradaEnUnidadBase(exactas, factor, k + 1, enLinea, base))
+            return false;
+        base = std::fabs(base);
+        const double enteras = std::round(base);
+        const bool miga = base != enteras && std::fabs(base - enteras) < 0.001;
+        migas = migas || miga;
+        piezas += miga ? enteras : base;
+    }
+    return migas && std::fabs(piezas - q * factor) <= stockcifras::HolguraDeFila(factor) + stocktexto::kCero;
 }
 
 // An incoming serial line: one piece per serial number, and the line's lot

@@ -726,10 +726,14 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
             piezas += p;
             filas += base[size_t(r)] != 0;
         }
-        // Only while the rows still add up to it as the save checks a line
-        // (each row to half its last decimal).
+        // While the rows still add up to it as the save checks a line (each
+        // row to half its last decimal); past that only where a row takes
+        // part of its lot, which the line's new figure would make give the
+        // crumbs (0,0004 and 1,0002 of 7 show 0,0001 and 0,1429 for 4
+        // units, 0,5714: the line kept, the last lot gives 3, not 3,0005).
+        // The save holds such a line to its rows' pieces the same way.
         const bool suyas = factor > 1 && migas && HacenSusPiezas(piezas) &&
-                           stockcifras::Iguales(total, Cantidad, double(std::max(1, filas)));
+                           (stockcifras::Iguales(total, Cantidad, double(std::max(1, filas))) || ajustable > 0);
         if (vb::Currency::FromDouble(total) != vb::Currency::FromDouble(Cantidad) &&
             !Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) && !suyas)
             Cantidad = Stock::EnUnidadDeLinea(enBase, factor);

@@ -500,11 +500,6 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     QString bultosAntes_;
 };
 
-// Open, in this run's 150-step seeds 36 and 67: a line in bundles confirmed
-// in whole units over lots of 0,0004 and 1,0002 taken whole (0,5714 of 7
-// confirmed as 4) shows them as 0,0001 and 0,1429, so its lots add up to
-// more than the save lets the line keep; the lot dialog then makes the
-// line 0,5715, the confirmed 4 follows it, and the last lot gives 3,0005.
 TEST_F(PiezaAlAzarTest, EveryRowAgreesAndEveryLotHoldsWholePiecesOverASeededRun)
 {
     unsigned semilla = 10704;
@@ -673,6 +668,10 @@ TEST_F(PiezaAlAzarTest, TheCrumbsOfLotsTakenWholeLeaveTheOtherLotsWhole)
         {"1,0002, 0,0004 and 21 for 7 units", 7, {{L("A"), 1.0002}, {L("B"), 0.0004}}, 21, "UN", "7", "", Retecleada, 15},
         {"0,0004, 1 and 29 for a bundle of 7 confirmed", 7, {{L("A"), 0.0004}, {L("B"), 1}}, 29, "BL", "1", "7",
          Retecleada, 23},
+        // Their bundle figures round up (0,0001 and 0,1429 of 7): the lots
+        // add up to 0,5716 for the line's 0,5714, and the line keeps it.
+        {"0,0004, 1,0002 and 15 for 0,5714 of 7 confirmed as 4", 7, {{L("A"), 0.0004}, {L("B"), 1.0002}}, 15, "BL",
+         "0,5714", "4", Propuesta, 12},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
