@@ -198,24 +198,27 @@ bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito)
 {
     // The check asks it for every exit line and the posting's guard again:
     // within one save, the check's answer serves both.
-    return EnPosiciones(articulo, deposito, [&] {
-        // The kept balances, in the article's unit whatever unit each row
-        // was written in, a row or two per lot and position: never the
-        // movement history, which grows with every save.
-        auto &fn = BriscaNet2::Funciones();
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM STK_SERIES_Y_LOTES with(nolock) "
-                           "WHERE IdArticulo = '") +
-                fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
-                fn.FormatoSQL(vb::Trim(deposito), 4) +
-                QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY LTRIM(RTRIM(IdPosicion)), "
-                               "NroLote HAVING SUM(CANTIDAD) > 0"),
-            rs);
-        const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
-        gBaseDatos().CierraRecordset(rs);
-        return hay;
-    });
+    return EnPosiciones(articulo, deposito, [&] { return GuardadoEnPosiciones(gBaseDatos(), articulo, deposito); });
+}
+
+bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &deposito)
+{
+    // The kept balances, in the article's unit whatever unit each row was
+    // written in, a row or two per lot and position: never the movement
+    // history, which grows with every save.
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    db.AbrirRecordset(
+        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM STK_SERIES_Y_LOTES with(nolock) "
+                       "WHERE IdArticulo = '") +
+            fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
+            fn.FormatoSQL(vb::Trim(deposito), 4) +
+            QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY LTRIM(RTRIM(IdPosicion)), "
+                           "NroLote HAVING SUM(CANTIDAD) > 0"),
+        rs, &db.gCnn());
+    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+    db.CierraRecordset(rs);
+    return hay;
 }
 
 } // namespace Stock

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class DB_Dll;
+
 namespace Stock {
 
 // The balance of article A in warehouse D expressed in unit U (all
@@ -53,5 +55,7 @@ bool ArticuloTieneLotes(QString IdArticulo, const QString &IdDeposito, std::vect
 // some position, lot and unit of it with a positive balance. The window's
 // check and the posting's guard both ask it of an exit that names none.
 bool GuardadoEnPosiciones(const QString &articulo, const QString &deposito);
+// The same question read afresh from database `db` (another company's).
+bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &deposito);
 
 } // namespace Stock

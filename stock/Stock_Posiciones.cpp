@@ -76,19 +76,7 @@ bool GuardadoEnPosiciones(DB_Dll &db, const QString &articulo, const QString &de
 {
     if (&db == &gBaseDatos())
         return Stock::GuardadoEnPosiciones(articulo, deposito);
-    auto &fn = BriscaNet2::Funciones();
-    ado::Recordset rs;
-    db.AbrirRecordset(
-        QStringLiteral("SELECT TOP 1 LTRIM(RTRIM(IdPosicion)) AS idposicion FROM STK_SERIES_Y_LOTES with(nolock) "
-                       "WHERE IdArticulo = '") +
-            fn.FormatoSQL(vb::Trim(articulo), 25) + QStringLiteral("' AND IdDeposito = '") +
-            fn.FormatoSQL(vb::Trim(deposito), 4) +
-            QStringLiteral("' AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') <> '' GROUP BY LTRIM(RTRIM(IdPosicion)), "
-                           "NroLote HAVING SUM(CANTIDAD) > 0"),
-        rs, &db.gCnn());
-    const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
-    db.CierraRecordset(rs);
-    return hay;
+    return Stock::GuardadoEnPosiciones(db, articulo, deposito);
 }
 
 namespace {
