@@ -13,10 +13,12 @@
 // 1 when it reported errors, 2 when it could not run: a wrong command line, a
 // batch file that cannot be read (not a regular file, larger than the cap), a
 // connection that does not open, or a database file gone while the batch ran.
-// A batch file is UTF-8, or Windows-1252 as the suite's own files are.
+// A batch file is UTF-8, or Windows-1252 as the suite's own files are; a
+// line GO alone ends a batch, as the server's tools read a script.
 #include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/Schema.h"
+#include "ado/tsql/Tsql.h"
 #include "briscanet2/BriscaNet2.h"
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
@@ -219,10 +221,13 @@ int main(int argc, char **argv)
     // The file's identity, to tell when it was removed or replaced.
     const auto identity = file.isEmpty() ? std::nullopt : ado::sqlite::FileIdentity(file);
     bool gone = false;
-    if (opened) {
+    bool failed = false;
+    // Each batch between GO lines runs in a call of its own, as the server's
+    // tools send it: an error that ends one batch leaves the next to run.
+    auto run = [&](const QString &text) {
         cnn.Errors().Clear();
         try {
-            const auto sets = cnn.ExecuteAll(sql);
+            const auto sets = cnn.ExecuteAll(text);
             for (const auto &rs : sets) {
                 QStringList names;
                 for (const auto &f : rs->Fields().list())
@@ -242,6 +247,23 @@ int main(int argc, char **argv)
         } catch (const std::bad_alloc &) {
             cnn.Errors().Add(ado::ProviderError(701, QStringLiteral("There is insufficient system memory to run this query.")));
         }
+        for (const auto &e : cnn.Errors())
+            out << "error " << e.NativeError << ": " << e.Description << '\n';
+        failed = failed || cnn.Errors().Count() > 0;
+        cnn.Errors().Clear();
+    };
+    if (opened) {
+        const std::vector<tsql::ScriptBatch> batches = tsql::SplitScript(sql);
+        if (batches.size() == 1) {
+            run(sql);  // no GO line: the whole text, as it came
+        } else {
+            for (const tsql::ScriptBatch &b : batches) {
+                const QString text = sql.mid(b.pos, b.len);
+                if (!text.trimmed().isEmpty())
+                    for (int i = 0; i < b.times; ++i)
+                        run(text);
+            }
+        }
     }
     // What the engine wrote to a file removed (or replaced) meanwhile is lost
     // with it: the batch did not run on the database, whatever it reported.
@@ -255,5 +277,5 @@ int main(int argc, char **argv)
     out.flush();
     if (!opened || gone)
         return kCannotRun;
-    return cnn.Errors().Count() ? kErrors : kOk;
+    return failed || cnn.Errors().Count() ? kErrors : kOk;
 }

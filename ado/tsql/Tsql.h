@@ -136,6 +136,20 @@ struct Span {
 bool SplitPart(const QString &batch, qsizetype from, std::vector<Span> &out, qsizetype *next,
                qsizetype window = 64 * 1024);
 
+// A script as the server's tools read it (sqlcmd, the query window): cut
+// into batches at each line that holds GO alone (any case, blanks around,
+// then a count of runs and a "--" comment when given), never within a
+// literal, a quoted name or a comment. Every batch comes back, blank ones
+// too, as where it stands in the script (never a copy of a long script),
+// with the times its GO line runs it and the line it starts on.
+struct ScriptBatch {
+    qsizetype pos = 0;
+    qsizetype len = 0;
+    int times = 1;
+    int line = 1;
+};
+std::vector<ScriptBatch> SplitScript(const QString &script);
+
 // A date literal in one of the forms the program writes ('dd/mm/yyyy',
 // 'dd/mm/yy hh:mm', 'dd/mm/yyyy hh:mm:ss', 'yyyymmdd', 'yyyy-mm-ddThh:mm:ss';
 // '' is 1900-01-01) in the stored form 'yyyy-mm-dd hh:mm:ss'. A year-first

@@ -117,6 +117,33 @@ TEST_F(PanolSql, ExitStatusTellsAnEmptyResultAnErrorAndABatchThatCouldNotRun)
     }
 }
 
+// A script's GO lines end its batches, as the server's tools read them: an
+// error that ends one batch (245, a conversion) leaves the next to run, a
+// transaction goes on across them, "GO 2" runs its batch twice.
+TEST_F(PanolSql, AScriptRunsBatchByBatchBetweenItsGoLines)
+{
+    ASSERT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("DEMO"), QStringLiteral("--demo")}).exitCode, 0);
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("cierre.sql"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN TRANSACTION\r\nINSERT INTO T (A) VALUES ('a1')\r\nSELECT CAST('x' AS int) AS N\r\nINSERT INTO T (A) VALUES ('a2')\r\n"
+                "go\r\nINSERT INTO T (A) VALUES ('a3')\r\nSELECT A FROM T WHERE A LIKE 'a%' ORDER BY A\r\n  GO  \r\n"
+                "UPDATE T SET M = ISNULL(M, 0) + 1 WHERE A = 'a3'\r\nGO 2 -- dos veces\r\n"
+                "COMMIT TRANSACTION\r\nSELECT M FROM T WHERE A = 'a3'\r\n");
+    }
+    ToolRun r = run({cs, script});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("error 245: "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("\nA\na1\na3\nM\n2\n"))) << r.out.toStdString();
+    // without a GO line the batch ends at its error, as before
+    r = run({cs}, "SELECT CAST('x' AS int) AS N\r\nSELECT 1 AS U");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("error 245: "))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("U\n"))) << r.out.toStdString();
+}
+
 TEST_F(PanolSql, ADatabaseFileRemovedWhileTheBatchRunsIsAFailureToRun)
 {
     ASSERT_EQ(run({QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("DEMO"), QStringLiteral("--demo")}).exitCode, 0);

@@ -194,3 +194,50 @@ TEST(TsqlSplit, StatementBoundaries)
         EXPECT_EQ(partPieces(c.sql, 8), c.pieces) << c.sql.toStdString();
     }
 }
+
+// A script cut at its GO lines as the server's tools cut it: each batch as
+// "times:text" (blank batches too), joined by " ¦ ".
+TEST(TsqlScript, GoLinesCutAScriptAsTheServersToolsCutIt)
+{
+    auto batches = [](const QString &script) {
+        QStringList out;
+        for (const ScriptBatch &b : SplitScript(script))
+            out << QString::number(b.times) + QLatin1Char(':') + script.mid(b.pos, b.len).trimmed();
+        return out.join(QStringLiteral(" ¦ "));
+    };
+    const QString CRLF = CR + LF;
+    const struct {
+        QString script, batches;
+    } cases[] = {
+        {QStringLiteral("SELECT 1"), QStringLiteral("1:SELECT 1")},
+        {QStringLiteral("SELECT 1") + CRLF + QStringLiteral("GO") + CRLF + QStringLiteral("SELECT 2"),
+         QStringLiteral("1:SELECT 1 ¦ 1:SELECT 2")},
+        // any case, blanks around, a count, a comment; LF, CR alone or CR LF
+        {QStringLiteral("A") + LF + QStringLiteral("  go  ") + LF + QStringLiteral("B") + CR + QStringLiteral("\tGo 3 -- tres") + CR + QStringLiteral("C"),
+         QStringLiteral("1:A ¦ 3:B ¦ 1:C")},
+        {QStringLiteral("A") + CRLF + QStringLiteral("GO--fin") + CRLF, QStringLiteral("1:A ¦ 1:")},
+        {QStringLiteral("GO") + CRLF + QStringLiteral("A") + CRLF + QStringLiteral("GO") + CRLF + QStringLiteral("GO"),
+         QStringLiteral("1: ¦ 1:A ¦ 1: ¦ 1:")},
+        // not alone on its line, another word, a count that is none
+        {QStringLiteral("SELECT 1 GO") + LF + QStringLiteral("GOTO fin") + LF + QStringLiteral("GO;") + LF + QStringLiteral("GO 0") + LF
+             + QStringLiteral("GO x"),
+         QStringLiteral("1:SELECT 1 GO") + LF + QStringLiteral("GOTO fin") + LF + QStringLiteral("GO;") + LF + QStringLiteral("GO 0") + LF
+             + QStringLiteral("GO x")},
+        // inside a literal, a quoted name or a block comment (they nest) it is text
+        {QStringLiteral("SELECT 'a") + LF + QStringLiteral("GO") + LF + QStringLiteral("b''") + LF + QStringLiteral("GO") + LF
+             + QStringLiteral("c' AS [x") + LF + QStringLiteral("GO") + LF + QStringLiteral("]]y]") + LF + QStringLiteral("GO") + LF + QStringLiteral("D"),
+         QStringLiteral("1:SELECT 'a") + LF + QStringLiteral("GO") + LF + QStringLiteral("b''") + LF + QStringLiteral("GO") + LF
+             + QStringLiteral("c' AS [x") + LF + QStringLiteral("GO") + LF + QStringLiteral("]]y] ¦ 1:D")},
+        {QStringLiteral("/* a /* b */") + LF + QStringLiteral("GO") + LF + QStringLiteral("*/ A") + LF + QStringLiteral("GO") + LF
+             + QStringLiteral("-- 'no literal") + LF + QStringLiteral("GO") + LF + QStringLiteral("\"q") + LF + QStringLiteral("GO") + LF + QStringLiteral("\""),
+         QStringLiteral("1:/* a /* b */") + LF + QStringLiteral("GO") + LF + QStringLiteral("*/ A ¦ 1:-- 'no literal ¦ 1:\"q") + LF
+             + QStringLiteral("GO") + LF + QStringLiteral("\"")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(batches(c.script).toStdString(), c.batches.toStdString()) << c.script.toStdString();
+    // where each batch starts
+    const auto lines = SplitScript(QStringLiteral("A") + CRLF + QStringLiteral("B") + CRLF + QStringLiteral("GO") + CRLF + QStringLiteral("C"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line, 1);
+    EXPECT_EQ(lines[1].line, 4);
+}
