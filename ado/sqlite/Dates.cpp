@@ -1,6 +1,7 @@
 // Dates as the program writes them: reading the written forms, the stored form.
 #include "ado/AdoSqlite.h"
 #include "ado/sqlite/Dates.h"
+#include "ado/tsql/Tsql.h"
 
 #include <QRegularExpression>
 
@@ -114,11 +115,22 @@ bool ParseDate(const QString &input, QDateTime &out)
     return true;
 }
 
-QString CanonicalDate(const QDateTime &dt)
+QString CanonicalDate(const QDateTime &value)
 {
+    const QDateTime dt = tsql::DateTimeTicks(value);
     if (dt.time().msec() != 0)
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool IsStoredDateTime(const unsigned char *s, int n)
+{
+    if (!IsCanonicalDate(s, n))
+        return false;
+    if (n == 19)
+        return true;
+    const int ms = (s[20] - '0') * 100 + (s[21] - '0') * 10 + (s[22] - '0');
+    return ((ms * 300 + 500) / 1000 * 10 + 1) / 3 == ms;
 }
 
 bool IsCanonicalDate(const unsigned char *s, int n)

@@ -23,7 +23,7 @@ void ResultText(sqlite3_context *ctx, const QString &s)
 
 void GetDateFunc(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    ResultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    ResultText(ctx, CanonicalDate(QDateTime::currentDateTime()));
 }
 
 void LenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -188,7 +188,7 @@ void FechaFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    if (type == SQLITE_TEXT && IsCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v))) {
+    if (type == SQLITE_TEXT && IsStoredDateTime(sqlite3_value_text(v), sqlite3_value_bytes(v))) {
         sqlite3_result_value(ctx, v);
         return;
     }
@@ -205,7 +205,7 @@ void IsoDateFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_value *v = argv[0];
     const int type = sqlite3_value_type(v);
     sqlite3_result_int(ctx, type == SQLITE_NULL
-                                || (type == SQLITE_TEXT && IsCanonicalDate(sqlite3_value_text(v), sqlite3_value_bytes(v))));
+                                || (type == SQLITE_TEXT && IsStoredDateTime(sqlite3_value_text(v), sqlite3_value_bytes(v))));
 }
 
 } // namespace

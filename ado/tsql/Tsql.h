@@ -26,6 +26,7 @@
 // schema the Catalog names for db, whose columns are asked for as "schema.t".
 // One source statement may give two: ALTER TABLE ... ADD of a nullable column with a
 // DEFAULT is followed by an UPDATE that leaves the rows already there NULL.
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -172,6 +173,11 @@ std::optional<QString> DateLiteral(const QString &text, long *native = nullptr, 
 // False for a number that is no date style the engine reads (the Hijri
 // styles 130 and 131 among them).
 bool StyleDateOrder(int style, QStringView &order);
+
+// A time as datetime keeps it: in three-hundredths of a second, so the
+// thousandths round to .000, .003 or .007 and .999 is the next second (the
+// next day at 23:59:59.999). Every datetime the engine makes passes here.
+QDateTime DateTimeTicks(const QDateTime &dt);
 
 // A stored datetime ('yyyy-mm-dd hh:mm:ss[.fff]') as smalldatetime keeps
 // it: to the minute, 29.998 seconds and less down, 29.999 and more up (to

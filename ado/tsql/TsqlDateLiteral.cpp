@@ -205,20 +205,16 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
     // 23:59:59.999); date and datetime2 keep the milliseconds written.
     int ms = frac.isEmpty() ? 0 : frac.left(3).leftJustified(3, QLatin1Char('0')).toInt();
     if (!yearMonthDay && ms) {
-        const int ticks = (ms * 300 + 500) / 1000;
-        ms = (ticks * 10 + 1) / 3;
-        if (ms >= 1000) {
-            ms = 0;
-            const QDateTime next = QDateTime(QDate(y, m, d), QTime(hh, mi, ss), Qt::UTC).addSecs(1);
-            if (next.date().year() > 9999)
-                return bad(242);
-            y = next.date().year();
-            m = next.date().month();
-            d = next.date().day();
-            hh = next.time().hour();
-            mi = next.time().minute();
-            ss = next.time().second();
-        }
+        const QDateTime kept = DateTimeTicks(QDateTime(QDate(y, m, d), QTime(hh, mi, ss, ms), Qt::UTC));
+        if (kept.date().year() > 9999)
+            return bad(242);
+        y = kept.date().year();
+        m = kept.date().month();
+        d = kept.date().day();
+        hh = kept.time().hour();
+        mi = kept.time().minute();
+        ss = kept.time().second();
+        ms = kept.time().msec();
     }
     QString out = QStringLiteral("%1-%2-%3 %4:%5:%6")
                       .arg(y, 4, 10, QLatin1Char('0'))
@@ -232,6 +228,16 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
     if (ms)
         out += QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
     return out;
+}
+
+QDateTime DateTimeTicks(const QDateTime &dt)
+{
+    const int ms = dt.time().msec();
+    if (!dt.isValid() || ms == 0)
+        return dt;
+    const int ticks = (ms * 300 + 500) / 1000;
+    const int kept = (ticks * 10 + 1) / 3;
+    return dt.addMSecs(kept - ms);
 }
 
 bool StyleDateOrder(int style, QStringView &order)

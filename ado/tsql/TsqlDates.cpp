@@ -132,13 +132,15 @@ bool ReadArgs(sqlite3_context *ctx, sqlite3_value **argv, std::initializer_list<
     return true;
 }
 
-// A date result, or the server's overflow error beyond the datetime range.
+// A date result, as datetime keeps it, or the server's overflow error beyond
+// the datetime range.
 void ResultDate(sqlite3_context *ctx, const QDateTime &r, const char *overflow)
 {
-    if (!InRange(r))
+    const QDateTime kept = DateTimeTicks(r);
+    if (!InRange(kept))
         Raise(ctx, QString::fromLatin1(overflow));
     else
-        ResultText(ctx, StoredDate(r));
+        ResultText(ctx, StoredDate(kept));
 }
 
 const char *kArithmetic = "8115|Arithmetic overflow error converting expression to data type datetime.";

@@ -1104,6 +1104,42 @@ TEST_F(ServerAnswers, TextsDatesLongDecimalsAndIdentityAsTheServerAnswersThem)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A year closed at its last instant, as a site's year-end scripts write it:
+// every datetime a function makes is kept in three-hundredths of a second,
+// so DATEADD(ms, -1, ...) falls back on the new year's first instant.
+TEST_F(ServerAnswers, AYearClosesAtItsLastInstantAsDatetimeKeepsIt)
+{
+    const char *dates = "datetime (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/datetime-transact-sql:"
+                        " rounded to increments of .000, .003 or .007 seconds; .999 is the next second";
+    const SessionCase cases[] = {
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, -1, '20270101'), 121) AS R", "2027-01-01 00:00:00.000"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, -2, '20270101'), 121) AS R", "2026-12-31 23:59:59.997"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, -3, '20270101'), 121) AS R", "2026-12-31 23:59:59.997"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, -6, '20270101'), 121) AS R", "2026-12-31 23:59:59.993"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(millisecond, -1, '20280301'), 121) AS R", "2028-03-01 00:00:00.000"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, -2, '20280301'), 121) AS R", "2028-02-29 23:59:59.997"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, 1, '20280228 23:59:59.997'), 121) AS R", "2028-02-28 23:59:59.997"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, 2, '20280228 23:59:59.997'), 121) AS R", "2028-02-29 00:00:00.000"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, 10, '20281231 23:59:59.990'), 121) AS R", "2029-01-01 00:00:00.000"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, 1, '99991231 23:59:59.997'), 121) AS R", "9999-12-31 23:59:59.997"},
+        {dates, "SELECT CONVERT(varchar(23), DATEADD(ms, 2, '99991231 23:59:59.997'), 121) AS R", "error 517"},
+        {dates, "SELECT CONVERT(varchar(23), CAST('20261231' AS datetime) + 0.99999999, 121) AS R", "2027-01-01 00:00:00.000"},
+        {dates, "SELECT CONVERT(varchar(23), CAST('20261231' AS datetime) - CAST('19000101 00:00:00.001' AS datetime), 121) AS R",
+         "2026-12-31 00:00:00.000"},
+        {dates, "SELECT CASE WHEN DATEPART(ms, GETDATE()) % 10 IN (0, 3, 7) THEN 'tic' ELSE 'no' END AS R", "tic"},
+        {dates,
+         "CREATE TABLE Cierre1 (Id int, Fecha datetime, Texto varchar(30))\r\nINSERT INTO Cierre1 VALUES (1, '20260101', NULL)\r\n"
+         "INSERT INTO Cierre1 VALUES (2, '20260615 12:00', NULL)\r\nINSERT INTO Cierre1 VALUES (3, DATEADD(ms, -2, '20270101'), NULL)\r\n"
+         "INSERT INTO Cierre1 VALUES (4, '20270101', '2027-01-01 00:00:00.001')\r\nINSERT INTO Cierre1 VALUES (5, '20270101 00:00:00.005', NULL)\r\n"
+         "SELECT COUNT(*) AS R FROM Cierre1 WHERE Fecha BETWEEN '20260101' AND DATEADD(ms, -1, '20270101')\r\n"
+         "SELECT COUNT(*) AS R FROM Cierre1 WHERE Fecha BETWEEN '20260101' AND DATEADD(ms, -3, '20270101')\r\n"
+         "UPDATE Cierre1 SET Fecha = Texto WHERE Id = 4\r\nUPDATE Cierre1 SET Fecha = DATEADD(ms, 1, Fecha) WHERE Id = 5\r\n"
+         "SELECT CONVERT(varchar(23), Fecha, 121) AS R FROM Cierre1 WHERE Id >= 3 ORDER BY Id\r\nDROP TABLE Cierre1",
+         "4|3|2026-12-31 23:59:59.997|2027-01-01 00:00:00.000|2027-01-01 00:00:00.007"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
