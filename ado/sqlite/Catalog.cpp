@@ -90,4 +90,13 @@ bool SqliteCatalog::referenced(const QString &table) const
                  table);
 }
 
+bool SqliteCatalog::hasTriggers(const QString &table) const
+{
+    // the engine's own checks (panol_...) only mend the row being written
+    return Finds(db_,
+                 "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
+                 " AND name NOT LIKE 'panol\\_%' ESCAPE '\\'",
+                 table);
+}
+
 } // namespace ado::sqlite

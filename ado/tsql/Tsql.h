@@ -60,6 +60,9 @@ public:
     virtual bool isView(const QString &) const { return false; }
     // Whether another table's FOREIGN KEY names the table. Default: none does.
     virtual bool referenced(const QString &) const { return false; }
+    // Whether the table has triggers, which may change other tables as each
+    // of its rows is written. Default: none has.
+    virtual bool hasTriggers(const QString &) const { return false; }
 };
 
 // The session's settings (SET ...) that change what a statement answers, per

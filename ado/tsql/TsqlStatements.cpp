@@ -456,14 +456,16 @@ QString Gen::update(const Stmt &s, const QString &cond, QString &table)
     }
     // The server reads the table as it stood before the statement: a SET
     // whose subquery reads the table (or a view, which may read it) would
-    // see, row by row, the rows the engine already changed. An UPDATE with a
-    // FROM is one the engine computes whole before it writes a row, so such
-    // a statement is given one that adds nothing (a single row).
+    // see, row by row, the rows the engine already changed, and one that
+    // reads any table, what the triggers of the rows already written changed
+    // there (a balance). An UPDATE with a FROM is one the engine computes
+    // whole before it writes a row, so such a statement is given one that
+    // adds nothing (a single row).
     const bool snapshot = fromParts.empty()
         && (std::any_of(s.sets.begin(), s.sets.end(),
                         [&](const Assign &a) { return ReadsTable(*a.value, realTable, cat_); })
             || (std::any_of(s.sets.begin(), s.sets.end(), [](const Assign &a) { return HasSubquery(*a.value); })
-                && cat_.isView(realTable.name)));
+                && (cat_.isView(realTable.name) || cat_.hasTriggers(realTable.name))));
     if (snapshot)
         fromParts.push_back(QStringLiteral("(SELECT 1) AS panol_antes"));
     if (!fromParts.empty()) {

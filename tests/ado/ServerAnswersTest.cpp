@@ -1046,6 +1046,20 @@ TEST_F(ServerAnswers, AnUpdateReadsItsTableAsItStoodBeforeTheStatement)
          "BEGIN TRANSACTION\r\nUPDATE V_TA_DEPOSITO SET Descripcion = (SELECT MAX(d.Descripcion) FROM SS_V_TA_DEPOSITO d) + '+'"
          " WHERE IdDeposito <> 'PA03'\r\nSELECT Descripcion AS R FROM V_TA_DEPOSITO ORDER BY IdDeposito\r\nROLLBACK TRANSACTION",
          "PAÑOL NORTE+|PAÑOL NORTE+|DEPOSITO MANTENIMIENTO"},
+        // Each movement's triggers change the balance its SET reads: the
+        // server's AFTER trigger runs once the statement's rows are written,
+        // so both rows read the balance as it stood (9.4), and the balance
+        // ends at their sum.
+        {"CREATE TRIGGER (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-trigger-transact-sql:"
+         " an AFTER trigger runs once the statement's rows are all changed",
+         "BEGIN TRANSACTION\r\n"
+         "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad) VALUES ('AJP', '000100009991X', 'PA01', 'ZZ-CIERRE', 'UN', 4)\r\n"
+         "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad) VALUES ('AJP', '000100009992X', 'PA01', 'ZZ-CIERRE', 'UN', 5.4)\r\n"
+         "UPDATE V_MV_STOCK SET Cantidad = -(SELECT s.STOCK FROM STK_SALDOS s WHERE s.IDARTICULO = V_MV_STOCK.IdArticulo"
+         " AND s.IDDEPOSITO = V_MV_STOCK.IdDeposito) WHERE IdArticulo = 'ZZ-CIERRE'\r\n"
+         "SELECT CAST(Cantidad AS varchar) AS R FROM V_MV_STOCK WHERE IdArticulo = 'ZZ-CIERRE' ORDER BY IdComprobante\r\n"
+         "SELECT CAST(STOCK AS varchar) AS R FROM STK_SALDOS WHERE IDARTICULO = 'ZZ-CIERRE'\r\nROLLBACK TRANSACTION",
+         "-9.4|-9.4|-18.8"},
     };
     CheckSession(views, std::size(views), Answer);
 }
