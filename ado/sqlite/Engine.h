@@ -258,6 +258,17 @@ private:
     // The name of the CREATE UNIQUE INDEX index of `table` over exactly `cols`, if any.
     QString createdUniqueIndex(const QString &table, const QStringList &cols) const;
 
+    // An UPDATE the engine refused by a key of its table (2627, 2601) as it
+    // wrote its rows one by one, given with its values in its text: the
+    // server checks the key once the statement is done, so one that moves
+    // a key over several rows (Secuencia = Secuencia + 1) is written again
+    // in an order where no row meets another. Returns the rows changed, or
+    // nothing when the first answer stands; `f` is filled when the answer
+    // is another (rows trading their keys: refused, the batch ends).
+    std::optional<long> shiftKeys(const QString &update, Failure &f);
+    // Whether the rows of `copy` would hold a unique key of `table` twice.
+    bool duplicatesIn(const QString &copy, const QString &table);
+
     // Compiles one statement (using the cache). On failure fills f and returns null.
     sqlite3_stmt *prepare(const QString &sql, Failure &f, bool *missingTable = nullptr, QString *missingName = nullptr);
     void release(const QString &sql, sqlite3_stmt *st) { stmts_.give(sql, st); }

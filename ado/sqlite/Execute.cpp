@@ -375,12 +375,28 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
         readRows(p.st, rows, hasColumns, f, rc);
         if (counter)
             sqlite3_set_last_insert_rowid(db_, identity);
+        long changed = -1;  // the rows an UPDATE written again changed
+        if (rc != SQLITE_DONE && verb == Verb::Update && (f.native == 2627 || f.native == 2601)) {
+            char *expanded = sqlite3_expanded_sql(p.st);
+            const QString text = expanded ? QString::fromUtf8(expanded) : QString();
+            sqlite3_free(expanded);
+            sqlite3_reset(p.st);
+            Failure again;
+            if (const auto n = text.isEmpty() ? std::nullopt : shiftKeys(text, again)) {
+                rc = SQLITE_DONE;
+                changed = *n;
+            } else if (again.native) {
+                f = again;
+            }
+        }
         const bool dml = verb == Verb::Insert || verb == Verb::Update || verb == Verb::Delete || verb == Verb::Replace
                          || verb == Verb::With;
+        if (rc == SQLITE_DONE && dml && !counter && changed < 0)
+            changed = sqlite3_changes(db_);
         if (rc == SQLITE_DONE && dml && !counter)
-            total += sqlite3_changes(db_);
+            total += changed;
         // what @@ROWCOUNT answers next: the rows changed, or read (below)
-        rowCount_ = rc == SQLITE_DONE && dml && !counter ? sqlite3_changes(db_) : 0;
+        rowCount_ = rc == SQLITE_DONE && dml && !counter ? changed : 0;
         if (rowCount_ > 0 && !counter && (verb == Verb::Insert || verb == Verb::Replace))
             inserted_ = numbersRows(batch.table(k));
         const QString ranText = p.text;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -1114,6 +1115,70 @@ TEST_F(ServerAnswers, TextsDatesLongDecimalsAndIdentityAsTheServerAnswersThem)
          "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('ZZ', 'SIN NUMERO')\r\nSELECT ISNULL(CAST(@@IDENTITY AS varchar), 'NULL') AS R\r\n"
          "DELETE V_TA_DEPOSITO WHERE IdDeposito = 'ZZ'\r\nDROP TABLE ConId1\r\nDROP TABLE SinId1",
          "2|NULL|3|NULL"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A key moved over several rows, as a site's clean-up scripts number a
+// request's lines again: the server checks the key once the statement is
+// done. Lines of request 'A' numbered 1..n, inserted in either order, move
+// one up or one down; request 'B' keeps its lines. A line then takes the
+// number left free: the batch goes on after the move.
+TEST_F(ServerAnswers, AKeyMovedOverSeveralRowsIsCheckedOnceTheStatementIsDone)
+{
+    for (const int n : {2, 3})
+        for (const bool ascending : {true, false})
+            for (const int by : {1, -1}) {
+                QString batch = QStringLiteral("CREATE TABLE Det1 (Nro varchar(13), Secuencia int, Articulo varchar(10), PRIMARY KEY (Nro, Secuencia))\r\n"
+                                               "INSERT INTO Det1 VALUES ('B', 1, 'B1')\r\nINSERT INTO Det1 VALUES ('B', 2, 'B2')\r\n");
+                for (int i = 1; i <= n; ++i)
+                    batch += QStringLiteral("INSERT INTO Det1 VALUES ('A', %1, 'A%1')\r\n").arg(ascending ? i : n + 1 - i);
+                const int free = by > 0 ? 1 : n;
+                batch += QStringLiteral("UPDATE Det1 SET Secuencia = Secuencia + %1 WHERE Nro = 'A'\r\nSELECT @@ROWCOUNT AS R\r\n"
+                                        "INSERT INTO Det1 VALUES ('A', %2, 'NUEVO')\r\n"
+                                        "SELECT Nro + ' ' + CAST(Secuencia AS varchar) + ' ' + Articulo AS R FROM Det1 ORDER BY Nro, Secuencia\r\n"
+                                        "DROP TABLE Det1")
+                             .arg(by)
+                             .arg(free);
+                // the rows as they must stand, by request and number
+                std::map<std::pair<QString, int>, QString> rows{{{QStringLiteral("B"), 1}, QStringLiteral("B1")},
+                                                                {{QStringLiteral("B"), 2}, QStringLiteral("B2")},
+                                                                {{QStringLiteral("A"), free}, QStringLiteral("NUEVO")}};
+                for (int s = 1; s <= n; ++s)
+                    rows[{QStringLiteral("A"), s + by}] = QStringLiteral("A%1").arg(s);
+                QStringList expected{QString::number(n)};
+                for (const auto &[key, articulo] : rows)
+                    expected << QStringLiteral("%1 %2 %3").arg(key.first).arg(key.second).arg(articulo);
+                SCOPED_TRACE(QStringLiteral("%1 rows, %2, by %3").arg(n).arg(ascending ? "ascending" : "descending").arg(by).toStdString());
+                EXPECT_EQ(Answer(batch).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+            }
+    const char *update = "UPDATE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/queries/update-transact-sql;"
+                         " Unique constraints: a duplicate key ends the statement (2627), the batch goes on";
+    const SessionCase cases[] = {
+        {update,
+         "BEGIN TRANSACTION\r\nUPDATE SOLICITUDPNLDET SET Secuencia = Secuencia + 1 WHERE NroSolicitud = '000100000006X'\r\n"
+         "SELECT CAST(Secuencia AS varchar) + ' ' + IdArticulo AS R FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000006X' ORDER BY Secuencia\r\n"
+         "ROLLBACK TRANSACTION\r\nSELECT COUNT(*) AS R FROM SOLICITUDPNLDET WHERE NroSolicitud = '000100000006X' AND Secuencia = 1",
+         "2 RODAM-6204|3 CORREA-A42|4 GRASA-EP2|1"},
+        {update,
+         "CREATE TABLE Det2 (Nro varchar(13), Secuencia int, PRIMARY KEY (Nro, Secuencia))\r\nINSERT INTO Det2 VALUES ('A', 1)\r\n"
+         "INSERT INTO Det2 VALUES ('A', 2)\r\nINSERT INTO Det2 VALUES ('A', 4)\r\n"
+         "UPDATE Det2 SET Secuencia = Secuencia + 2 WHERE Secuencia < 4\r\n"
+         "SELECT CAST(Secuencia AS varchar) AS R FROM Det2 ORDER BY Secuencia\r\nDROP TABLE Det2",
+         "1|2|4|error 2627|error 3621"},
+        {update,
+         "CREATE TABLE Det3 (Nro varchar(13), Secuencia int, Codigo varchar(5), UNIQUE (Codigo))\r\nINSERT INTO Det3 VALUES ('A', 1, 'x1')\r\n"
+         "INSERT INTO Det3 VALUES ('A', 2, 'x2')\r\nINSERT INTO Det3 VALUES ('A', 3, 'x3')\r\n"
+         "UPDATE Det3 SET Codigo = 'x' + CAST(Secuencia + 1 AS varchar) WHERE Secuencia < 3\r\n"
+         "UPDATE Det3 SET Codigo = 'X' + CAST(Secuencia + 1 AS varchar)\r\n"
+         "SELECT Codigo AS R FROM Det3 ORDER BY Secuencia\r\nDROP TABLE Det3",
+         "X2|X3|X4|error 2627|error 3621"},
+        {"UPDATE (Transact-SQL): rows that trade their keys are refused by the embedded database, the batch ends",
+         "CREATE TABLE Det4 (Nro varchar(13), Secuencia int, PRIMARY KEY (Nro, Secuencia))\r\nINSERT INTO Det4 VALUES ('A', 1)\r\n"
+         "INSERT INTO Det4 VALUES ('A', 2)\r\nUPDATE Det4 SET Secuencia = 3 - Secuencia\r\nSELECT COUNT(*) AS R FROM Det4",
+         "error 2627"},
+        {"UPDATE (Transact-SQL): nothing of the refused statement was written",
+         "SELECT CAST(Secuencia AS varchar) AS R FROM Det4 ORDER BY Secuencia\r\nDROP TABLE Det4", "1|2"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
