@@ -9,7 +9,6 @@
 #include "vb/VbError.h"
 #include "support/EmbeddedDb.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,13 +63,9 @@ struct Move {
 
 TEST(KeyShift, AKeyMovedOverRowsEndsAsTheServerChecksItOnceTheStatementIsDone)
 {
-    QTemporaryDir emptySchema;
-    const QByteArray previous = qgetenv("PANOL_SCHEMA");
-    qputenv("PANOL_SCHEMA", emptySchema.path().toUtf8());
-    testsupport::EmbeddedDb db{QString()};
-    qputenv("PANOL_SCHEMA", previous);
+    const testsupport::EmbeddedDb db;
     auto cnn = db.Open();
-    cnn->Execute(QStringLiteral("CREATE TABLE K (G int, S int, U int UNIQUE, PRIMARY KEY (G, S))"));
+    cnn->Execute(QStringLiteral("CREATE TABLE Claves1 (G int, S int, U int UNIQUE, PRIMARY KEY (G, S))"));
 
     std::mt19937 random(116);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -80,13 +75,13 @@ TEST(KeyShift, AKeyMovedOverRowsEndsAsTheServerChecksItOnceTheStatementIsDone)
         std::set<std::pair<int, int>> keys;
         std::set<int> us;
         const int n = pick(2, 8);
-        QString fill = QStringLiteral("DELETE K\r\n");
+        QString fill = QStringLiteral("DELETE Claves1\r\n");
         while (int(rows.size()) < n) {
             Row r{pick(1, 2), pick(1, 8), pick(1, 20)};
             if (!keys.insert({r.g, r.s}).second || !us.insert(r.u).second)
                 continue;
             rows.push_back(r);
-            fill += QStringLiteral("INSERT INTO K VALUES (%1, %2, %3)\r\n").arg(r.g).arg(r.s).arg(r.u);
+            fill += QStringLiteral("INSERT INTO Claves1 VALUES (%1, %2, %3)\r\n").arg(r.g).arg(r.s).arg(r.u);
         }
         cnn->Execute(fill);
 
@@ -98,7 +93,7 @@ TEST(KeyShift, AKeyMovedOverRowsEndsAsTheServerChecksItOnceTheStatementIsDone)
         if (moveU)
             sets << QStringLiteral("U = ") + mu.sql(QStringLiteral("U"), QStringLiteral("S"));
         const int where = pick(0, 3), group = pick(1, 2), from = pick(1, 8);
-        QString sql = QStringLiteral("UPDATE K SET ") + sets.join(QStringLiteral(", "));
+        QString sql = QStringLiteral("UPDATE Claves1 SET ") + sets.join(QStringLiteral(", "));
         if (where == 1)
             sql += QStringLiteral(" WHERE G = %1").arg(group);
         else if (where == 2)
@@ -164,7 +159,7 @@ TEST(KeyShift, AKeyMovedOverRowsEndsAsTheServerChecksItOnceTheStatementIsDone)
             got = QStringLiteral("%1 %2 ").arg(e.Description.contains(QLatin1String("trade")) ? "refused" : "error").arg(e.NativeError);
         }
         std::vector<Row> stored;
-        for (auto rs = cnn->Execute(QStringLiteral("SELECT G, S, U FROM K")); !rs->EOF_(); rs->MoveNext())
+        for (auto rs = cnn->Execute(QStringLiteral("SELECT G, S, U FROM Claves1")); !rs->EOF_(); rs->MoveNext())
             stored.push_back(Row{rs->Fields().Item(0).Value.toInt(), rs->Fields().Item(1).Value.toInt(), rs->Fields().Item(2).Value.toInt()});
         EXPECT_EQ((got + Render(stored)).toStdString(), expected.toStdString());
     }
