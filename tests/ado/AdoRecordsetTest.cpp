@@ -61,6 +61,40 @@ TEST_F(AdoRecordset, AddNewOnTopOneInsertsExactlyOneRow)
     EXPECT_EQ(back->Fields()["fecha"].Value.toDateTime(), QDateTime(QDate(2023, 3, 31), QTime(18, 5)));
 }
 
+// A time the program writes through a recordset is kept as the server's
+// datetime keeps it, in three-hundredths of a second: read back by the
+// statements that use it, .999 is already the next day.
+TEST_F(AdoRecordset, ADateTimeWrittenThroughTheRecordsetIsKeptAsDatetimeKeepsIt)
+{
+    const struct {
+        QDateTime written;
+        const char *kept;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), "2027-01-01 00:00:00.000"},
+        {QDateTime(QDate(2028, 2, 28), QTime(23, 59, 59, 998)), "2028-02-28 23:59:59.997"},
+        {QDateTime(QDate(2028, 2, 29), QTime(8, 0, 0, 5)), "2028-02-29 08:00:00.007"},
+        {QDateTime(QDate(2028, 2, 29), QTime(8, 0, 0, 2)), "2028-02-29 08:00:00.003"},
+    };
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM AUX_ERR WHERE 1 = 0"), *cnn, ado::adOpenDynamic, ado::adLockOptimistic);
+    int error = 0;
+    for (const auto &c : cases) {
+        rs.AddNew();
+        rs.Fields()["Proceso"].Value = QStringLiteral("cierre");
+        rs.Fields()["fecha"].Value = c.written;
+        rs.Fields()["Error"].Value = ++error;
+        rs.Update();
+    }
+    rs.Close();
+    auto back = cnn->Execute(QStringLiteral("SELECT CONVERT(varchar(23), fecha, 121) AS F FROM AUX_ERR WHERE Proceso = 'cierre' ORDER BY Error"));
+    for (const auto &c : cases) {
+        ASSERT_FALSE(back->EOF_());
+        EXPECT_EQ(back->Fields()["F"].Value.toString().toStdString(), c.kept);
+        back->MoveNext();
+    }
+    EXPECT_TRUE(back->EOF_());
+}
+
 TEST_F(AdoRecordset, AddNewOnTopZeroKeepsTheFieldList)
 {
     ado::Recordset rs;
