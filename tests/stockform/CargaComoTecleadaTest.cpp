@@ -10,7 +10,9 @@
 
 #include <QLineEdit>
 
+#include <cmath>
 #include <map>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -211,6 +213,59 @@ TEST_F(CargaComoTecleadaTest, AModelAndADraftSaveTheirLinesAsLoadedAndAsEdited)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Filas(L("VS"), "00000003"), editadas);
         Saldos({{L("TORN"), 895}, {L("CABLE"), 92}});
+    }
+}
+
+// Work orders drawn at random (seeded): lines in either unit of articles
+// whose equivalence is stored either way round, figures to four decimals;
+// each loaded and saved as loaded, every row and balance against the figure
+// worked out here.
+TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit)
+{
+    struct Forma {
+        const char *articulo, *unidad;
+        double factor;  // one of `unidad` in the article's own unit
+    };
+    const Forma formas[] = {{"TORN", "UN", 1},   {"TORN", "CJ", 100}, {"CABLE", "MT", 1},
+                            {"CABLE", "KG", 2},  {"TUERCA", "UN", 1}, {"TUERCA", "BL", 12}};
+    Ejecuta(L("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('BL', 'BULTO');"
+              "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+              "('TUERCA', 'BL', 'UN', 12)"));
+    std::mt19937 azar(115);
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Ejecuta(L("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'OT'"));
+        const int lineas = 1 + int(azar() % 4);
+        QStringList esperadas;
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        for (int i = 1; i <= lineas; ++i) {
+            const Forma &fo = formas[azar() % std::size(formas)];
+            const double q = double(1 + azar() % 40000) / 10000;  // 0,0001 to 4
+            const double enArticulo = std::round(q * fo.factor * 10000) / 10000;
+            Ejecuta(L("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad) "
+                      "VALUES ('OT', '000100000078X', %1, '%2', '%3', %4)")
+                        .arg(i)
+                        .arg(L(fo.articulo), L(fo.unidad))
+                        .arg(q, 0, 'f', 4));
+            const QString unidad = Stock::ObtieneUnidadArticulo(L(fo.articulo));
+            esperadas << QStringList{L(fo.articulo), unidad, QString::number(-enArticulo, 'g', 15),
+                                     QString::number(-enArticulo, 'g', 15), unidad}
+                             .join(L("|"));
+            saldos[L(fo.articulo)] -= enArticulo;
+        }
+        Existencias();
+        Nuevo(L("VS"), "00000002");
+        Texto("TC_Origen", L("OT"));
+        Texto("SUCURSAL_O", L("0001"));
+        Texto("NUMERO_O", L("00000078"));
+        Texto("LETRA_O", L("X"));
+        ops->answerMsg(ui::vbOK);
+        f->CmdCargarOrigen_Click();
+        ASSERT_EQ(Mensajes(), L("Proceso Completado!"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(L("VS"), "00000002"), esperadas);
+        Saldos(saldos);
     }
 }
 
