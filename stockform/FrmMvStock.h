@@ -522,6 +522,15 @@ protected:
     bool lCargando = false;
 
 private:
+    // A loaded quantity typed into line `Fila` as the operator types it,
+    // through the quantity cell's check (the lots and serials it asks, the
+    // base figure); false when the check refused it.
+    bool TecleaCantidadCargada(int Fila, const QString &Cantidad);
+    // A loader's line whose code was checked: the unit `Unidad` (blank: the
+    // one the code's check gave) typed through its cell's check, then
+    // `Cantidad`, given in `UnidadCantidad`, measured in the line's unit
+    // (carga::EnUnidad) and typed as above.
+    bool TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad);
     // One line of a collector file taken into the grid.
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);

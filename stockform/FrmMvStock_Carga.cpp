@@ -4,6 +4,7 @@
 #include "ado/ado.h"
 #include "briscanet2/BriscaNet2.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vouchers/LineasCpte.h"
@@ -89,6 +90,14 @@ void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &a,
 QString Cantidad(double valor)
 {
     return stocktexto::NumeroCuatro(valor);
+}
+
+double EnUnidad(const QString &articulo, const QString &destino, double cantidad, const QString &unidad)
+{
+    if (vb::Trim(destino).isEmpty() || vb::Trim(unidad).isEmpty() || stocktexto::Igual(destino, unidad))
+        return cantidad;
+    return stocktexto::Cuatro(
+        Stock::ConvierteCantidadEquivalencia(vb::Trim(articulo), vb::Trim(destino), cantidad, vb::Trim(unidad)));
 }
 
 QString ListaLotesOrigen(const QString &nroLote, const QString &nroSerie)

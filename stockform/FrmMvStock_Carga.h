@@ -48,6 +48,12 @@ void ColumnasArticulo(vb::MSFlexGrid &grilla, int fila, const ado::Recordset &ar
 // the grid is read back.
 QString Cantidad(double valor);
 
+// A loaded quantity given in `unidad` measured in `destino`, the unit of the
+// line it enters, through the article's equivalence and kept to four
+// decimals, as the request's lines are converted; as it stands when either
+// unit is blank or they are the same. The one conversion every loader calls.
+double EnUnidad(const QString &articulo, const QString &destino, double cantidad, const QString &unidad);
+
 // The origin line's lot, or its serial number when it has no lot, as a lot
 // list: bars removed, every CHR(255) turned into a bar, and a list of three
 // characters or more without a leading bar and ending in one. "" when the

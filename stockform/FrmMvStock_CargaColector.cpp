@@ -687,14 +687,7 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
         const auto validaCantidad = [&](double valor) {
             bool cantidadRechazada = false;
             const QString q = vb::FigureText(valor);
-            l.pasoLinea([&] {
-                txtEdit2->setText(q);
-                vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
-                g.SetTextMatrix(fila, colCantidad, q);
-                MensajeValidacion.clear();
-                CampoValida(txtEdit2);
-                cantidadRechazada = lHayError;
-            });
+            l.pasoLinea([&] { cantidadRechazada = !TecleaCantidadCargada(fila, q); });
             if (cantidadRechazada)
                 l.pasoLinea([&] {
                     g.SetCellBackColor(fila, colDescripcion, kCian);

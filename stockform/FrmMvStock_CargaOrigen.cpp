@@ -1,7 +1,7 @@
 // Loading the lines of an origin voucher or of a storeroom request: the
-// origin is checked, its lines are read and each article code is typed into
-// the grid through the field validation, as an operator would; quantity,
-// unit and article flags then come from the loader's own reads.
+// origin is checked, its lines are read and each line is typed into the grid
+// as an operator would: its article code, its unit and its quantity, each
+// through its cell's check; the article flags come from the loader's reads.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Carga.h"
 #include "LineasSolicitud.h"
@@ -11,11 +11,9 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
-#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "sync/BriscaCloud.h"
 #include "vb/App.h"
-#include "vb/FigureText.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
@@ -205,16 +203,25 @@ void FrmMvStock::CmdCargarOrigen_Click()
         const bool listaLotes = !lModoSolicitud;
         const bool loteAutomatico = ModGlobal::gAsignaLoteIng;
         while (!lineas.EOF_()) {
-            QString codigo;
+            QString codigo, unidadOrigen;
             double cantidad = 0;
             paso([&] {
                 codigo = vb::Trim(carga::Campo(lineas, QStringLiteral("IdArticulo")));
                 cantidad = std::fabs(fn.TextoAMoneda(carga::Campo(lineas, QStringLiteral("Cantidad"))).toDouble());
+                // The unit the origin's figure is in: a request line's, or
+                // the voucher line's.
+                unidadOrigen = vb::Trim(carga::Campo(lineas, QStringLiteral("UniMed"), QStringLiteral("IdUnidad")));
             });
             const QString lotes = listaLotes ? carga::ListaLotesOrigen(carga::Campo(lineas, QStringLiteral("Nro_Lote"), QStringLiteral("NroLote")),
                                                                        carga::Campo(lineas, QStringLiteral("Nro_Serie"), QStringLiteral("NroSerie")))
                                              : QString();
             const bool expande = expandeProduccion && !lModoSolicitud;
+            // A product ordered in another unit than its own is expanded
+            // per unit of its own, as its bill of materials is.
+            if (expande)
+                paso([&] {
+                    cantidad = carga::EnUnidad(codigo, Stock::ObtieneUnidadArticulo(codigo), cantidad, unidadOrigen);
+                });
             const QString clave = fn.FormatoSQL(codigo, 25);
             const QString sqlArticulo =
                 expande ? QStringLiteral("SELECT * FROM V_MA_ARTICULOS a inner join v_ma_insumos b on a.idarticulo = "
@@ -237,20 +244,17 @@ void FrmMvStock::CmdCargarOrigen_Click()
                 });
                 // A refused code still gets its line: the validation has
                 // told the operator, who corrects the line before saving.
+                QString unidadLinea;
                 paso([&] {
                     auto celda = [&](int col, const QString &valor) { MSFlexGrid2->SetTextMatrix(fila, col, valor); };
-                    if (expande) {
-                        const double porUnidad =
-                            fn.TextoAMoneda(carga::Campo(articulos, QStringLiteral("Cantidad"))).toDouble();
-                        celda(colCantidad, carga::Cantidad(porUnidad * cantidad));
-                    } else {
-                        const QString q = carga::Cantidad(cantidad);
-                        celda(colCantidad, q);
-                        celda(LineaArticulo::CantidadEquiv, q);
-                        celda(colCantidadUD, q);
-                    }
                     celda(colDescripcion, vb::Trim(carga::Campo(articulos, QStringLiteral("Descripcion"))));
+                    // The unit the article is kept in is typed through its
+                    // cell below; until then the line keeps the one the
+                    // code's check gave it.
+                    const QString delCodigo = MSFlexGrid2->TextMatrix(fila, colUnidad);
                     carga::ColumnasArticulo(*MSFlexGrid2, fila, articulos, loteAutomatico);
+                    unidadLinea = vb::Trim(MSFlexGrid2->TextMatrix(fila, colUnidad));
+                    celda(colUnidad, delCodigo);
                     if (pEsTransferencia)
                         celda(colDeposito, texto("IdDeposito"));
                     if (!lotes.isEmpty())
@@ -264,19 +268,20 @@ void FrmMvStock::CmdCargarOrigen_Click()
                                   vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
                         celda(LineaArticulo::AuxIdCpteOrigen,
                               QString::number(int(vb::Val(carga::Campo(lineas, QStringLiteral("Secuencia"))))));
-                        // A line asked in another unit than the article's
-                        // leaves in the article's, converted by its
-                        // equivalence as the collector's reads are.
-                        const QString pedida = vb::Trim(carga::Campo(lineas, QStringLiteral("UniMed")));
-                        const QString propia = vb::Trim(MSFlexGrid2->TextMatrix(fila, colUnidad));
-                        if (!expande && !pedida.isEmpty() && !propia.isEmpty() && !stocktexto::Igual(pedida, propia)) {
-                            const QString q = vb::FigureText(stocktexto::Cuatro(
-                                Stock::ConvierteCantidadEquivalencia(entra, propia, cantidad, pedida)));
-                            celda(colCantidad, q);
-                            celda(LineaArticulo::CantidadEquiv, q);
-                            celda(colCantidadUD, q);
-                        }
                     }
+                });
+                // The quantity last, as the operator types it: a line asked
+                // in another unit than the line's leaves in the line's,
+                // converted by the article's equivalence; an input of a
+                // product is its quantity per product, in its own unit.
+                paso([&] {
+                    if (expande)
+                        TecleaLineaCargada(
+                            fila, unidadLinea,
+                            fn.TextoAMoneda(carga::Campo(articulos, QStringLiteral("Cantidad"))).toDouble() * cantidad,
+                            vb::Trim(carga::Campo(articulos, QStringLiteral("IdUnidadInsumo"))));
+                    else
+                        TecleaLineaCargada(fila, unidadLinea, cantidad, unidadOrigen);
                 });
                 paso([&] { MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1); });
                 articulos.MoveNext();

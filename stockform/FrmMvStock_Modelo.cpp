@@ -48,8 +48,11 @@ void FrmMvStock::CargarModelo(const QString &Modelo)
     qint32 clave = 0;
     bool primera = true;
 
+    // A box the model leaves blank keeps what the window proposed: a draft
+    // saved by the item lookup names no warehouse nor motive.
     auto campo = [&](const char *dataField, const QString &texto) {
-        if (QLineEdit *caja = Campo(QString::fromLatin1(dataField)))
+        QLineEdit *caja = Campo(QString::fromLatin1(dataField));
+        if (caja && !vb::Trim(texto).isEmpty())
             caja->setText(texto);
     };
     auto valor = [&](const char *columna) { return fn.ValorCampo(rs.Fields().Item(QString::fromLatin1(columna))); };
@@ -125,8 +128,9 @@ void FrmMvStock::CargarModelo(const QString &Modelo)
                                       QString::number(clave),
                                   rs, &db.gCnn(), ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
             },
-            // Each line: the code typed through the grid editor and its
-            // validation, unit and quantity written directly.
+            // Each line typed as the operator types it: the code through the
+            // grid editor and its check, then the quantity, the model's unit
+            // converted to the line's, through the quantity's check.
             [&] {
                 if (fin || rs.State() != ado::adStateOpen || rs.BOF())
                     return;
@@ -148,11 +152,9 @@ void FrmMvStock::CargarModelo(const QString &Modelo)
                             [&] { ctlActivo = txtEdit2; },
                             [&] { Comprobantes().TextPropiedades(txtEdit2, colArticulo); },
                             [&] { CampoValida(txtEdit2); },
-                            [&] { MSFlexGrid2->SetTextMatrix(fila, colUnidad, vb::Trim(valor("IdUnidad"))); },
                             [&] {
                                 const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
-                                MSFlexGrid2->SetTextMatrix(fila, colCantidad,
-                                                           vb::Trim(vb::CStr(std::abs(vb::CDbl(c)))));
+                                TecleaLineaCargada(fila, QString(), std::abs(vb::CDbl(c)), vb::Trim(valor("IdUnidad")));
                             },
                         },
                         reporte);

@@ -75,6 +75,14 @@ void FrmMvStock::Inicializa()
             [&] {
                 Toolvex1->SetDisponible(true);
                 lEsAlta = lEsBaja = lEsModificacion = lGrabando = false;
+                // A request called up in a window opened in another mode made
+                // it a request's window for that voucher only: the next one
+                // offers the mode's types and takes no request's origin.
+                if (lModoSolicitud && !(pLlamadaInterna && pNroSolicitud >= 1)) {
+                    lModoSolicitud = false;
+                    TcOrigenSolicitud.clear();
+                    CpteOrigenSolicitud.clear();
+                }
                 // A fresh voucher confirms no request until one is opened.
                 SolicitudEnConfirmacion.clear();
                 ComprobanteNoLlamado.clear();

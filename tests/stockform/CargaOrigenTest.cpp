@@ -4,13 +4,39 @@
 #include "shell/ModGlobal_Run.h"
 #include "stockform/FrmMvStock_Carga.h"
 
+#include <QDialog>
 #include <QLabel>
 
 namespace {
 
 using F = FrmMvStock;
 
-class CargaOrigenTest : public CargaDbTest {};
+class CargaOrigenTest : public CargaDbTest {
+protected:
+    // The voucher type taken and the header dated, as the operator leaves
+    // it: a perishable line's expiry counts from the voucher's date.
+    static void Tipo(FrmMvStockPrueba &f, const QString &codigo)
+    {
+        CargaDbTest::Tipo(f, codigo);
+        f.Campo(QStringLiteral("FECHA"))->setText(QStringLiteral("13/12/2026"));
+    }
+    // The dialogs the next loads open, as typing their lines opens them,
+    // each left with Cancelar.
+    void Cancela(int cuantos)
+    {
+        for (int i = 0; i < cuantos; ++i)
+            ops->answerModal(QDialog::Rejected);
+    }
+    // The windows opened so far, in order.
+    QStringList Abiertos() const
+    {
+        QStringList out;
+        for (const auto &b : ops->boxes)
+            if (b.kind == testsupport::Box::Modal)
+                out << b.prompt;
+        return out;
+    }
+};
 
 TEST(ListaLotesOrigen, BarsAndLotSeparatorsBecomeOneListEndingInABar)
 {
@@ -60,7 +86,8 @@ TEST_F(CargaOrigenTest, RequestModeTypesTheRequestLinesOfTheOriginWithoutExpandi
     // one (LIJA) left out; the production order's product is not expanded;
     // an empty row follows.
     EXPECT_EQ(Codigos(g), QStringList({"MOTOR", ""}));
-    EXPECT_EQ(Celdas(g, 1, {1, 5, 8, 11, 76, 24}), "Motor armado|UN|2|2|2|");
+    // Typed as the operator types it: the base figure follows the quantity.
+    EXPECT_EQ(Celdas(g, 1, {1, 5, 8, 11, 76, 24}), "Motor armado|UN|2||2|");
     EXPECT_EQ(f.TcOrigenSolicitud, "OP");
     EXPECT_EQ(f.CpteOrigenSolicitud, "000100000077X");
 }
@@ -71,14 +98,19 @@ TEST_F(CargaOrigenTest, RequestModeWithoutOriginTypeLoadsEveryPendingLineOfTheRe
     Tipo(f, QStringLiteral("AJP"));
     Solicitud(f, QString(), QString());
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
     EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"MOTOR", "TUERCA", ""}));
+    // 4 boxes of 10 nuts, a size line whose sizes are asked.
+    EXPECT_EQ(Celdas(*f.MSFlexGrid2, 2, {5, 8, 76}), "CJ|4|40");
     // A line issued already (its origin confirmed) is not loaded again.
     Ejecuta(QStringLiteral("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '20261212 10:00:00' WHERE IdArticulo = "
                            "'MOTOR'"));
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
     EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"TUERCA", ""}));
+    EXPECT_EQ(Abiertos(), QStringList({"FrmTalle", "FrmTalle"}));
 }
 
 TEST_F(CargaOrigenTest, RefusedOriginsLeaveTheGridAsItWas)
@@ -129,15 +161,19 @@ TEST_F(CargaOrigenTest, DeliveryNoteLinesCarryAbsoluteQuantitiesLotListsAndArtic
     Tipo(f, QStringLiteral("AJP"));
     Origen(f, QStringLiteral("RM"), QStringLiteral("000100000010R"));
     ops->answerMsg(ui::vbOK);
+    Cancela(2);
     f.CmdCargarOrigen_Click();
     const auto &g = *f.MSFlexGrid2;
+    // The lot line asks its dispatch, the size line its sizes.
+    EXPECT_EQ(Abiertos(), QStringList({"FrmDespacho", "FrmTalle"}));
     // The line whose article the master lacks adds nothing.
     ASSERT_EQ(Codigos(g), QStringList({"TORN-M8", "LIJA", "TUERCA", ""}));
     // description trimmed, quantities, unit, taxes, flags 18 21 22 48 63 70, lots
     EXPECT_EQ(Celdas(g, 1, {1, 8, 11, 76, 5, 42, 18, 21, 22, 48, 63, 70, 24}),
-              "Tornillo M8|3|3|3|UN|21|-1|0|0|0|0|-1|L1|L2|");
+              "Tornillo M8|3||3|UN|21|-1|0|0|0|0|-1|L1|L2|");
     EXPECT_EQ(Celdas(g, 2, {5, 18, 22, 24}), "UN|0|-1|S-77|");    // serial when there is no lot
     EXPECT_EQ(Celdas(g, 3, {8, 5, 48, 63, 24}), "0,5|CJ|-1|-1|");  // UD_STOCK before IdUnidad
+    EXPECT_EQ(g.TextMatrix(3, 76), "5");                          // half a box of 10
     EXPECT_EQ(g.TextMatrix(1, 6), "");                            // warehouse only in transfers
 
     // Once the reception that took RM 0011 is annulled, it loads; the lines
@@ -158,8 +194,10 @@ TEST_F(CargaOrigenTest, AutomaticLotsAndTransfersMarkEveryLine)
     f.Campo(QStringLiteral("IdDeposito"))->setText(QStringLiteral("0002"));
     Origen(f, QStringLiteral("RM"), QStringLiteral("000100000010R"));
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
     const auto &g = *f.MSFlexGrid2;
+    EXPECT_EQ(Abiertos(), QStringList({"FrmTalle"}));  // no lot's dispatch is asked
     ASSERT_EQ(g.Rows(), 5);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(Celdas(g, r, {22, 6}), "-1|0002") << r;
@@ -171,14 +209,16 @@ TEST_F(CargaOrigenTest, ProductionOrderLinesBecomeTheirInputsTimesTheQuantity)
     Tipo(f, QStringLiteral("AJP"));
     Origen(f, QStringLiteral("OP"), QStringLiteral("000100000077X"));
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
     const auto &g = *f.MSFlexGrid2;
+    EXPECT_EQ(Abiertos(), QStringList({"FrmDespacho"}));
     ASSERT_EQ(Codigos(g), QStringList({"BOBINA", "CARCASA", ""}));
     EXPECT_EQ(Celdas(g, 1, {1, 8}), "Bobina|6");
     EXPECT_EQ(Celdas(g, 2, {1, 8}), "Carcasa|1,5");
-    // Columns 11 and 76 keep what the validation of the code left there.
-    EXPECT_NE(g.TextMatrix(1, 11), "6");
-    EXPECT_NE(g.TextMatrix(2, 76), "1,5");
+    // Typed through the quantity's check: the base figure follows.
+    EXPECT_EQ(Celdas(g, 1, {11, 76}), "|6");
+    EXPECT_EQ(Celdas(g, 2, {11, 76}), "|1,5");
 }
 
 TEST_F(CargaOrigenTest, WorkOrderFoundByItsOriginTypeAndStorageVoucherLinesLoad)
@@ -189,14 +229,17 @@ TEST_F(CargaOrigenTest, WorkOrderFoundByItsOriginTypeAndStorageVoucherLinesLoad)
     // lines are read by type OT.
     Origen(f, QStringLiteral("OT"), QStringLiteral("000100000078X"));
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
     EXPECT_EQ(Codigos(*f.MSFlexGrid2), QStringList({"TUERCA", ""}));
-    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "6");
+    EXPECT_EQ(Celdas(*f.MSFlexGrid2, 1, {5, 8, 76}), "CJ|6|60");
 
     // A storeroom request voucher: negative stock rows load positive, with their lot.
     Origen(f, QStringLiteral("SPNL"), QStringLiteral("000100000005X"));
     ops->answerMsg(ui::vbOK);
+    Cancela(1);
     f.CmdCargarOrigen_Click();
+    EXPECT_EQ(Abiertos(), QStringList({"FrmTalle", "FrmDespacho"}));
     const auto &g = *f.MSFlexGrid2;
     EXPECT_EQ(Codigos(g), QStringList({"TORN-M8", "LIJA", ""}));
     EXPECT_EQ(Celdas(g, 2, {8, 24}), "2,5|LT9|");

@@ -5,6 +5,7 @@
 #include "stockform/Toolvex.h"
 #include "vb/App.h"
 #include "vb/VbControls.h"
+#include "vb/ui.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -208,6 +209,56 @@ TEST_F(Modos, UnloadHidesTheWindowAndEndsTheProgramOnlyWhenItIsTheMainWindow)
     auto g = Abre("0");
     g->pLlamadaInterna = false;
     EXPECT_THROW(g->Form_Unload(), app::Ended);
+}
+
+// A storeroom request called up in a window of every movement (its type
+// chosen, its number typed): the window was made a request's for that
+// voucher only, so leaving it offers the mode's types again.
+class SolicitudLlamada : public MvStockDbTest {
+protected:
+    QString Extra() const override
+    {
+        return QStringLiteral(
+            "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES, Signo, Letras, X_SUC_DEFAULT,"
+            " X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('SPNL', 0, 'SOLICITUD PANOL', 'STOCK', 'S', -1, 'X', 1,"
+            " 1, 99999999, 1);"
+            "INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio) VALUES ('000100000005X', '   1');"
+            "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad, Estado, TcOrigen, CpteOrigen)"
+            " VALUES ('000100000005X', 1, 'A1', 2, 0, 'OT', '000100000078X');");
+    }
+};
+
+TEST_F(SolicitudLlamada, CancelAndNewOfferTheModesTypesAgain)
+{
+    for (const char *comando : {"CANCELAR", "NUEVO"}) {
+        SCOPED_TRACE(comando);
+        auto f = Abre(QString(), QStringLiteral("JEFE"));
+        const QStringList tipos = Tipos(*f);
+        ASSERT_TRUE(tipos.contains(QStringLiteral("SPNL"))) << tipos.join(QLatin1Char(',')).toStdString();
+        vb::SetListIndex(f->CmbLista, tipos.indexOf(QStringLiteral("SPNL")));
+        f->CmbLista_Click();
+        f->Campo(QStringLiteral("SUCURSAL"))->setText(QStringLiteral("0001"));
+        f->Campo(QStringLiteral("NUMERO"))->setText(QStringLiteral("00000005"));
+        QLineEdit *letra = f->Campo(QStringLiteral("LETRA"));
+        letra->setText(QStringLiteral("X"));
+        f->CampoValida(letra);
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(f->lModoSolicitud);
+        EXPECT_EQ(f->Campo(QStringLiteral("TC_Origen"))->text(), QStringLiteral("OT"));
+
+        if (QString::fromLatin1(comando) == QStringLiteral("CANCELAR"))
+            ops->answerMsg(ui::vbYes);
+        QString clave = QString::fromLatin1(comando);
+        f->Toolvex1_Event9(clave);
+        EXPECT_EQ(Tipos(*f), tipos);
+        EXPECT_FALSE(f->lModoSolicitud);
+        EXPECT_EQ(f->TcOrigenSolicitud, QString());
+        EXPECT_EQ(f->CpteOrigenSolicitud, QString());
+        // Every type the mode offers is taken again, SPNL too.
+        vb::SetListIndex(f->CmbLista, tipos.indexOf(QStringLiteral("VS")));
+        f->CmbLista_Click();
+        EXPECT_EQ(f->CmbLista->currentText().right(4).trimmed(), QStringLiteral("VS"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// A loaded line typed as the operator types it: its unit and its quantity go
+// through their cells' checks, so a loaded line and a typed one are one shape
+// (the base figure, the lots and serials asked, what the save checks).
+#include "FrmMvStock.h"
+#include "FrmMvStock_Carga.h"
+#include "FrmMvStock_Valida.h"
+
+#include "vb/Vb.h"
+#include "vb/VbControls.h"
+
+#include <QLineEdit>
+
+bool FrmMvStock::TecleaCantidadCargada(int Fila, const QString &Cantidad)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (g.Row() != Fila)
+        g.SetRow(Fila);
+    txtEdit2->setText(Cantidad);
+    vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
+    g.SetTextMatrix(Fila, colCantidad, Cantidad);
+    MensajeValidacion.clear();
+    CampoValida(txtEdit2);
+    return !lHayError;
+}
+
+bool FrmMvStock::TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (g.Row() != Fila)
+        g.SetRow(Fila);
+    const QString unidad = vb::Trim(Unidad);
+    if (!unidad.isEmpty() && !mvstock::Igual(unidad, g.TextMatrix(Fila, colUnidad))) {
+        txtEdit2->setText(unidad);
+        vb::SetDataField(txtEdit2, QStringLiteral("IDUNIDAD"));
+        MensajeValidacion.clear();
+        CampoValida(txtEdit2);
+    }
+    // A unit its check refused leaves the line in the one it had: the
+    // quantity is measured in whichever unit the line holds.
+    const double q = carga::EnUnidad(vb::Trim(g.TextMatrix(Fila, colArticulo)), vb::Trim(g.TextMatrix(Fila, colUnidad)),
+                                     Cantidad, UnidadCantidad);
+    return TecleaCantidadCargada(Fila, carga::Cantidad(q));
+}

@@ -1,0 +1,272 @@
+// Lines that loaders write (an origin voucher's, a model's, a draft's) saved
+// as loaded and stored in the article's own unit, as the same lines typed by
+// hand store them; every balance against a figure written by hand.
+#include "GrabacionFixture.h"
+
+#include "items/FrmConsArticulos.h"
+#include "stock/Stock.h"
+#include "stock/Stock_Unidades.h"
+#include "stockform/StuffBorrador.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace {
+
+class CargaComoTecleadaTest : public GrabacionTest {
+protected:
+    QString Datos() const override
+    {
+        // TORN in boxes of 100; CABLE kept in metres, half a kilo each (the
+        // equivalence stored the other way round); MOTOR built of 2 TORN and
+        // 1,5 kg of CABLE, ordered in boxes of 10.
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA'), ('KG', 'KILO'), ('MT', 'METRO');
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('CABLE', 'CABLE', 'MT', 1, 0, 0, 0),
+    ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0);
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('MOTOR', 'TORN', 'UN', 2), ('MOTOR', 'CABLE', 'KG', 1.5);
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES
+    ('OT', '000100000078X'), ('OP', '000100000077X'), ('RM', '000100000010R');
+INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad, CantidadUd) VALUES
+    ('OT', '000100000078X', 1, 'TORN', 'CJ', 2, 200),
+    ('OT', '000100000078X', 2, 'TUERCA', 'UN', 3, 3),
+    ('OT', '000100000078X', 3, 'CABLE', 'KG', 4, 8),
+    ('OP', '000100000077X', 1, 'MOTOR', 'CJ', 1, 10),
+    ('RM', '000100000010R', 1, 'TORN', 'CJ', -3, -300),
+    ('RM', '000100000010R', 2, 'CABLE', 'MT', 2.5, 2.5),
+    ('RM', '000100000010R', 3, 'TUERCA', NULL, 7, 7);
+)");
+    }
+
+    void SetUp() override
+    {
+        GrabacionTest::SetUp();
+        stockform::InstalaBorrador();
+    }
+    void TearDown() override
+    {
+        FrmConsArticulos::TraerBorrador() = nullptr;
+        GrabacionTest::TearDown();
+    }
+
+    // The stock each case starts from, in the articles' own units.
+    void Existencias()
+    {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                  "IdUnidadBase) VALUES "
+                  "('AJP', '000100000001X', 'TORN', 'UN', '   1', 1000, 1000, 'UN'),"
+                  "('AJP', '000100000001X', 'TUERCA', 'UN', '   1', 50, 50, 'UN'),"
+                  "('AJP', '000100000001X', 'CABLE', 'MT', '   1', 100, 100, 'MT')"));
+    }
+    // A new voucher on the window, shown.
+    void Nuevo(const QString &tc, const char *numero)
+    {
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Comprobante(tc, L(numero), {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+    }
+    QStringList Filas(const QString &tc, const char *numero)
+    {
+        return GrabacionTest::Filas(L("SELECT IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase FROM V_MV_STOCK "
+                                      "WHERE TC = '") +
+                                    tc + L("' AND IdComprobante = '0001") + L(numero) +
+                                    L("X' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+    void Saldos(const std::map<QString, double> &esperados)
+    {
+        for (const auto &[articulo, saldo] : esperados) {
+            const QString unidad = Stock::ObtieneUnidadArticulo(articulo);
+            EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, unidad), saldo, 1e-9) << articulo.toStdString();
+        }
+    }
+    QString Mensajes() { return ops->prompts().join(L(" | ")); }
+    // Each line typed on its own row: code, Enter, quantity, Enter.
+    void Teclea(const QStringList &lineas)
+    {
+        for (int i = 0; i < lineas.size(); ++i) {
+            TecleaEnGrilla(i + 1, 0, lineas[i]);
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        }
+    }
+};
+
+// An origin's lines in the article's unit and in another (boxes, kilos),
+// loaded, saved as loaded, and typed by hand as the loader wrote them.
+TEST_F(CargaComoTecleadaTest, AnOriginsLinesLeaveInTheArticlesUnitAsTheSameLinesTyped)
+{
+    struct Caso {
+        const char *tc, *origen, *id;
+        QStringList grilla;   // code|unit|quantity|base figure of each loaded line
+        QStringList filas;    // the stored rows
+        std::map<QString, double> saldos;
+    };
+    const Caso casos[] = {
+        {"VS", "OT", "000100000078X",
+         {L("TORN|UN|200|200"), L("TUERCA|UN|3|3"), L("CABLE|MT|8|8")},
+         {L("TORN|UN|-200|-200|UN"), L("TUERCA|UN|-3|-3|UN"), L("CABLE|MT|-8|-8|MT")},
+         {{L("TORN"), 800}, {L("TUERCA"), 47}, {L("CABLE"), 92}}},
+        // A product ordered in boxes: ten motors' inputs, the cable's kilos in metres.
+        {"VS", "OP", "000100000077X",
+         {L("TORN|UN|20|20"), L("CABLE|MT|30|30")},
+         {L("TORN|UN|-20|-20|UN"), L("CABLE|MT|-30|-30|MT")},
+         {{L("TORN"), 980}, {L("CABLE"), 70}, {L("MOTOR"), 0}}},
+        {"IR", "RM", "000100000010R",
+         {L("TORN|UN|300|300"), L("CABLE|MT|2,5|2,5"), L("TUERCA|UN|7|7")},
+         {L("TORN|UN|300|300|UN"), L("CABLE|MT|2.5|2.5|MT"), L("TUERCA|UN|7|7|UN")},
+         {{L("TORN"), 1300}, {L("TUERCA"), 57}, {L("CABLE"), 102.5}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.origen);
+        const QString tc = L(c.tc), id = L(c.id);
+        Existencias();
+        Nuevo(tc, "00000002");
+        Texto("TC_Origen", L(c.origen));
+        Texto("SUCURSAL_O", id.left(4));
+        Texto("NUMERO_O", id.mid(4, 8));
+        Texto("LETRA_O", id.mid(12));
+        ops->answerMsg(ui::vbOK);
+        f->CmdCargarOrigen_Click();
+        ASSERT_EQ(Mensajes(), L("Proceso Completado!"));
+        QStringList grilla;
+        for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+            if (!f->MSFlexGrid2->TextMatrix(r, 0).isEmpty())
+                grilla << QStringList{f->MSFlexGrid2->TextMatrix(r, 0), f->MSFlexGrid2->TextMatrix(r, 5),
+                                      f->MSFlexGrid2->TextMatrix(r, 8), f->MSFlexGrid2->TextMatrix(r, 76)}
+                              .join(L("|"));
+        EXPECT_EQ(grilla, c.grilla);
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(tc, "00000002"), c.filas);
+        Saldos(c.saldos);
+
+        // The same lines typed by hand store the same rows.
+        Existencias();
+        Nuevo(tc, "00000003");
+        QStringList tecleadas;
+        for (const QString &l : c.grilla)
+            tecleadas << l.section(L("|"), 0, 0) + L("\r") + l.section(L("|"), 2, 2) + L("\r");
+        Teclea(tecleadas);
+        ASSERT_FALSE(HasFatalFailure());
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(tc, "00000003"), c.filas);
+        Saldos(c.saldos);
+    }
+}
+
+// A model's voucher and a draft the item lookup saved (both stored as
+// models), loaded and saved as loaded; loaded again with a quantity typed
+// over, saved with what was typed.
+TEST_F(CargaComoTecleadaTest, AModelAndADraftSaveTheirLinesAsLoadedAndAsEdited)
+{
+    Ejecuta(L("INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, "
+              "DepositoDestino, IdMotivoStock) VALUES (7, 'SEMANAL', 'SEMANAL', 'VS', '1', '', '1');"
+              "INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES "
+              "(7, 'TORN', 'UN', 2), (7, 'TORN', 'CJ', 1), (7, 'CABLE', 'KG', -4)"));
+    const QStringList filas{L("TORN|UN|-2|-2|UN"), L("TORN|UN|-100|-100|UN"), L("CABLE|MT|-8|-8|MT")};
+    const QStringList editadas{L("TORN|UN|-5|-5|UN"), L("TORN|UN|-100|-100|UN"), L("CABLE|MT|-8|-8|MT")};
+    for (const char *modelo : {"SEMANAL", "CESTA"}) {
+        SCOPED_TRACE(modelo);
+        Existencias();
+        Nuevo(L("VS"), "00000002");
+        if (QString::fromLatin1(modelo) == L("CESTA")) {
+            // The same lines collected in the item lookup and saved as a draft.
+            f->CmdBorrador_Click();
+            auto *cesta = qobject_cast<FrmConsArticulos *>(f->Borrador());
+            ASSERT_NE(cesta, nullptr);
+            for (const auto &[codigo, unidad, cantidad] : {std::tuple{"TORN", "UN", "2"}, std::tuple{"TORN", "CJ", "1"},
+                                                            std::tuple{"CABLE", "KG", "4"}}) {
+                cesta->TxtUnidad->setText(L(unidad));
+                cesta->txtCantidad->setText(L(cantidad));
+                cesta->Insertar(L(codigo), false);
+            }
+            cesta->Campo(L("NOMBRE"))->setText(L("CESTA"));
+            cesta->ActualizarDatos();
+            ASSERT_FALSE(cesta->HuboError);
+            cesta->close();
+        }
+        f->CargarModelo(L(modelo));
+        ASSERT_TRUE(ops->boxes.empty()) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(L("VS"), "00000002"), filas);
+        Saldos({{L("TORN"), 898}, {L("CABLE"), 92}});
+
+        Existencias();
+        Nuevo(L("VS"), "00000003");
+        f->CargarModelo(L(modelo));
+        TecleaEnGrilla(1, 8, L("5\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(L("VS"), "00000003"), editadas);
+        Saldos({{L("TORN"), 895}, {L("CABLE"), 92}});
+    }
+}
+
+// Work orders drawn at random (seeded): lines in either unit of articles
+// whose equivalence is stored either way round, figures to four decimals;
+// each loaded and saved as loaded, every row and balance against the figure
+// worked out here.
+TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit)
+{
+    struct Forma {
+        const char *articulo, *unidad;
+        double factor;  // one of `unidad` in the article's own unit
+    };
+    const Forma formas[] = {{"TORN", "UN", 1},   {"TORN", "CJ", 100}, {"CABLE", "MT", 1},
+                            {"CABLE", "KG", 2},  {"TUERCA", "UN", 1}, {"TUERCA", "BL", 12}};
+    Ejecuta(L("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('BL', 'BULTO');"
+              "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+              "('TUERCA', 'BL', 'UN', 12)"));
+    std::mt19937 azar(115);
+    for (int vuelta = 0; vuelta < 8; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Ejecuta(L("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'OT'"));
+        const int lineas = 1 + int(azar() % 4);
+        QStringList esperadas;
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        for (int i = 1; i <= lineas; ++i) {
+            const Forma &fo = formas[azar() % std::size(formas)];
+            const double q = double(1 + azar() % 40000) / 10000;  // 0,0001 to 4
+            const double enArticulo = std::round(q * fo.factor * 10000) / 10000;
+            Ejecuta(L("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad) "
+                      "VALUES ('OT', '000100000078X', %1, '%2', '%3', %4)")
+                        .arg(i)
+                        .arg(L(fo.articulo), L(fo.unidad))
+                        .arg(q, 0, 'f', 4));
+            const QString unidad = Stock::ObtieneUnidadArticulo(L(fo.articulo));
+            esperadas << QStringList{L(fo.articulo), unidad, QString::number(-enArticulo, 'g', 15),
+                                     QString::number(-enArticulo, 'g', 15), unidad}
+                             .join(L("|"));
+            saldos[L(fo.articulo)] -= enArticulo;
+        }
+        Existencias();
+        Nuevo(L("VS"), "00000002");
+        Texto("TC_Origen", L("OT"));
+        Texto("SUCURSAL_O", L("0001"));
+        Texto("NUMERO_O", L("00000078"));
+        Texto("LETRA_O", L("X"));
+        ops->answerMsg(ui::vbOK);
+        f->CmdCargarOrigen_Click();
+        ASSERT_EQ(Mensajes(), L("Proceso Completado!"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Filas(L("VS"), "00000002"), esperadas);
+        Saldos(saldos);
+    }
+}
+
+}  // namespace
