@@ -2667,6 +2667,17 @@ void Solicitud8AntiguaEn16(Vida &t)
     t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
     ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
 }
+// The same with the old confirmation's electrodes deleted in the stock
+// window (their line reopens), then the electrodes and `discos` discs read
+// by the collector, which stamps every line again.
+void Solicitud8AntiguaSinElectrodosYLeida(Vida &t, const QByteArray &discos)
+{
+    Solicitud8AntiguaEn16(t);
+    t.ModificaDesdeVentana("000100000016X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
+    EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
+    t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t" + discos + "\t8\r\n", 1);
+    EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+}
 // The filter row of a voucher, its row in the grid.
 int FilaDelFiltro(FrmMvStock &v)
 {
@@ -2689,12 +2700,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AnOldConfirmationWithARowDeletedThenConfirmedAgainAndThatVoucherAnnulled",
              {"000100000008X"},
              [](Vida &t) {
-                 Solicitud8AntiguaEn16(t);
-                 t.ModificaDesdeVentana("000100000016X",
-                                        [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
-                 t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t10\t8\r\n", 1);
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+                 Solicitud8AntiguaSinElectrodosYLeida(t, "10");
                  t.AnulaDesdeVentana("000100000008X");
                  EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
                  EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
@@ -2726,12 +2732,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AnOldConfirmationWithARowDeletedThenReadAgainAndItAnnulledReopensTheRequest",
              {"000100000008X"},
              [](Vida &t) {
-                 Solicitud8AntiguaEn16(t);
-                 t.ModificaDesdeVentana("000100000016X",
-                                        [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
-                 t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t3\t8\r\n", 1);
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+                 Solicitud8AntiguaSinElectrodosYLeida(t, "3");
                  t.AnulaDesdeVentana("000100000016X");
                  EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccppp"));
                  EXPECT_EQ(Vida::Cabeceras({"000100000008X"}), QStringList({"000100000008X|false|false"}));
