@@ -20,9 +20,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,8 +169,9 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDep
         return Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE'"));
     }
     // A return of the part typed on the return-of-part window and saved:
-    // `devuelve` per article, the other lines left at 0. The return's number.
-    QString Devuelve(const QString &numero, const std::map<QString, double> &devuelve)
+    // `devuelve` per article, the other lines left at 0, into warehouse
+    // `deposito`. The return's number.
+    QString Devuelve(const QString &numero, const std::map<QString, double> &devuelve, const char *deposito = "1")
     {
         ops->clear();
         f->Inicializa();
@@ -185,6 +188,7 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, Cantidad, IdDep
             const QString q = QString::number(it == devuelve.end() ? 0 : it->second);
             f->MSFlexGrid2->SetTextMatrix(fila, FrmMvStock::colCantidad, q);
             f->MSFlexGrid2->SetTextMatrix(fila, 76, q);
+            f->MSFlexGrid2->SetTextMatrix(fila, 6, L(deposito));
         }
         // Sure; no proof of loading; the new number, when the part's own
         // (the number on the window) is taken by an earlier return.
@@ -372,6 +376,79 @@ TEST_F(ParteConDevolucionesTest, AReturnSavedAfterTheQuestionStopsTheAnnulment)
     EXPECT_EQ(despues, antes);
     EXPECT_DOUBLE_EQ(Saldo("TUERCA"), 10 - 3 + 1);
     EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
+}
+
+// Seeded lives of one part of 8 screws and 3 nuts: returns of halves into
+// either warehouse, another station's exits from both meanwhile, then the
+// part annulled with all its returns. Every balance, by warehouse, is then
+// the shelf before the part less the other station's exits, kept and summed
+// alike. PARTE_SEMILLA repeats a seed.
+TEST_F(ParteConDevolucionesTest, SeededReturnsIntoEitherWarehouseGoWithThePart)
+{
+    unsigned semilla = 20261217;
+    int vidas = 3;
+    if (const char *e = std::getenv("PARTE_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vidas = 1;
+    }
+    for (int n = 0; n < vidas && !HasFailure(); ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (PARTE_SEMILLA repeats it)");
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        TearDown();
+        SetUp();
+        const QString parte = DosBancos();
+        const std::map<QString, double> emitido{{L("TORN"), 8}, {L("TUERCA"), 3}};
+        std::map<QString, double> devuelto;
+        // What each warehouse holds without the part and its returns.
+        std::map<std::pair<QString, QString>, double> sinParte{
+            {{L("TORN"), L("1")}, 30}, {{L("TUERCA"), L("1")}, 10}, {{L("TORN"), L("2")}, 0}, {{L("TUERCA"), L("2")}, 0}};
+        int otras = 0;
+        for (int k = 0, devoluciones = 1 + al(3); k < devoluciones; ++k) {
+            std::map<QString, double> devuelve;
+            for (const auto &[articulo, q] : emitido) {
+                const int medios = int((q - devuelto[articulo]) * 2 + 1e-9);
+                devuelve[articulo] = medios > 0 ? al(medios + 1) / 2.0 : 0;
+            }
+            if (devuelve[L("TORN")] + devuelve[L("TUERCA")] == 0)
+                devuelve[L("TORN")] = devuelto[L("TORN")] < 8 ? 0.5 : 0;
+            if (devuelve[L("TORN")] + devuelve[L("TUERCA")] == 0)
+                break;
+            const char *deposito = al(2) ? "1" : "2";
+            SCOPED_TRACE("return " + std::to_string(k) + " into " + deposito);
+            const QString numero = Devuelve(vb::Mid(parte, 5, 8), devuelve, deposito);
+            if (HasFailure())
+                return;
+            EXPECT_EQ(Filas(L("SELECT DISTINCT IdDeposito FROM V_MV_STOCK WHERE TC = 'DVPE' AND IdComprobante = '%1'")
+                                .arg(numero)),
+                      QStringList{L("   ") + L(deposito)});
+            for (const auto &[articulo, q] : devuelve)
+                devuelto[articulo] += q;
+            // Another station's exit from either warehouse.
+            const QString articulo = al(2) ? L("TORN") : L("TUERCA");
+            const QString donde = al(2) ? L("1") : L("2");
+            const double q = 1 + al(4);
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, "
+                      "CantidadUD, IdUnidadBase, Anulado) VALUES ('VS', '0009%1X', '   %2', '%3', 'UN', -%4, -%4, "
+                      "'UN', 0)")
+                        .arg(++otras, 8, 10, QLatin1Char('0'))
+                        .arg(donde, articulo)
+                        .arg(q));
+            sinParte[{articulo, donde}] -= q;
+        }
+        ASSERT_FALSE(devoluciones::DevolucionesDelParte(parte).isEmpty());
+        AnulaConDevoluciones(parte);
+        for (const auto &[clave, saldo] : sinParte) {
+            const auto &[articulo, deposito] = clave;
+            SCOPED_TRACE(articulo.toStdString() + " in " + deposito.toStdString());
+            EXPECT_DOUBLE_EQ(Stock::ControlStock(deposito, articulo, L("UN")), saldo);
+            EXPECT_DOUBLE_EQ(Uno(L("SELECT COALESCE(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND "
+                                   "IdArticulo = '%1' AND IdDeposito = '   %2'")
+                                     .arg(articulo, deposito))
+                                 .toDouble(),
+                             saldo);
+        }
+    }
 }
 
 } // namespace
