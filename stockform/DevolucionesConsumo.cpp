@@ -28,6 +28,18 @@ bool HayDevoluciones(const QString &condicion)
     return hay;
 }
 
+// The ids of the rows of V_MV_STOCK that `condicion` names.
+QStringList Ids(const QString &condicion)
+{
+    QStringList ids;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE ") + condicion, rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        ids << QString::number(qint64(vb::CDbl(rs.Fields()[0].Value)));
+    gBaseDatos().CierraRecordset(rs);
+    return ids;
+}
+
 } // namespace
 
 namespace devoluciones {
@@ -46,15 +58,10 @@ QStringList DevolucionesDelParte(const QString &IdComprobante)
     // asked for a list of rows at once, the engine reads every return ever
     // stored.
     auto &fn = BriscaNet2::Funciones();
-    QStringList filas, numeros;
+    const QStringList filas = Ids(QStringLiteral("TC = 'PE' AND ISNULL(Anulado, 0) = 0 AND IDCOMPROBANTE = '") +
+                                  dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"));
+    QStringList numeros;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE TC = 'PE' AND "
-                                               "ISNULL(Anulado, 0) = 0 AND IDCOMPROBANTE = '") +
-                                    dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"),
-                                rs);
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
-        filas << QString::number(qint64(vb::CDbl(rs.Fields()[0].Value)));
-    gBaseDatos().CierraRecordset(rs);
     for (const QString &fila : filas) {
         gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdComprobante FROM V_MV_STOCK with(nolock) WHERE Id_Origen = ") +
                                         fila + QStringLiteral(" AND TC = 'DVPE' AND ISNULL(Anulado, 0) = 0"),
@@ -72,15 +79,18 @@ QStringList DevolucionesDelParte(const QString &IdComprobante)
 
 QString FilasDelParteYDevoluciones(const QString &IdComprobante, const QStringList &devoluciones)
 {
-    QString condicion = QStringLiteral("(TC = 'PE' AND IdComprobante = '") +
-                        dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("')");
-    if (devoluciones.isEmpty())
-        return condicion;
+    // By their ids, each voucher's read by its number: a condition joining
+    // both numbers by OR would leave the engine to read every row of each
+    // article the guard asks about.
+    QStringList ids = Ids(QStringLiteral("TC = 'PE' AND IDCOMPROBANTE = '") +
+                          dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"));
     QStringList numeros;
     for (const QString &d : devoluciones)
         numeros << QStringLiteral("'") + dbtext::DoblaComillas(vb::Trim(d)) + QStringLiteral("'");
-    return QStringLiteral("(") + condicion + QStringLiteral(" OR (TC = 'DVPE' AND IdComprobante IN (") +
-           numeros.join(QStringLiteral(", ")) + QStringLiteral(")))");
+    if (!numeros.isEmpty())
+        ids << Ids(QStringLiteral("TC = 'DVPE' AND IDCOMPROBANTE IN (") + numeros.join(QStringLiteral(", ")) +
+                   QStringLiteral(")"));
+    return ids.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
 QString PreguntaAnularConDevoluciones(const QStringList &devoluciones)

@@ -24,8 +24,8 @@ QString AvisoConsumoDevuelto();
 QStringList DevolucionesDelParte(const QString &IdComprobante);
 
 // The condition (on V_MV_STOCK) that names the stored rows of the part and
-// of its returns `devoluciones`: what the annulment takes away, for the
-// balances it leaves.
+// of its returns `devoluciones` by their ids, read now: what the annulment
+// takes away, for the balances it leaves.
 QString FilasDelParteYDevoluciones(const QString &IdComprobante, const QStringList &devoluciones);
 
 // What the operator is asked before such a part is annulled, naming its

@@ -378,6 +378,50 @@ TEST_F(ParteConDevolucionesTest, AReturnSavedAfterTheQuestionStopsTheAnnulment)
     EXPECT_DOUBLE_EQ(Saldo("TORN"), 30 - 8 + 3);
 }
 
+// A lot's part returned into the other warehouse, from which the lot left
+// again: annulled with the return, the part would take that warehouse's
+// lot below zero. The annulment is refused by the guard a save answers to,
+// naming the lot, and nothing changes; once that exit is annulled, the
+// part and its return go.
+TEST_F(ParteConDevolucionesTest, ThePartAndItsReturnsAreHeldToTheBalancesTheyLeaveTogether)
+{
+    Ejecuta(L("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+              "VALUES ('ACEITE', 'ACEITE', 'UN', 10, 0, 1, 0)"));
+    const char *lote = "L1";
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdMotivoStock, NroLote, Anulado) VALUES "
+              "('AJP', '000100000002X', '20261201', 'ACEITE', 'UN', '   1', 10, 10, 'UN', '   1', '%1', 0), "
+              "('PE', '000100000007X', '20261202', 'ACEITE', 'UN', '   1', -6, -6, 'UN', '   1', '%1', 0)")
+                .arg(L(lote)));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdMotivoStock, NroLote, Anulado, Id_Origen) SELECT 'DVPE', '000100000008X', "
+              "'20261203', 'ACEITE', 'UN', '   2', 4, 4, 'UN', '   1', NroLote, 0, ID FROM V_MV_STOCK WHERE TC = 'PE'"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdMotivoStock, NroLote, Anulado) VALUES ('VS', '000100000009X', '20261204', "
+              "'ACEITE', 'UN', '   2', -3, -3, 'UN', '   1', '%1', 0)")
+                .arg(L(lote)));
+    const auto lotes = [&] {
+        return Filas(L("SELECT IdDeposito, LTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = "
+                       "'ACEITE' ORDER BY IdDeposito"));
+    };
+    ASSERT_EQ(lotes(), (QStringList{L("   1|L1|4"), L("   2|L1|1")}));
+    const QStringList antes = Movimientos();
+    f->Inicializa();
+    AnulaParte(*f, *ops, L("00000007"), ui::vbYes);
+    ASSERT_EQ(ops->prompts().size(), 4) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(ops->prompts()[2], devoluciones::PreguntaAnularConDevoluciones({L("000100000008X")}));
+    EXPECT_TRUE(ops->prompts()[3].startsWith(L("El Comprobante no fue anulado\r\n\r\nEl artículo ACEITE no se "
+                                               "puede anular: el lote L1 en el depósito 2")))
+        << ops->prompts()[3].toStdString();
+    EXPECT_TRUE(ops->prompts()[3].contains(L("quedaría en -3"))) << ops->prompts()[3].toStdString();
+    EXPECT_EQ(Movimientos(), antes);
+    EXPECT_EQ(lotes(), (QStringList{L("   1|L1|4"), L("   2|L1|1")}));
+
+    Ejecuta(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'VS' AND IdComprobante = '000100000009X'"));
+    AnulaConDevoluciones(L("000100000007X"));
+    EXPECT_EQ(lotes(), QStringList{L("   1|L1|10")});
+}
+
 // Seeded lives of one part of 8 screws and 3 nuts: returns of halves into
 // either warehouse, another station's exits from both meanwhile, then the
 // part annulled with all its returns. Every balance, by warehouse, is then
