@@ -28,6 +28,18 @@ bool HayDevoluciones(const QString &condicion)
     return hay;
 }
 
+// The ids of the rows of V_MV_STOCK that `condicion` names.
+QStringList Ids(const QString &condicion)
+{
+    QStringList ids;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID FROM V_MV_STOCK with(nolock) WHERE ") + condicion, rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        ids << QString::number(qint64(vb::CDbl(rs.Fields()[0].Value)));
+    gBaseDatos().CierraRecordset(rs);
+    return ids;
+}
+
 } // namespace
 
 namespace devoluciones {
@@ -39,10 +51,63 @@ bool ConsumoTieneDevoluciones(const QString &TC, const QString &IdComprobante)
                            dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"));
 }
 
-bool ParteTieneDevoluciones(const QString &IdComprobante)
+QStringList DevolucionesDelParte(const QString &IdComprobante)
 {
-    return HayDevoluciones(QStringLiteral("P.IDCOMPROBANTE = '") + dbtext::DoblaComillas(vb::Trim(IdComprobante)) +
-                           QStringLiteral("'"));
+    // The part's rows by their number, then each row's returns by the row
+    // they name, one reading a row (the returns' own index): joined, or
+    // asked for a list of rows at once, the engine reads every return ever
+    // stored.
+    auto &fn = BriscaNet2::Funciones();
+    const QStringList filas = Ids(QStringLiteral("TC = 'PE' AND ISNULL(Anulado, 0) = 0 AND IDCOMPROBANTE = '") +
+                                  dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"));
+    QStringList numeros;
+    ado::Recordset rs;
+    for (const QString &fila : filas) {
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdComprobante FROM V_MV_STOCK with(nolock) WHERE Id_Origen = ") +
+                                        fila + QStringLiteral(" AND TC = 'DVPE' AND ISNULL(Anulado, 0) = 0"),
+                                    rs);
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+            const QString numero = vb::Trim(fn.ValorCampo(rs.Fields()[0].Value));
+            if (!numeros.contains(numero))
+                numeros << numero;
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    numeros.sort();
+    return numeros;
+}
+
+QString FilasDelParteYDevoluciones(const QString &IdComprobante, const QStringList &devoluciones)
+{
+    // By their ids, each voucher's read by its number: a condition joining
+    // both numbers by OR would leave the engine to read every row of each
+    // article the guard asks about.
+    QStringList ids = Ids(QStringLiteral("TC = 'PE' AND IDCOMPROBANTE = '") +
+                          dbtext::DoblaComillas(vb::Trim(IdComprobante)) + QStringLiteral("'"));
+    QStringList numeros;
+    for (const QString &d : devoluciones)
+        numeros << QStringLiteral("'") + dbtext::DoblaComillas(vb::Trim(d)) + QStringLiteral("'");
+    if (!numeros.isEmpty())
+        ids << Ids(QStringLiteral("TC = 'DVPE' AND IDCOMPROBANTE IN (") + numeros.join(QStringLiteral(", ")) +
+                   QStringLiteral(")"));
+    return ids.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString PreguntaAnularConDevoluciones(const QStringList &devoluciones)
+{
+    QStringList numeros;
+    for (const QString &d : devoluciones)
+        numeros << vb::Left(d, 4) + QStringLiteral("-") + vb::Mid(d, 5, 8) + QStringLiteral("-") + vb::Mid(d, 13, 1);
+    return QStringLiteral("El parte de consumo tiene devoluciones (DVPE) grabadas: ") +
+           numeros.join(QStringLiteral(", ")) +
+           QStringLiteral(".\r\nPara anular el parte se anulan también sus devoluciones.\r\n¿Anula el parte y sus "
+                          "devoluciones?");
+}
+
+QString AvisoDevolucionesCambiadas()
+{
+    return QStringLiteral("Otra estación grabó o anuló una devolución (DVPE) de este parte después de que usted lo "
+                          "llamó. Llámelo de nuevo para ver lo que queda por devolver.");
 }
 
 QMap<qint64, double> PorDevolver(const QList<qint64> &ids)
@@ -71,8 +136,7 @@ QMap<qint64, double> PorDevolver(const QList<qint64> &ids)
 
 QString AvisoParteDevuelta()
 {
-    return QStringLiteral("El parte de consumo tiene devoluciones (DVPE) grabadas: no se puede anular.\r\nAnule "
-                          "primero las devoluciones y vuelva a anularlo.");
+    return QStringLiteral("El parte de consumo tiene devoluciones (DVPE) grabadas: se anula solo junto con ellas.");
 }
 
 QString AvisoConsumoDevuelto()

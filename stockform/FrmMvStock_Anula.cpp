@@ -39,13 +39,33 @@ QString Lit(const QString &s)
 // are gone, held to the rules a save is held to (a lot or serial a receipt
 // brought in and that has left since would go below zero). Empty when every
 // balance holds.
-QString SaldosSinElComprobante(const QString &tc, const QString &idComprobante)
+// `filas`, when given, names the stored rows that go (a part's with its
+// returns'), read the same way in this database.
+QString SaldosSinElComprobante(const QString &tc, const QString &idComprobante, const QString &filas = QString())
 {
-    const saldosquedeja::Rechazo r = saldosquedeja::Revisa({}, tc, idComprobante);
+    const saldosquedeja::Rechazo r =
+        filas.isEmpty() ? saldosquedeja::Revisa({}, tc, idComprobante)
+                        : saldosquedeja::Revisa({}, tc, idComprobante,
+                                                saldosquedeja::OtraBase{&gBaseDatos(), filas, QString()});
     if (r.linea == 0)
         return QString();
     return QStringLiteral("El artículo ") + vb::Trim(r.articulo) + QStringLiteral(" no se puede anular: ") + r.motivo +
            QStringLiteral(".");
+}
+
+// What an annulled voucher leaves behind besides its rows: its number
+// reservation, under the code it was written with (the type's numbering
+// alias when it has one), and its accounting entry.
+QStringList SinReservaNiAsiento(const QString &tc, const QString &idComprobante)
+{
+    const QString sucursal = Lit(vb::Left(idComprobante, 4)), numero = Lit(vb::Mid(idComprobante, 5, 8)),
+                  letra = Lit(vb::Mid(idComprobante, 13, 1));
+    return {QStringLiteral(" DELETE V_MV_CTROL_CPTE WHERE TC = '") + Lit(vb::Trim(ast::TcNumeracion(tc))) +
+                QStringLiteral("' AND SUCURSAL = '") + sucursal + QStringLiteral("' AND NUMERO = '") + numero +
+                QStringLiteral("' AND LETRA = '") + letra + QStringLiteral("'"),
+            QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC='") + tc + QStringLiteral("' AND SUCURSAL='") + sucursal +
+                QStringLiteral("' AND NUMERO='") + numero + QStringLiteral("' and LETRA='") + letra +
+                QStringLiteral("'")};
 }
 
 } // namespace
@@ -60,6 +80,20 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                    QStringLiteral("Aviso al operador")) != ui::vbYes) {
         ui::MsgBox(QStringLiteral("El Comprobante no fue anulado"), ui::vbInformation,
                    QStringLiteral("Aviso al operador"));
+        return;
+    }
+    // A consumption part some live return gives back in part goes only with
+    // those returns, in this one unit of work: annulled alone it would give
+    // back the whole of what it issued once more.
+    const bool esParte = vb::IgualSinBlancos(TipoLlamado(g.TC), "PE");
+    const QStringList devolucionesOfrecidas = esParte ? devoluciones::DevolucionesDelParte(g.IdComprobante) : QStringList();
+    if (!devolucionesOfrecidas.isEmpty() &&
+        ui::MsgBox(devoluciones::PreguntaAnularConDevoluciones(devolucionesOfrecidas), ui::vbYesNo | ui::vbQuestion,
+                   QStringLiteral("Aviso al operador")) != ui::vbYes) {
+        lHayError = true;
+        ui::MsgBox(QStringLiteral("El Comprobante no fue anulado") + grabacion::CRLF + grabacion::CRLF +
+                       devoluciones::AvisoParteDevuelta(),
+                   ui::vbInformation, QStringLiteral("Aviso al operador"));
         return;
     }
 
@@ -129,22 +163,27 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                 fallo = true;
                 rechazo = AvisoNoComoSeMostro(g.TC, g.IdComprobante);
             },
-            // A part some live return gives back in part: annulled, it would
-            // give back the whole again.
+            // A part's live returns, read within the transaction, are those
+            // the person agreed to annul with it: another station's return
+            // saved or annulled since is not annulled unseen.
             [&] {
-                if (fallo || !vb::IgualSinBlancos(TipoLlamado(g.TC), "PE") ||
-                    !devoluciones::ParteTieneDevoluciones(g.IdComprobante))
+                if (fallo || !esParte || devoluciones::DevolucionesDelParte(g.IdComprobante) == devolucionesOfrecidas)
                     return;
                 fallo = true;
-                rechazo = devoluciones::AvisoParteDevuelta();
+                rechazo = devoluciones::AvisoDevolucionesCambiadas();
             },
             // The balances the voucher leaves when its rows are gone (the
-            // rows it calls up: a return's window annuls the part), read
-            // within the transaction, before anything is flagged.
+            // rows it calls up: a return's window annuls the part), with
+            // those of the returns annulled with it, read within the
+            // transaction, before anything is flagged.
             [&] {
                 if (fallo)
                     return;
-                rechazo = SaldosSinElComprobante(TipoLlamado(g.TC), g.IdComprobante);
+                rechazo = devolucionesOfrecidas.isEmpty()
+                              ? SaldosSinElComprobante(TipoLlamado(g.TC), g.IdComprobante)
+                              : SaldosSinElComprobante(TipoLlamado(g.TC), g.IdComprobante,
+                                                       devoluciones::FilasDelParteYDevoluciones(
+                                                           g.IdComprobante, devolucionesOfrecidas));
                 fallo = !rechazo.isEmpty();
             },
             // The voucher's own rows, through the window's recordset.
@@ -167,6 +206,16 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                                     vb::Trim(fn.ValorCampo(rsMovimiento->Fields().Item(
                                         QStringLiteral("IdComprobante_Origen")))) +
                                     QStringLiteral("|");
+            },
+            // The part's returns, whole.
+            [&] {
+                if (fallo || sinFilas || devolucionesOfrecidas.isEmpty())
+                    return;
+                QStringList numeros;
+                for (const QString &d : devolucionesOfrecidas)
+                    numeros << QStringLiteral("'") + Lit(d) + QStringLiteral("'");
+                ejecuta(QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'DVPE' AND IdComprobante IN (") +
+                        numeros.join(QStringLiteral(", ")) + QStringLiteral(") AND ISNULL(Anulado, 0) = 0"));
             },
             // The consumption rows made from this voucher.
             [&] {
@@ -251,20 +300,20 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
                 Comprobantes().ActualizaBuchon(g.TC, g.IdComprobante, g.IdComplemento, lEsAlta, lEsModificacion, true,
                                            &auditoria, QString(), QString(), QString());
                 ejecuta(auditoria);
-            },
-            // The reservation goes under the code it was written with: the
-            // type's numbering alias when it has one.
-            [&] {
-                ejecuta(QStringLiteral(" DELETE V_MV_CTROL_CPTE WHERE TC = '") +
-                        Lit(vb::Trim(ast::TcNumeracion(g.TC))) + QStringLiteral("' AND SUCURSAL = '") +
-                        Lit(vb::Left(g.IdComprobante, 4)) + QStringLiteral("' AND NUMERO = '") +
-                        Lit(vb::Mid(g.IdComprobante, 5, 8)) + QStringLiteral("' AND LETRA = '") +
-                        Lit(vb::Mid(g.IdComprobante, 13, 1)) + QStringLiteral("'"));
+                // Each return annulled with the part: its own audit row.
+                for (const QString &d : devolucionesOfrecidas) {
+                    QString otra;
+                    Comprobantes().ActualizaBuchon(QStringLiteral("DVPE"), d, QStringLiteral("0"), false, false, true,
+                                                   &otra, QString(), QString(), QString());
+                    ejecuta(otra);
+                }
             },
             [&] {
-                ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC='") + g.TC + QStringLiteral("' AND SUCURSAL='") +
-                        Lit(g.Sucursal) + QStringLiteral("' AND NUMERO='") + Lit(g.Numero) +
-                        QStringLiteral("' and LETRA='") + Lit(g.Letra) + QStringLiteral("'"));
+                for (const QString &sentencia : SinReservaNiAsiento(g.TC, g.IdComprobante))
+                    ejecuta(sentencia);
+                for (const QString &d : devolucionesOfrecidas)
+                    for (const QString &sentencia : SinReservaNiAsiento(QStringLiteral("DVPE"), d))
+                        ejecuta(sentencia);
             },
             // This side's commit clears the traces of the other's.
             [&] {

@@ -294,13 +294,17 @@ QStringList Restampa(const QString &NroSolicitud, const QString &Propio, const N
         sentencias << QStringLiteral("UPDATE SolicitudPnlDet SET FhHsConfirmacion = ") + Entre(Fecha) +
                           QStringLiteral(" WHERE ") + solicitud + QStringLiteral(" AND ") + porNumero + pendiente +
                           QStringLiteral(" AND ") + vivas;
-    sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 0 WHERE ") + solicitud +
-                      QStringLiteral(" AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas + pendiente +
-                      QStringLiteral(")");
-    sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = 1 WHERE ") + solicitud +
-                      QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud +
-                      pendiente + QStringLiteral(") AND EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas +
-                      QStringLiteral(" AND FhHsConfirmacion IS NOT NULL)");
+    // The header follows its lines as the stamps above leave them, in one
+    // statement: open while any line of the request is pending, closed once
+    // none is and a line these stamps reach is confirmed. A line just
+    // reopened no longer carries the stamp that reached it, so the question
+    // is asked of the whole request, never of the lines reached.
+    const QString algunaPendiente =
+        QStringLiteral("EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + solicitud + pendiente + QStringLiteral(")");
+    sentencias << QStringLiteral("UPDATE SolicitudPnl SET finalizada = CASE WHEN ") + algunaPendiente +
+                      QStringLiteral(" THEN 0 ELSE 1 END WHERE ") + solicitud + QStringLiteral(" AND (") +
+                      algunaPendiente + QStringLiteral(" OR EXISTS (SELECT 1 FROM SolicitudPnlDet WHERE ") + lineas +
+                      QStringLiteral(" AND FhHsConfirmacion IS NOT NULL))");
     return sentencias;
 }
 

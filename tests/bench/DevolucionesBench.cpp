@@ -93,16 +93,16 @@ void BM_PorDevolver(benchmark::State &state)
 }
 BENCHMARK(BM_PorDevolver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The annulment's check of a part: whether a live return names it.
-void BM_ParteTieneDevoluciones(benchmark::State &state)
+// The annulment's reading of a part: the live returns that go with it.
+void BM_DevolucionesDelParte(benchmark::State &state)
 {
     Conecta(int(state.range(0)));
-    if (!devoluciones::ParteTieneDevoluciones(QStringLiteral("000900000001X")))
+    if (devoluciones::DevolucionesDelParte(QStringLiteral("000900000001X")).isEmpty())
         state.SkipWithError("the part has no return");
     for (auto _ : state)
-        benchmark::DoNotOptimize(devoluciones::ParteTieneDevoluciones(QStringLiteral("000900000001X")));
+        benchmark::DoNotOptimize(devoluciones::DevolucionesDelParte(QStringLiteral("000900000001X")));
 }
-BENCHMARK(BM_ParteTieneDevoluciones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DevolucionesDelParte)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The change's and the annulment's check of the voucher that issued the
 // part: whether a live return names its consumption.

@@ -2667,6 +2667,17 @@ void Solicitud8AntiguaEn16(Vida &t)
     t.Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 1 WHERE NroSolicitud = '000100000008X'");
     ASSERT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
 }
+// The same with the old confirmation's electrodes deleted in the stock
+// window (their line reopens), then the electrodes and `discos` discs read
+// by the collector, which stamps every line again.
+void Solicitud8AntiguaSinElectrodosYLeida(Vida &t, const QByteArray &discos)
+{
+    Solicitud8AntiguaEn16(t);
+    t.ModificaDesdeVentana("000100000016X", [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
+    EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
+    t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t" + discos + "\t8\r\n", 1);
+    EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+}
 // The filter row of a voucher, its row in the grid.
 int FilaDelFiltro(FrmMvStock &v)
 {
@@ -2689,12 +2700,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"AnOldConfirmationWithARowDeletedThenConfirmedAgainAndThatVoucherAnnulled",
              {"000100000008X"},
              [](Vida &t) {
-                 Solicitud8AntiguaEn16(t);
-                 t.ModificaDesdeVentana("000100000016X",
-                                        [&](FrmMvStock &v) { t.BorraFila(v, 2, "ELECTRODO-2.5"); });
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
-                 t.DesdeColector("ELECTRODO-2.5\t5\t8\r\nDISCO-CORTE115\t10\t8\r\n", 1);
-                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccccc"));
+                 Solicitud8AntiguaSinElectrodosYLeida(t, "10");
                  t.AnulaDesdeVentana("000100000008X");
                  EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("cpccc"));
                  EXPECT_EQ(Vida::Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
@@ -2713,6 +2719,43 @@ INSTANTIATE_TEST_SUITE_P(
               "SPNL|000100000016X|ELECTRODO-2.5|-5|false|OP|" + kOp198},
              Lineas8("ccccc"),
              {"000100000008X|true|false"}},
+        // The old confirmation under 16 with its electrodes deleted in the
+        // stock window (their line reopens); the collector reads the 5 kg of
+        // electrodes and 3 discs beyond what order 198 asks; then the old
+        // confirmation is annulled. The discs' line stays issued by the
+        // collector's voucher, the electrodes' by their read; order 199's
+        // three lines, stamped only by the old confirmation, are pending
+        // again, so the request is open and offers order 199. Confirmed
+        // with the sheets deleted (the shelf holds four of six), the drills
+        // and discs leave as asked and the request stays open on the
+        // sheets' line.
+        Caso{"AnOldConfirmationWithARowDeletedThenReadAgainAndItAnnulledReopensTheRequest",
+             {"000100000008X"},
+             [](Vida &t) {
+                 Solicitud8AntiguaSinElectrodosYLeida(t, "3");
+                 t.AnulaDesdeVentana("000100000016X");
+                 EXPECT_EQ(Vida::Lineas({"000100000008X"}), Lineas8("ccppp"));
+                 EXPECT_EQ(Vida::Cabeceras({"000100000008X"}), QStringList({"000100000008X|false|false"}));
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|57", "ELECTRODO-2.5|15",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|10"}));
+                 EXPECT_FALSE(t.Listada("000100000008X", kOp198));
+                 ASSERT_TRUE(t.Listada("000100000008X", kOp199));
+                 t.Autoriza("000100000008X", kOp199, [&](FrmMvStock &v) {
+                     ASSERT_EQ(ArticuloEn(v, 3), "HOJA-SIERRA");
+                     t.BorraFila(v, 3, "HOJA-SIERRA");
+                     t.GrabaConfirmada(v);
+                 });
+                 EXPECT_EQ(Vida::Saldos(kArticulos8), QStringList({"DISCO-CORTE115|47", "ELECTRODO-2.5|15",
+                                                                   "HOJA-SIERRA|4", "MECHA-8MM|6"}));
+                 EXPECT_TRUE(t.Listada("000100000008X", kOp199));
+             },
+             {"SPNL|000100000008X|ELECTRODO-2.5|-5|false|OP|" + kOp198,
+              "SPNL|000100000008X|DISCO-CORTE115|-3|false|OP|" + kOp198,
+              "SPNL|000100000008X|MECHA-8MM|-4|false|OP|" + kOp199,
+              "SPNL|000100000008X|DISCO-CORTE115|-10|false|OP|" + kOp199,
+              "SPNL|000100000016X|DISCO-CORTE115|-20|true|OP|" + kOp198},
+             Lineas8("ccpcc"),
+             {"000100000008X|false|false"}},
         // Request 8's filters: the collector reads one (order 198's line),
         // then the stored row is raised to two in the stock window and the
         // lot dialog's proposal accepted, its second lot left blank. The row

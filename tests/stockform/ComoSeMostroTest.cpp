@@ -163,11 +163,12 @@ TEST_F(ComoSeMostroTest, TheReturnOfPartWindowAnnulsThePartItCalledUp)
     SaldosSonLaSuma();
 }
 
-// A part a live return gives back in part is not annulled: its rows would
-// give back all it issued while the return already gave back some. Once the
+// A part a live return gives back in part is not annulled alone: its rows
+// would give back all it issued while the return already gave back some.
+// The person who does not let the return go with it keeps both. Once the
 // return is annulled, the window shows the whole part to return again and
-// annuls it.
-TEST_F(ComoSeMostroTest, APartWithALiveReturnIsAnnulledOnlyOnceTheReturnIsAnnulled)
+// annuls it without asking about returns.
+TEST_F(ComoSeMostroTest, APartWithALiveReturnIsAnnulledOnlyWithItOrOnceItIsAnnulled)
 {
     Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdArticulo, Descripcion, IdUnidad, IdDeposito, "
               "Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Anulado, Id_Origen) SELECT 'DVPE', "
@@ -176,13 +177,15 @@ TEST_F(ComoSeMostroTest, APartWithALiveReturnIsAnnulledOnlyOnceTheReturnIsAnnull
     const QStringList parte = Filas("PE", "00000005");
     Llama("DVPE", "00000005");
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, FrmMvStock::colCantidad), L("3"));
-    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
     Pulsa(Qt::Key_F4);
 
-    ASSERT_EQ(ops->boxes.size(), 3u) << ops->prompts().join(L(" | ")).toStdString();
-    EXPECT_EQ(ops->boxes[2].prompt, L("El Comprobante no fue anulado\r\n\r\nEl parte de consumo tiene devoluciones (DVPE) "
-                                      "grabadas: no se puede anular.\r\nAnule primero las devoluciones y vuelva a "
-                                      "anularlo."));
+    ASSERT_EQ(ops->boxes.size(), 4u) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(ops->boxes[2].prompt, L("El parte de consumo tiene devoluciones (DVPE) grabadas: 0001-00000007-X.\r\n"
+                                      "Para anular el parte se anulan también sus devoluciones.\r\n¿Anula el parte y "
+                                      "sus devoluciones?"));
+    EXPECT_EQ(ops->boxes[3].prompt, L("El Comprobante no fue anulado\r\n\r\nEl parte de consumo tiene devoluciones (DVPE) "
+                                      "grabadas: se anula solo junto con ellas."));
     EXPECT_EQ(Filas("PE", "00000005"), parte);
     EXPECT_DOUBLE_EQ(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 30 + 5 - 3 - 4 + 1);
     SaldosSonLaSuma();

@@ -450,8 +450,8 @@ TEST_F(GrabaTest, RequestModeClosesTheRequestInTheSameTransaction)
         f->ActualizarDatos();
 
         ASSERT_FALSE(f->lHayError);
-        EXPECT_EQ(Lotes().last().contains(L("UPDATE SolicitudPnl SET finalizada = 1 WHERE NroSolicitud = "
-                                            "'000100000007X'")),
+        EXPECT_EQ(Lotes().last().contains(L("UPDATE SolicitudPnl SET finalizada = CASE WHEN EXISTS (SELECT 1 FROM "
+                                            "SolicitudPnlDet WHERE NroSolicitud = '000100000007X'")),
                   c.cierra);
     }
     EXPECT_EQ(Filas(L("SELECT NroSolicitud, Finalizada FROM SOLICITUDPNL ORDER BY NroSolicitud")),

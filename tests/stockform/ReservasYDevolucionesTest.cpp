@@ -431,7 +431,8 @@ TEST_F(ReservasTest, TwoStationsReturningOnePartGiveBackNoMoreThanItIssued)
 // Seeded runs over one consumption part of 8 screws and 3 nuts: returns
 // typed on the window (some lines left at 0, halves too), another station's
 // return saved while the window holds the part, a return annulled
-// elsewhere, the part annulled from the window. A model of the returns
+// elsewhere, the part annulled from the window with its live returns or
+// kept when the person refuses to let them go. A model of the returns
 // says what is left to return, whether a save or an annulment is refused,
 // and every balance; no part row is ever given back beyond what it issued.
 // DEVOLUCIONES_SEMILLA repeats a seed.
@@ -565,16 +566,33 @@ TEST_F(ReservasTest, SeededReturnsOfAPartNeverGiveBackMoreThanItIssued)
                 Llama("DVPE", numero.constData());
                 ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
                 Texto("TC_Origen", QString());
-                const bool conDevoluciones = devuelto(L("TORN")) + devuelto(L("TUERCA")) > 0;
-                ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                // The live returns are named and, now and then, refused:
+                // the part stays; else they go with it.
+                QStringList vivas;
+                for (const Devolucion &d : devoluciones)
+                    if (d.viva && !vivas.contains(d.comprobante))
+                        vivas << d.comprobante;
+                vivas.sort();
+                const bool conDevoluciones = !vivas.isEmpty();
+                const bool conEllas = !conDevoluciones || al(3) != 0;
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+                if (conDevoluciones)
+                    ops->answerMsg(conEllas ? ui::vbYes : ui::vbNo);
+                ops->answerMsg(ui::vbOK);
                 QString borrar = L("BORRAR");
                 f->Toolvex1_Event9(borrar);
-                EXPECT_EQ(ops->prompts().value(2), conDevoluciones ? L("El Comprobante no fue anulado\r\n\r\n") +
-                                                                         devoluciones::AvisoParteDevuelta()
-                                                                   : L("El Comprobante fue anulado con éxito"))
+                if (conDevoluciones)
+                    EXPECT_EQ(ops->prompts().value(2), devoluciones::PreguntaAnularConDevoluciones(vivas));
+                EXPECT_EQ(ops->prompts().last(), conEllas ? L("El Comprobante fue anulado con éxito")
+                                                          : L("El Comprobante no fue anulado\r\n\r\n") +
+                                                                devoluciones::AvisoParteDevuelta())
                     << ops->prompts().join(L(" | ")).toStdString();
-                parteViva = conDevoluciones;
-                libros("step " + std::to_string(paso) + ": the part annulled");
+                parteViva = !conEllas;
+                if (conEllas)
+                    for (Devolucion &d : devoluciones)
+                        d.viva = false;
+                libros("step " + std::to_string(paso) + (conEllas ? ": the part annulled with its returns"
+                                                                  : ": the part kept with its returns"));
             }
         }
         ops->clear();  // the new number's box is not shown when it is the one on the window
