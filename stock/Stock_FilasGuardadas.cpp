@@ -236,7 +236,23 @@ double Lugares::PropiasYDespues(const QString &condicion, const QString &articul
 {
     if (lugar_ == 0)
         return 0;
-    return SumaEnArticulo(db_, Filas(condicion, false), articulo, Stock::ObtieneUnidadArticulo(articulo));
+    // The article's unit read once per article, not once per condition.
+    auto unidad = unidades_.find(articulo);
+    if (unidad == unidades_.end())
+        unidad = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(articulo));
+    if (!guardados_)
+        return SumaEnArticulo(db_, Filas(condicion, false), articulo, *unidad);
+    // Every row of the key from the place on (the voucher's own among them),
+    // read from the key's index alone, less those there that keep a place
+    // before it (rows written again since), each found by its ID.
+    const QString desde = QString::number(lugar_, 'f', 1);
+    const QString arriba = QStringLiteral(" AND m.ID >= ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    return SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba, articulo,
+                          *unidad) -
+           SumaEnArticulo(db_,
+                          QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") + condicion +
+                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde,
+                          articulo, *unidad);
 }
 
 } // namespace filasguardadas

@@ -6,6 +6,7 @@
 // equivalence changed since moves none of them; a row posted before factors
 // were kept counts by the article's equivalence, as the balances took it.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -82,6 +83,7 @@ private:
     double lugar_ = 0;
     bool guardados_ = false;  // the database keeps places
     QDateTime fecha_;   // the voucher's earliest date (without places)
+    mutable QHash<QString, QString> unidades_;  // each article's own unit, as read
 };
 
 } // namespace filasguardadas

@@ -14,6 +14,7 @@
 #include "vouchers/LineasCpte.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <cmath>
@@ -488,12 +489,15 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
         diferencia.insert(it.key(), Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value())));
 
-    // The count's stored rows each line names; a row named by two lines
-    // belongs to neither.
+    // The count's stored rows each line names, looked for among the rows of
+    // its article only; a row named by two lines belongs to neither.
+    QHash<QString, QList<int>> propiasDe;
+    for (int k = 0; k < int(antes.Propias().size()); ++k)
+        propiasDe[vb::Trim(antes.Propias()[size_t(k)].articulo).toUpper()].append(k);
     QMap<int, QSet<int>> guardadasDe;
     QMap<int, int> lineasDe;
     for (const Pendiente &p : entradas)
-        for (int k = 0; k < int(antes.Propias().size()); ++k)
+        for (int k : propiasDe.value(vb::Trim(p.entrada.saldo.articulo).toUpper()))
             if (EnElSaldo(antes.Propias()[size_t(k)], p.entrada.saldo) && !guardadasDe[p.fila].contains(k)) {
                 guardadasDe[p.fila].insert(k);
                 ++lineasDe[k];

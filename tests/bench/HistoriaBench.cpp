@@ -340,8 +340,8 @@ void PreparaConteo(const QString &numero = kConteo, int lineas = kLineasConteo, 
 }
 
 // The count called up on the side's database: the window opened on the
-// count's type and number, then the letter's Enter, timed.
-double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
+// count's type and number, then the letter's Enter, timed (`ms`).
+std::unique_ptr<bench::VentanaStock> VentanaDelConteo(int historia, const QString &numero, int lineas, double &ms)
 {
     Conecta(historia);
     PreparaConteo();
@@ -353,9 +353,16 @@ double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = k
     reloj.start();
     QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     QCoreApplication::processEvents();
-    const double ms = double(reloj.nsecsElapsed()) / 1e6;
+    ms = double(reloj.nsecsElapsed()) / 1e6;
     if (!w->lEsModificacion || w->MSFlexGrid2->Rows() != lineas + 1)
         qFatal("the count was not called up: %d lines", w->MSFlexGrid2->Rows() - 1);
+    return w;
+}
+
+double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
+{
+    double ms = 0;
+    VentanaDelConteo(historia, numero, lineas, ms);
     return ms;
 }
 
@@ -416,6 +423,60 @@ void BM_ConteoViejoPar(benchmark::State &state)
     state.counters["lineas"] = 5;
 }
 BENCHMARK(BM_ConteoViejoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// A count of the catalogue in one voucher, 1,000 or 4,000 articles (the
+// first 400 with the history's three years of rows), stored on the history,
+// called up and saved unchanged by the window, each timed: the figure is the
+// milliseconds per article, which must not grow with the count's lines.
+void PreparaCatalogo(int articulos)
+{
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE 'HIS%'"), rs);
+    const int hay = rs.Value(0).toInt();
+    gBaseDatos().CierraRecordset(rs);
+    if (hay >= articulos)
+        return;
+    QStringList filas;
+    for (int i = 0; i < articulos; ++i)
+        filas << QStringLiteral("('HIS%1', 'ARTICULO HISTORICO', 'UN', 10, 0, 0)").arg(i, 5, 10, QLatin1Char('0'));
+    bench::CorreLote(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IdArticulo LIKE 'HIS%'\r"
+                                    "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, "
+                                    "UsaSerie) VALUES ") +
+                     filas.join(QStringLiteral(", ")));
+}
+
+void BM_ConteoGrande(benchmark::State &state)
+{
+    const int lineas = int(state.range(0));
+    const QString numero = QStringLiteral("0001990%1X").arg(lineas, 5, 10, QLatin1Char('0'));
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ui::install(std::make_shared<bench::SinCajas>());
+    Conecta(1);
+    PreparaCatalogo(4000);
+    PreparaConteo(numero, lineas, 0, 1);
+    std::vector<double> llamado, grabado;
+    for (auto _ : state) {
+        double ms = 0;
+        auto w = VentanaDelConteo(1, numero, lineas, ms);
+        llamado.push_back(ms);
+        // The stock reason, which the count's stored rows do not carry.
+        QLineEdit *motivo = w->Campo(QStringLiteral("IdMotivoStock"));
+        motivo->setText(QStringLiteral("1"));
+        w->CampoValida(motivo);
+        QElapsedTimer reloj;
+        reloj.start();
+        bench::GrabaVentana(*w);
+        grabado.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    ui::install(nullptr);
+    state.counters["llamado_ms"] = bench::Pares::Mediana(llamado);
+    state.counters["grabado_ms"] = bench::Pares::Mediana(grabado);
+    state.counters["ms_por_articulo"] =
+        (bench::Pares::Mediana(llamado) + bench::Pares::Mediana(grabado)) / double(lineas);
+    state.counters["lineas"] = lineas;
+}
+BENCHMARK(BM_ConteoGrande)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
