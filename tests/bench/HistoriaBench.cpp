@@ -430,6 +430,9 @@ BENCHMARK(BM_ConteoViejoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 // milliseconds per article, which must not grow with the count's lines.
 void PreparaCatalogo(int articulos)
 {
+    // The history's warehouse, which the demo's list lacks, for the save's check.
+    bench::CorreLote(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) SELECT '   1', 'HISTORICO' WHERE "
+                                    "NOT EXISTS (SELECT 1 FROM V_TA_DEPOSITO WHERE IdDeposito = '   1')"));
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE 'HIS%'"), rs);
     const int hay = rs.Value(0).toInt();
