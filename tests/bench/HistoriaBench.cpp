@@ -391,9 +391,48 @@ BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 // was stored, before their three years of rows, against the same count of
 // the same articles stored in its own week, after them: what stood before
 // the older one is the balance less what its articles moved since, summed
-// by the engine by key, so its call-up costs near the newer one's.
+// by the engine by key, so its call-up costs near the newer one's. Some of
+// the vouchers between are saved again after both counts.
 const QString kConteoViejo = QStringLiteral("000199000002X");
 const QString kConteoNuevo = QStringLiteral("000199000003X");
+
+// The history's vouchers that hold the counts' articles (HIS00300 to
+// HIS00309), one in 25 across the three years, saved again now: each row
+// written anew as the history wrote it, after the newer count, keeping the
+// place it had before it.
+void ReGrabaAtravesDelConteo()
+{
+    QStringList lote;
+    for (int m = 0; m < 750; m += 25)
+        for (const int k : {80 * m + 60, 80 * m + 61}) {
+            const QString numero = QStringLiteral("0002%1X").arg(k, 8, 10, QLatin1Char('0'));
+            lote << QStringLiteral("DELETE V_MV_STOCK WHERE IdComprobante = '%1'").arg(numero);
+            for (int i = 5 * k; i < 5 * k + 5; ++i) {
+                const int clase = k % 3;
+                const QString tc = clase == 0 ? QStringLiteral("IR") : clase == 1 ? QStringLiteral("VS") : QStringLiteral("AJI");
+                const QString fecha = QDateTime(QDate(2023, 12, 1), QTime(0, 0)).addSecs(qint64(i) * 300).toString(
+                    QStringLiteral("yyyyMMdd HH:mm:ss"));
+                const bool recibo = clase == 0;
+                lote << QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, "
+                                       "IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, NroLote, "
+                                       "Tc_Origen, IdComprobante_Origen) VALUES ('%1', '%2', %3, %3, '%4', '   1', "
+                                       "'HIS%5', 'ARTICULO HISTORICO', 'UN', %6, %6, 'UN', %7, %8, %9)")
+                             .arg(tc, numero)
+                             .arg(i % 5)
+                             .arg(fecha)
+                             .arg(i % 400, 5, 10, QLatin1Char('0'))
+                             .arg(clase == 1 ? -1 : 1)
+                             .arg(recibo && i % 25 == 0
+                                      ? QStringLiteral("'") + QString::number(1000 + i / 25).rightJustified(25) +
+                                            QStringLiteral("'")
+                                      : QStringLiteral("NULL"))
+                             .arg(recibo ? QStringLiteral("'OC'") : QStringLiteral("NULL"))
+                             .arg(recibo ? QStringLiteral("'0002%1X'").arg(i / 15, 8, 10, QLatin1Char('0'))
+                                         : QStringLiteral("NULL"));
+            }
+        }
+    bench::CorreLote(lote.join(QLatin1Char('\r')));
+}
 
 void BM_ConteoViejoPar(benchmark::State &state)
 {
@@ -403,6 +442,23 @@ void BM_ConteoViejoPar(benchmark::State &state)
     Conecta(1);
     PreparaConteo();
     PreparaConteo(kConteoNuevo, 5, 301, 1);
+    // What each count shows, the same before and after the vouchers between
+    // are saved again.
+    const auto muestran = [] {
+        QStringList cifras;
+        for (const QString &numero : {kConteoViejo, kConteoNuevo}) {
+            double ms = 0;
+            auto w = VentanaDelConteo(1, numero, 5, ms);
+            for (int fila = 1; fila <= 5; ++fila)
+                cifras << w->MSFlexGrid2->TextMatrix(fila, 8);
+        }
+        return cifras;
+    };
+    const QStringList antes = muestran();
+    ReGrabaAtravesDelConteo();
+    if (muestran() != antes)
+        qFatal("a count shows another figure once the vouchers between were saved again: %s",
+               qPrintable(antes.join(QLatin1Char(' '))));
     std::vector<double> viejo, nuevo;
     for (auto _ : state) {
         if (viejo.size() % 2 == 0) {
