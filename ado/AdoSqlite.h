@@ -101,13 +101,18 @@ void ReadPackagesFromRows(sqlite3 *db);
 // schema file is missing it changes nothing and the next opening tries again.
 void UpgradeDatabaseMark(sqlite3 *db);
 
-// Gives an embedded database file made before vouchers kept their place in
-// time the table and trigger of the schema folder's "44-stock-lugares.sql",
-// each voucher stored then placed at its lowest row, at its opening. Runs
-// in a transaction of its own; a file that keeps places, or no stock
+// Gives an embedded database file made before its stock rows kept their
+// place in time the tables and triggers of the schema folder's
+// "44-stock-lugares.sql" at its opening: a file an earlier build made, which
+// kept no places, gets each voucher placed at its lowest row and each row
+// placed as that build read it for its counts (by the rows' IDs and dates);
+// a file that kept voucher places only gets each row of a voucher written
+// again placed where its voucher stood. Every index the schema folder makes
+// that the file lacks is made too. Runs in a transaction of its own, told
+// to `progress` as it goes; a file that keeps row places, or no stock
 // movements, is left alone, and when the file is busy, read-only or the
 // schema file is missing it changes nothing and the next opening tries again.
-void UpgradeVoucherPlaces(sqlite3 *db);
+void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged, 1105 the disk has

@@ -156,6 +156,8 @@ namespace {
 // turn steps into a share of the work that grows evenly.
 constexpr int kStepsPerLook = 20000;
 constexpr double kStepsPerRow = 170.0;
+// The same for placing the rows of a file made before rows kept places.
+constexpr double kStepsPerPlacedRow = 60.0;
 
 struct UpgradeWatch {
     const UpgradeProgress *progress = nullptr;
@@ -200,6 +202,22 @@ int OnUpgradeBusy(void *p, int)
     return 1;
 }
 
+// Tells the watch's progress from 0 on, the upgrade expected to take
+// `stepsPerRow` engine steps per movement row.
+void WatchUpgrade(sqlite3 *db, UpgradeWatch &watch, double stepsPerRow)
+{
+    if (!*watch.progress)
+        return;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM V_MV_STOCK", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        watch.expected = std::max(1.0, double(sqlite3_column_int64(st, 0)) * stepsPerRow);
+    sqlite3_finalize(st);
+    watch.told = 0;
+    (*watch.progress)(0);
+    sqlite3_progress_handler(db, kStepsPerLook, OnUpgradeSteps, &watch);
+}
+
 } // namespace
 
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress)
@@ -241,16 +259,7 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
     std::optional<EngineFailure> failed;
     // Another connection may have done it meanwhile.
     if (StockBalancesState(db) == 1) {
-        if (progress) {
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM V_MV_STOCK", -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                watch.expected = std::max(1.0, double(sqlite3_column_int64(st, 0)) * kStepsPerRow);
-            sqlite3_finalize(st);
-            watch.told = 0;
-            progress(0);
-            sqlite3_progress_handler(db, kStepsPerLook, OnUpgradeSteps, &watch);
-        }
+        WatchUpgrade(db, watch, kStepsPerRow);
         for (const char *text :
              {"DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
@@ -328,24 +337,105 @@ void UpgradeDatabaseMark(sqlite3 *db)
     }
 }
 
-void UpgradeVoucherPlaces(sqlite3 *db)
+namespace {
+
+// The rows an earlier build, which kept no places, read before a count
+// although stored after its lowest row: it took a count's "after" as the
+// rows above its lowest row dated on or after its earliest date (or dated
+// none). Each such row is placed just after the last count it stood after
+// (half a place above that count's lowest row), so every count keeps
+// reading what that build read wherever the counts' dates follow the order
+// they were stored in.
+const char *const kLugaresDeUnaVersionAnterior =
+    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES AS SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha "
+    "FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;\n"
+    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (Lugar);\n"
+    "INSERT INTO STK_LUGAR_FILA (ID, Lugar)\n"
+    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID\n"
+    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
+    "        AND (c.Fecha IS NULL OR m.Fecha IS NULL OR m.Fecha >= c.Fecha)), 0) + 0.5\n"
+    "    FROM V_MV_STOCK m\n"
+    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID AND m.Fecha < c.Fecha\n"
+    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
+    "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
+    "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
+
+// Every index the schema folder's files make (CREATE INDEX ... IF NOT
+// EXISTS), on a file made before some of them: each one whose table and
+// columns are there is made, one at a time, so an index of a table this
+// file lacks leaves the others whole.
+void CreateMissingIndexes(sqlite3 *db)
 {
-    // Only a database of stock vouchers has places to keep.
-    if (!HasTable(db, "V_MV_STOCK") || !StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AI").isEmpty())
+    for (const QString &f : SqlFiles(SchemaFolder())) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = in.readAll();
+        QByteArray statement;
+        for (const QByteArray &piece : text.split(';')) {
+            statement += piece + ';';
+            if (!sqlite3_complete(statement.constData()))
+                continue;
+            QByteArray body = statement;
+            statement.clear();
+            // Comment lines before the statement say nothing of what it is.
+            QList<QByteArray> lines = body.split('\n');
+            while (!lines.isEmpty() && (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith("--")))
+                lines.removeFirst();
+            body = lines.join('\n').trimmed();
+            const QByteArray head = body.left(40).toUpper().simplified();
+            if (!head.startsWith("CREATE INDEX IF NOT EXISTS") && !head.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
+                continue;
+            sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
+            if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
+            else
+                sqlite3_exec(db, "ROLLBACK TO indice; RELEASE indice", nullptr, nullptr, nullptr);
+        }
+    }
+}
+
+} // namespace
+
+void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
+{
+    // Only a database of stock vouchers has places to keep; one whose rows
+    // keep their own places is current.
+    if (!HasTable(db, "V_MV_STOCK") || !StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty())
         return;
     QFile in(QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql")));
     if (!in.open(QIODevice::ReadOnly))
         return;
+    const QString places = QString::fromUtf8(in.readAll());
     // A transaction of its own: another connection may have done it
-    // meanwhile, and the file's statements give no voucher a second place.
+    // meanwhile, and the file's statements give no voucher or row a second
+    // place.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    UpgradeWatch watch;
+    watch.progress = &progress;
     try {
-        Run(db, QStringLiteral("BEGIN IMMEDIATE;\n") + QString::fromUtf8(in.readAll()) + QStringLiteral("\nCOMMIT;"),
-            in.fileName());
-        InstallColumnChecks(db, QStringLiteral("STK_LUGAR_CPTE"));
+        if (StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
+            WatchUpgrade(db, watch, kStepsPerPlacedRow);
+            // A file without voucher places is an earlier build's: its rows
+            // are placed as that build read them.
+            const bool earlier = !HasTable(db, "STK_LUGAR_CPTE");
+            Run(db, places, in.fileName());
+            if (earlier)
+                Run(db, QString::fromLatin1(kLugaresDeUnaVersionAnterior), in.fileName());
+            CreateMissingIndexes(db);
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+            for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA", "STK_LUGAR_BORRADA", "STK_LUGAR_BORRANDO"})
+                InstallColumnChecks(db, QString::fromLatin1(table));
+        }
+        Run(db, QStringLiteral("COMMIT"), in.fileName());
     } catch (const vb::Error &) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    if (progress && watch.told >= 0)
+        progress(100);
 }
 
 } // namespace sqlite

@@ -1,16 +1,20 @@
--- Each stock voucher's place in time: the ID of the first row its first
--- save wrote. A later save deletes the voucher's rows and writes them again
--- under new IDs, but its place stays, so what stood before or after a count
--- is read by the places of the vouchers, never by the IDs their rows were
--- last written under. Every row of a voucher has an ID at or above its
--- place. A place is given by the row's own insert, whatever road wrote it.
+-- Every movement's place in time. A voucher's place is the ID of the first
+-- row its first save wrote (STK_LUGAR_CPTE), and each row's place is the
+-- moment the row was first written: its own ID, or, for a row a later save
+-- wrote again, the place the row had before (STK_LUGAR_FILA holds only
+-- those). A save deletes a voucher's rows and writes them again under new
+-- IDs: each deleted row waits in STK_LUGAR_BORRADA with its place, and a row
+-- the same save writes for the same balance (the same figures first) takes
+-- it, so a row written again keeps its place, a row a later save adds
+-- stands where it was added, and a row removed and typed again in a later
+-- save is a new movement (what a save deleted and did not write again goes
+-- when the voucher's next save begins deleting). Every row's place is at or
+-- below its ID, so what stands after a place is read from the rows above it.
 -- Ultima is the ID of the last row written for the voucher, and Reescrito
--- says that a row of it was written apart from its first save's run of IDs:
--- only such a voucher can hold rows above the place of a voucher placed
--- after it, so "after a place" is the rows above it less theirs, each read
--- by key. Run again, it changes nothing; on a database made before it, the
--- vouchers stored then get the place of their lowest row, the order they
--- stand in.
+-- says that a row of it was written apart from its first save's run of IDs.
+-- Run again, it changes nothing; on a database made before it, the
+-- vouchers stored then get the place of their lowest row, and the opening
+-- places their rows as the build that wrote them read them (ado/Schema.cpp).
 CREATE TABLE IF NOT EXISTS STK_LUGAR_CPTE (
     TC varchar(4) COLLATE SUITE NOT NULL,
     IdComprobante varchar(13) COLLATE SUITE NOT NULL,
@@ -20,18 +24,77 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_CPTE (
     PRIMARY KEY (TC, IdComprobante)
 );
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_CPTE_REESCRITO ON STK_LUGAR_CPTE (Ultima, Lugar) WHERE Reescrito = 1;
+CREATE TABLE IF NOT EXISTS STK_LUGAR_FILA (
+    ID integer PRIMARY KEY,
+    Lugar float NOT NULL
+);
+CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRADA (
+    TC varchar(4) COLLATE SUITE NOT NULL,
+    IdComprobante varchar(13) COLLATE SUITE NOT NULL,
+    IdArticulo varchar(35) COLLATE SUITE,
+    IdDeposito varchar(4) COLLATE SUITE,
+    IdPosicion varchar(15) COLLATE SUITE,
+    NroLote varchar(25) COLLATE SUITE,
+    NroSerie varchar(25) COLLATE SUITE,
+    IdUnidad varchar(4) COLLATE SUITE,
+    IdUnidadBase varchar(4) COLLATE SUITE,
+    Cantidad float,
+    CantidadUD float,
+    Anulado bit,
+    Lugar float NOT NULL,
+    Tomada integer  -- the row of this save that takes the place
+);
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo);
+-- The vouchers whose last written change was a deletion: their save is
+-- deleting, and the rows it writes next may take the deleted rows' places.
+CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRANDO (
+    TC varchar(4) COLLATE SUITE NOT NULL,
+    IdComprobante varchar(13) COLLATE SUITE NOT NULL,
+    PRIMARY KEY (TC, IdComprobante)
+);
+-- A database kept by the build before rows had places of their own: each
+-- row of a voucher written again stood where its voucher stood.
+INSERT INTO STK_LUGAR_FILA (ID, Lugar)
+    SELECT m.ID, l.Lugar FROM STK_LUGAR_CPTE l JOIN V_MV_STOCK m ON m.TC = l.TC AND m.IdComprobante = l.IdComprobante
+    WHERE l.Reescrito = 1 AND m.ID > l.Lugar AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);
 INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito)
     SELECT TC, IdComprobante, MIN(ID), MAX(ID), CASE WHEN MAX(ID) - MIN(ID) + 1 = COUNT(*) THEN 0 ELSE 1 END
     FROM V_MV_STOCK m
     WHERE NOT EXISTS (SELECT 1 FROM STK_LUGAR_CPTE l WHERE l.TC = m.TC AND l.IdComprobante = m.IdComprobante)
     GROUP BY TC, IdComprobante;
-CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK
+DROP TRIGGER IF EXISTS STK_MV_STOCK_LUGAR_AI;
+CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK
 BEGIN
     UPDATE STK_LUGAR_CPTE SET Reescrito = CASE WHEN NEW.ID = Ultima + 1 THEN Reescrito ELSE 1 END, Ultima = NEW.ID
         WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante;
     INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito)
         SELECT NEW.TC, NEW.IdComprobante, NEW.ID, NEW.ID, 0
         WHERE NOT EXISTS (SELECT 1 FROM STK_LUGAR_CPTE WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante);
+    DELETE FROM STK_LUGAR_BORRANDO WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante;
+    UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE rowid = (
+        SELECT b.rowid FROM STK_LUGAR_BORRADA b
+        WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
+            AND b.IdDeposito IS NEW.IdDeposito AND b.IdPosicion IS NEW.IdPosicion AND b.NroLote IS NEW.NroLote
+            AND b.NroSerie IS NEW.NroSerie
+        ORDER BY (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+                  AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado) DESC, b.Lugar, b.rowid
+        LIMIT 1);
+    INSERT INTO STK_LUGAR_FILA (ID, Lugar)
+        SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA
+        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID;
+    DELETE FROM STK_LUGAR_BORRADA WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID;
+END;
+CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK
+BEGIN
+    DELETE FROM STK_LUGAR_BORRADA WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante
+        AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRANDO WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante);
+    INSERT OR IGNORE INTO STK_LUGAR_BORRANDO (TC, IdComprobante) VALUES (OLD.TC, OLD.IdComprobante);
+    INSERT INTO STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, IdDeposito, IdPosicion, NroLote, NroSerie, IdUnidad,
+                                   IdUnidadBase, Cantidad, CantidadUD, Anulado, Lugar)
+        VALUES (OLD.TC, OLD.IdComprobante, OLD.IdArticulo, OLD.IdDeposito, OLD.IdPosicion, OLD.NroLote, OLD.NroSerie,
+                OLD.IdUnidad, OLD.IdUnidadBase, OLD.Cantidad, OLD.CantidadUD, OLD.Anulado,
+                IFNULL((SELECT Lugar FROM STK_LUGAR_FILA WHERE ID = OLD.ID), OLD.ID));
+    DELETE FROM STK_LUGAR_FILA WHERE ID = OLD.ID;
 END;
 -- What a balance's key holds above a place, read from the index alone.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CLAVE_ID ON V_MV_STOCK

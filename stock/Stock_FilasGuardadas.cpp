@@ -9,6 +9,8 @@
 #include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 
+#include <algorithm>
+
 namespace filasguardadas {
 
 QString Condicion(const QString &tc, const QString &idComprobante)
@@ -20,13 +22,12 @@ QString Condicion(const QString &tc, const QString &idComprobante)
 
 namespace {
 
-const QString kTablaLugares = QStringLiteral("STK_LUGAR_CPTE");
+const QString kTablaLugares = QStringLiteral("STK_LUGAR_FILA");
 
-// The place of the voucher of each row of V_MV_STOCK, its own ID where the
-// voucher has none kept.
+// The place of each row of V_MV_STOCK: the one it keeps from an earlier
+// write, else its own ID.
 const QString kLugarDeLaFila = QStringLiteral(
-    "ISNULL((SELECT Lugar FROM STK_LUGAR_CPTE WHERE STK_LUGAR_CPTE.TC = V_MV_STOCK.TC AND "
-    "STK_LUGAR_CPTE.IdComprobante = V_MV_STOCK.IdComprobante), V_MV_STOCK.ID)");
+    "ISNULL((SELECT Lugar FROM STK_LUGAR_FILA WHERE STK_LUGAR_FILA.ID = V_MV_STOCK.ID), V_MV_STOCK.ID)");
 
 bool GuardaLugares(DB_Dll &db)
 {
@@ -57,7 +58,7 @@ std::vector<Fila> Lee(DB_Dll &db, const QString &condicion, bool conLugar)
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         Fila f;
         f.id = rs.Value(QStringLiteral("ID")).toLongLong();
-        f.lugar = rs.Value(QStringLiteral("Lugar")).toLongLong();
+        f.lugar = rs.Value(QStringLiteral("Lugar")).toDouble();
         f.articulo = texto("IdArticulo");
         f.deposito = texto("IdDeposito");
         f.lote = texto("NroLote");
@@ -135,14 +136,23 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 }
 
 Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
-    : db_(db), propio_(Condicion(tc, idComprobante)), propias_(propias), guardados_(GuardaLugares(db))
+    : db_(db), propio_(Condicion(tc, idComprobante)), guardados_(GuardaLugares(db))
 {
     for (const Fila &f : propias) {
-        if (lugar_ == 0 || f.lugar < lugar_)
-            lugar_ = f.lugar;
+        if (lugar_ == 0 || f.id < lugar_)
+            lugar_ = double(f.id);
         if (f.fecha.isValid() && (!fecha_.isValid() || f.fecha < fecha_))
             fecha_ = f.fecha;
     }
+    if (lugar_ == 0 || !guardados_)
+        return;
+    // The voucher stands where its first save put it, whatever its rows
+    // were written again under since.
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT Lugar FROM STK_LUGAR_CPTE WHERE ") + propio_, rs, &db.gCnn());
+    if (rs.State() == ado::adStateOpen && !rs.EOF_() && !rs.Value(QStringLiteral("Lugar")).isNull())
+        lugar_ = std::min(lugar_, rs.Value(QStringLiteral("Lugar")).toDouble());
+    db.CierraRecordset(rs);
 }
 
 namespace {
@@ -195,41 +205,54 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
 
 } // namespace
 
-double Lugares::Despues(const QString &condicion, const QString &articulo,
-                        const std::function<bool(const Fila &)> &deLaClave) const
+QString Lugares::Filas(const QString &condicion, bool antes) const
+{
+    QString fuente = QStringLiteral("FROM V_MV_STOCK m with(nolock)");
+    if (guardados_)
+        fuente += QStringLiteral(" LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID");
+    fuente += QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    if (lugar_ == 0)
+        return antes ? fuente : fuente + QStringLiteral(" AND 1 = 0");
+    // Every row's place is at or below its ID: only rows from the place on
+    // can be the voucher's own or placed after it, read from the key's index.
+    const QString desde = QString::number(lugar_, 'f', 1);
+    QString despues;
+    if (guardados_)
+        despues = QStringLiteral("ISNULL(p.Lugar, m.ID) > ") + desde;
+    else if (fecha_.isValid())
+        // Without places, a row stored after the voucher's lowest one but
+        // dated before it stood before it.
+        despues = QStringLiteral("m.Fecha IS NULL OR m.Fecha >= '") +
+                  fecha_.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("'");
+    const QString suyasODespues = QStringLiteral("m.ID >= ") + desde +
+                                  (despues.isEmpty() ? QString()
+                                                     : QStringLiteral(" AND ((") + propio_ + QStringLiteral(") OR ") +
+                                                           despues + QStringLiteral(")"));
+    return fuente + (antes ? QStringLiteral(" AND NOT (") : QStringLiteral(" AND (")) + suyasODespues +
+           QStringLiteral(")");
+}
+
+double Lugares::PropiasYDespues(const QString &condicion, const QString &articulo) const
 {
     if (lugar_ == 0)
         return 0;
-    const QString desde = QString::number(lugar_);
-    const QString unidadArticulo = Stock::ObtieneUnidadArticulo(articulo);
-    // Only rows above the place can be of a voucher placed after it: the
-    // key's index is read from there on.
-    const QString arriba = QStringLiteral(" AND m.ID > ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
-    if (!guardados_) {
-        // Without places, a row stored after the voucher's lowest one but
-        // dated before it stood before it.
-        QString donde = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba +
-                        QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
-        if (fecha_.isValid())
-            donde += QStringLiteral(" AND (m.Fecha IS NULL OR m.Fecha >= '") +
-                     fecha_.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) + QStringLiteral("')");
-        return SumaEnArticulo(db_, donde, articulo, unidadArticulo);
-    }
-    // Every row of the key above the place, less the voucher's own there and
-    // the rows there of the vouchers placed before it that were written
-    // again since (few, found by the place table's own index).
-    double despues = SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba,
-                                    articulo, unidadArticulo);
-    despues -= SumaEnArticulo(
-        db_,
-        QStringLiteral("FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m with(nolock) WHERE l.Reescrito = 1 AND l.Ultima > ") +
-            desde + QStringLiteral(" AND l.Lugar < ") + desde +
-            QStringLiteral(" AND m.TC = l.TC AND m.IdComprobante = l.IdComprobante AND ") + condicion + arriba,
-        articulo, unidadArticulo);
-    for (const Fila &f : propias_)
-        if (f.id > lugar_ && deLaClave(f))
-            despues -= f.enArticulo;
-    return despues;
+    // The article's unit read once per article, not once per condition.
+    auto unidad = unidades_.find(articulo);
+    if (unidad == unidades_.end())
+        unidad = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(articulo));
+    if (!guardados_)
+        return SumaEnArticulo(db_, Filas(condicion, false), articulo, *unidad);
+    // Every row of the key from the place on (the voucher's own among them),
+    // read from the key's index alone, less those there that keep a place
+    // before it (rows written again since), each found by its ID.
+    const QString desde = QString::number(lugar_, 'f', 1);
+    const QString arriba = QStringLiteral(" AND m.ID >= ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    return SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba, articulo,
+                          *unidad) -
+           SumaEnArticulo(db_,
+                          QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") + condicion +
+                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde,
+                          articulo, *unidad);
 }
 
 } // namespace filasguardadas

@@ -6,6 +6,7 @@
 // equivalence changed since moves none of them; a row posted before factors
 // were kept counts by the article's equivalence, as the balances took it.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -26,7 +27,7 @@ struct Fila {
     double factor = 0;      // the factor it was posted with (of `unidadFactor`); 0 where none was kept
     QString unidadFactor;   // the unit that factor takes to the article's: the base unit, else the row's
     QDateTime fecha;        // the voucher's date; invalid when the row has none
-    qint64 lugar = 0;       // the voucher's place in time (see Lugares); the row's ID where none is read
+    double lugar = 0;       // the row's place in time (see Lugares); its ID where none is read
     double bultos = 0, kilos = 0, metros = 0;  // CANT_BL, CANT_KG, CANT_M3 as stored
 };
 
@@ -49,35 +50,40 @@ bool LeeEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QString,
 // database, with their place; none for a blank number.
 std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante);
 
-// A voucher's place in time is that of its first save: the ID of the first
-// row that save wrote, kept by the database beside the rows (every road
-// that writes a row gives its voucher a place when it has none), so a
-// later save, which writes the rows again under new IDs, never moves it.
-// Every row of a voucher has an ID at or above its place. A database that
-// keeps no places (the suite's server) reads a voucher's place as its
-// lowest row and what stands after it by the rows' IDs and dates, as
-// earlier builds did.
+// Every movement keeps its place in time. A voucher's place is the ID of
+// the first row its first save wrote; a row's place is the moment it was
+// first written: its own ID, or, for a row a later save wrote again, the
+// place it had before (the database keeps both beside the rows, whatever
+// road writes them: see the schema's place file). So a row written again
+// keeps its place, a row a later save adds to a stored voucher stands where
+// it was added, and a row removed and typed again later is a new movement.
+// A database that keeps no places (the suite's server) reads a voucher's
+// place as its lowest row and what stands after it by the rows' IDs and
+// dates, as earlier builds did.
 class Lugares {
 public:
     // The place of voucher `tc` / `idComprobante`, whose live rows are
     // `propias` (0 for a voucher with none: a new one stands after all).
     Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias);
-    qint64 Lugar() const { return lugar_; }
-    // What the live rows that `condicion` names (a WHERE condition on one
-    // article, `articulo`, read by its key) hold in the article's unit,
-    // counting only the vouchers placed after this one, its own rows aside
-    // (those `deLaClave` says `condicion` names): summed by the engine, each
-    // row by the factor it was posted with.
-    double Despues(const QString &condicion, const QString &articulo,
-                   const std::function<bool(const Fila &)> &deLaClave) const;
+    double Lugar() const { return lugar_; }
+    // The live rows that `condicion` names (a WHERE condition on one
+    // article's key, its columns unqualified), as a FROM and WHERE over
+    // V_MV_STOCK as `m`: those placed before the voucher (`antes`), or the
+    // voucher's own and those placed after it (not `antes`). A voucher with
+    // no place has every row before it.
+    QString Filas(const QString &condicion, bool antes) const;
+    // What the voucher's own rows and the rows placed after it that
+    // `condicion` names hold in the article's unit (`articulo`): summed by
+    // the engine, each row by the factor it was posted with.
+    double PropiasYDespues(const QString &condicion, const QString &articulo) const;
 
 private:
     DB_Dll &db_;
     QString propio_;    // the condition of the voucher's own rows
-    std::vector<Fila> propias_;
-    qint64 lugar_ = 0;
+    double lugar_ = 0;
     bool guardados_ = false;  // the database keeps places
     QDateTime fecha_;   // the voucher's earliest date (without places)
+    mutable QHash<QString, QString> unidades_;  // each article's own unit, as read
 };
 
 } // namespace filasguardadas

@@ -14,6 +14,7 @@
 #include "vouchers/LineasCpte.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <cmath>
@@ -345,33 +346,24 @@ double AntesDelConteo::De(const Saldo &saldo) const
     if (rs.State() == ado::adStateOpen && !rs.EOF_())
         stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
     gBaseDatos().CierraRecordset(rs);
-    if (propias_.empty())
-        return stock;
-    // Less the count's own rows, which the save replaces, and what the
-    // vouchers placed after the count hold: later movements stay where they
-    // are, whenever their rows or the count's were last written.
-    for (const filasguardadas::Fila &f : propias_)
-        if (EnElSaldo(f, saldo))
-            stock -= f.enArticulo;
-    const QStringList claves = FilasDelSaldoPorClave(saldo);
-    for (int k = 0; k < claves.size(); ++k)
-        // A blank position is read by two conditions: its own rows go with the first.
-        stock -= lugares_.Despues(claves[k], saldo.articulo,
-                                  [&](const filasguardadas::Fila &f) { return k == 0 && EnElSaldo(f, saldo); });
+    // Less the count's own rows, which the save replaces, and the rows
+    // placed after the count: later movements stay where they are, whenever
+    // their rows or the count's were last written.
+    for (const QString &clave : FilasDelSaldoPorClave(saldo))
+        stock -= lugares_.PropiasYDespues(clave, saldo.articulo);
     return Redondea(stock);
 }
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
 {
     auto &fn = BriscaNet2::Funciones();
-    // What the balance's live rows hold now, summed by the engine by key...
+    // What the balance's live rows placed before the count hold, summed by
+    // the engine by key.
     Referencias r;
-    const QStringList claves = FilasDelSaldoPorClave(saldo);
-    for (const QString &clave : claves) {
+    for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
         ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANT_BL) AS B, SUM(CANT_KG) AS K, SUM(CANT_M3) AS M FROM "
-                                                   "V_MV_STOCK with(nolock) WHERE ") +
-                                        clave + QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(m.CANT_BL) AS B, SUM(m.CANT_KG) AS K, SUM(m.CANT_M3) AS M ") +
+                                        lugares_.Filas(clave, true),
                                     rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
             r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));
@@ -380,26 +372,6 @@ AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) co
         }
         gBaseDatos().CierraRecordset(rs);
     }
-    // ...less the count's own rows and those of the vouchers placed after
-    // it, all of them above its place.
-    QSet<qint64> propias;
-    for (const filasguardadas::Fila &f : propias_)
-        propias.insert(f.id);
-    const auto quita = [&](const filasguardadas::Fila &f) {
-        r.bultos -= f.bultos;
-        r.kilos -= f.kilos;
-        r.metros -= f.metros;
-    };
-    for (const filasguardadas::Fila &f : propias_)
-        if (EnElSaldo(f, saldo))
-            quita(f);
-    if (lugares_.Lugar() != 0)
-        for (const QString &clave : claves)
-            for (const filasguardadas::Fila &f :
-                 filasguardadas::Lee(gBaseDatos(), clave + QStringLiteral(" AND ID > ") + QString::number(lugares_.Lugar()),
-                                     true))
-                if (!propias.contains(f.id) && f.lugar > lugares_.Lugar())
-                    quita(f);
     return r;
 }
 
@@ -517,12 +489,15 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
         diferencia.insert(it.key(), Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value())));
 
-    // The count's stored rows each line names; a row named by two lines
-    // belongs to neither.
+    // The count's stored rows each line names, looked for among the rows of
+    // its article only; a row named by two lines belongs to neither.
+    QHash<QString, QList<int>> propiasDe;
+    for (int k = 0; k < int(antes.Propias().size()); ++k)
+        propiasDe[vb::Trim(antes.Propias()[size_t(k)].articulo).toUpper()].append(k);
     QMap<int, QSet<int>> guardadasDe;
     QMap<int, int> lineasDe;
     for (const Pendiente &p : entradas)
-        for (int k = 0; k < int(antes.Propias().size()); ++k)
+        for (int k : propiasDe.value(vb::Trim(p.entrada.saldo.articulo).toUpper()))
             if (EnElSaldo(antes.Propias()[size_t(k)], p.entrada.saldo) && !guardadasDe[p.fila].contains(k)) {
                 guardadasDe[p.fila].insert(k);
                 ++lineasDe[k];

@@ -29,9 +29,11 @@ struct Saldo {
 // the kept balance, read by its key, less the count's own rows (which its
 // save deletes and writes again in the same batch) and what the vouchers
 // placed after the count hold (summed by the engine, by the balance's key).
-// "Before" and "after" go by each voucher's place in time, its first save
-// (filasguardadas::Lugares), never by the IDs its rows were last written
-// under. The call-up and the save of a count both take its difference
+// "Before" and "after" go by the count's place (its first save) and each
+// row's own place in time, the moment it was first written
+// (filasguardadas::Lugares), never by the IDs rows were last written under:
+// a row a later save added to an older voucher stands after the count. The
+// call-up and the save of a count both take its difference
 // against this, so a count called up shows what it counted, saved again
 // unchanged it stores the same rows, a counted figure corrected moves its
 // row by the correction only, and what moved after the count stays, however

@@ -671,7 +671,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
-        UpgradeVoucherPlaces(db_);
+        UpgradeVoucherPlaces(db_, [&db](int percent) { NotifyOpeningProgress(db, percent); });
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }

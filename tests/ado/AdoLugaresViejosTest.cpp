@@ -2,12 +2,15 @@
 // its vouchers, opened by this one: the opening gives every voucher stored
 // then the place of its lowest row, the order they stand in today, and from
 // then on a voucher keeps its place when its rows are written again.
+#include "ado/AdoEngine.h"
 #include "ado/ado.h"
 #include "support/EjecutaEnArchivo.h"
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +33,8 @@ void Envejece(const QString &archivo)
 {
     testsupport::EjecutaEnArchivo(
         archivo,
-        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TABLE STK_LUGAR_CPTE;"
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE;"
+        "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
         "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
         "IdUnidadBase) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
         "(2, 'IR', '000100000001X', '   1', 'B', 'UN', 5, 5, 'UN'),"
@@ -54,6 +58,7 @@ TEST_F(LugaresViejos, TheOpeningPlacesEveryVoucherAtItsLowestRowAndKeepsItThroug
     ado::Connection cnn;
     db.Open(cnn);
     EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AI"));
+    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
     // The receipt written again after the exit stands where its rows stand
     // today: after it; the count and the exit where they were stored.
     EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
@@ -71,11 +76,37 @@ TEST_F(LugaresViejos, TheOpeningPlacesEveryVoucherAtItsLowestRowAndKeepsItThroug
     EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT TC, Ultima, Reescrito FROM STK_LUGAR_CPTE ORDER BY Lugar")),
               (QStringList{QStringLiteral("SI|8|true"), QStringLiteral("VS|4|false"), QStringLiteral("IR|6|false"),
                            QStringLiteral("VS|7|false")}));
+    // Its row, written again for the same balance, keeps the place of the
+    // row it replaced; every other row stands at its own ID.
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA ORDER BY ID")),
+              QStringList(QStringLiteral("8|3")));
     cnn.Close();
     // Opened again, nothing moves.
     db.Open(cnn);
     EXPECT_EQ(Lugares(cnn).size(), 4);
     EXPECT_EQ(Lugares(cnn).first(), QStringLiteral("SI|000100000002X|3"));
+}
+
+// The opening tells how far the placing got, from 0 to 100, as it tells
+// the balances' recount.
+TEST_F(LugaresViejos, TheOpeningTellsItsProgressWhilePlacing)
+{
+    Envejece(archivo);
+    std::vector<int> vistos;
+    ado::SetOpeningProgressHandler([&](const QString &, int porcentaje) { vistos.push_back(porcentaje); });
+    const auto sinProgreso = qScopeGuard([] { ado::SetOpeningProgressHandler(nullptr); });
+    ado::Connection cnn;
+    db.Open(cnn);
+    ASSERT_FALSE(vistos.empty());
+    EXPECT_EQ(vistos.front(), 0);
+    EXPECT_EQ(vistos.back(), 100);
+    EXPECT_TRUE(std::is_sorted(vistos.begin(), vistos.end()));
+    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
+    cnn.Close();
+    // Opened again, there is nothing to place and nothing is told.
+    vistos.clear();
+    db.Open(cnn);
+    EXPECT_TRUE(vistos.empty());
 }
 
 } // namespace

@@ -5,14 +5,18 @@
 // schema/ in a temporary folder. Each benchmark runs on both (argument 0:
 // the demo, 1: the history), on the same part of two rows with one return;
 // the ratio of the two is the figure: near 1 says the returns are read by
-// the row they return.
+// the row they return. Argument 2 is the same history as an earlier build
+// left it (no places, no returns' index) and opened by this one, whose
+// first opening makes what the schema makes.
 #include "BenchDb.h"
 
+#include "ado/AdoSqlite.h"
 #include "briscanet2/BriscaNet2.h"
 #include "stockform/DevolucionesConsumo.h"
 #include "vb/Vb.h"
 
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,7 +49,28 @@ SELECT 'DVPE', printf('0004%08dX', P.ID / 4), 0, P.ID % 4, datetime(P.Fecha, '+1
 FROM V_MV_STOCK P WHERE P.TC = 'PE';
 )";
 
-// Connects to the demo (0) or the history (1), making both the first time.
+// The history made again under `nombre`, then stripped of what an earlier
+// build's file lacked, past the program's connection.
+void HistoriaAnterior(const QString &nombre)
+{
+    ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
+                                QString::fromUtf8(kHistoria) + QString::fromUtf8(kParte));
+    sqlite3 *h = nullptr;
+    if (ado::sqlite::OpenEngine(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre), &h,
+                                SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        qFatal("the earlier history cannot be opened");
+    ado::sqlite::RegisterExtensions(h);
+    if (sqlite3_exec(h,
+                     "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE; "
+                     "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO; "
+                     "DROP INDEX IX_V_MV_STOCK_DEVUELVE;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("the earlier history: %s", sqlite3_errmsg(h));
+    sqlite3_close_v2(h);
+}
+
+// Connects to the demo (0), the history (1) or the history an earlier build
+// left (2), making them the first time.
 void Conecta(int historia)
 {
     static QTemporaryDir datos;
@@ -60,9 +85,12 @@ void Conecta(int historia)
                                     QString::fromUtf8(kParte));
         ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), QStringLiteral("DEVHISTORIA"), true,
                                     QString::fromUtf8(kHistoria) + QString::fromUtf8(kParte));
+        HistoriaAnterior(QStringLiteral("DEVANTERIOR"));
         listas = true;
     }
-    bench::ConectaBaseBench(historia ? QStringLiteral("DEVHISTORIA") : QStringLiteral("DEVDEMO"));
+    bench::ConectaBaseBench(historia == 2   ? QStringLiteral("DEVANTERIOR")
+                            : historia == 1 ? QStringLiteral("DEVHISTORIA")
+                                            : QStringLiteral("DEVDEMO"));
 }
 
 // The IDs of the part's rows, as its call-up reads them.
@@ -91,7 +119,7 @@ void BM_PorDevolver(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(devoluciones::PorDevolver(ids));
 }
-BENCHMARK(BM_PorDevolver)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PorDevolver)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The annulment's reading of a part: the live returns that go with it.
 void BM_DevolucionesDelParte(benchmark::State &state)
@@ -102,7 +130,7 @@ void BM_DevolucionesDelParte(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(devoluciones::DevolucionesDelParte(QStringLiteral("000900000001X")));
 }
-BENCHMARK(BM_DevolucionesDelParte)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DevolucionesDelParte)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The change's and the annulment's check of the voucher that issued the
 // part: whether a live return names its consumption.
@@ -115,7 +143,7 @@ void BM_ConsumoTieneDevoluciones(benchmark::State &state)
         benchmark::DoNotOptimize(
             devoluciones::ConsumoTieneDevoluciones(QStringLiteral("VS"), QStringLiteral("000900000001X")));
 }
-BENCHMARK(BM_ConsumoTieneDevoluciones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConsumoTieneDevoluciones)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -340,8 +340,8 @@ void PreparaConteo(const QString &numero = kConteo, int lineas = kLineasConteo, 
 }
 
 // The count called up on the side's database: the window opened on the
-// count's type and number, then the letter's Enter, timed.
-double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
+// count's type and number, then the letter's Enter, timed (`ms`).
+std::unique_ptr<bench::VentanaStock> VentanaDelConteo(int historia, const QString &numero, int lineas, double &ms)
 {
     Conecta(historia);
     PreparaConteo();
@@ -353,9 +353,16 @@ double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = k
     reloj.start();
     QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     QCoreApplication::processEvents();
-    const double ms = double(reloj.nsecsElapsed()) / 1e6;
+    ms = double(reloj.nsecsElapsed()) / 1e6;
     if (!w->lEsModificacion || w->MSFlexGrid2->Rows() != lineas + 1)
         qFatal("the count was not called up: %d lines", w->MSFlexGrid2->Rows() - 1);
+    return w;
+}
+
+double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
+{
+    double ms = 0;
+    VentanaDelConteo(historia, numero, lineas, ms);
     return ms;
 }
 
@@ -384,9 +391,48 @@ BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 // was stored, before their three years of rows, against the same count of
 // the same articles stored in its own week, after them: what stood before
 // the older one is the balance less what its articles moved since, summed
-// by the engine by key, so its call-up costs near the newer one's.
+// by the engine by key, so its call-up costs near the newer one's. Some of
+// the vouchers between are saved again after both counts.
 const QString kConteoViejo = QStringLiteral("000199000002X");
 const QString kConteoNuevo = QStringLiteral("000199000003X");
+
+// The history's vouchers that hold the counts' articles (HIS00300 to
+// HIS00309), one in 25 across the three years, saved again now: each row
+// written anew as the history wrote it, after the newer count, keeping the
+// place it had before it.
+void ReGrabaAtravesDelConteo()
+{
+    QStringList lote;
+    for (int m = 0; m < 750; m += 25)
+        for (const int k : {80 * m + 60, 80 * m + 61}) {
+            const QString numero = QStringLiteral("0002%1X").arg(k, 8, 10, QLatin1Char('0'));
+            lote << QStringLiteral("DELETE V_MV_STOCK WHERE IdComprobante = '%1'").arg(numero);
+            for (int i = 5 * k; i < 5 * k + 5; ++i) {
+                const int clase = k % 3;
+                const QString tc = clase == 0 ? QStringLiteral("IR") : clase == 1 ? QStringLiteral("VS") : QStringLiteral("AJI");
+                const QString fecha = QDateTime(QDate(2023, 12, 1), QTime(0, 0)).addSecs(qint64(i) * 300).toString(
+                    QStringLiteral("yyyyMMdd HH:mm:ss"));
+                const bool recibo = clase == 0;
+                lote << QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, "
+                                       "IdArticulo, Descripcion, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, NroLote, "
+                                       "Tc_Origen, IdComprobante_Origen) VALUES ('%1', '%2', %3, %3, '%4', '   1', "
+                                       "'HIS%5', 'ARTICULO HISTORICO', 'UN', %6, %6, 'UN', %7, %8, %9)")
+                             .arg(tc, numero)
+                             .arg(i % 5)
+                             .arg(fecha)
+                             .arg(i % 400, 5, 10, QLatin1Char('0'))
+                             .arg(clase == 1 ? -1 : 1)
+                             .arg(recibo && i % 25 == 0
+                                      ? QStringLiteral("'") + QString::number(1000 + i / 25).rightJustified(25) +
+                                            QStringLiteral("'")
+                                      : QStringLiteral("NULL"))
+                             .arg(recibo ? QStringLiteral("'OC'") : QStringLiteral("NULL"))
+                             .arg(recibo ? QStringLiteral("'0002%1X'").arg(i / 15, 8, 10, QLatin1Char('0'))
+                                         : QStringLiteral("NULL"));
+            }
+        }
+    bench::CorreLote(lote.join(QLatin1Char('\r')));
+}
 
 void BM_ConteoViejoPar(benchmark::State &state)
 {
@@ -396,6 +442,23 @@ void BM_ConteoViejoPar(benchmark::State &state)
     Conecta(1);
     PreparaConteo();
     PreparaConteo(kConteoNuevo, 5, 301, 1);
+    // What each count shows, the same before and after the vouchers between
+    // are saved again.
+    const auto muestran = [] {
+        QStringList cifras;
+        for (const QString &numero : {kConteoViejo, kConteoNuevo}) {
+            double ms = 0;
+            auto w = VentanaDelConteo(1, numero, 5, ms);
+            for (int fila = 1; fila <= 5; ++fila)
+                cifras << w->MSFlexGrid2->TextMatrix(fila, 8);
+        }
+        return cifras;
+    };
+    const QStringList antes = muestran();
+    ReGrabaAtravesDelConteo();
+    if (muestran() != antes)
+        qFatal("a count shows another figure once the vouchers between were saved again: %s",
+               qPrintable(antes.join(QLatin1Char(' '))));
     std::vector<double> viejo, nuevo;
     for (auto _ : state) {
         if (viejo.size() % 2 == 0) {
@@ -416,6 +479,63 @@ void BM_ConteoViejoPar(benchmark::State &state)
     state.counters["lineas"] = 5;
 }
 BENCHMARK(BM_ConteoViejoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// A count of the catalogue in one voucher, 1,000 or 4,000 articles (the
+// first 400 with the history's three years of rows), stored on the history,
+// called up and saved unchanged by the window, each timed: the figure is the
+// milliseconds per article, which must not grow with the count's lines.
+void PreparaCatalogo(int articulos)
+{
+    // The history's warehouse, which the demo's list lacks, for the save's check.
+    bench::CorreLote(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) SELECT '   1', 'HISTORICO' WHERE "
+                                    "NOT EXISTS (SELECT 1 FROM V_TA_DEPOSITO WHERE IdDeposito = '   1')"));
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE 'HIS%'"), rs);
+    const int hay = rs.Value(0).toInt();
+    gBaseDatos().CierraRecordset(rs);
+    if (hay >= articulos)
+        return;
+    QStringList filas;
+    for (int i = 0; i < articulos; ++i)
+        filas << QStringLiteral("('HIS%1', 'ARTICULO HISTORICO', 'UN', 10, 0, 0)").arg(i, 5, 10, QLatin1Char('0'));
+    bench::CorreLote(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE IdArticulo LIKE 'HIS%'\r"
+                                    "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, "
+                                    "UsaSerie) VALUES ") +
+                     filas.join(QStringLiteral(", ")));
+}
+
+void BM_ConteoGrande(benchmark::State &state)
+{
+    const int lineas = int(state.range(0));
+    const QString numero = QStringLiteral("0001990%1X").arg(lineas, 5, 10, QLatin1Char('0'));
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ui::install(std::make_shared<bench::SinCajas>());
+    Conecta(1);
+    PreparaCatalogo(4000);
+    PreparaConteo(numero, lineas, 0, 1);
+    std::vector<double> llamado, grabado;
+    for (auto _ : state) {
+        double ms = 0;
+        auto w = VentanaDelConteo(1, numero, lineas, ms);
+        llamado.push_back(ms);
+        // The stock reason, which the count's stored rows do not carry.
+        QLineEdit *motivo = w->Campo(QStringLiteral("IdMotivoStock"));
+        motivo->setText(QStringLiteral("1"));
+        w->CampoValida(motivo);
+        QElapsedTimer reloj;
+        reloj.start();
+        bench::GrabaVentana(*w);
+        grabado.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    ui::install(nullptr);
+    state.counters["llamado_ms"] = bench::Pares::Mediana(llamado);
+    state.counters["grabado_ms"] = bench::Pares::Mediana(grabado);
+    state.counters["ms_por_articulo"] =
+        (bench::Pares::Mediana(llamado) + bench::Pares::Mediana(grabado)) / double(lineas);
+    state.counters["lineas"] = lineas;
+}
+BENCHMARK(BM_ConteoGrande)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
 #include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Conteo.h"
 #include "traceability/Colecta_Dialogos.h"
 #include "traceability/FrmCargaLotesySeries.h"
 #include "vb/App.h"
@@ -2869,6 +2870,41 @@ TEST_F(Vida, SeededLinesInAnotherUnitLeaveWhatTheyAskOnEveryRoad)
         EXPECT_EQ(Lineas({"000100000006X"}), Lineas6(piezas > 0 ? "ppppp" : "pppp"));
         EXPECT_EQ(Saldos({"TORN-M8X20"}), QStringList({"TORN-M8X20|100"}));
     }
+}
+
+// Request 8 confirmed in two parts into one voucher on the request road:
+// order 198's 20 discs (40 left), then a count of 38 stored (-2), then
+// order 199's 10 discs appended to the same voucher, which writes its rows
+// again. The first part keeps its place before the count and the second
+// stands where it was added, after it: what stood before the count is the
+// 40 it counted against, so it reads 38 counted; the balance is the plain
+// sum of the rows, 28.
+TEST_F(Vida, ACountBetweenTwoPartsOfARequestsVoucherReadsWhatItCounted)
+{
+    Autoriza("000100000008X", kOp198);
+    const QString vivo = VivoDe8();
+    ASSERT_FALSE(vivo.isEmpty());
+    ASSERT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|40"}));
+    Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, IdUnidad, "
+            "Cantidad, CantidadUD, IdUnidadBase, Anulado) VALUES ('SI', '000100000099X', '20261213 00:00:00', 'PA01', "
+            "'   1', 'DISCO-CORTE115', 'UN', -2, -2, 'UN', 0)");
+    Autoriza("000100000008X", kOp199);
+    ASSERT_EQ(VivoDe8(), vivo) << "the second part went into the same voucher";
+    EXPECT_EQ(Consulta("SELECT Cantidad FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + vivo +
+                       "' AND IdArticulo = 'DISCO-CORTE115' AND Anulado = 0 ORDER BY Cantidad"),
+              QStringList({"-20", "-10"}));
+    conteo::Saldo discos;
+    discos.articulo = "DISCO-CORTE115";
+    discos.deposito = "PA01";
+    const conteo::AntesDelConteo antes("SI", "000100000099X");
+    EXPECT_NEAR(antes.De(discos), 40, 1e-9);
+    EXPECT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|28"}));
+    EXPECT_NEAR(Stock::ControlStock("PA01", "DISCO-CORTE115", "UN"), 28, 1e-9);
+    // Saved again unchanged, the voucher's rows keep their places: the
+    // count still reads 40 before it.
+    ModificaDesdeVentana(vivo, [](FrmMvStock &) {});
+    EXPECT_NEAR(conteo::AntesDelConteo("SI", "000100000099X").De(discos), 40, 1e-9);
+    EXPECT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|28"}));
 }
 
 } // namespace

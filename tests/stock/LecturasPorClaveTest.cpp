@@ -126,10 +126,11 @@ TEST_F(LecturasDeHistoriaTest, TheReadsOfAYearsLongHistoryGoByKey)
         {L("Select max(fecha) as FECHA, idcomprobante from v_mv_stock  with(nolock) where tc = 'IR' and tc_origen='OC' "
            "and idcomprobante_origen='000100000007X' and anulado=0  group by idcomprobante"),
          L("IX_V_MV_STOCK_ORIGEN (IdComprobante_Origen=? AND Tc_Origen=?")},
-        // A voucher's stored rows, as their one reader reads them; and what
-        // a balance holds above a count's place, from the key's own index
-        // alone, less the rows there of the vouchers placed before it and
-        // written again since, found by the place table's index.
+        // A voucher's stored rows, as their one reader reads them; what a
+        // balance holds from a count's place on, from the key's own index
+        // alone, less its rows there that keep a place before the count
+        // (each row's place found by its ID); and what its rows placed
+        // before the count hold, by the key's index.
         {L("SELECT ID, Fecha, IdArticulo, Cantidad, CantidadUD, (SELECT FACTOR FROM STK_SERIES_Y_LOTES_MOV WHERE "
            "STK_SERIES_Y_LOTES_MOV.ID = V_MV_STOCK.ID) AS Factor FROM V_MV_STOCK with(nolock) WHERE TC = 'SI' AND "
            "IdComprobante = '000100000002X' AND ISNULL(Anulado, 0) = 0 ORDER BY ID"),
@@ -137,11 +138,14 @@ TEST_F(LecturasDeHistoriaTest, TheReadsOfAYearsLongHistoryGoByKey)
         {L("SELECT SUM(ISNULL(m.CantidadUD, m.Cantidad)) FROM V_MV_STOCK m with(nolock) WHERE IdArticulo = 'A' AND "
            "IdDeposito = '   1' AND IdPosicion = '' AND m.ID > 2990 AND ISNULL(m.Anulado, 0) = 0"),
          L("COVERING INDEX IX_V_MV_STOCK_CLAVE_ID (IdArticulo=? AND IdDeposito=? AND IdPosicion=? AND ID>?)")},
-        {L("SELECT SUM(ISNULL(m.CantidadUD, m.Cantidad)) FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m with(nolock) "
-           "WHERE l.Reescrito = 1 AND l.Ultima > 2990 AND l.Lugar < 2990 AND m.TC = l.TC AND m.IdComprobante = "
-           "l.IdComprobante AND IdArticulo = 'A' AND IdDeposito = '   1' AND IdPosicion = '' AND m.ID > 2990 AND "
-           "ISNULL(m.Anulado, 0) = 0"),
-         L("IX_STK_LUGAR_CPTE_REESCRITO (Ultima>?)")},
+        {L("SELECT SUM(ISNULL(m.CantidadUD, m.Cantidad)) FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p "
+           "WHERE IdArticulo = 'A' AND IdDeposito = '   1' AND IdPosicion = '' AND m.ID >= 2990.0 AND "
+           "ISNULL(m.Anulado, 0) = 0 AND p.ID = m.ID AND p.Lugar < 2990.0"),
+         L("COVERING INDEX IX_V_MV_STOCK_CLAVE_ID (IdArticulo=? AND IdDeposito=? AND IdPosicion=? AND ID>?)")},
+        {L("SELECT SUM(m.CANT_BL) AS B FROM V_MV_STOCK m with(nolock) LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE "
+           "IdArticulo = 'A' AND IdDeposito = '   1' AND IdPosicion = '' AND ISNULL(m.Anulado, 0) = 0 AND NOT (m.ID >= "
+           "2990.0 AND ((TC = 'SI' AND IdComprobante = '000100002990X') OR ISNULL(p.Lugar, m.ID) > 2990.0))"),
+         L("(IdArticulo=? AND IdDeposito=? AND IdPosicion=?)")},
         {L("SELECT ID, Cantidad FROM V_MV_STOCK with(nolock) WHERE IdArticulo = 'A' AND IdDeposito = '   1' AND "
            "IdPosicion IS NULL AND ID > 2990 AND ISNULL(Anulado, 0) = 0 ORDER BY ID"),
          L("V_MV_STOCK")},
@@ -149,7 +153,7 @@ TEST_F(LecturasDeHistoriaTest, TheReadsOfAYearsLongHistoryGoByKey)
     for (const auto &[consulta, indice] : consultas) {
         SCOPED_TRACE(consulta.toStdString());
         const QStringList plan = testsupport::PlanDeConsulta(db_->FilePath(), consulta);
-        EXPECT_EQ(testsupport::LecturasCompletas(plan, {L("V_MV_STOCK"), L("m"), L("l"), L("STK_LUGAR_CPTE")}), QStringList())
+        EXPECT_EQ(testsupport::LecturasCompletas(plan, {L("V_MV_STOCK"), L("m"), L("p"), L("STK_LUGAR_FILA")}), QStringList())
             << plan.join(L("\n")).toStdString();
         EXPECT_TRUE(plan.join(L("\n")).contains(indice)) << plan.join(L("\n")).toStdString();
     }

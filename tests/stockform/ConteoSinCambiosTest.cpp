@@ -15,8 +15,10 @@ struct Caso {
     const char *articulo;  // TUERCA, kept without lots; LOTE, counted in its lot L1
     bool previa;           // an exit of 2 stored before the count
     const char *pasos;     // after the exits, in order: "recibo" the receipt saved again, "anulada" the early
-                           // exit annulled, "cambiada" it changed to 1, "grabado" the count saved again
-                           // unchanged, "+1" / "-1" the count corrected by one from what it shows
+                           // exit annulled, "cambiada" it changed to 1, "parte" a line of 1 more added to it,
+                           // "salida" it saved again unchanged, "quitada" its first line deleted from it,
+                           // "devuelta" a line of 2 typed into it again, "grabado" the count saved again unchanged,
+                           // "+1" / "-1" the count corrected by one from what it shows
     const char *fechaRecibo;  // the receipt's date
     const char *fechaConteo;  // the count's date
     const char *muestra;   // the counted figure the last call-up shows
@@ -75,6 +77,24 @@ std::vector<Caso> Casos()
         agrega("ConteoFechadoAntesDeUnaSalida", true, "", "12/12/2026", "12/12/2026", "12", 4, 5);
         // The early exit annulled after the count was corrected (13: +5, 8).
         agrega("ConteoCorregidoYSalidaAnulada", true, "+1 anulada", "13/12/2026", "13/12/2026", "15", 5, 8);
+        // The early exit given a second part after the count (1 more out,
+        // 4): the part stands where it was added, after the count, which
+        // still shows its 12 (+4); so it does with the exit saved again
+        // unchanged after that, and with the count corrected before it.
+        agrega("SalidaAnteriorConOtraParte", true, "parte", "13/12/2026", "13/12/2026", "12", 4, 4);
+        agrega("SalidaAnteriorConOtraParteReGrabada", true, "parte salida", "13/12/2026", "13/12/2026", "12", 4, 4);
+        agrega("SalidaConOtraParteYConteoReGrabados", true, "parte grabado salida grabado", "13/12/2026", "13/12/2026",
+               "12", 4, 4);
+        agrega("ConteoCorregidoYOtraParte", true, "+1 parte", "13/12/2026", "13/12/2026", "13", 5, 5);
+        // Both parts annulled: only the first stood before the count (14, +4, 7).
+        agrega("SalidaConOtraParteAnulada", true, "parte anulada", "13/12/2026", "13/12/2026", "14", 4, 7);
+        // The early exit's first line (2) deleted after the count (14), then
+        // typed into it again in a later save: a new movement, after the
+        // count, which still shows 14.
+        agrega("LineaQuitadaYVueltaATeclear", true, "parte quitada devuelta", "13/12/2026", "13/12/2026", "14", 4, 4);
+        // The receipt dated before the count, saved again after the early
+        // exit got its second part: each row keeps its place.
+        agrega("OtraParteYReciboReGrabado", true, "parte recibo", "12/12/2026", "13/12/2026", "12", 4, 4);
     }
     return t;
 }
@@ -146,6 +166,15 @@ protected:
         const QString fila = QStringList{L(articulo), EnLote() ? L("L1") : QString(), QString(), L("-1")}.join(L("|"));
         EXPECT_EQ(Vigentes("VS", "00000005"), QStringList(fila));
     }
+    // The early exit called up, a line of 1 more of the article typed
+    // after its stored one, and saved: its second part.
+    void SegundaParte()
+    {
+        OtraParte("VS", "00000005", Sacado("1"));
+        const QString lote = EnLote() ? L("L1") : QString();
+        EXPECT_EQ(Vigentes("VS", "00000005"), (QStringList{QStringList{L(articulo), lote, QString(), L("-2")}.join(L("|")),
+                                                           QStringList{L(articulo), lote, QString(), L("-1")}.join(L("|"))}));
+    }
     // Every stored row of every voucher, but its id.
     QStringList Todas()
     {
@@ -212,6 +241,22 @@ TEST_P(ConteoSinCambiosTest, TheCountKeepsItsRowsAndWhatMovedAfterIt)
         } else if (paso == L("cambiada")) {
             SalidaCambiada();
             muestra += 1;
+        } else if (paso == L("parte")) {
+            SegundaParte();
+        } else if (paso == L("quitada")) {
+            Llama("VS", "00000005");
+            f->MSFlexGrid2->SetTextMatrix(1, 0, QString());
+            Graba();
+            EXPECT_EQ(Vigentes("VS", "00000005").size(), 1);
+            muestra += 2;
+        } else if (paso == L("devuelta")) {
+            OtraParte("VS", "00000005", Sacado("2"));
+            EXPECT_EQ(Vigentes("VS", "00000005").size(), 2);
+        } else if (paso == L("salida")) {
+            const QStringList antes = Todas();
+            Llama("VS", "00000005");
+            Graba();
+            EXPECT_EQ(Todas(), antes);
         } else {
             const int cambio = paso == L("grabado") ? 0 : paso.toInt();
             EXPECT_EQ(ConteoGrabado(cambio), QString::number(muestra));

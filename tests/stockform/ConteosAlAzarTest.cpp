@@ -54,9 +54,7 @@ protected:
 
 TEST_F(ConteosAlAzarTest, ACountSavedAgainUnchangedKeepsEveryRow)
 {
-    unsigned semilla = 1021;
-    if (const char *dada = std::getenv("CONTEOS_SEMILLA"))
-        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    const unsigned semilla = SemillaDeConteos(1021);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };

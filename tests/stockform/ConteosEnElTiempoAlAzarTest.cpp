@@ -6,9 +6,10 @@
 // difference it stores: what stood at a count is what the vouchers placed
 // before it hold, and its call-up shows that plus its difference. After
 // every step each balance is the model's and the plain sum of the live rows.
+// An older exit may also get a second part, a line typed after its stored
+// ones: the part is a movement of its own, placed where it was added.
 #include "LotesAnuladosFixture.h"
 
-#include <cstdlib>
 #include <random>
 
 namespace {
@@ -19,6 +20,7 @@ protected:
         QString tc, numero, articulo;
         double cantidad = 0;  // signed: what it puts on the balance (a count: its difference)
         bool anulado = false;
+        bool parte = false;  // a part added to the voucher after its first save
     };
     std::vector<Comprobante> hechos;  // in the order of their first save
     int siguiente = 1;
@@ -78,9 +80,7 @@ protected:
 
 TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByItsCorrection)
 {
-    unsigned semilla = 4106;
-    if (const char *dada = std::getenv("CONTEOS_SEMILLA"))
-        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    const unsigned semilla = SemillaDeConteos(4106);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
@@ -96,7 +96,7 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
     for (int paso = 0; paso < 45; ++paso) {
         const QString articulo = articulos[entre(0, 1)];
         const QByteArray art = articulo.toUtf8();
-        const int que = entre(0, 11);
+        const int que = entre(0, 12);
         const QString fecha = fechas[entre(0, 1)];
         SCOPED_TRACE(("step " + QString::number(paso) + ": " + QString::number(que) + " " + articulo).toStdString());
         const double stock = Modelo(articulo);
@@ -128,7 +128,7 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
                 EXPECT_NEAR(stock, contado, 1e-9);
         } else if (que == 7) {
             // An older receipt or exit saved again unchanged.
-            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc != L("SI"); });
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc != L("SI") && !h.parte; });
             if (!c.empty()) {
                 const Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
                 const QStringList antes = Todas();
@@ -138,18 +138,22 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
             }
         } else if (que == 8) {
             // An older exit annulled.
-            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc == L("VS"); });
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc == L("VS") && !h.parte; });
             if (!c.empty()) {
-                Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
-                EXPECT_EQ(Anula("VS", h.numero.toUtf8().constData()),
+                const QString numero = hechos[c[size_t(entre(0, int(c.size()) - 1))]].numero;
+                EXPECT_EQ(Anula("VS", numero.toUtf8().constData()),
                           QString::fromUtf8("El Comprobante fue anulado con éxito"))
                     << Mensajes().toStdString();
-                h.anulado = true;
+                // Every part of it.
+                for (Comprobante &h : hechos)
+                    if (h.tc == L("VS") && h.numero == numero)
+                        h.anulado = true;
             }
         } else if (que == 9) {
             // An older exit lowered.
+            // Its first line: the voucher's first part.
             const std::vector<size_t> c =
-                cuales([](const Comprobante &h) { return h.tc == L("VS") && h.cantidad <= -2; });
+                cuales([](const Comprobante &h) { return h.tc == L("VS") && !h.parte && h.cantidad <= -2; });
             if (!c.empty()) {
                 Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
                 const double q = entre(1, int(-h.cantidad) - 1);
@@ -160,6 +164,17 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
                 ops->modalAnswers.clear();
                 Graba();
                 h.cantidad = -q;
+            }
+        } else if (que == 12) {
+            // An older exit of the article given a second part, as much as
+            // the stock allows: a line typed after its stored ones.
+            const std::vector<size_t> c =
+                cuales([&](const Comprobante &h) { return h.tc == L("VS") && !h.parte && h.articulo == articulo; });
+            if (!c.empty() && stock >= 1) {
+                const Comprobante h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
+                const double q = entre(1, int(stock));
+                OtraParte("VS", h.numero.toUtf8().constData(), Saca(art.constData(), Cifra(q).constData(), "L1"));
+                hechos.push_back({L("VS"), h.numero, articulo, -q, false, true});
             }
         } else {
             // An older count corrected by a few, up or down, from what it

@@ -87,11 +87,15 @@ TEST_P(FilasGuardadasTest, EveryCallerGetsThePlainQuerysRows)
     EXPECT_EQ(Leidas(filasguardadas::Lee(gBaseDatos(), condicion)), planas);
     const std::vector<filasguardadas::Fila> propias = filasguardadas::DelComprobante(L(c.tc), L(c.numero));
     EXPECT_EQ(Leidas(propias), planas);
-    // Every row of a voucher carries its place: its first save's first row.
+    // Every row carries its place, the moment it was first written: its own
+    // ID, but the count's row written again, which keeps the place of the
+    // row it replaced, its voucher's first.
     const QString lugar = Uno(L("SELECT MIN(Lugar) FROM STK_LUGAR_CPTE WHERE TC = '") + L(c.tc) +
                               L("' AND IdComprobante = '") + L(c.numero) + L("'"));
     for (const filasguardadas::Fila &f : propias)
-        EXPECT_EQ(QString::number(f.lugar), lugar);
+        EXPECT_EQ(QString::number(f.lugar), QByteArray(c.tc) == "SI" ? lugar : QString::number(f.id)) << f.id;
+    if (QByteArray(c.tc) == "SI")
+        EXPECT_LT(QString::number(propias.front().lugar).toLongLong(), propias.front().id);
     // The request road's check: the rows of its own complement.
     if (QByteArray(c.tc) == "SPNL")
         EXPECT_EQ(VentanaDeSolicitud::FilasGuardadas(L(c.numero)),

@@ -8,6 +8,8 @@
 #include "stock/Stock.h"
 #include "vouchers/ClsCmnCptes.h"
 
+#include <cstdlib>
+
 
 inline const QString FF = QString(QChar(0xFF));  // the lot/serial pair separator
 using Linea = QMap<int, QString>;
@@ -33,6 +35,13 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
     }
 
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
+
+    // The seed of a seeded run of counts: CONTEOS_SEMILLA, else `porDefecto`.
+    static unsigned SemillaDeConteos(unsigned porDefecto)
+    {
+        const char *dada = std::getenv("CONTEOS_SEMILLA");
+        return dada ? unsigned(std::strtoul(dada, nullptr, 10)) : porDefecto;
+    }
 
     double Lote(const char *articulo, const char *lote)
     {
@@ -109,6 +118,21 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
         ops->clear();
         LlamaPorNumero(L(tc), L(numero));
         MuestraVentana();
+    }
+    // Voucher `tc` / `numero` called up, `linea` typed after its stored
+    // lines and saved: a part added to it after its first save.
+    void OtraParte(const char *tc, const char *numero, const Linea &linea)
+    {
+        Llama(tc, numero);
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        int fila = 1;
+        while (fila < g->Rows() && !g->TextMatrix(fila, 0).trimmed().isEmpty())
+            ++fila;
+        if (fila == g->Rows())
+            g->SetRows(fila + 1);
+        for (auto it = linea.begin(); it != linea.end(); ++it)
+            g->SetTextMatrix(fila, it.key(), it.value());
+        Graba();
     }
     // Called up and annulled from the toolbar: the last message shown.
     QString Anula(const char *tc, const char *numero)
