@@ -283,6 +283,8 @@ void FrmMvStock::AsignarDatos()
                     guardado.bultos = numero("CANT_BL") * sentido;
                     guardado.kilos = numero("CANT_KG") * sentido;
                     guardado.metros = numero("CANT_M3") * sentido;
+                    guardado.enLinea = enLinea;
+                    guardado.enBase = cantidadUd;
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {
