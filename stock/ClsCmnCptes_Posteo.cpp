@@ -134,8 +134,10 @@ public:
     // lots may cancel out on a line).
     bool primeraEntrada = true, ultimaEntrada = true, unSentido = true;
     // What the line's rows written so far in this pass took of its confirmed
-    // equivalent, as each row stores it (a lot's crumb left out).
-    double equivEscrito = 0;
+    // equivalent, as each row stores it (a lot's crumb left out), in exact
+    // ten-thousandths: the last row takes the rest, so the rows add up to
+    // the confirmed figure by construction.
+    int64_t equivEscrito = 0;
     QString cuentaTrabajo;
     bool comodato = false;
     // The origin warehouse each line's outgoing row named, for the incoming
@@ -315,13 +317,28 @@ public:
             Stock::ConcuerdaConUnidadBase(std::abs(linea), std::abs(equivalente), factor) &&
             (confirmada == stocktexto::Cuatro(std::abs(linea) * factor) || confirmada == stocktexto::Cuatro(*entradas)))
             return baseEntrada;
-        if (ultimaEntrada && unSentido && equivalente > 0 && confirmada - equivEscrito > 0)
-            return confirmada - equivEscrito;
+        const int64_t resto = stockcifras::DiezMilesimos(confirmada) - equivEscrito;
+        if (ultimaEntrada && unSentido && equivalente > 0 && resto > 0)
+            return stockcifras::DeDiezMilesimos(resto);
         if (hacenLaLinea)
             return baseEntrada;
         if (baseLinea > 0 && baseEntrada > 0)
             return equivalente * baseEntrada / baseLinea;
         return equivalente * std::abs(cantidad) / std::abs(linea);
+    }
+    // A lot's share the person wrote as whole pieces is those pieces
+    // (0,7143 of a bundle of 7 is 5, not 5,0001): `base`, the row's figure
+    // in the article's unit, within one row's rounding of them, is taken as
+    // them. A count's difference is no share.
+    double EnPiezas(double cantidad, double base) const
+    {
+        if (vb::Trim(lote).isEmpty() || !vb::Trim(serie).isEmpty() || Igual(vb::Trim(TC), QStringLiteral("SI")))
+            return base;
+        const double factor = Listas().factor;
+        const std::optional<double> piezas = stockcifras::Piezas(cantidad, factor);
+        if (!piezas || std::abs(std::abs(base) - std::abs(*piezas)) > stockcifras::HolguraDeFila(factor) + stocktexto::kCero)
+            return base;
+        return base < 0 ? -std::abs(*piezas) : std::abs(*piezas);
     }
     // A quantity confirmed in the line's own unit restates the line's
     // quantity: where that unit is not the article's, the base figure
@@ -1124,7 +1141,7 @@ void Posteo::Columnas()
     // serial number, or what the lots left on the dialog's closing row)
     // carries its own quantity's share, never the line's.
     const bool porEntrada = conLoteOSerie || cantidadEntradas > 1;
-    bool acuerda = false;
+    bool acuerda = false, cuentaEquivalente = false;
     auto moneda = [&](int col) { return Q(col); };
     const bool pesable = Flag(LineaArticulo::EsPesable);
     if (pesable) {
@@ -1138,21 +1155,20 @@ void Posteo::Columnas()
         // (A confirmed quantity left blank is no confirmation: the line's
         // own base quantity is written below, as without the setting.)
         // The line's other rows keep the confirmed sum: what this row
-        // takes of it counts, though its lot's holding may win below. A
-        // part of a piece an earlier save left in its lot (below a
-        // thousandth) goes with the lot, not out of the other rows' share:
-        // lots of 1,0004 and 29 for 5 confirmed units leave 25, not 25,0004.
-        const double parte = CantidadEquivDeLaEntrada(cantidad);
-        const double piezas = std::round(std::abs(parte));
-        equivEscrito += std::abs(std::abs(parte) - piezas) < 0.001 ? piezas : stocktexto::Cuatro(std::abs(parte));
+        // takes of it counts (below), though its lot's holding may win. The
+        // row that takes what the others left is the person's figure.
+        double parte = CantidadEquivDeLaEntrada(cantidad);
+        if (!ultimaEntrada)
+            parte = EnPiezas(cantidad, parte);
         base(signo * parte, vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
+        cuentaEquivalente = true;
         acuerda = true;
     } else if (!vb::Trim(C(LineaArticulo::IdUnidadBase)).isEmpty()) {
         // A blank (or 0) base cell, as callers other than the window leave
         // it, is the quantity by the line's coefficient.
         double ud = 0;
         if (porEntrada)
-            ud = BaseDeLaEntrada(cantidad);
+            ud = EnPiezas(cantidad, BaseDeLaEntrada(cantidad));
         else if (moneda(76) != 0)
             ud = signo * moneda(76);
         else
@@ -1164,22 +1180,42 @@ void Posteo::Columnas()
         EnUnidadDelArticulo(ud, unidad);
         base(ud, unidad);
     }
-    // A row that takes its lot to within one row's rounding of what the lot
-    // holds takes exactly that, by the guard's own reckoning, so no lot is
-    // left at a part of a piece and no proposal of the lot dialog is
-    // refused (a lot of 2,0006 taken as 2 confirmed units gives 2,0006).
+    // A row of a line the person changed that takes its lot to within one
+    // row's rounding of what the lot holds, or its crumb, takes exactly
+    // that, by the guard's own reckoning, so no lot is left at a part of a
+    // piece and no proposal of the lot dialog is refused (a lot of 2,0006
+    // taken as 2 confirmed units gives 2,0006); its crumb goes beyond the
+    // confirmed figure. A line saved as it was called up writes its row's
+    // figures as stored, whatever its lot holds since.
     const double factor = Stock::FactorDeLinea(g_, fila);
-    if (enBase && SignoRemota != 1 && filaActual.cantidad < 0) {
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Vigente(g_, fila);
+    const bool comoSeGuardo = guardado && guardado->enLinea != 0 && guardado->enBase != 0 && enBase &&
+                              cantidadEntradas <= 1 && !Igual(vb::Trim(TC), QStringLiteral("SI"));
+    bool entero = false;
+    if (comoSeGuardo) {
+        const double sentido = (filaActual.cantidad != 0 ? filaActual.cantidad : cantidad) < 0 ? -1 : 1;
+        filaActual.cantidad = sentido * std::abs(guardado->enBase);
+        campos[*enBase].Valor = Numero(filaActual.cantidad);
+        cantidad = sentido * std::abs(guardado->enLinea);
+        campos[enCantidad].Valor = Numero(cantidad);
+        filaActual.enLinea = cantidad;
+        acuerda = false;
+    } else if (enBase && SignoRemota != 1 && filaActual.cantidad < 0) {
         if (!tenencias)
             tenencias.emplace(TC, SucNroLetra);
         const std::optional<double> tiene = tenencias->Antes(filaActual);
-        if (tiene && *tiene > 0 && -filaActual.cantidad != *tiene &&
-            stockcifras::TomaEntero(*tiene, -filaActual.cantidad,
-                                    tenencias->Holgura(filaActual) + stockcifras::HolguraDeFila(factor))) {
+        entero = tiene && *tiene > 0 &&
+                 stockcifras::TomaEntero(*tiene, -filaActual.cantidad,
+                                         tenencias->Holgura(filaActual) + stockcifras::HolguraDeLote(*tiene, factor));
+        if (entero && -filaActual.cantidad != *tiene) {
             filaActual.cantidad = -*tiene;
             campos[*enBase].Valor = Numero(filaActual.cantidad);
             acuerda = true;
         }
+    }
+    if (cuentaEquivalente) {
+        const double tomado = std::abs(filaActual.cantidad);
+        equivEscrito += stockcifras::DiezMilesimos(entero ? tomado - stockcifras::Miga(tomado) : tomado);
     }
     // The row's own figures agree: its quantity in the line's unit is its
     // base figure by the line's factor (a last row that took 10 of the

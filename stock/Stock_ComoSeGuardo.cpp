@@ -89,7 +89,7 @@ void Anota(vb::MSFlexGrid &g, int fila, const Guardado &guardado)
         return;
     const auto cifra = [](double v) { return QString::number(v, 'g', 17); };
     const QStringList cifras = {cifra(guardado.equivalencia), cifra(guardado.bultos), cifra(guardado.kilos),
-                                cifra(guardado.metros)};
+                                cifra(guardado.metros),       cifra(guardado.enLinea), cifra(guardado.enBase)};
     g.SetTextMatrix(fila, LA::AuxComoSeGuardo, cifras.join(QChar(0x1E)) + QChar(0x1F) + Celdas(g, fila));
 }
 
@@ -102,14 +102,16 @@ std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila)
     if (corte < 0)
         return std::nullopt;
     const QStringList cifras = nota.left(corte).split(QChar(0x1E));
-    if (cifras.size() != 4)
+    if (cifras.size() != 6)
         return std::nullopt;
-    bool ok[4] = {};
-    Guardado guardado{cifras[0].toDouble(&ok[0]), cifras[1].toDouble(&ok[1]), cifras[2].toDouble(&ok[2]),
-                      cifras[3].toDouble(&ok[3])};
-    if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
-        return std::nullopt;
-    return guardado;
+    double v[6] = {};
+    for (int k = 0; k < 6; ++k) {
+        bool ok = false;
+        v[k] = cifras[k].toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return Guardado{v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
 std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila)

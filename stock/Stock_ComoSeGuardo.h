@@ -1,6 +1,6 @@
 #pragma once
-// A called-up row's own stored factor and package, weight and volume
-// figures, kept on its grid line with the cells that made them. A save that
+// A called-up row's own stored figures, factor and package, weight and
+// volume figures, kept on its grid line with the cells that made them. A save that
 // changes nothing writes every column as it was: an earlier version may have
 // left a row's two figures a little apart from its factor (0,4761 BL of 21
 // for 10 UN), and the bundle size may have changed since the row took its
@@ -22,6 +22,10 @@ struct Guardado {
     // CANT_BL, CANT_KG, CANT_M3, each signed as it goes with the row's
     // quantity: positive where it has the quantity's sign.
     double bultos = 0, kilos = 0, metros = 0;
+    // Cantidad and CantidadUD, unsigned; 0 where the row stored none: a
+    // line saved unchanged writes them as they were, whatever its lot
+    // holds since.
+    double enLinea = 0, enBase = 0;
 };
 
 // Notes on line `fila`, once the call-up has written all its cells, what

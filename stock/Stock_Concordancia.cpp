@@ -175,9 +175,9 @@ QString Linea::Lotes()
 // as the lot dialog takes them: lots of 0,0004 and 1,0002 taken whole for
 // 4 units, 0,5714 of a bundle of 7, show 0,0001 and 0,1429 and add up to
 // 0,5716, yet give the line its 4 pieces. So the entries agree with the
-// line where, each by its exact figure (a crumb below a thousandth counted
-// as the whole pieces it goes with), they make its quantity by the factor
-// to one row's rounding, and one of them held such a crumb.
+// line where what each gives it by the one crumb rule (its exact figure the
+// lot's holding) makes its quantity by the factor to one row's rounding,
+// and one of them took its lot whole with such a crumb.
 bool Linea::HacenSusPiezas(const QStringList &lotes, const QStringList &cantidades, double q) const
 {
     const double factor = Stock::FactorDeLinea(g_, fila_);
@@ -196,11 +196,9 @@ bool Linea::HacenSusPiezas(const QStringList &lotes, const QStringList &cantidad
         double base = 0;
         if (!Stock::EntradaEnUnidadBase(exactas, factor, k + 1, enLinea, base))
             return false;
-        base = std::fabs(base);
-        const double enteras = std::round(base);
-        const bool miga = base != enteras && std::fabs(base - enteras) < 0.001;
-        migas = migas || miga;
-        piezas += miga ? enteras : base;
+        const double da = stockcifras::PiezasQueDa(enLinea, factor, std::fabs(base));
+        migas = migas || da != stockcifras::TomaDeLote(enLinea, factor, std::fabs(base));
+        piezas += da;
     }
     return migas && std::fabs(piezas - q * factor) <= stockcifras::HolguraDeFila(factor) + stocktexto::kCero;
 }

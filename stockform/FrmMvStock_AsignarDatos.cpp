@@ -283,6 +283,12 @@ void FrmMvStock::AsignarDatos()
                     guardado.bultos = numero("CANT_BL") * sentido;
                     guardado.kilos = numero("CANT_KG") * sentido;
                     guardado.metros = numero("CANT_M3") * sentido;
+                    // Its quantities, where its base figure is in the
+                    // article's unit, as the posting writes it again.
+                    if (!base.isEmpty() && base.compare(unidadArticulo, Qt::CaseInsensitive) == 0) {
+                        guardado.enLinea = enLinea;
+                        guardado.enBase = cantidadUd;
+                    }
                     // Under confirmed equivalences the posting writes the
                     // base unit and quantity from the confirmed pair.
                     if (confirmaEquivalencia) {

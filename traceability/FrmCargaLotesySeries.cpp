@@ -549,12 +549,35 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
             // After a crumb went with its lot, the line's whole pieces are
             // what its bundles make to a row's rounding.
             const double linea = std::round(Cantidad * factor);
+            double toma = resto;
             if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, linea, factor) && linea > tomadas)
-                resto = linea - tomadas;
-            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro(resto / factor)));
+                toma = linea - tomadas;
+            // A lot the rest would leave at a crumb is passed over for a
+            // later one that the rest leaves none in (lots of 0,9964, 0,0041
+            // and 1 for one unit: the third gives 0,0036, not the second).
+            if (stockcifras::DejaMiga(stockBase, toma) && OtroLoteSinMiga(r, toma)) {
+                g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
+                continue;
+            }
+            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro(toma / factor)));
             resto = 0;
         }
     }
+}
+
+bool FrmCargaLotesySeries::OtroLoteSinMiga(int fila, double toma) const
+{
+    const vb::MSFlexGrid &g = *MSFlexGrid1;
+    const double factor = Factor > 0 ? Factor : 1;
+    for (int r = fila + 1; r < g.Rows(); ++r) {
+        if (!g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty())
+            continue;
+        const double stock = Numero(g.TextMatrix(r, ColumnaLotes::Stock));
+        const double stockBase = stockBase_.contains(r) ? stockBase_.value(r) : stock * factor;
+        if (stock > 0 && stockBase >= toma && !stockcifras::DejaMiga(stockBase, toma))
+            return true;
+    }
+    return false;
 }
 
 void FrmCargaLotesySeries::AjustaAnchoColumnas() { trazabilidad::AjustaAnchoColumnas(this, MSFlexGrid1); }
@@ -749,16 +772,12 @@ void FrmCargaLotesySeries::CmdAceptar_Click()
 // other its quantity by the factor to the ten-thousandth.
 bool FrmCargaLotesySeries::LoTomaEntero(double stockBase, double resto, double holgura) const
 {
-    return resto >= stockBase ||
-           stockcifras::TomaEntero(stockBase, resto, std::max(holgura, stockcifras::HolguraDeFila(Factor)));
+    return resto >= stockBase || stockcifras::TomaEntero(stockBase, resto, std::max(holgura, HolguraDeLote(stockBase)));
 }
 
 double FrmCargaLotesySeries::HolguraDeLote(double stockBase) const
 {
-    // A part of a piece an earlier save left in the lot (less than a
-    // thousandth of the article's unit) goes with it when it is taken whole.
-    const double miga = std::abs(stockBase - std::round(stockBase));
-    return std::max(stockcifras::HolguraDeFila(Factor), miga < 0.001 ? miga + stocktexto::kCero : 0.0);
+    return stockcifras::HolguraDeLote(stockBase, Factor);
 }
 
 bool FrmCargaLotesySeries::HacenSusPiezas(double piezas) const
@@ -774,16 +793,13 @@ double FrmCargaLotesySeries::PiezasDeLote(double stockBase) const
     // That crumb goes with the lot beyond the line's quantity: the next lot
     // gives the line's whole pieces, not the crumb's want (three lots of
     // 1,0002, 0,0004 and 21 for 7 units leave 15 in the last, not 15,0006).
-    const double piezas = std::round(stockBase);
-    return std::abs(stockBase - piezas) < 0.001 ? piezas : stockBase;
+    return stockBase - stockcifras::Miga(stockBase);
 }
 
 bool FrmCargaLotesySeries::Entera(int fila) const
 {
     const double q = Numero(MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Cantidad));
-    return q > 0 && stockBase_.value(fila) > 0 &&
-           stockcifras::TomaEntero(stockBase_.value(fila), q * (Factor > 0 ? Factor : 1),
-                                   stockcifras::HolguraDeFila(Factor));
+    return q > 0 && stockcifras::TomaLoteEntero(q, Factor, stockBase_.value(fila));
 }
 
 std::vector<double> FrmCargaLotesySeries::FilasEnUnidadBase(int &ajustable, int *enteras) const
@@ -805,7 +821,8 @@ std::vector<double> FrmCargaLotesySeries::FilasEnUnidadBase(int &ajustable, int 
             // Just what the stored voucher took of it: that figure, exactly.
             base[size_t(r)] = propioBase_.value(r);
         } else {
-            base[size_t(r)] = cuatro(q * factor).toDouble();
+            // The whole pieces its figure names, or its figure by the factor.
+            base[size_t(r)] = stockcifras::TomaDeLote(q, factor);
             ajustable = r;
         }
     }
@@ -859,7 +876,9 @@ QString FrmCargaLotesySeries::ListaEnUnidadBase() const
         if (migas && Stock::ConcuerdaConUnidadBase(Cantidad, std::round(linea), factor))
             linea = std::round(linea);
         const double propia = linea - otras;
-        if (propia > 0 && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
+        // A row whose figure names whole pieces gives them, never a crumb
+        // beside them.
+        if (propia > 0 && !stockcifras::Piezas(q, factor) && Stock::ConcuerdaConUnidadBase(q, propia, factor) &&
             (!stockBase_.contains(ajustable) || cuatro(propia) <= cuatro(stockBase_.value(ajustable))))
             base[size_t(ajustable)] = propia;
     }

@@ -200,6 +200,9 @@ private:
     bool HacenSusPiezas(double piezas) const;
     // Whether row `fila`'s quantity takes its lot to its last piece.
     bool Entera(int fila) const;
+    // Whether a lot after row `fila` holds `toma` (article's unit) and is
+    // left at no crumb by it.
+    bool OtroLoteSinMiga(int fila, double toma) const;
 
     bool rechazo_ = false;
     bool asterisco_ = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct Par {
@@ -60,6 +62,63 @@ TEST(StockCifras, EachSerialNumberIsOnePiece)
         EXPECT_EQ(stockcifras::UnaPiezaCadaSerie(c.cantidad, c.piezas, c.redondeos, c.aLoSumo), c.cabe);
     }
     EXPECT_EQ(stockcifras::CadaSerieUnaPieza(), QStringLiteral(" y cada serie es una sola pieza"));
+}
+
+// What a figure in bundles names in pieces, and what a row takes of its lot:
+// the lot's holding where it takes the lot to its last piece, else the
+// whole pieces its figure names, else its figure by the factor; in the
+// article's own unit nothing is rounded.
+struct Toma {
+    double enLinea, factor, saldo;
+    std::optional<double> piezas;
+    double toma, da;
+};
+
+TEST(StockCifras, ARowTakesTheWholePiecesItsFigureNamesOrItsLotsWholeHolding)
+{
+    const Toma casos[] = {
+        // Shares typed in bundles of 7 from lots of 10: 5 and 4, never 5,0001.
+        {0.7143, 7, 10, 5, 5, 5},
+        {0.5714, 7, 10, 4, 4, 4},
+        {0.1429, 7, 0, 1, 1, 1},
+        {-0.2857, 7, 0, -2, -2, -2},
+        {0.0476, 21, 0, 1, 1, 1},
+        {0.3333, 12, 20, 4, 4, 4},
+        // No whole pieces: the figure by the factor.
+        {0.3, 7, 10, std::nullopt, 2.1, 2.1},
+        {0.1428, 7, 10, std::nullopt, 0.9996, 0.9996},
+        // A lot taken to its last piece gives what it holds, its crumb
+        // beyond the line's pieces.
+        {0.1429, 7, 1.0003, 1, 1.0003, 1},
+        {0.0476, 21, 0.9995, 1, 0.9995, 1},
+        {0.0476, 21, 1.0012, 1, 1.0012, 1.0012},
+        {0.0476, 21, 1.0021, 1, 1, 1},
+        {0.3571, 7, 2.5, std::nullopt, 2.5, 2.5},
+        // The article's own unit: as typed, a crumb going with its lot.
+        {1234.5677, 1, 1234.5678, std::nullopt, 1234.5677, 1234.5677},
+        {1234.5678, 1, 1234.5678, std::nullopt, 1234.5678, 1234.5678},
+        {1, 1, 1.0004, 1, 1.0004, 1},
+        {1, 1, 1.0012, 1, 1, 1},
+        {0.0036, 1, 0.0041, std::nullopt, 0.0036, 0.0036},
+    };
+    for (const Toma &c : casos) {
+        SCOPED_TRACE(std::to_string(c.enLinea) + " at " + std::to_string(c.factor) + " of " + std::to_string(c.saldo));
+        EXPECT_EQ(stockcifras::Piezas(c.enLinea, c.factor), c.piezas);
+        EXPECT_NEAR(stockcifras::TomaDeLote(c.enLinea, c.factor, c.saldo), c.toma, 1e-9);
+        EXPECT_NEAR(stockcifras::PiezasQueDa(c.enLinea, c.factor, c.saldo), c.da, 1e-9);
+    }
+    EXPECT_NEAR(stockcifras::Miga(1.0003), 0.0003, 1e-12);
+    EXPECT_NEAR(stockcifras::Miga(0.9996), -0.0004, 1e-12);
+    EXPECT_EQ(stockcifras::Miga(1.001), 0);
+    EXPECT_EQ(stockcifras::Miga(0.0041), 0);
+    EXPECT_EQ(stockcifras::Miga(3), 0);
+    // A proposal leaving 0,0005 of a lot of 0,0041 makes a crumb; one
+    // leaving a lot's own crumb, or a thousandth and more, does not.
+    EXPECT_TRUE(stockcifras::DejaMiga(0.0041, 0.0036));
+    EXPECT_FALSE(stockcifras::DejaMiga(2.0006, 1));
+    EXPECT_FALSE(stockcifras::DejaMiga(1, 0.0036));
+    EXPECT_EQ(stockcifras::HolguraDeFila(1), 0);
+    EXPECT_EQ(stockcifras::DiezMilesimos(0.1 + 0.2) + stockcifras::DiezMilesimos(0.7), 10000);
 }
 
 } // namespace

@@ -110,6 +110,10 @@ struct Caso {
     std::vector<FilaDeAntes> filas;
     const char *nueva;       // the bundles typed to change the line
     const char *confirmada;  // and the units confirmed for them
+    // Whether the line's own figure typed again is no change: over a lot
+    // holding a crumb beside the row's pieces it is one, and the line
+    // takes the lot whole as any line the person changed.
+    bool retecleada = true;
 };
 
 void PrintTo(const Caso &c, std::ostream *os)
@@ -151,7 +155,7 @@ TEST_P(FilasDeAntesTabla, SavedUnchangedKeepsEveryColumnAndChangedItsFiguresAgre
 
     const int ultima = int(c.filas.size());
     const QString suya = QString::number(c.filas.back().bultos).replace(QLatin1Char('.'), QLatin1Char(','));
-    for (int vez = 1; vez <= 3; ++vez) {
+    for (int vez = 1; vez <= (c.retecleada ? 3 : 2); ++vez) {
         SCOPED_TRACE(testing::Message() << "unchanged save " << vez << (vez == 3 ? ", its own figure typed again" : ""));
         LlamaSalida();
         if (vez == 3) {
@@ -206,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"VeinteEnCeroNueveSinConfirmar", 21, false, {{QStringLiteral("L1"), 30}}, {{"L1", 0.9523, 20, 21}}, "0,4762", ""},
         Caso{"CuatroDeDoce", 12, true, {{QStringLiteral("L1"), 30}}, {{"L1", 0.3334, 4, 12}}, "0,5", "6"},
         Caso{"CuatroDeDoceHoyVeintiuno", 21, true, {{QStringLiteral("L1"), 30}}, {{"L1", 0.3334, 4, 12}}, "1", "21"},
-        Caso{"CuatroDeDoceSinConfirmar", 12, false, {{QStringLiteral("L1"), 30}}, {{"L1", 0.3334, 4, 12}}, "0,5", ""}),
+        Caso{"CuatroDeDoceSinConfirmar", 12, false, {{QStringLiteral("L1"), 30}}, {{"L1", 0.3334, 4, 12}}, "0,5", ""},
+        // An exit that left a crumb in its lot, or whose lot was given a
+        // crumb back since: saved unchanged it takes neither.
+        Caso{"DosDeSieteJuntoAUnaMiga", 21, true, {{QStringLiteral("L1"), 2.0006}}, {{"L1", 0.2857, 2, 7}}, "0,0476", "1", false},
+        Caso{"DosDeSieteJuntoAUnaMigaSinConfirmar", 21, false, {{QStringLiteral("L1"), 2.0006}}, {{"L1", 0.2857, 2, 7}},
+             "0,0476", "", false},
+        Caso{"DosDeDiezYUnaMigaDevuelta", 21, true, {{QStringLiteral("L1"), 2.0005}}, {{"L1", 0.2, 2, 10}}, "0,0476", "1", false}),
     [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nombre); });
 
 } // namespace

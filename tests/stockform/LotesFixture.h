@@ -24,7 +24,8 @@ protected:
         GrabacionTest::TearDown();
     }
 
-    // Lots in stock in warehouse 1 on no position, in the article's unit.
+    // Lots in stock in warehouse 1 on no position, in the article's unit,
+    // every digit written.
     void Lotes(const char *articulo, const std::vector<std::pair<QString, double>> &lotes)
     {
         for (const auto &[lote, q] : lotes)
@@ -32,7 +33,7 @@ protected:
                                    "IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', "
                                    "'%1', '%2', 'UN', '   1', %3, %3, 'UN')")
                         .arg(L(articulo), lote)
-                        .arg(q));
+                        .arg(q, 0, 'g', 15));
     }
 
     // A new exit, number 2, on the window shown as the operator types into it.

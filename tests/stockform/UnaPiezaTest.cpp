@@ -11,8 +11,10 @@
 #include "stock/Stock_Texto.h"
 #include "vouchers/LineasCpte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <random>
 
 namespace {
@@ -41,6 +43,14 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     }
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
     static QString T(double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); }
+    // The seed a variable of the environment names, else `porDefecto`.
+    static unsigned Semilla(const char *variable, unsigned porDefecto)
+    {
+        const char *t = std::getenv(variable);
+        return t ? unsigned(std::strtoul(t, nullptr, 10)) : porDefecto;
+    }
+    // A figure as the database gives it back.
+    static QString Punto(double v) { return QString::number(v, 'g', 12); }
 
     // Every column a save writes from the line, row by row.
     QStringList Todo()
@@ -67,11 +77,14 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         return suma;
     }
 
+    // Each lot's share typed in the lot dialog: lot, figure in the line's unit.
+    using Partes = std::vector<std::pair<QString, QString>>;
     // A new exit of `articulo` in bundles, its equivalent confirmed as
     // `confirmada` units, `cantidad` typed with the lots the dialog
-    // proposes (noted in `propuesta`).
+    // proposes (noted in `propuesta`), or with `partes` typed in it (what
+    // its rows show then noted in `mostrado`).
     void Nueva(const char *articulo, const QString &confirmada, const QString &cantidad, QStringList *propuesta = nullptr,
-               const char *unidad = "BL")
+               const char *unidad = "BL", const Partes &partes = {}, QStringList *mostrado = nullptr)
     {
         NuevaSalida();
         TecleaEnGrilla(1, LA::IdArticulo, L(articulo) + L("\r"));
@@ -84,10 +97,46 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
             f->MSFlexGrid2->SetTextMatrix(1, LA::IdUnidadEquiv, L("UN"));
             f->MSFlexGrid2->SetTextMatrix(1, LA::CantidadEquiv, confirmada);
         }
-        AceptaPropuesta(propuesta);
+        if (partes.empty())
+            AceptaPropuesta(propuesta);
+        else
+            TecleaLotes(partes, mostrado);
         TecleaEnGrilla(1, LA::Cantidad, cantidad + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ASSERT_TRUE(ops->modalAnswers.empty());
+    }
+    // The next lot dialog: every row it proposes emptied and each lot of
+    // `partes` typed by keys, then accepted; no box may ask anything. What
+    // the rows show then ("lot|figure") is noted in `mostrado`.
+    void TecleaLotes(const Partes &partes, QStringList *mostrado)
+    {
+        ops->answerModal([this, partes, mostrado](QDialog *d) {
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            vb::MSFlexGrid &g = *w->MSFlexGrid1;
+            const auto teclea = [&](int r, const QString &texto) {
+                g.SetRowCol(r, 3);
+                g.setFocus();
+                testsupport::VaciaCola();
+                testsupport::PostaTexto(&g, texto + L("\r"));
+            };
+            for (int r = 1; r < g.Rows(); ++r)
+                if (stocktexto::CantidadOCero(g.TextMatrix(r, 3)) != 0)
+                    teclea(r, L("0"));
+            for (int r = 1; r < g.Rows(); ++r)
+                for (const auto &[lote, q] : partes)
+                    if (g.TextMatrix(r, 0).trimmed() == lote)
+                        teclea(r, q);
+            const size_t antes = ops->boxes.size();
+            w->CmdAceptar->click();
+            for (size_t k = antes; k < ops->boxes.size(); ++k)
+                ADD_FAILURE() << "the lot dialog asked: " << ops->boxes[k].prompt.toStdString();
+            for (int r = 1; mostrado && r < g.Rows(); ++r)
+                if (stocktexto::CantidadOCero(g.TextMatrix(r, 3)) != 0)
+                    *mostrado << g.TextMatrix(r, 0).trimmed() + L("|") + g.TextMatrix(r, 3).trimmed();
+            return w->result();
+        });
     }
     // Line `fila` of the voucher on the window: `articulo` in `unidad`, its
     // equivalent confirmed as `confirmada` units when given, `cantidad`
@@ -309,8 +358,8 @@ TEST_F(UnaPiezaTest, LotsLeftAtAPartOfAPieceAreTakenWholeWithinARowsRoundingAndS
         {"0,0004 before a lot of 9, one unit: the crumb goes with its lot, the 9 gives a whole unit", "UN", "1", 21, 0.0004, 0, 8},
         {"1,0012 as a piece of 21: within a bundle row's rounding", "BL", "0,0476", 21, 1.0012, 0, 9},
         {"1,0012 as one unit: a thousandth and more is left", "UN", "1", 21, 1.0012, 0.0012, 9},
-        {"1,0021 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0021, 0.0025, 9},
-        {"1,0025 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0025, 0.0029, 9},
+        {"1,0021 as a piece of 21: within a bundle row's rounding of the piece", "BL", "0,0476", 21, 1.0021, 0, 9},
+        {"1,0025 as a piece of 21: more than a bundle row's rounding is left", "BL", "0,0476", 21, 1.0025, 0.0025, 9},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -368,9 +417,7 @@ TEST_F(UnaPiezaTest, LotsLeftAtAPartOfAPieceAreTakenWholeWithinARowsRoundingAndS
 // unchanged every column stays.
 TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceWhole)
 {
-    unsigned semilla = 10701;
-    if (const char *t = std::getenv("UNAPIEZA_SEMILLA"))
-        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    const unsigned semilla = Semilla("UNAPIEZA_SEMILLA", 10701);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
@@ -479,9 +526,7 @@ TEST_F(UnaPiezaTest, ExitsDrawnAtRandomOverCrumbsAndBundleChangesKeepEveryPieceW
 // stays; annulled, the lots hold what they held before it.
 TEST_F(UnaPiezaTest, SeveralLinesOfOneArticleDrawnAtRandomShareTheLotsByOneRule)
 {
-    unsigned semilla = 10733;
-    if (const char *t = std::getenv("UNAPIEZA_LINEAS_SEMILLA"))
-        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    const unsigned semilla = Semilla("UNAPIEZA_LINEAS_SEMILLA", 10733);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (UNAPIEZA_LINEAS_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
@@ -554,6 +599,240 @@ TEST_F(UnaPiezaTest, SeveralLinesOfOneArticleDrawnAtRandomShareTheLotsByOneRule)
             for (const auto &l : lotes)
                 EXPECT_NEAR(SaldoLote("TIZA", l.first.toUtf8().constData()), l.second, 1e-9) << "annulled";
         }
+        f->hide();
+    }
+}
+
+// Lines confirmed in units whose lots the person types by hand in the lot
+// dialog, in bundles of 7, 12 and 21: the rows add up to the confirmed
+// figure exactly, a lot taken in whole pieces gives whole pieces (0,7143 of
+// 7 is 5, not 5,0001), each row's figures agree and, saved unchanged, every
+// column stays. Once the first of them stored −5,0001 and −4, 9,0001 in all.
+TEST_F(UnaPiezaTest, ConfirmedLinesOverTypedLotSharesAddUpToTheConfirmedFigure)
+{
+    struct Caso {
+        int bulto;
+        const char *cantidad, *confirmada, *l1, *l2;  // typed: the line, the units confirmed, each lot's share
+        double t1, t2;                               // what L1 and L2 give, in units
+    };
+    const Caso casos[] = {
+        {7, "1,2857", "9", "0,7143", "0,5714", 5, 4},
+        {7, "0,4286", "3", "0,2857", "0,1429", 2, 1},
+        {7, "1,2857", "9", "0,5714", "0,7143", 4, 5},
+        {12, "0,4167", "5", "0,3333", "0,0833", 4, 1},
+        {12, "0,75", "9", "0,5", "0,25", 6, 3},
+        {21, "0,5238", "11", "0,2381", "0,2857", 5, 6},
+        // Shares of no whole pieces leave real remainders.
+        {7, "0,5", "3,5", "0,3", "0,2", 2.1, 1.4},
+        {21, "0,3", "6,3", "0,1", "0,2", 2.1, 4.2},
+        {12, "0,6", "7,2", "0,35", "0,25", 4.2, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "1 BL = " << c.bulto << ", " << c.cantidad << " BL confirmed as " << c.confirmada
+                                        << ", L1 " << c.l1 << " and L2 " << c.l2);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("PILA", c.bulto);
+        Lotes("PILA", {{L("L1"), 20}, {L("L2"), 20}});
+        Nueva("PILA", L(c.confirmada), L(c.cantidad), nullptr, "BL", {{L("L1"), L(c.l1)}, {L("L2"), L(c.l2)}});
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0 "
+                          "ORDER BY NroLote")),
+                  QStringList({L("L1|") + Punto(-stocktexto::LeeCantidad(L(c.l1))) + L("|") + Punto(-c.t1),
+                               L("L2|") + Punto(-stocktexto::LeeCantidad(L(c.l2))) + L("|") + Punto(-c.t2)}));
+        EXPECT_NEAR(FigurasDeCadaFila(), -stocktexto::LeeCantidad(L(c.confirmada)), 1e-9)
+            << "the rows add up to the confirmed figure";
+        EXPECT_NEAR(SaldoLote("PILA", "L1"), 20 - c.t1, 1e-9);
+        EXPECT_NEAR(SaldoLote("PILA", "L2"), 20 - c.t2, 1e-9);
+        const QStringList filas = Todo();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        f->hide();
+    }
+}
+
+// In the article's own unit nothing is rounded: a figure typed from lots of
+// four decimals is stored as typed (once 1234,5677 typed from a lot of
+// 1234,5678 stored −1234,5678, silently); and the dialog's proposal over
+// lots holding parts of a piece above a thousandth leaves no lot at a crumb
+// (0,9964, 0,0041 and 1 for one unit once left 0,0005 in the second).
+TEST_F(UnaPiezaTest, FiguresInTheArticlesUnitAreStoredAsTypedAndTheProposalMakesNoCrumb)
+{
+    struct Caso {
+        const char *nombre;
+        std::vector<std::pair<QString, double>> lotes;
+        const char *cantidad;
+        Partes partes;               // typed; none: the proposal accepted
+        std::vector<double> quedan;  // each lot after
+    };
+    const std::vector<std::pair<QString, double>> grandes = {{L("L1"), 1234.5678}, {L("L2"), 98765.4321}};
+    const std::vector<std::pair<QString, double>> partidos = {{L("A"), 0.9964}, {L("B"), 0.0041}, {L("C"), 1}};
+    const Caso casos[] = {
+        {"1234,5677 typed from 1234,5678", grandes, "1234,5677", {{L("L1"), L("1234,5677")}}, {0.0001, 98765.4321}},
+        {"98765,432 typed from 98765,4321", grandes, "98765,432", {{L("L2"), L("98765,432")}}, {1234.5678, 0.0001}},
+        {"the first lot whole and 0,0001 of the second", grandes, "1234,5679",
+         {{L("L1"), L("1234,5678")}, {L("L2"), L("0,0001")}}, {0, 98765.432}},
+        {"1234,5677 proposed: the second lot, the first would be left at a crumb", grandes, "1234,5677", {},
+         {1234.5678, 97530.8644}},
+        {"one unit proposed over 0,9964, 0,0041 and 1", partidos, "1", {}, {0, 0.0041, 0.9964}},
+        {"0,0036 typed from 0,0041 stays as typed", partidos, "1", {{L("A"), L("0,9964")}, {L("B"), L("0,0036")}},
+         {0, 0.0005, 1}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Lotes("PILA", c.lotes);
+        Nueva("PILA", QString(), L(c.cantidad), nullptr, "UN", c.partes);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        const QStringList filas = Todo();
+        double salida = 0;
+        for (size_t k = 0; k < c.lotes.size(); ++k) {
+            EXPECT_NEAR(SaldoLote("PILA", c.lotes[k].first.toUtf8().constData()), c.quedan[k], 1e-9)
+                << c.lotes[k].first.toStdString() << ": " << filas.join(L(" / ")).toStdString();
+            salida += c.lotes[k].second - c.quedan[k];
+        }
+        EXPECT_NEAR(salida, stocktexto::LeeCantidad(L(c.cantidad)), 1e-9) << "the line as typed";
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        f->hide();
+    }
+}
+
+// A seeded run (PIEZATECLEADA_SEMILLA repeats one) over the lot dialog, the
+// save's check and the posting: lots holding whole pieces, crumbs an
+// earlier version left and parts of pieces; a line in bundles of 7, 12 or
+// 21 or in the article's unit, confirmed in units or not; each lot's share
+// typed as the whole pieces the dialog writes, as the stock it shows, or as
+// any figure it holds. What the dialog accepts the save stores, each row as
+// the dialog showed it, its units by a plain model: the lot's holding where
+// the row takes it to its last piece (nothing left but its crumb or, in
+// bundles, a row's rounding), else the whole pieces its figure names, else
+// its figure by the factor; a confirmed line's last row takes what the
+// others left of the confirmed figure. Every lot holds its seed less its
+// rows, and saved unchanged every column stays.
+TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
+{
+    const unsigned semilla = Semilla("PIEZATECLEADA_SEMILLA", 11401);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (PIEZATECLEADA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const auto cuatro = [](double v) { return std::round(v * 10000) / 10000; };
+    const auto texto = [](double v) { return T(std::round(v * 10000) / 10000); };
+    for (int vuelta = 0; vuelta < 24 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        const int bultos[] = {1, 7, 12, 21};
+        const int bulto = bultos[entre(0, 3)];
+        if (bulto > 1)
+            Equivalencia("PILA", bulto);
+        const double factor = bulto;
+        std::vector<std::pair<QString, double>> lotes;
+        Partes partes;
+        std::map<QString, double> tiene;
+        double linea = 0;
+        const int n = entre(1, 4);
+        for (int k = 1; k <= n; ++k) {
+            const QString lote = L("Z%1").arg(k);
+            const int piezas = entre(1, 9);
+            double q = piezas;
+            switch (entre(0, 3)) {
+            case 1: q += 0.0001 * entre(1, 9) * (entre(0, 1) ? 1 : -1); break;  // a crumb
+            case 2: q += 0.0001 * entre(10, 9999); break;                        // a part of a piece
+            default: break;
+            }
+            q = cuatro(q);
+            lotes.push_back({lote, q});
+            tiene[lote] = q;
+            // The share: whole pieces as the dialog writes them, the stock
+            // it shows, or any figure the lot holds.
+            double parte = 0;
+            switch (entre(0, 3)) {
+            case 0: parte = 0; break;
+            case 1: parte = std::min(cuatro(entre(1, piezas) / factor), cuatro(q / factor)); break;
+            case 2: parte = cuatro(q / factor); break;
+            default: parte = cuatro(entre(1, int(q * 10000) - 1) / 10000.0 / factor); break;
+            }
+            if (parte > 0) {
+                partes.push_back({lote, texto(parte)});
+                linea += parte;
+            }
+        }
+        if (partes.empty())
+            continue;
+        Lotes("PILA", lotes);
+        const QString cantidad = texto(linea);
+        // What each lot gives by the model, and the units the line's pieces
+        // make (what a person confirms).
+        std::map<QString, double> modelo;
+        std::map<QString, bool> exacta;
+        double unidades = 0, migas = 0;
+        for (const auto &[lote, q] : partes) {
+            const double parte = stocktexto::LeeCantidad(q), enBase = parte * factor, saldo = tiene[lote];
+            const double resto = saldo - std::round(saldo);
+            const double miga = std::abs(resto) < 0.001 - 1e-9 ? std::abs(resto) : 0;
+            const double holgura = std::max(bulto == 1 ? 0.0 : 0.0001 * factor, miga);
+            const double piezas = std::round(enBase);
+            if (std::abs(saldo - enBase) <= holgura + 1e-7) {
+                modelo[lote] = saldo;
+                exacta[lote] = true;
+                // The crumb goes beyond the line's pieces.
+                const double suya = miga > 0 ? resto : 0;
+                unidades += saldo - suya;
+                migas += suya;
+            } else {
+                exacta[lote] = cuatro(piezas / factor) == parte;
+                modelo[lote] = exacta[lote] ? piezas : cuatro(enBase);
+                unidades += modelo[lote];
+            }
+        }
+        // Confirmed where the model's units agree with the line, as the
+        // save's check holds a confirmed figure to it.
+        const bool confirma = bulto > 1 && entre(0, 1) == 1 &&
+                              (cuatro(unidades / factor) == cuatro(linea) || cuatro(linea * factor) == cuatro(unidades));
+        SCOPED_TRACE(testing::Message() << "round " << vuelta << ": 1 BL = " << bulto << ", line " << cantidad.toStdString()
+                                        << (confirma ? " confirmed" : "") << ", lots and shares "
+                                        << [&] {
+                                               QStringList l;
+                                               for (const auto &[lote, q] : lotes)
+                                                   l << lote + L(" ") + T(q);
+                                               for (const auto &[lote, q] : partes)
+                                                   l << lote + L(":") + q;
+                                               return l.join(L(", ")).toStdString();
+                                           }());
+        QStringList mostrado;
+        Nueva("PILA", confirma ? texto(unidades) : QString(), cantidad, nullptr, bulto == 1 ? "UN" : "BL", partes, &mostrado);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        // Each row as the dialog showed it; its units the model's: exactly
+        // where it takes its lot whole or names whole pieces, else within
+        // its row's rounding (the line's last such row gives or takes what
+        // the others' rounding left of the line).
+        QStringList esperadas, vistas;
+        for (const QString &m : mostrado)
+            esperadas << m.section(L("|"), 0, 0) + L("|") + T(-stocktexto::LeeCantidad(m.section(L("|"), 1, 1)));
+        std::sort(esperadas.begin(), esperadas.end());
+        double salida = 0;
+        for (const QString &fila : Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                           "Anulado = 0 ORDER BY NroLote"))) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            vistas << c[0] + L("|") + T(c[1].toDouble());
+            const double ud = -c[2].toDouble(), esperada = modelo[c[0]];
+            salida += ud;
+            if (exacta[c[0]])
+                EXPECT_NEAR(ud, esperada, 1e-9) << fila.toStdString();
+            else
+                EXPECT_LE(std::abs(ud - esperada), stockcifras::HolguraDeFila(factor) / 2 + 1e-9) << fila.toStdString();
+            EXPECT_NEAR(SaldoLote("PILA", c[0].toUtf8().constData()), tiene[c[0]] - ud, 1e-9) << fila.toStdString();
+        }
+        EXPECT_EQ(vistas, esperadas);
+        if (confirma)
+            EXPECT_NEAR(salida, unidades + migas, 1e-9) << "the confirmed figure, and the crumbs of lots taken whole";
+        const QStringList todo = Todo();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), todo) << "saved again unchanged";
         f->hide();
     }
 }

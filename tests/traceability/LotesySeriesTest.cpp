@@ -180,8 +180,10 @@ TEST_F(LotesySeriesTest, ALotTakenToItsLastPieceIsTakenWhole)
         {7, 2.0006, 0.2857, "0,2858", "0,2858", "|2,0006|0|"},
         {7, 1.9995, 0.2857, "0,2856", "0,2856", "|1,9995|0|"},
         {21, 1, 0.0476, "0,0476", "0,0476", "|1|0|"},
-        {12, 1.0016, 0.0833, "0,0833", "0,0833", "|0,9996|0|"},
-        {7, 14, 0.2857, "0,2857", "0,2857", "|1,9999|0|"},
+        // A figure that names whole pieces gives them, never a crumb
+        // beside them (once 0,9996 and 1,9999).
+        {12, 1.0016, 0.0833, "0,0833", "0,0833", "|1|0|"},
+        {7, 14, 0.2857, "0,2857", "0,2857", "|2|0|"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(testing::Message() << c.cantidad << " of a unit of " << c.factor << " from a lot of " << c.stock);
