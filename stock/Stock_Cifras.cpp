@@ -31,6 +31,16 @@ bool TomaEntero(double saldo, double toma, double holgura)
     return !Menor(holgura, std::fabs(saldo - toma));
 }
 
+std::optional<double> PiezasQueNombra(double enLinea, double factor)
+{
+    if (!std::isfinite(enLinea) || !(factor > 1) || std::fabs(enLinea * factor) >= 9e14)
+        return std::nullopt;
+    const double piezas = std::round(enLinea * factor);
+    if (stocktexto::Cuatro(piezas / factor) != stocktexto::Cuatro(enLinea))
+        return std::nullopt;
+    return piezas == 0 ? 0.0 : piezas;
+}
+
 bool UnaPiezaCadaSerie(double cantidad, double piezas, double redondeos, bool aLoSumo)
 {
     return aLoSumo ? !Menor(piezas, cantidad, redondeos) : Iguales(cantidad, piezas, redondeos);

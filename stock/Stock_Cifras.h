@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace stockcifras {
 
 // Half the last of the four decimals: what one rounding may move a figure.
@@ -31,6 +33,14 @@ double HolguraDeFila(double factor);
 // which then proposes the lot's whole stock, and for the guard, which
 // refuses a lot so taken that is not left at exactly 0.
 bool TomaEntero(double saldo, double toma, double holgura);
+
+// A figure in a line's unit of `factor` of the article's unit each (a
+// bundle of 7 pieces) is kept to four decimals, so it names pieces only as
+// that writing does: one piece of 7 is 0,1429, which by the factor is
+// 1,0003. The whole pieces a figure names where its four-decimal writing is
+// theirs, wherever it comes from; none where it is no whole number of them,
+// or where the line's unit is no larger than a piece.
+std::optional<double> PiezasQueNombra(double enLinea, double factor);
 
 // A serial number is one piece: whether `piezas` serial numbers account for
 // `cantidad`, one piece each, `redondeos` roundings apart. With `aLoSumo`
