@@ -13,6 +13,9 @@
 #include "vouchers/LineasCpte.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -126,6 +129,40 @@ TEST_F(ConteoEnPiezasTest, ACountInBundlesCountsThePiecesItsFigureWrites)
             if (HasFatalFailure())
                 return;
         }
+}
+
+// Counts drawn from a seed (CONTEOPIEZAS_SEMILLA repeats one): a bundle of
+// 2 to 40, a count of 0 to 12 pieces written as the lot dialog writes them,
+// over a lot holding those pieces, other pieces, or either off by a crumb
+// of up to 9 ten-thousandths of either sign. The lot ends at exactly the
+// pieces counted, the row agrees with its factor, the call-up shows what
+// was typed and a save that changes nothing keeps every column.
+TEST_F(ConteoEnPiezasTest, CountsInBundlesOverASeededRun)
+{
+    unsigned semilla = 11402;
+    if (const char *t = std::getenv("CONTEOPIEZAS_SEMILLA"))
+        semilla = unsigned(std::strtoul(t, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOPIEZAS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int paso = 0; paso < 16; ++paso) {
+        const int bulto = entre(2, 40), piezas = entre(0, 12);
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = 'CLAVO'").arg(bulto));
+        const int otras = entre(0, 2) == 0 ? entre(0, 15) : piezas;
+        const double miga = entre(0, 2) == 0 ? 0 : entre(-9, 9) * 0.0001;
+        const double lote = std::max(0.0, otras + miga);
+        const QString bultos = vb::FigureText(stocktexto::Cuatro(double(piezas) / bulto));
+        const QByteArray cual = QStringLiteral("%1").arg(500 + paso, 8, 10, QLatin1Char('0')).toUtf8();
+        SCOPED_TRACE(testing::Message() << "step " << paso << ": " << bultos.toStdString() << " BL of " << bulto
+                                        << " counted over " << lote);
+        Lote1("CLAVO", lote);
+        Cuenta("CLAVO", bulto, bultos, cual);
+        ASSERT_FALSE(HasFatalFailure());
+        Comprueba("CLAVO", bulto, bultos, lote, piezas, cual);
+        f->hide();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace
