@@ -142,14 +142,21 @@ struct Linea {
     // confirmed as 4 counts 4, not 4,0005, and a figure confirmed again on
     // a called-up count is what it counts, though it disagree with the
     // bundle figure at the line's factor (the bundle size changed since):
-    // the difference follows it, and so the line's figures.
-    std::optional<double> Confirmado() const
+    // the difference follows it, and so the line's figures. The window's
+    // own restatement of a bundle figure typed (1,9999 for 0,2857 of 7) is
+    // no figure of its own: it counts the pieces that bundle figure names,
+    // but on a line as it was called up, which keeps what it counted.
+    std::optional<double> Confirmado(double contadoLinea) const
     {
         const QString unidad = vb::Trim(C(LA::IdUnidadEquiv)), celda = vb::Trim(C(LA::CantidadEquiv));
         if (unidad.isEmpty() || celda.isEmpty() || unidadArticulo.isEmpty() || !vb::Igual(unidad, unidadArticulo) ||
             !stocktexto::EsCantidad(celda))
             return std::nullopt;
-        return stocktexto::LeeCantidad(celda);
+        const double q = stocktexto::LeeCantidad(celda), factor = AlArticulo(1);
+        if (Redondea(contadoLinea * factor) == Redondea(q) && !comoseguardo::Vigente(g, fila))
+            if (const std::optional<double> piezas = stockcifras::PiezasQueNombra(contadoLinea, factor))
+                return piezas;
+        return q;
     }
 
     // Several lots of its own, each with its counted quantity.
@@ -500,7 +507,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         contadoPorFila.insert(fila, contado);
         std::vector<Linea::Entrada> suyas = l.Entradas(contado);
         if (confirmaEquivalencia && suyas.size() == 1 && !l.PorLote())
-            if (const std::optional<double> confirmado = l.Confirmado())
+            if (const std::optional<double> confirmado = l.Confirmado(contado))
                 suyas.front().contado = *confirmado;
         porLote.insert(fila, l.PorLote());
         porSerie.insert(fila, suyas.size() > 1 && !porLote.value(fila));

@@ -253,4 +253,14 @@ TEST_F(ConteoConfirmadoTest, ANewCountConfirmedApartFromItsBundlesCountsTheConfi
     CuentaLaMiga({"PILA", 7, 5, L("0,7143"), L("3"), 3}, 92, true);
 }
 
+// A count typed in bundles over a confirmation of other units: the window
+// restates the new bundle figure in units by its factor (1,9999 for 0,2857
+// of 7), and that restatement counts the pieces the bundle figure names.
+TEST_F(ConteoConfirmadoTest, TheWindowsRestatementOfABundleFigureCountsItsPieces)
+{
+    CuentaLaMiga({"PILA", 7, 1, L("0,2857"), L("1"), 2}, 95);
+    CuentaLaMiga({"TIZA", 21, 3, L("0,0476"), L("3"), 1}, 96);
+    CuentaLaMiga({"PILA", 7, 0, L("0,7143"), L("2"), 5}, 97);
+}
+
 } // namespace
