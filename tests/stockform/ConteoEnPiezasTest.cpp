@@ -165,4 +165,30 @@ TEST_F(ConteoEnPiezasTest, CountsInBundlesOverASeededRun)
     }
 }
 
+// A count whose row holds only a crumb in the article's unit, annulled: the
+// lot holds again what it held before the count.
+TEST_F(ConteoEnPiezasTest, ACountOfACrumbAnnulledGivesTheLotItsCrumbBack)
+{
+    const struct {
+        const char *articulo;
+        double bulto, lote;
+        const char *bultos;
+    } casos[] = {{"PILA", 7, 1.0003, "0,1429"}, {"TIZA", 21, 0.9996, "0,0476"}, {"PILA", 7, 5.0006, "0,7143"}};
+    int numero = 700;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.articulo << ": " << c.bultos << " BL counted over " << c.lote);
+        const QByteArray cual = QStringLiteral("%1").arg(++numero, 8, 10, QLatin1Char('0')).toUtf8();
+        Lote1(c.articulo, c.lote);
+        Cuenta(c.articulo, c.bulto, L(c.bultos), cual);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(Conteo().size(), 1);
+        EXPECT_NEAR(Lote(c.articulo, "L1"), std::round(c.lote), 1e-9);
+        Anula("SI", cual.constData());
+        EXPECT_TRUE(Conteo().isEmpty()) << Conteo().join(L(" / ")).toStdString();
+        EXPECT_NEAR(Lote(c.articulo, "L1"), c.lote, 1e-9) << Mensajes().toStdString();
+        EXPECT_NEAR(SumaDeLotes(c.articulo), c.lote, 1e-9);
+        f->hide();
+    }
+}
+
 } // namespace
