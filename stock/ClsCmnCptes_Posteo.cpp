@@ -126,6 +126,10 @@ public:
     int32_t entrada = 0, cantidadEntradas = 0;
     // The line names several lots of its own, each with its quantity.
     bool lotesPropios = false;
+    // A count's line whose difference is below its unit's last decimal (a
+    // lot left a crumb off the pieces counted in bundles): 0 in its own
+    // unit, its base figure, which the count writes for every line, holds it.
+    bool soloEnBase = false;
     float secuencia = 0;
     QString lote, serie;
     double cantidadEntrada = 0;
@@ -238,6 +242,8 @@ public:
             Stock::EntradaEnUnidadBase(Listas().enBase, Listas().factor, k, cantidad, exacta))
             return exacta;
         const double linea = std::abs(CantidadLinea()), base = std::abs(Q(LineaArticulo::CantidadUD));
+        if (soloEnBase && cantidad == 0)
+            return signo * Q(LineaArticulo::CantidadUD);
         if (cantidad != 0 && std::abs(cantidad) == linea && !vb::Trim(C(LineaArticulo::CantidadUD)).isEmpty() &&
             Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
             return cantidad < 0 ? -base : base;
@@ -704,7 +710,9 @@ bool Posteo::Linea(bool &HayError)
         bool algunLote = false;
         for (int32_t k = 1; lotesPropios && k <= Listas().lotesNombrados; ++k)
             algunLote = algunLote || DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k)) != 0;
-        salta = !((Q(LineaArticulo::Cantidad) != 0 || Q(LineaArticulo::CantBL) != 0 || algunLote) &&
+        soloEnBase = Igual(vb::Trim(TC), QStringLiteral("SI")) && !lotesPropios && Q(LineaArticulo::Cantidad) == 0 &&
+                     stocktexto::CantidadOCero(C(LineaArticulo::CantidadUD)) != 0;
+        salta = !((Q(LineaArticulo::Cantidad) != 0 || Q(LineaArticulo::CantBL) != 0 || algunLote || soloEnBase) &&
                   !C(LineaArticulo::IdArticulo).isEmpty());
     });
     if (salta)
@@ -875,7 +883,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
                     if (entrada >= 2 || (ListasDeSalida() && conLote))
                         cantidadEntrada = DobleOCero(extrae(24));
                     if (cantidadEntrada == 0) {
-                        if (talle || conSerie || conLote)
+                        if ((talle || conSerie || conLote) && !soloEnBase)
                             descartada = true;
                         else
                             cantidadEntrada = CantidadLinea();

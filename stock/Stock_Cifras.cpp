@@ -34,6 +34,11 @@ bool TomaEntero(double saldo, double toma, double holgura)
     return !Menor(holgura, std::fabs(saldo - toma));
 }
 
+std::optional<double> PiezasQueNombra(double enLinea, double factor)
+{
+    return factor > 1 ? Piezas(enLinea, factor) : std::nullopt;
+}
+
 bool UnaPiezaCadaSerie(double cantidad, double piezas, double redondeos, bool aLoSumo)
 {
     return aLoSumo ? !Menor(piezas, cantidad, redondeos) : Iguales(cantidad, piezas, redondeos);
@@ -56,6 +61,8 @@ double DeDiezMilesimos(int64_t v)
 
 std::optional<double> Piezas(double enLinea, double factor)
 {
+    if (!std::isfinite(enLinea))
+        return std::nullopt;
     if (factor <= 0)
         factor = 1;
     const double piezas = std::round(std::fabs(enLinea) * factor);

@@ -36,6 +36,10 @@ double HolguraDeFila(double factor);
 // refuses a lot so taken that is not left at exactly 0.
 bool TomaEntero(double saldo, double toma, double holgura);
 
+// `Piezas` for a line in bundles only: a unit no larger than a piece is no
+// bundle, and a count reads its figure as it is.
+std::optional<double> PiezasQueNombra(double enLinea, double factor);
+
 // A serial number is one piece: whether `piezas` serial numbers account for
 // `cantidad`, one piece each, `redondeos` roundings apart. With `aLoSumo`
 // less is enough (a count posts only the numbers whose balance changes, and

@@ -214,6 +214,14 @@ void FrmMvStock::AsignarDatos()
                                                Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
                                                        "USATALLE"));
                 },
+                // An article that asks its packages asks them again when a
+                // called-up line's quantity changes, as a typed line does,
+                // rather than taking them by the equivalence.
+                [&] {
+                    MSFlexGrid2->SetTextMatrix(f, LineaArticulo::PideEquivalencia,
+                                               Bandera(fn.ValorCampo(rs.Fields().Item(QStringLiteral("IdArticulo"))),
+                                                       "PIDEEQUIVALENCIA"));
+                },
                 // The lists in the form the posting reads back into this very
                 // row, so a voucher saved again unchanged writes the same rows.
                 [&] {

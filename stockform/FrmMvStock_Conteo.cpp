@@ -4,6 +4,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -110,30 +111,52 @@ struct Linea {
         return Stock::ConvierteCantidadEquivalencia(articulo, unidad, q, unidadArticulo);
     }
 
+    // A counted figure in the line's unit in the article's unit: in bundles
+    // it names pieces only to its four decimals, so one that writes whole
+    // pieces counts those pieces (0,1429 of a bundle of 7 counts 1, not
+    // 1,0003).
+    double PiezasOAlArticulo(double q) const
+    {
+        return stockcifras::PiezasQueNombra(q, AlArticulo(1)).value_or(AlArticulo(q));
+    }
+
     // The line's counted quantity in the article's unit: column 76 where it
     // holds it and agrees with the line's own to four decimals (a count
-    // called up, whose boxes need not be whole), else the line's by its unit.
+    // called up, whose boxes need not be whole) and the line names no whole
+    // pieces or is as it was called up (what an earlier save counted stays
+    // so), else the line's by its unit.
     double ContadoEnArticulo(double contadoLinea) const
     {
         const QString base = vb::Trim(C(LA::IdUnidadBase)), celda = vb::Trim(C(LA::CantidadUD));
         if (!PorCoeficiente() || celda.isEmpty() || !stocktexto::EsCantidad(celda) || !vb::Igual(base, unidadArticulo))
-            return AlArticulo(contadoLinea);
+            return PiezasOAlArticulo(contadoLinea);
         const double enBase = stocktexto::LeeCantidad(celda);
-        return Stock::ConcuerdaConUnidadBase(contadoLinea, enBase, AlArticulo(1)) ? enBase : AlArticulo(contadoLinea);
+        if (!Stock::ConcuerdaConUnidadBase(contadoLinea, enBase, AlArticulo(1)))
+            return PiezasOAlArticulo(contadoLinea);
+        if (comoseguardo::Vigente(g, fila))
+            return enBase;
+        return stockcifras::PiezasQueNombra(contadoLinea, AlArticulo(1)).value_or(enBase);
     }
 
     // The count confirmed in the article's unit (under confirmed
-    // equivalents) is what was counted there, where it restates the line's
-    // quantity: 0,1905 of a bundle of 21 confirmed as 4 counts 4, not 4,0005.
+    // equivalents) is what was counted there: 0,1905 of a bundle of 21
+    // confirmed as 4 counts 4, not 4,0005, and a figure confirmed again on
+    // a called-up count is what it counts, though it disagree with the
+    // bundle figure at the line's factor (the bundle size changed since):
+    // the difference follows it, and so the line's figures. The window's
+    // own restatement of a bundle figure typed (1,9999 for 0,2857 of 7) is
+    // no figure of its own: it counts the pieces that bundle figure names,
+    // but on a line as it was called up, which keeps what it counted.
     std::optional<double> Confirmado(double contadoLinea) const
     {
         const QString unidad = vb::Trim(C(LA::IdUnidadEquiv)), celda = vb::Trim(C(LA::CantidadEquiv));
         if (unidad.isEmpty() || celda.isEmpty() || unidadArticulo.isEmpty() || !vb::Igual(unidad, unidadArticulo) ||
             !stocktexto::EsCantidad(celda))
             return std::nullopt;
-        const double q = stocktexto::LeeCantidad(celda);
-        if (!Stock::ConcuerdaConUnidadBase(contadoLinea, q, AlArticulo(1)))
-            return std::nullopt;
+        const double q = stocktexto::LeeCantidad(celda), factor = AlArticulo(1);
+        if (Redondea(contadoLinea * factor) == Redondea(q) && !comoseguardo::Vigente(g, fila))
+            if (const std::optional<double> piezas = stockcifras::PiezasQueNombra(contadoLinea, factor))
+                return piezas;
         return q;
     }
 
@@ -218,7 +241,7 @@ struct Linea {
             for (int k = 0; k < lotes.size(); ++k) {
                 Entrada e = entrada(k);
                 e.saldo.serie.clear();
-                e.contado = AlArticulo(stocktexto::CantidadOCero(series[k]));
+                e.contado = PiezasOAlArticulo(stocktexto::CantidadOCero(series[k]));
                 r.push_back(e);
             }
             return r;
@@ -248,22 +271,6 @@ struct Linea {
             const double v = stocktexto::CantidadOCero(celda);
             g.SetTextMatrix(fila, col, vb::CStr(antes == 0 ? 0.0 : Redondea(v * q / antes)));
         }
-    }
-
-    // A difference of less than the line's unit's last decimal (a lot
-    // holding a part of a piece counted in bundles) is still the count's
-    // whole difference: in the line's unit it would post as nothing, so the
-    // line states it in the article's unit, where it is a figure of its own.
-    void PonEnUnidadDelArticulo(double qArticulo)
-    {
-        g.SetTextMatrix(fila, LA::IdUnidad, unidadArticulo);
-        g.SetTextMatrix(fila, LA::AuxCoeficiente, QStringLiteral("1"));
-        g.SetTextMatrix(fila, LA::AuxTipoCoeficiente, QStringLiteral("*"));
-        g.SetTextMatrix(fila, LA::IdUnidadBase, unidadArticulo);
-        g.SetTextMatrix(fila, LA::Cantidad, vb::CStr(Redondea(qArticulo)));
-        g.SetTextMatrix(fila, LA::CantidadUD, vb::CStr(Redondea(qArticulo)));
-        if (!vb::Trim(C(LA::IdUnidadEquiv)).isEmpty() && !vb::Trim(C(LA::CantidadEquiv)).isEmpty())
-            g.SetTextMatrix(fila, LA::CantidadEquiv, vb::CStr(Redondea(En(vb::Trim(C(LA::IdUnidadEquiv)), qArticulo))));
     }
 };
 
@@ -580,10 +587,11 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
             if (!tenidas.isEmpty() && std::abs(-dArticulo - double(tenidas.size())) < 1e-9)
                 g.SetTextMatrix(fila, LA::AuxNroSerie, UneLista(tenidas));
         }
+        // A difference below the line's unit's last decimal (a lot holding a
+        // part of a piece counted in bundles) is 0 there and its figure in
+        // the article's unit: the line stays in the unit it was counted in,
+        // so its call-up shows what was typed.
         l.PonCantidades(l.DelArticulo(dArticulo), dArticulo, contadoPorFila.value(fila), confirmaEquivalencia);
-        if (!porLote.value(fila) && !porSerie.value(fila) && !l.unidadArticulo.isEmpty() &&
-            Redondea(l.DelArticulo(dArticulo)) == 0 && Redondea(dArticulo) != 0)
-            l.PonEnUnidadDelArticulo(dArticulo);
         // Counted to nothing, its balances hold no packages, weight or
         // volume either: the line takes out what their rows held (the
         // counted figure makes none).

@@ -322,7 +322,7 @@ void FrmTalle::CmdAceptar_Click()
             if (ui::MsgBox(primera + QStringLiteral("\r\nDesea modificar las cantidades del formulario?"),
                            ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
                 return;
-            CantidadPedida = total;
+            CantidadPedida = stocktexto::Cuatro(total);  // a sum of four-decimal parts, without binary noise
         } else {
             ui::MsgBox(primera + QStringLiteral("\r\nAjuste la Cantidades Informadas !\r\nCantidad Pedida= ") +
                            EscribeNumero(CantidadPedida) + QStringLiteral("\r\nCantidad Informada= ") +

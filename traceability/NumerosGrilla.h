@@ -4,7 +4,8 @@
 // separator, no grouping, never an exponent), a figure that is 0 at four
 // decimals written "0"; read by the one reader of a stock quantity
 // (vb::ReadFigure as the stock window's cells read it), 0 when the text makes
-// no number.
+// no number. Both keep a figure to the four decimals the stock keeps, as the
+// stock window's quantity cell does (0,12345 is 0,1234).
 #include <QString>
 
 namespace trazabilidad {

@@ -121,4 +121,28 @@ TEST(StockCifras, ARowTakesTheWholePiecesItsFigureNamesOrItsLotsWholeHolding)
     EXPECT_EQ(stockcifras::DiezMilesimos(0.1 + 0.2) + stockcifras::DiezMilesimos(0.7), 10000);
 }
 
+struct Nombradas {
+    double enLinea, factor;
+    std::optional<double> piezas;
+};
+
+TEST(StockCifras, ABundleFigureNamesThePiecesItsFourDecimalsWrite)
+{
+    const Nombradas casos[] = {
+        // One, two and five pieces of 7, 21 and 12 as four decimals write them.
+        {0.1429, 7, 1}, {0.2857, 7, 2}, {0.7143, 7, 5}, {0.0476, 21, 1}, {0.0952, 21, 2},
+        {0.2381, 21, 5}, {0.0833, 12, 1}, {0.4167, 12, 5}, {-0.1429, 7, -1}, {1.2857, 7, 9},
+        {0, 7, 0}, {3, 7, 21},
+        // A figure one place off names no whole pieces.
+        {0.1428, 7, std::nullopt}, {0.143, 7, std::nullopt}, {0.0477, 21, std::nullopt},
+        {0.15, 7, std::nullopt},
+        // A unit no larger than a piece is no bundle: its figure is itself.
+        {1.0003, 1, std::nullopt}, {0.5, 0.5, std::nullopt}, {2, 0, std::nullopt},
+    };
+    for (const Nombradas &c : casos) {
+        SCOPED_TRACE(std::to_string(c.enLinea) + " at " + std::to_string(c.factor));
+        EXPECT_EQ(stockcifras::PiezasQueNombra(c.enLinea, c.factor), c.piezas);
+    }
+}
+
 } // namespace

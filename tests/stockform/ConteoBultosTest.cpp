@@ -344,3 +344,65 @@ TEST_F(ConteoANadaTest, ACountToNothingLeavesNoPackages)
 }
 
 } // namespace
+
+namespace {
+
+// A count to nothing called up and corrected to a figure: its row takes the
+// packages its new difference makes at today's bundle size, not those the
+// count to nothing took out; the package balance is the plain sum of the
+// live rows' packages, and saved again unchanged the count keeps every
+// column.
+class ConteoANadaCorregidoTest : public ConteoDeBultos {};
+
+TEST_F(ConteoANadaCorregidoTest, ACorrectedCountToNothingTakesItsDifferencesPackages)
+{
+    struct Caso {
+        double lote;
+        int paquetes;  // the receipt's
+        const char *corregido;
+        int bulto;     // units in a bundle at the correction
+    };
+    const Caso casos[] = {{14, 2, "5", 7}, {14, 2, "5", 14}, {21, 3, "1", 7}, {14, 2, "20", 7}, {30, 4, "16", 7}};
+    int numero = 400;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "lot " << c.lote << " (" << c.paquetes << " packages) counted 0, then "
+                                        << c.corregido << " at 1 BL = " << c.bulto);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 7 WHERE IdArticulo = 'PILA'"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase, CANT_BL) VALUES ('AJP', '000100000001X', 'PILA', 'P11', 'UN', '   1', %1, "
+                  "%1, 'UN', %2)")
+                    .arg(c.lote)
+                    .arg(c.paquetes));
+        const QString cual = QString::number(++numero).rightJustified(8, QLatin1Char('0'));
+        ops->clear();
+        EnBlanco("SI", cual,
+                 {{{0, L("PILA")}, {1, L("PILA ALCALINA")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
+                   {22, L("-1")}, {23, L("|P11|")}, {24, L("||")}}});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        Teclea(L("0"));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        Fila(c.lote, -c.lote, -c.paquetes);
+
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = 'PILA'").arg(c.bulto));
+        Llama("SI", cual.toUtf8().constData());
+        Teclea(L(c.corregido));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const double diferencia = L(c.corregido).toDouble() - c.lote;
+        Fila(c.lote, diferencia, std::round(diferencia / c.bulto));
+        const QStringList filas = Conteo(), bultos = Bultos();
+        Llama("SI", cual.toUtf8().constData());
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L(c.corregido));
+        Graba();
+        EXPECT_EQ(Conteo(), filas) << "saved again unchanged";
+        EXPECT_EQ(Bultos(), bultos);
+        f->hide();
+    }
+}
+
+} // namespace

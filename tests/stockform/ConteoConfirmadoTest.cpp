@@ -4,6 +4,7 @@
 // again unchanged it stores the same rows. Cells are named, never numbered.
 #include "LotesAnuladosFixture.h"
 
+#include "stock/Stock_Texto.h"
 #include "vouchers/LineasCpte.h"
 
 #include <algorithm>
@@ -31,6 +32,16 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         return AnulaYBajaTest::Filas(L("SELECT NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE, "
                                        "CANT_BL FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0 ORDER BY Secuencia"));
     }
+    // Units confirmed typed into the line's confirmed cell and Enter.
+    void Confirma(const QString &unidades)
+    {
+        f->MSFlexGrid2->SetRowCol(1, LA::CantidadEquiv);
+        f->MSFlexGrid2_DblClick();
+        f->txtEdit2->clear();
+        Escribe(f->txtEdit2, unidades);
+        Tecla(f->txtEdit2, Qt::Key_Return, L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    }
     struct Crumb {
         const char *articulo;
         double bulto;              // units in a bundle
@@ -40,7 +51,7 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
     };
     // L1 alone holding `c.lote`, counted as the case says, saved, checked,
     // called up and saved again.
-    void CuentaLaMiga(const Crumb &c, int numero)
+    void CuentaLaMiga(const Crumb &c, int numero, bool confirmaDespues = false)
     {
         const QByteArray cual = QStringLiteral("000000%1").arg(numero).toUtf8();
         SCOPED_TRACE(testing::Message() << c.articulo << " L1 held " << c.lote << ", counted " << c.bultos.toStdString()
@@ -64,6 +75,8 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         CantidadTecleada(1, c.bultos);
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
+        if (confirmaDespues)
+            Confirma(c.unidades);
         Graba();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_NEAR(Lote(c.articulo, "L1"), c.contado, 1e-9) << Filas().join(L(" / ")).toStdString();
@@ -179,6 +192,75 @@ TEST_F(ConteoConfirmadoTest, CrumbLotsCountedInBundlesOverASeededRun)
         if (HasFatalFailure())
             return;
     }
+}
+
+// A count confirmed in units, called up and confirmed again with another
+// figure, the bundle size changed since or not: the count is the figure
+// confirmed, its row moves to it, its figures agree by the row's factor,
+// and called up again it shows that figure. Once the confirmation was
+// dropped without a word where it disagreed with the bundle figure at the
+// row's factor, and the row stayed as it was.
+TEST_F(ConteoConfirmadoTest, ACountConfirmedAgainWithAnotherFigureMovesItsRow)
+{
+    struct Caso {
+        int bultoHoy;         // units in a bundle when called up
+        const char *otra;     // units confirmed then
+    };
+    const Caso casos[] = {{7, "1"}, {14, "1"}, {7, "3"}, {14, "5"}, {7, "2"}, {14, "0"}};
+    int numero = 70;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "1 BL = " << c.bultoHoy << " at the call-up, " << c.otra << " UN confirmed");
+        // A lot of 1 counted 0,1429 BL at 14, confirmed as 2 units.
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = 14 WHERE IdArticulo = 'PILA'"));
+        const QByteArray cual = QStringLiteral("000000%1").arg(++numero).toUtf8();
+        CuentaLaMiga({"PILA", 14, 1, L("0,1429"), L("2"), 2}, numero);
+        ASSERT_FALSE(HasFatalFailure());
+        Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = 'PILA'").arg(c.bultoHoy));
+        Llama("SI", cual.constData());
+        Confirma(L(c.otra));
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.otra));
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const double contado = L(c.otra).toDouble();
+        EXPECT_NEAR(Lote("PILA", "L1"), contado, 1e-9) << Filas().join(L(" / ")).toStdString();
+        EXPECT_NEAR(SumaDeLotes("PILA"), contado, 1e-9);
+        const QStringList filas = Filas();
+        if (contado == 1) {
+            EXPECT_TRUE(filas.isEmpty()) << filas.join(L(" / ")).toStdString();
+        } else {
+            // One row, the difference, its bundle figure by its own factor.
+            ASSERT_EQ(filas.size(), 1) << filas.join(L(" / ")).toStdString();
+            const QStringList fila = filas.first().split(QLatin1Char('|'));
+            EXPECT_NEAR(fila[3].toDouble(), contado - 1, 1e-9) << filas.first().toStdString();
+            EXPECT_NEAR(fila[2].toDouble(), stocktexto::Cuatro((contado - 1) / fila[5].toDouble()), 1e-9)
+                << filas.first().toStdString();
+            Llama("SI", cual.constData());
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.otra));
+            Graba();
+            EXPECT_EQ(Filas(), filas) << "saved again unchanged";
+        }
+        EXPECT_NEAR(Lote("PILA", "L1"), contado, 1e-9);
+        f->hide();
+    }
+}
+
+// A new count typed in bundles and then confirmed in other units than the
+// bundles make: it counts the units confirmed.
+TEST_F(ConteoConfirmadoTest, ANewCountConfirmedApartFromItsBundlesCountsTheConfirmedUnits)
+{
+    CuentaLaMiga({"PILA", 7, 1, L("0,1429"), L("2"), 2}, 90, true);
+    CuentaLaMiga({"TIZA", 21, 3, L("0,0476"), L("4"), 4}, 91, true);
+    CuentaLaMiga({"PILA", 7, 5, L("0,7143"), L("3"), 3}, 92, true);
+}
+
+// A count typed in bundles over a confirmation of other units: the window
+// restates the new bundle figure in units by its factor (1,9999 for 0,2857
+// of 7), and that restatement counts the pieces the bundle figure names.
+TEST_F(ConteoConfirmadoTest, TheWindowsRestatementOfABundleFigureCountsItsPieces)
+{
+    CuentaLaMiga({"PILA", 7, 1, L("0,2857"), L("1"), 2}, 95);
+    CuentaLaMiga({"TIZA", 21, 3, L("0,0476"), L("3"), 1}, 96);
+    CuentaLaMiga({"PILA", 7, 0, L("0,7143"), L("2"), 5}, 97);
 }
 
 } // namespace

@@ -290,9 +290,11 @@ TEST_F(IdaYVueltaUnidadesTest, ACountInPackagesWithoutItsEquivalentHoldsWhatWasC
     EXPECT_EQ(Resumen(L("SI")), filas);
     EXPECT_NEAR(saldo(), 24, 1e-9);
 
-    // Counted again: 3 packages.
+    // Counted again: 3 packages; the equivalent is asked for again, as on
+    // a typed line, and left without one.
     Llama(L("SI"));
     MuestraVentana();
+    ops->answerModal(QDialog::Rejected);
     TecleaEnGrilla(1, 8, L("3\r"));
     ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
     Graba();
