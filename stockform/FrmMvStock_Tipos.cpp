@@ -218,11 +218,16 @@ bool FrmMvStock::OfreceTipos()
     if (CmbLista->count() > 0)
         return true;
     const QString modo = ModGlobal::gParametroAdicional == QStringLiteral("0") ? QString() : ModGlobal::gParametroAdicional;
+    // Receipts hidden from who is not an administrator (RETAIL) are there.
+    const bool reservado = modo == QStringLiteral("IR") && ConfigSi(QStringLiteral("RETAIL"));
     ui::MsgBox(QStringLiteral("El modo \"") + modo + QStringLiteral("\" de Movimientos de Stock no tiene ningún tipo de "
                                                                    "comprobante en la base ") +
-                   gBaseDatos().gDBName + QStringLiteral(": falta el tipo ") + TiposDelModo() +
-                   QStringLiteral(" del sistema STOCK.\r\nAgréguelo a los tipos de comprobante o use otro modo; "
-                                  "la ventana no se abre."),
+                   gBaseDatos().gDBName +
+                   (reservado ? QStringLiteral(": el tipo IR lo usan solo los administradores.\r\nUse otro modo; ")
+                              : QStringLiteral(": falta el tipo ") + TiposDelModo() +
+                                    QStringLiteral(" del sistema STOCK.\r\nAgréguelo a los tipos de comprobante o use otro "
+                                                   "modo; ")) +
+                   QStringLiteral("la ventana no se abre."),
                ui::vbCritical, QStringLiteral("Aviso al operador"));
     return false;
 }

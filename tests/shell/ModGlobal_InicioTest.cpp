@@ -456,7 +456,9 @@ TEST_F(InicioTest, AProgramFolderThisStationMayOnlyReadLogsInThroughTheDialog)
     ModGlobal::setLineaComando(QString());
     ops->answerModal(Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
     ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
-    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("frmAcceso")});
+    // The dialog alone: no box.
+    ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("frmAcceso"));
     EXPECT_TRUE(gBaseDatos().gOpenFlag);
     EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
     EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso"), QStringLiteral("Usuario = 'OPERADOR'")), 1);

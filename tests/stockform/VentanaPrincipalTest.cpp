@@ -351,6 +351,60 @@ TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing
     }
 }
 
+// Seeded: any of the database's stock types belonging to another system
+// for a start, in any mode but a model's. A mode keeping some of its types
+// opens with those, in the list's order, and no box; one left with none
+// says so and ends with the failure status.
+TEST_F(VentanaPrincipalTest, SeededTypesTakenAwayLeaveEachModeWhatRemainsOrSayWhatIsMissing)
+{
+    std::mt19937 azar(116);
+    const QStringList codigos = {L("AJN"), L("AJP"), L("IR"), L("SI"), L("SPNL"), L("VS"), L("TR"), L("PE"), L("DVPE")};
+    QStringList modos;
+    for (const auto &[modo, esperado] : Modos())
+        if (!modo.startsWith(L("MODELO_")))
+            modos << modo;
+    for (int vuelta = 0; vuelta < 16; ++vuelta) {
+        QStringList fuera;
+        for (const QString &c : codigos)
+            if (azar() % 3 == 0)
+                fuera << L("'") + c + L("'");
+        const QString modo = modos[int(azar() % unsigned(modos.size()))];
+        SCOPED_TRACE((modo + L(" without ") + fuera.join(L(","))).toStdString());
+        QStringList esperado;
+        for (const QString &t : Modos().at(modo).tipos)
+            if (!fuera.contains(L("'") + t + L("'")))
+                esperado << t;
+        const auto mueve = [&](const char *sistema) {
+            if (!fuera.isEmpty())
+                db_->Open()->Execute(
+                    L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), fuera.join(L(","))));
+        };
+        mueve("OTRO");
+        ops->clear();
+        if (esperado.isEmpty())
+            ops->answerMsg(ui::vbOK);
+        int fin = -1;
+        try {
+            Arranca(Linea(modo));
+        } catch (const app::Ended &e) {
+            fin = e.code;
+        }
+        if (esperado.isEmpty()) {
+            EXPECT_EQ(fin, 1);
+            EXPECT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->prompts().value(0).contains(L("no tiene ningún tipo de comprobante")))
+                << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_FALSE(w_->isVisible());
+        } else {
+            ASSERT_EQ(fin, -1);
+            EXPECT_EQ(Tipos(*w_), esperado);
+            EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(Cierra(), 0);
+        }
+        mueve("STOCK");
+    }
+}
+
 // A database this station may only read: the window's title says so once
 // it is loaded, before anything is typed, in every mode; closing it stores
 // nothing and shows no box.
