@@ -178,6 +178,13 @@ protected:
             .toDouble();
     }
 
+    // The stock types `codigos` ("'TR','PE'") given to system `sistema`: a
+    // mode's list reads those of STOCK alone.
+    void MueveTipos(const QString &codigos, const char *sistema) const
+    {
+        db_->Open()->Execute(L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), codigos));
+    }
+
     static QStringList Tipos(const FrmMvStock &f)
     {
         QStringList out;
@@ -323,11 +330,7 @@ TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing
         const QString linea = Linea(L(c.modo));
         ASSERT_FALSE(linea.isEmpty());
         // The types belong to another system for this start.
-        const auto mueve = [&](const char *sistema) {
-            db_->Open()->Execute(
-                L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), L(c.codigos)));
-        };
-        mueve("OTRO");
+        MueveTipos(L(c.codigos), "OTRO");
         ops->clear();
         ops->answerMsg(ui::vbOK);
         int fin = -1;
@@ -347,7 +350,7 @@ TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL")
                           .arg(ModGlobal::gIdAcceso)),
                   L("1"));
-        mueve("STOCK");
+        MueveTipos(L(c.codigos), "STOCK");
     }
 }
 
@@ -374,12 +377,8 @@ TEST_F(VentanaPrincipalTest, SeededTypesTakenAwayLeaveEachModeWhatRemainsOrSayWh
         for (const QString &t : Modos().at(modo).tipos)
             if (!fuera.contains(L("'") + t + L("'")))
                 esperado << t;
-        const auto mueve = [&](const char *sistema) {
-            if (!fuera.isEmpty())
-                db_->Open()->Execute(
-                    L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), fuera.join(L(","))));
-        };
-        mueve("OTRO");
+        if (!fuera.isEmpty())
+            MueveTipos(fuera.join(L(",")), "OTRO");
         ops->clear();
         if (esperado.isEmpty())
             ops->answerMsg(ui::vbOK);
@@ -401,7 +400,8 @@ TEST_F(VentanaPrincipalTest, SeededTypesTakenAwayLeaveEachModeWhatRemainsOrSayWh
             EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
             EXPECT_EQ(Cierra(), 0);
         }
-        mueve("STOCK");
+        if (!fuera.isEmpty())
+            MueveTipos(fuera.join(L(",")), "STOCK");
     }
 }
 
