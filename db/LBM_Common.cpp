@@ -7,8 +7,11 @@
 #include "vb/Win1252.h"
 #include "vb/ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace LBM_Common {
 
@@ -97,9 +100,25 @@ Lib_ClsCons3 &gConsultasRegistrada()
     return engine;
 }
 
+QString ArchivoDelPuesto(const QString &Nombre)
+{
+    const QString carpeta = app::DataFolder();
+    const QString propio = win1252::FindFile(carpeta, Nombre);
+    // The station's own rights, as a write would meet them (root's included).
+    if (QFileInfo::exists(propio) ||
+        ::faccessat(AT_FDCWD, QFile::encodeName(carpeta).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return propio;
+    QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString usuario = QDir::cleanPath(xdg + QStringLiteral("/panol"));
+    app::MakePrivateFolder(usuario);
+    return win1252::FindFile(usuario, Nombre);
+}
+
 QString ArchivoBasesDefault()
 {
-    return win1252::FindFile(app::DataFolder(), kNombreArchivo);
+    return ArchivoDelPuesto(kNombreArchivo);
 }
 
 void RegistraBase(const QString &Nombre, const QString &Base, const QString &Usuario, const QString &Clave,
@@ -127,7 +146,10 @@ void RegistraBase(const QString &Nombre, const QString &Base, const QString &Usu
         linea.prepend(QLatin1Char('\r'));
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw vb::Error(75, QStringLiteral("Path/File access error"), QStringLiteral("LBM_Common"));
+        throw vb::Error(75,
+                        QStringLiteral("No se puede escribir en la carpeta %1: la conexión no quedó registrada en %2.")
+                            .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()), QFileInfo(ruta).fileName()),
+                        QStringLiteral("LBM_Common"));
     if (f.write(win1252::Encode(linea)) < 0)
         throw vb::Error(57, QStringLiteral("Device I/O error"), QStringLiteral("LBM_Common"));
 }

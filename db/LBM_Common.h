@@ -30,8 +30,15 @@ inline int16_t gRegTimeOut = 0;
 // The lookup engine bound to the second connection.
 Lib_ClsCons3 &gConsultasRegistrada();
 
-// "BASES.TXT" in the program data folder (found without regard to case).
+// "BASES.TXT" where this station keeps it (ArchivoDelPuesto).
 QString ArchivoBasesDefault();
+
+// The file `Nombre` (found without regard to case) that the program writes
+// beside its data: in the program data folder when it is there or the
+// folder may be written; else, as on a shared installation whose folder this
+// station may only read, in the user's own ($XDG_DATA_HOME/panol, made with
+// owner-only rights).
+QString ArchivoDelPuesto(const QString &Nombre);
 
 // Appends one line. The password is stored in its encoded form; a field
 // holding a comma or a line break is refused (run-time error 5), since it

@@ -3,7 +3,10 @@
 #include "vb/ui.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace dbaviso {
 
@@ -13,6 +16,50 @@ const QString &Marca()
 {
     static const QString marca = QStringLiteral(" - SOLO LECTURA (");
     return marca;
+}
+
+// The database told read-only, while it is: a window titled after the
+// opening (a window whose load opens the connection, a window opened later)
+// carries the legend too.
+struct Vigente {
+    QString base;
+    ado::ReadOnlyCause causa = ado::ReadOnlyCause::None;
+};
+std::optional<Vigente> &Actual()
+{
+    static std::optional<Vigente> v;
+    return v;
+}
+
+QString ConLeyenda(const QString &titulo)
+{
+    if (!Actual() || !ado::IsReadOnlyDatabase(Actual()->base) || titulo.isEmpty() || titulo.contains(Marca()))
+        return titulo;
+    return titulo + LeyendaSoloLectura(Actual()->base, Actual()->causa);
+}
+
+class TitulosNuevos : public QObject {
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && Actual())
+            if (auto *w = qobject_cast<QWidget *>(obj); w && w->isWindow()) {
+                const QString titulo = ConLeyenda(w->windowTitle());
+                if (titulo != w->windowTitle())
+                    w->setWindowTitle(titulo);
+            }
+        return false;
+    }
+};
+
+void SigueLosTitulos()
+{
+    static QPointer<TitulosNuevos> filtro;
+    if (filtro || !QCoreApplication::instance())
+        return;
+    filtro = new TitulosNuevos;
+    filtro->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filtro);
 }
 
 } // namespace
@@ -40,6 +87,11 @@ QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Caus
 
 void AvisaSoloLectura(const QString &Base, const ado::ReadOnlyState &Estado)
 {
+    if (Estado.readOnly)
+        Actual() = Vigente{Base, Estado.cause};
+    else
+        Actual().reset();
+    SigueLosTitulos();
     // The windows with a title of their own, shown or about to be: the
     // program's main window is built before its connection opens.
     for (QWidget *w : QApplication::topLevelWidgets()) {

@@ -1,5 +1,6 @@
 #include "shell/ModGlobal_Cfg.h"
 
+#include "ado/AdoEngine.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
@@ -174,7 +175,13 @@ void GrabaDfg(const QString &Clave, const QVariant &Valor, const QString &ValorA
     // readers fall back to.
     if (vb::Trim(gTablaConfiguracion).isEmpty())
         gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-    GrabaClave(gBaseDatos(), gTablaConfiguracion, Clave, Valor, ValorAux, PoliticaNegocio, Grupo, QuitaEspacios,
+    // A window closing before its database opened, or on a database this
+    // station may only read (its title says so), has nothing to store there:
+    // the write would only end in the engine's error box.
+    DB_Dll &base = gBaseDatos();
+    if (base.gCnn().State() != ado::adStateOpen || ado::IsReadOnlyDatabase(base.gDBName))
+        return;
+    GrabaClave(base, gTablaConfiguracion, Clave, Valor, ValorAux, PoliticaNegocio, Grupo, QuitaEspacios,
                Borrar);
 }
 

@@ -406,7 +406,7 @@ void IniciaAplicacion(bool PermiteIni, QString &ParametroAcceso, QString &ConnSt
             Paso([] { gBaseDatos().gCnn().SetDefaultDatabase(gBaseDatos().gDBName); });
             Paso([] { gConsultas().gConnString = gBaseDatos().gConnString; });
             Paso([] { gConsultas().gUsarMascarasConsultas = true; });
-            Paso([&] { gConsultas().gRutaMascaraConsultas = win1252::FindFile(carpeta, QStringLiteral("consultas.vdr")); });
+            Paso([] { gConsultas().gRutaMascaraConsultas = LBM_Common::ArchivoDelPuesto(QStringLiteral("consultas.vdr")); });
             Paso([] {
                 if (!ExisteArchivo(gConsultas().gRutaMascaraConsultas))
                     CreaConsultasDefault();

@@ -404,6 +404,13 @@ void frmAcceso::CmdRegistrar_Click()
     auto reporter = [&](const vb::Error &e) -> int {
         if (ErrorIgnorado(e.Number))
             return vb::RespIgnorar;
+        // The list of connections could not be written (a folder this station
+        // may only read): said as it is, the log-in goes on without it.
+        if (e.Source == QLatin1String("LBM_Common")) {
+            ui::MsgBox(e.Description, ui::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
+            salto = true;
+            return vb::RespIgnorar;
+        }
         const QString numero = e.Number >= 0 ? QStringLiteral(" ") + QString::number(e.Number)
                                               : QString::number(e.Number);
         ui::MsgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") +

@@ -334,6 +334,11 @@ protected:
     void MuestraLogo();
     // Creates the storeroom request type when the database lacks it.
     void AseguraTipoSolicitud();
+    // The codes the window's mode offers, as a person reads them ("TR", "AJP o AJN").
+    QString TiposDelModo() const;
+    // False, after a box saying which type the database lacks, when the
+    // mode's list is empty: a window without a type can save nothing.
+    bool OfreceTipos();
     // Places the controls for the window's size.
     void Disena();
     bool disenado_ = false;

@@ -151,6 +151,14 @@ void FrmMvStock::Form_Load()
         },
         [&] { LeeAnchoColumnas(); },
         [&] { Inicializa(); },
+        // Started on its own, a mode with no type ends the program there:
+        // nothing is opened half made.
+        [&] {
+            if (!OfreceTipos() && !pLlamadaInterna) {
+                vb::ResumeNext({[] { ModGlobal::FinalizaAplicacion(); }});
+                app::End(app::kExitFailure);
+            }
+        },
         [&] { txtFields[fFecha]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))); },
         [&] {
             MostrarStockEnConsultas = Config(QStringLiteral("MostrarStockenConsultas"));

@@ -159,6 +159,10 @@ void FrmMvStock::Inicializa()
                 }
             },
             [&] {
+                // A mode whose types the database lacks has nothing to
+                // select: the load says so and goes no further.
+                if (CmbLista->count() == 0)
+                    return;
                 if (IndiceTipoAnterior > CmbLista->currentIndex())
                     IndiceTipoAnterior = qint16(CmbLista->currentIndex());
                 if (IndiceTipoAnterior < 0)
@@ -200,6 +204,40 @@ void FrmMvStock::Inicializa()
             [&] { DatosEmpresaPantalla(); },
         },
         Reporta(QStringLiteral("Inicializa")));
+}
+
+QString FrmMvStock::TiposDelModo() const
+{
+    if (pEsTransferencia)
+        return QStringLiteral("TR");
+    if (pSoloAjustes)
+        return QStringLiteral("AJP o AJN");
+    if (pEsParteEgreso)
+        return QStringLiteral("DVPE");
+    if (lModoSolicitud)
+        return QStringLiteral("SPNL");
+    if (ModGlobal::gParametroAdicional == QStringLiteral("IR") || ModGlobal::gParametroAdicional == QStringLiteral("VS"))
+        return ModGlobal::gParametroAdicional;
+    return QStringLiteral("de stock");
+}
+
+bool FrmMvStock::OfreceTipos()
+{
+    if (CmbLista->count() > 0)
+        return true;
+    const QString modo = ModGlobal::gParametroAdicional == QStringLiteral("0") ? QString() : ModGlobal::gParametroAdicional;
+    // Receipts hidden from who is not an administrator (RETAIL) are there.
+    const bool reservado = modo == QStringLiteral("IR") && ConfigSi(QStringLiteral("RETAIL"));
+    ui::MsgBox(QStringLiteral("El modo \"") + modo + QStringLiteral("\" de Movimientos de Stock no tiene ningún tipo de "
+                                                                   "comprobante en la base ") +
+                   gBaseDatos().gDBName +
+                   (reservado ? QStringLiteral(": el tipo IR lo usan solo los administradores.\r\nUse otro modo; ")
+                              : QStringLiteral(": falta el tipo ") + TiposDelModo() +
+                                    QStringLiteral(" del sistema STOCK.\r\nAgréguelo a los tipos de comprobante o use otro "
+                                                   "modo; ")) +
+                   QStringLiteral("la ventana no se abre."),
+               ui::vbCritical, QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 void FrmMvStock::AseguraTipoSolicitud()

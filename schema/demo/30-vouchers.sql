@@ -33,3 +33,13 @@ INSERT INTO TA_CUENTASIVA (CB_RETIVA, CB_RETIB, CB_RETGAN, CB_DESCUENTO, PG_RETI
                            PG_DESCUENTO, CFI_RETPERC, CFI_RETIBTOS, CFI_RETIGAN)
 VALUES ('1.1.05.01', '1.1.05.02', '1.1.05.03', '4.1.01.01', '1.1.05.01', '1.1.05.02', '1.1.05.03',
         '5.1.01.01', '1.1.05.01', '1.1.05.02', '1.1.05.03');
+
+-- The types a site's database has beside those: the count, the transfer
+-- between warehouses, the consumption part and its return, each with its
+-- numbering, so every mode of the stock window offers its own.
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, PIDEVENCIMIENTO,
+                       ModificaNumeracion, Letras, UNEGOCIO, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+VALUES ('SI', 0, 'INVENTARIO FISICO', 'STOCK', 'D', 'E', 1, 0, 0, 'X', NULL, '0001', 1, 99999999, 1),
+       ('TR', 0, 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK', 'H', 'S', -1, 0, 1, 'X', NULL, '0001', 1, 99999999, 1),
+       ('PE', 0, 'PARTE DE CONSUMO', 'STOCK', 'H', 'S', -1, 0, 0, 'X', NULL, '0001', 1, 99999999, 1),
+       ('DVPE', 0, 'DEVOLUCION DE PARTE DE CONSUMO', 'STOCK', 'D', 'E', 1, 0, 0, 'X', NULL, '0001', 1, 99999999, 1);

@@ -1,6 +1,6 @@
 // panol-stock started with each parameter line of the README, on a demo
-// database made by panol-sql with a site's own stock types added: the log-in
-// comes from the line, the window offers the mode's voucher types, and its
+// database made by panol-sql as the README says: the log-in comes from the
+// line, the window offers the mode's voucher types with no box shown, and its
 // unload (the start-up hook closes it once shown) ends the process with 0.
 #include "support/LineasReadme.h"
 
@@ -65,17 +65,6 @@ TEST(PanolStock, EveryReadmeLineStartsTheWindowInItsModeAndClosingItEndsTheProgr
     const QString sql = QDir(programas).filePath(QStringLiteral("panol-sql"));
     ASSERT_EQ(Corre(sql, {QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("PANOL"), QStringLiteral("--demo")}, entorno).status, 0);
     ASSERT_EQ(Corre(sql, {QStringLiteral("--create"), QStringLiteral("EMBEBIDO"), QStringLiteral("QP_MARCOLINDERS")}, entorno).status, 0);
-    // The stock types a site has beside the demo's own.
-    const Corrida tipos = Corre(
-        sql, {QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=PANOL;UId=PANOL;Pwd=PANOL;")}, entorno,
-        "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, ES, Signo, Letras, X_SUC_DEFAULT, "
-        "X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES "
-        "('SI', 0, 'INVENTARIO FISICO', 'STOCK', 'E', 1, 'X', '0001', 1, 99999999, 1), "
-        "('TR', 0, 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK', 'S', -1, 'X', '0001', 1, 99999999, 1), "
-        "('PE', 0, 'PARTE DE CONSUMO', 'STOCK', 'S', -1, 'X', '0001', 1, 99999999, 1), "
-        "('DVPE', 0, 'DEVOLUCION DE PARTE DE CONSUMO', 'STOCK', 'E', 1, 'X', '0001', 1, 99999999, 1)\n");
-    ASSERT_EQ(tipos.status, 0) << tipos.salida.toStdString();
-
     // What each mode offers, in the list's order.
     const std::map<QString, QString> esperado = {
         {QString(), QStringLiteral("AJN AJP IR SI SPNL VS FCC FPC")},
@@ -103,6 +92,8 @@ TEST(PanolStock, EveryReadmeLineStartsTheWindowInItsModeAndClosingItEndsTheProgr
         const Corrida c = Corre(QDir(programas).filePath(QStringLiteral("panol-stock")), {linea}, programa);
         EXPECT_EQ(c.status, 0) << c.salida.toStdString() << c.errores.toStdString();
         EXPECT_EQ(c.salida.section(QLatin1Char('\n'), 0, 0).trimmed(), esperado.at(modo)) << c.errores.toStdString();
+        // The offscreen platform tells a box (a fixed-size dialog) on the error output.
+        EXPECT_FALSE(c.errores.contains(QStringLiteral("propagateSizeHints"))) << "a box was shown";
     }
     for (const auto &[modo, tipo] : esperado)
         EXPECT_TRUE(vistos[modo]) << "the README shows no line for the mode word '" << modo.toStdString() << "'";

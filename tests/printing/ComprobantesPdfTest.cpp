@@ -45,12 +45,10 @@ const QString kCodigoLargo = QStringLiteral("CODIGO-LARGO-ARTICULO-001");
 
 TEST_F(ComprobantesPdfTest, EveryStockVoucherTypePrintsItsHeaderLinesAndTotalsPerUnitWithNoBox)
 {
-    // The consumption voucher and transfers besides the demo's stock types;
-    // each gets lines over two warehouses in two units, one with a long code
-    // and a long description.
-    QString sql = QStringLiteral(
-        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('PE', 'PARTE DE CONSUMO', 'STOCK'),"
-        " ('TR', 'TRANSFERENCIA', 'STOCK');");
+    // The demo's stock types, the consumption part and the transfer among
+    // them; each gets lines over two warehouses in two units, one with a long
+    // code and a long description.
+    QString sql;
     for (const char *tc : {"AJN", "VS", "IR", "PE", "TR", "SPNL"}) {
         const QString signo = QString::fromLatin1(tc) == QLatin1String("IR") ? QString() : QStringLiteral("-");
         sql += QStringLiteral(

@@ -66,8 +66,7 @@ class ConsultaStockImpresaTest : public ImpresionTest {};
 // are the ones the per-row question gave, value for value.
 TEST_F(ConsultaStockImpresaTest, EachVoucherReadsTheRowsItReadBefore)
 {
-    Abre(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('AJI', 'AJUSTE DE INVENTARIO', 'STOCK'),"
-                        " ('TR', 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK');"));
+    Abre(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('AJI', 'AJUSTE DE INVENTARIO', 'STOCK');"));
     QRandomGenerator azar(9701);
     const char *const tipos[] = {"AJI", "VS", "IR", "TR"};
     const double cantidades[] = {-5, -3, -1.25, -0.0001, 0, 0.5, 2, 7};

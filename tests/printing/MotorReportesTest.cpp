@@ -82,7 +82,6 @@ TEST_F(MotorReportesTest, StockVoucherPrintsItsLotsOnNumberedLinesOverPages)
 TEST_F(MotorReportesTest, ATransferPrintsEachLineOnceAsMoved)
 {
     Abre(QStringLiteral(
-        "INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('TR', 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK');"
         "INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOSITO_DESTINO, IdArticulo,"
         " Descripcion, IdUnidad, Cantidad) VALUES"
         " ('TR', '000100000040X', 1, '2026-12-12', 'PA01', 'PA02', 'TORN-M8X20', 'TORNILLO M8 X 20', 'UN', -7),"

@@ -21,7 +21,6 @@ namespace {
 // them. Transfer 7 takes its lines from two warehouses. Transfer 8 is a
 // transfer's copy in another company: its entries alone.
 const char *const kTransferencias = R"(
-INSERT INTO V_TA_CPTE (CODIGO, DESCRIPCION, Sistema) VALUES ('TR', 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK');
 INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IDDEPOSITO_DESTINO, IdPosicion, IdArticulo,
                         Descripcion, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, EQUIV_UDBASE) VALUES
  ('TR', '000100000005X', 1, '2026-12-13', 'PA01', 'PA02', 'A-01', 'TORN-M8X20', 'TORNILLO M8 X 20', NULL, 'CJ', -2, -200, 'UN', 100),

@@ -17,14 +17,20 @@
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
+#include "support/SinDerechoDeEscritura.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace {
@@ -426,6 +432,47 @@ TEST_F(InicioTest, AGoodSecondAttemptWritesOneAccessRow)
     EXPECT_EQ(Cuenta(QStringLiteral("V_MV_CPTEACCIONES")), 1);
     EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT MAX(id) FROM Control_Acceso")).toLongLong(), ModGlobal::gIdAcceso);
+}
+
+// A shared installation whose program folder this station may only read:
+// the log-in through the dialog works, the connection it registers and the
+// lookup definitions the start-up writes go to the user's folder, where the
+// next dialog lists it, and the program folder is left as it was.
+TEST_F(InicioTest, AProgramFolderThisStationMayOnlyReadLogsInThroughTheDialog)
+{
+    QTemporaryDir usuario;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const bool habia = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(usuario.path()));
+    const QByteArray carpeta = QFile::encodeName(home());
+    const QStringList contenido = QDir(home()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const auto devuelve = qScopeGuard([&] {
+        ::chmod(carpeta.constData(), 0700);
+        habia ? qputenv("XDG_DATA_HOME", antes) : qunsetenv("XDG_DATA_HOME");
+    });
+    SinDerechoDeEscritura sinDerecho;
+
+    ModGlobal::setLineaComando(QString());
+    ops->answerModal(Conectar(QStringLiteral("OPERADOR"), QStringLiteral("operador")));
+    ModGlobal::IniciaAplicacion(false, QString(), QString(), 3);
+    // The dialog alone: no box.
+    ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ops->boxes[0].prompt, QStringLiteral("frmAcceso"));
+    EXPECT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso"), QStringLiteral("Usuario = 'OPERADOR'")), 1);
+
+    const QString propia = usuario.filePath(QStringLiteral("panol"));
+    QString texto;
+    ASSERT_TRUE(win1252::ReadFile(win1252::FindFile(propia, QStringLiteral("BASES.TXT")), &texto));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("PANOL / EMBEBIDO,PANOL,PANOL,"))) << texto.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(win1252::FindFile(propia, QStringLiteral("consultas.vdr"))));
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name), contenido);
+    frmAcceso f;
+    f.llenarlist();
+    ASSERT_EQ(f.lstBases->count(), 1);
+    EXPECT_EQ(f.lstBases->item(0)->text(), QStringLiteral("PANOL / EMBEBIDO"));
 }
 
 TEST_F(InicioTest, CancellingTheLogInDialogEndsWithoutAMessage)

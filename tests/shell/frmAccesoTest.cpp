@@ -7,17 +7,22 @@
 #include "vb/Win1252.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
+#include "support/SinDerechoDeEscritura.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -192,6 +197,32 @@ TEST_F(FrmAccesoTest, ConectarRegistersTheFirstConnectionWithoutTouchingTheMainO
     f.CmdRegistrar_Click();
     EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("La conexion que intenta registrar ya existe ")});
     EXPECT_EQ(LeeBases().count(QStringLiteral("\r\n")), 1);
+}
+
+// A list of connections in a folder this station may not write: said in
+// Spanish, naming the folder, and "Conectar" still logs in.
+TEST_F(FrmAccesoTest, AListThatCannotBeWrittenIsSaidNamingItsFolderAndTheLogInGoesOn)
+{
+    AbreBaseDatos();
+    QTemporaryDir otra;
+    LBM_Common::gArchivoBases = otra.filePath(QStringLiteral("BASES.TXT"));
+    const QByteArray carpeta = QFile::encodeName(otra.path());
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const auto devuelve = qScopeGuard([&] { ::chmod(carpeta.constData(), 0700); });
+    SinDerechoDeEscritura sinDerecho;
+    frmAcceso f;
+    f.TxtUserId->setText(QStringLiteral("OPERADOR"));
+    f.TxtUserPassword->setText(QStringLiteral("operador"));
+    f.TxtDbName->setText(QStringLiteral("PANOL"));
+    f.TxtServidor->setText(QStringLiteral("EMBEBIDO"));
+    ops->answerMsg(ui::vbOK);
+    f.bcAceptar->click();
+    EXPECT_EQ(ops->prompts(), QStringList{QStringLiteral("No se puede escribir en la carpeta ") + otra.path() +
+                                          QStringLiteral(": la conexión no quedó registrada en BASES.TXT.")});
+    EXPECT_TRUE(f.Aceptar);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("OPERADOR"));
+    EXPECT_FALSE(QFileInfo::exists(LBM_Common::gArchivoBases));
 }
 
 TEST_F(FrmAccesoTest, AConnectionThatCannotBeOpenedIsNotRegisteredAndTheDialogStillCloses)

@@ -111,13 +111,14 @@ TEST_F(Modos, RetailHidesReceiptsFromUsersWhoAreNotAdministrators)
     Configura("RETAIL", "SI");
     EXPECT_EQ(Tipos(*Abre("0", "JEFE")), QStringList({"AJN", "AJP", "IR", "VS", "FCC", "FPC"}));
     EXPECT_EQ(Tipos(*Abre("0", "OPER")), QStringList({"AJN", "AJP", "VS", "FCC", "FPC"}));
-    // In receipt mode the list stays empty: selecting its first item fails
-    // and the reset asks what to do.
-    ops->answerMsg(5);
+    // In receipt mode the list stays empty: the load says why, once, and
+    // selects nothing.
+    ops->answerMsg(ui::vbOK);
     auto f = Abre("IR", "OPER");
     EXPECT_TRUE(Tipos(*f).isEmpty());
-    ASSERT_EQ(ops->boxes.size(), 1u);
-    EXPECT_TRUE(ops->boxes[0].title.contains("Inicializa")) << ops->boxes[0].title.toStdString();
+    ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(" | ").toStdString();
+    EXPECT_EQ(ops->boxes[0].title, "Aviso al operador");
+    EXPECT_TRUE(ops->boxes[0].prompt.contains("el tipo IR lo usan solo los administradores")) << ops->boxes[0].prompt.toStdString();
 }
 
 TEST_F(Modos, TypeItemsCarryTheCodeTwiceAroundThePaddedDescription)

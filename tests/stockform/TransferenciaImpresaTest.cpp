@@ -17,12 +17,14 @@ namespace {
 
 class TransferenciaImpresaTest : public GrabaMailFixture {
 protected:
-    // A transfer type and a rule that mails transfers without asking; what
-    // the report engine would show on the screen is written to a PDF.
+    // The transfer type as this test numbers it, in place of the demo's,
+    // and a rule that mails transfers without asking; what the report
+    // engine would show on the screen is written to a PDF.
     void Abre(const testsupport::ServidorSmtp &s)
     {
         AbreConRegla(s.puerto(),
-                     QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo,"
+                     QStringLiteral("DELETE FROM V_TA_CPTE WHERE CODIGO = 'TR';"
+                                    "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo,"
                                     " PIDEVENCIMIENTO, ModificaNumeracion, Letras, UNEGOCIO, X_SUC_DEFAULT, X_NRO_DESDE,"
                                     " X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('TR', 0, 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK',"
                                     " 'H', 'S', -1, 0, 0, 'X', NULL, '0001', 1, 99999999, 4);"

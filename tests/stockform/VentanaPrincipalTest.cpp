@@ -8,11 +8,15 @@
 #include "support/EmbeddedDb.h"
 #include "support/LineasReadme.h"
 #include "support/ScriptedOperator.h"
+#include "support/SinDerechoDeEscritura.h"
 #include "support/TecladoPostado.h"
 #include "support/TestGlobals.h"
 
+#include "ado/AdoEngine.h"
 #include "ado/ado.h"
+#include "ado/sqlite/FileChecks.h"
 #include "db/DB_Dll.h"
+#include "db/SoloLectura.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
@@ -24,6 +28,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,17 +46,12 @@ QString L(const char *t)
     return QString::fromUtf8(t);
 }
 
-// The demo database with the types a site has beside the demo's own (count,
-// transfer, consumption part and its return), a warehouse holding a little
-// stock to be moved whole, a consumption part of 6 screws and a voucher
-// model.
+// The demo database (its types include a site's count, transfer,
+// consumption part and return), a warehouse holding a little stock to be
+// moved whole, a consumption part of 6 screws numbered as its type and a
+// voucher model.
 const char *const kSitio = R"(
-INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, PIDEVENCIMIENTO,
-                       ModificaNumeracion, Letras, UNEGOCIO, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
-VALUES ('SI', 0, 'INVENTARIO FISICO', 'STOCK', 'D', 'E', 1, 0, 0, 'X', NULL, '0001', 1, 99999999, 1),
-       ('TR', 0, 'TRANSFERENCIA ENTRE DEPOSITOS', 'STOCK', 'H', 'S', -1, 0, 1, 'X', NULL, '0001', 1, 99999999, 1),
-       ('PE', 0, 'PARTE DE CONSUMO', 'STOCK', 'H', 'S', -1, 0, 0, 'X', NULL, '0001', 1, 99999999, 7),
-       ('DVPE', 0, 'DEVOLUCION DE PARTE DE CONSUMO', 'STOCK', 'D', 'E', 1, 0, 0, 'X', NULL, '0001', 1, 99999999, 1);
+UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 7 WHERE CODIGO = 'PE';
 INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO, Unidad, Empresa) VALUES
     ('PA04', 'PAÑOL DE TRANSITO', '   1', '   1', '');
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdPosicion, IdArticulo,
@@ -176,6 +178,13 @@ protected:
             .toDouble();
     }
 
+    // The stock types `codigos` ("'TR','PE'") given to system `sistema`: a
+    // mode's list reads those of STOCK alone.
+    void MueveTipos(const QString &codigos, const char *sistema) const
+    {
+        db_->Open()->Execute(L("UPDATE V_TA_CPTE SET Sistema = '%1' WHERE CODIGO IN (%2)").arg(L(sistema), codigos));
+    }
+
     static QStringList Tipos(const FrmMvStock &f)
     {
         QStringList out;
@@ -299,6 +308,137 @@ TEST_F(VentanaPrincipalTest, EachReadmeLineLogsInOffersItsModesTypesAndItsUnload
         EXPECT_TRUE(w.isHidden());
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL").arg(acceso)), L("1"));
     }
+}
+
+// A mode whose types the database lacks: the load says which type is
+// missing, opens no window and ends the program with the failure status,
+// the access row closed.
+TEST_F(VentanaPrincipalTest, AModeWhoseTypeTheDatabaseLacksSaysSoAndOpensNothing)
+{
+    struct Caso {
+        const char *modo, *codigos, *falta;
+    };
+    const Caso casos[] = {
+        {"1", "'TR'", "TR"},
+        {"ANULA_PARTE", "'DVPE'", "DVPE"},
+        {"SOLO_AJUSTES", "'AJP','AJN'", "AJP o AJN"},
+        {"IR", "'IR'", "IR"},
+        {"VS", "'VS'", "VS"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.modo);
+        const QString linea = Linea(L(c.modo));
+        ASSERT_FALSE(linea.isEmpty());
+        // The types belong to another system for this start.
+        MueveTipos(L(c.codigos), "OTRO");
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        int fin = -1;
+        try {
+            Arranca(linea);
+        } catch (const app::Ended &e) {
+            fin = e.code;
+        }
+        EXPECT_EQ(fin, 1);
+        ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(L(" | ")).toStdString();
+        const QString &aviso = ops->boxes[0].prompt;
+        EXPECT_TRUE(aviso.contains(L("\"%1\" de Movimientos de Stock no tiene ningún tipo de comprobante en la base PANOL")
+                                       .arg(L(c.modo))))
+            << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(L("falta el tipo %1 del sistema STOCK").arg(L(c.falta)))) << aviso.toStdString();
+        EXPECT_FALSE(w_->isVisible());
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM Control_Acceso WHERE id = %1 AND EGRESO IS NOT NULL")
+                          .arg(ModGlobal::gIdAcceso)),
+                  L("1"));
+        MueveTipos(L(c.codigos), "STOCK");
+    }
+}
+
+// Seeded: any of the database's stock types belonging to another system
+// for a start, in any mode but a model's. A mode keeping some of its types
+// opens with those, in the list's order, and no box; one left with none
+// says so and ends with the failure status.
+TEST_F(VentanaPrincipalTest, SeededTypesTakenAwayLeaveEachModeWhatRemainsOrSayWhatIsMissing)
+{
+    std::mt19937 azar(116);
+    const QStringList codigos = {L("AJN"), L("AJP"), L("IR"), L("SI"), L("SPNL"), L("VS"), L("TR"), L("PE"), L("DVPE")};
+    QStringList modos;
+    for (const auto &[modo, esperado] : Modos())
+        if (!modo.startsWith(L("MODELO_")))
+            modos << modo;
+    for (int vuelta = 0; vuelta < 16; ++vuelta) {
+        QStringList fuera;
+        for (const QString &c : codigos)
+            if (azar() % 3 == 0)
+                fuera << L("'") + c + L("'");
+        const QString modo = modos[int(azar() % unsigned(modos.size()))];
+        SCOPED_TRACE((modo + L(" without ") + fuera.join(L(","))).toStdString());
+        QStringList esperado;
+        for (const QString &t : Modos().at(modo).tipos)
+            if (!fuera.contains(L("'") + t + L("'")))
+                esperado << t;
+        if (!fuera.isEmpty())
+            MueveTipos(fuera.join(L(",")), "OTRO");
+        ops->clear();
+        if (esperado.isEmpty())
+            ops->answerMsg(ui::vbOK);
+        int fin = -1;
+        try {
+            Arranca(Linea(modo));
+        } catch (const app::Ended &e) {
+            fin = e.code;
+        }
+        if (esperado.isEmpty()) {
+            EXPECT_EQ(fin, 1);
+            EXPECT_EQ(ops->boxes.size(), 1u);
+            EXPECT_TRUE(ops->prompts().value(0).contains(L("no tiene ningún tipo de comprobante")))
+                << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_FALSE(w_->isVisible());
+        } else {
+            ASSERT_EQ(fin, -1);
+            EXPECT_EQ(Tipos(*w_), esperado);
+            EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(Cierra(), 0);
+        }
+        if (!fuera.isEmpty())
+            MueveTipos(fuera.join(L(",")), "STOCK");
+    }
+}
+
+// A database this station may only read: the window's title says so once
+// it is loaded, before anything is typed, in every mode; closing it stores
+// nothing and shows no box.
+TEST_F(VentanaPrincipalTest, AReadOnlyDatabaseIsSaidInTheTitleBeforeTyping)
+{
+    const QByteArray archivo = QFile::encodeName(db_->FilePath());
+    ASSERT_EQ(::chmod(archivo.constData(), 0444), 0);
+    const auto devuelve = qScopeGuard([&] { ::chmod(archivo.constData(), 0600); });
+    const auto lee = [&] {
+        QFile f(db_->FilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = lee();
+    ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
+    // Writable again for the tests that follow, told as a reopening tells it.
+    const auto sinAviso = qScopeGuard([&] {
+        ado::NotifyReadOnly(db_->Database(), {});
+        ado::SetReadOnlyHandler(nullptr);
+    });
+    for (const QString modo : {QString(), L("ANULA_PARTE"), L("SOLO_AJUSTES")}) {
+        SCOPED_TRACE(modo.toStdString());
+        SinDerechoDeEscritura sinDerecho;
+        ado::sqlite::ForgetCheckedVersions();  // as a new process finds it
+        ops->clear();
+        FrmMvStockPrueba &w = Arranca(Linea(modo));
+        ASSERT_TRUE(ado::IsReadOnlyDatabase(L("PANOL"))) << "this process writes past the rights";
+        EXPECT_EQ(w.windowTitle(), Modos().at(modo).titulo +
+                                       dbaviso::LeyendaSoloLectura(gBaseDatos().gDBName, ado::ReadOnlyCause::NoWriteRight));
+        EXPECT_EQ(Tipos(w), Modos().at(modo).tipos);
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(Cierra(), 0);
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(L(" | ")).toStdString();
+    }
+    EXPECT_EQ(lee(), antes);
 }
 
 // The README's "/?": the window's load lists the mode words, then, the line
