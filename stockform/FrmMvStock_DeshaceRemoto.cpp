@@ -14,6 +14,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -93,6 +94,81 @@ bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, 
     }
     db.CierraRecordset(rs);
     return ids.size() == filas.size();
+}
+
+
+// The kept balances there of `articulos` ("ARTICLE|..." rows, as LeeFilas
+// gives them): by warehouse and unit, and by lot, serial and position; each
+// keyed by what a person is told of it. False when they could not be read.
+bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, QString> &unidades,
+            QMap<QString, double> &saldos)
+{
+    auto &fn = BriscaNet2::Funciones();
+    QStringList articulos;
+    for (const QString &f : filasDeArticulos) {
+        const QString a = QLatin1Char('\'') + fn.FormatoSQL(f.section(QLatin1Char('|'), 0, 0), 25) + QLatin1Char('\'');
+        if (!articulos.contains(a))
+            articulos << a;
+    }
+    saldos.clear();
+    if (articulos.isEmpty())
+        return true;
+    const QString cuales = QStringLiteral(" WHERE IdArticulo IN (") + articulos.join(QLatin1Char(',')) + QLatin1Char(')');
+    const auto lee = [&](const QString &sql, const std::function<void(ado::Recordset &, const std::function<QString(const char *)> &)> &fila) {
+        ado::Recordset rs;
+        db.AbrirRecordset(sql, rs, &db.gCnn());
+        const bool leida = rs.State() == ado::adStateOpen;
+        while (leida && !rs.EOF_()) {
+            fila(rs, [&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); });
+            rs.MoveNext();
+        }
+        if (leida)
+            db.CierraRecordset(rs);
+        return leida;
+    };
+    return lee(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS") + cuales,
+               [&](ado::Recordset &rs, const auto &campo) {
+                   const QString que = QStringLiteral("el artículo ") + campo("IDARTICULO") +
+                                       QStringLiteral(" en el depósito ") + campo("IDDEPOSITO");
+                   unidades[que] = campo("UNIDAD");
+                   saldos[que] += vb::CDbl(rs.Value(QStringLiteral("STOCK")));
+               }) &&
+           lee(QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM "
+                              "STK_SERIES_Y_LOTES") + cuales,
+               [&](ado::Recordset &rs, const auto &campo) {
+                   QString que;
+                   if (!campo("NroLote").isEmpty())
+                       que += QStringLiteral(" lote ") + campo("NroLote");
+                   if (!campo("NroSerie").isEmpty())
+                       que += QStringLiteral(" serie ") + campo("NroSerie");
+                   if (!campo("IdPosicion").isEmpty())
+                       que += QStringLiteral(" posición ") + campo("IdPosicion");
+                   if (que.isEmpty())
+                       return;  // the article's balance, read above
+                   que = QStringLiteral("el artículo ") + campo("IdArticulo") + que +
+                         QStringLiteral(" en el depósito ") + campo("IdDeposito");
+                   saldos[que] += vb::CDbl(rs.Value(QStringLiteral("CANTIDAD")));
+               });
+}
+
+// Why putting a copy back cannot leave the balances `despues` where they
+// stood at `antes` (empty when it can): one below zero that was not so
+// low before, as the save's own guard weighs it. What the other company
+// issued of what the copy brought is no longer there to take back.
+QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QString, double> &despues,
+                           const QMap<QString, QString> &unidades)
+{
+    QStringList lugares = antes.keys() + despues.keys();
+    lugares.removeDuplicates();
+    for (const QString &que : lugares) {
+        saldosquedeja::Saldo s;
+        s.antes = antes.value(que);
+        s.despues = despues.value(que);
+        const QString motivo = saldosquedeja::BajoCero(que, s, unidades.value(que));
+        if (!motivo.isEmpty())
+            return motivo;
+    }
+    return QString();
 }
 
 } // namespace
@@ -210,6 +286,7 @@ void FrmMvStock::CompletaCopiasPendientes()
                        (ids.isEmpty() ? QString() : QStringLiteral(" OR ") + PorId(ids)) + QLatin1Char(')');
             };
             bool yaEstaba = false, alcanzada = false, distinta = false;
+            QString bajoCero;
             const bool hecho = EnLaEmpresa(t.Empresa, [&](DB_Dll &remota) {
                 alcanzada = true;
                 QStringList antes, despues, nuevas;
@@ -218,6 +295,24 @@ void FrmMvStock::CompletaCopiasPendientes()
                 // Its commit never came there: nothing to put back.
                 if (antes == esperadas)
                     return yaEstaba = true;
+                // The balances the undo touches there, read before it: the
+                // copy's articles, those of the rows it deletes and of those
+                // it writes again.
+                QStringList articulos = antes;
+                for (const auto &fila : t.Filas)
+                    for (const auto &[columna, valor] : fila)
+                        if (columna.compare(QLatin1String("IdArticulo"), Qt::CaseInsensitive) == 0)
+                            articulos << vb::Trim(fn.ValorCampo(valor)).toUpper();
+                if (!t.Borra.isEmpty() &&
+                    !grabacion::LeeFilas(remota,
+                                         QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
+                                             t.Borra,
+                                         1, articulos))
+                    return false;
+                QMap<QString, QString> unidades;
+                QMap<QString, double> saldosAntes, saldosDespues;
+                if (!Saldos(remota, articulos, unidades, saldosAntes))
+                    return false;
                 // Put back as the save does when this database refuses its
                 // commit: the flagged rows given back, or the rows the save
                 // wrote gone and those it replaced written again.
@@ -233,6 +328,13 @@ void FrmMvStock::CompletaCopiasPendientes()
                          !Reinserta(remota, t.Filas, nuevas)))
                         return false;
                 }
+                // Rolled back where it would leave a balance there below
+                // zero: what that company issued since is no longer there.
+                if (!Saldos(remota, articulos, unidades, saldosDespues))
+                    return false;
+                bajoCero = BajoCeroAlDeshacer(saldosAntes, saldosDespues, unidades);
+                if (!bajoCero.isEmpty())
+                    return false;
                 // Done only when the copy there is then the transfer here.
                 if (!grabacion::LeeFilas(remota, copia(nuevas), 1, despues))
                     return false;
@@ -248,6 +350,14 @@ void FrmMvStock::CompletaCopiasPendientes()
                                        ? QStringLiteral(" FUE ELIMINADA, COMO EN ESTA BASE DE DATOS, DONDE NO QUEDO GRABADO")
                                        : t.Reactiva ? QStringLiteral(" VOLVIO A QUEDAR VIGENTE, COMO EN ESTA BASE DE DATOS")
                                                     : QStringLiteral(" QUEDO COMO ESTABA, COMO EN ESTA BASE DE DATOS"));
+            } else if (!bajoCero.isEmpty()) {
+                // Neither side put right: both stand as they are and the
+                // trace stays, so a later opening tries again once that
+                // company's stock allows it.
+                dichos << cpte + QStringLiteral(": SU COPIA") + en +
+                              QStringLiteral(" NO SE PUDO DESHACER PORQUE ALLI ") + bajoCero.toUpper() +
+                              QStringLiteral(". LAS DOS EMPRESAS QUEDAN COMO ESTAN: REVISE EL COMPROBANTE EN LAS DOS "
+                                             "EMPRESAS; SE INTENTARA DE NUEVO AL ABRIR O GRABAR");
             } else if (alcanzada && distinta) {
                 // What it held then does not give the transfer here: told,
                 // and not tried again.

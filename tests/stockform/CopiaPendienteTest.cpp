@@ -40,6 +40,21 @@ Saldos PorLineas(const std::vector<std::pair<const char *, int>> &lineas)
     return {aqui, alli};
 }
 
+// EMPRESA2's sums by hand: the transfer's copy `copia` ("ART|   2|q") with
+// `torn` more screws in warehouse 2.
+QStringList CopiaMas(const QStringList &copia, int torn)
+{
+    QMap<QString, int> porArticulo;
+    for (const QString &fila : copia)
+        porArticulo[fila.section(QLatin1Char('|'), 0, 0)] += fila.section(QLatin1Char('|'), 2).toInt();
+    porArticulo[QStringLiteral("TORN")] += torn;
+    QStringList filas;
+    for (auto it = porArticulo.cbegin(); it != porArticulo.cend(); ++it)
+        if (it.value() != 0)
+            filas << it.key() + QStringLiteral("|   2|") + QString::number(it.value());
+    return filas;
+}
+
 enum class Cambio { Nueva, Baja, Anula };
 
 Cambio CambioDe(const QString &nombre)
@@ -196,6 +211,10 @@ protected:
     void EnAmbas(const QString &sql)
     {
         Ejecuta(sql);
+        EnLaOtra(sql);
+    }
+    void EnLaOtra(const QString &sql)
+    {
         ado::Connection cnn;
         cnn.Open(remota_);
         cnn.Execute(sql);
@@ -400,6 +419,87 @@ TEST_F(CopiaPendienteTest, StationsKilledAtRandomLeaveBothBooksAgreeingAfterTheN
         EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
     }
     EXPECT_GT(arregladas, 0);
+}
+
+// Killed between the two commits, then EMPRESA2 issues from warehouse 2 what
+// the transfer brought before this station opens again. Putting its copy
+// back would take from EMPRESA2 what it no longer holds: where that leaves a
+// balance there below zero, both sides stay as they stand, the trace stays
+// and the person is told, naming the voucher; once EMPRESA2's stock allows
+// it, a later opening puts it back. Where what is left there covers the
+// undo, it is put back as before.
+TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBothAsTheyStand)
+{
+    const struct {
+        const char *nombre;
+        const char *cambio;
+        Lineas lineas;                                        // the change the station dies committing
+        int sale;                                             // TORN issued there meanwhile
+        std::vector<std::pair<const char *, int>> aqui;       // the transfer as this database holds it
+        QStringList alli;                                     // EMPRESA2's balances after the opening
+        const char *dicho;
+    } casos[] = {
+        {"new, all issued", "nueva", kGuardada, 5, {}, {L("TUERCA|   2|2")},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5"},
+        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, 8, {{"TORN", 5}, {"TUERCA", 2}},
+         {L("TORN|   2|1"), L("TUERCA|   2|2")},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -3"},
+        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, 4, {{"TORN", 5}, {"TUERCA", 2}},
+         {L("TORN|   2|1"), L("TUERCA|   2|2")}, "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+            EnAmbas(L(t));
+        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+        if (CambioDe(L(c.cambio)) != Cambio::Nueva) {
+            ops->clear();
+            PreparaVentana(*f, Cambio::Nueva);
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        ASSERT_TRUE(Corre(c.cambio, c.lineas));
+        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                   "IdUnidadBase) VALUES ('AJN', '000100000009X', 'TORN', 'UN', '   2', %1, %1, 'UN')")
+                     .arg(-c.sale));
+        const bool deshecha = std::string(c.dicho).find("QUEDO COMO ESTABA") != std::string::npos;
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        ASSERT_FALSE(ops->boxes.empty());
+        const QString aviso = ops->boxes.front().prompt;
+        EXPECT_TRUE(aviso.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.dicho))) << aviso.toStdString();
+        // This database as it held the transfer; EMPRESA2 never below zero,
+        // its balances the plain sums of its rows.
+        EXPECT_EQ(Filas(kSumas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Remotas(kSumas), c.alli);
+        EXPECT_EQ(Remotas(L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 ORDER BY IDARTICULO")),
+                  c.alli);
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), deshecha ? L("0") : L("1"));
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        if (deshecha)
+            continue;
+        // EMPRESA2 receives TORN again: the next opening puts its copy back.
+        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                  "IdUnidadBase) VALUES ('AJP', '000100000009X', 'TORN', 'UN', '   2', 10, 10, 'UN')"));
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2")))
+            << ops->prompts().join(L(" | ")).toStdString();
+        EXPECT_EQ(Filas(kSumas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, 10 - c.sale));
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+    }
 }
 
 } // namespace
