@@ -41,13 +41,13 @@ Saldos PorLineas(const std::vector<std::pair<const char *, int>> &lineas)
 }
 
 // EMPRESA2's sums by hand: the transfer's copy `copia` ("ART|   2|q") with
-// `torn` more screws in warehouse 2.
-QStringList CopiaMas(const QStringList &copia, int torn)
+// `mas` more of `articulo` in warehouse 2.
+QStringList CopiaMas(const QStringList &copia, const QString &articulo, int mas)
 {
     QMap<QString, int> porArticulo;
     for (const QString &fila : copia)
         porArticulo[fila.section(QLatin1Char('|'), 0, 0)] += fila.section(QLatin1Char('|'), 2).toInt();
-    porArticulo[QStringLiteral("TORN")] += torn;
+    porArticulo[articulo] += mas;
     QStringList filas;
     for (auto it = porArticulo.cbegin(); it != porArticulo.cend(); ++it)
         if (it.value() != 0)
@@ -103,10 +103,16 @@ void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuard
     f.MSFlexGrid2->SetRows(int(lineas.size()) + 1);
     for (int fila = 1; fila <= int(lineas.size()); ++fila) {
         const QString art = lineas[fila - 1].first;
+        const QString cantidad = QString::number(lineas[fila - 1].second);
         for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
-                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                 {8, QString::number(lineas[fila - 1].second)}})
+                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, cantidad}})
             f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
+        // FILTRO is kept by lots: its line takes all it moves from lot L1.
+        if (art == QLatin1String("FILTRO"))
+            for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
+                     {21, QStringLiteral("0")}, {22, QStringLiteral("-1")}, {23, QStringLiteral("|L1|")},
+                     {24, QLatin1Char('|') + cantidad + QLatin1Char('|')}})
+                f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
     }
     f.pEsTransferencia = true;
     f.EmpresaRemota = destino == QLatin1String("4") ? QString() : QStringLiteral("EMPRESA2");
@@ -201,7 +207,9 @@ protected:
         return GrabacionTest::Datos() +
                L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2';"
                  "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'PLANTA SUR', 'EMPRESA2'),"
-                 " ('   4', 'ANEXO', '');");
+                 " ('   4', 'ANEXO', '');"
+                 "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+                 "VALUES ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0);");
     }
     void SetUp() override
     {
@@ -292,6 +300,9 @@ protected:
         return L("here ") + aqui.join(L(",")) + L(" there ") + alli.join(L(",")) + L("; balances here ") +
                Filas(saldos).join(L(",")) + L(" there ") + Remotas(saldos).join(L(","));
     }
+    const QString kTransferidas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                                    "AND TC = 'TR' GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 "
+                                    "ORDER BY IdArticulo");
     const QString kSumas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
                              "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo");
 };
@@ -434,24 +445,37 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
         const char *nombre;
         const char *cambio;
         Lineas lineas;                                        // the change the station dies committing
-        int sale;                                             // TORN issued there meanwhile
+        const char *articulo, *lote;                          // issued there meanwhile ...
+        int sale;                                             // ... this many
         std::vector<std::pair<const char *, int>> aqui;       // the transfer as this database holds it
         QStringList alli;                                     // EMPRESA2's balances after the opening
         const char *dicho;
     } casos[] = {
-        {"new, all issued", "nueva", kGuardada, 5, {}, {L("TUERCA|   2|2")},
+        {"new, all issued", "nueva", kGuardada, "TORN", nullptr, 5, {}, {L("TUERCA|   2|2")},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5"},
-        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, 8, {{"TORN", 5}, {"TUERCA", 2}},
+        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", nullptr, 8, {{"TORN", 5}, {"TUERCA", 2}},
          {L("TORN|   2|1"), L("TUERCA|   2|2")},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -3"},
-        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, 4, {{"TORN", 5}, {"TUERCA", 2}},
+        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", nullptr, 4, {{"TORN", 5}, {"TUERCA", 2}},
          {L("TORN|   2|1"), L("TUERCA|   2|2")}, "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
+        {"new, lot L1 issued", "nueva", {{L("FILTRO"), 5}}, "FILTRO", "L1", 5, {}, {},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO FILTRO"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
             EnAmbas(L(t));
         Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+        // The lot the transfer of FILTRO takes from here.
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
+        // EMPRESA2's own voucher of `c.articulo` in warehouse 2.
+        const auto entra = [&](const char *tc, int cantidad) {
+            EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                       "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   2', %4, %4, 'UN')")
+                         .arg(L(tc), L(c.articulo), c.lote ? L("'%1'").arg(L(c.lote)) : L("NULL"))
+                         .arg(cantidad));
+        };
         if (CambioDe(L(c.cambio)) != Cambio::Nueva) {
             ops->clear();
             PreparaVentana(*f, Cambio::Nueva);
@@ -459,9 +483,7 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         }
         ASSERT_TRUE(Corre(c.cambio, c.lineas));
-        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
-                   "IdUnidadBase) VALUES ('AJN', '000100000009X', 'TORN', 'UN', '   2', %1, %1, 'UN')")
-                     .arg(-c.sale));
+        entra("AJN", -c.sale);
         const bool deshecha = std::string(c.dicho).find("QUEDO COMO ESTABA") != std::string::npos;
         ops->clear();
         ops->answerMsg(ui::vbOK);
@@ -476,17 +498,19 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.dicho))) << aviso.toStdString();
         // This database as it held the transfer; EMPRESA2 never below zero,
         // its balances the plain sums of its rows.
-        EXPECT_EQ(Filas(kSumas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
         EXPECT_EQ(Remotas(kSumas), c.alli);
+        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SALDOS WHERE STOCK < 0")), QStringList{L("0")});
+        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0")), QStringList{L("0")});
         EXPECT_EQ(Remotas(L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 ORDER BY IDARTICULO")),
                   c.alli);
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), deshecha ? L("0") : L("1"));
         EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
         if (deshecha)
             continue;
-        // EMPRESA2 receives TORN again: the next opening puts its copy back.
-        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
-                  "IdUnidadBase) VALUES ('AJP', '000100000009X', 'TORN', 'UN', '   2', 10, 10, 'UN')"));
+        // EMPRESA2 receives more of what it issued: the next opening puts
+        // its copy back.
+        entra("AJP", 10);
         ops->clear();
         ops->answerMsg(ui::vbOK);
         {
@@ -496,8 +520,8 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
         }
         EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2")))
             << ops->prompts().join(L(" | ")).toStdString();
-        EXPECT_EQ(Filas(kSumas), PorLineas(c.aqui).first);
-        EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, 10 - c.sale));
+        EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, L(c.articulo), 10 - c.sale));
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
     }
 }
