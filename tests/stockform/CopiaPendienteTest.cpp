@@ -107,12 +107,14 @@ void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuard
         for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
                  {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, cantidad}})
             f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
-        // FILTRO is kept by lots: its line takes all it moves from lot L1.
-        if (art == QLatin1String("FILTRO"))
-            for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
-                     {21, QStringLiteral("0")}, {22, QStringLiteral("-1")}, {23, QStringLiteral("|L1|")},
-                     {24, QLatin1Char('|') + cantidad + QLatin1Char('|')}})
-                f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
+        // FILTRO is kept by lots: its line takes all it moves from lot L1;
+        // another article's line names none (the grid may be the window's
+        // earlier one).
+        const bool lote = art == QLatin1String("FILTRO");
+        for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
+                 {21, QStringLiteral("0")}, {22, QStringLiteral("-1")}, {23, QStringLiteral("|L1|")},
+                 {24, QLatin1Char('|') + cantidad + QLatin1Char('|')}})
+            f.MSFlexGrid2->SetTextMatrix(fila, col, lote ? valor : QString());
     }
     f.pEsTransferencia = true;
     f.EmpresaRemota = destino == QLatin1String("4") ? QString() : QStringLiteral("EMPRESA2");
@@ -524,6 +526,101 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
         EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, L(c.articulo), 10 - c.sale));
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
     }
+}
+
+// A seeded run of stations killed at this database's commit saving a new
+// transfer into EMPRESA2 or changing a stored one (screws, nuts, lot L1 of
+// filters), EMPRESA2 then issuing part of what it holds before the next
+// opening. The opening either puts EMPRESA2's copy back, both books then
+// agreeing, or leaves both as they stood with the trace kept; no balance of
+// EMPRESA2 ends below zero lower than it was, and the person is told.
+TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeverTakenBelowZero)
+{
+    unsigned semilla = 20115;
+    if (const char *dada = std::getenv("PENDIENTE_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (PENDIENTE_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
+    // Each of EMPRESA2's kept balances, by all it is kept by.
+    const auto saldos = [&] {
+        QMap<QString, double> m;
+        for (const char *sql : {"SELECT 'S', IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS",
+                                "SELECT 'L', IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD "
+                                "FROM STK_SERIES_Y_LOTES"})
+            for (const QString &fila : Remotas(L(sql)))
+                m[fila.section(QLatin1Char('|'), 0, -2)] += fila.section(QLatin1Char('|'), -1).toDouble();
+        return m;
+    };
+    const QString articulos[] = {L("TORN"), L("TUERCA"), L("FILTRO")};
+    int deshechas = 0, dejadas = 0;
+    for (int ronda = 0; ronda < 12; ++ronda) {
+        SCOPED_TRACE(ronda);
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+            EnAmbas(L(t));
+        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
+        // One to three lines, each of another article.
+        const auto alAzar = [&] {
+            Lineas l;
+            for (const QString &a : articulos)
+                if (l.empty() || hasta(1) == 1)
+                    l.push_back({a, 1 + hasta(8)});
+            return l;
+        };
+        const bool guardada = hasta(1) == 1;
+        const Lineas antes = alAzar(), lineas = alAzar();
+        if (guardada) {
+            ops->clear();
+            PreparaVentana(*f, Cambio::Nueva, antes);
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        SCOPED_TRACE((guardada ? "changed from " + LineasComoTexto(antes).toStdString() + " to " : std::string("new ")) +
+                     LineasComoTexto(lineas).toStdString());
+        ASSERT_TRUE(Corre(guardada ? "baja" : "nueva", lineas));
+        // EMPRESA2 issues part of what it holds of one article.
+        const QString articulo = articulos[hasta(2)];
+        const int tiene = Remotas(L("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '%1'")
+                                      .arg(articulo))
+                              .value(0)
+                              .toInt();
+        const int sale = hasta(std::max(tiene, 0));
+        SCOPED_TRACE(articulo.toStdString() + " issued there: " + std::to_string(sale) + " of " + std::to_string(tiene));
+        if (sale > 0)
+            EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                       "CantidadUD, IdUnidadBase) VALUES ('AJN', '000100000009X', '%1', %2, 'UN', '   2', %3, %3, 'UN')")
+                         .arg(articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
+                         .arg(-sale));
+        const QMap<QString, double> alliAntes = saldos();
+        const QStringList aquiAntes = Filas(kTransferidas), copiaAntes = Remotas(kTransferidas);
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2")))
+            << ops->prompts().join(L(" | ")).toStdString();
+        const QMap<QString, double> alliDespues = saldos();
+        for (auto it = alliDespues.cbegin(); it != alliDespues.cend(); ++it)
+            EXPECT_TRUE(it.value() >= 0 || it.value() >= alliAntes.value(it.key())) << it.key().toStdString();
+        EXPECT_EQ(Filas(kTransferidas), aquiAntes);
+        if (Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")) == L("0")) {
+            ++deshechas;
+            EXPECT_EQ(Desacuerdo(), QString());
+        } else {
+            ++dejadas;
+            EXPECT_EQ(Remotas(kTransferidas), copiaAntes);
+            EXPECT_EQ(alliDespues, alliAntes);
+        }
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    // The seed reaches both outcomes.
+    EXPECT_GT(deshechas, 0);
+    EXPECT_GT(dejadas, 0);
 }
 
 } // namespace
