@@ -229,6 +229,36 @@ protected:
         cnn.Open(remota_);
         cnn.Execute(sql);
     }
+    // Both companies without vouchers nor traces, lot L1 of 10 filters here.
+    void VaciaConLote()
+    {
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+            EnAmbas(L(t));
+        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
+    }
+    // EMPRESA2's own voucher `tc` of `cantidad` of `articulo` in warehouse 2
+    // (of lot L1 for FILTRO).
+    void EnLaOtraMueve(const char *tc, const QString &articulo, int cantidad)
+    {
+        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                   "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   2', %4, %4, 'UN')")
+                     .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
+                     .arg(cantidad));
+    }
+    // The window opened again, its boxes answered: what the person is told.
+    QString AbreDeNuevo()
+    {
+        ops->clear();
+        ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        return ops->prompts().join(L(" | "));
+    }
     // The station started for `cambio` and killed at this database's commit
     // (or at statement `morirEn`): whether it was killed.
     bool Corre(const char *cambio, const Lineas &lineas = kGuardada, const QString &destino = L("2"), int morirEn = 0)
@@ -447,37 +477,25 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
         const char *nombre;
         const char *cambio;
         Lineas lineas;                                        // the change the station dies committing
-        const char *articulo, *lote;                          // issued there meanwhile ...
+        const char *articulo;                                 // issued there meanwhile ...
         int sale;                                             // ... this many
         std::vector<std::pair<const char *, int>> aqui;       // the transfer as this database holds it
         QStringList alli;                                     // EMPRESA2's balances after the opening
         const char *dicho;
     } casos[] = {
-        {"new, all issued", "nueva", kGuardada, "TORN", nullptr, 5, {}, {L("TUERCA|   2|2")},
+        {"new, all issued", "nueva", kGuardada, "TORN", 5, {}, {L("TUERCA|   2|2")},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5"},
-        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", nullptr, 8, {{"TORN", 5}, {"TUERCA", 2}},
+        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 8, {{"TORN", 5}, {"TUERCA", 2}},
          {L("TORN|   2|1"), L("TUERCA|   2|2")},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -3"},
-        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", nullptr, 4, {{"TORN", 5}, {"TUERCA", 2}},
+        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 4, {{"TORN", 5}, {"TUERCA", 2}},
          {L("TORN|   2|1"), L("TUERCA|   2|2")}, "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
-        {"new, lot L1 issued", "nueva", {{L("FILTRO"), 5}}, "FILTRO", "L1", 5, {}, {},
+        {"new, lot L1 issued", "nueva", {{L("FILTRO"), 5}}, "FILTRO", 5, {}, {},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO FILTRO"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
-            EnAmbas(L(t));
-        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
-        // The lot the transfer of FILTRO takes from here.
-        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
-                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
-        // EMPRESA2's own voucher of `c.articulo` in warehouse 2.
-        const auto entra = [&](const char *tc, int cantidad) {
-            EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
-                       "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   2', %4, %4, 'UN')")
-                         .arg(L(tc), L(c.articulo), c.lote ? L("'%1'").arg(L(c.lote)) : L("NULL"))
-                         .arg(cantidad));
-        };
+        VaciaConLote();
         if (CambioDe(L(c.cambio)) != Cambio::Nueva) {
             ops->clear();
             PreparaVentana(*f, Cambio::Nueva);
@@ -485,17 +503,9 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         }
         ASSERT_TRUE(Corre(c.cambio, c.lineas));
-        entra("AJN", -c.sale);
+        EnLaOtraMueve("AJN", L(c.articulo), -c.sale);
         const bool deshecha = std::string(c.dicho).find("QUEDO COMO ESTABA") != std::string::npos;
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        {
-            VentanaGrabacion w;
-            w.pLlamadaInterna = true;
-            w.Form_Load();
-        }
-        ASSERT_FALSE(ops->boxes.empty());
-        const QString aviso = ops->boxes.front().prompt;
+        const QString aviso = AbreDeNuevo();
         EXPECT_TRUE(aviso.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << aviso.toStdString();
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.dicho))) << aviso.toStdString();
         // This database as it held the transfer; EMPRESA2 never below zero,
@@ -512,16 +522,9 @@ TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBot
             continue;
         // EMPRESA2 receives more of what it issued: the next opening puts
         // its copy back.
-        entra("AJP", 10);
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        {
-            VentanaGrabacion w;
-            w.pLlamadaInterna = true;
-            w.Form_Load();
-        }
-        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2")))
-            << ops->prompts().join(L(" | ")).toStdString();
+        EnLaOtraMueve("AJP", L(c.articulo), 10);
+        const QString otraVez = AbreDeNuevo();
+        EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
         EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
         EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, L(c.articulo), 10 - c.sale));
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
@@ -556,11 +559,7 @@ TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeve
     int deshechas = 0, dejadas = 0;
     for (int ronda = 0; ronda < 12; ++ronda) {
         SCOPED_TRACE(ronda);
-        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
-            EnAmbas(L(t));
-        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
-        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
-                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
+        VaciaConLote();
         // One to three lines, each of another article.
         const auto alAzar = [&] {
             Lineas l;
@@ -589,21 +588,11 @@ TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeve
         const int sale = hasta(std::max(tiene, 0));
         SCOPED_TRACE(articulo.toStdString() + " issued there: " + std::to_string(sale) + " of " + std::to_string(tiene));
         if (sale > 0)
-            EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
-                       "CantidadUD, IdUnidadBase) VALUES ('AJN', '000100000009X', '%1', %2, 'UN', '   2', %3, %3, 'UN')")
-                         .arg(articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
-                         .arg(-sale));
+            EnLaOtraMueve("AJN", articulo, -sale);
         const QMap<QString, double> alliAntes = saldos();
         const QStringList aquiAntes = Filas(kTransferidas), copiaAntes = Remotas(kTransferidas);
-        ops->clear();
-        ops->answerMsg(ui::vbOK);
-        {
-            VentanaGrabacion w;
-            w.pLlamadaInterna = true;
-            w.Form_Load();
-        }
-        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2")))
-            << ops->prompts().join(L(" | ")).toStdString();
+        const QString otraVez = AbreDeNuevo();
+        EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
         const QMap<QString, double> alliDespues = saldos();
         for (auto it = alliDespues.cbegin(); it != alliDespues.cend(); ++it)
             EXPECT_TRUE(it.value() >= 0 || it.value() >= alliAntes.value(it.key())) << it.key().toStdString();
