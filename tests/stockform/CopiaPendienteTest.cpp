@@ -247,11 +247,13 @@ protected:
                      .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
                      .arg(cantidad));
     }
-    // The window opened again, its boxes answered: what the person is told.
-    QString AbreDeNuevo()
+    // The window opened again, its box answered when it `dice` one: what
+    // the person is told.
+    QString AbreDeNuevo(bool dice = true)
     {
         ops->clear();
-        ops->answerMsg(ui::vbOK);
+        if (dice)
+            ops->answerMsg(ui::vbOK);
         {
             VentanaGrabacion w;
             w.pLlamadaInterna = true;
@@ -610,6 +612,29 @@ TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeve
     // The seed reaches both outcomes.
     EXPECT_GT(deshechas, 0);
     EXPECT_GT(dejadas, 0);
+}
+
+// Left as they stood, the transfer is finished here by saving it again: the
+// other company's copy is the one that stands, once, and both books agree;
+// the next opening finds the copy as this database holds the transfer and
+// clears the trace.
+TEST_F(CopiaPendienteTest, ATransferLeftAsItStoodIsFinishedBySavingItAgainHere)
+{
+    VaciaConLote();
+    ASSERT_TRUE(Corre("nueva", kGuardada));
+    EnLaOtraMueve("AJN", L("TORN"), -5);
+    EXPECT_TRUE(AbreDeNuevo().contains(L("NO SE PUDO DESHACER")));
+    ops->clear();
+    ops->answerMsg(ui::vbOK);  // the trace, still there, told again
+    PreparaVentana(*f, Cambio::Nueva);
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Desacuerdo(), QString());
+    EXPECT_EQ(Remotas(kTransferidas), PorLineas({{"TORN", 5}, {"TUERCA", 2}}).second);
+    EXPECT_EQ(Remotas(kSumas), QStringList{L("TUERCA|   2|2")});
+    EXPECT_EQ(AbreDeNuevo(false), QString());
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+    EXPECT_EQ(Desacuerdo(), QString());
 }
 
 } // namespace
