@@ -96,12 +96,11 @@ bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, 
     return ids.size() == filas.size();
 }
 
-
 // The kept balances there of `articulos` ("ARTICLE|..." rows, as LeeFilas
 // gives them): by warehouse and unit, and by lot, serial and position; each
-// keyed by what a person is told of it. False when they could not be read.
-bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, QString> &unidades,
-            QMap<QString, double> &saldos)
+// keyed by what a person is told of it, then (after a 0x1F) its unit where
+// one is kept. False when they could not be read.
+bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, double> &saldos)
 {
     auto &fn = BriscaNet2::Funciones();
     QStringList articulos;
@@ -113,29 +112,32 @@ bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, QStri
     saldos.clear();
     if (articulos.isEmpty())
         return true;
-    const QString cuales = QStringLiteral(" WHERE IdArticulo IN (") + articulos.join(QLatin1Char(',')) + QLatin1Char(')');
-    const auto lee = [&](const QString &sql, const std::function<void(ado::Recordset &, const std::function<QString(const char *)> &)> &fila) {
+    using Campo = std::function<QString(const char *)>;
+    const auto lee = [&](const QString &sql, const char *cantidad, const std::function<QString(const Campo &)> &clave) {
         ado::Recordset rs;
-        db.AbrirRecordset(sql, rs, &db.gCnn());
+        db.AbrirRecordset(sql + QStringLiteral(" WHERE IdArticulo IN (") + articulos.join(QLatin1Char(',')) +
+                              QLatin1Char(')'),
+                          rs, &db.gCnn());
         const bool leida = rs.State() == ado::adStateOpen;
         while (leida && !rs.EOF_()) {
-            fila(rs, [&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); });
+            const QString k =
+                clave([&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); });
+            if (!k.isEmpty())
+                saldos[k] += vb::CDbl(rs.Value(QString::fromLatin1(cantidad)));
             rs.MoveNext();
         }
         if (leida)
             db.CierraRecordset(rs);
         return leida;
     };
-    return lee(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS") + cuales,
-               [&](ado::Recordset &rs, const auto &campo) {
-                   const QString que = QStringLiteral("el artículo ") + campo("IDARTICULO") +
-                                       QStringLiteral(" en el depósito ") + campo("IDDEPOSITO");
-                   unidades[que] = campo("UNIDAD");
-                   saldos[que] += vb::CDbl(rs.Value(QStringLiteral("STOCK")));
+    return lee(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS"), "STOCK",
+               [](const Campo &campo) {
+                   return QStringLiteral("el artículo ") + campo("IDARTICULO") + QStringLiteral(" en el depósito ") +
+                          campo("IDDEPOSITO") + QChar(0x1F) + campo("UNIDAD");
                }) &&
            lee(QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM "
-                              "STK_SERIES_Y_LOTES") + cuales,
-               [&](ado::Recordset &rs, const auto &campo) {
+                              "STK_SERIES_Y_LOTES"),
+               "CANTIDAD", [](const Campo &campo) {
                    QString que;
                    if (!campo("NroLote").isEmpty())
                        que += QStringLiteral(" lote ") + campo("NroLote");
@@ -143,28 +145,27 @@ bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, QStri
                        que += QStringLiteral(" serie ") + campo("NroSerie");
                    if (!campo("IdPosicion").isEmpty())
                        que += QStringLiteral(" posición ") + campo("IdPosicion");
-                   if (que.isEmpty())
-                       return;  // the article's balance, read above
-                   que = QStringLiteral("el artículo ") + campo("IdArticulo") + que +
-                         QStringLiteral(" en el depósito ") + campo("IdDeposito");
-                   saldos[que] += vb::CDbl(rs.Value(QStringLiteral("CANTIDAD")));
+                   // None of them: the article's balance, read above.
+                   return que.isEmpty() ? que
+                                        : QStringLiteral("el artículo ") + campo("IdArticulo") + que +
+                                              QStringLiteral(" en el depósito ") + campo("IdDeposito");
                });
 }
 
 // Why putting a copy back cannot leave the balances `despues` where they
-// stood at `antes` (empty when it can): one below zero that was not so
-// low before, as the save's own guard weighs it. What the other company
-// issued of what the copy brought is no longer there to take back.
-QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QString, double> &despues,
-                           const QMap<QString, QString> &unidades)
+// stood at `antes` (empty when it can): one below zero and lower than it
+// was, as the save's own guard weighs a lot. What the other company issued
+// of what the copy brought is no longer there to take back.
+QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QString, double> &despues)
 {
     QStringList lugares = antes.keys() + despues.keys();
     lugares.removeDuplicates();
-    for (const QString &que : lugares) {
+    for (const QString &lugar : lugares) {
         saldosquedeja::Saldo s;
-        s.antes = antes.value(que);
-        s.despues = despues.value(que);
-        const QString motivo = saldosquedeja::BajoCero(que, s, unidades.value(que));
+        s.antes = antes.value(lugar);
+        s.despues = despues.value(lugar);
+        const QString motivo =
+            saldosquedeja::BajoCero(lugar.section(QChar(0x1F), 0, 0), s, lugar.section(QChar(0x1F), 1));
         if (!motivo.isEmpty())
             return motivo;
     }
@@ -309,9 +310,8 @@ void FrmMvStock::CompletaCopiasPendientes()
                                              t.Borra,
                                          1, articulos))
                     return false;
-                QMap<QString, QString> unidades;
                 QMap<QString, double> saldosAntes, saldosDespues;
-                if (!Saldos(remota, articulos, unidades, saldosAntes))
+                if (!Saldos(remota, articulos, saldosAntes))
                     return false;
                 // Put back as the save does when this database refuses its
                 // commit: the flagged rows given back, or the rows the save
@@ -330,9 +330,9 @@ void FrmMvStock::CompletaCopiasPendientes()
                 }
                 // Rolled back where it would leave a balance there below
                 // zero: what that company issued since is no longer there.
-                if (!Saldos(remota, articulos, unidades, saldosDespues))
+                if (!Saldos(remota, articulos, saldosDespues))
                     return false;
-                bajoCero = BajoCeroAlDeshacer(saldosAntes, saldosDespues, unidades);
+                bajoCero = BajoCeroAlDeshacer(saldosAntes, saldosDespues);
                 if (!bajoCero.isEmpty())
                     return false;
                 // Done only when the copy there is then the transfer here.
