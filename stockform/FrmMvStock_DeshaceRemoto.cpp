@@ -14,6 +14,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "db/DB_Dll_Text.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -93,6 +94,82 @@ bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, 
     }
     db.CierraRecordset(rs);
     return ids.size() == filas.size();
+}
+
+// The kept balances there of `articulos` ("ARTICLE|..." rows, as LeeFilas
+// gives them): by warehouse and unit, and by lot, serial and position; each
+// keyed by what a person is told of it, then (after a 0x1F) its unit where
+// one is kept. False when they could not be read.
+bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, double> &saldos)
+{
+    auto &fn = BriscaNet2::Funciones();
+    QStringList articulos;
+    for (const QString &f : filasDeArticulos) {
+        const QString a = QLatin1Char('\'') + fn.FormatoSQL(f.section(QLatin1Char('|'), 0, 0), 25) + QLatin1Char('\'');
+        if (!articulos.contains(a))
+            articulos << a;
+    }
+    saldos.clear();
+    if (articulos.isEmpty())
+        return true;
+    using Campo = std::function<QString(const char *)>;
+    const auto lee = [&](const QString &sql, const char *cantidad, const std::function<QString(const Campo &)> &clave) {
+        ado::Recordset rs;
+        db.AbrirRecordset(sql + QStringLiteral(" WHERE IdArticulo IN (") + articulos.join(QLatin1Char(',')) +
+                              QLatin1Char(')'),
+                          rs, &db.gCnn());
+        const bool leida = rs.State() == ado::adStateOpen;
+        while (leida && !rs.EOF_()) {
+            const QString k =
+                clave([&](const char *c) { return vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(c)))); });
+            if (!k.isEmpty())
+                saldos[k] += vb::CDbl(rs.Value(QString::fromLatin1(cantidad)));
+            rs.MoveNext();
+        }
+        if (leida)
+            db.CierraRecordset(rs);
+        return leida;
+    };
+    return lee(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS"), "STOCK",
+               [](const Campo &campo) {
+                   return QStringLiteral("el artículo ") + campo("IDARTICULO") + QStringLiteral(" en el depósito ") +
+                          campo("IDDEPOSITO") + QChar(0x1F) + campo("UNIDAD");
+               }) &&
+           lee(QStringLiteral("SELECT IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD FROM "
+                              "STK_SERIES_Y_LOTES"),
+               "CANTIDAD", [](const Campo &campo) {
+                   QString que;
+                   if (!campo("NroLote").isEmpty())
+                       que += QStringLiteral(" lote ") + campo("NroLote");
+                   if (!campo("NroSerie").isEmpty())
+                       que += QStringLiteral(" serie ") + campo("NroSerie");
+                   if (!campo("IdPosicion").isEmpty())
+                       que += QStringLiteral(" posición ") + campo("IdPosicion");
+                   // None of them: the article's balance, read above.
+                   return que.isEmpty() ? que
+                                        : QStringLiteral("el artículo ") + campo("IdArticulo") + que +
+                                              QStringLiteral(" en el depósito ") + campo("IdDeposito");
+               });
+}
+
+// Why putting a copy back cannot leave the balances `despues` where they
+// stood at `antes` (empty when it can): one below zero and lower than it
+// was, as the save's own guard weighs a lot. What the other company issued
+// of what the copy brought is no longer there to take back.
+QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QString, double> &despues)
+{
+    QStringList lugares = antes.keys() + despues.keys();
+    lugares.removeDuplicates();
+    for (const QString &lugar : lugares) {
+        saldosquedeja::Saldo s;
+        s.antes = antes.value(lugar);
+        s.despues = despues.value(lugar);
+        const QString motivo =
+            saldosquedeja::BajoCero(lugar.section(QChar(0x1F), 0, 0), s, lugar.section(QChar(0x1F), 1));
+        if (!motivo.isEmpty())
+            return motivo;
+    }
+    return QString();
 }
 
 } // namespace
@@ -210,6 +287,7 @@ void FrmMvStock::CompletaCopiasPendientes()
                        (ids.isEmpty() ? QString() : QStringLiteral(" OR ") + PorId(ids)) + QLatin1Char(')');
             };
             bool yaEstaba = false, alcanzada = false, distinta = false;
+            QString bajoCero;
             const bool hecho = EnLaEmpresa(t.Empresa, [&](DB_Dll &remota) {
                 alcanzada = true;
                 QStringList antes, despues, nuevas;
@@ -218,6 +296,23 @@ void FrmMvStock::CompletaCopiasPendientes()
                 // Its commit never came there: nothing to put back.
                 if (antes == esperadas)
                     return yaEstaba = true;
+                // The balances the undo touches there, read before it: the
+                // copy's articles, those of the rows it deletes and of those
+                // it writes again.
+                QStringList articulos = antes;
+                for (const auto &fila : t.Filas)
+                    for (const auto &[columna, valor] : fila)
+                        if (columna.compare(QLatin1String("IdArticulo"), Qt::CaseInsensitive) == 0)
+                            articulos << vb::Trim(fn.ValorCampo(valor)).toUpper();
+                if (!t.Borra.isEmpty() &&
+                    !grabacion::LeeFilas(remota,
+                                         QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
+                                             t.Borra,
+                                         1, articulos))
+                    return false;
+                QMap<QString, double> saldosAntes, saldosDespues;
+                if (!Saldos(remota, articulos, saldosAntes))
+                    return false;
                 // Put back as the save does when this database refuses its
                 // commit: the flagged rows given back, or the rows the save
                 // wrote gone and those it replaced written again.
@@ -233,6 +328,13 @@ void FrmMvStock::CompletaCopiasPendientes()
                          !Reinserta(remota, t.Filas, nuevas)))
                         return false;
                 }
+                // Rolled back where it would leave a balance there below
+                // zero: what that company issued since is no longer there.
+                if (!Saldos(remota, articulos, saldosDespues))
+                    return false;
+                bajoCero = BajoCeroAlDeshacer(saldosAntes, saldosDespues);
+                if (!bajoCero.isEmpty())
+                    return false;
                 // Done only when the copy there is then the transfer here.
                 if (!grabacion::LeeFilas(remota, copia(nuevas), 1, despues))
                     return false;
@@ -248,6 +350,14 @@ void FrmMvStock::CompletaCopiasPendientes()
                                        ? QStringLiteral(" FUE ELIMINADA, COMO EN ESTA BASE DE DATOS, DONDE NO QUEDO GRABADO")
                                        : t.Reactiva ? QStringLiteral(" VOLVIO A QUEDAR VIGENTE, COMO EN ESTA BASE DE DATOS")
                                                     : QStringLiteral(" QUEDO COMO ESTABA, COMO EN ESTA BASE DE DATOS"));
+            } else if (!bajoCero.isEmpty()) {
+                // Neither side put right: both stand as they are and the
+                // trace stays, so a later opening tries again once that
+                // company's stock allows it.
+                dichos << cpte + QStringLiteral(": SU COPIA") + en +
+                              QStringLiteral(" NO SE PUDO DESHACER PORQUE ALLI ") + bajoCero.toUpper() +
+                              QStringLiteral(". LAS DOS EMPRESAS QUEDAN COMO ESTAN: REVISE EL COMPROBANTE EN LAS DOS "
+                                             "EMPRESAS; SE INTENTARA DE NUEVO AL ABRIR O GRABAR");
             } else if (alcanzada && distinta) {
                 // What it held then does not give the transfer here: told,
                 // and not tried again.

@@ -40,6 +40,21 @@ Saldos PorLineas(const std::vector<std::pair<const char *, int>> &lineas)
     return {aqui, alli};
 }
 
+// EMPRESA2's sums by hand: the transfer's copy `copia` ("ART|   2|q") with
+// `mas` more of `articulo` in warehouse 2.
+QStringList CopiaMas(const QStringList &copia, const QString &articulo, int mas)
+{
+    QMap<QString, int> porArticulo;
+    for (const QString &fila : copia)
+        porArticulo[fila.section(QLatin1Char('|'), 0, 0)] += fila.section(QLatin1Char('|'), 2).toInt();
+    porArticulo[articulo] += mas;
+    QStringList filas;
+    for (auto it = porArticulo.cbegin(); it != porArticulo.cend(); ++it)
+        if (it.value() != 0)
+            filas << it.key() + QStringLiteral("|   2|") + QString::number(it.value());
+    return filas;
+}
+
 enum class Cambio { Nueva, Baja, Anula };
 
 Cambio CambioDe(const QString &nombre)
@@ -88,10 +103,18 @@ void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuard
     f.MSFlexGrid2->SetRows(int(lineas.size()) + 1);
     for (int fila = 1; fila <= int(lineas.size()); ++fila) {
         const QString art = lineas[fila - 1].first;
+        const QString cantidad = QString::number(lineas[fila - 1].second);
         for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
-                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
-                 {8, QString::number(lineas[fila - 1].second)}})
+                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, cantidad}})
             f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
+        // FILTRO is kept by lots: its line takes all it moves from lot L1;
+        // another article's line names none (the grid may be the window's
+        // earlier one).
+        const bool lote = art == QLatin1String("FILTRO");
+        for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
+                 {21, QStringLiteral("0")}, {22, QStringLiteral("-1")}, {23, QStringLiteral("|L1|")},
+                 {24, QLatin1Char('|') + cantidad + QLatin1Char('|')}})
+            f.MSFlexGrid2->SetTextMatrix(fila, col, lote ? valor : QString());
     }
     f.pEsTransferencia = true;
     f.EmpresaRemota = destino == QLatin1String("4") ? QString() : QStringLiteral("EMPRESA2");
@@ -186,7 +209,9 @@ protected:
         return GrabacionTest::Datos() +
                L("UPDATE V_TA_DEPOSITO SET Empresa = 'EMPRESA2' WHERE IdDeposito = '   2';"
                  "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, Empresa) VALUES ('   3', 'PLANTA SUR', 'EMPRESA2'),"
-                 " ('   4', 'ANEXO', '');");
+                 " ('   4', 'ANEXO', '');"
+                 "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) "
+                 "VALUES ('FILTRO', 'FILTRO', 'UN', 10, 0, 1, 0);");
     }
     void SetUp() override
     {
@@ -196,9 +221,45 @@ protected:
     void EnAmbas(const QString &sql)
     {
         Ejecuta(sql);
+        EnLaOtra(sql);
+    }
+    void EnLaOtra(const QString &sql)
+    {
         ado::Connection cnn;
         cnn.Open(remota_);
         cnn.Execute(sql);
+    }
+    // Both companies without vouchers nor traces, lot L1 of 10 filters here.
+    void VaciaConLote()
+    {
+        for (const char *t : {"DELETE FROM V_MV_STOCK", "DELETE FROM V_MV_CPTEACCIONES", "DELETE FROM V_MV_CTROL_CPTE"})
+            EnAmbas(L(t));
+        Ejecuta(L("DELETE FROM TA_COPIA_PENDIENTE"));
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000008X', 'FILTRO', 'L1', 'UN', '   1', 10, 10, 'UN')"));
+    }
+    // EMPRESA2's own voucher `tc` of `cantidad` of `articulo` in warehouse 2
+    // (of lot L1 for FILTRO).
+    void EnLaOtraMueve(const char *tc, const QString &articulo, int cantidad)
+    {
+        EnLaOtra(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                   "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   2', %4, %4, 'UN')")
+                     .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
+                     .arg(cantidad));
+    }
+    // The window opened again, its box answered when it `dice` one: what
+    // the person is told.
+    QString AbreDeNuevo(bool dice = true)
+    {
+        ops->clear();
+        if (dice)
+            ops->answerMsg(ui::vbOK);
+        {
+            VentanaGrabacion w;
+            w.pLlamadaInterna = true;
+            w.Form_Load();
+        }
+        return ops->prompts().join(L(" | "));
     }
     // The station started for `cambio` and killed at this database's commit
     // (or at statement `morirEn`): whether it was killed.
@@ -273,6 +334,9 @@ protected:
         return L("here ") + aqui.join(L(",")) + L(" there ") + alli.join(L(",")) + L("; balances here ") +
                Filas(saldos).join(L(",")) + L(" there ") + Remotas(saldos).join(L(","));
     }
+    const QString kTransferidas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                                    "AND TC = 'TR' GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 "
+                                    "ORDER BY IdArticulo");
     const QString kSumas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
                              "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo");
 };
@@ -400,6 +464,177 @@ TEST_F(CopiaPendienteTest, StationsKilledAtRandomLeaveBothBooksAgreeingAfterTheN
         EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
     }
     EXPECT_GT(arregladas, 0);
+}
+
+// Killed between the two commits, then EMPRESA2 issues from warehouse 2 what
+// the transfer brought before this station opens again. Putting its copy
+// back would take from EMPRESA2 what it no longer holds: where that leaves a
+// balance there below zero, both sides stay as they stand, the trace stays
+// and the person is told, naming the voucher; once EMPRESA2's stock allows
+// it, a later opening puts it back. Where what is left there covers the
+// undo, it is put back as before.
+TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBothAsTheyStand)
+{
+    const struct {
+        const char *nombre;
+        const char *cambio;
+        Lineas lineas;                                        // the change the station dies committing
+        const char *articulo;                                 // issued there meanwhile ...
+        int sale;                                             // ... this many
+        std::vector<std::pair<const char *, int>> aqui;       // the transfer as this database holds it
+        QStringList alli;                                     // EMPRESA2's balances after the opening
+        const char *dicho;
+    } casos[] = {
+        {"new, all issued", "nueva", kGuardada, "TORN", 5, {}, {L("TUERCA|   2|2")},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5"},
+        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 8, {{"TORN", 5}, {"TUERCA", 2}},
+         {L("TORN|   2|1"), L("TUERCA|   2|2")},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -3"},
+        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 4, {{"TORN", 5}, {"TUERCA", 2}},
+         {L("TORN|   2|1"), L("TUERCA|   2|2")}, "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
+        {"new, lot L1 issued", "nueva", {{L("FILTRO"), 5}}, "FILTRO", 5, {}, {},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO FILTRO"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VaciaConLote();
+        if (CambioDe(L(c.cambio)) != Cambio::Nueva) {
+            ops->clear();
+            PreparaVentana(*f, Cambio::Nueva);
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        ASSERT_TRUE(Corre(c.cambio, c.lineas));
+        EnLaOtraMueve("AJN", L(c.articulo), -c.sale);
+        const bool deshecha = std::string(c.dicho).find("QUEDO COMO ESTABA") != std::string::npos;
+        const QString aviso = AbreDeNuevo();
+        EXPECT_TRUE(aviso.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.dicho))) << aviso.toStdString();
+        // This database as it held the transfer; EMPRESA2 never below zero,
+        // its balances the plain sums of its rows.
+        EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Remotas(kSumas), c.alli);
+        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SALDOS WHERE STOCK < 0")), QStringList{L("0")});
+        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0")), QStringList{L("0")});
+        EXPECT_EQ(Remotas(L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 ORDER BY IDARTICULO")),
+                  c.alli);
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), deshecha ? L("0") : L("1"));
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+        if (deshecha)
+            continue;
+        // EMPRESA2 receives more of what it issued: the next opening puts
+        // its copy back.
+        EnLaOtraMueve("AJP", L(c.articulo), 10);
+        const QString otraVez = AbreDeNuevo();
+        EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
+        EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
+        EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, L(c.articulo), 10 - c.sale));
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+    }
+}
+
+// A seeded run of stations killed at this database's commit saving a new
+// transfer into EMPRESA2 or changing a stored one (screws, nuts, lot L1 of
+// filters), EMPRESA2 then issuing part of what it holds before the next
+// opening. The opening either puts EMPRESA2's copy back, both books then
+// agreeing, or leaves both as they stood with the trace kept; no balance of
+// EMPRESA2 ends below zero lower than it was, and the person is told.
+TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeverTakenBelowZero)
+{
+    unsigned semilla = 20115;
+    if (const char *dada = std::getenv("PENDIENTE_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (PENDIENTE_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
+    // Each of EMPRESA2's kept balances, by all it is kept by.
+    const auto saldos = [&] {
+        QMap<QString, double> m;
+        for (const char *sql : {"SELECT 'S', IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS",
+                                "SELECT 'L', IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD "
+                                "FROM STK_SERIES_Y_LOTES"})
+            for (const QString &fila : Remotas(L(sql)))
+                m[fila.section(QLatin1Char('|'), 0, -2)] += fila.section(QLatin1Char('|'), -1).toDouble();
+        return m;
+    };
+    const QString articulos[] = {L("TORN"), L("TUERCA"), L("FILTRO")};
+    int deshechas = 0, dejadas = 0;
+    for (int ronda = 0; ronda < 12; ++ronda) {
+        SCOPED_TRACE(ronda);
+        VaciaConLote();
+        // One to three lines, each of another article.
+        const auto alAzar = [&] {
+            Lineas l;
+            for (const QString &a : articulos)
+                if (l.empty() || hasta(1) == 1)
+                    l.push_back({a, 1 + hasta(8)});
+            return l;
+        };
+        const bool guardada = hasta(1) == 1;
+        const Lineas antes = alAzar(), lineas = alAzar();
+        if (guardada) {
+            ops->clear();
+            PreparaVentana(*f, Cambio::Nueva, antes);
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        }
+        SCOPED_TRACE((guardada ? "changed from " + LineasComoTexto(antes).toStdString() + " to " : std::string("new ")) +
+                     LineasComoTexto(lineas).toStdString());
+        ASSERT_TRUE(Corre(guardada ? "baja" : "nueva", lineas));
+        // EMPRESA2 issues part of what it holds of one article.
+        const QString articulo = articulos[hasta(2)];
+        const int tiene = Remotas(L("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '%1'")
+                                      .arg(articulo))
+                              .value(0)
+                              .toInt();
+        const int sale = hasta(std::max(tiene, 0));
+        SCOPED_TRACE(articulo.toStdString() + " issued there: " + std::to_string(sale) + " of " + std::to_string(tiene));
+        if (sale > 0)
+            EnLaOtraMueve("AJN", articulo, -sale);
+        const QMap<QString, double> alliAntes = saldos();
+        const QStringList aquiAntes = Filas(kTransferidas), copiaAntes = Remotas(kTransferidas);
+        const QString otraVez = AbreDeNuevo();
+        EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
+        const QMap<QString, double> alliDespues = saldos();
+        for (auto it = alliDespues.cbegin(); it != alliDespues.cend(); ++it)
+            EXPECT_TRUE(it.value() >= 0 || it.value() >= alliAntes.value(it.key())) << it.key().toStdString();
+        EXPECT_EQ(Filas(kTransferidas), aquiAntes);
+        if (Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")) == L("0")) {
+            ++deshechas;
+            EXPECT_EQ(Desacuerdo(), QString());
+        } else {
+            ++dejadas;
+            EXPECT_EQ(Remotas(kTransferidas), copiaAntes);
+            EXPECT_EQ(alliDespues, alliAntes);
+        }
+        EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
+    }
+    // The seed reaches both outcomes.
+    EXPECT_GT(deshechas, 0);
+    EXPECT_GT(dejadas, 0);
+}
+
+// Left as they stood, the transfer is finished here by saving it again: the
+// other company's copy is the one that stands, once, and both books agree;
+// the next opening finds the copy as this database holds the transfer and
+// clears the trace.
+TEST_F(CopiaPendienteTest, ATransferLeftAsItStoodIsFinishedBySavingItAgainHere)
+{
+    VaciaConLote();
+    ASSERT_TRUE(Corre("nueva", kGuardada));
+    EnLaOtraMueve("AJN", L("TORN"), -5);
+    EXPECT_TRUE(AbreDeNuevo().contains(L("NO SE PUDO DESHACER")));
+    ops->clear();
+    ops->answerMsg(ui::vbOK);  // the trace, still there, told again
+    PreparaVentana(*f, Cambio::Nueva);
+    f->ActualizarDatos();
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    EXPECT_EQ(Desacuerdo(), QString());
+    EXPECT_EQ(Remotas(kTransferidas), PorLineas({{"TORN", 5}, {"TUERCA", 2}}).second);
+    EXPECT_EQ(Remotas(kSumas), QStringList{L("TUERCA|   2|2")});
+    EXPECT_EQ(AbreDeNuevo(false), QString());
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+    EXPECT_EQ(Desacuerdo(), QString());
 }
 
 } // namespace
