@@ -360,13 +360,13 @@ const char *const kLugaresDeUnaVersionAnterior =
     "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
     "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
 
-// Every index the schema folder's files make (CREATE INDEX ... IF NOT
+// Every index the schema files `files` make (CREATE INDEX ... IF NOT
 // EXISTS), on a file made before some of them: each one whose table and
 // columns are there is made, one at a time, so an index of a table this
 // file lacks leaves the others whole.
-void CreateMissingIndexes(sqlite3 *db)
+void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
 {
-    for (const QString &f : SqlFiles(SchemaFolder())) {
+    for (const QString &f : files) {
         QFile in(f);
         if (!in.open(QIODevice::ReadOnly))
             continue;
@@ -401,9 +401,15 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
 {
     // Only a database of stock vouchers has places to keep; one whose rows
     // keep their own places is current.
-    if (!HasTable(db, "V_MV_STOCK") || !StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty())
+    if (!HasTable(db, "V_MV_STOCK"))
         return;
-    QFile in(QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql")));
+    const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
+    if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
+        // A current file still takes the places' indexes a later build added.
+        CreateMissingIndexes(db, {placesFile});
+        return;
+    }
+    QFile in(placesFile);
     if (!in.open(QIODevice::ReadOnly))
         return;
     const QString places = QString::fromUtf8(in.readAll());
@@ -423,7 +429,7 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
             Run(db, places, in.fileName());
             if (earlier)
                 Run(db, QString::fromLatin1(kLugaresDeUnaVersionAnterior), in.fileName());
-            CreateMissingIndexes(db);
+            CreateMissingIndexes(db, SqlFiles(SchemaFolder()));
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA", "STK_LUGAR_BORRADA", "STK_LUGAR_BORRANDO"})
                 InstallColumnChecks(db, QString::fromLatin1(table));

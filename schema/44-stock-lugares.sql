@@ -45,6 +45,9 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRADA (
     Tomada integer  -- the row of this save that takes the place
 );
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo);
+-- Each row a save writes finds the place it took by its own ID: without
+-- this, every row walked all the rows its voucher's save deleted.
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_TOMADA ON STK_LUGAR_BORRADA (TC, IdComprobante, Tomada);
 -- The vouchers whose last written change was a deletion: their save is
 -- deleting, and the rows it writes next may take the deleted rows' places.
 CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRANDO (

@@ -110,3 +110,25 @@ TEST_F(LugaresViejos, TheOpeningTellsItsProgressWhilePlacing)
 }
 
 } // namespace
+
+namespace {
+
+bool TieneIndice(ado::Connection &cnn, const char *nombre)
+{
+    return !testsupport::FilasDe(cnn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = '") +
+                                          QString::fromLatin1(nombre) + QStringLiteral("'"))
+                .isEmpty();
+}
+
+} // namespace
+
+// A file whose vouchers already keep places, made before the index by
+// which a written row finds the deleted one it took: the opening makes it.
+TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesItLacks)
+{
+    testsupport::EjecutaEnArchivo(archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA;");
+    ado::Connection cnn;
+    db.Open(cnn);
+    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
+    EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_TOMADA"));
+}
