@@ -511,9 +511,10 @@ void FrmCargaLotesySeries::CompletaAnteriores()
 // stock, and the last lot takes the rest to the ten-thousandth of the line's
 // unit. Six lots of one egg and one of six make a package exactly, so the
 // next lot is not touched for the ten-thousandths the rows' rounding shows.
-void FrmCargaLotesySeries::DistribuyeCantidad()
+FrmCargaLotesySeries::Propuesta FrmCargaLotesySeries::Reparte(const std::vector<bool> &salta) const
 {
-    vb::MSFlexGrid &g = *MSFlexGrid1;
+    const vb::MSFlexGrid &g = *MSFlexGrid1;
+    Propuesta p;
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     double resto = Cantidad * factor;
@@ -528,10 +529,10 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         if (!g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty())
             continue;
         const double stock = Numero(g.TextMatrix(r, ColumnaLotes::Stock));
-        const double stockBase = stockBase_.contains(r) ? stockBase_.value(r) : stock * factor;
+        const double stockBase = StockBaseDeFila(r);
         // A lot the other lines already took past its stock offers nothing.
-        if (stock <= 0 || stockBase <= 0) {
-            g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
+        if (stock <= 0 || stockBase <= 0 || salta[size_t(r)]) {
+            p.filas.emplace_back(r, QStringLiteral("0"));
             continue;
         }
         // A lot the line takes to its last piece is taken whole: two lots of
@@ -540,7 +541,7 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
         // rounding and crumbs of the lots taken before it (three lots of
         // 1,0002, 1 and 1 for three pieces take the third whole, not 0,9998).
         if (LoTomaEntero(stockBase, resto, holgura + HolguraDeLote(stockBase))) {
-            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(stock));
+            p.filas.emplace_back(r, NumeroTexto(stock));
             resto -= PiezasDeLote(stockBase);
             tomadas += PiezasDeLote(stockBase);
             migas = migas || PiezasDeLote(stockBase) != stockBase;
@@ -556,13 +557,69 @@ void FrmCargaLotesySeries::DistribuyeCantidad()
             // later one that the rest leaves none in (lots of 0,9964, 0,0041
             // and 1 for one unit: the third gives 0,0036, not the second).
             if (stockcifras::DejaMiga(stockBase, toma) && OtroLoteSinMiga(r, toma)) {
-                g.SetTextMatrix(r, ColumnaLotes::Cantidad, QStringLiteral("0"));
+                p.filas.emplace_back(r, QStringLiteral("0"));
                 continue;
             }
-            g.SetTextMatrix(r, ColumnaLotes::Cantidad, NumeroTexto(cuatro(toma / factor)));
+            p.filas.emplace_back(r, NumeroTexto(cuatro(toma / factor)));
             resto = 0;
         }
     }
+    p.completa = !queda();
+    return p;
+}
+
+bool FrmCargaLotesySeries::DejaMigas(const Propuesta &p) const
+{
+    const double factor = Factor > 0 ? Factor : 1;
+    for (const auto &[r, texto] : p.filas) {
+        const double q = Numero(texto);
+        const double stockBase = StockBaseDeFila(r);
+        if (q > 0 && stockcifras::DejaMiga(stockBase, std::fabs(stockcifras::TomaDeLote(q, factor, stockBase))))
+            return true;
+    }
+    return false;
+}
+
+// The proposal in the lots' order; where it leaves a lot at a crumb the line
+// made, the first proposal passing over one lot, else two, that covers the
+// line and leaves none (lots of 0,9964, 0,0041 and 5 for two units: the
+// first and the third, not 0,9995 of the third and 4,0005 left in it). The
+// later lots are passed over first, so the earlier ones go out first.
+void FrmCargaLotesySeries::DistribuyeCantidad()
+{
+    const int filas = MSFlexGrid1->Rows();
+    std::vector<bool> salta(size_t(std::max(filas, 1)), false);
+    Propuesta elegida = Reparte(salta);
+    const auto prueba = [&]() {
+        Propuesta p = Reparte(salta);
+        if (!p.completa || DejaMigas(p))
+            return false;
+        elegida = std::move(p);
+        return true;
+    };
+    bool hallada = !DejaMigas(elegida);
+    for (int a = filas - 1; a >= 1 && !hallada; --a) {
+        salta[size_t(a)] = true;
+        hallada = prueba();
+        salta[size_t(a)] = false;
+    }
+    for (int a = filas - 1; a >= 1 && !hallada; --a) {
+        salta[size_t(a)] = true;
+        for (int b = a - 1; b >= 1 && !hallada; --b) {
+            salta[size_t(b)] = true;
+            hallada = prueba();
+            salta[size_t(b)] = false;
+        }
+        salta[size_t(a)] = false;
+    }
+    for (const auto &[r, texto] : elegida.filas)
+        MSFlexGrid1->SetTextMatrix(r, ColumnaLotes::Cantidad, texto);
+}
+
+double FrmCargaLotesySeries::StockBaseDeFila(int fila) const
+{
+    const double factor = Factor > 0 ? Factor : 1;
+    return stockBase_.contains(fila) ? stockBase_.value(fila) : Numero(MSFlexGrid1->TextMatrix(fila, ColumnaLotes::Stock)) * factor;
 }
 
 bool FrmCargaLotesySeries::OtroLoteSinMiga(int fila, double toma) const
@@ -573,7 +630,7 @@ bool FrmCargaLotesySeries::OtroLoteSinMiga(int fila, double toma) const
         if (!g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty())
             continue;
         const double stock = Numero(g.TextMatrix(r, ColumnaLotes::Stock));
-        const double stockBase = stockBase_.contains(r) ? stockBase_.value(r) : stock * factor;
+        const double stockBase = StockBaseDeFila(r);
         if (stock > 0 && stockBase >= toma && !stockcifras::DejaMiga(stockBase, toma))
             return true;
     }

@@ -168,6 +168,20 @@ private:
     QString NumeroTexto(double valor) const;
     double Numero(const QString &texto) const;
     void DistribuyeCantidad();
+    // A proposal: the quantity text for each row it fills, and whether it
+    // covers the line.
+    struct Propuesta {
+        std::vector<std::pair<int, QString>> filas;
+        bool completa = false;
+    };
+    // The line spread over the lots in their order, passing over the rows
+    // `salta` marks (index by row).
+    Propuesta Reparte(const std::vector<bool> &salta) const;
+    // Whether a proposal, accepted as it stands, leaves a lot at a crumb it
+    // did not hold.
+    bool DejaMigas(const Propuesta &p) const;
+    // A row's lot holding in the article's unit.
+    double StockBaseDeFila(int fila) const;
     void AjustaAnchoColumnas();
     void Rechaza(const QString &texto);
     // The refusal of an exit quantity for a row ("" when it is taken): a

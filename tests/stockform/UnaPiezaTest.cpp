@@ -656,7 +656,8 @@ TEST_F(UnaPiezaTest, ConfirmedLinesOverTypedLotSharesAddUpToTheConfirmedFigure)
 // four decimals is stored as typed (once 1234,5677 typed from a lot of
 // 1234,5678 stored −1234,5678, silently); and the dialog's proposal over
 // lots holding parts of a piece above a thousandth leaves no lot at a crumb
-// (0,9964, 0,0041 and 1 for one unit once left 0,0005 in the second).
+// (0,9964, 0,0041 and 1 for one unit once left 0,0005 in the second, and
+// with 5 for two units 4,0005 in the third).
 TEST_F(UnaPiezaTest, FiguresInTheArticlesUnitAreStoredAsTypedAndTheProposalMakesNoCrumb)
 {
     struct Caso {
@@ -668,6 +669,8 @@ TEST_F(UnaPiezaTest, FiguresInTheArticlesUnitAreStoredAsTypedAndTheProposalMakes
     };
     const std::vector<std::pair<QString, double>> grandes = {{L("L1"), 1234.5678}, {L("L2"), 98765.4321}};
     const std::vector<std::pair<QString, double>> partidos = {{L("A"), 0.9964}, {L("B"), 0.0041}, {L("C"), 1}};
+    const std::vector<std::pair<QString, double>> mayor = {{L("A"), 0.9964}, {L("B"), 0.0041}, {L("C"), 5}};
+    const std::vector<std::pair<QString, double>> invertidos = {{L("A"), 0.0041}, {L("B"), 0.9964}, {L("C"), 5}};
     const Caso casos[] = {
         {"1234,5677 typed from 1234,5678", grandes, "1234,5677", {{L("L1"), L("1234,5677")}}, {0.0001, 98765.4321}},
         {"98765,432 typed from 98765,4321", grandes, "98765,432", {{L("L2"), L("98765,432")}}, {1234.5678, 0.0001}},
@@ -678,6 +681,12 @@ TEST_F(UnaPiezaTest, FiguresInTheArticlesUnitAreStoredAsTypedAndTheProposalMakes
         {"one unit proposed over 0,9964, 0,0041 and 1", partidos, "1", {}, {0, 0.0041, 0.9964}},
         {"0,0036 typed from 0,0041 stays as typed", partidos, "1", {{L("A"), L("0,9964")}, {L("B"), L("0,0036")}},
          {0, 0.0005, 1}},
+        // Lots taken whole in their order would leave the last at a crumb
+        // (two units over 0,9964, 0,0041 and 5 once left 4,0005): the
+        // proposal passes over a lot so the rest leaves none.
+        {"two units proposed over 0,9964, 0,0041 and 5", mayor, "2", {}, {0, 0.0041, 3.9964}},
+        {"three units proposed over 0,9964, 0,0041 and 5", mayor, "3", {}, {0, 0.0041, 2.9964}},
+        {"two units proposed over 0,0041, 0,9964 and 5", invertidos, "2", {}, {0, 0.9964, 3.0041}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
