@@ -386,6 +386,11 @@ void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
             const QByteArray head = body.left(40).toUpper().simplified();
             if (!head.startsWith("CREATE INDEX IF NOT EXISTS") && !head.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
                 continue;
+            // An index the file already has costs no savepoint: this runs at
+            // every opening of a current file.
+            const QByteArray name = body.mid(body.toUpper().indexOf("EXISTS") + 6).simplified().split(' ').value(0);
+            if (!StoredSql(db, "index", name.constData()).isEmpty())
+                continue;
             sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
             if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
