@@ -12,5 +12,9 @@ CREATE TABLE IF NOT EXISTS TA_COPIA_PENDIENTE (
     Reactiva int NOT NULL DEFAULT 0,
     Borra text,
     Ids text,
-    Filas text
+    Filas text,
+    -- What finishes the save here from the copy there: the warehouse the
+    -- transfer leaves here, and whether the voucher is new here.
+    Origen varchar(10),
+    Alta int NOT NULL DEFAULT 0
 );

@@ -71,7 +71,10 @@ void Anota(DB_Dll &db, QList<Traza> &trazas, QStringList &claves)
         Corre(db, QStringLiteral("CREATE TABLE TA_COPIA_PENDIENTE (Clave varchar(20) NOT NULL PRIMARY KEY, "
                                  "Empresa varchar(100), TC varchar(4), IdComprobante varchar(13), Marca bigint, "
                                  "Deposito varchar(10), Reactiva int NOT NULL DEFAULT 0, Borra text, Ids text, "
-                                 "Filas text)"));
+                                 "Filas text, Origen varchar(10), Alta int NOT NULL DEFAULT 0)"));
+    // An earlier build's table gains what a finish here needs.
+    else if (grabacion::Primero(db, QStringLiteral("SELECT COUNT(Origen) FROM TA_COPIA_PENDIENTE")).isNull())
+        Corre(db, QStringLiteral("ALTER TABLE TA_COPIA_PENDIENTE ADD Origen varchar(10), Alta int NOT NULL DEFAULT 0"));
     QStringList valores, nuevas;
     for (Traza &t : trazas) {
         t.Clave = QString::number(QRandomGenerator::system()->generate64() & 0x7FFFFFFFFFFFFFFFull, 16);
@@ -81,11 +84,12 @@ void Anota(DB_Dll &db, QList<Traza> &trazas, QStringList &claves)
                        QString::number(t.Marca) + QLatin1Char(',') + Lit(t.Deposito) + QLatin1Char(',') +
                        (t.Reactiva ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(',') + Lit(t.Borra) +
                        QLatin1Char(',') + Lit(t.Ids.join(QLatin1Char(','))) + QLatin1Char(',') +
-                       Lit(FilasComoTexto(t.Filas)) + QLatin1Char(')');
+                       Lit(FilasComoTexto(t.Filas)) + QLatin1Char(',') + Lit(t.Origen) + QLatin1Char(',') +
+                       (t.Alta ? QStringLiteral("1") : QStringLiteral("0")) + QLatin1Char(')');
     }
     // One statement: the save's traces stand together or not at all.
     if (Corre(db, QStringLiteral("INSERT INTO TA_COPIA_PENDIENTE (Clave, Empresa, TC, IdComprobante, Marca, Deposito, "
-                                 "Reactiva, Borra, Ids, Filas) VALUES ") +
+                                 "Reactiva, Borra, Ids, Filas, Origen, Alta) VALUES ") +
                       valores.join(QLatin1Char(','))))
         claves = nuevas;
 }
@@ -93,10 +97,14 @@ void Anota(DB_Dll &db, QList<Traza> &trazas, QStringList &claves)
 QList<Traza> Lee(DB_Dll &db)
 {
     QList<Traza> trazas;
+    // An earlier build's table has no Origen nor Alta: its traces are read
+    // without them.
+    const bool nuevas = !grabacion::Primero(db, QStringLiteral("SELECT COUNT(Origen) FROM TA_COPIA_PENDIENTE")).isNull();
     vb::TrySilently([&] {
         auto rs = db.gCnn().Execute(QStringLiteral("SELECT Clave, Empresa, TC, IdComprobante, Marca, Deposito, "
-                                                   "Reactiva, Borra, Ids, Filas FROM TA_COPIA_PENDIENTE "
-                                                   "ORDER BY Clave"));
+                                                   "Reactiva, Borra, Ids, Filas") +
+                                    (nuevas ? QStringLiteral(", Origen, Alta") : QString()) +
+                                    QStringLiteral(" FROM TA_COPIA_PENDIENTE ORDER BY Clave"));
         while (rs && !rs->EOF_()) {
             const auto texto = [&](const char *campo) { return vb::Trim(vb::CStr(rs->Value(QLatin1String(campo)))); };
             Traza t;
@@ -110,6 +118,10 @@ QList<Traza> Lee(DB_Dll &db)
             t.Borra = vb::CStr(rs->Value(QStringLiteral("Borra")));
             t.Ids = texto("Ids").split(QLatin1Char(','), Qt::SkipEmptyParts);
             t.Filas = FilasDelTexto(texto("Filas"));
+            if (nuevas) {
+                t.Origen = texto("Origen");
+                t.Alta = rs->Value(QStringLiteral("Alta")).toInt() != 0;
+            }
             trazas << t;
             rs->MoveNext();
         }

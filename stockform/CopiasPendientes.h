@@ -31,6 +31,13 @@ struct Traza {
     QString Borra;          // the rows the save writes there (a condition), deleted to put it back
     QStringList Ids;        // the copy's rows there as they stood
     QList<QList<QPair<QString, QVariant>>> Filas;  // the same rows whole, when the save replaces them
+    // What this side's save posts, so the save can be finished here from the
+    // copy it committed there when that copy can no longer be taken back:
+    // the warehouse the transfer leaves here, and whether the voucher is new
+    // here (numbered by the finish). An earlier build's trace has neither:
+    // it is only put back there, or left.
+    QString Origen;
+    bool Alta = false;
 };
 
 // Writes the traces on this database's connection, committed on their own

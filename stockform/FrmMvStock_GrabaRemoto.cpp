@@ -650,6 +650,8 @@ void FrmMvStock::AnotaCopiasPendientes(Grabacion &g)
     if (!lEsBaja && CopiaAOtraEmpresa()) {
         pendientes::Traza t = traza(EmpresaRemota);
         t.Borra = CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino, g.Marca);
+        t.Origen = vb::Trim(g.Deposito);
+        t.Alta = lEsAlta;
         if (mismaEmpresa) {
             t.Deposito = depositoCopia;
             if (ConectaRegistrada(EmpresaRemota) && BuscaCopiaSinMarca(h)) {
