@@ -64,6 +64,9 @@ class StatusBar;
 namespace BriscaNet2 {
 class ClsDialogoArchivo;
 }
+namespace pendientes {
+struct Traza;
+}
 namespace grabacion {
 class Bloqueo;
 }
@@ -668,6 +671,18 @@ private:
     // as a commit refused here puts it back, and the person told what was
     // done. At the window's opening and at every save.
     void CompletaCopiasPendientes();
+    // A trace whose copy there cannot be put back: this side's voucher
+    // posted from that copy (`copia`, the condition of its live rows there,
+    // read on gBaseRegistrada under that database's lock), numbered and
+    // recorded as its save would be, inside this database's transaction.
+    // Why it cannot be (empty when it was): a balance here it would leave
+    // below zero, a number another voucher took, a trace of an earlier
+    // build that does not say how. Refused, it has written nothing the
+    // caller does not roll back.
+    QString TerminaAqui(const pendientes::Traza &t, const QString &copia);
+    // The notices other companies' stations left for this company's, shown
+    // once as the window opens.
+    void MuestraAvisos();
     // The IDs of the copy's live rows there, read on the connection
     // ActualizarDatosRemoto opened; false, the reason in g.TextoError, when
     // they could not be read.

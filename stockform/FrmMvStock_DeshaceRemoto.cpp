@@ -23,16 +23,13 @@
 #include <functional>
 #include <utility>
 
-namespace {
-
-using grabacion::CRLF;
+namespace grabacion {
 
 QString PorId(const QStringList &ids)
 {
     return QStringLiteral("ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-// One statement there; false when the connection reported an error.
 bool Ejecuta(DB_Dll &db, const QString &sql)
 {
     dbtext::Trace(sql);
@@ -41,15 +38,11 @@ bool Ejecuta(DB_Dll &db, const QString &sql)
     return db.gCnn().Errors().Count() == 0;
 }
 
-// The rows of a condition there.
 int Cuenta(DB_Dll &db, const QString &condicion)
 {
     return grabacion::Primero(db, QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK WHERE ") + condicion).toInt();
 }
 
-// Runs `cambia` on a company's registered database in a transaction of its
-// own, under its lock: true only when `cambia` found the rows as they must
-// be and the commit went through; anything short of that is rolled back.
 bool EnLaEmpresa(const QString &empresa, const std::function<bool(DB_Dll &)> &cambia)
 {
     bool hecho = false;
@@ -76,8 +69,6 @@ bool EnLaEmpresa(const QString &empresa, const std::function<bool(DB_Dll &)> &ca
     return hecho;
 }
 
-// Writes rows read by LeeFilasEnteras back as they were, each under a new
-// ID (given back in `ids`).
 bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, QStringList &ids)
 {
     ado::Recordset rs;
@@ -96,10 +87,6 @@ bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, 
     return ids.size() == filas.size();
 }
 
-// The kept balances there of `articulos` ("ARTICLE|..." rows, as LeeFilas
-// gives them): by warehouse and unit, and by lot, serial and position; each
-// keyed by what a person is told of it, then (after a 0x1F) its unit where
-// one is kept. False when they could not be read.
 bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, double> &saldos)
 {
     auto &fn = BriscaNet2::Funciones();
@@ -152,11 +139,7 @@ bool Saldos(DB_Dll &db, const QStringList &filasDeArticulos, QMap<QString, doubl
                });
 }
 
-// Why putting a copy back cannot leave the balances `despues` where they
-// stood at `antes` (empty when it can): one below zero and lower than it
-// was, as the save's own guard weighs a lot. What the other company issued
-// of what the copy brought is no longer there to take back.
-QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QString, double> &despues)
+QString BajoCeroQueDeja(const QMap<QString, double> &antes, const QMap<QString, double> &despues)
 {
     QStringList lugares = antes.keys() + despues.keys();
     lugares.removeDuplicates();
@@ -171,6 +154,17 @@ QString BajoCeroAlDeshacer(const QMap<QString, double> &antes, const QMap<QStrin
     }
     return QString();
 }
+
+} // namespace grabacion
+
+namespace {
+
+using grabacion::CRLF;
+using grabacion::Cuenta;
+using grabacion::Ejecuta;
+using grabacion::EnLaEmpresa;
+using grabacion::PorId;
+using grabacion::Reinserta;
 
 } // namespace
 
@@ -234,152 +228,4 @@ void FrmMvStock::DeshaceCopiaRemota(Grabacion &g)
     else
         g.TextoError += cpte + alli + QStringLiteral(" PERO QUEDO GRABADO EN ") + EmpresaRemota +
                         QStringLiteral(": ANULELO ALLI") + CRLF;
-}
-
-void FrmMvStock::CompletaCopiasPendientes()
-{
-    DB_Dll &db = gBaseDatos();
-    if (pendientes::Lee(db).isEmpty())
-        return;
-    auto &fn = BriscaNet2::Funciones();
-    QStringList dichos;
-    {
-        // Under this database's lock, as a save: a save that left a trace
-        // and still runs holds it from before the other company's commit to
-        // its own, which clears the trace.
-        grabacion::Bloqueo bloqueo(db);
-        long nativo = 0;
-        QString texto;
-        if (!bloqueo.Toma(nativo, texto))
-            return;  // the next opening or save
-        QStringList hechas;
-        for (const pendientes::Traza &t : pendientes::Lee(db)) {
-            const QString cpte = QStringLiteral("EL COMPROBANTE ") + t.TC + t.IdComprobante;
-            const QString delCpte = QStringLiteral("TC = '") + fn.FormatoSQL(t.TC, 4) +
-                                    QStringLiteral("' AND IDCOMPROBANTE = '") + dbtext::DoblaComillas(t.IdComprobante) +
-                                    QStringLiteral("' AND IDCOMPLEMENTO = 0 AND ISNULL(Anulado, 0) = 0");
-            // What the other company must hold: the transfer as it stands
-            // here, when its copy goes into that company; nothing otherwise.
-            QStringList esperadas;
-            if (!grabacion::LeeFilas(db,
-                                     QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
-                                         delCpte,
-                                     -1, esperadas))
-                continue;
-            // Rows saved before they named their destination stand where
-            // the copy stood.
-            const QString destino = vb::Trim(
-                fn.ValorCampo(grabacion::Primero(db, QStringLiteral("SELECT MAX(IDDEPOSITO_DESTINO) FROM V_MV_STOCK "
-                                                                    "with(nolock) WHERE ") +
-                                                         delCpte)));
-            const QString empresa = destino.isEmpty() ? QString() : EmpresaDelDeposito(destino);
-            const bool alli = destino.isEmpty()  ? !t.Deposito.isEmpty()
-                              : empresa.isEmpty() ? vb::Igual(destino, t.Deposito)
-                                                  : empresa.compare(t.Empresa, Qt::CaseInsensitive) == 0;
-            if (!alli)
-                esperadas.clear();
-            // The copy's live rows there: those with this database's mark,
-            // and those the trace names (a copy written before the mark).
-            const auto copia = [&](const QStringList &otras) {
-                QStringList ids = t.Ids + otras;
-                return QStringLiteral("SELECT ID, IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") + delCpte +
-                       QStringLiteral(" AND (IDINSERT = ") + QString::number(t.Marca) +
-                       (ids.isEmpty() ? QString() : QStringLiteral(" OR ") + PorId(ids)) + QLatin1Char(')');
-            };
-            bool yaEstaba = false, alcanzada = false, distinta = false;
-            QString bajoCero;
-            const bool hecho = EnLaEmpresa(t.Empresa, [&](DB_Dll &remota) {
-                alcanzada = true;
-                QStringList antes, despues, nuevas;
-                if (!grabacion::LeeFilas(remota, copia({}), 1, antes))
-                    return false;
-                // Its commit never came there: nothing to put back.
-                if (antes == esperadas)
-                    return yaEstaba = true;
-                // The balances the undo touches there, read before it: the
-                // copy's articles, those of the rows it deletes and of those
-                // it writes again.
-                QStringList articulos = antes;
-                for (const auto &fila : t.Filas)
-                    for (const auto &[columna, valor] : fila)
-                        if (columna.compare(QLatin1String("IdArticulo"), Qt::CaseInsensitive) == 0)
-                            articulos << vb::Trim(fn.ValorCampo(valor)).toUpper();
-                if (!t.Borra.isEmpty() &&
-                    !grabacion::LeeFilas(remota,
-                                         QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK with(nolock) WHERE ") +
-                                             t.Borra,
-                                         1, articulos))
-                    return false;
-                QMap<QString, double> saldosAntes, saldosDespues;
-                if (!Saldos(remota, articulos, saldosAntes))
-                    return false;
-                // Put back as the save does when this database refuses its
-                // commit: the flagged rows given back, or the rows the save
-                // wrote gone and those it replaced written again.
-                if (t.Reactiva) {
-                    if (!t.Ids.isEmpty() &&
-                        !Ejecuta(remota, QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 0 WHERE ") + PorId(t.Ids)))
-                        return false;
-                } else {
-                    if (!t.Borra.isEmpty() && !Ejecuta(remota, QStringLiteral("DELETE V_MV_STOCK WHERE ") + t.Borra))
-                        return false;
-                    if (!t.Filas.isEmpty() &&
-                        ((!t.Ids.isEmpty() && !Ejecuta(remota, QStringLiteral("DELETE V_MV_STOCK WHERE ") + PorId(t.Ids))) ||
-                         !Reinserta(remota, t.Filas, nuevas)))
-                        return false;
-                }
-                // Rolled back where it would leave a balance there below
-                // zero: what that company issued since is no longer there.
-                if (!Saldos(remota, articulos, saldosDespues))
-                    return false;
-                bajoCero = BajoCeroAlDeshacer(saldosAntes, saldosDespues);
-                if (!bajoCero.isEmpty())
-                    return false;
-                // Done only when the copy there is then the transfer here.
-                if (!grabacion::LeeFilas(remota, copia(nuevas), 1, despues))
-                    return false;
-                distinta = despues != esperadas;
-                return !distinta;
-            });
-            const QString en = QStringLiteral(" EN ") + t.Empresa;
-            if (hecho) {
-                hechas << t.Clave;
-                if (!yaEstaba)
-                    dichos << cpte + QStringLiteral(": SU COPIA") + en +
-                                  (esperadas.isEmpty() && !t.Reactiva
-                                       ? QStringLiteral(" FUE ELIMINADA, COMO EN ESTA BASE DE DATOS, DONDE NO QUEDO GRABADO")
-                                       : t.Reactiva ? QStringLiteral(" VOLVIO A QUEDAR VIGENTE, COMO EN ESTA BASE DE DATOS")
-                                                    : QStringLiteral(" QUEDO COMO ESTABA, COMO EN ESTA BASE DE DATOS"));
-            } else if (!bajoCero.isEmpty()) {
-                // Neither side put right: both stand as they are and the
-                // trace stays, so a later opening tries again once that
-                // company's stock allows it.
-                dichos << cpte + QStringLiteral(": SU COPIA") + en +
-                              QStringLiteral(" NO SE PUDO DESHACER PORQUE ALLI ") + bajoCero.toUpper() +
-                              QStringLiteral(". LAS DOS EMPRESAS QUEDAN COMO ESTAN: REVISE EL COMPROBANTE EN LAS DOS "
-                                             "EMPRESAS; SE INTENTARA DE NUEVO AL ABRIR O GRABAR");
-            } else if (alcanzada && distinta) {
-                // What it held then does not give the transfer here: told,
-                // and not tried again.
-                hechas << t.Clave;
-                dichos << cpte + QStringLiteral(": SU COPIA") + en +
-                              QStringLiteral(" NO COINCIDE CON ESTA BASE DE DATOS Y NO SE PUDO PONER COMO ESTABA: "
-                                             "REVISE EL COMPROBANTE EN LAS DOS EMPRESAS");
-            } else {
-                dichos << cpte + QStringLiteral(": NO SE PUDO REVISAR SU COPIA") + en +
-                              QStringLiteral(": SE INTENTARA DE NUEVO AL ABRIR O GRABAR");
-            }
-        }
-        const bool borradas = hechas.isEmpty() || Ejecuta(db, pendientes::Borra(hechas));
-        db.gCnn().Errors().Clear();
-        if (borradas)
-            bloqueo.Confirma();
-        else
-            bloqueo.Deshace();
-    }
-    if (!dichos.isEmpty())
-        ui::MsgBox(QStringLiteral("Una grabación de transferencia entre empresas se interrumpió (la estación se cerró) "
-                                  "después de grabarse en la otra empresa y antes de grabarse en esta base de datos.") +
-                       CRLF + CRLF + dichos.join(CRLF),
-                   ui::vbExclamation, QStringLiteral("Aviso al Operador!"));
 }

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QMap>
+
+#include <functional>
 
 class DB_Dll;
 
@@ -103,6 +106,37 @@ bool LeeFilasEnteras(DB_Dll &db, const QString &condicion, QList<QList<QPair<QSt
 // The rows a query names, "ARTICLE|quantity" (the quantity times signo),
 // sorted, and their IDs when asked; false when the query could not be read.
 bool LeeFilas(DB_Dll &db, const QString &sql, double signo, QStringList &filas, QStringList *ids = nullptr);
+
+// "ID IN (...)" of row IDs.
+QString PorId(const QStringList &ids);
+
+// One statement on `db`; false when the connection reported an error.
+bool Ejecuta(DB_Dll &db, const QString &sql);
+
+// The rows of V_MV_STOCK a condition names on `db`.
+int Cuenta(DB_Dll &db, const QString &condicion);
+
+// Runs `cambia` on a company's registered database in a transaction of its
+// own, under its lock: true only when `cambia` found the rows as they must
+// be and the commit went through; anything short of that is rolled back.
+bool EnLaEmpresa(const QString &empresa, const std::function<bool(DB_Dll &)> &cambia);
+
+// Writes rows read by LeeFilasEnteras back as they were, each under a new
+// ID (given back in `ids`).
+bool Reinserta(DB_Dll &db, const QList<QList<QPair<QString, QVariant>>> &filas, QStringList &ids);
+
+// The kept balances on `db` of `articulos` ("ARTICLE|..." rows, as LeeFilas
+// gives them): by warehouse and unit, and by lot, serial and position; each
+// keyed by what a person is told of it, then (after a 0x1F) its unit where
+// one is kept. False when they could not be read.
+bool Saldos(DB_Dll &db, const QStringList &articulos, QMap<QString, double> &saldos);
+
+// Why a change cannot leave the balances `despues` where they stood at
+// `antes` (empty when it can): one below zero and lower than it was, as the
+// save's own guard weighs a lot. Putting a copy back there cannot take what
+// that company issued since; finishing a save here cannot take what this
+// company no longer holds.
+QString BajoCeroQueDeja(const QMap<QString, double> &antes, const QMap<QString, double> &despues);
 
 // The program's mode word an audit row names, changed for one audit
 // statement and put back when it ends: in request mode the row names the

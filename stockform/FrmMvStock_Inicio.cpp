@@ -192,6 +192,8 @@ void FrmMvStock::Form_Load()
         },
         // A transfer a save cut short left half made between two companies.
         [&] { CompletaCopiasPendientes(); },
+        // What another company's station could not put right here.
+        [&] { MuestraAvisos(); },
     });
     Form_Resize();
 }

@@ -217,6 +217,11 @@ protected:
     {
         GrabacionTest::SetUp();
         OtraEmpresa();
+        // EMPRESA2's stations open the stock window on its own types.
+        EnLaOtra(L("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras, "
+                   "X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO) VALUES "
+                   "('VS', 0, 'VALE DE SALIDA', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1),"
+                   "('AJN', 0, 'AJUSTE NEGATIVO', 'STOCK', 'H', 'S', -1, 'X', '0001', 1, 99999999, 1)"));
     }
     void EnAmbas(const QString &sql)
     {
@@ -246,6 +251,64 @@ protected:
                    "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   2', %4, %4, 'UN')")
                      .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
                      .arg(cantidad));
+    }
+    // This company's own voucher `tc` of `cantidad` of `articulo` in
+    // warehouse 1 (of lot L1 for FILTRO).
+    void AquiMueve(const char *tc, const QString &articulo, int cantidad)
+    {
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                  "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   1', %4, %4, 'UN')")
+                    .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
+                    .arg(cantidad));
+    }
+    // The stock window opened by a station of EMPRESA2 on its own database,
+    // its box answered when it `dice` one: what that person is told.
+    QString AbreComoLaOtra(bool dice = true)
+    {
+        DB_Dll &o = gBaseDatos();
+        const QString cadena = o.gConnString, nombre = o.gDBName;
+        o.gCnn().Close();
+        o.gConnString = remota_;
+        o.gDBName = L("EMPRESA2");
+        o.gCnn().Open(remota_);
+        const QString dicho = AbreDeNuevo(dice);
+        o.gCnn().Close();
+        o.gConnString = cadena;
+        o.gDBName = nombre;
+        o.gCnn().Open(cadena);
+        return dicho;
+    }
+    // Each side's kept balances (by article and warehouse, and by lot) are
+    // the plain sums of its live rows; the article's are returned, here's
+    // then there's.
+    Saldos CompruebaSumas()
+    {
+        const QString lotes = L("SELECT IdArticulo, IdDeposito, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                                "CANTIDAD <> 0 AND NroLote IS NOT NULL ORDER BY IdArticulo, IdDeposito, NroLote");
+        const QString sumasLotes = L("SELECT IdArticulo, IdDeposito, NroLote, SUM(Cantidad) FROM V_MV_STOCK WHERE "
+                                     "Anulado = 0 AND NroLote IS NOT NULL GROUP BY IdArticulo, IdDeposito, NroLote "
+                                     "HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo, IdDeposito, NroLote");
+        EXPECT_EQ(Filas(kSaldos), Filas(kSumasPorDeposito));
+        EXPECT_EQ(Remotas(kSaldos), Remotas(kSumasPorDeposito));
+        EXPECT_EQ(Filas(lotes), Filas(sumasLotes));
+        EXPECT_EQ(Remotas(lotes), Remotas(sumasLotes));
+        return {Filas(kSumasPorDeposito), Remotas(kSumasPorDeposito)};
+    }
+    // The traces as a database of an earlier build holds them: a table
+    // without what a finish here needs.
+    void ComoTrazaVieja()
+    {
+        const char *columnas = "Clave, Empresa, TC, IdComprobante, Marca, Deposito, Reactiva, Borra, Ids, Filas";
+        const char *tabla = " (Clave varchar(20) NOT NULL PRIMARY KEY, Empresa varchar(100), TC varchar(4), "
+                            "IdComprobante varchar(13), Marca bigint, Deposito varchar(10), Reactiva int NOT NULL "
+                            "DEFAULT 0, Borra text, Ids text, Filas text)";
+        Ejecuta(L("CREATE TABLE TA_TRAZA_VIEJA") + L(tabla));
+        Ejecuta(L("INSERT INTO TA_TRAZA_VIEJA (%1) SELECT %1 FROM TA_COPIA_PENDIENTE").arg(L(columnas)));
+        Ejecuta(L("DROP TABLE TA_COPIA_PENDIENTE"));
+        Ejecuta(L("CREATE TABLE TA_COPIA_PENDIENTE") + L(tabla));
+        Ejecuta(L("INSERT INTO TA_COPIA_PENDIENTE (%1) SELECT %1 FROM TA_TRAZA_VIEJA").arg(L(columnas)));
+        Ejecuta(L("DROP TABLE TA_TRAZA_VIEJA"));
+        ASSERT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("1"));
     }
     // The window opened again, its box answered when it `dice` one: what
     // the person is told.
@@ -325,15 +388,16 @@ protected:
                 aqui << fila.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
                             QString::number(-fila.section(QLatin1Char('|'), 1).toDouble());
         const QStringList alli = Remotas(transferidas.arg(L("1 = 1")));
-        const QString saldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 "
-                                 "ORDER BY IDARTICULO, IDDEPOSITO");
-        const QString sumas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
-                                "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 ORDER BY IdArticulo, IdDeposito");
-        if (aqui == alli && Filas(saldos) == Filas(sumas) && Remotas(saldos) == Remotas(sumas))
+        if (aqui == alli && Filas(kSaldos) == Filas(kSumasPorDeposito) && Remotas(kSaldos) == Remotas(kSumasPorDeposito))
             return QString();
         return L("here ") + aqui.join(L(",")) + L(" there ") + alli.join(L(",")) + L("; balances here ") +
-               Filas(saldos).join(L(",")) + L(" there ") + Remotas(saldos).join(L(","));
+               Filas(kSaldos).join(L(",")) + L(" there ") + Remotas(kSaldos).join(L(","));
     }
+    const QString kSaldos = L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 "
+                              "ORDER BY IDARTICULO, IDDEPOSITO");
+    const QString kSumasPorDeposito = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
+                                        "GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 "
+                                        "ORDER BY IdArticulo, IdDeposito");
     const QString kTransferidas = L("SELECT IdArticulo, IdDeposito, SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 "
                                     "AND TC = 'TR' GROUP BY IdArticulo, IdDeposito HAVING SUM(Cantidad) <> 0 "
                                     "ORDER BY IdArticulo");
@@ -467,79 +531,170 @@ TEST_F(CopiaPendienteTest, StationsKilledAtRandomLeaveBothBooksAgreeingAfterTheN
 }
 
 // Killed between the two commits, then EMPRESA2 issues from warehouse 2 what
-// the transfer brought before this station opens again. Putting its copy
-// back would take from EMPRESA2 what it no longer holds: where that leaves a
-// balance there below zero, both sides stay as they stand, the trace stays
-// and the person is told, naming the voucher; once EMPRESA2's stock allows
-// it, a later opening puts it back. Where what is left there covers the
-// undo, it is put back as before.
-TEST_F(CopiaPendienteTest, AnUndoThatWouldTakeWhatTheOtherCompanyIssuedLeavesBothAsTheyStand)
+// the transfer brought, and this company may issue from warehouse 1, before
+// this station opens again. EMPRESA2's copy is put back where no balance
+// there ends below zero; otherwise this side is finished from that copy
+// (numbered and recorded as its save), where no balance here ends below
+// zero; otherwise both stand as they are, the trace stays, this station is
+// told and so, once, is the next station of EMPRESA2 to open the window.
+// Each side's balances are the plain sums of its rows and the sums by hand.
+TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLeftWithBothTold)
 {
+    enum Fin { Deshecha, Terminada, Dejada };
+    const Lineas subida{{L("TORN"), 9}, {L("TUERCA"), 2}};
     const struct {
         const char *nombre;
         const char *cambio;
-        Lineas lineas;                                        // the change the station dies committing
-        const char *articulo;                                 // issued there meanwhile ...
-        int sale;                                             // ... this many
-        std::vector<std::pair<const char *, int>> aqui;       // the transfer as this database holds it
-        QStringList alli;                                     // EMPRESA2's balances after the opening
+        Lineas lineas;                                   // the change the station dies committing
+        const char *articulo;                            // issued there meanwhile ...
+        int sale;                                        // ... this many,
+        int saleAqui;                                    // and this many of it here
+        Fin fin;
+        std::vector<std::pair<const char *, int>> aqui;  // the transfer as this database then holds it
         const char *dicho;
+        bool vieja = false;  // the trace as an earlier build wrote it
     } casos[] = {
-        {"new, all issued", "nueva", kGuardada, "TORN", 5, {}, {L("TUERCA|   2|2")},
-         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5"},
-        {"raised 5 to 9, 8 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 8, {{"TORN", 5}, {"TUERCA", 2}},
-         {L("TORN|   2|1"), L("TUERCA|   2|2")},
-         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -3"},
-        {"raised 5 to 9, 4 issued", "baja", {{L("TORN"), 9}, {L("TUERCA"), 2}}, "TORN", 4, {{"TORN", 5}, {"TUERCA", 2}},
-         {L("TORN|   2|1"), L("TUERCA|   2|2")}, "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
-        {"new, lot L1 issued", "nueva", {{L("FILTRO"), 5}}, "FILTRO", 5, {}, {},
-         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO FILTRO"},
+        {"new, all issued there", "nueva", kGuardada, "TORN", 5, 0, Terminada, {{"TORN", 5}, {"TUERCA", 2}},
+         "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5 UN; SE TERMINO DE GRABAR "
+         "EN ESTA BASE DE DATOS COMO QUEDO EN EMPRESA2"},
+        {"new, all issued there, 8 here", "nueva", kGuardada, "TORN", 5, 8, Dejada, {},
+         "NI TERMINAR DE GRABAR AQUI PORQUE EL ARTÍCULO TORN EN EL DEPÓSITO 1 QUEDARÍA EN -3 UN. LAS DOS "
+         "EMPRESAS QUEDAN COMO ESTAN (SE AVISO EN EMPRESA2)"},
+        {"raised 5 to 9, 8 issued there", "baja", subida, "TORN", 8, 0, Terminada, {{"TORN", 9}, {"TUERCA", 2}},
+         "QUEDARÍA EN -3 UN; SE TERMINO DE GRABAR EN ESTA BASE DE DATOS"},
+        {"raised 5 to 9, 8 issued there, 4 here", "baja", subida, "TORN", 8, 4, Dejada, {{"TORN", 5}, {"TUERCA", 2}},
+         "NI TERMINAR DE GRABAR AQUI PORQUE EL ARTÍCULO TORN EN EL DEPÓSITO 1 QUEDARÍA EN -3 UN"},
+        {"raised 5 to 9, 4 issued there", "baja", subida, "TORN", 4, 4, Deshecha, {{"TORN", 5}, {"TUERCA", 2}},
+         "SU COPIA EN EMPRESA2 QUEDO COMO ESTABA"},
+        {"new, lot L1 issued there", "nueva", {{L("FILTRO"), 5}}, "FILTRO", 5, 0, Terminada, {{"FILTRO", 5}},
+         "SE TERMINO DE GRABAR EN ESTA BASE DE DATOS"},
+        {"new, lot L1 issued there, 8 here", "nueva", {{L("FILTRO"), 5}}, "FILTRO", 5, 8, Dejada, {},
+         "NI TERMINAR DE GRABAR AQUI PORQUE EL ARTÍCULO FILTRO"},
+        {"new, all issued there, an earlier build's trace", "nueva", kGuardada, "TORN", 5, 0, Dejada, {},
+         "NI TERMINAR DE GRABAR AQUI PORQUE SU TRAZA NO DICE CÓMO GRABARLO AQUÍ", true},
     };
+    const QString accion = L("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'TR' AND IdComprobante = '000100000002X'");
+    const QString filasTr = L("SELECT IdArticulo, IdDeposito, IDDEPOSITO_DESTINO, NroLote, IdUnidad, Cantidad, CantidadUD, "
+                              "Anulado FROM V_MV_STOCK WHERE TC = 'TR' ORDER BY IdArticulo, Cantidad");
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         VaciaConLote();
-        if (CambioDe(L(c.cambio)) != Cambio::Nueva) {
+        Ejecuta(L("DELETE FROM TA_AVISO_ESTACION"));
+        EnLaOtra(L("DELETE FROM TA_AVISO_ESTACION"));
+        Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 1 WHERE CODIGO = 'TR'"));
+        AquiMueve("AJP", L("TORN"), 10);
+        AquiMueve("AJP", L("TUERCA"), 10);
+        const bool nueva = CambioDe(L(c.cambio)) == Cambio::Nueva;
+        if (!nueva) {
             ops->clear();
             PreparaVentana(*f, Cambio::Nueva);
             f->ActualizarDatos();
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         }
         ASSERT_TRUE(Corre(c.cambio, c.lineas));
+        // An earlier build's databases: EMPRESA2's without the notices.
+        if (c.vieja) {
+            ComoTrazaVieja();
+            EnLaOtra(L("DROP TABLE TA_AVISO_ESTACION"));
+        }
         EnLaOtraMueve("AJN", L(c.articulo), -c.sale);
-        const bool deshecha = std::string(c.dicho).find("QUEDO COMO ESTABA") != std::string::npos;
+        if (c.saleAqui > 0)
+            AquiMueve("VS", L(c.articulo), -c.saleAqui);
+        const QString acciones = Uno(accion);
         const QString aviso = AbreDeNuevo();
         EXPECT_TRUE(aviso.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << aviso.toStdString();
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.dicho))) << aviso.toStdString();
-        // This database as it held the transfer; EMPRESA2 never below zero,
-        // its balances the plain sums of its rows.
+
+        // By hand: here, 10 screws, 10 nuts and lot L1 of 10 filters less
+        // what was issued here and what the transfer takes as this database
+        // holds it; there, the copy as it stands less what was issued there.
+        QMap<QString, int> aqui{{L("FILTRO"), 10}, {L("TORN"), 10}, {L("TUERCA"), 10}}, alli;
+        aqui[L(c.articulo)] -= c.saleAqui;
+        for (const auto &[articulo, cantidad] : c.aqui)
+            aqui[L(articulo)] -= cantidad;
+        if (c.fin == Deshecha)
+            for (const auto &[articulo, cantidad] : c.aqui)
+                alli[L(articulo)] += cantidad;
+        else
+            for (const auto &[articulo, cantidad] : c.lineas)
+                alli[articulo] += cantidad;
+        alli[L(c.articulo)] -= c.sale;
+        QStringList aquiPorMano, alliPorMano;
+        for (auto it = aqui.cbegin(); it != aqui.cend(); ++it)
+            if (it.value() != 0)
+                aquiPorMano << it.key() + L("|   1|") + QString::number(it.value());
+        for (auto it = alli.cbegin(); it != alli.cend(); ++it)
+            if (it.value() != 0)
+                alliPorMano << it.key() + L("|   2|") + QString::number(it.value());
+        const Saldos sumas = CompruebaSumas();
+        EXPECT_EQ(sumas.first, aquiPorMano);
+        EXPECT_EQ(sumas.second, alliPorMano);
         EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
-        EXPECT_EQ(Remotas(kSumas), c.alli);
-        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SALDOS WHERE STOCK < 0")), QStringList{L("0")});
-        EXPECT_EQ(Remotas(L("SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0")), QStringList{L("0")});
-        EXPECT_EQ(Remotas(L("SELECT IDARTICULO, IDDEPOSITO, STOCK FROM STK_SALDOS WHERE STOCK <> 0 ORDER BY IDARTICULO")),
-                  c.alli);
-        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), deshecha ? L("0") : L("1"));
+        for (const char *sql : {"SELECT COUNT(*) FROM STK_SALDOS WHERE STOCK < 0",
+                                "SELECT COUNT(*) FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < 0"}) {
+            EXPECT_EQ(Uno(L(sql)), L("0")) << sql;
+            EXPECT_EQ(Remotas(L(sql)), QStringList{L("0")}) << sql;
+        }
         EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
-        if (deshecha)
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), c.fin == Dejada ? L("1") : L("0"));
+
+        if (c.fin != Dejada) {
+            // The goods in one company; nothing told there.
+            EXPECT_EQ(Desacuerdo(), QString());
+            EXPECT_EQ(AbreComoLaOtra(false), QString());
+        }
+        if (c.fin == Terminada) {
+            // Numbered and recorded as its save: a new one's number taken
+            // from its book, one audit row more.
+            EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'TR' AND NUMERO = '00000002'")), L("1"));
+            EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TR'")), L("3"));
+            EXPECT_EQ(Uno(accion).toInt(), acciones.toInt() + 1);
+            // Saved again as the window shows it, both sides keep their rows.
+            const QStringList aquiAntes = Filas(filasTr), alliAntes = Remotas(filasTr);
+            ops->clear();
+            PreparaVentana(*f, Cambio::Baja, c.lineas);
+            f->ActualizarDatos();
+            ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+            EXPECT_EQ(Filas(filasTr), aquiAntes);
+            EXPECT_EQ(Remotas(filasTr), alliAntes);
             continue;
+        }
+        if (c.fin == Deshecha)
+            continue;
+        // EMPRESA2's next station to open the window is told, once, naming
+        // the voucher and both reasons; this station opening again tells
+        // it no second time.
+        const QString alla = AbreComoLaOtra();
+        EXPECT_TRUE(alla.contains(L("La transferencia TR 000100000002X de PANOL a esta empresa se interrumpió")))
+            << alla.toStdString();
+        EXPECT_TRUE(alla.contains(L("No se pudo deshacer aquí porque el artículo ") + L(c.articulo)))
+            << alla.toStdString();
+        EXPECT_TRUE(alla.contains(L("ni terminar de grabar en PANOL porque ") +
+                                  (c.vieja ? L("su traza no dice") : L("el artículo ") + L(c.articulo))))
+            << alla.toStdString();
+        EXPECT_EQ(AbreComoLaOtra(false), QString());
+        EXPECT_TRUE(AbreDeNuevo().contains(L("NI TERMINAR DE GRABAR AQUI")));
+        EXPECT_EQ(AbreComoLaOtra(false), QString());
         // EMPRESA2 receives more of what it issued: the next opening puts
         // its copy back.
         EnLaOtraMueve("AJP", L(c.articulo), 10);
         const QString otraVez = AbreDeNuevo();
         EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
         EXPECT_EQ(Filas(kTransferidas), PorLineas(c.aqui).first);
-        EXPECT_EQ(Remotas(kSumas), CopiaMas(PorLineas(c.aqui).second, L(c.articulo), 10 - c.sale));
         EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")), L("0"));
+        EXPECT_EQ(Desacuerdo(), QString());
     }
 }
 
 // A seeded run of stations killed at this database's commit saving a new
 // transfer into EMPRESA2 or changing a stored one (screws, nuts, lot L1 of
-// filters), EMPRESA2 then issuing part of what it holds before the next
-// opening. The opening either puts EMPRESA2's copy back, both books then
-// agreeing, or leaves both as they stood with the trace kept; no balance of
-// EMPRESA2 ends below zero lower than it was, and the person is told.
-TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeverTakenBelowZero)
+// filters), each company then issuing part of what it holds before the next
+// opening. The opening puts EMPRESA2's copy back, or finishes this side
+// from it, both books then agreeing; or leaves both as they stood with the
+// trace kept and EMPRESA2 told. No balance of either company ends below zero
+// lower than it was, each side's kept balances are the plain sums of its
+// rows, and the person is told.
+TEST_F(CopiaPendienteTest, BothCompaniesIssuingAtRandomBeforeTheNextOpeningAreNeverTakenBelowZero)
 {
     unsigned semilla = 20115;
     if (const char *dada = std::getenv("PENDIENTE_SEMILLA"))
@@ -547,21 +702,28 @@ TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeve
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (PENDIENTE_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
     const auto hasta = [&](int n) { return int(azar() % unsigned(n + 1)); };
-    // Each of EMPRESA2's kept balances, by all it is kept by.
-    const auto saldos = [&] {
+    // Each kept balance of a side, by all it is kept by.
+    const auto saldos = [&](bool alli) {
         QMap<QString, double> m;
         for (const char *sql : {"SELECT 'S', IDARTICULO, IDDEPOSITO, UNIDAD, STOCK FROM STK_SALDOS",
                                 "SELECT 'L', IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, CANTIDAD "
                                 "FROM STK_SERIES_Y_LOTES"})
-            for (const QString &fila : Remotas(L(sql)))
+            for (const QString &fila : alli ? Remotas(L(sql)) : Filas(L(sql)))
                 m[fila.section(QLatin1Char('|'), 0, -2)] += fila.section(QLatin1Char('|'), -1).toDouble();
         return m;
     };
+    const auto nuncaPeor = [](const QMap<QString, double> &antes, const QMap<QString, double> &despues) {
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+            EXPECT_TRUE(it.value() >= 0 || it.value() >= antes.value(it.key())) << it.key().toStdString();
+    };
     const QString articulos[] = {L("TORN"), L("TUERCA"), L("FILTRO")};
-    int deshechas = 0, dejadas = 0;
-    for (int ronda = 0; ronda < 12; ++ronda) {
+    int deshechas = 0, terminadas = 0, dejadas = 0;
+    for (int ronda = 0; ronda < 14; ++ronda) {
         SCOPED_TRACE(ronda);
         VaciaConLote();
+        EnLaOtra(L("DELETE FROM TA_AVISO_ESTACION"));
+        for (const QString &a : {L("TORN"), L("TUERCA")})
+            AquiMueve("AJP", a, 1 + hasta(14));
         // One to three lines, each of another article.
         const auto alAzar = [&] {
             Lineas l;
@@ -581,36 +743,49 @@ TEST_F(CopiaPendienteTest, OtherCompanyIssuingAtRandomBeforeTheNextOpeningIsNeve
         SCOPED_TRACE((guardada ? "changed from " + LineasComoTexto(antes).toStdString() + " to " : std::string("new ")) +
                      LineasComoTexto(lineas).toStdString());
         ASSERT_TRUE(Corre(guardada ? "baja" : "nueva", lineas));
-        // EMPRESA2 issues part of what it holds of one article.
-        const QString articulo = articulos[hasta(2)];
-        const int tiene = Remotas(L("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '%1'")
-                                      .arg(articulo))
-                              .value(0)
-                              .toInt();
-        const int sale = hasta(std::max(tiene, 0));
-        SCOPED_TRACE(articulo.toStdString() + " issued there: " + std::to_string(sale) + " of " + std::to_string(tiene));
+        // Each company issues part of what it holds of one article.
+        const auto tiene = [&](bool alli, const QString &articulo) {
+            const QString sql =
+                L("SELECT SUM(Cantidad) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '%1'").arg(articulo);
+            return std::max((alli ? Remotas(sql) : Filas(sql)).value(0).toInt(), 0);
+        };
+        const QString articulo = articulos[hasta(2)], articuloAqui = articulos[hasta(2)];
+        const int sale = hasta(tiene(true, articulo)), saleAqui = hasta(tiene(false, articuloAqui));
+        SCOPED_TRACE(articulo.toStdString() + " issued there: " + std::to_string(sale) + "; " +
+                     articuloAqui.toStdString() + " issued here: " + std::to_string(saleAqui));
         if (sale > 0)
             EnLaOtraMueve("AJN", articulo, -sale);
-        const QMap<QString, double> alliAntes = saldos();
-        const QStringList aquiAntes = Filas(kTransferidas), copiaAntes = Remotas(kTransferidas);
+        if (saleAqui > 0)
+            AquiMueve("VS", articuloAqui, -saleAqui);
+        const QMap<QString, double> alliAntes = saldos(true), aquiAntes = saldos(false);
+        const QStringList transferidas = Filas(kTransferidas), copia = Remotas(kTransferidas);
         const QString otraVez = AbreDeNuevo();
         EXPECT_TRUE(otraVez.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << otraVez.toStdString();
-        const QMap<QString, double> alliDespues = saldos();
-        for (auto it = alliDespues.cbegin(); it != alliDespues.cend(); ++it)
-            EXPECT_TRUE(it.value() >= 0 || it.value() >= alliAntes.value(it.key())) << it.key().toStdString();
-        EXPECT_EQ(Filas(kTransferidas), aquiAntes);
+        nuncaPeor(alliAntes, saldos(true));
+        nuncaPeor(aquiAntes, saldos(false));
+        CompruebaSumas();
         if (Uno(L("SELECT COUNT(*) FROM TA_COPIA_PENDIENTE")) == L("0")) {
-            ++deshechas;
             EXPECT_EQ(Desacuerdo(), QString());
+            if (Filas(kTransferidas) == transferidas) {
+                ++deshechas;
+            } else {
+                ++terminadas;
+                EXPECT_EQ(Remotas(kTransferidas), copia);
+            }
+            EXPECT_EQ(AbreComoLaOtra(false), QString());
         } else {
             ++dejadas;
-            EXPECT_EQ(Remotas(kTransferidas), copiaAntes);
-            EXPECT_EQ(alliDespues, alliAntes);
+            EXPECT_EQ(Filas(kTransferidas), transferidas);
+            EXPECT_EQ(Remotas(kTransferidas), copia);
+            EXPECT_EQ(saldos(true), alliAntes);
+            EXPECT_EQ(saldos(false), aquiAntes);
+            EXPECT_TRUE(AbreComoLaOtra().contains(L("se interrumpió")));
         }
         EXPECT_EQ(Uno(L("SELECT @@TRANCOUNT")), L("0"));
     }
-    // The seed reaches both outcomes.
+    // The seed reaches every outcome.
     EXPECT_GT(deshechas, 0);
+    EXPECT_GT(terminadas, 0);
     EXPECT_GT(dejadas, 0);
 }
 
