@@ -650,7 +650,14 @@ void FrmMvStock::AnotaCopiasPendientes(Grabacion &g)
     if (!lEsBaja && CopiaAOtraEmpresa()) {
         pendientes::Traza t = traza(EmpresaRemota);
         t.Borra = CopiaDeEsteNumero(g.TC, g.IdComprobante, g.Deposito, g.DepositoDestino, g.Marca);
+        // A line that leaves from a warehouse of its own posts rows the
+        // copy does not tell: such a transfer is not finished from it.
         t.Origen = vb::Trim(g.Deposito);
+        for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+            const QString propio = vb::Trim(MSFlexGrid2->TextMatrix(fila, LineaArticulo::IdDepositoArt));
+            if (!propio.isEmpty() && !vb::Igual(propio, t.Origen))
+                t.Origen.clear();
+        }
         t.Alta = lEsAlta;
         if (mismaEmpresa) {
             t.Deposito = depositoCopia;
