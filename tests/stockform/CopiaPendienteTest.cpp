@@ -87,7 +87,8 @@ const Lineas kGuardada{{QStringLiteral("TORN"), 5}, {QStringLiteral("TUERCA"), 2
 // leaves it for `c` (a new one, a change, or the stored one called up for
 // its annulment): its lines and destination, the company the destination's
 // lookup names (EMPRESA2's warehouses 2 and 3, this company's 4).
-void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuardada, const QString &destino = QStringLiteral("2"))
+void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuardada, const QString &destino = QStringLiteral("2"),
+                    const QString &desde = QStringLiteral("1"))
 {
     f.CmbLista->clear();
     f.CmbLista->addItem(QStringLiteral("  TR - TRANSFERENCIA"));
@@ -105,7 +106,7 @@ void PreparaVentana(FrmMvStockPrueba &f, Cambio c, const Lineas &lineas = kGuard
         const QString art = lineas[fila - 1].first;
         const QString cantidad = QString::number(lineas[fila - 1].second);
         for (const auto &[col, valor] : std::initializer_list<std::pair<int, QString>>{
-                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")}, {8, cantidad}})
+                 {0, art}, {1, art}, {5, QStringLiteral("UN")}, {6, desde}, {8, cantidad}})
             f.MSFlexGrid2->SetTextMatrix(fila, col, valor);
         // FILTRO is kept by lots: its line takes all it moves from lot L1;
         // another article's line names none (the grid may be the window's
@@ -157,7 +158,8 @@ int AlConfirmarAqui(void *)
 
 // A station that makes a change (PANOL_PRUEBA_CAMBIO: nueva, baja for any
 // change, anula) of the transfer 0001-00000002-X (PANOL_PRUEBA_LINEAS, its
-// lines; PANOL_PRUEBA_DESTINO, its destination) and dies at this database's
+// lines; PANOL_PRUEBA_DESTINO, its destination; PANOL_PRUEBA_DESDE, the
+// warehouse its lines leave from) and dies at this database's
 // commit after EMPRESA2's, or at the statement PANOL_PRUEBA_MORIR_EN counts
 // (from 1) when given. Run only as a process started by the tests below.
 TEST(EstacionCopiaPendiente, DISABLED_MuereEntreLosDosCommits)
@@ -167,6 +169,7 @@ TEST(EstacionCopiaPendiente, DISABLED_MuereEntreLosDosCommits)
     const Cambio cambio = CambioDe(qEnvironmentVariable("PANOL_PRUEBA_CAMBIO"));
     const QString lineas = qEnvironmentVariable("PANOL_PRUEBA_LINEAS");
     const QString destino = qEnvironmentVariable("PANOL_PRUEBA_DESTINO");
+    const QString desde = qEnvironmentVariable("PANOL_PRUEBA_DESDE");
     static int morirEn = 0;
     morirEn = qEnvironmentVariableIntValue("PANOL_PRUEBA_MORIR_EN");
     auto operador = std::make_shared<testsupport::ScriptedOperator>();
@@ -188,7 +191,7 @@ TEST(EstacionCopiaPendiente, DISABLED_MuereEntreLosDosCommits)
         VentanaGrabacion f;
         f.NombreTabla = QStringLiteral("V_MV_Stock");
         PreparaVentana(f, cambio, lineas.isEmpty() ? kGuardada : LineasDelTexto(lineas),
-                       destino.isEmpty() ? QStringLiteral("2") : destino);
+                       destino.isEmpty() ? QStringLiteral("2") : destino, desde.isEmpty() ? QStringLiteral("1") : desde);
         if (cambio == Cambio::Anula)
             operador->answerMsg(ui::vbYes);
         operador->answerMsg(ui::vbOK).answerMsg(ui::vbOK);  // whatever the save has to say
@@ -253,12 +256,12 @@ protected:
                      .arg(cantidad));
     }
     // This company's own voucher `tc` of `cantidad` of `articulo` in
-    // warehouse 1 (of lot L1 for FILTRO).
-    void AquiMueve(const char *tc, const QString &articulo, int cantidad)
+    // warehouse `deposito` (of lot L1 for FILTRO).
+    void AquiMueve(const char *tc, const QString &articulo, int cantidad, const QString &deposito = L("1"))
     {
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
-                  "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '   1', %4, %4, 'UN')")
-                    .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"))
+                  "CantidadUD, IdUnidadBase) VALUES ('%1', '000100000009X', '%2', %3, 'UN', '%4', %5, %5, 'UN')")
+                    .arg(L(tc), articulo, articulo == L("FILTRO") ? L("'L1'") : L("NULL"), deposito.rightJustified(4))
                     .arg(cantidad));
     }
     // The stock window opened by a station of EMPRESA2 on its own database,
@@ -326,7 +329,8 @@ protected:
     }
     // The station started for `cambio` and killed at this database's commit
     // (or at statement `morirEn`): whether it was killed.
-    bool Corre(const char *cambio, const Lineas &lineas = kGuardada, const QString &destino = L("2"), int morirEn = 0)
+    bool Corre(const char *cambio, const Lineas &lineas = kGuardada, const QString &destino = L("2"), int morirEn = 0,
+               const QString &desde = L("1"))
     {
         QTemporaryDir cita;
         QProcess p;
@@ -337,6 +341,7 @@ protected:
         env.insert(L("PANOL_PRUEBA_LINEAS"), LineasComoTexto(lineas));
         env.insert(L("PANOL_PRUEBA_DESTINO"), destino);
         env.insert(L("PANOL_PRUEBA_MORIR_EN"), QString::number(morirEn));
+        env.insert(L("PANOL_PRUEBA_DESDE"), desde);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QCoreApplication::applicationFilePath(),
@@ -553,6 +558,7 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
         std::vector<std::pair<const char *, int>> aqui;  // the transfer as this database then holds it
         const char *dicho;
         bool vieja = false;  // the trace as an earlier build wrote it
+        const char *desde = "1";  // the warehouse the lines leave from
     } casos[] = {
         {"new, all issued there", "nueva", kGuardada, "TORN", 5, 0, Terminada, {{"TORN", 5}, {"TUERCA", 2}},
          "NO SE PUDO DESHACER PORQUE ALLI EL ARTÍCULO TORN EN EL DEPÓSITO 2 QUEDARÍA EN -5 UN; SE TERMINO DE GRABAR "
@@ -572,6 +578,9 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
          "NI TERMINAR DE GRABAR AQUI PORQUE EL ARTÍCULO FILTRO"},
         {"new, all issued there, an earlier build's trace", "nueva", kGuardada, "TORN", 5, 0, Dejada, {},
          "NI TERMINAR DE GRABAR AQUI PORQUE SU TRAZA NO DICE CÓMO GRABARLO AQUÍ", true},
+        // The copy names the header's warehouse, not the lines' own.
+        {"new, all issued there, lines out of warehouse 4", "nueva", kGuardada, "TORN", 5, 0, Dejada, {},
+         "NI TERMINAR DE GRABAR AQUI PORQUE SU TRAZA NO DICE CÓMO GRABARLO AQUÍ", false, "4"},
     };
     const QString accion = L("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'TR' AND IdComprobante = '000100000002X'");
     const QString filasTr = L("SELECT IdArticulo, IdDeposito, IDDEPOSITO_DESTINO, NroLote, IdUnidad, Cantidad, CantidadUD, "
@@ -582,8 +591,9 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
         Ejecuta(L("DELETE FROM TA_AVISO_ESTACION"));
         EnLaOtra(L("DELETE FROM TA_AVISO_ESTACION"));
         Ejecuta(L("UPDATE V_TA_CPTE SET X_ULTIMO_NRO = 1 WHERE CODIGO = 'TR'"));
-        AquiMueve("AJP", L("TORN"), 10);
-        AquiMueve("AJP", L("TUERCA"), 10);
+        const QString desde = L(c.desde);
+        AquiMueve("AJP", L("TORN"), 10, desde);
+        AquiMueve("AJP", L("TUERCA"), 10, desde);
         const bool nueva = CambioDe(L(c.cambio)) == Cambio::Nueva;
         if (!nueva) {
             ops->clear();
@@ -591,7 +601,7 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
             f->ActualizarDatos();
             ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
         }
-        ASSERT_TRUE(Corre(c.cambio, c.lineas));
+        ASSERT_TRUE(Corre(c.cambio, c.lineas, L("2"), 0, desde));
         // An earlier build's databases: EMPRESA2's without the notices.
         if (c.vieja) {
             ComoTrazaVieja();
@@ -599,7 +609,7 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
         }
         EnLaOtraMueve("AJN", L(c.articulo), -c.sale);
         if (c.saleAqui > 0)
-            AquiMueve("VS", L(c.articulo), -c.saleAqui);
+            AquiMueve("VS", L(c.articulo), -c.saleAqui, desde);
         const QString acciones = Uno(accion);
         const QString aviso = AbreDeNuevo();
         EXPECT_TRUE(aviso.contains(L("EL COMPROBANTE TR000100000002X: SU COPIA EN EMPRESA2"))) << aviso.toStdString();
@@ -620,9 +630,11 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
                 alli[articulo] += cantidad;
         alli[L(c.articulo)] -= c.sale;
         QStringList aquiPorMano, alliPorMano;
+        // Lot L1 of filters stands in warehouse 1, the rest where the lines leave from.
         for (auto it = aqui.cbegin(); it != aqui.cend(); ++it)
             if (it.value() != 0)
-                aquiPorMano << it.key() + L("|   1|") + QString::number(it.value());
+                aquiPorMano << it.key() + L("|") + (it.key() == L("FILTRO") ? L("1") : desde).rightJustified(4) +
+                                   L("|") + QString::number(it.value());
         for (auto it = alli.cbegin(); it != alli.cend(); ++it)
             if (it.value() != 0)
                 alliPorMano << it.key() + L("|   2|") + QString::number(it.value());
@@ -670,7 +682,8 @@ TEST_F(CopiaPendienteTest, AnInterruptedTransferIsUndoneThereOrFinishedHereOrLef
         EXPECT_TRUE(alla.contains(L("No se pudo deshacer aquí porque el artículo ") + L(c.articulo)))
             << alla.toStdString();
         EXPECT_TRUE(alla.contains(L("ni terminar de grabar en PANOL porque ") +
-                                  (c.vieja ? L("su traza no dice") : L("el artículo ") + L(c.articulo))))
+                                  (QString::fromUtf8(c.dicho).contains(L("SU TRAZA")) ? L("su traza no dice")
+                                                                                      : L("el artículo ") + L(c.articulo))))
             << alla.toStdString();
         EXPECT_EQ(AbreComoLaOtra(false), QString());
         EXPECT_TRUE(AbreDeNuevo().contains(L("NI TERMINAR DE GRABAR AQUI")));
