@@ -668,8 +668,11 @@ private:
     void AnotaCopiasPendientes(Grabacion &g);
     // Each trace a save or annulment cut short between the two commits left
     // here: the other company's copy put back to what this database holds,
-    // as a commit refused here puts it back, and the person told what was
-    // done. At the window's opening and at every save.
+    // as a commit refused here puts it back, where no balance there ends
+    // below zero; else this side finished from that copy (TerminaAqui);
+    // else both left, the trace kept and that company's stations told by
+    // a notice there. The person told what was done. At the window's
+    // opening and at every save.
     void CompletaCopiasPendientes();
     // A trace whose copy there cannot be put back: this side's voucher
     // posted from that copy (`copia`, the condition of its live rows there,
