@@ -342,21 +342,28 @@ namespace {
 // The rows an earlier build, which kept no places, read before a count
 // although stored after its lowest row: it took a count's "after" as the
 // rows above its lowest row dated on or after its earliest date (or dated
-// none). Each such row is placed just after the last count it stood after
-// (half a place above that count's lowest row), so every count keeps
-// reading what that build read wherever the counts' dates follow the order
-// they were stored in.
+// none). Each such row is placed just after the last count of its article
+// it stood after (half a place above that count's lowest row), so every
+// count keeps reading what that build read wherever the counts of an
+// article have dates that follow the order they were stored in; a count of
+// another article, typed late, moves none of them.
 const char *const kLugaresDeUnaVersionAnterior =
-    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES AS SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha "
-    "FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;\n"
-    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (Lugar);\n"
+    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4), IdComprobante varchar(13), Lugar integer, Fecha datetime,\n"
+    "    IdArticulo varchar(35) COLLATE SUITE);\n"
+    "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Lugar, Fecha, IdArticulo)\n"
+    "    SELECT c.TC, c.IdComprobante, c.Lugar, c.Fecha, a.IdArticulo\n"
+    "    FROM (SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha FROM V_MV_STOCK\n"
+    "          WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante) c\n"
+    "    JOIN (SELECT DISTINCT TC, IdComprobante, IdArticulo FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0) a\n"
+    "    ON a.TC = c.TC AND a.IdComprobante = c.IdComprobante;\n"
+    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (IdArticulo, Lugar);\n"
     "INSERT INTO STK_LUGAR_FILA (ID, Lugar)\n"
-    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID\n"
-    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
+    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo\n"
+    "        AND c.Lugar < m.ID AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
     "        AND (c.Fecha IS NULL OR m.Fecha IS NULL OR m.Fecha >= c.Fecha)), 0) + 0.5\n"
     "    FROM V_MV_STOCK m\n"
-    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID AND m.Fecha < c.Fecha\n"
-    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
+    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo AND c.Lugar < m.ID\n"
+    "        AND m.Fecha < c.Fecha AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
     "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
     "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
 
