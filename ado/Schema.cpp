@@ -407,6 +407,34 @@ void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
     }
 }
 
+// Trigger `name` as the schema file `file` writes it, made again where the
+// file's text changed since the database took it: a current file gets the
+// row trigger a later build mended.
+void ReplaceChangedTrigger(sqlite3 *db, const QString &file, const char *name)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(in.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("CREATE TRIGGER ") + QString::fromLatin1(name));
+    const qsizetype end = start < 0 ? -1 : text.indexOf(QStringLiteral("\nEND;"), start);
+    if (end < 0)
+        return;
+    const QString statement = text.mid(start, end + 4 - start);
+    if (StoredSql(db, "trigger", name).simplified() == statement.simplified())
+        return;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(name), file);
+        Run(db, statement, file);
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
@@ -417,7 +445,9 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
         return;
     const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-        // A current file still takes the places' indexes a later build added.
+        // A current file still takes the places' indexes and row trigger a
+        // later build added.
+        ReplaceChangedTrigger(db, placesFile, "STK_MV_STOCK_LUGAR_AI");
         CreateMissingIndexes(db, {placesFile});
         return;
     }

@@ -122,13 +122,31 @@ bool TieneIndice(ado::Connection &cnn, const char *nombre)
 
 } // namespace
 
-// A file whose vouchers already keep places, made before the index by
-// which a written row finds the deleted one it took: the opening makes it.
-TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesItLacks)
+// A file whose vouchers already keep places, made before the indexes by
+// which a written row finds the deleted one it takes and before the row
+// trigger that lets a row give up a place another row's very figures held:
+// the opening makes them, and leaves the places as they stood.
+TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLacks)
 {
-    testsupport::EjecutaEnArchivo(archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA;");
+    testsupport::EjecutaEnArchivo(
+        archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA; DROP INDEX IX_STK_LUGAR_BORRADA_CLAVE;"
+                 "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK "
+                 "BEGIN DELETE FROM STK_LUGAR_BORRANDO WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante; END;"
+                 "INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (7, 3);");
     ado::Connection cnn;
     db.Open(cnn);
     EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
     EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_TOMADA"));
+    EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_CLAVE"));
+    const QStringList trigger = testsupport::FilasDe(
+        cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'STK_MV_STOCK_LUGAR_AI'"));
+    ASSERT_EQ(trigger.size(), 1);
+    EXPECT_TRUE(trigger.first().contains(QStringLiteral("Tomada < 0"))) << trigger.first().toStdString();
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")), QStringList(QStringLiteral("7|3")));
+    cnn.Close();
+    // Opened again, the trigger is the file's and stays.
+    db.Open(cnn);
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
+                                                       "'STK_MV_STOCK_LUGAR_AI'")),
+              trigger);
 }
