@@ -187,17 +187,7 @@ protected:
     void ParteEncima()
     {
         Llama("VS", "00000005");
-        vb::MSFlexGrid *g = f->MSFlexGrid2;
-        g->SetRowCol(1, 8);
-        g->setFocus();
-        testsupport::VaciaCola();
-        testsupport::PostaTecla(g, Qt::Key_Insert);
-        testsupport::VaciaCola();
-        ASSERT_TRUE(g->TextMatrix(1, 0).trimmed().isEmpty());
-        ASSERT_EQ(g->TextMatrix(2, 0).trimmed(), L(articulo));
-        const Linea linea = Sacado("1");
-        for (auto it = linea.begin(); it != linea.end(); ++it)
-            g->SetTextMatrix(1, it.key(), it.value());
+        LineaEncima(Sacado("1"));
         Graba();
         const QString lote = EnLote() ? L("L1") : QString();
         EXPECT_EQ(Vigentes("VS", "00000005"), (QStringList{QStringList{L(articulo), lote, QString(), L("-1")}.join(L("|")),
