@@ -1,4 +1,5 @@
-// Counts drawn at random among receipts and exits that are changed after
+// Counts drawn at random among receipts, exits and transfers from one
+// warehouse to the other (both sides in one voucher) that are changed after
 // them: a line's quantity changed, its warehouse, article or lot changed,
 // a line of its balance typed above it (the Insert key), a line deleted;
 // counts of screws, bolts and paint in a lot, in either warehouse, two a
@@ -84,6 +85,7 @@ protected:
     void Cuenta(const Clave &k, const QString &numero, double contado)
     {
         ops->clear();
+        Modo(L("SI"));
         Linea l{{0, k.articulo}, {1, k.articulo}, {5, L("UN")}, {6, k.deposito}, {43, L("UN")}};
         const bool lote = k.articulo == L("LOTE");
         if (lote) {
@@ -102,6 +104,32 @@ protected:
         CantidadTecleada(1, Cifra(contado));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
+        Graba();
+    }
+    // The window in the mode a voucher of type `tc` is typed and called up
+    // in: a transfer under the transfers' mode, its number typed.
+    void Modo(const QString &tc)
+    {
+        f->pEsTransferencia = tc == L("TR");
+        f->lNumeroManual = tc == L("TR");
+    }
+    void Llamado(const Cpte &c)
+    {
+        Modo(c.tc);
+        Llama(c.tc.toLatin1().constData(), c.numero.toLatin1().constData());
+    }
+    // `q` of plain article `articulo` moved from warehouse 1 to 2.
+    void Transfiere(const QString &numero, const QString &articulo, double q)
+    {
+        ops->clear();
+        Modo(L("TR"));
+        EnBlanco("TR", numero, {{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}}});
+        Texto("IdDepositoDestino", L("2"));
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        CantidadTecleada(1, Cifra(q));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         Graba();
     }
     QStringList Todas()
@@ -170,8 +198,10 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
         hechos = antes;
         return bien;
     };
+    // A stored transfer may be changed.
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
     for (int paso = 0; paso < 60; ++paso) {
-        const int que = entre(0, 11);
+        const int que = entre(0, 12);
         SCOPED_TRACE("step " + std::to_string(paso) + ": " + std::to_string(que));
         const std::vector<size_t> movs = cuales([](const Cpte &c) { return c.tc != L("SI"); });
         const std::vector<size_t> conteos = cuales([](const Cpte &c) { return c.tc == L("SI"); });
@@ -193,7 +223,19 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
                 lineas.push_back(LineaDe(c.tc.toLatin1().constData(), r));
                 r.lugar = ++reloj;
             }
+            Modo(c.tc);
             Nuevo(c.tc.toLatin1().constData(), c.numero.toLatin1().constData(), lineas);
+            hechos.push_back(c);
+        } else if (que == 12) {
+            // A transfer of screws or bolts from warehouse 1 to 2: its exit
+            // and its entry, each a row of its own.
+            const Clave desde = claves[size_t(entre(0, 1))];
+            const int tiene = int(Antes(desde));
+            if (tiene < 1)
+                continue;
+            const double q = entre(1, tiene);
+            Cpte c{L("TR"), Numero(), {{desde, -q, ++reloj}, {{desde.articulo, L("2"), QString()}, q, ++reloj}}};
+            Transfiere(c.numero, desde.articulo, q);
             hechos.push_back(c);
         } else if (que <= 4) {
             // A count of a balance, as found or a few off.
@@ -209,6 +251,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
                           L("0"));
         } else if (que == 5) {
             // A plain line's quantity changed: the row keeps its place.
+            // A transfer's two sides change together.
             const std::vector<size_t> c = cuales([](const Cpte &h) {
                 return h.tc != L("SI") && h.lineas.front().clave.articulo != L("LOTE");
             });
@@ -216,23 +259,30 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
                 continue;
             Cpte &h = hechos[alguno(c)];
             const double q = (h.tc == L("IR") ? 1 : -1) * entre(1, 9);
-            if (!Unica(h, h.lineas.front().clave, q) || !sinNegativos([&] { h.lineas.front().cantidad = q; }))
+            const auto cambia = [&] {
+                h.lineas.front().cantidad = q;
+                if (h.tc == L("TR"))
+                    h.lineas.back().cantidad = -q;
+            };
+            if (!Unica(h, h.lineas.front().clave, q) || !sinNegativos(cambia))
                 continue;
-            Llama(h.tc.toLatin1().constData(), h.numero.toLatin1().constData());
+            Llamado(h);
             CantidadTecleada(1, Cifra(std::abs(q)));
             ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
             Graba();
-            h.lineas.front().cantidad = q;
+            cambia();
         } else if (que == 6) {
             // A line's warehouse, article or lot changed: a new movement.
-            const std::vector<size_t> c = cuales([](const Cpte &h) { return h.tc != L("SI"); });
+            const std::vector<size_t> c = cuales([](const Cpte &h) { return h.tc == L("IR") || h.tc == L("VS"); });
+            if (c.empty())
+                continue;
             Cpte &h = hechos[alguno(c)];
             const size_t i = size_t(entre(0, int(h.lineas.size()) - 1));
             const Clave k = otraClave(h.lineas[i].clave);
             if (std::any_of(h.lineas.begin(), h.lineas.end(), [&](const Renglon &r) { return r.clave == k; }) ||
                 !sinNegativos([&] { h.lineas[i].clave = k; }))
                 continue;
-            Llama(h.tc.toLatin1().constData(), h.numero.toLatin1().constData());
+            Llamado(h);
             Renglon nuevo = h.lineas[i];
             nuevo.clave = k;
             const Linea l = LineaDe(h.tc.toLatin1().constData(), nuevo);
@@ -245,26 +295,30 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
         } else if (que == 7) {
             // A line of a balance the voucher holds typed above its lines
             // (the Insert key): a new movement, whatever its figure.
-            Cpte &h = hechos[alguno(movs)];
+            const std::vector<size_t> c = cuales([](const Cpte &h) { return h.tc == L("IR") || h.tc == L("VS"); });
+            if (c.empty())
+                continue;
+            Cpte &h = hechos[alguno(c)];
             Renglon nuevo = h.lineas.front();
             nuevo.cantidad = (h.tc == L("IR") ? 1 : -1) * entre(1, 4);
             if (!Unica(h, nuevo.clave, nuevo.cantidad) || !sinNegativos([&] { h.lineas.push_back(nuevo); }))
                 continue;
-            Llama(h.tc.toLatin1().constData(), h.numero.toLatin1().constData());
+            Llamado(h);
             LineaEncima(LineaDe(h.tc.toLatin1().constData(), nuevo));
             Graba();
             nuevo.lugar = ++reloj;
             h.lineas.insert(h.lineas.begin(), nuevo);
         } else if (que == 8) {
             // A voucher's other line deleted.
-            const std::vector<size_t> c = cuales([](const Cpte &h) { return h.tc != L("SI") && h.lineas.size() > 1; });
+            const std::vector<size_t> c =
+                cuales([](const Cpte &h) { return (h.tc == L("IR") || h.tc == L("VS")) && h.lineas.size() > 1; });
             if (c.empty())
                 continue;
             Cpte &h = hechos[alguno(c)];
             const size_t i = size_t(entre(0, int(h.lineas.size()) - 1));
             if (!sinNegativos([&] { h.lineas.erase(h.lineas.begin() + long(i)); }))
                 continue;
-            Llama(h.tc.toLatin1().constData(), h.numero.toLatin1().constData());
+            Llamado(h);
             f->MSFlexGrid2->RemoveItem(int(i) + 1);
             Graba();
             h.lineas.erase(h.lineas.begin() + long(i));
@@ -280,7 +334,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             };
             if (!sirve(cambio))
                 cambio = sirve(1) ? 1 : 2;
-            Llama("SI", h.numero.toLatin1().constData());
+            Llamado(h);
             ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), Cifra(muestra)) << "count " << h.numero.toStdString();
             ops->answerModal(QDialog::Rejected);
             CantidadTecleada(1, Cifra(muestra + cambio));
@@ -296,6 +350,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             const double muestra = Antes(r.clave, r.lugar, &h) + r.cantidad;
             if (!sinNegativos([&] { h.anulado = true; }))
                 continue;
+            Modo(h.tc);
             EXPECT_EQ(Anula("SI", h.numero.toLatin1().constData()),
                       QString::fromUtf8("El Comprobante fue anulado con éxito"))
                 << Mensajes().toStdString();
@@ -317,7 +372,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
         for (size_t i : todos) {
             const Cpte &h = hechos[i];
             const Renglon &r = h.lineas.front();
-            Llama("SI", h.numero.toLatin1().constData());
+            Llamado(h);
             EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), Cifra(Antes(r.clave, LugarDe(h), &h) + r.cantidad))
                 << "count " << h.numero.toStdString() << " of " << r.clave.articulo.toStdString() << " "
                 << r.clave.deposito.toStdString() << " " << r.clave.lote.toStdString();
@@ -325,7 +380,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
         if (!todos.empty()) {
             const Cpte &h = hechos[alguno(todos)];
             const QStringList antes = Todas();
-            Llama("SI", h.numero.toLatin1().constData());
+            Llamado(h);
             Graba();
             EXPECT_EQ(Todas(), antes) << "count " << h.numero.toStdString() << " saved again";
         }
