@@ -1,6 +1,7 @@
 // Counts drawn at random among receipts, exits and transfers from one
 // warehouse to the other (both sides in one voucher) that are changed after
-// them: a line's quantity changed, its warehouse, article or lot changed,
+// them (bolts in boxes of ten too): a line's quantity changed, its
+// warehouse, article or lot changed,
 // a line of its balance typed above it (the Insert key), a line deleted;
 // counts of screws, bolts and paint in a lot, in either warehouse, two a
 // day, corrected, saved again after a later count, annulled and typed
@@ -26,6 +27,7 @@ struct Renglon {
     Clave clave;
     double cantidad = 0;  // signed: what it puts on the balance (a count: its difference)
     double lugar = 0;     // its place in time
+    bool enCajas = false; // bolts typed in boxes of ten
 };
 
 struct Cpte {
@@ -36,6 +38,11 @@ struct Cpte {
 
 class ConteosCambiadosAlAzarTest : public AnulaYBajaTest {
 protected:
+    QString Datos() const override
+    {
+        return AnulaYBajaTest::Datos() +
+               L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('TORN', 'CJ', 'UN', 10);");
+    }
     std::vector<Cpte> hechos;
     double reloj = 0;
     int siguiente = 1;
@@ -80,6 +87,13 @@ protected:
         Linea l = r.cantidad > 0 || QByteArray(tc) == "IR" ? Recibe(art.constData(), q.constData(), lote.constData())
                                                            : Saca(art.constData(), q.constData(), lote.constData());
         l[6] = r.clave.deposito;
+        if (r.enCajas) {
+            l[5] = L("CJ");
+            l[8] = Cifra(std::abs(r.cantidad) / 10);
+            l[9] = L("10");
+            l[32] = L("*");
+            l[43] = L("UN");
+        }
         return l;
     }
     void Cuenta(const Clave &k, const QString &numero, double contado)
@@ -139,7 +153,8 @@ protected:
     }
     double Suma(const Clave &k)
     {
-        return Uno(L("SELECT IFNULL(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '") +
+        return Uno(L("SELECT IFNULL(SUM(IFNULL(CantidadUD, Cantidad)), 0) FROM V_MV_STOCK WHERE Anulado = 0 "
+                       "AND IdArticulo = '") +
                    k.articulo + L("' AND TRIM(IdDeposito) = '") + k.deposito + L("' AND IFNULL(NroLote, '') = '") +
                    k.lote + L("'"))
             .toDouble();
@@ -211,10 +226,12 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             const Clave a = unaClave();
             const std::vector<Clave> ks = entre(0, 1) ? std::vector<Clave>{a} : std::vector<Clave>{a, otraClave(a)};
             for (const Clave &k : ks) {
-                const int tiene = int(Antes(k));
+                const bool cajas = k.articulo == L("TORN") && entre(0, 1);
+                const int por = cajas ? 10 : 1, tiene = int(Antes(k)) / por;
                 if (c.tc == L("VS") && tiene < 1)
                     continue;
-                c.lineas.push_back({k, c.tc == L("IR") ? double(entre(1, 9)) : -double(entre(1, tiene))});
+                c.lineas.push_back(
+                    {k, por * (c.tc == L("IR") ? double(entre(1, 9)) : -double(entre(1, tiene))), 0, cajas});
             }
             if (c.lineas.empty())
                 continue;
@@ -258,7 +275,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             if (c.empty())
                 continue;
             Cpte &h = hechos[alguno(c)];
-            const double q = (h.tc == L("IR") ? 1 : -1) * entre(1, 9);
+            const double q = (h.tc == L("IR") ? 1 : -1) * entre(1, 9) * (h.lineas.front().enCajas ? 10 : 1);
             const auto cambia = [&] {
                 h.lineas.front().cantidad = q;
                 if (h.tc == L("TR"))
@@ -267,7 +284,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             if (!Unica(h, h.lineas.front().clave, q) || !sinNegativos(cambia))
                 continue;
             Llamado(h);
-            CantidadTecleada(1, Cifra(std::abs(q)));
+            CantidadTecleada(1, Cifra(std::abs(q) / (h.lineas.front().enCajas ? 10 : 1)));
             ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
             Graba();
             cambia();
@@ -279,7 +296,8 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
             Cpte &h = hechos[alguno(c)];
             const size_t i = size_t(entre(0, int(h.lineas.size()) - 1));
             const Clave k = otraClave(h.lineas[i].clave);
-            if (std::any_of(h.lineas.begin(), h.lineas.end(), [&](const Renglon &r) { return r.clave == k; }) ||
+            if ((h.lineas[i].enCajas && k.articulo != h.lineas[i].clave.articulo) ||
+                std::any_of(h.lineas.begin(), h.lineas.end(), [&](const Renglon &r) { return r.clave == k; }) ||
                 !sinNegativos([&] { h.lineas[i].clave = k; }))
                 continue;
             Llamado(h);
@@ -300,7 +318,7 @@ TEST_F(ConteosCambiadosAlAzarTest, EveryCountShowsWhatWasPlacedBeforeItWhateverC
                 continue;
             Cpte &h = hechos[alguno(c)];
             Renglon nuevo = h.lineas.front();
-            nuevo.cantidad = (h.tc == L("IR") ? 1 : -1) * entre(1, 4);
+            nuevo.cantidad = (h.tc == L("IR") ? 1 : -1) * entre(1, 4) * (nuevo.enCajas ? 10 : 1);
             if (!Unica(h, nuevo.clave, nuevo.cantidad) || !sinNegativos([&] { h.lineas.push_back(nuevo); }))
                 continue;
             Llamado(h);
