@@ -152,11 +152,13 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             for (int k = 0, n = conteo ? 1 : entre(1, 2); k < n; ++k)
                 filas.push_back({++id, numero, dia, L(tc), art, q});
         } else if (que <= 8) {
-            // A voucher saved again: its rows written anew.
+            // A voucher saved again: its rows written anew, a receipt's or
+            // an exit's quantity changed now and then.
             const Guardada &elegida = filas[size_t(entre(0, int(filas.size()) - 1))];
             if (elegida.anulada)
                 continue;
             const int n = elegida.numero;
+            const double cambiada = elegida.tc == L("SI") || entre(0, 2) ? 0 : elegida.tc == L("IR") ? entre(1, 9) : -entre(1, 4);
             std::vector<Guardada> nuevas;
             for (const Guardada &g : filas)
                 if (g.numero == n)
@@ -164,6 +166,8 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             std::erase_if(filas, [n](const Guardada &g) { return g.numero == n; });
             for (Guardada g : nuevas) {
                 g.id = ++id;
+                if (cambiada != 0)
+                    g.cantidad = cambiada;
                 filas.push_back(g);
             }
         } else {
@@ -235,8 +239,22 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
     leeConteos();
     // A few counts called up: each shows what it read plus its difference,
     // and corrected by one it moves by one, every other count reading as
-    // before.
-    for (int vez = 0; vez < 3 && !::testing::Test::HasFailure(); ++vez) {
+    // before; so after a screws' voucher of that build saved again here
+    // unchanged.
+    for (int vez = 0; vez < 4 && !::testing::Test::HasFailure(); ++vez) {
+        if (vez == 2) {
+            std::vector<const Guardada *> vales;
+            for (const Guardada &g : filas)
+                if (!g.anulada && g.tc != L("SI") && g.articulo == L("TUERCA"))
+                    vales.push_back(&g);
+            if (!vales.empty()) {
+                const Guardada &v = *vales[size_t(entre(0, int(vales.size()) - 1))];
+                Llama(v.tc.toLatin1().constData(),
+                      QString::number(v.numero).rightJustified(8, QLatin1Char('0')).toLatin1().constData());
+                Graba();
+                leeConteos();
+            }
+        }
         Guardada &c = *conteos[size_t(entre(0, int(conteos.size()) - 1))];
         const double antes = conteo::AntesDelConteo(L("SI"), numeroDe(c.numero)).De(saldoDe(c.articulo));
         const double muestra = antes + c.cantidad;
