@@ -408,8 +408,8 @@ void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
 }
 
 // Trigger `name` as the schema file `file` writes it, made again where the
-// file's text changed since the database took it: a current file gets the
-// row trigger a later build mended.
+// file's text changed since the database took it (or that it lacks): a
+// current file gets the row triggers a later build mended.
 void ReplaceChangedTrigger(sqlite3 *db, const QString &file, const char *name)
 {
     QFile in(file);
@@ -445,9 +445,10 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
         return;
     const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-        // A current file still takes the places' indexes and row trigger a
+        // A current file still takes the places' indexes and row triggers a
         // later build added.
-        ReplaceChangedTrigger(db, placesFile, "STK_MV_STOCK_LUGAR_AI");
+        for (const char *trigger : {"STK_MV_STOCK_LUGAR_AI", "STK_MV_STOCK_LUGAR_CEDE"})
+            ReplaceChangedTrigger(db, placesFile, trigger);
         CreateMissingIndexes(db, {placesFile});
         return;
     }

@@ -33,7 +33,8 @@ void Envejece(const QString &archivo)
 {
     testsupport::EjecutaEnArchivo(
         archivo,
-        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE;"
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
+        "DROP TABLE STK_LUGAR_CPTE;"
         "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
         "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
         "IdUnidadBase) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
@@ -130,7 +131,8 @@ TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLac
 {
     testsupport::EjecutaEnArchivo(
         archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA; DROP INDEX IX_STK_LUGAR_BORRADA_CLAVE;"
-                 "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK "
+                 "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
+                 "CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK "
                  "BEGIN DELETE FROM STK_LUGAR_BORRANDO WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante; END;"
                  "INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (7, 3);");
     ado::Connection cnn;
@@ -138,15 +140,18 @@ TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLac
     EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
     EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_TOMADA"));
     EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_CLAVE"));
-    const QStringList trigger = testsupport::FilasDe(
-        cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'STK_MV_STOCK_LUGAR_AI'"));
-    ASSERT_EQ(trigger.size(), 1);
-    EXPECT_TRUE(trigger.first().contains(QStringLiteral("Tomada < 0"))) << trigger.first().toStdString();
+    const auto triggers = [&] {
+        return testsupport::FilasDe(cnn, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                                        "name IN ('STK_MV_STOCK_LUGAR_AI', 'STK_MV_STOCK_LUGAR_CEDE') "
+                                                        "ORDER BY name"));
+    };
+    const QStringList hechos = triggers();
+    ASSERT_EQ(hechos.size(), 2);
+    EXPECT_TRUE(hechos[0].contains(QStringLiteral("INSERT OR REPLACE INTO STK_LUGAR_FILA"))) << hechos[0].toStdString();
+    EXPECT_TRUE(hechos[1].contains(QStringLiteral("Tomada < 0"))) << hechos[1].toStdString();
     EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")), QStringList(QStringLiteral("7|3")));
     cnn.Close();
-    // Opened again, the trigger is the file's and stays.
+    // Opened again, the triggers are the file's and stay.
     db.Open(cnn);
-    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
-                                                       "'STK_MV_STOCK_LUGAR_AI'")),
-              trigger);
+    EXPECT_EQ(triggers(), hechos);
 }
