@@ -47,7 +47,8 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRADA (
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo);
 -- A row's balance among them, lot and serial too: a line of 2,000 lots seeks
 -- its own instead of walking its article's.
-CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_CLAVE ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, NroLote, NroSerie);
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_CLAVE
+    ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, NroLote, NroSerie);
 -- Each row a save writes finds the place it took by its own ID: without
 -- this, every row walked all the rows its voucher's save deleted.
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_TOMADA ON STK_LUGAR_BORRADA (TC, IdComprobante, Tomada);
@@ -88,8 +89,9 @@ BEGIN
             AND b.IdPosicion IS NEW.IdPosicion AND b.Tomada IS NULL
             AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRADA y
                             WHERE y.TC = NEW.TC AND y.IdComprobante = NEW.IdComprobante AND y.Tomada = NEW.ID)
-        ORDER BY (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase
-                AND b.Cantidad IS NEW.Cantidad AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado) DESC, b.Lugar, b.rowid
+        ORDER BY (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+                AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado) DESC,
+            b.Lugar, b.rowid
         LIMIT 1);
     INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar)
         SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA
@@ -102,52 +104,63 @@ END;
 -- ID: so a line typed above a stored one of the same balance (the Insert
 -- key) is the new movement, whatever order the save writes them in. Apart
 -- from the trigger above, so a save that meets no such row pays only its
--- condition.
+-- condition; either may fire first.
 DROP TRIGGER IF EXISTS STK_MV_STOCK_LUGAR_CEDE;
 CREATE TRIGGER STK_MV_STOCK_LUGAR_CEDE AFTER INSERT ON V_MV_STOCK
 WHEN EXISTS (
     SELECT 1 FROM STK_LUGAR_BORRADA b
     WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
-            AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
-            AND b.IdPosicion IS NEW.IdPosicion
-        AND b.Tomada > 0 AND b.Tomada <> NEW.ID AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase
-                AND b.Cantidad IS NEW.Cantidad AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado))
+        AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
+        AND b.IdPosicion IS NEW.IdPosicion
+        AND b.Tomada > 0 AND b.Tomada <> NEW.ID
+        AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+            AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado))
 BEGIN
     UPDATE STK_LUGAR_BORRADA SET Tomada = -Tomada WHERE rowid = (
         SELECT b.rowid FROM STK_LUGAR_BORRADA b CROSS JOIN V_MV_STOCK t
         WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
             AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
             AND b.IdPosicion IS NEW.IdPosicion
-            AND b.Tomada > 0 AND b.Tomada <> NEW.ID AND t.ID = b.Tomada AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase
-                AND b.Cantidad IS NEW.Cantidad AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado)
-            AND NOT (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase
-                AND b.Cantidad IS t.Cantidad AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado)
-            AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRADA u WHERE u.TC = NEW.TC AND u.IdComprobante = NEW.IdComprobante AND u.IdArticulo IS NEW.IdArticulo
-            AND u.NroLote IS NEW.NroLote AND u.NroSerie IS NEW.NroSerie AND u.IdDeposito IS NEW.IdDeposito
-            AND u.IdPosicion IS NEW.IdPosicion
-                AND (u.Tomada IS NULL OR u.Tomada = NEW.ID) AND (u.IdUnidad IS NEW.IdUnidad AND u.IdUnidadBase IS NEW.IdUnidadBase
-                AND u.Cantidad IS NEW.Cantidad AND u.CantidadUD IS NEW.CantidadUD AND u.Anulado IS NEW.Anulado))
+            AND b.Tomada > 0 AND b.Tomada <> NEW.ID AND t.ID = b.Tomada
+            AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+                AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado)
+            AND NOT (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase AND b.Cantidad IS t.Cantidad
+                AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado)
+            AND NOT EXISTS (
+                SELECT 1 FROM STK_LUGAR_BORRADA u
+                WHERE u.TC = NEW.TC AND u.IdComprobante = NEW.IdComprobante AND u.IdArticulo IS NEW.IdArticulo
+                    AND u.NroLote IS NEW.NroLote AND u.NroSerie IS NEW.NroSerie AND u.IdDeposito IS NEW.IdDeposito
+                    AND u.IdPosicion IS NEW.IdPosicion
+                    AND (u.Tomada IS NULL OR u.Tomada = NEW.ID)
+                    AND (u.IdUnidad IS NEW.IdUnidad AND u.IdUnidadBase IS NEW.IdUnidadBase
+                        AND u.Cantidad IS NEW.Cantidad AND u.CantidadUD IS NEW.CantidadUD AND u.Anulado IS NEW.Anulado))
         ORDER BY b.Lugar, b.rowid
         LIMIT 1);
     UPDATE STK_LUGAR_BORRADA SET Tomada = NULL
-        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID AND (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0) IS NOT NULL;
-    DELETE FROM STK_LUGAR_FILA WHERE ID = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0);
-    UPDATE STK_LUGAR_BORRADA SET Tomada = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0)
+        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID
+            AND (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0) IS NOT NULL;
+    DELETE FROM STK_LUGAR_FILA WHERE ID = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0);
+    UPDATE STK_LUGAR_BORRADA SET Tomada = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0)
     WHERE rowid = (
         SELECT b.rowid FROM STK_LUGAR_BORRADA x CROSS JOIN V_MV_STOCK t CROSS JOIN STK_LUGAR_BORRADA b
         WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0 AND t.ID = -x.Tomada
             AND b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
             AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
             AND b.IdPosicion IS NEW.IdPosicion AND b.Tomada IS NULL
-        ORDER BY (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase
-                AND b.Cantidad IS t.Cantidad AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado) DESC, b.Lugar, b.rowid
+        ORDER BY (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase AND b.Cantidad IS t.Cantidad
+                AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado) DESC,
+            b.Lugar, b.rowid
         LIMIT 1);
     INSERT INTO STK_LUGAR_FILA (ID, Lugar)
         SELECT b.Tomada, b.Lugar FROM STK_LUGAR_BORRADA x CROSS JOIN STK_LUGAR_BORRADA b
         WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0
             AND b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.Tomada = -x.Tomada;
     INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar)
-        SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
+        SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA
+        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
     UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
 END;
 CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK
