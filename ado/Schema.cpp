@@ -342,21 +342,28 @@ namespace {
 // The rows an earlier build, which kept no places, read before a count
 // although stored after its lowest row: it took a count's "after" as the
 // rows above its lowest row dated on or after its earliest date (or dated
-// none). Each such row is placed just after the last count it stood after
-// (half a place above that count's lowest row), so every count keeps
-// reading what that build read wherever the counts' dates follow the order
-// they were stored in.
+// none). Each such row is placed just after the last count of its article
+// it stood after (half a place above that count's lowest row), so every
+// count keeps reading what that build read wherever the counts of an
+// article have dates that follow the order they were stored in; a count of
+// another article, typed late, moves none of them.
 const char *const kLugaresDeUnaVersionAnterior =
-    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES AS SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha "
-    "FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;\n"
-    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (Lugar);\n"
+    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4), IdComprobante varchar(13), Lugar integer, Fecha datetime,\n"
+    "    IdArticulo varchar(35) COLLATE SUITE);\n"
+    "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Lugar, Fecha, IdArticulo)\n"
+    "    SELECT c.TC, c.IdComprobante, c.Lugar, c.Fecha, a.IdArticulo\n"
+    "    FROM (SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha FROM V_MV_STOCK\n"
+    "          WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante) c\n"
+    "    JOIN (SELECT DISTINCT TC, IdComprobante, IdArticulo FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0) a\n"
+    "    ON a.TC = c.TC AND a.IdComprobante = c.IdComprobante;\n"
+    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (IdArticulo, Lugar);\n"
     "INSERT INTO STK_LUGAR_FILA (ID, Lugar)\n"
-    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID\n"
-    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
+    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo\n"
+    "        AND c.Lugar < m.ID AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
     "        AND (c.Fecha IS NULL OR m.Fecha IS NULL OR m.Fecha >= c.Fecha)), 0) + 0.5\n"
     "    FROM V_MV_STOCK m\n"
-    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.Lugar < m.ID AND m.Fecha < c.Fecha\n"
-    "        AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
+    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo AND c.Lugar < m.ID\n"
+    "        AND m.Fecha < c.Fecha AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
     "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
     "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
 
@@ -400,6 +407,34 @@ void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
     }
 }
 
+// Trigger `name` as the schema file `file` writes it, made again where the
+// file's text changed since the database took it (or that it lacks): a
+// current file gets the row triggers a later build mended.
+void ReplaceChangedTrigger(sqlite3 *db, const QString &file, const char *name)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(in.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("CREATE TRIGGER ") + QString::fromLatin1(name));
+    const qsizetype end = start < 0 ? -1 : text.indexOf(QStringLiteral("\nEND;"), start);
+    if (end < 0)
+        return;
+    const QString statement = text.mid(start, end + 4 - start);
+    if (StoredSql(db, "trigger", name).simplified() == statement.simplified())
+        return;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(name), file);
+        Run(db, statement, file);
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
@@ -410,7 +445,10 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
         return;
     const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-        // A current file still takes the places' indexes a later build added.
+        // A current file still takes the places' indexes and row triggers a
+        // later build added.
+        for (const char *trigger : {"STK_MV_STOCK_LUGAR_AI", "STK_MV_STOCK_LUGAR_CEDE"})
+            ReplaceChangedTrigger(db, placesFile, trigger);
         CreateMissingIndexes(db, {placesFile});
         return;
     }

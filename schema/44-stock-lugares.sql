@@ -7,8 +7,8 @@
 -- the same save writes for the same balance (the same figures first) takes
 -- it, so a row written again keeps its place, a row a later save adds
 -- stands where it was added, and a row removed and typed again in a later
--- save is a new movement (what a save deleted and did not write again goes
--- when the voucher's next save begins deleting). Every row's place is at or
+-- save is a new movement (what a save deleted, taken or not, goes when the
+-- voucher's next save begins deleting). Every row's place is at or
 -- below its ID, so what stands after a place is read from the rows above it.
 -- Ultima is the ID of the last row written for the voucher, and Reescrito
 -- says that a row of it was written apart from its first save's run of IDs.
@@ -45,6 +45,10 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRADA (
     Tomada integer  -- the row of this save that takes the place
 );
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo);
+-- A row's balance among them, lot and serial too: a line of 2,000 lots seeks
+-- its own instead of walking its article's.
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_CLAVE
+    ON STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, NroLote, NroSerie);
 -- Each row a save writes finds the place it took by its own ID: without
 -- this, every row walked all the rows its voucher's save deleted.
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_BORRADA_TOMADA ON STK_LUGAR_BORRADA (TC, IdComprobante, Tomada);
@@ -66,6 +70,10 @@ INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito)
     WHERE NOT EXISTS (SELECT 1 FROM STK_LUGAR_CPTE l WHERE l.TC = m.TC AND l.IdComprobante = m.IdComprobante)
     GROUP BY TC, IdComprobante;
 DROP TRIGGER IF EXISTS STK_MV_STOCK_LUGAR_AI;
+-- A row takes the place of a deleted row of its balance, one with its very
+-- figures first; a row that took one already (see the trigger below) keeps
+-- it. The places taken stay beside the deleted rows until the voucher's
+-- next save begins deleting.
 CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK
 BEGIN
     UPDATE STK_LUGAR_CPTE SET Reescrito = CASE WHEN NEW.ID = Ultima + 1 THEN Reescrito ELSE 1 END, Ultima = NEW.ID
@@ -77,15 +85,83 @@ BEGIN
     UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE rowid = (
         SELECT b.rowid FROM STK_LUGAR_BORRADA b
         WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
-            AND b.IdDeposito IS NEW.IdDeposito AND b.IdPosicion IS NEW.IdPosicion AND b.NroLote IS NEW.NroLote
-            AND b.NroSerie IS NEW.NroSerie
+            AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
+            AND b.IdPosicion IS NEW.IdPosicion AND b.Tomada IS NULL
+            AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRADA y
+                            WHERE y.TC = NEW.TC AND y.IdComprobante = NEW.IdComprobante AND y.Tomada = NEW.ID)
         ORDER BY (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
-                  AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado) DESC, b.Lugar, b.rowid
+                AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado) DESC,
+            b.Lugar, b.rowid
         LIMIT 1);
-    INSERT INTO STK_LUGAR_FILA (ID, Lugar)
+    INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar)
         SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA
         WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID;
-    DELETE FROM STK_LUGAR_BORRADA WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID;
+END;
+-- A row written earlier in the same save that took, for want of its own,
+-- the place of a deleted row with this row's very figures gives it up to
+-- this one (marked meanwhile by its taker's ID made negative) and takes the
+-- best place left, the one this row held included, or stands at its own
+-- ID: so a line typed above a stored one of the same balance (the Insert
+-- key) is the new movement, whatever order the save writes them in. Apart
+-- from the trigger above, so a save that meets no such row pays only its
+-- condition; either may fire first.
+DROP TRIGGER IF EXISTS STK_MV_STOCK_LUGAR_CEDE;
+CREATE TRIGGER STK_MV_STOCK_LUGAR_CEDE AFTER INSERT ON V_MV_STOCK
+WHEN EXISTS (
+    SELECT 1 FROM STK_LUGAR_BORRADA b
+    WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
+        AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
+        AND b.IdPosicion IS NEW.IdPosicion
+        AND b.Tomada > 0 AND b.Tomada <> NEW.ID
+        AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+            AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado))
+BEGIN
+    UPDATE STK_LUGAR_BORRADA SET Tomada = -Tomada WHERE rowid = (
+        SELECT b.rowid FROM STK_LUGAR_BORRADA b CROSS JOIN V_MV_STOCK t
+        WHERE b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
+            AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
+            AND b.IdPosicion IS NEW.IdPosicion
+            AND b.Tomada > 0 AND b.Tomada <> NEW.ID AND t.ID = b.Tomada
+            AND (b.IdUnidad IS NEW.IdUnidad AND b.IdUnidadBase IS NEW.IdUnidadBase AND b.Cantidad IS NEW.Cantidad
+                AND b.CantidadUD IS NEW.CantidadUD AND b.Anulado IS NEW.Anulado)
+            AND NOT (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase AND b.Cantidad IS t.Cantidad
+                AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado)
+            AND NOT EXISTS (
+                SELECT 1 FROM STK_LUGAR_BORRADA u
+                WHERE u.TC = NEW.TC AND u.IdComprobante = NEW.IdComprobante AND u.IdArticulo IS NEW.IdArticulo
+                    AND u.NroLote IS NEW.NroLote AND u.NroSerie IS NEW.NroSerie AND u.IdDeposito IS NEW.IdDeposito
+                    AND u.IdPosicion IS NEW.IdPosicion
+                    AND (u.Tomada IS NULL OR u.Tomada = NEW.ID)
+                    AND (u.IdUnidad IS NEW.IdUnidad AND u.IdUnidadBase IS NEW.IdUnidadBase
+                        AND u.Cantidad IS NEW.Cantidad AND u.CantidadUD IS NEW.CantidadUD AND u.Anulado IS NEW.Anulado))
+        ORDER BY b.Lugar, b.rowid
+        LIMIT 1);
+    UPDATE STK_LUGAR_BORRADA SET Tomada = NULL
+        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada = NEW.ID
+            AND (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0) IS NOT NULL;
+    DELETE FROM STK_LUGAR_FILA WHERE ID = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0);
+    UPDATE STK_LUGAR_BORRADA SET Tomada = (SELECT -x.Tomada FROM STK_LUGAR_BORRADA x
+            WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0)
+    WHERE rowid = (
+        SELECT b.rowid FROM STK_LUGAR_BORRADA x CROSS JOIN V_MV_STOCK t CROSS JOIN STK_LUGAR_BORRADA b
+        WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0 AND t.ID = -x.Tomada
+            AND b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.IdArticulo IS NEW.IdArticulo
+            AND b.NroLote IS NEW.NroLote AND b.NroSerie IS NEW.NroSerie AND b.IdDeposito IS NEW.IdDeposito
+            AND b.IdPosicion IS NEW.IdPosicion AND b.Tomada IS NULL
+        ORDER BY (b.IdUnidad IS t.IdUnidad AND b.IdUnidadBase IS t.IdUnidadBase AND b.Cantidad IS t.Cantidad
+                AND b.CantidadUD IS t.CantidadUD AND b.Anulado IS t.Anulado) DESC,
+            b.Lugar, b.rowid
+        LIMIT 1);
+    INSERT INTO STK_LUGAR_FILA (ID, Lugar)
+        SELECT b.Tomada, b.Lugar FROM STK_LUGAR_BORRADA x CROSS JOIN STK_LUGAR_BORRADA b
+        WHERE x.TC = NEW.TC AND x.IdComprobante = NEW.IdComprobante AND x.Tomada < 0
+            AND b.TC = NEW.TC AND b.IdComprobante = NEW.IdComprobante AND b.Tomada = -x.Tomada;
+    INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar)
+        SELECT NEW.ID, Lugar FROM STK_LUGAR_BORRADA
+        WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
+    UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
 END;
 CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK
 BEGIN

@@ -244,14 +244,18 @@ double Lugares::PropiasYDespues(const QString &condicion, const QString &articul
         return SumaEnArticulo(db_, Filas(condicion, false), articulo, *unidad);
     // Every row of the key from the place on (the voucher's own among them),
     // read from the key's index alone, less those there that keep a place
-    // before it (rows written again since), each found by its ID.
+    // before it (rows written again since), each found by its ID. The
+    // voucher's own rows are its own wherever they are placed: an earlier
+    // build's count saved again, or typed late, after another count has
+    // its rows placed before that count, not before itself.
     const QString desde = QString::number(lugar_, 'f', 1);
     const QString arriba = QStringLiteral(" AND m.ID >= ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
     return SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba, articulo,
                           *unidad) -
            SumaEnArticulo(db_,
                           QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") + condicion +
-                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde,
+                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde +
+                              QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")"),
                           articulo, *unidad);
 }
 

@@ -33,7 +33,8 @@ void Envejece(const QString &archivo)
 {
     testsupport::EjecutaEnArchivo(
         archivo,
-        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE;"
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
+        "DROP TABLE STK_LUGAR_CPTE;"
         "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
         "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
         "IdUnidadBase) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
@@ -122,13 +123,35 @@ bool TieneIndice(ado::Connection &cnn, const char *nombre)
 
 } // namespace
 
-// A file whose vouchers already keep places, made before the index by
-// which a written row finds the deleted one it took: the opening makes it.
-TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesItLacks)
+// A file whose vouchers already keep places, made before the indexes by
+// which a written row finds the deleted one it takes and before the row
+// trigger that lets a row give up a place another row's very figures held:
+// the opening makes them, and leaves the places as they stood.
+TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLacks)
 {
-    testsupport::EjecutaEnArchivo(archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA;");
+    testsupport::EjecutaEnArchivo(
+        archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA; DROP INDEX IX_STK_LUGAR_BORRADA_CLAVE;"
+                 "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
+                 "CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK "
+                 "BEGIN DELETE FROM STK_LUGAR_BORRANDO WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante; END;"
+                 "INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (7, 3);");
     ado::Connection cnn;
     db.Open(cnn);
     EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
     EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_TOMADA"));
+    EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_CLAVE"));
+    const auto triggers = [&] {
+        return testsupport::FilasDe(cnn, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
+                                                        "name IN ('STK_MV_STOCK_LUGAR_AI', 'STK_MV_STOCK_LUGAR_CEDE') "
+                                                        "ORDER BY name"));
+    };
+    const QStringList hechos = triggers();
+    ASSERT_EQ(hechos.size(), 2);
+    EXPECT_TRUE(hechos[0].contains(QStringLiteral("INSERT OR REPLACE INTO STK_LUGAR_FILA"))) << hechos[0].toStdString();
+    EXPECT_TRUE(hechos[1].contains(QStringLiteral("Tomada < 0"))) << hechos[1].toStdString();
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")), QStringList(QStringLiteral("7|3")));
+    cnn.Close();
+    // Opened again, the triggers are the file's and stay.
+    db.Open(cnn);
+    EXPECT_EQ(triggers(), hechos);
 }

@@ -2908,3 +2908,49 @@ TEST_F(Vida, ACountBetweenTwoPartsOfARequestsVoucherReadsWhatItCounted)
 }
 
 } // namespace
+
+namespace {
+
+// Request 8 confirmed in three parts into one voucher on the request road,
+// a count stored after each of the first two: order 198's 20 discs (40
+// left), a count of 38 (-2); order 199's 10 (28), a count of 29 (+1);
+// order 200's 10 (19). Each part stands where it was added: the first count
+// reads the 40 it counted against, the second the 28, however often the
+// voucher is saved again; the balance is the plain sum of the rows.
+TEST_F(Vida, CountsBetweenThreePartsOfARequestsVoucherEachReadWhatTheyCounted)
+{
+    DiscosEnTresOrdenes(*this);
+    const auto cuenta = [this](const char *numero, int diferencia) {
+        Ejecuta(QString("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, "
+                        "IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Anulado) VALUES ('SI', '%1', '20261213 00:00:00', "
+                        "'PA01', '   1', 'DISCO-CORTE115', 'UN', %2, %2, 'UN', 0)")
+                    .arg(QString::fromLatin1(numero))
+                    .arg(diferencia));
+    };
+    conteo::Saldo discos;
+    discos.articulo = "DISCO-CORTE115";
+    discos.deposito = "PA01";
+    const auto antes = [&](const char *numero) { return conteo::AntesDelConteo("SI", numero).De(discos); };
+    const auto comprueba = [&] {
+        EXPECT_NEAR(antes("000100000098X"), 40, 1e-9);
+        EXPECT_NEAR(antes("000100000099X"), 28, 1e-9);
+        EXPECT_EQ(Saldos({"DISCO-CORTE115"}), QStringList({"DISCO-CORTE115|19"}));
+        EXPECT_NEAR(Stock::ControlStock("PA01", "DISCO-CORTE115", "UN"), 19, 1e-9);
+    };
+    Autoriza("000100000008X", kOp198);
+    const QString vivo = VivoDe8();
+    ASSERT_FALSE(vivo.isEmpty());
+    cuenta("000100000098X", -2);
+    Autoriza("000100000008X", kOp199);
+    cuenta("000100000099X", 1);
+    Autoriza("000100000008X", kOp200);
+    ASSERT_EQ(VivoDe8(), vivo) << "every part went into the same voucher";
+    EXPECT_EQ(DiscosPorOrden(), (QStringList{kOp198 + "|-20", kOp199 + "|-10", kOp200 + "|-10"}));
+    comprueba();
+    ModificaDesdeVentana(vivo, [](FrmMvStock &) {});
+    comprueba();
+    ModificaDesdeVentana(vivo, [](FrmMvStock &) {});
+    comprueba();
+}
+
+} // namespace

@@ -17,7 +17,8 @@ struct Caso {
     const char *pasos;     // after the exits, in order: "recibo" the receipt saved again, "anulada" the early
                            // exit annulled, "cambiada" it changed to 1, "parte" a line of 1 more added to it,
                            // "salida" it saved again unchanged, "quitada" its first line deleted from it,
-                           // "devuelta" a line of 2 typed into it again, "grabado" the count saved again unchanged,
+                           // "devuelta" a line of 2 typed into it again, "encima" a line of 1 more typed above
+                           // its first (the Insert key), "grabado" the count saved again unchanged,
                            // "+1" / "-1" the count corrected by one from what it shows
     const char *fechaRecibo;  // the receipt's date
     const char *fechaConteo;  // the count's date
@@ -92,6 +93,12 @@ std::vector<Caso> Casos()
         // typed into it again in a later save: a new movement, after the
         // count, which still shows 14.
         agrega("LineaQuitadaYVueltaATeclear", true, "parte quitada devuelta", "13/12/2026", "13/12/2026", "14", 4, 4);
+        // The second part typed above the early exit's line (the Insert
+        // key): it stands where it was added all the same, after the count,
+        // which still shows its 12 (+4); and so when the exit is saved
+        // again after that.
+        agrega("OtraParteEncima", true, "encima", "13/12/2026", "13/12/2026", "12", 4, 4);
+        agrega("OtraParteEncimaReGrabada", true, "encima salida grabado", "13/12/2026", "13/12/2026", "12", 4, 4);
         // The receipt dated before the count, saved again after the early
         // exit got its second part: each row keeps its place.
         agrega("OtraParteYReciboReGrabado", true, "parte recibo", "12/12/2026", "13/12/2026", "12", 4, 4);
@@ -175,6 +182,17 @@ protected:
         EXPECT_EQ(Vigentes("VS", "00000005"), (QStringList{QStringList{L(articulo), lote, QString(), L("-2")}.join(L("|")),
                                                            QStringList{L(articulo), lote, QString(), L("-1")}.join(L("|"))}));
     }
+    // The early exit called up, a blank line opened above its first by the
+    // Insert key, a line of 1 more typed there, and saved.
+    void ParteEncima()
+    {
+        Llama("VS", "00000005");
+        LineaEncima(Sacado("1"));
+        Graba();
+        const QString lote = EnLote() ? L("L1") : QString();
+        EXPECT_EQ(Vigentes("VS", "00000005"), (QStringList{QStringList{L(articulo), lote, QString(), L("-1")}.join(L("|")),
+                                                           QStringList{L(articulo), lote, QString(), L("-2")}.join(L("|"))}));
+    }
     // Every stored row of every voucher, but its id.
     QStringList Todas()
     {
@@ -243,6 +261,8 @@ TEST_P(ConteoSinCambiosTest, TheCountKeepsItsRowsAndWhatMovedAfterIt)
             muestra += 1;
         } else if (paso == L("parte")) {
             SegundaParte();
+        } else if (paso == L("encima")) {
+            ParteEncima();
         } else if (paso == L("quitada")) {
             Llama("VS", "00000005");
             f->MSFlexGrid2->SetTextMatrix(1, 0, QString());

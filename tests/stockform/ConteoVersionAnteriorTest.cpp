@@ -17,7 +17,8 @@ namespace {
 
 // What a file that build wrote lacks: the places and what keeps them.
 const char *const kSinLugares =
-    "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE; "
+    "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
+    "DROP TABLE STK_LUGAR_CPTE; "
     "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO; "
     "DROP INDEX IX_V_MV_STOCK_DEVUELVE;";
 
@@ -108,11 +109,17 @@ INSTANTIATE_TEST_SUITE_P(Conteos, ConteoVersionAnteriorTest,
                          [](const ::testing::TestParamInfo<Anterior> &i) { return std::string(i.param.nombre); });
 
 // Histories written the earlier way at random: receipts and exits of screws
-// and of paint in its lot, dated one of four days; counts of either, dated
-// on or after the count before them; vouchers of any kind saved again
-// (their rows written anew at the end); some annulled. After the first
-// opening by this build, each count reads before it what that build's rule
-// reads: the rows below its lowest row, and those above it dated before it.
+// and of paint in its lot, dated one of five days; counts of either, mostly
+// dated on or after the count before them, some typed late (dated before
+// it); vouchers of any kind saved again, counts too (their rows written
+// anew at the end); some annulled, counts too. After the first opening by
+// this build, each count reads before it what that build's rule reads: the
+// rows below its lowest row, and those above it dated before it, never its
+// own. (Where a count stored after it is dated before it, that rule is no
+// order in time at all, each count reading the other before it: such a
+// count is only checked to read none of its own rows.) Then counts called
+// up by the window: saved unchanged they keep every row, corrected by one
+// they move by one.
 TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
 {
     const unsigned semilla = SemillaDeConteos(113);
@@ -134,8 +141,11 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
         if (que <= 5 || filas.empty()) {
             const QString art = articulos[entre(0, 1)];
             const bool conteo = que == 5;
-            // A count's day follows the count before it, as the counts were taken.
-            const int dia = conteo ? (diaConteo = std::min(14, diaConteo + entre(0, 1))) : entre(10, 14);
+            // A count's day follows the count before it, as the counts were
+            // taken, but for one typed late.
+            const int dia = !conteo           ? entre(10, 14)
+                            : entre(0, 5) > 0 ? (diaConteo = std::min(14, diaConteo + entre(0, 1)))
+                                              : entre(10, diaConteo);
             const char *tc = conteo ? "SI" : que <= 2 ? "IR" : "VS";
             const double q = conteo ? entre(-3, 3) : que <= 2 ? entre(1, 9) : -entre(1, 4);
             ++numero;
@@ -143,11 +153,13 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             for (int k = 0, n = conteo ? 1 : entre(1, 2); k < n; ++k)
                 filas.push_back({++id, numero, dia, L(tc), art, q});
         } else if (que <= 8) {
-            // A voucher other than a count saved again: its rows written anew.
+            // A voucher saved again: its rows written anew, a receipt's or
+            // an exit's quantity changed now and then.
             const Guardada &elegida = filas[size_t(entre(0, int(filas.size()) - 1))];
-            if (elegida.tc == L("SI") || elegida.anulada)
+            if (elegida.anulada)
                 continue;
             const int n = elegida.numero;
+            const double cambiada = elegida.tc == L("SI") || entre(0, 2) ? 0 : elegida.tc == L("IR") ? entre(1, 9) : -entre(1, 4);
             std::vector<Guardada> nuevas;
             for (const Guardada &g : filas)
                 if (g.numero == n)
@@ -155,14 +167,15 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             std::erase_if(filas, [n](const Guardada &g) { return g.numero == n; });
             for (Guardada g : nuevas) {
                 g.id = ++id;
+                if (cambiada != 0)
+                    g.cantidad = cambiada;
                 filas.push_back(g);
             }
         } else {
-            Guardada &g = filas[size_t(entre(0, int(filas.size()) - 1))];
-            if (g.tc != L("SI"))
-                for (Guardada &h : filas)
-                    if (h.numero == g.numero)
-                        h.anulada = true;
+            const int n = filas[size_t(entre(0, int(filas.size()) - 1))].numero;
+            for (Guardada &h : filas)
+                if (h.numero == n)
+                    h.anulada = true;
         }
     }
     for (const Guardada &g : filas)
@@ -173,25 +186,98 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
     // stored after: the opening placed them.
     EXPECT_NE(Uno(L("SELECT COUNT(*) FROM STK_LUGAR_FILA")), L("0"));
 
-    int conteos = 0;
-    for (const Guardada &c : filas) {
-        if (c.tc != L("SI"))
-            continue;
-        ++conteos;
-        // That build's rule, over the rows as stored.
-        double antes = 0;
-        for (const Guardada &g : filas)
-            if (!g.anulada && g.articulo == c.articulo && g.numero != c.numero && (g.id < c.id || g.dia < c.dia))
-                antes += g.cantidad;
-        const QString numeroConteo = L("0001") + QString::number(c.numero).rightJustified(8, QLatin1Char('0')) + L("X");
-        const conteo::AntesDelConteo leido(L("SI"), numeroConteo);
+    // Each live count by its lowest row, as that build read it.
+    std::vector<Guardada *> conteos;
+    for (Guardada &c : filas)
+        if (c.tc == L("SI") && !c.anulada &&
+            std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) { return o->numero == c.numero; }))
+            conteos.push_back(&c);
+    ASSERT_FALSE(conteos.empty());
+    // The place the opening gives a row: its ID, or, stored after the
+    // lowest row of a count of its article but dated before it, just after
+    // the last count of its article it stood after.
+    const auto lugar = [&](const Guardada &g) {
+        double despues = 0;
+        bool movida = false;
+        for (const Guardada *k : conteos)
+            if (k->numero != g.numero && k->articulo == g.articulo && k->id < g.id) {
+                if (g.dia < k->dia)
+                    movida = true;
+                else
+                    despues = std::max(despues, double(k->id));
+            }
+        return movida ? despues + 0.5 : double(g.id);
+    };
+    const auto numeroDe = [](int n) { return L("0001") + QString::number(n).rightJustified(8, QLatin1Char('0')) + L("X"); };
+    const auto saldoDe = [](const QString &articulo) {
         conteo::Saldo saldo;
-        saldo.articulo = c.articulo;
+        saldo.articulo = articulo;
         saldo.deposito = L("1");
-        saldo.lote = c.articulo == L("LOTE") ? L("L1") : QString();
-        EXPECT_NEAR(leido.De(saldo), antes, 1e-9) << "count " << c.numero << " of " << c.articulo.toStdString();
+        saldo.lote = articulo == L("LOTE") ? L("L1") : QString();
+        return saldo;
+    };
+    const auto leeConteos = [&] {
+        for (const Guardada *c : conteos) {
+            // That build's rule, over the rows as stored, and the places.
+            double antes = 0, porLugar = 0;
+            for (const Guardada &g : filas)
+                if (!g.anulada && g.articulo == c->articulo && g.numero != c->numero) {
+                    if (g.id < c->id || g.dia < c->dia)
+                        antes += g.cantidad;
+                    if (lugar(g) < c->id)
+                        porLugar += g.cantidad;
+                }
+            const bool enOrden = std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) {
+                return o->articulo == c->articulo && o->id > c->id && o->dia < c->dia;
+            });
+            const double leido = conteo::AntesDelConteo(L("SI"), numeroDe(c->numero)).De(saldoDe(c->articulo));
+            EXPECT_NEAR(leido, porLugar, 1e-9) << "count " << c->numero << " of " << c->articulo.toStdString();
+            if (enOrden) {
+                EXPECT_NEAR(leido, antes, 1e-9) << "count " << c->numero << " of " << c->articulo.toStdString();
+            }
+        }
+    };
+    leeConteos();
+    // A few counts called up: each shows what it read plus its difference,
+    // and corrected by one it moves by one, every other count reading as
+    // before; so after a screws' voucher of that build saved again here
+    // unchanged.
+    for (int vez = 0; vez < 4 && !::testing::Test::HasFailure(); ++vez) {
+        if (vez == 2) {
+            std::vector<const Guardada *> vales;
+            for (const Guardada &g : filas)
+                if (!g.anulada && g.tc != L("SI") && g.articulo == L("TUERCA"))
+                    vales.push_back(&g);
+            if (!vales.empty()) {
+                const Guardada &v = *vales[size_t(entre(0, int(vales.size()) - 1))];
+                Llama(v.tc.toLatin1().constData(),
+                      QString::number(v.numero).rightJustified(8, QLatin1Char('0')).toLatin1().constData());
+                Graba();
+                leeConteos();
+            }
+        }
+        Guardada &c = *conteos[size_t(entre(0, int(conteos.size()) - 1))];
+        const double antes = conteo::AntesDelConteo(L("SI"), numeroDe(c.numero)).De(saldoDe(c.articulo));
+        const double muestra = antes + c.cantidad;
+        // Lowered only where the count and the balance hold a piece to take,
+        // and never to a difference of nothing, which would leave no row.
+        const int cambio = muestra >= 1 && Balance(c.articulo) >= 1 && c.cantidad != 1 && entre(0, 1) ? -1
+                           : c.cantidad != -1                                                        ? 1
+                                                                                                     : 2;
+        Llama("SI", QString::number(c.numero).rightJustified(8, QLatin1Char('0')).toLatin1().constData());
+        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << "count " << c.numero;
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, QString::number(muestra + cambio));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        Graba();
+        c.cantidad += cambio;
+        EXPECT_EQ(Uno(L("SELECT Cantidad FROM V_MV_STOCK WHERE Anulado = 0 AND TC = 'SI' AND IdComprobante = '") +
+                      numeroDe(c.numero) + L("'")),
+                  QString::number(c.cantidad))
+            << "count " << c.numero;
+        leeConteos();
     }
-    EXPECT_GT(conteos, 0);
     // Every balance is the plain sum of the live rows.
     for (const QString &a : articulos) {
         double suma = 0;

@@ -134,6 +134,21 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
             g->SetTextMatrix(fila, it.key(), it.value());
         Graba();
     }
+    // A blank line opened above the first line of the voucher on the window
+    // by the Insert key, and `linea` typed into it.
+    void LineaEncima(const Linea &linea)
+    {
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRowCol(1, 8);
+        g->setFocus();
+        testsupport::VaciaCola();
+        testsupport::PostaTecla(g, Qt::Key_Insert);
+        testsupport::VaciaCola();
+        ASSERT_TRUE(g->TextMatrix(1, 0).trimmed().isEmpty());
+        ASSERT_FALSE(g->TextMatrix(2, 0).trimmed().isEmpty());
+        for (auto it = linea.begin(); it != linea.end(); ++it)
+            g->SetTextMatrix(1, it.key(), it.value());
+    }
     // Called up and annulled from the toolbar: the last message shown.
     QString Anula(const char *tc, const char *numero)
     {
