@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -367,72 +369,84 @@ const char *const kLugaresDeUnaVersionAnterior =
     "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
     "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
 
+// Each statement of schema file `file` in turn, without the comment lines
+// before it (they say nothing of what it is), its final ";" kept.
+void ForEachStatement(const QString &file, const std::function<void(const QByteArray &)> &each)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = in.readAll();
+    QByteArray statement;
+    for (const QByteArray &piece : text.split(';')) {
+        statement += piece + ';';
+        if (!sqlite3_complete(statement.constData()))
+            continue;
+        QList<QByteArray> lines = statement.split('\n');
+        statement.clear();
+        while (!lines.isEmpty() && (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith("--")))
+            lines.removeFirst();
+        each(lines.join('\n').trimmed());
+    }
+}
+
 // Every index the schema files `files` make (CREATE INDEX ... IF NOT
 // EXISTS), on a file made before some of them: each one whose table and
 // columns are there is made, one at a time, so an index of a table this
 // file lacks leaves the others whole.
 void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
 {
-    for (const QString &f : files) {
-        QFile in(f);
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = in.readAll();
-        QByteArray statement;
-        for (const QByteArray &piece : text.split(';')) {
-            statement += piece + ';';
-            if (!sqlite3_complete(statement.constData()))
-                continue;
-            QByteArray body = statement;
-            statement.clear();
-            // Comment lines before the statement say nothing of what it is.
-            QList<QByteArray> lines = body.split('\n');
-            while (!lines.isEmpty() && (lines.first().trimmed().isEmpty() || lines.first().trimmed().startsWith("--")))
-                lines.removeFirst();
-            body = lines.join('\n').trimmed();
+    for (const QString &f : files)
+        ForEachStatement(f, [&](const QByteArray &body) {
             const QByteArray head = body.left(40).toUpper().simplified();
             if (!head.startsWith("CREATE INDEX IF NOT EXISTS") && !head.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
-                continue;
+                return;
             // An index the file already has costs no savepoint: this runs at
             // every opening of a current file.
             const QByteArray name = body.mid(body.toUpper().indexOf("EXISTS") + 6).simplified().split(' ').value(0);
             if (!StoredSql(db, "index", name.constData()).isEmpty())
-                continue;
+                return;
             sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
             if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
                 sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
             else
                 sqlite3_exec(db, "ROLLBACK TO indice; RELEASE indice", nullptr, nullptr, nullptr);
-        }
-    }
+        });
 }
 
-// Trigger `name` as the schema file `file` writes it, made again where the
-// file's text changed since the database took it (or that it lacks): a
-// current file gets the row triggers a later build mended.
-void ReplaceChangedTrigger(sqlite3 *db, const QString &file, const char *name)
+// The triggers schema file `file` makes that a current file holds in an
+// earlier form or lacks (the engine keeps a trigger's text as it was made,
+// less "IF NOT EXISTS"): each is made again as the file makes it, in a
+// transaction of its own, so a later build's change of a trigger reaches a
+// file that already keeps places. A trigger the file holds as the schema
+// makes it is left alone: this runs at every opening of a current file.
+void ReplaceChangedTriggers(sqlite3 *db, const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QString text = QString::fromUtf8(in.readAll());
-    const qsizetype start = text.indexOf(QStringLiteral("CREATE TRIGGER ") + QString::fromLatin1(name));
-    const qsizetype end = start < 0 ? -1 : text.indexOf(QStringLiteral("\nEND;"), start);
-    if (end < 0)
-        return;
-    const QString statement = text.mid(start, end + 4 - start);
-    if (StoredSql(db, "trigger", name).simplified() == statement.simplified())
-        return;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    try {
-        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(name), file);
-        Run(db, statement, file);
-        Run(db, QStringLiteral("COMMIT"), file);
-    } catch (const vb::Error &) {
-        if (!sqlite3_get_autocommit(db))
+    static const QRegularExpression head(QStringLiteral("^CREATE\\s+TRIGGER\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    ForEachStatement(file, [&](const QByteArray &body) {
+        QString made = QString::fromUtf8(body.chopped(1)).trimmed();  // as the engine keeps it: no ";"
+        const QRegularExpressionMatch m = head.match(made);
+        if (!m.hasMatch())
+            return;
+        const QByteArray name = m.captured(2).toUtf8();
+        if (m.capturedLength(1) > 0)
+            made.replace(0, m.capturedEnd(1), QStringLiteral("CREATE TRIGGER "));
+        const auto changed = [&] {
+            const QString stored = StoredSql(db, "trigger", name.constData());
+            return stored.simplified() != made.simplified();
+        };
+        if (!changed() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;  // as the schema makes it; or another program writes, and the next opening makes it
+        // Another opening may have made it meanwhile.
+        if (changed() &&
+            sqlite3_exec(db, ("DROP TRIGGER IF EXISTS " + name + ";\n" + made.toUtf8()).constData(), nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+            return;
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    });
 }
 
 } // namespace
@@ -445,11 +459,10 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
         return;
     const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-        // A current file still takes the places' indexes and row triggers a
-        // later build added.
-        for (const char *trigger : {"STK_MV_STOCK_LUGAR_AI", "STK_MV_STOCK_LUGAR_CEDE"})
-            ReplaceChangedTrigger(db, placesFile, trigger);
+        // A current file still takes the places' indexes and triggers a
+        // later build added or changed.
         CreateMissingIndexes(db, {placesFile});
+        ReplaceChangedTriggers(db, placesFile);
         return;
     }
     QFile in(placesFile);

@@ -163,10 +163,16 @@ BEGIN
         WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
     UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante AND Tomada < 0;
 END;
-CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK
+-- The first row a save deletes clears what the voucher's last save left;
+-- the test that this save is already deleting is read once, as the key
+-- sought, so a later row seeks nothing instead of walking every row the
+-- save has deleted so far.
+DROP TRIGGER IF EXISTS STK_MV_STOCK_LUGAR_AD;
+CREATE TRIGGER STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK
 BEGIN
-    DELETE FROM STK_LUGAR_BORRADA WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante
-        AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRANDO WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante);
+    DELETE FROM STK_LUGAR_BORRADA WHERE IdComprobante = OLD.IdComprobante
+        AND TC = (SELECT OLD.TC WHERE NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRANDO
+                                                  WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante));
     INSERT OR IGNORE INTO STK_LUGAR_BORRANDO (TC, IdComprobante) VALUES (OLD.TC, OLD.IdComprobante);
     INSERT INTO STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, IdDeposito, IdPosicion, NroLote, NroSerie, IdUnidad,
                                    IdUnidadBase, Cantidad, CantidadUD, Anulado, Lugar)

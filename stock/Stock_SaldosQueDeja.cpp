@@ -14,6 +14,7 @@
 #include "stock/Stock_Unidades.h"
 #include "vb/Vb.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -122,7 +123,9 @@ public:
     // stored ones, `propias`) by warehouse and position, each place the
     // change lowers held to the position rule.
     void AgregaSinMarca(const Fila &f) { libres_.push_back(&f); }
-    void RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fila> &propias);
+    // `propias`: the voucher's stored rows of this article that name no
+    // lot nor serial.
+    void RevisaPosiciones(Rechazo &r, const std::vector<const filasguardadas::Fila *> &propias);
 
 private:
     // A quantity in `unidad` in the article's own unit, as the balances keep
@@ -350,7 +353,7 @@ void Articulo::Revisa(Rechazo &r)
     }
 }
 
-void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fila> &propias)
+void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<const filasguardadas::Fila *> &propias)
 {
     // A place the voucher's rows move: what its stored rows there gave or
     // took (the save replaces them), what its new rows give or take, and
@@ -367,9 +370,8 @@ void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<filasguardadas::Fi
         c.posicion = vb::Trim(posicion);
         return c;
     };
-    for (const filasguardadas::Fila &p : propias)
-        if (Clave(p.articulo) == Clave(codigo_) && p.lote.isEmpty() && p.serie.isEmpty())
-            lugar(p.deposito, p.posicion).propias += p.enArticulo;
+    for (const filasguardadas::Fila *p : propias)
+        lugar(p->deposito, p->posicion).propias += p->enArticulo;
     for (const Fila *f : libres_) {
         Cambio &c = lugar(f->deposito, f->posicion);
         c.nuevas += EnArticulo(f->cantidad, f->unidad);
@@ -521,11 +523,13 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
 {
     QMap<QString, int> orden;
     std::vector<Articulo> articulos;
+    std::vector<QString> claves;  // each article's key, in the same order
     const auto articulo = [&](const QString &codigo) -> Articulo & {
         const QString k = Clave(codigo);
         if (!orden.contains(k)) {
             orden.insert(k, int(articulos.size()));
             articulos.emplace_back(vb::Trim(codigo), tc, idComprobante, base);
+            claves.push_back(k);
         }
         return articulos[size_t(orden.value(k))];
     };
@@ -534,13 +538,18 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
     // is undone), those kept by lots or serials, and those whose rows gave
     // to a place without lot or serial, which the change may lower.
     const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
+    // Those that name no lot nor serial, by article: each article weighs
+    // its own, and a count of the catalogue is not read once per article.
+    QHash<QString, std::vector<const filasguardadas::Fila *>> sinMarcaDe;
     QSet<QString> dieron;
     {
         QMap<QString, double> porLugar;
         for (const filasguardadas::Fila &p : propias)
-            if (p.lote.isEmpty() && p.serie.isEmpty())
+            if (p.lote.isEmpty() && p.serie.isEmpty()) {
+                sinMarcaDe[Clave(p.articulo)].push_back(&p);
                 porLugar[Clave(p.articulo) + QChar(0x1F) + ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)] +=
                     p.enArticulo;
+            }
         for (auto it = porLugar.cbegin(); it != porLugar.cend(); ++it)
             if (Menor(0, it.value()))
                 dieron.insert(it.key().section(QChar(0x1F), 0, 0));
@@ -563,9 +572,10 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
             (!p.lote.isEmpty() || !p.serie.isEmpty() || dieron.contains(Clave(p.articulo))))
             articulo(p.articulo);
     Rechazo r;
-    for (Articulo &a : articulos) {
+    for (size_t k = 0; k < articulos.size(); ++k) {
+        Articulo &a = articulos[k];
         if (!a.Lleva()) {
-            a.RevisaPosiciones(r, propias);
+            a.RevisaPosiciones(r, sinMarcaDe.value(claves[k]));
             continue;
         }
         a.Lee();

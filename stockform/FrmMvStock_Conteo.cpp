@@ -164,7 +164,7 @@ struct Linea {
     bool PorLote() const
     {
         return !ModGlobal::TextoABooleano(vb::Trim(C(LA::AuxPideSerie)), false) &&
-               ClsCmnCptes().VariosLotesConCantidad(C(LA::AuxNroLote), C(LA::AuxNroSerie));
+               ClsCmnCptes::VariosLotesConCantidad(C(LA::AuxNroLote), C(LA::AuxNroSerie));
     }
 
     // Several lots counted together, none with its own quantity: which lot

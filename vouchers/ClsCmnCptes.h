@@ -202,7 +202,7 @@ public:
     QString StrSerieLote(const QString &Serie_Lote);
     // Splits the list: elements 0 to n-1 the trimmed entries, element n "".
     // A final entry without its "|" is taken; empty entries and duplicates stay.
-    void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
+    static void DescomponeSerieLote(const QString &Serie_Lote, QStringList &arreglo);
     // Splits a position list ("|A-01*5|B-02*2|") into positions and
     // quantities, and the lot list into lots; each array ends with "".
     // A position entry without "*", or a final one without its "|", is
@@ -223,11 +223,11 @@ public:
     // or it lacks its final "|".
     QString ExtraeSerieLote(const QString &Serie_Lote, int16_t QuePosicion);
     // The number of entries (0 for the empty text).
-    int32_t Cantidad_Series_Lotes(const QString &Pipes);
+    static int32_t Cantidad_Series_Lotes(const QString &Pipes);
     // An incoming line naming several lots of its own, each with its
     // quantity: two entries or more in the lot list, as many in the other
     // list, each a quantity.
-    bool VariosLotesConCantidad(const QString &PipeLotes, const QString &PipeCantidades);
+    static bool VariosLotesConCantidad(const QString &PipeLotes, const QString &PipeCantidades);
     // "|L1|L2|" becomes "|L1ÿ|L2ÿ|": each entry a pair without serial. The
     // first character is dropped whatever it is.
     QString InsertaCHR255(const QString &iPipe);

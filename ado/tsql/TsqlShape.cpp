@@ -126,10 +126,10 @@ unsigned RoleOf(Tok type, QStringView text)
         {"TRUNCATE", StopsBatch}, {"GRANT", StopsBatch}, {"REVOKE", StopsBatch}, {"GO", StopsBatch},
         {"HAVING", EndsList}, {"ORDER", EndsList | OrderGroup}, {"UNION", EndsList}, {"FOR", EndsList},
         {"OPTION", EndsList}, {"SELECT", EndsList | NotCall}, {"INSERT", EndsList}, {"UPDATE", EndsList},
-        {"DELETE", EndsList}, {"WHERE", EndsList | NotCall}, {"FROM", EndsList}, {"BEGIN", EndsList},
+        {"DELETE", EndsList}, {"WHERE", EndsList | NotCall}, {"FROM", EndsList | NotCall}, {"BEGIN", EndsList},
         {"COMMIT", EndsList}, {"ROLLBACK", EndsList}, {"LIMIT", EndsList}, {"EXCEPT", EndsList},
         {"INTERSECT", EndsList}, {"IN", NotCall}, {"VALUES", NotCall}, {"AND", NotCall}, {"OR", NotCall},
-        {"NOT", NotCall}, {"ON", NotCall}, {"EXISTS", NotCall}, {"GROUP", OrderGroup}, {"BY", By}, {"TOP", Top},
+        {"NOT", NotCall}, {"ON", NotCall}, {"JOIN", NotCall}, {"EXISTS", NotCall}, {"GROUP", OrderGroup}, {"BY", By}, {"TOP", Top},
     };
     using Coded = std::pair<quint64, unsigned>;
     static const std::vector<Coded> kCoded = [] {

@@ -155,3 +155,68 @@ TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLac
     db.Open(cnn);
     EXPECT_EQ(triggers(), hechos);
 }
+
+namespace {
+
+QString SqlDe(ado::Connection &cnn, const char *nombre)
+{
+    return testsupport::FilasDe(cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '") +
+                                         QString::fromLatin1(nombre) + QStringLiteral("'"))
+        .join(QLatin1Char('\n'));
+}
+
+// Every object of the file in the order the engine keeps them: one made
+// again goes to the end.
+QStringList Objetos(ado::Connection &cnn)
+{
+    return testsupport::FilasDe(cnn, QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY rowid"));
+}
+
+} // namespace
+
+// A file whose vouchers already keep places, made while a deleted row's
+// trigger walked every row its save had deleted so far: the opening makes
+// it as the schema does, and an opening of a current file makes nothing
+// again.
+TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesTriggersAsTheSchemaMakesThem)
+{
+    QStringList actuales;
+    QString propio;
+    for (int apertura = 0; apertura < 2; ++apertura) {
+        ado::Connection cnn;
+        db.Open(cnn);
+        if (apertura == 0) {
+            actuales = Objetos(cnn);
+            propio = SqlDe(cnn, "STK_MV_STOCK_LUGAR_AD");
+        }
+        EXPECT_EQ(Objetos(cnn), actuales);
+    }
+    // The place triggers stand where the schema made them, before the
+    // index the schema makes after them.
+    const qsizetype indice = actuales.indexOf(QStringLiteral("index|IX_V_MV_STOCK_CLAVE_ID"));
+    ASSERT_GE(indice, 0);
+    for (const char *disparador : {"trigger|STK_MV_STOCK_LUGAR_AI", "trigger|STK_MV_STOCK_LUGAR_AD"}) {
+        const qsizetype donde = actuales.indexOf(QString::fromLatin1(disparador));
+        EXPECT_GE(donde, 0) << disparador;
+        EXPECT_LT(donde, indice) << disparador;
+    }
+    ASSERT_FALSE(propio.isEmpty());
+    testsupport::EjecutaEnArchivo(
+        archivo,
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
+        "CREATE TRIGGER IF NOT EXISTS STK_MV_STOCK_LUGAR_AD AFTER DELETE ON V_MV_STOCK\n"
+        "BEGIN\n"
+        "    DELETE FROM STK_LUGAR_BORRADA WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante\n"
+        "        AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_BORRANDO WHERE TC = OLD.TC AND IdComprobante = OLD.IdComprobante);\n"
+        "    INSERT OR IGNORE INTO STK_LUGAR_BORRANDO (TC, IdComprobante) VALUES (OLD.TC, OLD.IdComprobante);\n"
+        "    INSERT INTO STK_LUGAR_BORRADA (TC, IdComprobante, IdArticulo, IdDeposito, IdPosicion, NroLote, NroSerie, "
+        "IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Anulado, Lugar)\n"
+        "        VALUES (OLD.TC, OLD.IdComprobante, OLD.IdArticulo, OLD.IdDeposito, OLD.IdPosicion, OLD.NroLote, "
+        "OLD.NroSerie, OLD.IdUnidad, OLD.IdUnidadBase, OLD.Cantidad, OLD.CantidadUD, OLD.Anulado,\n"
+        "                IFNULL((SELECT Lugar FROM STK_LUGAR_FILA WHERE ID = OLD.ID), OLD.ID));\n"
+        "    DELETE FROM STK_LUGAR_FILA WHERE ID = OLD.ID;\n"
+        "END;");
+    ado::Connection cnn;
+    db.Open(cnn);
+    EXPECT_EQ(SqlDe(cnn, "STK_MV_STOCK_LUGAR_AD"), propio);
+}

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -97,6 +98,25 @@ const std::vector<QStringList> kFamilias = {
      "UPDATE ART SET DESCRIPCION = '0009', N = '0010' WHERE CODIGO = '00000002'",
      "UPDATE ART SET DESCRIPCION = '0011', N = '12' WHERE CODIGO = '00000003'",
      "SELECT * FROM ART ORDER BY ID"},
+    // Derived tables and joins: the literals inside them are the query's own,
+    // those of a call or a type inside them stay in the text.
+    {"SELECT S, SUM(Q) AS T FROM (SELECT SUC AS S, CANTIDAD * 2 AS Q FROM ART WHERE CODIGO <> 'A1') D GROUP BY S",
+     "SELECT S, SUM(Q) AS T FROM (SELECT SUC AS S, CANTIDAD * 3 AS Q FROM ART WHERE CODIGO <> 'C3') D GROUP BY S",
+     "SELECT S, SUM(Q) AS T FROM (SELECT SUC AS S, CANTIDAD * 2.5 AS Q FROM ART WHERE CODIGO <> '') D GROUP BY S",
+     "SELECT S FROM (SELECT CASE WHEN CODIGO = 'B2' THEN 'si' ELSE 'no' END AS S FROM ART WHERE N >= 2) D",
+     "SELECT S FROM (SELECT CASE WHEN CODIGO = 'C3' THEN 'sí' ELSE '0001' END AS S FROM ART WHERE N >= 1) D",
+     "SELECT F FROM (SELECT CONVERT(VARCHAR(10), FECHA, 103) AS F FROM ART WHERE CODIGO = 'A1') D",
+     "SELECT F FROM (SELECT CONVERT(VARCHAR(10), FECHA, 112) AS F FROM ART WHERE CODIGO = 'B2') D",
+     "SELECT F FROM (SELECT FECHA AS F FROM ART WHERE FECHA >= '01/04/2023') D",
+     "SELECT F FROM (SELECT FECHA AS F FROM ART WHERE FECHA >= 'ayer') D",
+     "SELECT a.CODIGO FROM ART a JOIN (SELECT ID FROM ART WHERE SUC = '   1') b ON b.ID = a.ID WHERE a.N > 0",
+     "SELECT a.CODIGO FROM ART a JOIN (SELECT ID FROM ART WHERE SUC = '0002') b ON b.ID = a.ID WHERE a.N > 1",
+     "SELECT a.CODIGO FROM ART a LEFT JOIN (SELECT ID, 'x' AS M FROM ART WHERE CANTIDAD > 1.5) b ON b.ID = a.ID "
+     "WHERE ISNULL(b.M, 'y') = 'x'",
+     "SELECT a.CODIGO FROM ART a LEFT JOIN (SELECT ID, 'x' AS M FROM ART WHERE CANTIDAD > 0.5) b ON b.ID = a.ID "
+     "WHERE ISNULL(b.M, 'y') = 'y'",
+     "SELECT a.CODIGO FROM ART a CROSS JOIN ART b WHERE b.ID = a.ID AND b.ACTIVO = 1 AND a.CODIGO <> 'A1'",
+     "SELECT a.CODIGO FROM ART a CROSS JOIN ART b WHERE b.ID = a.ID AND b.ACTIVO = 'true' AND a.CODIGO <> 'B2'"},
     // Changes: stored values, duplicates, widths, numbers refused, affected counts.
     {"INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('D4', 'NUEVO', 3, '15/05/2023', 5)",
      "INSERT INTO ART (CODIGO, DESCRIPCION, CANTIDAD, FECHA, SUC) VALUES ('E5', 'O''BRIEN', 4.25, '2023-05-16', 6)",
@@ -476,6 +496,22 @@ TEST_F(Parametros, StatementsRunInTurnReadWhatAFreshConnectionReads)
     EXPECT_EQ(rs->Fields()[0].Value.toString(), QStringLiteral("NUEVO"));
 }
 
+namespace {
+
+// Runs `sql` on the connection that translates every text alone and on
+// the sharing one (the `i`th text of a run): both must read the same.
+// Returns how many statements ran shared.
+long CorreEnAmbas(ado::Connection &sola, ado::Connection &compartida, const QString &sql, int i)
+{
+    const long antes = ado::sqlite::SharedTranslationRuns();
+    const QString propia = Transcripcion(sola, sql);
+    const QString esperada = Transcripcion(compartida, sql);
+    EXPECT_EQ(esperada.toStdString(), propia.toStdString()) << i << ": " << sql.toStdString();
+    return ado::sqlite::SharedTranslationRuns() - antes;
+}
+
+} // namespace
+
 // Seeded random texts of a few shapes, each with several text literals
 // (plain, accented, quoted, blank, padded) and sums whose type follows the
 // rows found (a number, a fraction or none): run in any order, a shared
@@ -500,11 +536,91 @@ TEST_F(Parametros, SeededRandomTextsGiveWhatTheirOwnTextsGive)
     for (int i = 0; i < 300; ++i) {
         QString sql = formas[int(azar() % unsigned(formas.size()))];
         sql.replace(QStringLiteral("$1"), uno()).replace(QStringLiteral("$2"), uno()).replace(QStringLiteral("$3"), uno());
-        const long antes = ado::sqlite::SharedTranslationRuns();
-        const QString propia = Transcripcion(*sola, sql);
-        const QString esperada = Transcripcion(*compartida, sql);
-        compartidas += ado::sqlite::SharedTranslationRuns() - antes;
-        ASSERT_EQ(esperada.toStdString(), propia.toStdString()) << i << ": " << sql.toStdString();
+        compartidas += CorreEnAmbas(*sola, *compartida, sql, i);
+        if (HasFailure())
+            break;
     }
     EXPECT_GT(compartidas, 150);
+}
+
+// Seeded random texts whose literals stand inside derived tables, nested
+// ones and joins, each literal of any kind a program writes there (codes,
+// digits, dates, numbers, flags, blanks, quotes, calls and types): run in
+// any order, a shared statement gives what its text gives translated alone.
+TEST_F(Parametros, SeededRandomDerivedTablesGiveWhatTheirOwnTextsGive)
+{
+    auto sola = AbrirSinParametros();
+    auto compartida = db_->Open();
+    const QStringList formas = {
+        QStringLiteral("SELECT X FROM (SELECT $C AS X FROM ART WHERE $W) D"),
+        QStringLiteral("SELECT S, SUM(Q) AS T, COUNT(*) AS K FROM (SELECT $C AS S, CANTIDAD * $N AS Q FROM ART WHERE $W) D "
+                       "GROUP BY S"),
+        QStringLiteral("SELECT a.CODIGO, b.M FROM ART a JOIN (SELECT ID, $C AS M FROM ART WHERE $W) b ON b.ID = a.ID "
+                       "WHERE $V"),
+        QStringLiteral("SELECT a.CODIGO, b.M FROM ART a LEFT JOIN (SELECT ID, CASE WHEN $W THEN $L ELSE $L END AS M "
+                       "FROM ART) b ON b.ID = a.ID ORDER BY a.ID"),
+        QStringLiteral("SELECT Y FROM (SELECT X AS Y FROM (SELECT $C AS X, N FROM ART WHERE $W) E WHERE N >= $N) D"),
+        QStringLiteral("SELECT a.CODIGO FROM ART a CROSS JOIN ART b WHERE b.ID = a.ID AND $V AND b.CODIGO <> $L"),
+        QStringLiteral("SELECT SUM(Q * F) AS T FROM (SELECT ISNULL(CANTIDAD, $N) AS Q, CASE WHEN SUC = $L THEN 1 ELSE "
+                       "(SELECT N FROM ART i WHERE i.ID = m.ID) END AS F FROM ART m WHERE $W) Filas"),
+    };
+    const QStringList columnas = {QStringLiteral("CODIGO"), QStringLiteral("SUC"), QStringLiteral("N"),
+                                  QStringLiteral("CANTIDAD"), QStringLiteral("PRECIO"), QStringLiteral("FECHA"),
+                                  QStringLiteral("ACTIVO"), QStringLiteral("DESCRIPCION")};
+    const QStringList literales = {
+        QStringLiteral("'A1'"),         QStringLiteral("'b2 '"),        QStringLiteral("'it''s'"),
+        QStringLiteral("''"),           QStringLiteral("'   1'"),       QStringLiteral("'0002'"),
+        QStringLiteral("'12'"),         QStringLiteral("'31/03/2023'"), QStringLiteral("'20230401'"),
+        QStringLiteral("'2023-04-01 10:00:00'"), QStringLiteral("'true'"), QStringLiteral("N'C3'"),
+        QStringLiteral("'[X] 50%'"),    QStringLiteral("1"),            QStringLiteral("2.5"),
+        QStringLiteral("-1"),           QStringLiteral("0"),            QStringLiteral("'1,5'"),
+        QStringLiteral("'ñandú'"),      QStringLiteral("12345678901"),  QStringLiteral("'x'")};
+    const QStringList numeros = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0.5"), QStringLiteral("3.25"),
+                                 QStringLiteral("-1"), QStringLiteral("100")};
+    const QStringList operadores = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<")};
+    std::mt19937 azar(20261217);
+    const auto de = [&](const QStringList &l) { return l[int(azar() % unsigned(l.size()))]; };
+    const auto condicion = [&](const QString &prefijo) {
+        QString c = prefijo + de(columnas) + QLatin1Char(' ') + de(operadores) + QLatin1Char(' ') + de(literales);
+        switch (azar() % 4) {
+        case 0:
+            return c + QStringLiteral(" AND ") + prefijo + de(columnas) + QStringLiteral(" IS NOT NULL");
+        case 1:
+            return QStringLiteral("(") + c + QStringLiteral(" OR ") + prefijo + QStringLiteral("CODIGO IN (") +
+                   de(literales) + QStringLiteral(", ") + de(literales) + QStringLiteral("))");
+        case 2:
+            return c + QStringLiteral(" AND ISNULL(") + prefijo + QStringLiteral("N, ") + de(numeros) +
+                   QStringLiteral(") >= ") + de(numeros);
+        default:
+            return c;
+        }
+    };
+    const auto columna = [&] {
+        switch (azar() % 3) {
+        case 0:
+            return QStringLiteral("CONVERT(VARCHAR(10), FECHA, ") + (azar() % 2 ? QStringLiteral("103)") : QStringLiteral("112)"));
+        case 1:
+            return de(columnas) + QStringLiteral(" + ") + de(literales);
+        default:
+            return de(columnas);
+        }
+    };
+    long compartidas = 0;
+    for (int i = 0; i < 400; ++i) {
+        QString sql = de(formas);
+        // Each mark takes its own value, left to right.
+        for (const auto &[marca, valor] : std::initializer_list<std::pair<const char *, std::function<QString()>>>{
+                 {"$W", [&] { return condicion(QString()); }},
+                 {"$V", [&] { return condicion(QStringLiteral("a.")); }},
+                 {"$C", columna},
+                 {"$L", [&] { return de(literales); }},
+                 {"$N", [&] { return de(numeros); }}})
+            for (qsizetype p; (p = sql.indexOf(QLatin1String(marca))) >= 0;)
+                sql.replace(p, 2, valor());
+        compartidas += CorreEnAmbas(*sola, *compartida, sql, i);
+        if (HasFailure())
+            break;
+    }
+    // Most of them ran bound.
+    EXPECT_GT(compartidas, 100);
 }
