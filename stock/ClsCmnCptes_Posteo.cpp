@@ -133,15 +133,66 @@ public:
     float secuencia = 0;
     QString lote, serie;
     double cantidadEntrada = 0;
-    // The entry being written is its line's first row in this pass, its
-    // last one, and whether the line's entries all go one way (a count's
-    // lots may cancel out on a line).
-    bool primeraEntrada = true, ultimaEntrada = true, unSentido = true;
+    // The entry being written is its line's first row in this pass, and
+    // whether the line's entries all go one way (a count's lots may cancel
+    // out on a line).
+    bool primeraEntrada = true, unSentido = true;
     // What the line's rows written so far in this pass took of its confirmed
     // equivalent, as each row stores it (a lot's crumb left out), in exact
-    // ten-thousandths: the last row takes the rest, so the rows add up to
-    // the confirmed figure by construction.
+    // ten-thousandths: one row (ElResto) takes the rest, so the rows add up
+    // to the confirmed figure by construction.
     int64_t equivEscrito = 0;
+    // The line's entries as they are written.
+    struct Escrita {
+        int32_t entrada;
+        QString lote, serie;
+        double cantidad;
+    };
+    std::vector<Escrita> escritas_;
+    // The entry that takes what the line's other rows leave of its
+    // confirmed figure: the last whose share the crumb rule leaves free,
+    // by what its lot holds (lots 2,0004 and 3,0004 of a bundle of 21
+    // typed 0,0802 and 0,1429 for 4,6842 confirmed units: the first gives
+    // 1,6842, the second its lot whole, 3 of them), else the last; and what
+    // the entries after it give, in ten-thousandths. Found at the line's
+    // first confirmed row.
+    struct Resto {
+        int32_t entrada = 0;
+        int64_t despues = 0;
+    };
+    std::optional<Resto> resto_;
+    const Resto &ElResto()
+    {
+        if (resto_)
+            return *resto_;
+        resto_ = Resto{escritas_.empty() ? 0 : escritas_.back().entrada, 0};
+        const double factor = Listas().factor;
+        // Only an exit takes a lot whole.
+        const bool deSalida = SignoRemota != 1 && signo == -1;
+        if (deSalida && !tenencias)
+            tenencias.emplace(TC, SucNroLetra);
+        int64_t despues = 0;
+        for (auto e = escritas_.rbegin(); e != escritas_.rend(); ++e) {
+            if (e->cantidad == 0)
+                continue;
+            std::optional<double> tiene;
+            if (deSalida && !vb::Trim(e->lote).isEmpty() && vb::Trim(e->serie).isEmpty()) {
+                saldosquedeja::Fila suya = filaActual;
+                suya.lote = vb::Trim(Corta25(e->lote).replace(QStringLiteral("''"), QStringLiteral("'")));
+                suya.serie.clear();
+                suya.unidad = UnidadDelArticulo();
+                suya.cantidad = -1;
+                tiene = tenencias->Antes(suya);
+            }
+            const double saldo = std::max(0.0, tiene.value_or(0));
+            if (!stockcifras::DaPiezasFijas(e->cantidad, factor, saldo)) {
+                resto_ = Resto{e->entrada, despues};
+                break;
+            }
+            despues += stockcifras::DiezMilesimos(std::abs(stockcifras::PiezasQueDa(e->cantidad, factor, saldo)));
+        }
+        return *resto_;
+    }
     QString cuentaTrabajo;
     bool comodato = false;
     // The origin warehouse each line's outgoing row named, for the incoming
@@ -237,6 +288,9 @@ public:
     double BaseDeLaEntrada(double cantidad) const { return BaseDeLaEntrada(cantidad, entrada); }
     double BaseDeLaEntrada(double cantidad, int32_t k) const
     {
+        if (cantidad == 0)
+            if (const double miga = MigaDeLaEntrada(k))
+                return miga;
         double exacta = 0;
         if (fila >= 1 && fila < g_.Rows() &&
             Stock::EntradaEnUnidadBase(Listas().enBase, Listas().factor, k, cantidad, exacta))
@@ -248,6 +302,22 @@ public:
             Stock::ConcuerdaConUnidadBase(linea, base, Stock::FactorDeLinea(g_, fila)))
             return cantidad < 0 ? -base : base;
         return EnUnidadBase(cantidad);
+    }
+    // A count's lot whose difference is below the last decimal of the
+    // line's unit (a lot holding a crumb off the pieces counted in
+    // bundles): 0 in that unit, its figure in the article's unit, from the
+    // list the count writes, holds it, as `soloEnBase` does for a line of
+    // one lot. Nothing for any other entry.
+    double MigaDeLaEntrada(int32_t k) const
+    {
+        if (!lotesPropios || !Igual(vb::Trim(TC), QStringLiteral("SI")) ||
+            DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k)) != 0)
+            return 0;
+        const QStringList &enBase = Listas().enBase;
+        if (k < 1 || k >= enBase.size() - 1 || vb::Trim(enBase[k]).isEmpty() || !stocktexto::EsCantidad(enBase[k]))
+            return 0;
+        const double base = stocktexto::LeeCantidad(enBase[k]);
+        return stocktexto::Cuatro(base / Listas().factor) == 0 ? base : 0;
     }
     // The line's base figure as its entries make it (the sum of what each
     // entry of column 24 takes in the article's unit), where those entries
@@ -292,13 +362,13 @@ public:
     }
     // The confirmed equivalent quantity (column 11) of the entry whose signed
     // quantity is `cantidad`: its share of the line's, so the rows of a line
-    // taken from several lots add up to the line's once, exactly: the line's
-    // last row takes what the others left of it (a line confirmed as 29
+    // taken from several lots add up to the line's once, exactly: one row
+    // (ElResto) takes what the others leave of it (a line confirmed as 29
     // units stores rows summing 29, never 29,001). The others take their
     // exact base figure where the entries make the line (a lot of two cans
     // taken whole from a box of three gives exactly two of the three
     // confirmed), else their share of it.
-    double CantidadEquivDeLaEntrada(double cantidad) const
+    double CantidadEquivDeLaEntrada(double cantidad)
     {
         const double equivalente = Q(LineaArticulo::CantidadEquiv), linea = CantidadLinea();
         if (linea == 0)
@@ -323,8 +393,10 @@ public:
             Stock::ConcuerdaConUnidadBase(std::abs(linea), std::abs(equivalente), factor) &&
             (confirmada == stocktexto::Cuatro(std::abs(linea) * factor) || confirmada == stocktexto::Cuatro(*entradas)))
             return baseEntrada;
-        const int64_t resto = stockcifras::DiezMilesimos(confirmada) - equivEscrito;
-        if (ultimaEntrada && unSentido && equivalente > 0 && resto > 0)
+        const Resto &suyo = ElResto();
+        const bool tomaResto = entrada == suyo.entrada;
+        const int64_t resto = stockcifras::DiezMilesimos(confirmada) - equivEscrito - (tomaResto ? suyo.despues : 0);
+        if (tomaResto && unSentido && equivalente > 0 && resto > 0)
             return stockcifras::DeDiezMilesimos(resto);
         if (hacenLaLinea)
             return baseEntrada;
@@ -709,7 +781,7 @@ bool Posteo::Linea(bool &HayError)
                        cls_.VariosLotesConCantidad(C(LineaArticulo::AuxNroLote), C(LineaArticulo::AuxNroSerie));
         bool algunLote = false;
         for (int32_t k = 1; lotesPropios && k <= Listas().lotesNombrados; ++k)
-            algunLote = algunLote || DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k)) != 0;
+            algunLote = algunLote || DobleOCero(Extrae(LineaArticulo::AuxNroSerie, k)) != 0 || MigaDeLaEntrada(k) != 0;
         soloEnBase = Igual(vb::Trim(TC), QStringLiteral("SI")) && !lotesPropios && Q(LineaArticulo::Cantidad) == 0 &&
                      stocktexto::CantidadOCero(C(LineaArticulo::CantidadUD)) != 0;
         salta = !((Q(LineaArticulo::Cantidad) != 0 || Q(LineaArticulo::CantBL) != 0 || algunLote || soloEnBase) &&
@@ -755,14 +827,11 @@ bool Posteo::Linea(bool &HayError)
         }
     });
 
-    // The line's entries are settled first, then written: its last row is
-    // known before it is built, for the confirmed equivalent it completes.
-    struct Escrita {
-        int32_t entrada;
-        QString lote, serie;
-        double cantidad;
-    };
-    std::vector<Escrita> escritas;
+    // The line's entries are settled first, then written: the row that
+    // completes its confirmed equivalent is known before it is built.
+    std::vector<Escrita> &escritas = escritas_;
+    escritas.clear();
+    resto_.reset();
     // A production order with request skips the rest of a line at its first
     // outgoing entry, whose number stays taken.
     bool cortada = false;
@@ -801,7 +870,6 @@ bool Posteo::Linea(bool &HayError)
         lote = escritas[i].lote;
         serie = escritas[i].serie;
         cantidadEntrada = escritas[i].cantidad;
-        ultimaEntrada = i + 1 == escritas.size();
         if (!Escribe(HayError, i == 0))
             return false;
     }
@@ -833,7 +901,7 @@ void Posteo::Entrada(bool &sigue, bool &descartada)
         if (lotesPropios) {
             lote = Ajuste(vb::Trim(extrae(23).remove(Chr255)), 25);
             cantidadEntrada = DobleOCero(extrae(24));
-            descartada = cantidadEntrada == 0;
+            descartada = cantidadEntrada == 0 && MigaDeLaEntrada(entrada) == 0;
         } else if (signo == 1) {
             lote = Ajuste(vb::Trim(extrae(23)), 25);
             serie = Ajuste(vb::Trim(extrae(24)), 25);
@@ -1166,7 +1234,7 @@ void Posteo::Columnas()
         // takes of it counts (below), though its lot's holding may win. The
         // row that takes what the others left is the person's figure.
         double parte = CantidadEquivDeLaEntrada(cantidad);
-        if (!ultimaEntrada)
+        if (entrada != ElResto().entrada)
             parte = EnPiezas(cantidad, parte);
         base(signo * parte, vb::Trim(C(LineaArticulo::IdUnidadEquiv)));
         cuentaEquivalente = true;

@@ -51,7 +51,9 @@ QString CadaSerieUnaPieza()
 
 int64_t DiezMilesimos(double v)
 {
-    return std::llround(v * 10000.0);
+    // Rounded as every figure of the stock is written to four decimals (a
+    // half to even), so a row's figure here is the one the window shows.
+    return std::llround(stocktexto::Cuatro(v) * 10000.0);
 }
 
 double DeDiezMilesimos(int64_t v)
@@ -79,6 +81,11 @@ double Miga(double saldo)
     return enUltimo > 0 && enUltimo < DiezMilesimos(kMiga) ? resto : 0;
 }
 
+double EnArticulo(double enLinea, double factor)
+{
+    return Piezas(enLinea, factor).value_or(enLinea * (factor > 0 ? factor : 1));
+}
+
 double HolguraDeLote(double saldo, double factor)
 {
     return std::max(HolguraDeFila(factor > 0 ? factor : 1), std::fabs(Miga(saldo)));
@@ -88,8 +95,8 @@ bool TomaLoteEntero(double enLinea, double factor, double saldo)
 {
     if (saldo <= 0 || enLinea == 0)
         return false;
-    const double toma = std::fabs(enLinea) * (factor > 0 ? factor : 1);
-    return TomaEntero(saldo, toma, HolguraDeLote(saldo, factor));
+    // 0,2857 of 7 from a lot of 2,0007 leaves its crumb, not 0,0008.
+    return TomaEntero(saldo, std::fabs(EnArticulo(enLinea, factor)), HolguraDeLote(saldo, factor));
 }
 
 double TomaDeLote(double enLinea, double factor, double saldo)
@@ -108,6 +115,11 @@ double PiezasQueDa(double enLinea, double factor, double saldo)
 {
     const double toma = TomaDeLote(enLinea, factor, saldo);
     return TomaLoteEntero(enLinea, factor, saldo) ? toma - Miga(toma) : toma;
+}
+
+bool DaPiezasFijas(double enLinea, double factor, double saldo)
+{
+    return TomaLoteEntero(enLinea, factor, saldo) || Piezas(enLinea, factor).has_value();
 }
 
 bool DejaMiga(double saldo, double toma)

@@ -67,13 +67,19 @@ constexpr double kMiga = 0.001;
 // pieces or a part of a piece of a thousandth or more.
 double Miga(double saldo);
 
+// What a figure of `enLinea` in a line's unit weighs in the article's unit
+// when the crumb rule sets it against a lot's holding: the whole pieces it
+// names (0,2857 of 7 is 2, not 1,9999), else its figure by the factor.
+double EnArticulo(double enLinea, double factor);
+
 // The crumb rule, once for the lot dialog's proposal, its acceptance
 // check, the save's check and the posting. What a row of `enLinea` (in the
 // line's unit, signed) takes of a lot holding `saldo` (in the article's
 // unit; 0 or less where the lot's holding is not known), in the article's
 // unit and signed as the row:
 // - a row that takes the lot to its last piece (it leaves nothing, the
-//   lot's crumb, or one row's rounding) takes exactly what the lot holds,
+//   lot's crumb, or one row's rounding; a figure that names whole pieces
+//   weighed as those pieces) takes exactly what the lot holds,
 //   so no lot is left at a part of a piece;
 // - else a row whose figure names whole pieces takes those pieces, never a
 //   crumb beside them (0,7143 of a bundle of 7 is 5, not 5,0001);
@@ -86,6 +92,11 @@ bool TomaLoteEntero(double enLinea, double factor, double saldo);
 // where it takes the lot whole (that crumb goes with the lot, beyond the
 // line's figure).
 double PiezasQueDa(double enLinea, double factor, double saldo = 0);
+// Whether the crumb rule fixes what such a row gives its line: it takes
+// its lot whole or its figure names whole pieces. Of the rows that must
+// make a figure (a confirmed one), the last the rule leaves free takes what
+// the others give less than it.
+bool DaPiezasFijas(double enLinea, double factor, double saldo = 0);
 // What a row may stand off a lot's holding of `saldo` and still take it
 // whole: its rounding in bundles of `factor` (none at a factor of 1, where
 // nothing is rounded), or the crumb the lot holds.

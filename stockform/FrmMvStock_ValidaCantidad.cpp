@@ -13,6 +13,7 @@
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Cifras.h"
 #include "stock/Stock_Colecta.h"
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Texto.h"
@@ -307,18 +308,22 @@ void FrmMvStock::CasoCantidad(Caso &c)
         // posting takes from the lots: it follows the quantity by the
         // line's own coefficient, the one the lots were just proposed by (a
         // called-up line retyped with its own figure keeps the one it was
-        // posted with; a new figure took today's above), and is the line's
-        // base figure while that one agrees.
+        // posted with; a new figure took today's above): the pieces its
+        // bundle figure names (0,1429 of 7 is 1, not 1,0003), else the
+        // line's base figure while that one agrees.
         const QString base = vb::Trim(celda(col::UnidadBase));
         if (!base.isEmpty() && Igual(unidadEquiv, base) && !Igual(unidad, unidadEquiv) &&
             LeeCantidad(celda(col::Coeficiente)) > 0) {
+            // A figure the save's check takes as agreeing stays as confirmed.
             const double factor = Stock::FactorDeLinea(*MSFlexGrid2, MSFlexGrid2->Row());
-            if (Stock::ConcuerdaConUnidadBase(q, stocktexto::CantidadOCero(celda(col::CantidadEquiv)), factor))
+            const double confirmada = stocktexto::CantidadOCero(celda(col::CantidadEquiv));
+            if (Stock::ConcuerdaConUnidadBase(q, confirmada, factor) ||
+                stockconcordancia::EquivalenteConcuerda(articulo, unidad, q, unidadEquiv, confirmada))
                 return;
             const double enBase = stocktexto::CantidadOCero(celda(col::CantidadBase));
-            escribe(col::CantidadEquiv, vb::FigureText(Stock::ConcuerdaConUnidadBase(q, enBase, factor)
-                                                     ? enBase
-                                                     : stocktexto::Cuatro(q * factor)));
+            escribe(col::CantidadEquiv,
+                    vb::FigureText(stockcifras::PiezasQueNombra(q, factor).value_or(
+                        Stock::ConcuerdaConUnidadBase(q, enBase, factor) ? enBase : stocktexto::Cuatro(q * factor))));
             return;
         }
         if (stockconcordancia::EquivalenteConcuerda(articulo, unidad, q, unidadEquiv,

@@ -517,7 +517,9 @@ FrmCargaLotesySeries::Propuesta FrmCargaLotesySeries::Reparte(const std::vector<
     Propuesta p;
     const double factor = Factor > 0 ? Factor : 1;
     const auto cuatro = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
-    double resto = Cantidad * factor;
+    // The line's pieces where its figure names them, as the crumb rule
+    // weighs each lot against them.
+    double resto = stockcifras::EnArticulo(Cantidad, factor);
     double holgura = 0;  // the rounding and crumbs of the lots taken whole
     double tomadas = 0;  // the pieces of the lots taken whole
     bool migas = false;  // whether one of them held a crumb
@@ -706,7 +708,7 @@ bool FrmCargaLotesySeries::ValidaCantidadCantidadPedida()
         piezas += p;
     }
     return Stock::ConcuerdaConUnidadBase(Cantidad, enBase, factor) ||
-           (enteras > 0 && stockcifras::TomaEntero(enBase, Cantidad * factor,
+           (enteras > 0 && stockcifras::TomaEntero(enBase, stockcifras::EnArticulo(Cantidad, factor),
                                                    std::max(holgura, enteras * stockcifras::HolguraDeFila(factor)))) ||
            (migas && HacenSusPiezas(piezas));
 }

@@ -92,7 +92,12 @@ TEST(StockCifras, ARowTakesTheWholePiecesItsFigureNamesOrItsLotsWholeHolding)
         {0.1429, 7, 1.0003, 1, 1.0003, 1},
         {0.0476, 21, 0.9995, 1, 0.9995, 1},
         {0.0476, 21, 1.0012, 1, 1.0012, 1.0012},
-        {0.0476, 21, 1.0021, 1, 1, 1},
+        // Weighed as the pieces it names: 1 piece of 21 from 1,0021 is
+        // within a bundle row's rounding of it (as the window takes it),
+        // from 1,0025 not; 2 of 7 from 2,0007 leave just its crumb.
+        {0.0476, 21, 1.0021, 1, 1.0021, 1.0021},
+        {0.0476, 21, 1.0025, 1, 1, 1},
+        {0.2857, 7, 2.0007, 2, 2.0007, 2},
         {0.3571, 7, 2.5, std::nullopt, 2.5, 2.5},
         // The article's own unit: as typed, a crumb going with its lot.
         {1234.5677, 1, 1234.5678, std::nullopt, 1234.5677, 1234.5677},

@@ -165,6 +165,86 @@ TEST_F(ConteoEnPiezasTest, CountsInBundlesOverASeededRun)
     }
 }
 
+// A line counting several lots in bundles, each lot's pieces written as the
+// lot dialog writes them: each lot ends at exactly the pieces counted, a
+// lot whose difference is only a crumb too (its row 0 in bundles and the
+// crumb in the article's unit; such a lot was once left at 1,0003), and
+// the article at the sum of its lots; saved again unchanged, every column
+// stays; annulled, every lot holds what it held.
+TEST_F(ConteoEnPiezasTest, ALineOfSeveralLotsEndsEachAtThePiecesCounted)
+{
+    struct Caso {
+        const char *articulo;
+        double bulto;
+        std::vector<std::pair<const char *, double>> lotes;  // what each lot holds
+        std::vector<int> piezas;                             // the pieces counted in each
+    };
+    const Caso casos[] = {
+        {"PILA", 7, {{"L1", 1.0003}, {"L2", 2}}, {1, 3}},
+        {"PILA", 7, {{"L1", 1.0003}, {"L2", 2}}, {1, 2}},
+        {"PILA", 7, {{"L1", 2.9996}, {"L2", 1.0003}, {"L3", 4}}, {3, 1, 0}},
+        {"TIZA", 21, {{"L1", 0.9996}, {"L2", 5}}, {1, 2}},
+        {"CLAVO", 12, {{"L1", 5.0009}, {"L2", 0.9991}}, {5, 1}},
+    };
+    int numero = 800;
+    for (const Caso &c : casos) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        QString lotes = L("|"), bultos = L("|");
+        double linea = 0, antes = 0, despues = 0;
+        for (size_t k = 0; k < c.lotes.size(); ++k) {
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', '%2', 'UN', '   1', %3, %3, "
+                      "'UN')")
+                        .arg(L(c.articulo), L(c.lotes[k].first))
+                        .arg(c.lotes[k].second));
+            const double b = stocktexto::Cuatro(c.piezas[k] / c.bulto);
+            lotes += L(c.lotes[k].first) + L("|");
+            bultos += vb::FigureText(b) + L("|");
+            linea += b;
+            antes += c.lotes[k].second;
+            despues += c.piezas[k];
+        }
+        SCOPED_TRACE(testing::Message() << c.articulo << ": " << lotes.toStdString() << " counted "
+                                        << bultos.toStdString());
+        const QByteArray cual = QStringLiteral("%1").arg(++numero, 8, 10, QLatin1Char('0')).toUtf8();
+        Nuevo("SI", cual.constData(),
+              {{{LA::IdArticulo, L(c.articulo)}, {LA::Descripcion, L(c.articulo)}, {LA::IdUnidad, L("BL")},
+                {LA::IdDepositoArt, L("1")}, {LA::Cantidad, vb::FigureText(stocktexto::Cuatro(linea))},
+                {LA::AuxCoeficiente, QString::number(c.bulto)}, {LA::AuxTipoCoeficiente, L("*")},
+                {LA::IdUnidadBase, L("UN")}, {LA::AuxPideSerie, L("0")}, {LA::AuxPidelote, L("-1")},
+                {LA::AuxNroLote, lotes}, {LA::AuxNroSerie, bultos}}});
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        const auto comprueba = [&](const char *momento) {
+            for (size_t k = 0; k < c.lotes.size(); ++k)
+                EXPECT_NEAR(Lote(c.articulo, c.lotes[k].first), c.piezas[k], 1e-9)
+                    << momento << ", lot " << c.lotes[k].first << ": " << Conteo().join(L(" / ")).toStdString();
+            EXPECT_NEAR(SumaDeLotes(c.articulo), despues, 1e-9) << momento;
+        };
+        comprueba("counted");
+        // Each row agrees with its own factor, in bundles, its units the
+        // difference of its lot.
+        double movido = 0;
+        for (const QString &fila : Conteo()) {
+            const QStringList col = fila.split(QLatin1Char('|'));
+            EXPECT_EQ(col[1].trimmed(), L("BL")) << fila.toStdString();
+            EXPECT_NEAR(col[2].toDouble(), stocktexto::Cuatro(col[3].toDouble() / c.bulto), 1e-9) << fila.toStdString();
+            movido += col[3].toDouble();
+        }
+        EXPECT_NEAR(movido, despues - antes, 1e-9);
+        const QStringList filas = Conteo();
+        Llama("SI", cual.constData());
+        Graba();
+        EXPECT_EQ(Conteo(), filas) << "saved again unchanged";
+        comprueba("saved again unchanged");
+        Anula("SI", cual.constData());
+        for (const auto &[lote, q] : c.lotes)
+            EXPECT_NEAR(Lote(c.articulo, lote), q, 1e-9) << "annulled, lot " << lote;
+        f->hide();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 // A count whose row holds only a crumb in the article's unit, annulled: the
 // lot holds again what it held before the count.
 TEST_F(ConteoEnPiezasTest, ACountOfACrumbAnnulledGivesTheLotItsCrumbBack)

@@ -9,6 +9,7 @@
 
 #include "stock/Stock_Cifras.h"
 #include "stock/Stock_Texto.h"
+#include "vb/Vb.h"
 #include "vouchers/LineasCpte.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
 INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDEquiv', 'SI');
 )");
     }
-    void Equivalencia(const char *articulo, int coeficiente)
+    void Equivalencia(const char *articulo, double coeficiente)
     {
         Ejecuta(L("UPDATE S_TA_EQUIV SET Coeficiente = %1 WHERE IdArticulo = '%2'").arg(coeficiente).arg(L(articulo)));
     }
@@ -158,6 +159,42 @@ INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'ConfirmaUDE
         TecleaEnGrilla(fila, LA::Cantidad, cantidad + L("\r"));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
+    }
+    // A drawn exit's lots and shares, for its trace.
+    static std::string LotesYPartes(const std::vector<std::pair<QString, double>> &lotes, const Partes &partes)
+    {
+        QStringList l;
+        for (const auto &[lote, q] : lotes)
+            l << lote + L(" ") + T(q);
+        for (const auto &[lote, q] : partes)
+            l << lote + L(":") + q;
+        return l.join(L(", ")).toStdString();
+    }
+    // The rows an exit must store as the lot dialog showed them
+    // ("lot|figure" noted in `mostrado`): "lot|-figure", sorted.
+    static QStringList ComoSeMostro(const QStringList &mostrado)
+    {
+        QStringList filas;
+        for (const QString &m : mostrado)
+            filas << m.section(L("|"), 0, 0) + L("|") + T(-stocktexto::LeeCantidad(m.section(L("|"), 1, 1)));
+        std::sort(filas.begin(), filas.end());
+        return filas;
+    }
+    // What the lot dialog gave line 1's lots in the article's unit, summed.
+    double Dadas() const
+    {
+        double dadas = 0;
+        for (const QString &q : f->MSFlexGrid2->TextMatrix(1, LA::AuxCantidadesUD).split(QLatin1Char('|')))
+            dadas += stocktexto::CantidadOCero(q);
+        return dadas;
+    }
+    // The exit called up and saved unchanged: every column stays.
+    void SinCambios()
+    {
+        const QStringList todo = Todo();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), todo) << "saved again unchanged";
     }
     // Saved, refused with nothing stored when it is refused.
     bool IntentaGrabar()
@@ -652,6 +689,108 @@ TEST_F(UnaPiezaTest, ConfirmedLinesOverTypedLotSharesAddUpToTheConfirmedFigure)
     }
 }
 
+// A confirmed figure that neither restates the line by its factor nor what
+// its lots take is made by the one row the crumb rule leaves free, wherever
+// it stands: lots taken whole and shares of whole pieces after it give
+// those (a lot of 3,0004 taken as 0,1429 of 21 once left the free row at
+// 1,6851, the line storing 4,6855 for 4,6842 confirmed; a piece of 7 last
+// once took 1,0001).
+TEST_F(UnaPiezaTest, TheRowTheCrumbRuleLeavesFreeMakesTheConfirmedFigure)
+{
+    struct Caso {
+        int bulto;
+        const char *cantidad, *confirmada;
+        std::vector<std::pair<QString, double>> lotes;  // what each lot holds
+        Partes partes;                                   // the shares typed
+        std::vector<double> dan;                         // what each share gives, in units, by lot
+    };
+    const Caso casos[] = {
+        {21, "0,2231", "4,6842", {{L("Z1"), 2.0004}, {L("Z2"), 6.9996}, {L("Z3"), 3.0004}},
+         {{L("Z1"), L("0,0802")}, {L("Z3"), L("0,1429")}}, {1.6842, 3.0004}},
+        {7, "0,3429", "2,4001", {{L("L1"), 10}, {L("L2"), 10}}, {{L("L1"), L("0,2")}, {L("L2"), L("0,1429")}},
+         {1.4001, 1}},
+        {7, "0,5571", "3,8999", {{L("L1"), 10}, {L("L2"), 2.5}}, {{L("L1"), L("0,2")}, {L("L2"), L("0,3571")}},
+         {1.3999, 2.5}},
+        // Free rows on both sides: the last free one makes the figure.
+        {12, "0,5417", "6,5005", {{L("A"), 10}, {L("B"), 0.9998}, {L("C"), 10}},
+         {{L("A"), L("0,2")}, {L("B"), L("0,0833")}, {L("C"), L("0,2584")}}, {2.4, 0.9998, 3.1005}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << "1 BL = " << c.bulto << ", " << c.cantidad << " BL confirmed as "
+                                        << c.confirmada << ", first lot " << c.lotes.front().first.toStdString());
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("PILA", c.bulto);
+        Lotes("PILA", c.lotes);
+        Nueva("PILA", L(c.confirmada), L(c.cantidad), nullptr, "BL", c.partes);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        QStringList esperadas;
+        double migas = 0;
+        for (size_t k = 0; k < c.partes.size(); ++k) {
+            esperadas << c.partes[k].first + L("|") + Punto(-stocktexto::LeeCantidad(c.partes[k].second)) + L("|") +
+                             Punto(-c.dan[k]);
+            for (const auto &[lote, q] : c.lotes)
+                if (lote == c.partes[k].first && q == c.dan[k])
+                    migas += stockcifras::Miga(q);
+        }
+        EXPECT_EQ(Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0 "
+                          "ORDER BY NroLote")),
+                  esperadas);
+        EXPECT_NEAR(FigurasDeCadaFila(), -(stocktexto::LeeCantidad(L(c.confirmada)) + migas), 1e-9)
+            << "the rows add up to the confirmed figure and the crumbs of lots taken whole";
+        for (const auto &[lote, q] : c.lotes) {
+            double tomado = 0;
+            for (size_t k = 0; k < c.partes.size(); ++k)
+                tomado += c.partes[k].first == lote ? c.dan[k] : 0;
+            EXPECT_NEAR(SaldoLote("PILA", lote.toUtf8().constData()), q - tomado, 1e-9) << lote.toStdString();
+        }
+        const QStringList filas = Todo();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        f->hide();
+    }
+}
+
+// A quantity retyped on a line whose units were confirmed: the window
+// confirms the pieces the new bundle figure names (0,1429 of 7 is 1 unit,
+// once 1,0003), else the figure by the factor, and the line is stored so;
+// saved again unchanged, every column stays.
+TEST_F(UnaPiezaTest, AQuantityRetypedConfirmsThePiecesItsBundleFigureNames)
+{
+    const struct {
+        int bulto;
+        const char *antes, *confirmada, *cantidad, *propuesta;
+    } casos[] = {
+        {7, "0,2857", "2", "0,1429", "1"},   {7, "0,1429", "1", "0,7143", "5"}, {21, "0,0952", "2", "0,0476", "1"},
+        {12, "0,5", "6", "0,4167", "5"},     {12, "0,5", "6", "0,0833", "1"},   {7, "0,2857", "2", "0,3", "2,1"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << "1 BL = " << c.bulto << ": " << c.antes << " BL confirmed as " << c.confirmada
+                                        << ", retyped " << c.cantidad);
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Equivalencia("PILA", c.bulto);
+        Lotes("PILA", {{L("L1"), 20}});
+        Nueva("PILA", L(c.confirmada), L(c.antes));
+        ASSERT_FALSE(HasFatalFailure());
+        AceptaPropuesta();
+        TecleaEnGrilla(1, LA::Cantidad, L(c.cantidad) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.propuesta));
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        const double unidades = stocktexto::LeeCantidad(L(c.propuesta));
+        EXPECT_EQ(Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")),
+                  QStringList({L("L1|") + Punto(-stocktexto::LeeCantidad(L(c.cantidad))) + L("|") + Punto(-unidades)}));
+        EXPECT_NEAR(SaldoLote("PILA", "L1"), 20 - unidades, 1e-9);
+        const QStringList filas = Todo();
+        LlamaSalida();
+        ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
+        EXPECT_EQ(Todo(), filas) << "saved again unchanged";
+        f->hide();
+    }
+}
+
 // In the article's own unit nothing is rounded: a figure typed from lots of
 // four decimals is stored as typed (once 1234,5677 typed from a lot of
 // 1234,5678 stored −1234,5678, silently); and the dialog's proposal over
@@ -719,8 +858,9 @@ TEST_F(UnaPiezaTest, FiguresInTheArticlesUnitAreStoredAsTypedAndTheProposalMakes
 // the dialog showed it, its units by a plain model: the lot's holding where
 // the row takes it to its last piece (nothing left but its crumb or, in
 // bundles, a row's rounding), else the whole pieces its figure names, else
-// its figure by the factor; a confirmed line's last row takes what the
-// others left of the confirmed figure. Every lot holds its seed less its
+// its figure by the factor; a confirmed line's rows give the confirmed
+// figure, the crumbs of lots taken whole beyond it (one that only restates
+// the line leaves the dialog's figures). Every lot holds its seed less its
 // rows, and saved unchanged every column stays.
 TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
 {
@@ -730,6 +870,8 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
     const auto cuatro = [](double v) { return std::round(v * 10000) / 10000; };
     const auto texto = [](double v) { return T(std::round(v * 10000) / 10000); };
+    // A lot's stock as the dialog shows it, a half ten-thousandth to even.
+    const auto muestra = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
     for (int vuelta = 0; vuelta < 24 && !HasFailure(); ++vuelta) {
         Ejecuta(L("DELETE FROM V_MV_STOCK"));
         const int bultos[] = {1, 7, 12, 21};
@@ -759,8 +901,8 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
             double parte = 0;
             switch (entre(0, 3)) {
             case 0: parte = 0; break;
-            case 1: parte = std::min(cuatro(entre(1, piezas) / factor), cuatro(q / factor)); break;
-            case 2: parte = cuatro(q / factor); break;
+            case 1: parte = std::min(cuatro(entre(1, piezas) / factor), muestra(q / factor)); break;
+            case 2: parte = muestra(q / factor); break;
             default: parte = cuatro(entre(1, int(q * 10000) - 1) / 10000.0 / factor); break;
             }
             if (parte > 0) {
@@ -783,7 +925,9 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
             const double miga = std::abs(resto) < 0.001 - 1e-9 ? std::abs(resto) : 0;
             const double holgura = std::max(bulto == 1 ? 0.0 : 0.0001 * factor, miga);
             const double piezas = std::round(enBase);
-            if (std::abs(saldo - enBase) <= holgura + 1e-7) {
+            // A share that names whole pieces is weighed as those pieces.
+            const bool nombra = cuatro(piezas / factor) == parte;
+            if (std::abs(saldo - (nombra ? piezas : enBase)) <= holgura + 1e-7) {
                 modelo[lote] = saldo;
                 exacta[lote] = true;
                 // The crumb goes beyond the line's pieces.
@@ -791,8 +935,8 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
                 unidades += saldo - suya;
                 migas += suya;
             } else {
-                exacta[lote] = cuatro(piezas / factor) == parte;
-                modelo[lote] = exacta[lote] ? piezas : cuatro(enBase);
+                exacta[lote] = nombra;
+                modelo[lote] = nombra ? piezas : cuatro(enBase);
                 unidades += modelo[lote];
             }
         }
@@ -802,26 +946,23 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
                               (cuatro(unidades / factor) == cuatro(linea) || cuatro(linea * factor) == cuatro(unidades));
         SCOPED_TRACE(testing::Message() << "round " << vuelta << ": 1 BL = " << bulto << ", line " << cantidad.toStdString()
                                         << (confirma ? " confirmed" : "") << ", lots and shares "
-                                        << [&] {
-                                               QStringList l;
-                                               for (const auto &[lote, q] : lotes)
-                                                   l << lote + L(" ") + T(q);
-                                               for (const auto &[lote, q] : partes)
-                                                   l << lote + L(":") + q;
-                                               return l.join(L(", ")).toStdString();
-                                           }());
+                                        << LotesYPartes(lotes, partes));
         QStringList mostrado;
         Nueva("PILA", confirma ? texto(unidades) : QString(), cantidad, nullptr, bulto == 1 ? "UN" : "BL", partes, &mostrado);
         ASSERT_FALSE(HasFatalFailure());
+        // A confirmed figure that only restates the line (its figure by the
+        // factor, or what its lots take as the dialog gave them, crumbs and
+        // all) leaves the lots' figures as the dialog gave them.
+        const double dadas = Dadas();
+        const bool restablece =
+            cuatro(unidades) == stocktexto::Cuatro(linea * factor) || cuatro(unidades) == cuatro(dadas);
         ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
         // Each row as the dialog showed it; its units the model's: exactly
         // where it takes its lot whole or names whole pieces, else within
         // its row's rounding (the line's last such row gives or takes what
         // the others' rounding left of the line).
-        QStringList esperadas, vistas;
-        for (const QString &m : mostrado)
-            esperadas << m.section(L("|"), 0, 0) + L("|") + T(-stocktexto::LeeCantidad(m.section(L("|"), 1, 1)));
-        std::sort(esperadas.begin(), esperadas.end());
+        const QStringList esperadas = ComoSeMostro(mostrado);
+        QStringList vistas;
         double salida = 0;
         for (const QString &fila : Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND "
                                            "Anulado = 0 ORDER BY NroLote"))) {
@@ -837,11 +978,134 @@ TEST_F(UnaPiezaTest, WhatTheLotDialogAcceptsIsStoredAsItShowedIt)
         }
         EXPECT_EQ(vistas, esperadas);
         if (confirma)
-            EXPECT_NEAR(salida, unidades + migas, 1e-9) << "the confirmed figure, and the crumbs of lots taken whole";
-        const QStringList todo = Todo();
-        LlamaSalida();
+            EXPECT_NEAR(salida, restablece ? cuatro(dadas) : unidades + migas, 1e-9) << "the confirmed figure, and the crumbs of lots taken whole: " << Todo().join(L(" / ")).toStdString();
+        SinCambios();
+        f->hide();
+    }
+}
+
+// Exits drawn from a seed (BULTOSALAZAR_SEMILLA repeats one) over shapes
+// the tables leave out: bundles of 7, 12, 21, 1,5 and 0,5 units; the line
+// typed in bundles or in units; its lots' shares typed as whole pieces, as
+// the stock the dialog shows, or as any part of it, over lots holding
+// crumbs or parts of a piece; its units confirmed or not. Held to plain
+// sums, not to a model: each lot ends at what it held plus its live rows,
+// never below zero nor (in bundles) at a crumb it did not hold; each row's figures
+// agree; a confirmed line's rows give the confirmed figure, the crumbs of
+// the lots they took whole beyond it; a share of whole pieces that leaves
+// its lot more than a crumb gives those pieces (unconfirmed); called up and saved
+// unchanged, every column stays.
+TEST_F(UnaPiezaTest, BundleFiguresDrawnAtRandomAddUpToWhatTheStockHolds)
+{
+    const unsigned semilla = Semilla("BULTOSALAZAR_SEMILLA", 11403);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (BULTOSALAZAR_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const auto cuatro = [](double v) { return std::round(v * 10000) / 10000; };
+    const auto muestra = [](double v) { return vb::Currency::FromDouble(v).toDouble(); };
+    const double bultos[] = {7, 12, 21, 1.5, 0.5};
+    for (int vuelta = 0; vuelta < 20 && !HasFailure(); ++vuelta) {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        const double factor = bultos[entre(0, 4)];
+        Equivalencia("PILA", factor);
+        const bool enBultos = entre(0, 2) > 0;
+        const double porUnidad = enBultos ? factor : 1;  // the line's unit in the article's
+        std::vector<std::pair<QString, double>> lotes;
+        Partes partes;
+        std::map<QString, double> tiene;
+        double linea = 0;
+        for (int k = 1, n = entre(1, 4); k <= n; ++k) {
+            const QString lote = L("B%1").arg(k);
+            double q = entre(1, 12);
+            switch (entre(0, 3)) {
+            case 1: q += 0.0001 * entre(1, 9) * (entre(0, 1) ? 1 : -1); break;
+            case 2: q += 0.0001 * entre(10, 9999); break;
+            default: break;
+            }
+            q = cuatro(q);
+            lotes.push_back({lote, q});
+            tiene[lote] = q;
+            // Its stock in the line's unit as the dialog shows it.
+            const double stock = muestra(q / porUnidad);
+            double parte = 0;
+            switch (entre(0, 3)) {
+            case 0: break;
+            case 1: parte = std::min(cuatro(entre(1, std::max(1, int(q))) / porUnidad), stock); break;
+            case 2: parte = stock; break;
+            default: parte = cuatro(entre(1, std::max(1, int(stock * 10000) - 1)) / 10000.0); break;
+            }
+            if (parte > 0) {
+                partes.push_back({lote, T(parte)});
+                linea += parte;
+            }
+        }
+        if (partes.empty())
+            continue;
+        linea = cuatro(linea);
+        Lotes("PILA", lotes);
+        // Confirmed in units (in bundles only) as a person counts what the
+        // shares give: each the whole pieces it names, a lot it takes whole
+        // its pieces, else its figure by the factor.
+        QString confirmada;
+        if (enBultos && entre(0, 1) == 1) {
+            double c = 0;
+            for (const auto &[lote, q] : partes)
+                c += stockcifras::PiezasQueDa(stocktexto::LeeCantidad(q), factor, tiene[lote]);
+            c = cuatro(c);
+            if (cuatro(c / factor) == linea)
+                confirmada = T(c);
+        }
+        SCOPED_TRACE(testing::Message() << "round " << vuelta << ": 1 BL = " << factor << ", line " << T(linea).toStdString()
+                                        << (enBultos ? " BL" : " UN")
+                                        << (confirmada.isEmpty() ? std::string() : " confirmed " + confirmada.toStdString())
+                                        << ", lots and shares " << LotesYPartes(lotes, partes));
+        QStringList mostrado;
+        Nueva("PILA", confirmada, T(linea), nullptr, enBultos ? "BL" : "UN", partes, &mostrado);
+        ASSERT_FALSE(HasFatalFailure());
+        // What the lots take as the dialog gave them: a confirmed figure
+        // that only restates the line, or that, leaves them so.
+        const double dadas = Dadas();
+        const double confirmado = stocktexto::LeeCantidad(confirmada);
+        const bool restablece = confirmado == stocktexto::Cuatro(linea * factor) || confirmado == cuatro(dadas);
         ASSERT_TRUE(IntentaGrabar()) << Mensajes().toStdString();
-        EXPECT_EQ(Todo(), todo) << "saved again unchanged";
+        FigurasDeCadaFila();
+        // The rows show what the dialog showed; each lot holds its seed and
+        // its live rows, summed here.
+        const QStringList esperadas = ComoSeMostro(mostrado);
+        QStringList vistas;
+        double salida = 0, migas = 0;
+        std::map<QString, double> suma = tiene;
+        for (const QString &fila : Filas(L("SELECT NroLote, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND "
+                                           "Anulado = 0 ORDER BY NroLote"))) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            vistas << c[0] + L("|") + T(c[1].toDouble());
+            const double ud = c[2].toDouble();
+            suma[c[0]] += ud;
+            salida -= ud;
+            if (cuatro(tiene[c[0]] + ud) == 0)
+                migas += stockcifras::Miga(tiene[c[0]]);
+            // A share of whole pieces that leaves its lot more than a crumb
+            // gives those pieces (where no confirmed figure must be made).
+            const std::optional<double> piezas = stockcifras::Piezas(c[1].toDouble(), porUnidad);
+            if (piezas && porUnidad > 1 && confirmada.isEmpty() && std::abs(tiene[c[0]] + ud) >= stockcifras::kMiga)
+                EXPECT_NEAR(ud, *piezas, 1e-9) << fila.toStdString();
+        }
+        std::sort(vistas.begin(), vistas.end());
+        EXPECT_EQ(vistas, esperadas);
+        for (const auto &[lote, q] : suma) {
+            const double saldo = SaldoLote("PILA", lote.toUtf8().constData());
+            EXPECT_NEAR(saldo, q, 1e-9) << lote.toStdString() << ": the balance is its rows' plain sum";
+            EXPECT_GE(saldo, -1e-9) << lote.toStdString();
+            // (A figure typed in the article's own unit is stored as typed,
+            // whatever it leaves.)
+            const double miga = stockcifras::Miga(saldo);
+            EXPECT_TRUE(!enBultos || miga == 0 || cuatro(miga) == cuatro(stockcifras::Miga(tiene[lote])))
+                << lote.toStdString() << " left at a crumb it did not hold: " << saldo;
+        }
+        if (!confirmada.isEmpty())
+            EXPECT_NEAR(salida, restablece ? cuatro(dadas) : confirmado + migas, 1e-9)
+                << "the confirmed figure, and the crumbs of lots taken whole: " << Todo().join(L(" / ")).toStdString();
+        SinCambios();
         f->hide();
     }
 }
