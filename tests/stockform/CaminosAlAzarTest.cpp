@@ -9,7 +9,12 @@
 #include "items/FrmConsArticulos.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Unidades.h"
+#include "shell/ModGlobal_Files.h"
+#include "stockform/DevolucionesConsumo.h"
 #include "stockform/StuffBorrador.h"
+#include "vb/Win1252.h"
+
+#include <QFile>
 
 #include <QLineEdit>
 
@@ -34,7 +39,7 @@ const Forma kFormas[] = {
     {"SERIE", "UN", 1, false, true},
 };
 
-enum class Camino { Tecleado, Origen, Modelo, Borrador };
+enum class Camino { Tecleado, Origen, Modelo, Borrador, Colector };
 const char *Nombre(Camino c)
 {
     switch (c) {
@@ -46,6 +51,8 @@ const char *Nombre(Camino c)
         return "model";
     case Camino::Borrador:
         return "draft";
+    case Camino::Colector:
+        return "collector file";
     }
     return "";
 }
@@ -64,7 +71,15 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
     ('SERIE', 'TALADRO', 'UN', 10, 1, 0, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('LOTE', 'CJ', 'UN', 4);
-INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000078X');
+-- A bench consumes 4 screws, ordered in boxes, and a kilo and a half of
+-- cable: its exit writes a consumption part of both.
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 4);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('BANCO', 'BANCO', 'UN', 300, 0, 0, 0);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('BANCO', 'TORN', 'CJ', 0.04), ('BANCO', 'CABLE', 'KG', 1.5);
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000078X'), ('RM', '000100000010R');
 INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, DepositoDestino,
                                 IdMotivoStock) VALUES (7, 'AZAR', 'AZAR', 'VS', '1', '', '1');
 )");
@@ -73,10 +88,13 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
     {
         LotesTest::SetUp();
         stockform::InstalaBorrador();
+        // The collector's report is read here, never opened for a person.
+        ModGlobal::setAbreArchivoHook([](const QString &, bool) {});
     }
     void TearDown() override
     {
         FrmConsArticulos::TraerBorrador() = nullptr;
+        ModGlobal::setAbreArchivoHook({});
         if (f)
             f->hide();
         LotesTest::TearDown();
@@ -177,15 +195,16 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
     }
 
     // The lines a voucher carries: exits of what there is, entries of
-    // untraced articles or new drills.
-    std::vector<Pedida> Dibuja(bool salida, const std::map<QString, double> &saldos)
+    // untraced articles or new drills; a collector reads the article's own
+    // unit only.
+    std::vector<Pedida> Dibuja(bool salida, bool unidadPropia, const std::map<QString, double> &saldos)
     {
         std::vector<Pedida> lineas;
         std::map<QString, double> tomado;
         const int cuantas = Entre(1, 3);
         for (int i = 0; i < cuantas * 3 && int(lineas.size()) < cuantas; ++i) {
             const Forma &fo = kFormas[Entre(0, int(std::size(kFormas)) - 1)];
-            if (!salida && fo.lote)
+            if ((!salida && fo.lote) || (unidadPropia && fo.factor != 1))
                 continue;
             int q = 0;
             if (fo.serie)
@@ -300,20 +319,28 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
             }
             break;
         case Camino::Origen: {
+            // A work order, or a requisition whose lines are signed as the
+            // voucher moves.
+            const bool requisicion = Entre(0, 1) == 1;
+            const QString origen = requisicion ? L("RM") : L("OT"), id = requisicion ? L("000100000010R") : L("000100000078X");
             Ejecuta(L("DELETE FROM V_MV_CPTEINSUMOS"));
             for (size_t k = 0; k < lineas.size(); ++k) {
                 const Pedida &p = lineas[k];
                 QString q = p.cantidad;
+                q.replace(QLatin1Char(','), QLatin1Char('.'));
+                if (requisicion && salida)
+                    q.prepend(QLatin1Char('-'));
                 Ejecuta(L("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad) "
-                          "VALUES ('OT', '000100000078X', %1, '%2', '%3', %4)")
+                          "VALUES ('%1', '%2', %3, '%4', '%5', %6)")
+                            .arg(origen, id)
                             .arg(int(k) + 1)
-                            .arg(L(p.forma->articulo), L(p.forma->unidad), q.replace(QLatin1Char(','), QLatin1Char('.'))));
+                            .arg(L(p.forma->articulo), L(p.forma->unidad), q));
                 ContestaDialogo(*p.forma, salida, int(p.enArticulo));
             }
-            Texto("TC_Origen", L("OT"));
-            Texto("SUCURSAL_O", L("0001"));
-            Texto("NUMERO_O", L("00000078"));
-            Texto("LETRA_O", L("X"));
+            Texto("TC_Origen", origen);
+            Texto("SUCURSAL_O", id.left(4));
+            Texto("NUMERO_O", id.mid(4, 8));
+            Texto("LETRA_O", id.mid(12));
             ops->answerMsg(ui::vbOK);
             f->CmdCargarOrigen_Click();
             ASSERT_EQ(ops->prompts().value(0), L("Proceso Completado!")) << Mensajes().toStdString();
@@ -349,11 +376,48 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
             f->CargarModelo(nombre);
             break;
         }
+        case Camino::Colector: {
+            // The reader's file: code, description and quantity a line.
+            QString texto;
+            for (const Pedida &p : lineas) {
+                texto += L(p.forma->articulo) + L("\t") + L(p.forma->articulo) + L("\t") + p.cantidad + L("\r\n");
+                ContestaDialogo(*p.forma, salida, int(p.enArticulo));
+            }
+            QString ruta = home() + L("/lecturas.txt");
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(win1252::Encode(texto));
+            archivo.close();
+            ops->answerMsg(ui::vbOK);
+            f->ImportarDatos(ruta);
+            ASSERT_TRUE(ops->prompts().value(0).startsWith(L("Proceso Completado!"))) << Mensajes().toStdString();
+            break;
+        }
         }
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ASSERT_TRUE(ops->modalAnswers.empty()) << "a dialog the load never opened: " << Mensajes().toStdString();
     }
     int borradores_ = 0;
+
+    // The voucher's number on a blank window and Enter in the letter box, as
+    // a person calls a voucher up; whatever the call-up asks is answered by
+    // what the caller queued.
+    void EnterEnLetra(const QString &tc, const QString &numero)
+    {
+        EnBlanco(tc, numero);
+        f->gPermiteModificar = true;
+        QLineEdit *letra = f->Campo(L("LETRA"));
+        QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, L("\r")));
+        QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, L("\r")));
+        QCoreApplication::processEvents();
+    }
+    // The seeds of a run: CAMINOS_SEMILLA, else `porDefecto`.
+    static std::vector<unsigned> Semillas(std::vector<unsigned> porDefecto)
+    {
+        if (const char *dada = std::getenv("CAMINOS_SEMILLA"))
+            return {unsigned(std::strtoul(dada, nullptr, 10))};
+        return porDefecto;
+    }
 
     // Called up by its number and annulled from the toolbar: the last
     // notice shown. A receipt applied to its origin is not changed: its
@@ -361,17 +425,13 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
     QString Anula(const QString &tc, const QString &numero, bool aplicado)
     {
         ops->clear();
-        EnBlanco(tc, numero);
         if (aplicado) {
             ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-            f->gPermiteModificar = true;
-            QLineEdit *letra = f->Campo(L("LETRA"));
-            QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, L("\r")));
-            QCoreApplication::postEvent(letra, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, L("\r")));
-            QCoreApplication::processEvents();
+            EnterEnLetra(tc, numero);
             EXPECT_TRUE(ops->prompts().value(0).endsWith(L("No puede modificar este IR.\r\nDesea Anularlo?")))
                 << Mensajes().toStdString();
         } else {
+            EnBlanco(tc, numero);
             LlamaPorNumero(tc, numero);
             MuestraVentana();
             ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
@@ -384,24 +444,21 @@ INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, Deposi
 
 TEST_F(CaminosAlAzarTest, EveryVoucherARoadMakesIsStoredInTheArticlesUnitSavedAgainUnchangedAndAnnulled)
 {
-    std::vector<unsigned> semillas{11501, 11502, 11503};
-    if (const char *dada = std::getenv("CAMINOS_SEMILLA"))
-        semillas = {unsigned(std::strtoul(dada, nullptr, 10))};
-    for (unsigned semilla : semillas) {
+    for (unsigned semilla : Semillas({11501, 11502, 11503})) {
         SCOPED_TRACE("seed " + std::to_string(semilla) + " (CAMINOS_SEMILLA repeats it)");
         std::cout << "[ seed     ] " << semilla << std::endl;
         azar.seed(semilla);
         Existencias();
         int numero = 2;
         for (int paso = 0; paso < 14 && !HasFailure(); ++paso) {
-            const Camino camino = Camino(Entre(0, 3));
+            const Camino camino = Camino(Entre(0, 4));
             // A model and a draft load exits; a hand or a work order also
             // receives.
             const bool salida = camino == Camino::Modelo || camino == Camino::Borrador || Entre(0, 2) > 0;
             const QString tc = salida ? L("VS") : L(Entre(0, 1) ? "AJP" : "IR");
             const QString nro = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
             const std::map<QString, double> antes = Guardados();
-            const std::vector<Pedida> lineas = Dibuja(salida, antes);
+            const std::vector<Pedida> lineas = Dibuja(salida, camino == Camino::Colector, antes);
             std::string que = "step " + std::to_string(paso) + ": " + tc.toStdString() + " " + nro.toStdString() +
                               " " + Nombre(camino) + ":";
             for (const Pedida &p : lineas)
@@ -414,6 +471,7 @@ TEST_F(CaminosAlAzarTest, EveryVoucherARoadMakesIsStoredInTheArticlesUnitSavedAg
             Hace(camino, salida, lineas);
             ASSERT_FALSE(HasFatalFailure());
             if (std::getenv("CAMINOS_TRAZA")) {
+                std::cout << que << std::endl;
                 for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r) {
                     QStringList c;
                     for (int k : {0, 5, 8, 21, 22, 23, 24, 76})
@@ -449,7 +507,7 @@ TEST_F(CaminosAlAzarTest, EveryVoucherARoadMakesIsStoredInTheArticlesUnitSavedAg
 
             // Called up and saved unchanged: the same rows.
             const QStringList filas = FilasDe(tc, nro);
-            const bool aplicado = tc == L("IR") && camino == Camino::Origen;
+            const bool aplicado = tc == L("IR") && camino == Camino::Origen;  // to its origin
             ops->clear();
             if (!aplicado) {
             EnBlanco(tc, nro);
@@ -478,6 +536,115 @@ TEST_F(CaminosAlAzarTest, EveryVoucherARoadMakesIsStoredInTheArticlesUnitSavedAg
                 Iguales(Guardados(), SumaDeFilas(), "balances of a voucher kept against the rows");
             }
         }
+    }
+}
+
+// Consumption parts of benches whose inputs are given in other units than
+// their articles' (screws in boxes, cable in kilos), drawn at random: the
+// bench's exit typed, returns of part of each input typed on the return
+// window, then the part annulled there with its returns. Every balance after
+// each step against a plain sum of the live rows, and at the end where it
+// stood before the part.
+TEST_F(CaminosAlAzarTest, APartInOtherUnitsAndItsReturnsAreAnnulledTogether)
+{
+    for (unsigned semilla : Semillas({11511, 11512, 11513})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (CAMINOS_SEMILLA repeats it)");
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        azar.seed(semilla);
+        Existencias();
+        const std::map<QString, double> antes = Guardados();
+        const int bancos = Entre(1, 5);
+        Nuevo(L("VS"), L("00000002"));
+        TecleaEnGrilla(1, 0, L("BANCO\r") + QString::number(bancos) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString parte = Uno(L("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'PE' AND Anulado = 0"));
+        ASSERT_FALSE(parte.isEmpty()) << Mensajes().toStdString();
+        // The part's rows in the articles' own units: 4 screws and 3 metres
+        // of cable a bench.
+        std::map<QString, double> emitido{{L("TORN"), 4.0 * bancos}, {L("CABLE"), 3.0 * bancos}};
+        for (const QString &fila : Filas(L("SELECT IdArticulo, IdUnidadBase, SUM(CantidadUD) FROM V_MV_STOCK WHERE TC = "
+                                           "'PE' AND Anulado = 0 GROUP BY IdArticulo, IdUnidadBase"))) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            EXPECT_EQ(c[1], Stock::ObtieneUnidadArticulo(c[0])) << fila.toStdString();
+            EXPECT_NEAR(-c[2].toDouble(), emitido[c[0]], 1e-9) << fila.toStdString();
+        }
+        Iguales(Guardados(), SumaDeFilas(), "balances after the part");
+
+        // Returns: each line's quantity typed on the return window, as the
+        // part's line shows it, never more than it has left.
+        std::map<QString, double> devuelto;
+        const int devoluciones = Entre(1, 3);
+        for (int k = 0; k < devoluciones && !HasFailure(); ++k) {
+            SCOPED_TRACE("return " + std::to_string(k));
+            ops->clear();
+            f->Inicializa();
+            EnterEnLetra(L("DVPE"), vb::Mid(parte, 5, 8));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            // The part's header names the voucher it came from, which a
+            // return does not take as its origin.
+            Texto("TC_Origen", QString());
+            MuestraVentana();
+            bool algo = false;
+            for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila) {
+                const QString articulo = f->MSFlexGrid2->TextMatrix(fila, FrmMvStock::colArticulo).trimmed();
+                if (articulo.isEmpty())
+                    continue;
+                const QString unidad = f->MSFlexGrid2->TextMatrix(fila, 5).trimmed();
+                const double factor = unidad == Stock::ObtieneUnidadArticulo(articulo) ? 1
+                                      : articulo == L("TORN")                          ? 100
+                                                                                        : 2;
+                // Halves of the article's unit, within what is left, typed
+                // in the line's unit.
+                const int medios = int((emitido[articulo] - devuelto[articulo]) * 2 + 1e-9);
+                const int q = medios > 0 ? Entre(0, medios) : 0;
+                const double enLinea = q / 2.0 / factor;
+                TecleaEnGrilla(fila, 8, QString::number(enLinea).replace(QLatin1Char('.'), QLatin1Char(',')) + L("\r"));
+                ASSERT_FALSE(f->lHayError) << articulo.toStdString() << " " << enLinea << ": " << Mensajes().toStdString();
+                devuelto[articulo] += q / 2.0;
+                algo = algo || q > 0;
+            }
+            if (!algo)
+                continue;
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+            QString grabar = L("GRABAR");
+            f->Toolvex1_Event9(grabar);
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            Iguales(Guardados(), SumaDeFilas(), "balances after a return");
+            for (const auto &[articulo, q] : emitido)
+                EXPECT_NEAR(Guardados()[L("A|") + articulo], antes.at(L("A|") + articulo) - q + devuelto[articulo], 1e-9)
+                    << articulo.toStdString();
+        }
+        ASSERT_FALSE(HasFailure());
+
+        // The part annulled on the return window with every live return.
+        const QStringList vivas = devoluciones::DevolucionesDelParte(parte);
+        if (std::getenv("CAMINOS_TRAZA"))
+            std::cout << "  part " << parte.toStdString() << " of " << bancos << " benches, returns "
+                      << vivas.join(L(" ")).toStdString() << ": "
+                      << Filas(L("SELECT TC, IdArticulo, IdUnidad, Cantidad, CantidadUD FROM V_MV_STOCK WHERE TC IN "
+                                 "('PE', 'DVPE')"))
+                             .join(L(" / "))
+                             .toStdString()
+                      << std::endl;
+        ops->clear();
+        f->Inicializa();
+        EnterEnLetra(L("DVPE"), vb::Mid(parte, 5, 8));
+        Texto("TC_Origen", QString());
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes);
+        if (!vivas.isEmpty())
+            ops->answerMsg(ui::vbYes);
+        ops->answerMsg(ui::vbOK);
+        QString borrar = L("BORRAR");
+        f->Toolvex1_Event9(borrar);
+        EXPECT_EQ(ops->prompts().last(), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+        EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC IN ('PE', 'DVPE') AND Anulado = 0")), L("0"));
+        // The benches' exit stays; what the part took is back.
+        std::map<QString, double> sinParte = antes;
+        sinParte[L("A|BANCO")] -= bancos;
+        Iguales(Guardados(), Limpio(sinParte), "balances after the part's annulment");
+        Iguales(Guardados(), SumaDeFilas(), "balances after the part's annulment against the rows");
     }
 }
 
