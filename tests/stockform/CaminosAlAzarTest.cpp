@@ -7,6 +7,7 @@
 #include "LotesFixture.h"
 
 #include "items/FrmConsArticulos.h"
+#include "queries/FrmDespacho.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Unidades.h"
 #include "shell/ModGlobal_Files.h"
@@ -534,6 +535,112 @@ TEST_F(CaminosAlAzarTest, EveryVoucherARoadMakesIsStoredInTheArticlesUnitSavedAg
                 Graba();
                 ASSERT_FALSE(HasFatalFailure());
                 Iguales(Guardados(), SumaDeFilas(), "balances of a voucher kept against the rows");
+            }
+        }
+    }
+}
+
+// Counts typed at random (seeded): screws and cable counted in their own
+// unit or another, paint counted lot by lot, a held lot named in the
+// dispatch dialog alone, a new lot with its dispatch. Each count saved,
+// called up and saved unchanged (its rows identical), then annulled; what
+// it counted is the balance after the save, and every balance is back
+// where it stood after the annulment, all against plain sums of the rows.
+TEST_F(CaminosAlAzarTest, CountsInEitherUnitAndByLotAreSavedUnchangedAndAnnulled)
+{
+    const Forma *contables[] = {&kFormas[0], &kFormas[1], &kFormas[2], &kFormas[3], &kFormas[4], &kFormas[5]};
+    for (unsigned semilla : Semillas({11521, 11522, 11523})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (CAMINOS_SEMILLA repeats it)");
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        azar.seed(semilla);
+        Existencias();
+        int numero = 2, nuevos = 0;
+        for (int paso = 0; paso < 10 && !HasFailure(); ++paso) {
+            const Forma &fo = *contables[Entre(0, int(std::size(contables)) - 1)];
+            const QString nro = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+            const std::map<QString, double> antes = Guardados();
+            // What is counted, in the line's unit, and the lot it names.
+            const int q = fo.factor > 2 ? Entre(0, 3) : Entre(0, 60);
+            const bool medio = !fo.lote && Entre(0, 2) == 0;
+            const QString cantidad = QString::number(q) + (medio ? L(",5") : QString());
+            const double enArticulo = (q + (medio ? 0.5 : 0)) * fo.factor;
+            QString lote;
+            if (fo.lote)
+                lote = Entre(0, 3) == 0 ? QStringLiteral("PN%1").arg(++nuevos) : QStringLiteral("P%1").arg(Entre(1, 5));
+            SCOPED_TRACE("step " + std::to_string(paso) + ": SI " + nro.toStdString() + " " + fo.articulo + " " +
+                         fo.unidad + " " + cantidad.toStdString() + " " + lote.toStdString());
+
+            // The count typed on a new voucher and saved.
+            const auto cuenta = [&](const QString &n) {
+                Nuevo(L("SI"), n);
+                TecleaEnGrilla(1, 0, L(fo.articulo) + L("\r"));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                if (L(fo.unidad) != Stock::ObtieneUnidadArticulo(L(fo.articulo))) {
+                    TecleaEnGrilla(1, 5, L(fo.unidad) + L("\r"));
+                    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                }
+                if (fo.lote) {
+                    // The dialog asks which lot: a held one needs no dispatch.
+                    const bool nuevo = lote.startsWith(L("PN"));
+                    ops->answerModal([lote, nuevo](QDialog *d) {
+                        auto *w = qobject_cast<FrmDespacho *>(d);
+                        if (!w)
+                            return int(QDialog::Rejected);
+                        w->Form_Load();
+                        w->Campo(L("Despacho"))->setText(lote);
+                        if (nuevo) {
+                            w->Campo(L("Origen"))->setText(L("URU"));
+                            w->Campo(L("Aduana"))->setText(L("ADUANA MDZ"));
+                        }
+                        w->CmdAceptar_Click();
+                        return w->result();
+                    });
+                }
+                TecleaEnGrilla(1, 8, cantidad + L("\r"));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ASSERT_TRUE(ops->modalAnswers.empty()) << "the lot was never asked";
+                ASSERT_TRUE(ops->prompts().isEmpty()) << Mensajes().toStdString();
+                Graba();
+            };
+            cuenta(nro);
+            ASSERT_FALSE(HasFatalFailure());
+
+            // What was counted is what stands.
+            const std::map<QString, double> despues = Guardados();
+            Iguales(despues, SumaDeFilas(), "balances after the count against the rows");
+            const QString clave = fo.lote ? L("L|LOTE|") + lote + L("|") : L("A|") + L(fo.articulo);
+            EXPECT_NEAR(despues.count(clave) ? despues.at(clave) : 0, enArticulo, 1e-9) << clave.toStdString();
+            const double habia = antes.count(clave) ? antes.at(clave) : 0;
+            if (fo.lote)
+                EXPECT_NEAR(despues.at(L("A|LOTE")), antes.at(L("A|LOTE")) - habia + enArticulo, 1e-9);
+            if (std::abs(habia - enArticulo) < 1e-9) {
+                // What stood was counted: no difference, no row to call up.
+                EXPECT_TRUE(FilasDe(L("SI"), nro).isEmpty()) << FilasDe(L("SI"), nro).join(L(" / ")).toStdString();
+                Iguales(despues, antes, "balances after a count of what stood");
+                continue;
+            }
+
+            // Called up and saved unchanged: the same rows.
+            const QStringList filas = FilasDe(L("SI"), nro);
+            ops->clear();
+            EnBlanco(L("SI"), nro);
+            LlamaPorNumero(L("SI"), nro);
+            ASSERT_FALSE(HasFatalFailure());
+            MuestraVentana();
+            Graba();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(FilasDe(L("SI"), nro), filas);
+            Iguales(Guardados(), despues, "balances after saving the count unchanged");
+
+            // Annulled: where it stood before; now and then counted again
+            // to stay, so the next count meets it.
+            EXPECT_EQ(Anula(L("SI"), nro, false), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+            Iguales(Guardados(), antes, "balances after the count's annulment");
+            Iguales(Guardados(), SumaDeFilas(), "balances after the count's annulment against the rows");
+            if (Entre(0, 1) == 0) {
+                cuenta(QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0')));
+                ASSERT_FALSE(HasFatalFailure());
+                Iguales(Guardados(), SumaDeFilas(), "balances of a count kept against the rows");
             }
         }
     }
