@@ -100,20 +100,30 @@ Lib_ClsCons3 &gConsultasRegistrada()
     return engine;
 }
 
-QString ArchivoDelPuesto(const QString &Nombre)
+QString CarpetaDelUsuario(bool Crea)
 {
-    const QString carpeta = app::DataFolder();
-    const QString propio = win1252::FindFile(carpeta, Nombre);
-    // The station's own rights, as a write would meet them (root's included).
-    if (QFileInfo::exists(propio) ||
-        ::faccessat(AT_FDCWD, QFile::encodeName(carpeta).constData(), W_OK | X_OK, AT_EACCESS) == 0)
-        return propio;
     QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     if (xdg.isEmpty())
         xdg = QDir::homePath() + QStringLiteral("/.local/share");
     const QString usuario = QDir::cleanPath(xdg + QStringLiteral("/panol"));
-    app::MakePrivateFolder(usuario);
-    return win1252::FindFile(usuario, Nombre);
+    if (Crea)
+        app::MakePrivateFolder(usuario);
+    return usuario;
+}
+
+bool PuedeEscribirEn(const QString &Carpeta)
+{
+    // The station's own rights, as a write would meet them (root's included).
+    return ::faccessat(AT_FDCWD, QFile::encodeName(Carpeta).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+QString ArchivoDelPuesto(const QString &Nombre)
+{
+    const QString carpeta = app::DataFolder();
+    const QString propio = win1252::FindFile(carpeta, Nombre);
+    if (QFileInfo::exists(propio) || PuedeEscribirEn(carpeta))
+        return propio;
+    return win1252::FindFile(CarpetaDelUsuario(true), Nombre);
 }
 
 QString ArchivoBasesDefault()

@@ -39,6 +39,11 @@ QString ArchivoBasesDefault();
 // station may only read, in the user's own ($XDG_DATA_HOME/panol, made with
 // owner-only rights).
 QString ArchivoDelPuesto(const QString &Nombre);
+// The user's own folder for what the station writes ($XDG_DATA_HOME/panol),
+// made with owner-only rights when `Crea`.
+QString CarpetaDelUsuario(bool Crea);
+// Whether this station may write files into the folder.
+bool PuedeEscribirEn(const QString &Carpeta);
 
 // Appends one line. The password is stored in its encoded form; a field
 // holding a comma or a line break is refused (run-time error 5), since it

@@ -85,6 +85,17 @@ QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Caus
            QStringLiteral("Hasta entonces este puesto consulta todo con los saldos al día, pero no graba nada.");
 }
 
+QString MotivoSinGrabar(long Nativo)
+{
+    if (Nativo == 3906)
+        return QStringLiteral("la base de datos es de solo lectura para este puesto, que no tiene permiso para escribir "
+                              "en ella: no se grabó nada. Grabe desde un puesto que pueda escribir en la base.");
+    if (Nativo == 1105)
+        return QStringLiteral("el disco donde está la base de datos no tiene lugar libre: no se grabó nada. Libere "
+                              "espacio en el disco y vuelva a grabar.");
+    return QString();
+}
+
 void AvisaSoloLectura(const QString &Base, const ado::ReadOnlyState &Estado)
 {
     if (Estado.readOnly)

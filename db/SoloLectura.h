@@ -18,4 +18,10 @@ QString LeyendaSoloLectura(const QString &Base, ado::ReadOnlyCause Causa = ado::
 // The box's words when the upgrade waits.
 QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Causa);
 
+// What a save or an annulment the database refused because it takes no
+// writes (native 3906 read-only, 1105 no room on the disk) shows in place of
+// the engine's own words, which are the server's, in English; "" for any
+// other refusal.
+QString MotivoSinGrabar(long Nativo);
+
 } // namespace dbaviso

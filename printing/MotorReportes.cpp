@@ -348,7 +348,13 @@ bool LeeFormula(const QString &texto, QString &nombre, QString &valor)
 void MotorReportes::ConfiguraInicio(const QString &carpetaPrograma)
 {
     ClsReporte::ConfiguraInicio(carpetaPrograma);
-    vb::TrySilently([&] { InstalaPlantillas(carpetaPrograma); });
+    QStringList sinInstalar;
+    vb::TrySilently([&] { sinInstalar = InstalaPlantillas(carpetaPrograma); });
+    if (!sinInstalar.isEmpty())
+        ui::MsgBox(QStringLiteral("No se pudieron instalar los formularios de reportes ") + sinInstalar.join(QStringLiteral(", ")) +
+                       QStringLiteral(": ni la carpeta ") + QDir::toNativeSeparators(carpetaPrograma) +
+                       QStringLiteral(" ni la del usuario permiten escribir. Los reportes que los usan no se podrán imprimir."),
+                   ui::vbInformation, QStringLiteral("Aviso al operador"));
 }
 
 QString MotorReportes::ResuelveArchivo(const QString &reporte) const
@@ -357,11 +363,10 @@ QString MotorReportes::ResuelveArchivo(const QString &reporte) const
     ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!ruta.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".rpt");
-    if (QFileInfo(ruta).isRelative()) {
-        const QString carpeta = carpeta_.isEmpty() ? app::DataFolder() : carpeta_;
-        ruta = QDir(carpeta).filePath(ruta);
-    }
-    ruta = win1252::FindPath(ruta);
+    if (QFileInfo(ruta).isRelative())
+        ruta = ArchivoDePlantilla(carpeta_.isEmpty() ? app::DataFolder() : carpeta_, ruta);
+    else
+        ruta = win1252::FindPath(ruta);
     if (!QFileInfo(ruta).isFile())
         throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encuentra el Formulario ") + ruta,
                         QStringLiteral("ClsReporte"));

@@ -2,6 +2,7 @@
 
 #include "printing/ConsultaFormulario.h"
 
+#include "db/LBM_Common.h"
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 
@@ -404,24 +405,53 @@ bool EsFormularioAnterior(const QByteArray &contenido)
 
 } // namespace
 
-void InstalaPlantillas(const QString &carpeta)
+namespace {
+
+// Form `nombre` in `carpeta`: true when a form of the site's, or the current
+// one, is there, or, `escribe` given, once it is written.
+bool InstalaEn(const QString &carpeta, const QString &nombre, const QString &texto, bool escribe)
 {
-    if (carpeta.trimmed().isEmpty())
-        return;
-    QDir().mkpath(carpeta);
-    for (auto it = PlantillasIncluidas().begin(); it != PlantillasIncluidas().end(); ++it) {
-        const QString existente = win1252::FindFile(carpeta, it.key());
-        QString destino = QDir(carpeta).filePath(it.key());
-        if (QFileInfo::exists(existente)) {
-            QFile f(existente);
-            if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024 || !EsFormularioAnterior(f.readAll()))
-                continue;
-            destino = existente;
-        }
-        QSaveFile f(destino);
-        if (f.open(QIODevice::WriteOnly) && f.write(it.value().toUtf8()) >= 0)
-            f.commit();
+    const QString existente = win1252::FindFile(carpeta, nombre);
+    QString destino = QDir(carpeta).filePath(nombre);
+    if (QFileInfo::exists(existente)) {
+        QFile f(existente);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024 || !EsFormularioAnterior(f.readAll()))
+            return true;
+        destino = existente;
     }
+    if (!escribe)
+        return false;
+    QSaveFile f(destino);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0 && f.commit();
+}
+
+} // namespace
+
+QStringList InstalaPlantillas(const QString &carpeta)
+{
+    QStringList sinInstalar;
+    if (carpeta.trimmed().isEmpty())
+        return sinInstalar;
+    QDir().mkpath(carpeta);
+    const bool propia = LBM_Common::PuedeEscribirEn(carpeta);
+    for (auto it = PlantillasIncluidas().begin(); it != PlantillasIncluidas().end(); ++it) {
+        if (InstalaEn(carpeta, it.key(), it.value(), propia))
+            continue;
+        // A folder this station may only read: the form goes to the user's.
+        if (!propia && InstalaEn(LBM_Common::CarpetaDelUsuario(true), it.key(), it.value(), true))
+            continue;
+        sinInstalar << it.key();
+    }
+    return sinInstalar;
+}
+
+QString ArchivoDePlantilla(const QString &carpeta, const QString &nombre)
+{
+    const QString propio = win1252::FindPath(QDir(carpeta).filePath(nombre));
+    if (LBM_Common::PuedeEscribirEn(carpeta))
+        return propio;
+    const QString usuario = win1252::FindPath(QDir(LBM_Common::CarpetaDelUsuario(false)).filePath(nombre));
+    return QFileInfo(usuario).isFile() ? usuario : propio;
 }
 
 } // namespace printing

@@ -72,7 +72,14 @@ const QMap<QString, QString> &PlantillasIncluidas();
 // Writes each shipped form into the folder unless a file of that name (in
 // any letter case) is there already, so forms adapted on site stay; a file
 // that holds a form this program shipped before, unchanged, takes the
-// current one.
-void InstalaPlantillas(const QString &carpeta);
+// current one. A folder this station may only read leaves the forms it
+// lacks to the user's own folder (LBM_Common::CarpetaDelUsuario). The names
+// of the forms written nowhere.
+QStringList InstalaPlantillas(const QString &carpeta);
+
+// The file of form `nombre` (a name relative to the folder): in the folder,
+// or, where this station may only read the folder, the user's copy when it
+// has one.
+QString ArchivoDePlantilla(const QString &carpeta, const QString &nombre);
 
 } // namespace printing

@@ -173,7 +173,14 @@ void FrmDespacho::CmdAceptar_Click()
     TomarDatos();
     CampoValida(Campo(QStringLiteral("Origen")));
     if (!vencimiento_) {
-        if (Origen.isEmpty() || Despacho.isEmpty() || Aduana.isEmpty()) {
+        QString origen, aduana;
+        if (!Despacho.isEmpty() && (Origen.isEmpty() || Aduana.isEmpty()) && DespachoConocido &&
+            DespachoConocido(Despacho, origen, aduana)) {
+            if (Origen.isEmpty())
+                Origen = origen;
+            if (Aduana.isEmpty())
+                Aduana = aduana;
+        } else if (Origen.isEmpty() || Despacho.isEmpty() || Aduana.isEmpty()) {
             ui::MsgBox(QStringLiteral("Debe completar todos los campos"), ui::vbInformation, QStringLiteral("Atención"));
             return;
         }

@@ -27,6 +27,10 @@ public:
     QString Despacho;
     QString Origen;
     QString Aduana;
+    // Set by a caller for which a dispatch number the system already holds
+    // needs no origin nor customs office typed: true when it holds the
+    // number, its stored origin and customs office then given.
+    std::function<bool(const QString &despacho, QString &origen, QString &aduana)> DespachoConocido;
 
     // TxtFields(0) "Origen", TxtFields(1) "Despacho", TxtFields(2) "Aduana".
     std::vector<QLineEdit *> TxtFields;

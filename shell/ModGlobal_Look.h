@@ -64,7 +64,9 @@ inline int gVersionRevision = 0;
 
 // ---- Form parameter files (.PRM) ----
 
-// The file of a form and variant suffix in the working folder.
+// The file of a form and variant suffix in the working folder (the user's
+// own where this station may only read it, LBM_Common::ArchivoDelPuesto).
+// A window whose file cannot be written says so once per folder as it loads.
 QString ArchivoParametrosForm(const QWidget *form, const QString &sufijo);
 void GrabaParametrosForm(QWidget *form, const QString &sufijo);
 void LeeParametrosForm(QWidget *form, const QString &sufijo, const QString &control);

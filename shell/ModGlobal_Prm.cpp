@@ -4,18 +4,23 @@
 // (name 25, value 254, CR LF) in Windows-1252.
 #include "shell/ModGlobal_Look.h"
 
-#include "briscanet2/BriscaNet2_Funciones.h"
-#include "briscanet2/BriscaNet2_Sistema.h"
+#include "db/LBM_Common.h"
 #include "vb/Regional.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
+#include "vb/ui.h"
 #include "shell/ModGlobal_Formatos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ModGlobal {
 
@@ -51,14 +56,32 @@ QString FormName(const QWidget *form)
     return n.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : n;
 }
 
+// A file the window cannot write keeps nothing of what the person leaves
+// in it: said once per folder, as the window opens, before anyone types.
+void AvisaSinEscritura(const QString &path)
+{
+    static QSet<QString> avisadas;
+    const QFileInfo info(path);
+    if (info.exists() &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return;
+    const QString carpeta = QDir::toNativeSeparators(info.absolutePath());
+    if (avisadas.contains(carpeta))
+        return;
+    avisadas.insert(carpeta);
+    ui::MsgBox(QStringLiteral("No se puede escribir en la carpeta ") + carpeta +
+                   QStringLiteral(": lo que se deje en las ventanas (sus datos y su lugar) no se guardará para la "
+                                  "próxima vez."),
+               ui::vbInformation, QStringLiteral("Aviso al operador"));
+}
+
 } // namespace
 
 QString ArchivoParametrosForm(const QWidget *form, const QString &sufijo)
 {
-    BriscaNet2::ClsFunciones f;
-    BriscaNet2::ClsSistema s;
-    const QString path = f.AgregaBarra(s.CarpetaTrabajo()) + FormName(form) + sufijo + QStringLiteral(".PRM");
-    return win1252::FindPath(path);
+    // Beside the program, or in the user's own folder where this station
+    // may only read the program's, as the station's other files.
+    return LBM_Common::ArchivoDelPuesto(FormName(form) + sufijo + QStringLiteral(".PRM"));
 }
 
 void GrabaParametrosForm(QWidget *form, const QString &sufijo)
@@ -114,6 +137,7 @@ void LeeParametrosForm(QWidget *form, const QString &sufijo, const QString &cont
             if (created.open(QIODevice::WriteOnly))
                 created.close();
         }
+        AvisaSinEscritura(path);
         // The names and values of the whole records, in file order.
         std::vector<std::pair<QString, QString>> registros;
         {

@@ -28,4 +28,34 @@ void ObtieneDatosDespacho(const QString &NroLote, QString &ControladoPor, QStrin
     gBaseDatos().CierraRecordset(rs);
 }
 
+bool DespachoDeLoteGuardado(const QString &IdArticulo, const QString &NroLote, QString &IdOrigen, QString &Aduana)
+{
+    auto &fn = BriscaNet2::Funciones();
+    const QString lote = vb::Trim(NroLote);
+    if (lote.isEmpty() || vb::Trim(IdArticulo).isEmpty())
+        return false;
+    // A lot's rows are few, found by the lot's index.
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdOrigen, ControladoPor FROM V_MV_STOCK WHERE NroLote = '") +
+                                    fn.FormatoSQL(lote, 25) + QStringLiteral("' AND IdArticulo = '") +
+                                    fn.FormatoSQL(vb::Trim(IdArticulo), 25) +
+                                    QStringLiteral("' AND Anulado = 0 ORDER BY ID"),
+                                rs);
+    bool existe = false, conDespacho = false;
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_() && !conDespacho; rs.MoveNext()) {
+        existe = true;
+        const QString origen = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdOrigen"))));
+        const QString aduana = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor"))));
+        if (origen.isEmpty() && aduana.isEmpty())
+            continue;
+        IdOrigen = origen;
+        Aduana = aduana;
+        conDespacho = true;
+    }
+    gBaseDatos().CierraRecordset(rs);
+    if (existe && !conDespacho)
+        ObtieneDatosDespacho(lote, Aduana, IdOrigen);
+    return existe;
+}
+
 } // namespace ModGlobal

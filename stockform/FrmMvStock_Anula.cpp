@@ -18,6 +18,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Fallos.h"
 #include "db/DB_Dll_Text.h"
+#include "db/SoloLectura.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Records.h"
 #include "stock/Stock_SaldosQueDeja.h"
@@ -119,13 +120,19 @@ void FrmMvStock::AnulaComprobante(Grabacion &g)
     };
     // A run-time error: the routine's treatment; whatever the answer, the
     // annulment is not committed half done.
+    // A database that takes no writes is no fault to repeat: the notice
+    // below says so once, in the program's words.
     auto reporte = [&](const vb::Error &e) -> int {
         Mensaje(QString());
-        const int respuesta = BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("ACTUALIZAR DATOS"));
+        const QString sinEscritura = dbaviso::MotivoSinGrabar(e.NativeError);
+        const int respuesta = sinEscritura.isEmpty()
+                                  ? BriscaNet2::Funciones().ManejaError(e, 18, QStringLiteral("ACTUALIZAR DATOS"))
+                                  : int(vb::RespAbortar);
         if (respuesta != vb::RespReintentar && !fallo) {
             fallo = true;
             g.Nativo = e.NativeError ? e.NativeError : e.Number;
-            g.TextoError = QString::number(g.Nativo) + QStringLiteral(" : ") + e.Description + grabacion::CRLF;
+            g.TextoError = QString::number(g.Nativo) + QStringLiteral(" : ") +
+                           (sinEscritura.isEmpty() ? e.Description : sinEscritura) + grabacion::CRLF;
         }
         return respuesta;
     };

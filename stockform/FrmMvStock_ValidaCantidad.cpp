@@ -9,6 +9,7 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "queries/FrmDespacho.h"
+#include "stock/ModGlobal_Despachos.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "shell/ModGlobal_Formatos.h"
 #include "shell/ModGlobal_Run.h"
@@ -237,7 +238,23 @@ void FrmMvStock::CasoCantidad(Caso &c)
                 dialogo.Despacho = plano;
                 dialogo.Origen = celda(LineaArticulo::Lote_Origen);
                 dialogo.Aduana = celda(LineaArticulo::Lote_Aduana);
-                if (ui::ShowModal(&dialogo) == QDialog::Accepted || plano.isEmpty()) {
+                // A count names what is on the shelf: a lot the system holds
+                // has its dispatch already, only a new lot is asked for it.
+                const bool conteo = Igual(c.TC, QStringLiteral("SI"));
+                const QString articulo = vb::Trim(celda(col::Articulo));
+                if (conteo)
+                    dialogo.DespachoConocido = [articulo](const QString &lote, QString &origen, QString &aduana) {
+                        return ModGlobal::DespachoDeLoteGuardado(articulo, lote, origen, aduana);
+                    };
+                QString origenGuardado, aduanaGuardada;
+                if (conteo && ModGlobal::DespachoDeLoteGuardado(articulo, plano, origenGuardado, aduanaGuardada)) {
+                    e->textoLote = loteLinea;
+                    if (vb::Trim(celda(LineaArticulo::Lote_Origen)).isEmpty() &&
+                        vb::Trim(celda(LineaArticulo::Lote_Aduana)).isEmpty()) {
+                        escribe(LineaArticulo::Lote_Origen, origenGuardado);
+                        escribe(LineaArticulo::Lote_Aduana, aduanaGuardada);
+                    }
+                } else if (ui::ShowModal(&dialogo) == QDialog::Accepted || plano.isEmpty()) {
                     e->textoLote = dialogo.Despacho;
                     // This line's origin and customs office: its own columns,
                     // which the posting reads for this line only.

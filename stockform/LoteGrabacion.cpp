@@ -1,6 +1,7 @@
 #include "stockform/LoteGrabacion.h"
 
 #include "ado/ado.h"
+#include "db/SoloLectura.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,9 +59,12 @@ Errores LeeErrores(const ado::Errors &errores)
         return e;
     e.Nativo = errores.Item(0).NativeError;
     const int hasta = e.Cantidad == 1 ? 1 : e.Cantidad - 1;
-    for (int i = 0; i < hasta; ++i)
+    for (int i = 0; i < hasta; ++i) {
+        // A database that takes no writes is told in the program's words.
+        const QString propio = dbaviso::MotivoSinGrabar(errores.Item(i).NativeError);
         e.Texto += QString::number(errores.Item(i).NativeError) + QStringLiteral(" : ") +
-                   errores.Item(i).Description + CRLF;
+                   (propio.isEmpty() ? errores.Item(i).Description : propio) + CRLF;
+    }
     return e;
 }
 

@@ -2,6 +2,7 @@
 // pages rendered for the eye), selections turned into SQL, formulas, the
 // destinations and a report without a form.
 #include "ImpresionFixture.h"
+#include "support/SinDerechoDeEscritura.h"
 
 #include "db/DB_Dll.h"
 #include "printing/PlantillasReporte.h"
@@ -9,12 +10,17 @@
 #include "vb/VbError.h"
 #include "vb/Win1252.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTextDocument>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 using namespace impresion_test;
 
@@ -621,3 +627,47 @@ TEST_F(MotorReportesTest, TextsTooWideForThePageGoOnOverLinesWithNothingLost)
 }
 
 } // namespace
+
+// A program folder this station may only read: the shipped forms it lacks go
+// to the user's own folder and the reports find them there, the program
+// folder left as it was; where the user's folder may not be written either,
+// one box names the forms, in Spanish.
+TEST_F(MotorReportesTest, AFolderThisStationMayOnlyReadTakesItsFormsFromTheUsersFolderOrSaysSo)
+{
+    Abre(QString(), false);
+    QTemporaryDir programa, usuario, cerrada;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto soloLectura = [](const QString &carpeta, mode_t modo) {
+        return ::chmod(QFile::encodeName(carpeta).constData(), modo) == 0;
+    };
+    ASSERT_TRUE(soloLectura(programa.path(), 0555));
+    ASSERT_TRUE(soloLectura(cerrada.path(), 0555));
+    const auto devuelve = qScopeGuard([&] {
+        soloLectura(programa.path(), 0700);
+        soloLectura(cerrada.path(), 0700);
+        qputenv("XDG_DATA_HOME", antes);
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    });
+    SinDerechoDeEscritura sinDerecho;
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(usuario.path()));
+    BriscaNet2::Reportes().ConfiguraInicio(programa.path());
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(QDir(programa.path()).isEmpty());
+    EXPECT_EQ(Motor().ResuelveArchivo(QStringLiteral("STK5")), usuario.path() + QStringLiteral("/panol/STK5.RPT"));
+    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
+    EXPECT_FALSE(doc.plantilla->titulo.isEmpty());
+
+    QTemporaryDir otro;
+    ASSERT_TRUE(soloLectura(otro.path(), 0555));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(cerrada.path()));
+    ops->answerMsg(ui::vbOK);
+    BriscaNet2::Reportes().ConfiguraInicio(otro.path());
+    soloLectura(otro.path(), 0700);
+    ASSERT_EQ(ops->boxes.size(), 1u);
+    const QString aviso = ops->boxes[0].prompt;
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("No se pudieron instalar los formularios de reportes "))) << aviso.toStdString();
+    for (const QString &nombre : printing::PlantillasIncluidas().keys())
+        EXPECT_TRUE(aviso.contains(nombre)) << nombre.toStdString();
+    EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(otro.path())));
+}

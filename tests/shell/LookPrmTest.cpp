@@ -1,4 +1,5 @@
 // Form parameter files: 281-byte Windows-1252 records in the working folder.
+#include "support/SinDerechoDeEscritura.h"
 #include "support/TestGlobals.h"
 
 #include "briscanet2/BriscaNet2_Sistema.h"
@@ -9,12 +10,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,4 +174,57 @@ TEST_F(PrmTest, OptionButtonsUseTheBooleanWords)
     ModGlobal::LeeParametrosForm(&f, "x", "");
     EXPECT_FALSE(a->isChecked());
     EXPECT_FALSE(b->isChecked());
+}
+
+// A working folder this station may only read: a window keeps its file in
+// the user's own folder, saying nothing; a file left in the working folder
+// that the station may not write is read, and said once per folder, in
+// Spanish, as the window loads; saving leaves it as it was.
+TEST_F(PrmTest, AFolderThisStationMayOnlyReadKeepsTheFileInTheUsersFolderOrSaysSo)
+{
+    QTemporaryDir usuario;
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(usuario.path()));
+    const QByteArray carpeta = QFile::encodeName(home());
+    {
+        // A file of the search window's left by the installation, read only.
+        QFile f(Archivo("FrmBusca.PRM"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Registro("TxtNota", "de la instalacion"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Archivo("FrmBusca.PRM")).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(carpeta.constData(), 0555), 0);
+    const auto devuelve = qScopeGuard([&] {
+        ::chmod(carpeta.constData(), 0700);
+        ::chmod(QFile::encodeName(Archivo("FrmBusca.PRM")).constData(), 0600);
+        qputenv("XDG_DATA_HOME", antes);
+    });
+    SinDerechoDeEscritura sinDerecho;
+
+    Mov m;
+    ModGlobal::LeeParametrosForm(m.form.get(), "", "");
+    EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(" | ").toStdString();
+    m.nota->setText("propia");
+    ModGlobal::GrabaParametrosForm(m.form.get(), "");
+    Mov n;
+    ModGlobal::LeeParametrosForm(n.form.get(), "", "");
+    EXPECT_EQ(n.nota->text(), "propia");
+    EXPECT_TRUE(QFileInfo::exists(usuario.path() + "/panol/FrmMvStock.PRM"));
+    EXPECT_FALSE(QFileInfo::exists(Archivo("FrmMvStock.PRM")));
+
+    const QString aviso = QString::fromUtf8("No se puede escribir en la carpeta ") + QDir::toNativeSeparators(home()) +
+                          QString::fromUtf8(": lo que se deje en las ventanas (sus datos y su lugar) no se guardará "
+                                            "para la próxima vez.");
+    for (int vez = 0; vez < 2; ++vez) {
+        Mov b;
+        b.form->setObjectName("FrmBusca");
+        if (vez == 0)
+            ops->answerMsg(ui::vbOK);
+        ModGlobal::LeeParametrosForm(b.form.get(), "", "");
+        EXPECT_EQ(b.nota->text(), "de la instalacion");
+        b.nota->setText("otra");
+        ModGlobal::GrabaParametrosForm(b.form.get(), "");
+    }
+    EXPECT_EQ(ops->prompts(), QStringList{aviso});
+    EXPECT_EQ(Lee("FrmBusca.PRM"), Registro("TxtNota", "de la instalacion"));
 }

@@ -759,15 +759,19 @@ public:
     void Teclea(const std::vector<std::pair<int, QString>> &tecleadas, const QStringList &series = {})
     {
         for (const auto &[fila, texto] : tecleadas) {
-            // An incoming lot line asks for its dispatch: the operator
-            // leaves the dialog with Esc, which keeps the line's lot. An
-            // incoming serial line asks for its serial numbers.
-            // A lot and serial line asks its serial numbers first.
+            // A received lot line asks for its dispatch: the operator
+            // leaves the dialog with Esc, which keeps the line's lot; a
+            // count of one lot the stock already holds (every lot of these
+            // cases) asks nothing. An incoming serial line asks for its
+            // serial numbers. A lot and serial line asks its serial numbers
+            // first.
             const QString tc = f->CmbLista->currentText().left(4).trimmed();
             const bool entrada = tc == L("AJP") || tc == L("SI");
+            const QString lotes = f->MSFlexGrid2->TextMatrix(fila, 23).trimmed();
+            const bool loteTenido = tc == L("SI") && lotes.count(QLatin1Char('|')) == 2 && lotes != L("||");
             if (f->MSFlexGrid2->TextMatrix(fila, 21) == L("-1") && entrada)
                 TecleaSeries(series);
-            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && entrada)
+            if (f->MSFlexGrid2->TextMatrix(fila, 22) == L("-1") && entrada && !loteTenido)
                 ops->answerModal(QDialog::Rejected);
             CantidadTecleada(fila, texto);
             ASSERT_FALSE(f->lHayError) << "typing " << texto.toStdString() << " on line " << fila;

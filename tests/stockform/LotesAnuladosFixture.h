@@ -86,8 +86,8 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
         EnBlanco(tc, L(numero), lineas);
     }
     // A count of LOTE, the lot given (blank: none), its counted quantity
-    // typed; the dispatch dialog the lot line asks for is left with Esc,
-    // which keeps the line's lot.
+    // typed; the dispatch dialog a lot the stock does not hold asks for is
+    // left with Esc, which keeps the line's lot.
     void ConteoTecleado(const QString &numero, const QString &lote, const char *contado)
     {
         ops->clear();
