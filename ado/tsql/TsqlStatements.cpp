@@ -59,8 +59,10 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 {
     std::vector<Out> *collect = collect_;
     const std::vector<Out> *convertTo = convertTo_;
+    const bool firstAsDate = firstAsDate_;
     collect_ = nullptr;
     convertTo_ = nullptr;
+    firstAsDate_ = false;
     std::vector<Out> plan;
     if (!s.unions.empty() && !convertTo) {
         plan = unionTypes(s, parent, target);
@@ -86,6 +88,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             v.nk = (*convertTo)[i].nk;
             v.lit = nullptr;
         }
+        if (i == 0 && firstAsDate && v.ty == Ty::Text)
+            toDate(v);
         if (collect)
             collect->push_back(v);
         if (target && i < target->size())
@@ -102,6 +106,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         if (i == 0 && firstTy)
             *firstTy = v.ty;
         if (i == 0) {
+            first.guessed = v.guessed;
             first.nk = v.nk;
             first.prec = v.prec;
             first.scale = v.scale;
@@ -129,6 +134,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                     c.isText = v.ty == Ty::Text;
                     c.isNumber = v.ty == Ty::Number;
                     c.isDate = v.ty == Ty::Date;
+                    c.guessed = v.guessed;
                     // a computed number keeps its type outside a derived table
                     if (c.isNumber)
                         c.declType = declOf(v);
@@ -162,6 +168,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             q = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(q, s.top);
         for (const auto &[all, member] : s.unions) {
             convertTo_ = convertTo;
+            firstAsDate_ = firstAsDate;
             QString m = select(*member, parent, nullptr, nullptr, target);
             if (member->hasTop)
                 m = QStringLiteral("SELECT * FROM (%1)").arg(m);
