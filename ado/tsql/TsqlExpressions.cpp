@@ -195,14 +195,22 @@ void Gen::coerce(Out &x, Out &y)
             return;
         }
     }
-    // A datetime beside a text that is no literal: the text becomes a datetime.
-    if (x.ty == Ty::Date && y.ty == Ty::Text) {
-        toDate(y);
-        return;
-    }
-    if (y.ty == Ty::Date && x.ty == Ty::Text) {
-        toDate(x);
-        return;
+    // A datetime beside a text that is no literal: the text becomes a
+    // datetime; beside a number, the number is its days from 1900-01-01.
+    for (int pass = 0; pass < 2; ++pass) {
+        Out &p = pass ? y : x;
+        Out &q = pass ? x : y;
+        if (p.ty != Ty::Date)
+            continue;
+        if (q.ty == Ty::Text) {
+            toDate(q);
+            return;
+        }
+        if (q.ty == Ty::Number && q.nk != rt::Unknown && q.nk != rt::Date && !isBit(q.col)) {
+            q.s = dateOfNumber(q);
+            q.ty = Ty::Date;
+            return;
+        }
     }
     // A text compared with a number becomes the number's type, as on the
     // server: a text that is no such number ends the batch (245).
@@ -661,6 +669,13 @@ Out Gen::func(const Expr &e, const Scope &sc)
             o.prec = target.prec;
             o.scale = target.scale;
         }
+    }
+    // NULLIF compares its arguments: a text beside a datetime is read as one
+    if (f == QLatin1String("nullif") && a.size() == 2) {
+        if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
+            toDate(a[1]);
+        else if (a[1].ty == Ty::Date && a[0].ty == Ty::Text)
+            toDate(a[0]);
     }
     if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
         throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
@@ -1170,12 +1185,16 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         QString s = QStringLiteral("CASE");
         size_t i = 0;
         Out operand;
+        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
         if (e.hasOperand) {
             operand = ex(*e.a[0], sc);
+            // a text operand that WHENs of a datetime meet is read as a datetime
+            for (size_t k = 1; operand.ty == Ty::Text && k + 1 < whenEnd; k += 2)
+                if (ex(*e.a[k], sc).ty == Ty::Date)
+                    toDate(operand);
             s += QLatin1Char(' ') + operand.s;
             i = 1;
         }
-        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
         std::vector<QString> whens;
         std::vector<Out> results;
         for (; i + 1 < whenEnd; i += 2) {  // WHEN w THEN t pairs
