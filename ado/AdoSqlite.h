@@ -56,6 +56,10 @@ long CompiledStatements();
 // date / bit columns brought to their canonical form after a write. `table`
 // empty: every table of the main database.
 void InstallColumnChecks(sqlite3 *db, const QString &table = QString());
+// (Re)creates the checks that let a unique index or UNIQUE constraint take
+// one NULL, as the server's, on `table`; empty: on every table holding them
+// (after an index is dropped).
+void InstallUniqueChecks(sqlite3 *db, const QString &table = QString());
 
 // What the engine answered when a step failed: its extended result code and
 // words that name what failed.

@@ -40,6 +40,7 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
                    || type == adLongVarChar || type == adLongVarWChar;
         c.isNumber = !c.isDate && !c.isText && type != adLongVarBinary && type != adVarBinary && type != adBinary
                      && type != adGUID;
+        c.guessed = c.declType.trimmed().isEmpty();
         if (c.isText && size < 2147483647L && type != adLongVarWChar)
             c.width = size;
         if (sqlite3_column_int(st, 5) > 0) {

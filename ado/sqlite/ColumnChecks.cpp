@@ -4,6 +4,7 @@
 #include "ado/sqlite/Exec.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <sqlite3.h>
 
 #include <vector>
@@ -46,10 +47,98 @@ std::vector<DeclaredColumn> TableColumns(sqlite3 *db, const QString &table)
 
 QString Br(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
+std::vector<std::vector<QString>> Rows(sqlite3 *db, const QString &sql, const QString &bind = QString())
+{
+    std::vector<std::vector<QString>> out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    const QByteArray b = bind.toUtf8();
+    if (!bind.isNull())
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<QString> r;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            r.push_back(sqlite3_column_type(st, i) == SQLITE_NULL
+                            ? QString()
+                            : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+        out.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+QString Quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+// A unique index or UNIQUE constraint takes one NULL, as on the server (the
+// engine's own takes any number): a row whose key holds a NULL is refused
+// when another row holds the same key, NULLs counted equal (2601 an index's,
+// 2627 a constraint's). Rows already stored are left as they are; a changed
+// row is checked only when its key changes.
+void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &id)
+{
+    for (const auto &t : Rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
+                                                 " AND substr(name, 1, %1) = '%2'")
+                                      .arg(QStringLiteral("panol_%1_q").arg(id).size())
+                                      .arg(QStringLiteral("panol_%1_q").arg(id)),
+                              table))
+        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Br(t[0])));
+    QSet<QString> notNull;
+    for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table))))
+        if (c.size() > 3 && c[3] == QLatin1String("1"))
+            notNull.insert(c[1].toLower());
+    int k = 0;
+    for (const auto &ix : Rows(db, QStringLiteral("PRAGMA index_list(%1)").arg(Quoted(table)))) {
+        // seq, name, unique, origin (c: CREATE INDEX, u: UNIQUE, pk), partial
+        if (ix.size() < 5 || ix[2] != QLatin1String("1") || ix[4] != QLatin1String("0")
+            || (ix[3] != QLatin1String("c") && ix[3] != QLatin1String("u")))
+            continue;
+        QStringList cols;
+        bool nullable = false, expression = false;
+        for (const auto &c : Rows(db, QStringLiteral("PRAGMA index_info(%1)").arg(Quoted(ix[1])))) {
+            if (c.size() < 3 || c[2].isNull()) {
+                expression = true;
+                break;
+            }
+            cols << c[2];
+            nullable = nullable || !notNull.contains(c[2].toLower());
+        }
+        if (expression || cols.isEmpty() || !nullable)
+            continue;
+        QStringList anyNull, changed, same;
+        for (const QString &c : cols) {
+            anyNull << QStringLiteral("NEW.%1 IS NULL").arg(Br(c));
+            changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(Br(c));
+            same << QStringLiteral("%1 IS NEW.%1").arg(Br(c));
+        }
+        // the server names the key's value; the engine's refusal can name it only when it is the NULL alone
+        const QString value = cols.size() == 1 ? QStringLiteral(" The duplicate key value is (<NULL>).") : QString();
+        const QString message = ix[3] == QLatin1String("c")
+            ? QStringLiteral("2601|Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.%3").arg(table, ix[1], value)
+            : QStringLiteral("2627|Violation of UNIQUE KEY constraint 'UQ_%1'. Cannot insert duplicate key in object 'dbo.%1'.%2")
+                  .arg(table, value);
+        const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QString(message).replace(QLatin1Char('\''), QLatin1String("''")));
+        const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
+                     .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE OF %3 ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
+                     .arg(id).arg(k)
+                     .arg(cols.join(QLatin1Char(',')), Br(table), anyNull.join(QLatin1String(" OR ")),
+                          changed.join(QLatin1String(" OR ")), exists, raise));
+        ++k;
+    }
+}
+
+QString TriggerId(const QString &table)
+{
+    return QString(table).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+}
+
 
 void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
 {
-    const QString id = QString(table).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    const QString id = TriggerId(table);
+    InstallUniqueTableChecks(db, table, id);
     for (const char *suffix : {"w_i", "w_u", "n_i", "n_u", "c_i", "c_u", "f_i", "f_u"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
     // A refusal: the condition on NEW and the columns it reads, with SQL Server's number and words.
@@ -135,6 +224,18 @@ void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
 }
 
 } // namespace
+
+void InstallUniqueChecks(sqlite3 *db, const QString &table)
+{
+    if (!table.isEmpty()) {
+        InstallUniqueTableChecks(db, table, TriggerId(table));
+        return;
+    }
+    // every table that holds such a check: an index dropped takes its own away
+    for (const auto &t : Rows(db, QStringLiteral("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'trigger'"
+                                                 " AND name LIKE 'panol\\_%\\_q%\\_i' ESCAPE '\\'")))
+        InstallUniqueTableChecks(db, t[0], TriggerId(t[0]));
+}
 
 void InstallColumnChecks(sqlite3 *db, const QString &table)
 {

@@ -200,6 +200,14 @@ void SqliteEngine::afterDdl(const QString &sql)
         const auto m = table.match(sql);
         if (m.hasMatch())
             InstallColumnChecks(db_, m.captured(4));
+        static const QRegularExpression index(
+            QStringLiteral("^\\s*CREATE\\s+UNIQUE\\s+(CLUSTERED\\s+|NONCLUSTERED\\s+)?INDEX\\s+(IF\\s+NOT\\s+EXISTS\\s+)?\\S+\\s+ON\\s+([\\[\"]?)([^\\s\\]\"(]+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto u = index.match(sql);
+        if (u.hasMatch())
+            InstallUniqueChecks(db_, u.captured(4));
+    } else if (sql.contains(QLatin1String("INDEX"), Qt::CaseInsensitive)) {
+        InstallUniqueChecks(db_);
     }
 }
 

@@ -61,7 +61,7 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
         const long native = m.captured(1).toLong();
         // Widths, overflows and a subquery's second row end the statement
         // only; conversions end the batch, as on the server.
-        const bool statementOnly = native == 8152 || native == 2628 || native == 2627 || native == 547 || native == 515
+        const bool statementOnly = native == 8152 || native == 2628 || native == 2627 || native == 2601 || native == 547 || native == 515
             || native == 8134 || native == 8115 || native == 517 || native == 535 || native == 220 || native == 512;
         return {native, m.captured(2), native == 8152 ? QStringLiteral("22001") : QStringLiteral("22007"), statementOnly};
     }

@@ -43,6 +43,9 @@ struct ColumnInfo {
     bool isDate = false;
     long width = 0;     // declared text width, 0 when none
     bool identity = false;
+    // A view's computed column: the engine knows no declared type for it and
+    // reads it as text, though it may hold a stored date.
+    bool guessed = false;
 };
 
 // What the translator knows of the database. Implemented by the engine over

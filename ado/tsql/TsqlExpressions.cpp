@@ -103,6 +103,31 @@ QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order, bo
     return quote(*d);
 }
 
+// A text where a datetime is wanted (data type precedence) converts as the
+// server converts it, wherever it comes from: a literal when translated, a
+// column's, a derived table's or a subquery's when read, in the session's
+// DATEFORMAT; one that is no date ends the batch (241). A text whose type
+// the engine only guessed (a view's computed column, which may hold a
+// stored date) is read as the engine's stored dates are.
+QString Gen::textAsDate(const Out &t, bool taken) const
+{
+    if (t.lit && (!taken || DateLiteral(t.lit->text, nullptr, false, set_.dateFormat)))
+        return dateText(t.lit->text);
+    if (t.guessed)
+        return QStringLiteral("panol_fecha(%1)").arg(t.s);
+    return QStringLiteral("panol_fechaen(%1, %2, 0)").arg(t.s, quote(set_.dateFormat));
+}
+
+void Gen::toDate(Out &t, bool taken) const
+{
+    t.s = textAsDate(t, taken);
+    t.ty = Ty::Date;
+    t.nk = rt::Date;
+    t.lit = nullptr;
+    t.bare = t.collated = t.ai = t.guessed = false;
+    t.col = nullptr;
+}
+
 const ColumnInfo *Gen::resolve(const QStringList &parts, const Scope &sc) const
 {
     const QString name = parts.last();
@@ -167,6 +192,23 @@ void Gen::coerce(Out &x, Out &y)
                 q.s = n;
                 q.ty = Ty::Number;
             }
+            return;
+        }
+    }
+    // A datetime beside a text that is no literal: the text becomes a
+    // datetime; beside a number, the number is its days from 1900-01-01.
+    for (int pass = 0; pass < 2; ++pass) {
+        Out &p = pass ? y : x;
+        Out &q = pass ? x : y;
+        if (p.ty != Ty::Date)
+            continue;
+        if (q.ty == Ty::Text) {
+            toDate(q);
+            return;
+        }
+        if (q.ty == Ty::Number && q.nk != rt::Unknown && q.nk != rt::Date && !isBit(q.col)) {
+            q.s = dateOfNumber(q);
+            q.ty = Ty::Date;
             return;
         }
     }
@@ -442,6 +484,10 @@ Out Gen::func(const Expr &e, const Scope &sc)
 {
     Out o;
     const QString &f = e.text;
+    // Functions over a date part the engine lacks: their part would reach
+    // the engine as a column's name (DATEDIFF_BIG(ms, ...) an unknown 'ms').
+    if (f == QLatin1String("datediff_big") || f == QLatin1String("datetrunc") || f == QLatin1String("date_bucket"))
+        throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
     std::vector<Out> a;
     a.reserve(e.a.size());
     for (const auto &x : e.a)
@@ -487,8 +533,8 @@ Out Gen::func(const Expr &e, const Scope &sc)
         // number an error (245)
         if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
             a[1].s = quote(e.a[1]->text);
-        else if (a[0].ty == Ty::Date && a[1].lit)
-            a[1].s = dateText(a[1].lit->text);
+        else if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
+            a[1].s = textAsDate(a[1]);
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
             a[1].s = toNumber(a[1], a[0]);
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
@@ -506,6 +552,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         }
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
+        o.guessed = o.ty == Ty::Text && (a[0].guessed || a[1].guessed);
         const Out &k = a[0].nk != rt::Unknown ? a[0] : a[1];
         o.nk = k.nk;
         o.prec = k.prec;
@@ -523,7 +570,18 @@ Out Gen::func(const Expr &e, const Scope &sc)
             o.ty = Ty::Date;
             o.nk = rt::Date;
         } else if (f == QLatin1String("datediff")) {
-            o.s = QStringLiteral("panol_datediff(%1, %2, %3)").arg(part).arg(date(1), date(2));
+            // DATEDIFF reads a string literal as a datetime2: its fraction as
+            // written (.999 is no next second), a year-first date year, month,
+            // day under any DATEFORMAT; one that is no date is 241
+            auto precise = [&](size_t i) {
+                if (!a[i].lit)
+                    return dateOfNumber(a[i]);
+                const auto d = DateLiteral(a[i].lit->text, nullptr, true, set_.dateFormat);
+                if (!d)
+                    throw Fail{241, QStringLiteral("Conversion failed when converting date and/or time from character string.")};
+                return quote(*d);
+            };
+            o.s = QStringLiteral("panol_datediff(%1, %2, %3)").arg(part).arg(precise(1), precise(2));
             o.ty = Ty::Number;
             o.nk = rt::Int;
         } else {
@@ -579,7 +637,19 @@ Out Gen::func(const Expr &e, const Scope &sc)
     if (f == QLatin1String("format") || f == QLatin1String("reverse") || f == QLatin1String("quotename")
         || f == QLatin1String("unicode"))
         throw Fail{195, QStringLiteral("'%1' is not a recognized built-in function name.").arg(f)};
-    if (f == QLatin1String("coalesce") && a.size() >= 2) {
+    const bool anyDate = std::any_of(a.begin(), a.end(), [](const Out &x) { return x.ty == Ty::Date; });
+    if (f == QLatin1String("coalesce") && a.size() >= 2 && anyDate) {
+        // a datetime argument makes the result a datetime: a text is read as
+        // one, a number is its days from 1900-01-01
+        for (Out &x : a) {
+            if (x.ty == Ty::Text)
+                toDate(x, true);
+            else if (x.ty == Ty::Number && x.nk != rt::Unknown && x.nk != rt::Date) {
+                x.s = dateOfNumber(x);
+                x.ty = Ty::Date;
+            }
+        }
+    } else if (f == QLatin1String("coalesce") && a.size() >= 2) {
         // the result takes the type of highest precedence among the
         // arguments: beside a number, a text is that number when it is
         // reached (COALESCE(NULL, 'x', 1) is 245)
@@ -599,6 +669,13 @@ Out Gen::func(const Expr &e, const Scope &sc)
             o.prec = target.prec;
             o.scale = target.scale;
         }
+    }
+    // NULLIF compares its arguments: a text beside a datetime is read as one
+    if (f == QLatin1String("nullif") && a.size() == 2) {
+        if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
+            toDate(a[1]);
+        else if (a[1].ty == Ty::Date && a[0].ty == Ty::Text)
+            toDate(a[0]);
     }
     if ((f == QLatin1String("max") || f == QLatin1String("min")) && a.size() != 1)
         throw Fail{174, QStringLiteral("The %1 function requires 1 argument(s).").arg(f)};
@@ -682,6 +759,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = x.ty;
     }
+    o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it
     if (ai && o.ty == Ty::Text) {
         o.s = QStringLiteral("(%1) COLLATE Latin1_General_CI_AI").arg(o.s);
@@ -726,6 +804,8 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
             o.s = dateOfNumber(x);
         else if (style >= 0)  // a styled text is read as a literal would be
             o.s = QStringLiteral("panol_fechaen(%1, '%2', 0)").arg(x.s, order.isEmpty() ? set_.dateFormat : order.toString());
+        else if (x.ty == Ty::Text)
+            o.s = textAsDate(x);
         else
             o.s = QStringLiteral("panol_fecha(%1)").arg(x.s);
         if (minute && x.ty != Ty::Null)
@@ -826,6 +906,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             o.ty = tyOf(*c);
             o.col = c;
             o.nk = kindOf(c->declType, &o.prec, &o.scale);
+            o.guessed = c->guessed && o.ty == Ty::Text;
         }
         return o;
     }
@@ -866,6 +947,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             if (concat) {
                 o.s = QStringLiteral("(%1 || %2)").arg(l.s, r.s);
                 o.ty = Ty::Text;
+                o.guessed = l.guessed || r.guessed;
                 return o;
             }
         }
@@ -889,13 +971,10 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         // A text beside a date in + or - is read as a date, as the server
         // converts it: GETDATE() - '20261215' is a difference of dates.
         if (arith && (op == QLatin1String("+") || op == QLatin1String("-"))) {
-            if (l.ty == Ty::Date && r.ty == Ty::Text) {
-                r.s = r.lit ? dateText(r.lit->text) : QStringLiteral("panol_fecha(%1)").arg(r.s);
-                r.ty = Ty::Date;
-            } else if (r.ty == Ty::Date && l.ty == Ty::Text) {
-                l.s = l.lit ? dateText(l.lit->text) : QStringLiteral("panol_fecha(%1)").arg(l.s);
-                l.ty = Ty::Date;
-            }
+            if (l.ty == Ty::Date && r.ty == Ty::Text)
+                toDate(r);
+            else if (r.ty == Ty::Date && l.ty == Ty::Text)
+                toDate(l);
         }
         const QString ls = wrap(*e.a[0], l), rs = wrap(*e.a[1], r);
         // A date and a number of days; two dates subtracted give the server's
@@ -992,13 +1071,26 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             Ty first = Ty::Unknown;
             list = select(*e.sub, &sc, nullptr, &first);
             anyText = first == Ty::Text;
+            if (v.ty == Ty::Date && first == Ty::Text) {
+                // a datetime looked up among texts: each is read as a datetime
+                firstAsDate_ = true;
+                list = select(*e.sub, &sc, nullptr, &first);
+                anyText = false;
+            } else if (v.ty == Ty::Text && first == Ty::Date) {
+                toDate(v);
+            }
         } else {
             std::vector<Out> items;
             bool anyNumber = false;
+            bool anyDate = false;
             for (size_t i = 1; i < e.a.size(); ++i) {
                 items.push_back(ex(*e.a[i], sc));
                 anyNumber = anyNumber || items.back().ty == Ty::Number;
+                anyDate = anyDate || items.back().ty == Ty::Date;
             }
+            // a text looked up among datetimes is read as a datetime
+            if (v.ty == Ty::Text && anyDate)
+                toDate(v);
             // as in a comparison: a text column against numbers compares as a number
             const bool numeric = v.ty == Ty::Number || (v.ty == Ty::Text && !v.lit && anyNumber);
             if (numeric && v.ty == Ty::Text) {
@@ -1012,8 +1104,8 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             for (size_t i = 0; i < items.size(); ++i) {
                 Out &item = items[i];
                 QString n;
-                if (item.lit && v.ty == Ty::Date)
-                    item.s = dateText(item.lit->text);
+                if (item.ty == Ty::Text && v.ty == Ty::Date)
+                    item.s = textAsDate(item);
                 else if (item.ty == Ty::Text && v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && !isBit(v.col))
                     item.s = toNumber(item, v);
                 else if (item.lit && numeric && numericText(item.lit->text, n))
@@ -1083,6 +1175,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                                       .arg(sub, quote(QStringLiteral("Subquery returned more than 1 value. This is not permitted when the subquery "
                                                                      "follows =, !=, <, <= , >, >= or when the subquery is used as an expression.")));
         o.ty = first;
+        o.guessed = firstItem_.guessed && first == Ty::Text;
         o.nk = firstItem_.nk;
         o.prec = firstItem_.prec;
         o.scale = firstItem_.scale;
@@ -1092,12 +1185,16 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         QString s = QStringLiteral("CASE");
         size_t i = 0;
         Out operand;
+        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
         if (e.hasOperand) {
             operand = ex(*e.a[0], sc);
+            // a text operand that WHENs of a datetime meet is read as a datetime
+            for (size_t k = 1; operand.ty == Ty::Text && k + 1 < whenEnd; k += 2)
+                if (ex(*e.a[k], sc).ty == Ty::Date)
+                    toDate(operand);
             s += QLatin1Char(' ') + operand.s;
             i = 1;
         }
-        const size_t whenEnd = e.a.size() - (e.hasElse ? 1 : 0);
         std::vector<QString> whens;
         std::vector<Out> results;
         for (; i + 1 < whenEnd; i += 2) {  // WHEN w THEN t pairs
@@ -1123,15 +1220,29 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             if (r.ty == Ty::Number && r.nk != rt::Unknown && r.nk != rt::Date && (!number || rank(r.nk) > rank(number->nk)))
                 number = &r;
         }
-        // The result takes the type of highest precedence: beside a number, a
-        // text result is that number when it is taken (245 when it is none).
-        if (number) {
+        // The result takes the type of highest precedence: a datetime over
+        // numbers and texts (a text is read as a datetime when it is taken,
+        // 241 when it is none; a number is its days from 1900-01-01); beside
+        // a number, a text result is that number when it is taken (245 when
+        // it is none).
+        const bool dated = std::any_of(results.begin(), results.end(), [](const Out &r) { return r.ty == Ty::Date; });
+        if (dated) {
+            o.ty = Ty::Date;
+            o.nk = rt::Date;
+            for (Out &r : results) {
+                if (r.ty == Ty::Text)
+                    toDate(r, true);
+                else if (r.ty == Ty::Number && r.nk != rt::Unknown && r.nk != rt::Date)
+                    r.s = dateOfNumber(r);
+            }
+        } else if (number) {
             o.ty = Ty::Number;
             const Out target = *number;
             for (Out &r : results)
                 if (r.ty == Ty::Text)
                     r.s = toNumber(r, target);
         }
+        o.guessed = o.ty == Ty::Text && std::any_of(results.begin(), results.end(), [](const Out &r) { return r.guessed; });
         for (size_t k = 0; k < whens.size(); ++k)
             s += QLatin1String(" WHEN ") + whens[k] + QLatin1String(" THEN ") + results[k].s;
         if (e.hasElse)

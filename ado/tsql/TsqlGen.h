@@ -70,6 +70,9 @@ private:
     // its text items become the number of convertTo_ (nk Unknown: left alone).
     std::vector<Out> *collect_ = nullptr;
     const std::vector<Out> *convertTo_ = nullptr;
+    // The next SELECT generated gives its first column as a datetime (a text
+    // converted): the list of an IN that a datetime is looked up in.
+    bool firstAsDate_ = false;
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)
@@ -123,6 +126,10 @@ private:
     // A date literal read in `order`, else in the session's DATEFORMAT;
     // `minute`: as smalldatetime keeps it.
     QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;
+    // A text where a datetime is wanted, as the server converts it; `taken`:
+    // only where it is taken (a CASE's result), a literal that is no date too.
+    QString textAsDate(const Out &t, bool taken = false) const;
+    void toDate(Out &t, bool taken = false) const;
     Out func(const Expr &e, const Scope &sc);
     int storedBytes(const Expr &e, const Out &v, const Scope &sc);
     bool wideText(const Expr &e, const Scope &sc);

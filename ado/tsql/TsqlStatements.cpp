@@ -59,8 +59,10 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 {
     std::vector<Out> *collect = collect_;
     const std::vector<Out> *convertTo = convertTo_;
+    const bool firstAsDate = firstAsDate_;
     collect_ = nullptr;
     convertTo_ = nullptr;
+    firstAsDate_ = false;
     std::vector<Out> plan;
     if (!s.unions.empty() && !convertTo) {
         plan = unionTypes(s, parent, target);
@@ -80,12 +82,17 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         if (i)
             q += QLatin1String(", ");
         Out v = ex(*it.e, sc);
-        if (convertTo && i < convertTo->size() && (*convertTo)[i].nk != rt::Unknown && v.ty == Ty::Text) {
+        if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date) {
+            if (v.ty == Ty::Text)
+                toDate(v, true);
+        } else if (convertTo && i < convertTo->size() && (*convertTo)[i].nk != rt::Unknown && v.ty == Ty::Text) {
             v.s = toNumber(v, (*convertTo)[i]);
             v.ty = Ty::Number;
             v.nk = (*convertTo)[i].nk;
             v.lit = nullptr;
         }
+        if (i == 0 && firstAsDate && v.ty == Ty::Text)
+            toDate(v);
         if (collect)
             collect->push_back(v);
         if (target && i < target->size())
@@ -102,6 +109,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         if (i == 0 && firstTy)
             *firstTy = v.ty;
         if (i == 0) {
+            first.guessed = v.guessed;
             first.nk = v.nk;
             first.prec = v.prec;
             first.scale = v.scale;
@@ -129,6 +137,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                     c.isText = v.ty == Ty::Text;
                     c.isNumber = v.ty == Ty::Number;
                     c.isDate = v.ty == Ty::Date;
+                    c.guessed = v.guessed;
                     // a computed number keeps its type outside a derived table
                     if (c.isNumber)
                         c.declType = declOf(v);
@@ -162,6 +171,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             q = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(q, s.top);
         for (const auto &[all, member] : s.unions) {
             convertTo_ = convertTo;
+            firstAsDate_ = firstAsDate;
             QString m = select(*member, parent, nullptr, nullptr, target);
             if (member->hasTop)
                 m = QStringLiteral("SELECT * FROM (%1)").arg(m);
@@ -191,7 +201,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 
 // The number each column of a UNION converts its text members to: the
 // number of highest precedence among the members, when some member gives a
-// text there ("SELECT 1 UNION SELECT 'a'" is the server's error 245).
+// text there ("SELECT 1 UNION SELECT 'a'" is the server's error 245); a
+// datetime, when some member gives one (a text that is no date is 241).
 std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target)
 {
     const std::vector<Out> none;
@@ -206,18 +217,25 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
     }
     std::vector<Out> plan(members[0].size());
     for (size_t i = 0; i < plan.size(); ++i) {
-        bool text = false;
+        bool text = false, date = false;
         for (const auto &items : members) {
             if (i >= items.size() || items.size() != plan.size())
                 return {};  // a * or a member of another width: nothing to plan
             const Out &v = items[i];
             if (v.ty == Ty::Text)
                 text = true;
+            else if (v.ty == Ty::Date)
+                date = true;
             else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && rank(v.nk) > rank(plan[i].nk))
                 plan[i] = v;
         }
-        if (!text)
+        if (!text) {
             plan[i] = Out();
+        } else if (date) {  // a datetime is above every number and text
+            plan[i] = Out();
+            plan[i].ty = Ty::Date;
+            plan[i].nk = rt::Date;
+        }
     }
     return plan;
 }

@@ -28,6 +28,7 @@ struct Out {
     const tree::Expr *lit = nullptr;  // a text literal
     QString number;             // a number literal as written, with its sign
     const ColumnInfo *col = nullptr;  // the column a bare reference names
+    bool guessed = false;  // a text whose type the engine guessed (a view's computed column): it may hold a stored date
 };
 
 Ty tyOf(const ColumnInfo &c);

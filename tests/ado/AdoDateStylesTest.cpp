@@ -115,7 +115,9 @@ TEST(AdoDateStyles, EveryStyleReadsBackAsWrittenUnderEverySessionOrder)
 
 // A smalldatetime keeps the minute: seconds and milliseconds below 29.999
 // round down, from 29.999 up (to the next day at 23:59:30 and after), from a
-// literal and from a stored datetime alike.
+// literal, from a stored datetime and from its text read in its own style
+// alike (without the style, the connection's dmy would read that text year,
+// day, month, as the server reads it).
 TEST(AdoDateStyles, SmallDateTimeKeepsTheMinuteTheTestWorksOut)
 {
     testsupport::EmbeddedDb db(QStringLiteral("CREATE TABLE T_CHICA (ID integer PRIMARY KEY, F datetime, C smalldatetime);"));
@@ -135,7 +137,7 @@ TEST(AdoDateStyles, SmallDateTimeKeepsTheMinuteTheTestWorksOut)
     }
     cnn->Execute(inserts.join(QStringLiteral("\r\n")));
     auto rs = cnn->Execute(QStringLiteral("SELECT CONVERT(varchar(19), C, 120), CONVERT(varchar(19), CAST(F AS smalldatetime), 120), "
-                                          "CONVERT(varchar(19), CAST(CONVERT(varchar(23), F, 121) AS smalldatetime), 120) FROM T_CHICA ORDER BY ID"));
+                                          "CONVERT(varchar(19), CONVERT(smalldatetime, CONVERT(varchar(23), F, 121), 121), 120) FROM T_CHICA ORDER BY ID"));
     for (const QString &want : expected) {
         ASSERT_FALSE(rs->EOF_());
         const QString head = want.section(QStringLiteral(" -> "), 0, 0) + QStringLiteral(" -> ");

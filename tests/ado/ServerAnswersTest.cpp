@@ -1219,6 +1219,142 @@ TEST_F(ServerAnswers, AYearClosesAtItsLastInstantAsDatetimeKeepsIt)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A datetime beside a text converts the text to datetime (data type
+// precedence), wherever the text comes from: a derived table, a staging
+// table's column, a subquery, a CASE; in the connection's DATEFORMAT (dmy),
+// as a literal is read. A year-end clean-up keeps what the server keeps.
+TEST_F(ServerAnswers, ATextBesideADatetimeIsReadAsADatetimeWhereverItComesFrom)
+{
+    const char *precedence = "Data type precedence (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/data-type-precedence-transact-sql:"
+                             " datetime is above varchar, so the text is converted to datetime";
+    const char *dateformat = "SET DATEFORMAT (Transact-SQL): the order of a text's date parts when it is converted";
+    const char *conversion = "CAST and CONVERT (Transact-SQL): a text that is no date fails with 241";
+    const SessionCase cases[] = {
+        {precedence,
+         "CREATE TABLE Corte1 (Id int PRIMARY KEY, F datetime, N int)\r\nINSERT INTO Corte1 VALUES (1, '20261230', 0)\r\n"
+         "INSERT INTO Corte1 VALUES (2, '20261231', 0)\r\nINSERT INTO Corte1 VALUES (3, '20261231 23:59:59.997', 0)\r\n"
+         "INSERT INTO Corte1 VALUES (4, '20270101', 0)\r\nCREATE TABLE Hasta1 (Hasta varchar(20))\r\nINSERT INTO Hasta1 VALUES ('31/12/2026')\r\n"
+         "SELECT COUNT(*) AS R FROM Corte1",
+         "4"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN (SELECT '31/12/2026' AS Hasta) p ON t.F <= p.Hasta", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON t.F <= p.Hasta", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON p.Hasta >= t.F", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 WHERE F <= (SELECT Hasta FROM Hasta1)", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 WHERE (SELECT MAX(Hasta) FROM Hasta1) < F", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 WHERE F IN (SELECT Hasta FROM Hasta1)", "1"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 WHERE F IN (SELECT Hasta FROM Hasta1 UNION ALL SELECT '30/12/2026')", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON t.F IN (p.Hasta, '20270101')", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON p.Hasta IN (t.F)", "1"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 WHERE F BETWEEN (SELECT Hasta FROM Hasta1) AND DATEADD(ms, -2, '20270101')", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON t.F <= CASE WHEN t.Id > 0 THEN p.Hasta END", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON CASE WHEN t.F <= p.Hasta THEN 1 ELSE 0 END = 1", "2"},
+        {"CASE (Transact-SQL): the result takes the type of highest precedence among the results, datetime over varchar",
+         "SELECT CONVERT(varchar(23), CASE WHEN t.Id = 1 THEN t.F ELSE p.Hasta END, 121) AS R FROM Corte1 t JOIN Hasta1 p ON 1 = 1"
+         " WHERE t.Id <= 2 ORDER BY t.Id",
+         "2026-12-30 00:00:00.000|2026-12-31 00:00:00.000"},
+        {"COALESCE (Transact-SQL): the result takes the type of highest precedence",
+         "SELECT CONVERT(varchar(23), COALESCE(NULL, p.Hasta, t.F), 121) AS R FROM Corte1 t JOIN Hasta1 p ON t.Id = 1",
+         "2026-12-31 00:00:00.000"},
+        {"ISNULL (Transact-SQL): the replacement becomes the type of the checked value",
+         "SELECT CONVERT(varchar(23), ISNULL(CAST(NULL AS datetime), p.Hasta), 121) AS R FROM Hasta1 p", "2026-12-31 00:00:00.000"},
+        {"- (Subtract): a text beside a datetime is converted to datetime",
+         "SELECT DATEDIFF(day, 0, t.F - p.Hasta) AS R FROM Corte1 t JOIN Hasta1 p ON t.Id = 4", "1"},
+        {"UNION (Transact-SQL): a column takes the type of highest precedence among its members",
+         "SELECT CONVERT(varchar(23), X, 121) AS R FROM (SELECT F AS X FROM Corte1 WHERE Id = 1 UNION ALL SELECT Hasta FROM Hasta1) d ORDER BY X",
+         "2026-12-30 00:00:00.000|2026-12-31 00:00:00.000"},
+        {"UNION (Transact-SQL): a member's text that is no date", "SELECT F AS R FROM Corte1 UNION SELECT 'mañana'", "error 241"},
+        {"CASE (Transact-SQL): a simple CASE compares its text with the datetime WHENs as a datetime",
+         "SELECT CASE p.Hasta WHEN t.F THEN 'si' ELSE 'no' END AS R FROM Corte1 t JOIN Hasta1 p ON 1 = 1 ORDER BY t.Id", "no|si|no|no"},
+        {"NULLIF (Transact-SQL): the arguments compare as a datetime",
+         "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON NULLIF(t.F, p.Hasta) IS NULL", "1"},
+        {"Data type precedence: an int beside a datetime is its days from 1900-01-01",
+         "SELECT COUNT(*) AS R FROM Corte1 WHERE F >= N + 46385", "3"},
+        {dateformat, "SET DATEFORMAT mdy SELECT COUNT(*) AS R FROM Corte1 t JOIN (SELECT '12/31/2026' AS Hasta) p ON t.F <= p.Hasta", "2"},
+        {"Using Date and Time Data: under dmy a year-first text with separators is read year, day, month for datetime",
+         "SELECT COUNT(*) AS R FROM Corte1 t JOIN (SELECT '2026-30-12' AS Hasta) p ON t.F <= p.Hasta", "1"},
+        {"CAST and CONVERT (Transact-SQL): a text cast to datetime is read as the comparison reads it",
+         "SELECT COUNT(*) AS R FROM Corte1 t JOIN Hasta1 p ON t.F <= CAST(p.Hasta AS datetime)", "2"},
+        {conversion, "SELECT COUNT(*) AS R FROM Corte1 t JOIN (SELECT 'mañana' AS Hasta) p ON t.F <= p.Hasta", "error 241"},
+        {conversion, "SELECT COUNT(*) AS R FROM Corte1 WHERE F = (SELECT 'fin de año')", "error 241"},
+        {"CASE (Transact-SQL): a result that is no date fails only when it is taken",
+         "SELECT CONVERT(varchar(10), CASE WHEN Id = 0 THEN 'nunca' ELSE F END, 103) AS R FROM Corte1 WHERE Id = 1", "30/12/2026"},
+        {"UPDATE (Transact-SQL) FROM a staging table: the rows the converted text selects",
+         "UPDATE t SET N = 1 FROM Corte1 t JOIN Hasta1 p ON t.F <= p.Hasta\r\nSELECT SUM(N) AS R FROM Corte1", "2"},
+        {"UPDATE (Transact-SQL) WHERE a subquery's text", "UPDATE Corte1 SET N = N + 10 WHERE F > (SELECT Hasta FROM Hasta1)\r\nSELECT SUM(N) AS R FROM Corte1",
+         "22"},
+        {conversion, "UPDATE t SET N = 5 FROM Corte1 t JOIN (SELECT 'x' AS Hasta) p ON t.F <= p.Hasta\r\nSELECT SUM(N) AS R FROM Corte1",
+         "error 241"},
+        {"UPDATE (Transact-SQL): the refused update changed nothing", "SELECT SUM(N) AS R FROM Corte1", "22"},
+        {"DELETE (Transact-SQL) FROM a derived table: a year-end clean-up keeps the last instant of the year and the new year",
+         "DELETE t FROM Corte1 t JOIN (SELECT '31/12/2026' AS Hasta) p ON t.F <= p.Hasta\r\n"
+         "SELECT CONVERT(varchar(23), F, 121) AS R FROM Corte1 ORDER BY Id",
+         "2026-12-31 23:59:59.997|2027-01-01 00:00:00.000"},
+        {"DELETE (Transact-SQL) WHERE a CASE of a subquery's text",
+         "DELETE Corte1 WHERE F < CASE WHEN Id = 4 THEN (SELECT Hasta FROM Hasta1) ELSE '01/01/2027' END\r\nSELECT Id AS R FROM Corte1", "4"},
+        {conversion, "DELETE Corte1 WHERE F >= (SELECT Hasta + 'x' FROM Hasta1)\r\nSELECT COUNT(*) AS R FROM Corte1", "error 241"},
+        {precedence, "SELECT COUNT(*) AS R FROM Corte1\r\nDROP TABLE Corte1\r\nDROP TABLE Hasta1", "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// DATEDIFF reads a string literal as a datetime2: the thousandths as
+// written (.999 is no next second, as a datetime would make it) and a
+// year-first date year, month, day whatever the DATEFORMAT.
+TEST_F(ServerAnswers, DateDiffReadsItsStringLiteralsAsDatetime2)
+{
+    const char *datediff = "DATEDIFF (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/datediff-transact-sql:"
+                           " a string literal is read as datetime2";
+    const SessionCase cases[] = {
+        {datediff, "SELECT DATEDIFF(millisecond, '20261231 23:59:59.999', '20270101') AS R", "1"},
+        {datediff, "SELECT DATEDIFF(year, '20261231 23:59:59.999', '20270101') AS R", "1"},
+        {datediff, "SELECT DATEDIFF(second, '20261231 23:59:59.999', '20270101') AS R", "1"},
+        {datediff, "SELECT DATEDIFF(ms, '20261231 23:59:59.998', '20261231 23:59:59.999') AS R", "1"},
+        {datediff, "SELECT DATEDIFF(day, '2036-03-01', '2036-02-28') AS R", "-2"},
+        {datediff, "SELECT DATEDIFF(day, '2036-03-01 10:00', '2036-03-05') AS R", "4"},
+        {datediff, "SELECT DATEDIFF(day, '01/03/2036', '2036-02-28') AS R", "-2"},
+        {datediff, "SET DATEFORMAT mdy SELECT DATEDIFF(day, '03/01/2036', '2036-02-28') AS R", "-2"},
+        {datediff, "SELECT DATEDIFF(day, '2036-02-30', '2036-03-01') AS R", "error 241"},
+        {"DATEADD (Transact-SQL): a string literal is a datetime there, .999 the next second",
+         "SELECT CONVERT(varchar(23), DATEADD(ms, 0, '20261231 23:59:59.999'), 121) AS R", "2027-01-01 00:00:00.000"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A unique index or UNIQUE constraint takes one NULL: the server counts
+// NULLs equal in a unique key. The second is 2601 for an index, 2627 for a
+// constraint, the statement alone ends (the tool prints a batch's errors
+// after its rows).
+TEST_F(ServerAnswers, AUniqueKeyTakesOneNull)
+{
+    const char *index = "CREATE INDEX (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-index-transact-sql:"
+                        " a unique index allows only one NULL";
+    const char *constraint = "UNIQUE constraints and check constraints: a UNIQUE constraint allows a NULL once for each column combination";
+    const SessionCase cases[] = {
+        {index,
+         "CREATE TABLE Unico1 (Id int PRIMARY KEY, Codigo varchar(10) NULL, Sub int NULL)\r\n"
+         "CREATE UNIQUE INDEX IX_Unico1_Codigo ON Unico1 (Codigo)\r\nINSERT INTO Unico1 VALUES (1, NULL, 1)\r\n"
+         "INSERT INTO Unico1 VALUES (2, NULL, 2)\r\nSELECT COUNT(*) AS R FROM Unico1",
+         "1|error 2601|error 3621"},
+        {index,
+         "UPDATE Unico1 SET Codigo = 'A' WHERE Id = 1\r\nINSERT INTO Unico1 VALUES (2, NULL, 2)\r\nUPDATE Unico1 SET Codigo = NULL WHERE Id = 1\r\n"
+         "SELECT ISNULL(Codigo, '-') AS R FROM Unico1 ORDER BY Id",
+         "A|-|error 2601|error 3621"},
+        {index, "INSERT INTO Unico1 (Id, Codigo) SELECT 3, 'B' UNION ALL SELECT 4, NULL\r\nSELECT COUNT(*) AS R FROM Unico1",
+         "2|error 2601|error 3621"},
+        {index, "UPDATE Unico1 SET Sub = 7 WHERE Codigo IS NULL\r\nSELECT Sub AS R FROM Unico1 WHERE Id = 2", "7"},
+        {index, "DROP INDEX Unico1.IX_Unico1_Codigo\r\nINSERT INTO Unico1 VALUES (3, NULL, 3)\r\nSELECT COUNT(*) AS R FROM Unico1", "3"},
+        {constraint,
+         "CREATE TABLE Unico2 (Id int PRIMARY KEY, A varchar(10), B int, CONSTRAINT UQ_Unico2 UNIQUE (A, B))\r\n"
+         "INSERT INTO Unico2 VALUES (1, NULL, 1)\r\nINSERT INTO Unico2 VALUES (2, NULL, 2)\r\nINSERT INTO Unico2 VALUES (3, NULL, 1)\r\n"
+         "INSERT INTO Unico2 VALUES (4, 'x', NULL)\r\nINSERT INTO Unico2 VALUES (5, 'X', NULL)\r\nINSERT INTO Unico2 VALUES (6, 'x', 1)\r\n"
+         "SELECT COUNT(*) AS R FROM Unico2",
+         "4|error 2627|error 3621|error 2627|error 3621"},
+        {constraint, "UPDATE Unico2 SET B = 2 WHERE Id = 1\r\nSELECT COUNT(*) AS R FROM Unico2 WHERE B = 2", "1|error 2627|error 3621"},
+        {constraint, "SELECT COUNT(*) AS R FROM Unico2\r\nDROP TABLE Unico1\r\nDROP TABLE Unico2", "4"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
