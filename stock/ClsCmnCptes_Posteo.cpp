@@ -1493,8 +1493,9 @@ bool Posteo::Consumos(bool &HayError)
     if (!descarga)
         return true;
     // After the passes the counter stands past the last one: 2 after a
-    // single pass, 3 after a transfer's two.
-    if (!DescargaInsumos(HayError))
+    // single pass, 3 after a transfer's two. Both runs of a transfer write
+    // the lots planned once.
+    if (!PlaneaInsumos(HayError) || !DescargaInsumos(HayError))
         return false;
     if (EsTransferencia) {
         pasada = 3;
@@ -1509,11 +1510,8 @@ bool Posteo::DescargaInsumos(bool &HayError)
 {
     auto &c = consumo;
     c.numero.clear();
-    if (pasada != 3) {
+    if (pasada != 3)
         secuencia = 0;
-        if (!PlaneaInsumos(HayError))
-            return false;
-    }
     for (const Consumo::Linea &l : c.lineas) {
         fila = l.fila;
         c.codigoLinea = l.codigoLinea;
@@ -1722,11 +1720,12 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                     }
                     UnidadDelInsumo();
                     n.toma = reparto->Asigna(l.codigoLinea, n.codigo, deposito, InsumoEnBase(n.cantidad), comoEstaba);
-                    n.conLotes = n.toma.porLotes;
-                    // An input kept by lot takes only what its lots hold: a
+                    n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
+                    // An input kept by lot leaves only what its lots hold: a
                     // row without a lot would leave its lots apart from its
-                    // stock. A line saved as it stood is never refused.
-                    if (n.conLotes && n.toma.sinLote > 0 && !comoEstaba) {
+                    // stock. A line saved as it stood is never refused, nor
+                    // inputs that come back (no lot goes below zero).
+                    if (n.toma.porLotes && n.toma.sinLote > 0 && !comoEstaba && signo < 0) {
                         ui::MsgBox(stockconcordancia::Rechazo(
                                        l.fila, l.codigoLinea,
                                        QStringLiteral("los lotes de su insumo ") + vb::Trim(n.codigo) + QStringLiteral(" tienen ") +
@@ -1771,6 +1770,9 @@ void Posteo::UnidadDelInsumo()
     }
     c.operador.clear();
     const QString unidadInsumo = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
+    // A bill entry without a unit converts nothing and states no factor.
+    if (unidadInsumo.isEmpty())
+        c.coeficiente = 0;
     if (!unidadInsumo.isEmpty() && Igual(unidadInsumo, c.unidadBaseInsumo)) {
         c.coeficiente = 1;
     } else if (!unidadInsumo.isEmpty()) {

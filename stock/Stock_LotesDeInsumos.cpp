@@ -196,7 +196,7 @@ Toma Reparto::Asigna(const QString &articulo, const QString &insumo, const QStri
         da(*ultimo, resto);
     }
     toma.sinLote = DeDiezMilesimos(std::max<int64_t>(resto, 0));
-    toma.porLotes = !toma.lotes.empty() || UsaLote(insumo);
+    toma.porLotes = UsaLote(insumo);
     return toma;
 }
 

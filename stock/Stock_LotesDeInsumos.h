@@ -20,7 +20,8 @@ namespace lotesinsumos {
 struct Toma {
     std::vector<Stock::LoteAsignado> lotes;  // each share above 0, in the order taken
     double sinLote = 0;                      // what no lot covers
-    bool porLotes = false;                   // the input is kept by lot
+    bool porLotes = false;                   // the input is kept by lot (an article
+                                             // kept otherwise may still hold lots)
 };
 
 class Reparto {

@@ -24,17 +24,20 @@ protected:
     QString Datos() const override
     {
         // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
-        // DOBLE takes two filters and two oils, both kept by lot.
+        // DOBLE takes two filters and two oils, both kept by lot; KITC half
+        // a box of filters, two of them.
         return GrabacionTest::Datos() + L(R"(
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
                        X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('FILT', 'FILTRO', 'UN', 4, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 4, 0, 1, 0),
     ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
-    ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0);
+    ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
-    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2);
+    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
 )");
@@ -53,13 +56,14 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                        "'PE' AND Tc_Origen = 'VS' AND IdComprobante_Origen = '0001") +
                      numero + L("X' AND Anulado = 0 ORDER BY Secuencia"));
     }
-    // Rows no save may write: of nothing, or without a lot of an input kept
-    // by lot.
+    // Rows no save may write: of nothing, without a lot of an input kept by
+    // lot, or whose figure in boxes is not its filters' (four a box).
     QStringList Indebidas()
     {
         return Filas(L("SELECT RTRIM(s.IdArticulo), IFNULL(RTRIM(s.NroLote), ''), s.Cantidad, s.CantidadUD FROM "
                        "V_MV_STOCK s JOIN V_MA_ARTICULOS a ON a.IdArticulo = s.IdArticulo WHERE s.TC = 'PE' AND "
-                       "(s.Cantidad = 0 OR s.CantidadUD = 0 OR (a.UsaLote = 1 AND IFNULL(RTRIM(s.NroLote), '') = ''))"));
+                       "(s.Cantidad = 0 OR s.CantidadUD = 0 OR (a.UsaLote = 1 AND IFNULL(RTRIM(s.NroLote), '') = '') "
+                       "OR (RTRIM(s.IdUnidad) = 'CJ' AND ABS(s.Cantidad * 4 - s.CantidadUD) > 0.00001))"));
     }
 
     // Saves what the window holds from the toolbar: whether it was saved,
@@ -219,6 +223,16 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
           {Que::Cambia, "5", {f_("F1", "-3"), f_("F2", "-5"), a_("A1", "-4"), a_("A2", "-4")}, true},
           {Que::Cambia, "1", {f_("F1", "-2"), a_("A1", "-2")}},
           {Que::Anula, nullptr, {}}}},
+        // The bill in boxes: the lots give filters, two a kit.
+        {"an input by lot in boxes",
+         "KITC",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         {},
+         {{Que::Nueva, "2", {f_("L1", "-3"), f_("L2", "-1")}},
+          {Que::Igual, nullptr, {f_("L1", "-3"), f_("L2", "-1")}},
+          {Que::Cambia, "1", {f_("L1", "-2")}},
+          {Que::Cambia, "7", {f_("L1", "-2")}, true},
+          {Que::Anula, nullptr, {}}}},
         // Two lines of one kit: the second, saved as it stood, keeps its
         // lot while the first, changed, takes the lots in order.
         {"two lines of one kit, the first changed",
@@ -318,8 +332,9 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
     const std::map<QString, std::vector<std::pair<QString, double>>> receta{
         {L("KITP"), {{L("TORN"), 2}}},
         {L("KIT"), {{L("TORN"), 1}, {L("FILT"), 1}}},
-        {L("DOBLE"), {{L("FILT"), 2}, {L("ACEITE"), 2}}}};
-    const QStringList kits{L("KITP"), L("KIT"), L("DOBLE")};
+        {L("DOBLE"), {{L("FILT"), 2}, {L("ACEITE"), 2}}},
+        {L("KITC"), {{L("FILT"), 2}}}};  // half a box, in filters
+    const QStringList kits{L("KITP"), L("KIT"), L("DOBLE"), L("KITC")};
     const auto texto = [](const Fila &f) { return f.articulo + L("|") + f.lote + L("|") + QString::number(f.q); };
 
     const char *dada = std::getenv("KITS_SEMILLA");
@@ -413,7 +428,7 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                 const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
                 std::vector<std::pair<QString, int>> lineas;
                 for (int k = entre(1, 3); k > 0; --k)
-                    lineas.push_back({kits[entre(0, 2)], entre(1, 6)});
+                    lineas.push_back({kits[entre(0, 3)], entre(1, 6)});
                 Vale nuevo;
                 const bool cabe = calcula(numero, lineas, std::vector<bool>(lineas.size(), false), nullptr, nuevo);
                 for (const auto &[kit, q] : lineas)
