@@ -310,6 +310,43 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
     }
 }
 
+// A kit moved to another warehouse: its part moves the inputs there once
+// each way (as this program always has), on the lots of the warehouse it
+// leaves, in their order; saved again unchanged it writes the same rows, and
+// no lot of either warehouse moves by it.
+TEST_F(KitsPorLotesTest, AKitsTransferMovesItsInputsBothWaysOnTheSameLots)
+{
+    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
+    const QString consumo = L("SELECT LTRIM(RTRIM(IdDeposito)), RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD "
+                              "FROM V_MV_STOCK WHERE TC = 'PE' AND Anulado = 0 ORDER BY Secuencia");
+    const QStringList esperado{L("2|TORN||3"), L("2|FILT|L1|2"), L("2|FILT|L2|1"),
+                               L("2|TORN||-3"), L("2|FILT|L1|-2"), L("2|FILT|L2|-1")};
+    ops->clear();
+    f->pEsTransferencia = true;
+    Comprobante(L("TR"), L("00000002"), {});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    TecleaDestino(L("2"));
+    TecleaEnGrilla(1, 0, L("KIT\r3\r"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(consumo), esperado);
+    EXPECT_EQ(Indebidas(), QStringList());
+    const QString lotes = L("SELECT LTRIM(RTRIM(IdDeposito)), RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                            "IdArticulo = 'FILT' ORDER BY IdDeposito, NroLote");
+    const QStringList saldos = Filas(lotes);
+    EXPECT_EQ(saldos, (QStringList{L("1|L1|2"), L("1|L2|10")}));
+    // A transfer is called up to be changed where its book allows it.
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    f->pEsTransferencia = true;
+    LlamaPorNumero(L("TR"), L("00000002"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(consumo), esperado);
+    EXPECT_EQ(Filas(lotes), saldos);
+}
+
 // Exits of one to three kit lines drawn at random over inputs kept by lot
 // in several lots: typed, called up and saved again unchanged, a line's
 // quantity changed, annulled, and lots received between them. A plain
