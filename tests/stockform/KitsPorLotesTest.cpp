@@ -310,6 +310,37 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
     }
 }
 
+// A part an earlier version stored with a row of nothing and its filters
+// taken without a lot, L1 left at 2 beside a lotless -2: saved again
+// unchanged, the lots that can cover the filters take them, in order, and
+// the rows of nothing are gone.
+TEST_F(KitsPorLotesTest, AnEarlierPartWithoutItsLotIsMendedWhenSavedAgainUnchanged)
+{
+    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
+    Nueva(L("00000002"), {{L("KIT"), 2}});
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    const QString columnas = L("TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, "
+                               "Descripcion, IdUnidad, CantidadUd, IdUnidadBase, Cantidad, Tc_Origen, "
+                               "IdComprobante_Origen, ControladoPor, Anulado");
+    Ejecuta(L("INSERT INTO V_MV_STOCK (") + columnas + L(", NroLote) SELECT ") + columnas +
+            L(", NULL FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT'"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (") + columnas + L(") SELECT TC, IdComprobante, IdComplemento, Secuencia + 1, "
+            "Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, 0, IdUnidadBase, 0, Tc_Origen, "
+            "IdComprobante_Origen, ControladoPor, Anulado FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT' "
+            "AND NroLote IS NULL"));
+    Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT' AND NroLote IS NOT NULL"));
+    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT||-2"), L("FILT||0")}));
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 2, 1e-9);
+
+    Llama(L("00000002"));
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    EXPECT_EQ(Indebidas(), QStringList());
+    Saldos({{L("TORN|"), 100}, {L("FILT|L1"), 2}, {L("FILT|L2"), 10}}, Consumo(), "saved again unchanged");
+}
+
 // A kit moved to another warehouse: its part moves the inputs there once
 // each way (as this program always has), on the lots of the warehouse it
 // leaves, in their order; saved again unchanged it writes the same rows, and
