@@ -20,6 +20,7 @@
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Cifras.h"
+#include "stock/Stock_LotesDeInsumos.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
@@ -260,6 +261,24 @@ public:
         QString operador;
         double coeficiente = 0;
         std::optional<bool> hayInsumos;         // whether any article has inputs, read once per posting
+        // One input of one line, its lots taken before any row is written.
+        struct Necesidad {
+            Stock::InsumoArticulo insumo;
+            QString codigo, textoLibre;
+            double cantidad = 0;        // in the bill's unit
+            bool conLotes = false;
+            lotesinsumos::Toma toma;    // in the input's own unit
+        };
+        struct Linea {
+            int fila = 0;
+            QString codigoLinea, unidadLinea;
+            double cantidadLinea = 0;
+            bool porcentaje = false;
+            std::vector<Necesidad> necesidades;
+        };
+        // The lines with inputs, planned at the first pass; a transfer's
+        // incoming pass writes the same lots.
+        std::vector<Linea> lineas;
     } consumo;
 
     QString C(int col) const { return g_.TextMatrix(fila, col); }
@@ -522,7 +541,13 @@ public:
     // Consumption of production inputs, run after the passes.
     bool Consumos(bool &HayError);
     bool DescargaInsumos(bool &HayError);
+    bool PlaneaInsumos(bool &HayError);
     bool ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lote);
+    // The input's base unit, coefficient and operator for the bill's unit.
+    void UnidadDelInsumo();
+    // A figure in the bill's unit in the input's own unit, and back.
+    double InsumoEnBase(double cantidad) const;
+    double InsumoDesdeBase(double cantidad) const;
     // Appends the statement (text mode) or runs it; false when a direct write failed.
     bool Emite(QString sql, bool &HayError, const QString &asientoLinea = QString());
 
@@ -1468,8 +1493,9 @@ bool Posteo::Consumos(bool &HayError)
     if (!descarga)
         return true;
     // After the passes the counter stands past the last one: 2 after a
-    // single pass, 3 after a transfer's two.
-    if (!DescargaInsumos(HayError))
+    // single pass, 3 after a transfer's two. Both runs of a transfer write
+    // the lots planned once.
+    if (!PlaneaInsumos(HayError) || !DescargaInsumos(HayError))
         return false;
     if (EsTransferencia) {
         pasada = 3;
@@ -1482,11 +1508,89 @@ bool Posteo::Consumos(bool &HayError)
 
 bool Posteo::DescargaInsumos(bool &HayError)
 {
-    auto &fn = BriscaNet2::Funciones();
     auto &c = consumo;
     c.numero.clear();
     if (pasada != 3)
         secuencia = 0;
+    for (const Consumo::Linea &l : c.lineas) {
+        fila = l.fila;
+        c.codigoLinea = l.codigoLinea;
+        c.cantidadLinea = l.cantidadLinea;
+        c.unidadLinea = l.unidadLinea;
+        c.porcentaje = l.porcentaje;
+        Paso([&] {
+            if (c.numero.isEmpty())
+                c.numero = Stock::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"),
+                                                           QStringLiteral("X"));
+        });
+        // A consumption that cannot be numbered (the numbering has told the
+        // operator why) fails the posting: its rows never go without a voucher.
+        if (vb::Trim(c.numero).isEmpty()) {
+            if (MuestraCartel)
+                gCartel().CartelCerrar();
+            HayError = true;
+            return false;
+        }
+        if (c.porcentaje) {
+            c.producido = true;
+            const bool escrita = ArmaMovimientoInsumo(HayError, nullptr);
+            c.producido = false;
+            if (!escrita)
+                return false;
+        }
+        for (const Consumo::Necesidad &n : l.necesidades) {
+            c.insumo = n.insumo;
+            c.codigoInsumo = n.codigo;
+            if (n.codigo == QLatin1String("*"))
+                c.textoLibre = n.textoLibre;
+            c.cantidadInsumo = n.cantidad;
+            if (!n.conLotes) {
+                if (!ArmaMovimientoInsumo(HayError, nullptr))
+                    return false;
+                continue;
+            }
+            for (const Stock::LoteAsignado &lote : n.toma.lotes)
+                if (!ArmaMovimientoInsumo(HayError, &lote))
+                    return false;
+            if (n.toma.sinLote > 0) {
+                Paso([&] {
+                    UnidadDelInsumo();
+                    c.cantidadInsumo = InsumoDesdeBase(n.toma.sinLote);
+                });
+                if (!ArmaMovimientoInsumo(HayError, nullptr))
+                    return false;
+            }
+        }
+    }
+    Paso([&] {
+        const QString numero = vb::Trim(c.numero);
+        if (secuencia <= 0 || numero.isEmpty())
+            return;
+        // Each number is reserved once per batch: the two runs of a transfer
+        // share one, and a second reservation of it would refuse the batch.
+        if (numero == c.numeroReservado)
+            return;
+        QString tc = QStringLiteral("PE"), letra = vb::Mid(numero, 13, 1), sql;
+        const QString siguiente = QStringLiteral(" ") + QString::number(qint64(vb::Val(vb::Mid(numero, 5, 8))) + 1);
+        // The reservation row makes a second batch that took the same number
+        // fail as a duplicate, so two saves never post one consumption voucher.
+        ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), vb::Left(numero, 4), siguiente, letra, true, sql, true,
+                                 false);
+        *SqlTemp += QStringLiteral("\r") + sql;
+        c.numeroReservado = numero;
+    });
+    return true;
+}
+
+// Every line's inputs and the lots they take, before any row is written.
+// The batch replaces the voucher's earlier consumption, so the lots are read
+// with it given back; the lines saved as they were called up take their
+// lots first, as they took them, and the others what is left, in lot order.
+bool Posteo::PlaneaInsumos(bool &HayError)
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &c = consumo;
+    c.lineas.clear();
     for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
         bool toma = false;
         Paso([&] {
@@ -1517,49 +1621,28 @@ bool Posteo::DescargaInsumos(bool &HayError)
         });
         if (!toma)
             continue;
-        Paso([&] {
-            if (c.numero.isEmpty())
-                c.numero = Stock::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"),
-                                                           QStringLiteral("X"));
-        });
-        // A consumption that cannot be numbered (the numbering has told the
-        // operator why) fails the posting: its rows never go without a voucher.
-        if (vb::Trim(c.numero).isEmpty()) {
-            if (MuestraCartel)
-                gCartel().CartelCerrar();
-            HayError = true;
-            return false;
-        }
-        if (c.porcentaje) {
-            c.producido = true;
-            const bool escrita = ArmaMovimientoInsumo(HayError, nullptr);
-            c.producido = false;
-            if (!escrita)
-                return false;
-        }
-        const std::vector<Stock::InsumoArticulo> insumos = c.insumos;
-        for (const Stock::InsumoArticulo &insumo : insumos) {
-            c.insumo = insumo;
+        Consumo::Linea linea{fila, c.codigoLinea, c.unidadLinea, c.cantidadLinea, c.porcentaje, {}};
+        for (const Stock::InsumoArticulo &insumo : std::vector<Stock::InsumoArticulo>(c.insumos)) {
+            Consumo::Necesidad n;
+            n.insumo = insumo;
             bool sigue = true;
-            std::vector<Stock::LoteAsignado> lotes;
-            bool conLotes = false;
             Paso([&] {
-                c.codigoInsumo = ModGlobal::LimpiaCadena(insumo.IdArticuloInsumo);
-                if (c.codigoInsumo.isEmpty()) {
+                n.codigo = ModGlobal::LimpiaCadena(insumo.IdArticuloInsumo);
+                if (n.codigo.isEmpty()) {
                     sigue = false;
                     return;
                 }
-                if (c.codigoInsumo.size() > 1 && c.codigoInsumo.startsWith(QLatin1Char('*'))) {
-                    c.textoLibre = c.codigoInsumo.mid(1);
-                    c.codigoInsumo = QStringLiteral("*");
+                if (n.codigo.size() > 1 && n.codigo.startsWith(QLatin1Char('*'))) {
+                    n.textoLibre = n.codigo.mid(1);
+                    n.codigo = QStringLiteral("*");
                 }
-                c.cantidadInsumo = c.porcentaje ? c.cantidadLinea * insumo.Cantidad / 100
-                                                : c.cantidadLinea * insumo.Cantidad;
+                n.cantidad = c.porcentaje ? c.cantidadLinea * insumo.Cantidad / 100 : c.cantidadLinea * insumo.Cantidad;
             });
-            if (!sigue)
+            // An input of nothing writes no row.
+            if (!sigue || stockcifras::DiezMilesimos(n.cantidad) == 0)
                 continue;
             Paso([&] {
-                if (c.codigoInsumo == QLatin1String("*"))
+                if (n.codigo == QLatin1String("*"))
                     return;
                 std::shared_ptr<ado::Recordset> rs;
                 bool barraPrimero = false;
@@ -1567,46 +1650,164 @@ bool Posteo::DescargaInsumos(bool &HayError)
                 double cantidadLeida = 0;
                 vb::Currency importeLeido;
                 int16_t aviso = 0;
-                QString codigo = c.codigoInsumo;
+                QString codigo = n.codigo;
                 sigue = ModGlobal::BuscaArticuloPorCodigo(codigo, rs, true, barraPrimero, descripcion, QString(),
                                                           unidadBase, QString(), cantidadLeida, importeLeido,
                                                           loteLeido, QString(), aviso);
                 if (sigue)
-                    c.codigoInsumo = codigo;
+                    n.codigo = codigo;
             });
-            if (!sigue)
+            if (sigue)
+                linea.necesidades.push_back(n);
+        }
+        c.lineas.push_back(std::move(linea));
+    }
+    std::optional<lotesinsumos::Reparto> reparto;
+    Paso([&] { reparto.emplace(TC, SucNroLetra, signo); });
+    // The lots are read where the line's rows take from.
+    const auto DepositoDeLaLinea = [&] {
+        return vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
+                                                                    : vb::Trim(C(LineaArticulo::IdDepositoArt));
+    };
+    const auto asigna = [&](bool comoEstaba) {
+        for (Consumo::Linea &l : c.lineas) {
+            fila = l.fila;
+            const std::optional<comoseguardo::Guardado> anotada = comoseguardo::Anotado(g_, fila);
+            const bool vigente = anotada && comoseguardo::Vigente(g_, fila);
+            if (vigente != comoEstaba) {
+                // A line called up and changed passes over what its earlier
+                // rows took, in the order they were written.
+                if (comoEstaba && anotada)
+                    for (const Consumo::Necesidad &n : l.necesidades) {
+                        if (n.codigo == QLatin1String("*"))
+                            continue;
+                        const double antes = l.porcentaje && anotada->enBase > 0 ? anotada->enBase : anotada->enLinea;
+                        const QString deposito = DepositoDeLaLinea();
+                        c.insumo = n.insumo;
+                        c.codigoInsumo = n.codigo;
+                        c.unidadLinea = l.unidadLinea;
+                        Paso([&] {
+                            UnidadDelInsumo();
+                            reparto->Salta(l.codigoLinea, n.codigo, deposito,
+                                           InsumoEnBase(l.porcentaje ? antes * n.insumo.Cantidad / 100
+                                                                     : antes * n.insumo.Cantidad));
+                        });
+                    }
                 continue;
-            Paso([&] {
-                conLotes = c.codigoInsumo != QLatin1String("*") &&
-                           Stock::ArticuloTieneLotes(c.codigoInsumo, *IdDeposito, lotes, c.cantidadInsumo);
-            });
-            if (conLotes) {
-                for (const Stock::LoteAsignado &lote : lotes)
-                    if (!ArmaMovimientoInsumo(HayError, &lote))
-                        return false;
-            } else if (!ArmaMovimientoInsumo(HayError, nullptr)) {
-                return false;
+            }
+            const QString deposito = DepositoDeLaLinea();
+            c.unidadLinea = l.unidadLinea;
+            for (Consumo::Necesidad &n : l.necesidades) {
+                if (n.codigo == QLatin1String("*"))
+                    continue;
+                c.insumo = n.insumo;
+                c.codigoInsumo = n.codigo;
+                bool sigue = true;
+                Paso([&] {
+                    if (n.cantidad < 0) {
+                        // A line of a negative figure gives its inputs back
+                        // as the lots read.
+                        std::vector<Stock::LoteAsignado> lotes;
+                        n.conLotes = Stock::ArticuloTieneLotes(n.codigo, deposito, lotes, n.cantidad);
+                        n.toma.lotes.clear();
+                        for (const Stock::LoteAsignado &lote : lotes)
+                            if (stockcifras::DiezMilesimos(lote.Cantidad) != 0 && !vb::Trim(lote.NroLote).isEmpty()) {
+                                n.toma.lotes.push_back(lote);
+                                UnidadDelInsumo();
+                                n.toma.lotes.back().Cantidad = InsumoEnBase(lote.Cantidad);
+                            }
+                        return;
+                    }
+                    UnidadDelInsumo();
+                    n.toma = reparto->Asigna(l.codigoLinea, n.codigo, deposito, InsumoEnBase(n.cantidad), comoEstaba);
+                    n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
+                    // An input kept by lot leaves only what its lots hold: a
+                    // row without a lot would leave its lots apart from its
+                    // stock. A line saved as it stood is never refused, nor
+                    // inputs that come back (no lot goes below zero).
+                    if (n.toma.porLotes && n.toma.sinLote > 0 && !comoEstaba && signo < 0) {
+                        ui::MsgBox(stockconcordancia::Rechazo(
+                                       l.fila, l.codigoLinea,
+                                       QStringLiteral("los lotes de su insumo ") + vb::Trim(n.codigo) + QStringLiteral(" tienen ") +
+                                           stocktexto::NumeroCuatro(InsumoEnBase(n.cantidad) - n.toma.sinLote) +
+                                           QStringLiteral(" ") + c.unidadBaseInsumo + QStringLiteral(" de los ") +
+                                           stocktexto::NumeroCuatro(InsumoEnBase(n.cantidad)) +
+                                           QStringLiteral(" que consume")),
+                                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+                        sigue = false;
+                    }
+                });
+                if (!sigue)
+                    return false;
             }
         }
+        return true;
+    };
+    if (!asigna(true) || !asigna(false)) {
+        if (MuestraCartel)
+            gCartel().CartelCerrar();
+        HayError = true;
+        return false;
     }
-    Paso([&] {
-        const QString numero = vb::Trim(c.numero);
-        if (secuencia <= 0 || numero.isEmpty())
-            return;
-        // Each number is reserved once per batch: the two runs of a transfer
-        // share one, and a second reservation of it would refuse the batch.
-        if (numero == c.numeroReservado)
-            return;
-        QString tc = QStringLiteral("PE"), letra = vb::Mid(numero, 13, 1), sql;
-        const QString siguiente = QStringLiteral(" ") + QString::number(qint64(vb::Val(vb::Mid(numero, 5, 8))) + 1);
-        // The reservation row makes a second batch that took the same number
-        // fail as a duplicate, so two saves never post one consumption voucher.
-        ast::ConsultaComprobante(tc, QStringLiteral("STOCK"), vb::Left(numero, 4), siguiente, letra, true, sql, true,
-                                 false);
-        *SqlTemp += QStringLiteral("\r") + sql;
-        c.numeroReservado = numero;
-    });
     return true;
+}
+
+void Posteo::UnidadDelInsumo()
+{
+    auto &fn = BriscaNet2::Funciones();
+    auto &c = consumo;
+    const bool libre = c.codigoInsumo == QLatin1String("*");
+    // The input's stock is kept in its own base unit: the bill's quantity
+    // is converted to it (the produced line's unit only stands in for an
+    // input without one).
+    c.unidadBaseInsumo = c.unidadLinea;
+    if (!libre) {
+        const QString base = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
+            QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(vb::Trim(c.codigoInsumo), 25), QStringLiteral("IdUnidad"),
+            QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
+        if (!base.isEmpty())
+            c.unidadBaseInsumo = base;
+    }
+    c.operador.clear();
+    const QString unidadInsumo = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
+    // A bill entry without a unit converts nothing and states no factor.
+    if (unidadInsumo.isEmpty())
+        c.coeficiente = 0;
+    if (!unidadInsumo.isEmpty() && Igual(unidadInsumo, c.unidadBaseInsumo)) {
+        c.coeficiente = 1;
+    } else if (!unidadInsumo.isEmpty()) {
+        QString unidad = unidadInsumo;
+        bool sinUnidad = false;
+        double coeficiente = 0;
+        QString operador;
+        const bool hay = Stock::IdArticuloTieneEquivalencias(CodigoPlano(c.codigoInsumo, 25), c.unidadBaseInsumo,
+                                                             operador, unidad, coeficiente, sinUnidad);
+        c.coeficiente = coeficiente;
+        if (hay)
+            c.operador = operador;
+        if (hay && c.operador == QLatin1String("*") && c.coeficiente == 0)
+            throw vb::Error(11, QStringLiteral("División por cero"));
+    }
+}
+
+double Posteo::InsumoEnBase(double cantidad) const
+{
+    const auto &c = consumo;
+    if (c.operador == QLatin1String("*"))
+        return cantidad / c.coeficiente;
+    if (c.operador == QLatin1String("/"))
+        return cantidad * c.coeficiente;
+    return cantidad;
+}
+
+double Posteo::InsumoDesdeBase(double cantidad) const
+{
+    const auto &c = consumo;
+    if (c.operador == QLatin1String("*"))
+        return stocktexto::Cuatro(cantidad * c.coeficiente);
+    if (c.operador == QLatin1String("/") && c.coeficiente != 0)
+        return stocktexto::Cuatro(cantidad / c.coeficiente);
+    return cantidad;
 }
 
 // One row of the consumption voucher: the produced article of a percentage
@@ -1632,37 +1833,15 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         if (c.producido) {
             cantidad = moneda(8) * direccionProducida;
         } else {
-            cantidad = (lote ? lote->Cantidad : c.cantidadInsumo) * signo;
-            cantidadUd = cantidad;
-            // The input's stock is kept in its own base unit: the bill's
-            // quantity is converted to it (the produced line's unit only
-            // stands in for an input without one).
-            c.unidadBaseInsumo = c.unidadLinea;
-            if (!libre) {
-                const QString base = vb::Trim(fn.ValorCampo(gBaseDatos().DatosTabla(
-                    QStringLiteral("V_MA_ARTICULOS"), CodigoPlano(vb::Trim(c.codigoInsumo), 25),
-                    QStringLiteral("IdUnidad"), QStringLiteral("IDARTICULO"), 8, QString(), true, false)));
-                if (!base.isEmpty())
-                    c.unidadBaseInsumo = base;
-            }
-            const QString unidadInsumo = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
-            if (!unidadInsumo.isEmpty() && Igual(unidadInsumo, c.unidadBaseInsumo)) {
-                c.coeficiente = 1;
-            } else if (!unidadInsumo.isEmpty()) {
-                QString unidad = unidadInsumo;
-                bool sinUnidad = false;
-                double coeficiente = 0;
-                const bool hay = Stock::IdArticuloTieneEquivalencias(CodigoPlano(c.codigoInsumo, 25),
-                                                                     c.unidadBaseInsumo, c.operador, unidad,
-                                                                     coeficiente, sinUnidad);
-                c.coeficiente = coeficiente;
-                if (hay && c.operador == QLatin1String("*")) {
-                    if (c.coeficiente == 0)
-                        throw vb::Error(11, QStringLiteral("División por cero"));
-                    cantidadUd = cantidad / c.coeficiente;
-                } else if (hay && c.operador == QLatin1String("/")) {
-                    cantidadUd = cantidad * c.coeficiente;
-                }
+            UnidadDelInsumo();
+            // A lot's share is taken in the input's own unit, as its lot
+            // holds it; a row without a lot is the bill's figure.
+            if (lote) {
+                cantidadUd = lote->Cantidad * signo;
+                cantidad = InsumoDesdeBase(lote->Cantidad) * signo;
+            } else {
+                cantidad = c.cantidadInsumo * signo;
+                cantidadUd = InsumoEnBase(cantidad);
             }
         }
 

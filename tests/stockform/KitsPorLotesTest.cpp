@@ -1,0 +1,556 @@
+// An exit of kits whose inputs are kept plainly and by lot, typed on the
+// window, saved, called up and saved again unchanged, changed up and down,
+// and annulled: at every save the consumption part holds the inputs' rows a
+// person works out (each lot in its order gives what it holds, the
+// voucher's own earlier consumption counted as there; a line saved as it
+// was takes the very lots it took), never a row of nothing nor one without
+// a lot of an input kept by lot, and every balance is the stock written
+// here plus the rows' plain sum.
+#include "LotesFixture.h"
+
+#include "stock/Stock.h"
+
+#include <QStringList>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+class KitsPorLotesTest : public LotesTest {
+protected:
+    QString Datos() const override
+    {
+        // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
+        // DOBLE takes two filters and two oils, both kept by lot; KITC half
+        // a box of filters, two of them.
+        return GrabacionTest::Datos() + L(R"(
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('FILT', 'FILTRO', 'UN', 4, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 4, 0, 1, 0),
+    ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
+    ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0);
+INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
+    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5);
+INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
+    VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
+)");
+    }
+    void TearDown() override
+    {
+        f->hide();
+        LotesTest::TearDown();
+    }
+
+    // The consumption the exit left standing, in the order written:
+    // article|lot|quantity in the article's unit.
+    QStringList Consumo(const QString &numero = QStringLiteral("00000002"))
+    {
+        return Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD FROM V_MV_STOCK WHERE TC = "
+                       "'PE' AND Tc_Origen = 'VS' AND IdComprobante_Origen = '0001") +
+                     numero + L("X' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+    // Rows no save may write: of nothing, without a lot of an input kept by
+    // lot, or whose figure in boxes is not its filters' (four a box).
+    QStringList Indebidas()
+    {
+        return Filas(L("SELECT RTRIM(s.IdArticulo), IFNULL(RTRIM(s.NroLote), ''), s.Cantidad, s.CantidadUD FROM "
+                       "V_MV_STOCK s JOIN V_MA_ARTICULOS a ON a.IdArticulo = s.IdArticulo WHERE s.TC = 'PE' AND "
+                       "(s.Cantidad = 0 OR s.CantidadUD = 0 OR (a.UsaLote = 1 AND IFNULL(RTRIM(s.NroLote), '') = '') "
+                       "OR (RTRIM(s.IdUnidad) = 'CJ' AND ABS(s.Cantidad * 4 - s.CantidadUD) > 0.00001))"));
+    }
+
+    // Saves what the window holds from the toolbar: whether it was saved,
+    // and what the boxes said.
+    bool Guarda(QString &dicho)
+    {
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        dicho = ops->prompts().join(L(" | "));
+        // The refusal's box is answered only where one is shown.
+        ops->clear();
+        return !f->lHayError;
+    }
+    bool Anula(QString &dicho, const QString &numero = QStringLiteral("00000002"))
+    {
+        Llama(numero);
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        dicho = ops->prompts().join(L(" | "));
+        ops->clear();
+        return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '0001") + numero +
+                     L("X' AND Anulado = 0"))
+            .isEmpty();
+    }
+    // Exit `numero` called up on the window shown.
+    void Llama(const QString &numero)
+    {
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(L("VS"), numero);
+        MuestraVentana();
+    }
+    // A new exit on the window shown, its lines typed: kit, Enter,
+    // quantity, Enter.
+    void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas)
+    {
+        ops->clear();
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+            for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+        f->MSFlexGrid2->SetRows(2);
+        f->lHayError = false;
+        Comprobante(L("VS"), numero, {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        for (size_t k = 0; k < lineas.size(); ++k)
+            TecleaEnGrilla(int(k) + 1, 0, lineas[k].first + L("\r") + QString::number(lineas[k].second) + L("\r"));
+    }
+
+    // Every balance of the inputs against the stock written here plus the
+    // plain sum of the rows the consumption holds.
+    void Saldos(const std::map<QString, double> &inicial, const QStringList &consumo, const std::string &momento)
+    {
+        std::map<QString, double> esperado = inicial;
+        for (const QString &fila : consumo) {
+            const QStringList c = fila.split(QLatin1Char('|'));
+            esperado[c[0] + L("|") + c[1]] += c[2].toDouble();
+        }
+        for (const auto &[clave, q] : esperado) {
+            const QString articulo = clave.section(QLatin1Char('|'), 0, 0), lote = clave.section(QLatin1Char('|'), 1);
+            if (lote.isEmpty())
+                EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, L("UN")), q, 1e-9) << momento << " " << articulo.toStdString();
+            else
+                EXPECT_NEAR(SaldoLote(articulo.toUtf8().constData(), lote.toUtf8().constData()), q, 1e-9)
+                    << momento << " " << clave.toStdString();
+        }
+        // A lot article's stock is its lots' stock.
+        for (const char *articulo : {"FILT", "ACEITE"})
+            EXPECT_NEAR(Stock::ControlStock(L("1"), L(articulo), L("UN")),
+                        Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                            L(articulo) + L("'"))
+                            .toDouble(),
+                        1e-9)
+                << momento << " " << articulo;
+    }
+};
+
+enum class Que { Nueva, Igual, Cambia, Anula };
+struct Paso {
+    Que que;
+    const char *cantidad;      // the kits typed (new or changed)
+    QStringList consumo;       // the part after the step, as a person works it out
+    bool rechazada = false;    // the save is refused, nothing changes
+    const char *antes = nullptr;  // run on the database before the step
+    int linea = 1;                // the line changed
+};
+
+TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
+{
+    struct Caso {
+        const char *nombre, *kit;
+        std::vector<std::pair<QString, double>> filtros, aceites;
+        std::vector<Paso> pasos;
+    };
+    const QString T = L("TORN||");
+    const auto f_ = [](const char *lote, const char *q) { return L("FILT|") + L(lote) + L("|") + L(q); };
+    const auto a_ = [](const char *lote, const char *q) { return L("ACEITE|") + L(lote) + L("|") + L(q); };
+    const std::vector<Caso> casos = {
+        {"plain input",
+         "KITP",
+         {},
+         {},
+         {{Que::Nueva, "2", {T + L("-4")}},
+          {Que::Igual, nullptr, {T + L("-4")}},
+          {Que::Igual, nullptr, {T + L("-4")}},
+          {Que::Cambia, "3", {T + L("-6")}},
+          {Que::Cambia, "1", {T + L("-2")}},
+          {Que::Anula, nullptr, {}}}},
+        {"one lot taken whole",
+         "KIT",
+         {{L("L1"), 2}},
+         {},
+         {{Que::Nueva, "2", {T + L("-2"), f_("L1", "-2")}},
+          {Que::Igual, nullptr, {T + L("-2"), f_("L1", "-2")}},
+          {Que::Igual, nullptr, {T + L("-2"), f_("L1", "-2")}},
+          // L1 holds 2 with the part's own given back: 3 is refused.
+          {Que::Cambia, "3", {T + L("-2"), f_("L1", "-2")}, true},
+          {Que::Cambia, "1", {T + L("-1"), f_("L1", "-1")}},
+          {Que::Igual, nullptr, {T + L("-1"), f_("L1", "-1")}},
+          {Que::Cambia, "2", {T + L("-2"), f_("L1", "-2")}},
+          {Que::Anula, nullptr, {}}}},
+        {"two lots",
+         "KIT",
+         {{L("L1"), 2}, {L("L2"), 10}},
+         {},
+         {{Que::Nueva, "2", {T + L("-2"), f_("L1", "-2")}},
+          {Que::Igual, nullptr, {T + L("-2"), f_("L1", "-2")}},
+          {Que::Igual, nullptr, {T + L("-2"), f_("L1", "-2")}},
+          {Que::Cambia, "5", {T + L("-5"), f_("L1", "-2"), f_("L2", "-3")}},
+          {Que::Igual, nullptr, {T + L("-5"), f_("L1", "-2"), f_("L2", "-3")}},
+          {Que::Cambia, "1", {T + L("-1"), f_("L1", "-1")}},
+          {Que::Anula, nullptr, {}}}},
+        {"a lot received before the first keeps an unchanged save on its lots",
+         "KIT",
+         {{L("L1"), 2}, {L("L2"), 10}},
+         {},
+         {{Que::Nueva, "3", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          {Que::Igual, nullptr, {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}, false,
+           "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+           "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'FILT', 'L0', 'UN', '   1', 4, 4, 'UN')"},
+          {Que::Igual, nullptr, {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          // Changed, it takes the lots in their order.
+          {Que::Cambia, "4", {T + L("-4"), f_("L0", "-4")}},
+          {Que::Anula, nullptr, {}}}},
+        {"two inputs by lot, two lots each",
+         "DOBLE",
+         {{L("F1"), 3}, {L("F2"), 5}},
+         {{L("A1"), 4}, {L("A2"), 4}},
+         {{Que::Nueva, "2", {f_("F1", "-3"), f_("F2", "-1"), a_("A1", "-4")}},
+          {Que::Igual, nullptr, {f_("F1", "-3"), f_("F2", "-1"), a_("A1", "-4")}},
+          {Que::Cambia, "4", {f_("F1", "-3"), f_("F2", "-5"), a_("A1", "-4"), a_("A2", "-4")}},
+          {Que::Igual, nullptr, {f_("F1", "-3"), f_("F2", "-5"), a_("A1", "-4"), a_("A2", "-4")}},
+          {Que::Cambia, "5", {f_("F1", "-3"), f_("F2", "-5"), a_("A1", "-4"), a_("A2", "-4")}, true},
+          {Que::Cambia, "1", {f_("F1", "-2"), a_("A1", "-2")}},
+          {Que::Anula, nullptr, {}}}},
+        // The bill in boxes: the lots give filters, two a kit.
+        {"an input by lot in boxes",
+         "KITC",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         {},
+         {{Que::Nueva, "2", {f_("L1", "-3"), f_("L2", "-1")}},
+          {Que::Igual, nullptr, {f_("L1", "-3"), f_("L2", "-1")}},
+          {Que::Cambia, "1", {f_("L1", "-2")}},
+          {Que::Cambia, "7", {f_("L1", "-2")}, true},
+          {Que::Anula, nullptr, {}}}},
+        // Two lines of one kit: the second, saved as it stood, keeps its
+        // lot while the first, changed, takes the lots in order.
+        {"two lines of one kit, the first changed",
+         "KIT",
+         {{L("L1"), 2}, {L("L2"), 10}},
+         {},
+         {{Que::Nueva, "2 3", {T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L2", "-3")}},
+          {Que::Igual, nullptr, {T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L2", "-3")}},
+          {Que::Cambia, "1", {T + L("-1"), f_("L1", "-1"), T + L("-3"), f_("L2", "-3")}},
+          {Que::Cambia, "4", {T + L("-4"), f_("L1", "-2"), f_("L2", "-2"), T + L("-3"), f_("L2", "-3")}},
+          {Que::Cambia, "6", {T + L("-4"), f_("L1", "-2"), f_("L2", "-2"), T + L("-6"), f_("L2", "-6")}, false,
+           nullptr, 2},
+          {Que::Cambia, "9", {T + L("-4"), f_("L1", "-2"), f_("L2", "-2"), T + L("-6"), f_("L2", "-6")}, true,
+           nullptr, 2},
+          {Que::Igual, nullptr, {T + L("-4"), f_("L1", "-2"), f_("L2", "-2"), T + L("-6"), f_("L2", "-6")}},
+          {Que::Anula, nullptr, {}}}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
+        Lotes("FILT", caso.filtros);
+        Lotes("ACEITE", caso.aceites);
+        std::map<QString, double> inicial{{L("TORN|"), 100}};
+        for (const auto &[lote, q] : caso.filtros)
+            inicial[L("FILT|") + lote] = q;
+        for (const auto &[lote, q] : caso.aceites)
+            inicial[L("ACEITE|") + lote] = q;
+        int k = 0;
+        for (const Paso &p : caso.pasos) {
+            const std::string momento = std::string(caso.nombre) + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            if (p.antes) {
+                Ejecuta(L(p.antes));
+                const QString lote = L(p.antes).contains(L("'L0'")) ? L("FILT|L0") : QString();
+                if (!lote.isEmpty())
+                    inicial[lote] += 4;
+            }
+            QString dicho;
+            bool hecho = false;
+            switch (p.que) {
+            case Que::Nueva:
+            {
+                std::vector<std::pair<QString, int>> lineas;
+                for (const QString &q : L(p.cantidad).split(QLatin1Char(' ')))
+                    lineas.push_back({L(caso.kit), q.toInt()});
+                Nueva(L("00000002"), lineas);
+            }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                break;
+            case Que::Igual:
+                LlamaSalida();
+                hecho = Guarda(dicho);
+                break;
+            case Que::Cambia:
+                LlamaSalida();
+                CantidadTecleada(p.linea, L(p.cantidad));
+                hecho = Guarda(dicho);
+                break;
+            case Que::Anula:
+                hecho = Anula(dicho);
+                break;
+            }
+            EXPECT_EQ(hecho, !p.rechazada) << dicho.toStdString();
+            if (p.rechazada)
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar"))) << dicho.toStdString();
+            EXPECT_EQ(Consumo(), p.consumo);
+            EXPECT_EQ(Indebidas(), QStringList());
+            Saldos(inicial, p.consumo, momento);
+        }
+        // Annulled, every balance is back where the case began.
+        Saldos(inicial, {}, std::string(caso.nombre) + ", annulled");
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC IN ('VS', 'PE')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+    }
+}
+
+// A part an earlier version stored with a row of nothing and its filters
+// taken without a lot, L1 left at 2 beside a lotless -2: saved again
+// unchanged, the lots that can cover the filters take them, in order, and
+// the rows of nothing are gone.
+TEST_F(KitsPorLotesTest, AnEarlierPartWithoutItsLotIsMendedWhenSavedAgainUnchanged)
+{
+    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
+    Nueva(L("00000002"), {{L("KIT"), 2}});
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    const QString columnas = L("TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, "
+                               "Descripcion, IdUnidad, CantidadUd, IdUnidadBase, Cantidad, Tc_Origen, "
+                               "IdComprobante_Origen, ControladoPor, Anulado");
+    Ejecuta(L("INSERT INTO V_MV_STOCK (") + columnas + L(", NroLote) SELECT ") + columnas +
+            L(", NULL FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT'"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (") + columnas + L(") SELECT TC, IdComprobante, IdComplemento, Secuencia + 1, "
+            "Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, 0, IdUnidadBase, 0, Tc_Origen, "
+            "IdComprobante_Origen, ControladoPor, Anulado FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT' "
+            "AND NroLote IS NULL"));
+    Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'PE' AND IdArticulo = 'FILT' AND NroLote IS NOT NULL"));
+    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT||-2"), L("FILT||0")}));
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 2, 1e-9);
+
+    Llama(L("00000002"));
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    EXPECT_EQ(Indebidas(), QStringList());
+    Saldos({{L("TORN|"), 100}, {L("FILT|L1"), 2}, {L("FILT|L2"), 10}}, Consumo(), "saved again unchanged");
+}
+
+// A kit moved to another warehouse: its part moves the inputs there once
+// each way (as this program always has), on the lots of the warehouse it
+// leaves, in their order; saved again unchanged it writes the same rows, and
+// no lot of either warehouse moves by it.
+TEST_F(KitsPorLotesTest, AKitsTransferMovesItsInputsBothWaysOnTheSameLots)
+{
+    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
+    const QString consumo = L("SELECT LTRIM(RTRIM(IdDeposito)), RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD "
+                              "FROM V_MV_STOCK WHERE TC = 'PE' AND Anulado = 0 ORDER BY Secuencia");
+    const QStringList esperado{L("2|TORN||3"), L("2|FILT|L1|2"), L("2|FILT|L2|1"),
+                               L("2|TORN||-3"), L("2|FILT|L1|-2"), L("2|FILT|L2|-1")};
+    ops->clear();
+    f->pEsTransferencia = true;
+    Comprobante(L("TR"), L("00000002"), {});
+    f->lEsAlta = true;
+    f->DetalleOn(true);
+    TecleaDestino(L("2"));
+    TecleaEnGrilla(1, 0, L("KIT\r3\r"));
+    ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(consumo), esperado);
+    EXPECT_EQ(Indebidas(), QStringList());
+    const QString lotes = L("SELECT LTRIM(RTRIM(IdDeposito)), RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                            "IdArticulo = 'FILT' ORDER BY IdDeposito, NroLote");
+    const QStringList saldos = Filas(lotes);
+    EXPECT_EQ(saldos, (QStringList{L("1|L1|2"), L("1|L2|10")}));
+    // A transfer is called up to be changed where its book allows it.
+    Ejecuta(L("UPDATE V_TA_CPTE SET ModificaNumeracion = 1 WHERE CODIGO = 'TR'"));
+    f->pEsTransferencia = true;
+    LlamaPorNumero(L("TR"), L("00000002"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(consumo), esperado);
+    EXPECT_EQ(Filas(lotes), saldos);
+}
+
+// Exits of one to three kit lines drawn at random over inputs kept by lot
+// in several lots: typed, called up and saved again unchanged, a line's
+// quantity changed, annulled, and lots received between them. A plain
+// model works out each part as a person does: the part's own earlier
+// consumption counted as there, the lines saved as they stood on their
+// lots first, then the others lot by lot in order; an input its lots
+// cannot cover refuses the save. After every step each part's rows are the
+// model's and every balance the plain sum.
+TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
+{
+    struct Fila {
+        QString articulo, lote;
+        double q;  // signed
+    };
+    struct Vale {
+        std::vector<std::pair<QString, int>> lineas;
+        std::vector<std::vector<Fila>> filas;  // by line
+    };
+    // The bill, in the order the part writes it.
+    const std::map<QString, std::vector<std::pair<QString, double>>> receta{
+        {L("KITP"), {{L("TORN"), 2}}},
+        {L("KIT"), {{L("TORN"), 1}, {L("FILT"), 1}}},
+        {L("DOBLE"), {{L("FILT"), 2}, {L("ACEITE"), 2}}},
+        {L("KITC"), {{L("FILT"), 2}}}};  // half a box, in filters
+    const QStringList kits{L("KITP"), L("KIT"), L("DOBLE"), L("KITC")};
+    const auto texto = [](const Fila &f) { return f.articulo + L("|") + f.lote + L("|") + QString::number(f.q); };
+
+    const char *dada = std::getenv("KITS_SEMILLA");
+    const std::vector<unsigned> semillas =
+        dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : std::vector<unsigned>{12001, 12002, 12003, 12004, 12005, 12006};
+    for (unsigned semilla : semillas) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        std::mt19937 azar(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        std::map<QString, double> inicial{{L("TORN|"), 100}};
+        const auto recibe = [&](const char *articulo, const QString &lote, int q) {
+            Lotes(articulo, {{lote, double(q)}});
+            inicial[L(articulo) + L("|") + lote] += q;
+        };
+        for (const char *articulo : {"FILT", "ACEITE"})
+            for (int k = entre(1, 3); k > 0; --k)
+                recibe(articulo, L("L%1").arg(entre(1, 5)), entre(1, 6));
+        std::map<QString, Vale> vales;  // live exits by number
+        int siguiente = 2;
+
+        // What each lot holds with every live part's rows but `sin`'s.
+        const auto tenencias = [&](const QString &sin) {
+            std::map<QString, double> t = inicial;
+            for (const auto &[n, v] : vales)
+                if (n != sin)
+                    for (const auto &filas : v.filas)
+                        for (const Fila &f : filas)
+                            t[f.articulo + L("|") + f.lote] += f.q;
+            return t;
+        };
+        // The part `lineas` makes, `iguales` lines standing as `antes` had
+        // them; false when an input kept by lot is not covered.
+        const auto calcula = [&](const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
+                                 const std::vector<bool> &iguales, const Vale *antes, Vale &nuevo) {
+            std::map<QString, double> t = tenencias(numero);
+            nuevo.lineas = lineas;
+            nuevo.filas.assign(lineas.size(), {});
+            for (size_t k = 0; k < lineas.size(); ++k)
+                if (iguales[k]) {
+                    nuevo.filas[k] = antes->filas[k];
+                    for (const Fila &f : nuevo.filas[k])
+                        t[f.articulo + L("|") + f.lote] += f.q;
+                }
+            for (size_t k = 0; k < lineas.size(); ++k) {
+                if (iguales[k])
+                    continue;
+                for (const auto &[insumo, porKit] : receta.at(lineas[k].first)) {
+                    double resto = porKit * lineas[k].second;
+                    if (insumo == L("TORN")) {
+                        nuevo.filas[k].push_back({insumo, QString(), -resto});
+                        t[L("TORN|")] -= resto;
+                        continue;
+                    }
+                    for (auto &[clave, q] : t) {
+                        if (resto <= 0 || !clave.startsWith(insumo + L("|")) || q <= 0)
+                            continue;
+                        const double toma = std::min(resto, q);
+                        nuevo.filas[k].push_back({insumo, clave.section(QLatin1Char('|'), 1), -toma});
+                        q -= toma;
+                        resto -= toma;
+                    }
+                    if (resto > 0)
+                        return false;
+                }
+            }
+            return true;
+        };
+        const auto compara = [&](const std::string &momento) {
+            QStringList todas;
+            for (const auto &[n, v] : vales) {
+                QStringList esperadas;
+                for (const auto &filas : v.filas)
+                    for (const Fila &f : filas) {
+                        esperadas << texto(f);
+                        todas << texto(f);
+                    }
+                EXPECT_EQ(Consumo(n), esperadas) << momento << ", exit " << n.toStdString();
+            }
+            EXPECT_EQ(Indebidas(), QStringList()) << momento;
+            Saldos(inicial, todas, momento);
+        };
+
+        for (int paso = 1; paso <= 24 && !HasFailure(); ++paso) {
+            const int que = vales.empty() ? 0 : entre(0, 4);
+            QString dicho;
+            std::string momento = "step " + std::to_string(paso);
+            if (que == 0) {
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                std::vector<std::pair<QString, int>> lineas;
+                for (int k = entre(1, 3); k > 0; --k)
+                    lineas.push_back({kits[entre(0, 3)], entre(1, 6)});
+                Vale nuevo;
+                const bool cabe = calcula(numero, lineas, std::vector<bool>(lineas.size(), false), nullptr, nuevo);
+                for (const auto &[kit, q] : lineas)
+                    momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                momento = "new exit " + numero.toStdString() + " (" + momento + ")";
+                Nueva(numero, lineas);
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                const bool hecho = Guarda(dicho);
+                EXPECT_EQ(hecho, cabe) << momento << ": " << dicho.toStdString();
+                if (hecho && cabe)
+                    vales[numero] = nuevo;
+                else if (hecho)
+                    return;
+            } else if (que == 4) {
+                const char *articulo = entre(0, 1) ? "FILT" : "ACEITE";
+                const QString lote = L("L%1").arg(entre(0, 5));
+                const int q = entre(1, 5);
+                momento += ": " + std::to_string(q) + " received in " + std::string(articulo) + " " + lote.toStdString();
+                recibe(articulo, lote, q);
+            } else {
+                auto it = vales.begin();
+                std::advance(it, entre(0, int(vales.size()) - 1));
+                const QString numero = it->first;
+                Vale &v = it->second;
+                Llama(numero);
+                if (que == 1) {
+                    momento += ": exit " + numero.toStdString() + " saved again unchanged";
+                    EXPECT_TRUE(Guarda(dicho)) << momento << ": " << dicho.toStdString();
+                } else if (que == 2) {
+                    const int linea = entre(0, int(v.lineas.size()) - 1);
+                    std::vector<std::pair<QString, int>> lineas = v.lineas;
+                    lineas[linea].second = entre(1, 7);
+                    std::vector<bool> iguales(lineas.size(), true);
+                    iguales[linea] = lineas[linea].second == v.lineas[linea].second;
+                    momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea + 1) + " to " +
+                               std::to_string(lineas[linea].second);
+                    Vale nuevo;
+                    const bool cabe = calcula(numero, lineas, iguales, &v, nuevo);
+                    CantidadTecleada(linea + 1, QString::number(lineas[linea].second));
+                    const bool hecho = Guarda(dicho);
+                    EXPECT_EQ(hecho, cabe) << momento << ": " << dicho.toStdString();
+                    if (hecho && cabe)
+                        v = nuevo;
+                    else if (hecho)
+                        return;
+                } else {
+                    momento += ": exit " + numero.toStdString() + " annulled";
+                    EXPECT_TRUE(Anula(dicho, numero)) << momento << ": " << dicho.toStdString();
+                    vales.erase(it);
+                }
+            }
+            compara(momento);
+        }
+    }
+}
+
+} // namespace
