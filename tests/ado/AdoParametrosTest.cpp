@@ -704,15 +704,25 @@ TEST_F(Parametros, LiteralsOfOneTypeStillShareTheirForm)
 }
 
 // Seeded random texts of the shapes the engine shares (derived tables,
-// joins, IN lists, CASE, arithmetic on literals and on columns, aggregates
-// over derived tables), each run right after another of its shape whose
-// numbers differ in type, precision, scale and range, in both orders (on two
-// sharing connections): each answers what its own text answers alone.
+// joins, IN lists, CASE, arithmetic on literals and on columns of every
+// number type, aggregates over derived tables, ISNULL, BETWEEN, HAVING,
+// subqueries, changes), each run right after another of its shape whose
+// numbers and texts differ in type, precision, scale, range and length, in
+// both orders (on two sharing connections): each answers what its own text
+// answers alone.
 TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
 {
     auto sola = AbrirSinParametros();
     auto primero = db_->Open();  // runs each pair in its order
     auto segundo = db_->Open();  // and in the other
+    for (ado::Connection *cnn : {sola.get(), primero.get()})
+        cnn->Execute(QStringLiteral(
+            "CREATE TABLE NUM (ID int PRIMARY KEY, D decimal(10,3), G bigint, S smallint, M money)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (1, 1.25, 5000000000, 3, 10.5)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (2, 0.125, 1, -2, 0)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (3, NULL, NULL, 100, 7.25)"));
+    for (ado::Connection *cnn : {sola.get(), segundo.get()})
+        ASSERT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM NUM WHERE S IS NOT NULL"))->Fields()[0].Value.toInt(), 3);
     const QStringList formas = {
         QStringLiteral("SELECT d.q * $N AS r, CONVERT(varchar(30), d.q) AS t FROM (SELECT $N AS q) d"),
         QStringLiteral("SELECT SUM(n) AS s, AVG(n) AS a, MIN(n) AS m FROM (SELECT $N AS n UNION ALL SELECT $N) d"),
@@ -729,18 +739,39 @@ TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
         QStringLiteral("SELECT CONVERT(varchar(30), x) AS t, x * 2 AS y FROM (SELECT CASE WHEN ID = 1 THEN $N ELSE $N END AS x "
                        "FROM ART) d ORDER BY t"),
         QStringLiteral("UPDATE ART SET PRECIO = PRECIO + $N WHERE N = $N"),
+        QStringLiteral("SELECT ISNULL(D, $N) AS x, COALESCE(G, $N, 0) AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT ID FROM NUM WHERE D BETWEEN $N AND $N OR M > -$N ORDER BY ID"),
+        QStringLiteral("SELECT -$N * D AS x, G + $N AS y, S * $N AS z FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT D / $N AS x, S % $N AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT S, SUM(M) AS s FROM NUM GROUP BY S HAVING SUM(M) >= $N ORDER BY S"),
+        QStringLiteral("SELECT (SELECT MAX(S) FROM NUM) + $N AS x"),
+        QStringLiteral("SELECT CASE D WHEN $N THEN 'a' WHEN $N THEN 'bcd' ELSE $S END AS x FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT CASE WHEN ID = 1 THEN $S ELSE $S END AS x, $S + CONVERT(varchar(10), ID) AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT x FROM (SELECT $S AS x UNION ALL SELECT $S) d ORDER BY x"),
+        QStringLiteral("SELECT MAX(x) AS m, MIN(x) AS n FROM (SELECT D * $N AS x FROM NUM) d"),
+        QStringLiteral("SELECT SUM(D * $N) AS s, AVG(S + $N) AS a FROM NUM"),
+        QStringLiteral("SELECT CODIGO FROM ART WHERE SUC = $N OR DESCRIPCION = $S ORDER BY ID"),
+        QStringLiteral("UPDATE NUM SET D = $N, M = $N, S = $N WHERE ID = 2"),
+        QStringLiteral("SELECT D, M, S FROM NUM WHERE ID = 2"),
     };
     const QStringList numeros = {
         QStringLiteral("1"),          QStringLiteral("7"),           QStringLiteral("12"),        QStringLiteral("0"),
         QStringLiteral("1234"),       QStringLiteral("123456789"),   QStringLiteral("2147483647"), QStringLiteral("2147483648"),
         QStringLiteral("3000000000"), QStringLiteral("12345678901234"), QStringLiteral("1.5"),    QStringLiteral("12.50"),
         QStringLiteral("1.505"),      QStringLiteral("0.5"),         QStringLiteral("0.0001"),    QStringLiteral("123456.789"),
-        QStringLiteral("99999999999999.99"), QStringLiteral("2.0"),  QStringLiteral("10.25"),     QStringLiteral("7.125")};
+        QStringLiteral("99999999999999.99"), QStringLiteral("2.0"),  QStringLiteral("10.25"),     QStringLiteral("7.125"),
+        QStringLiteral("32767"),      QStringLiteral("32768"),       QStringLiteral("1e2"),
+        QStringLiteral("12345678901234567890123")};
+    const QStringList textos = {QStringLiteral("'A1'"),   QStringLiteral("'ab'"),     QStringLiteral("''"),
+                                QStringLiteral("'0002'"), QStringLiteral("'12345678901234567890'"),
+                                QStringLiteral("N'ñandú'"), QStringLiteral("'1.5'"), QStringLiteral("'x y z '"),
+                                QStringLiteral("'abcdefghijklmnopqrstuvwxyz01234567'"), QStringLiteral("N'Z9'")};
     std::mt19937 azar(20261217);
     const auto texto = [&](const QString &forma) {
         QString sql = forma;
-        for (qsizetype p; (p = sql.indexOf(QLatin1String("$N"))) >= 0;)
-            sql.replace(p, 2, numeros[int(azar() % unsigned(numeros.size()))]);
+        for (const auto &[marca, lista] : {std::pair{"$N", &numeros}, std::pair{"$S", &textos}})
+            for (qsizetype p; (p = sql.indexOf(QLatin1String(marca))) >= 0;)
+                sql.replace(p, 2, (*lista)[int(azar() % unsigned(lista->size()))]);
         return sql;
     };
     const auto corre = [&](ado::Connection &cnn, const QString &sql, const QString &antes, int i) {
@@ -751,7 +782,7 @@ TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
             << i << ": " << sql.toStdString() << "\n  after " << antes.toStdString();
     };
     const long antes = ado::sqlite::SharedTranslationRuns();
-    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+    for (int i = 0; i < 500 && !HasFailure(); ++i) {
         const QString forma = formas[int(azar() % unsigned(formas.size()))];
         const QString a = texto(forma), b = texto(forma);
         corre(*primero, a, QString(), i);
@@ -760,5 +791,5 @@ TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
         corre(*segundo, a, b, i);
     }
     // Texts of a type met before still ran shared.
-    EXPECT_GT(ado::sqlite::SharedTranslationRuns() - antes, 100);
+    EXPECT_GT(ado::sqlite::SharedTranslationRuns() - antes, 500);
 }
