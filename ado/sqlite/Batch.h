@@ -26,8 +26,9 @@ struct Shared {
     std::vector<std::pair<size_t, QString>> fixed;  // free literals kept in the text, with their values
     // Free numbers whose type the translation was proven for: its precision
     // and scale exactly (a form that writes them), or a precision up to the
-    // probes' widest (a form proven the same over probes of two precisions
-    // and scales). An int's form that does not depend on them holds none.
+    // widest of the probes and the proving text's own (a form proven the
+    // same over probes of two precisions and scales). An int's form that
+    // does not depend on them holds none.
     struct Typed {
         size_t literal;
         tsql::NumberType type;

@@ -626,8 +626,9 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
             shared->fixed.push_back({k, f.value});
         else if (exact[k])
             shared->types.push_back({k, *exact[k], true});
-        else if (f.number && (f.real || f.wide))
-            shared->types.push_back({k, {f.real ? 'R' : 'W', WidestProbe(f), 0}, false});
+        else if (f.number && (f.real || f.wide))  // up to the widest of the probes and its own
+            shared->types.push_back(
+                {k, {f.real ? 'R' : 'W', std::max(WidestProbe(f), tsql::TypeOfNumber(f.value).prec), 0}, false});
     }
     shared->batch = templ;
     return shared;

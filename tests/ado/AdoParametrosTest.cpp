@@ -692,6 +692,11 @@ TEST_F(Parametros, LiteralsOfOneTypeStillShareTheirForm)
         {QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 1"), QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 123456")},
         {QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD + 1.5 WHERE ID = 1"),
          QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD + 22.75 WHERE ID = 2")},
+        // numbers wider than the probes
+        {QStringLiteral("SELECT CANTIDAD + 99999999999999.99 AS x FROM ART WHERE ID = 1"),
+         QStringLiteral("SELECT CANTIDAD + 12345678901234.50 AS x FROM ART WHERE ID = 2")},
+        {QStringLiteral("SELECT CODIGO FROM ART WHERE CANTIDAD < 12345678901234"),
+         QStringLiteral("SELECT CODIGO FROM ART WHERE CANTIDAD < 98765432109876")},
     };
     for (const QStringList &f : familias) {
         cnn->Execute(f[0]);
