@@ -634,13 +634,14 @@ TEST_F(Parametros, ALiteralOfAnotherTypeScaleOrRangeAnswersAsItsOwnText)
     const struct {
         const char *primero;
         const char *despues;
+        const char *servidor = nullptr;  // the server's answer to `despues`, where the table knows it
     } casos[] = {
         {"SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 12.50 AS q) d",
-         "SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 1.505 AS q) d"},
+         "SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 1.505 AS q) d", "double:4.515|QString:1.505"},
         {"SELECT AVG(n) AS a FROM (SELECT 3000000000 AS n UNION ALL SELECT 1) d",
-         "SELECT AVG(n) AS a FROM (SELECT 1 AS n UNION ALL SELECT 2) d"},
+         "SELECT AVG(n) AS a FROM (SELECT 1 AS n UNION ALL SELECT 2) d", "int:1"},
         {"SELECT SUM(n) AS s FROM (SELECT 3000000000 AS n UNION ALL SELECT 1) d",
-         "SELECT SUM(n) AS s FROM (SELECT 2147483647 AS n UNION ALL SELECT 1) d"},
+         "SELECT SUM(n) AS s FROM (SELECT 2147483647 AS n UNION ALL SELECT 1) d", " 8115 "},
         {"SELECT CASE WHEN N > 1 THEN 1.5 ELSE 2 END AS c FROM ART ORDER BY ID",
          "SELECT CASE WHEN N > 1 THEN 1.25 ELSE 2 END AS c FROM ART ORDER BY ID"},
         {"SELECT CASE WHEN N > 1 THEN 10 ELSE 2 END AS c FROM ART ORDER BY ID",
@@ -672,8 +673,11 @@ TEST_F(Parametros, ALiteralOfAnotherTypeScaleOrRangeAnswersAsItsOwnText)
                 const QString sql = QString::fromLatin1(t);
                 sola->Errors().Clear();  // an earlier text's error is no answer of this one
                 compartida->Errors().Clear();
-                EXPECT_EQ(Transcripcion(*compartida, sql).toStdString(), Transcripcion(*sola, sql).toStdString())
-                    << t << " after " << textos[0];
+                const QString leida = Transcripcion(*compartida, sql);
+                EXPECT_EQ(leida.toStdString(), Transcripcion(*sola, sql).toStdString()) << t << " after " << textos[0];
+                if (c.servidor && t == c.despues)
+                    EXPECT_TRUE(leida.contains(QLatin1String(c.servidor))) << t << " after " << textos[0] << ":\n"
+                                                                           << leida.toStdString();
             }
         }
 }
