@@ -24,11 +24,29 @@ struct Shared {
     std::shared_ptr<const tsql::Batch> batch;  // the statements with parameters
     std::vector<std::vector<Bind>> binds;      // per statement, by parameter number - 1
     std::vector<std::pair<size_t, QString>> fixed;  // free literals kept in the text, with their values
+    // Free numbers whose type the translation was proven for: its precision
+    // and scale exactly (a form that writes them), or a precision up to the
+    // widest of the probes and the proving text's own (a form proven the
+    // same over probes of two precisions and scales). An int's form that
+    // does not depend on them holds none.
+    struct Typed {
+        size_t literal;
+        tsql::NumberType type;
+        bool exact;
+    };
+    std::vector<Typed> types;
     bool fits(const tsql::Shape &shape) const
     {
         for (const auto &[k, value] : fixed)
             if (k >= shape.free.size() || shape.free[k].value != value)
                 return false;
+        for (const Typed &t : types) {
+            if (t.literal >= shape.free.size())
+                return false;
+            const tsql::NumberType own = tsql::TypeOfNumber(shape.free[t.literal].value);
+            if (t.exact ? !(own == t.type) : own.prec > t.type.prec)
+                return false;
+        }
         return true;
     }
 };

@@ -464,6 +464,7 @@ private:
     struct Variants {
         std::vector<std::shared_ptr<const Shared>> list;
         bool refused = false;  // the shape cannot be shared
+        QSet<size_t> refusedTypes;  // nor for numbers of these precisions and scales (by hash)
     };
     std::unordered_map<QString, Variants> shapes_;  // by shape key
     // Fills `batch` statement by statement, each from the translation its
@@ -504,6 +505,7 @@ private:
     ShapeMemo shapeMemo_;
     std::shared_ptr<const Shared> proveShape(const QString &sql, const tsql::Shape &shape);
     std::shared_ptr<const Shared> proveWith(const QString &sql, const tsql::Shape &shape, const std::vector<bool> &pinned,
+                                            const std::vector<std::optional<tsql::NumberType>> &exact,
                                             std::vector<bool> &unused);
     // Binds the shape's literals; plain ASCII texts are written into `texts`,
     // which the caller keeps until the statement is given back (reset).

@@ -91,6 +91,10 @@ bool SqliteEngine::shareStatements(const QString &sql, const tsql::Shape &whole,
                     }
                     for (const auto &[k, value] : sh->fixed)
                         composite->fixed.push_back({k + literalsBefore, value});
+                    for (Shared::Typed t : sh->types) {
+                        t.literal += literalsBefore;
+                        composite->types.push_back(t);
+                    }
                 }
                 literalsBefore += shape.free.size();
                 return Step::Next;
@@ -217,11 +221,25 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::shared(const QString &
     Variants &v = shapes_[shape.key];
     if (v.refused || v.list.size() >= 8)
         return nullptr;
+    // A form refused for its numbers' precisions and scales may be proven
+    // for others (a form that writes them is proven for each); a few are tried.
+    size_t types = 0;
+    bool numbers = false;
+    for (const tsql::FreeLiteral &f : shape.free)
+        if (f.number) {
+            const tsql::NumberType t = tsql::TypeOfNumber(f.value);
+            types = qHashMulti(types, t.prec, t.scale);
+            numbers = true;
+        }
+    if (v.refusedTypes.contains(types))
+        return nullptr;
     auto proven = proveShape(sql, shape);
-    if (!proven)
+    if (proven)
+        v.list.push_back(proven);
+    else if (!numbers || v.refusedTypes.size() >= 3)
         v.refused = true;
     else
-        v.list.push_back(proven);
+        v.refusedTypes.insert(types);
     return proven;
 }
 
@@ -242,9 +260,42 @@ void AppendPadded(QString &out, size_t k, int width)
         out += QLatin1Char(digits[--n]);
 }
 
+// The widest precision a number's probes take (ProbeValue), by its kind.
+int WidestProbe(const tsql::FreeLiteral &f)
+{
+    return f.real ? 13 : f.wide ? 12 : 10;
+}
+
+// A number probe of exactly `type`'s precision and scale (for a form that
+// writes them), told apart by k and the round: nullopt when the precision
+// is too small to hold them.
+std::optional<QString> ExactProbe(const tsql::NumberType &type, size_t k, int round)
+{
+    const int width = type.prec - 3;  // a first digit, the round's, k's, a last 3 (no trailing zero)
+    if (width < 1 || type.prec - type.scale < 1)
+        return std::nullopt;
+    size_t room = 1;
+    for (int i = 0; i < width && room <= k; ++i)
+        room *= 10;
+    if (k >= room)
+        return std::nullopt;
+    QString digits;
+    digits += QLatin1Char(type.cls == 'I' ? '1' : '7');
+    digits += QLatin1Char(round ? '1' : '0');
+    AppendPadded(digits, k, width);
+    digits += QLatin1Char('3');
+    if (type.scale > 0)
+        digits.insert(type.prec - type.scale, QLatin1Char('.'));
+    if (!(tsql::TypeOfNumber(digits) == type))
+        return std::nullopt;
+    return digits;
+}
+
 // The probe written for free literal k in probe round `round` (0 or 1): a
 // string that no translation rule reads as anything but text, a string of
-// digits for a string of digits, or a number of the literal's own kind.
+// digits for a string of digits, or a number of the literal's own kind, of
+// another precision and scale in each round (an int and a wide whole number
+// keep their range), so a form that writes them is told apart.
 QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
 {
     QString v;
@@ -263,11 +314,18 @@ QString ProbeValue(const tsql::FreeLiteral &f, size_t k, int round)
         v += QChar(0xE001);
         return v;
     }
-    v += QLatin1String("7351");
-    v += QLatin1Char(round ? '1' : '0');
+    if (f.real || f.wide) {
+        v += QLatin1String("7351");
+        v += QLatin1Char(round ? '1' : '0');
+        AppendPadded(v, k, 5);
+        if (f.real)
+            v += QLatin1String(round ? ".125" : ".25");
+        else if (round)
+            v += QLatin1String("00");
+        return v;
+    }
+    v += QLatin1String(round ? "7351" : "17350");  // 9 and 10 digits, ints both
     AppendPadded(v, k, 5);
-    if (f.real)
-        v += QLatin1String(".25");
     return v;
 }
 
@@ -334,23 +392,41 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveShape(const QStri
     // A literal the translation reads into something else (a number stored
     // into a flag column becomes 0 or 1) keeps its value in the text: the
     // translation is then shared by the statements with that same value.
-    std::vector<bool> pinned(shape.free.size(), false);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        std::vector<bool> unused;
-        if (auto proven = proveWith(sql, shape, pinned, unused))
-            return proven;
-        bool more = false;
-        for (size_t k = 0; k < unused.size(); ++k)
-            if (unused[k] && !pinned[k])
-                pinned[k] = more = true;
-        if (!more)
-            return nullptr;
+    // A form proven over numbers of two precisions and scales serves any of
+    // them; one that writes them (a decimal's scale, a division's) is proven
+    // again with probes of the statement's own, and serves those alone.
+    std::vector<std::optional<tsql::NumberType>> exact(shape.free.size());
+    for (int typed = 0; typed < 2; ++typed) {
+        if (typed) {
+            bool any = false;
+            for (size_t k = 0; k < shape.free.size(); ++k)
+                if (shape.free[k].number) {
+                    const tsql::NumberType t = tsql::TypeOfNumber(shape.free[k].value);
+                    if (ExactProbe(t, k, 0) && ExactProbe(t, k, 1))
+                        exact[k] = t, any = true;
+                }
+            if (!any)
+                return nullptr;
+        }
+        std::vector<bool> pinned(shape.free.size(), false);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::vector<bool> unused;
+            if (auto proven = proveWith(sql, shape, pinned, exact, unused))
+                return proven;
+            bool more = false;
+            for (size_t k = 0; k < unused.size(); ++k)
+                if (unused[k] && !pinned[k])
+                    pinned[k] = more = true;
+            if (!more)
+                break;
+        }
     }
     return nullptr;
 }
 
 std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QString &sql, const tsql::Shape &shape,
                                                                      const std::vector<bool> &pinned,
+                                                                     const std::vector<std::optional<tsql::NumberType>> &exact,
                                                                      std::vector<bool> &unused)
 {
     const tsql::Batch own = tsql::Translate(sql, *catalog_, settings_);
@@ -364,7 +440,7 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
         probes[size_t(round)].reserve(qsizetype(shape.free.size()));
         for (size_t k = 0; k < shape.free.size(); ++k)
             if (!pinned[k]) {
-                values[k] = ProbeValue(shape.free[k], k, round);
+                values[k] = exact[k] ? *ExactProbe(*exact[k], k, round) : ProbeValue(shape.free[k], k, round);
                 probes[size_t(round)].insert(values[k], k);
                 if (shape.free[k].number || shape.free[k].digits)
                     numberProbes[round].add(values[k]);  // a text's probe carries the marks, looked for below
@@ -544,9 +620,16 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
         }
         templ->statements[s].sqlite = t;
     }
-    for (size_t k = 0; k < pinned.size(); ++k)
+    for (size_t k = 0; k < pinned.size(); ++k) {
+        const tsql::FreeLiteral &f = shape.free[k];
         if (pinned[k])
-            shared->fixed.push_back({k, shape.free[k].value});
+            shared->fixed.push_back({k, f.value});
+        else if (exact[k])
+            shared->types.push_back({k, *exact[k], true});
+        else if (f.number && (f.real || f.wide))  // up to the widest of the probes and its own
+            shared->types.push_back(
+                {k, {f.real ? 'R' : 'W', std::max(WidestProbe(f), tsql::TypeOfNumber(f.value).prec), 0}, false});
+    }
     shared->batch = templ;
     return shared;
 }

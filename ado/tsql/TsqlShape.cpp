@@ -170,7 +170,41 @@ void AppendUpper(std::u16string &key, QStringView word)
     }
 }
 
+// Digits only (a whole number as the lexer reads it) beyond 2147483647.
+bool BeyondInt(QStringView digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits[i] == QLatin1Char('0'))
+        ++i;
+    const QStringView v = digits.mid(i);
+    return v.size() > 10 || (v.size() == 10 && v > QLatin1String("2147483647"));
+}
+
 } // namespace
+
+NumberType TypeOfNumber(QStringView written)
+{
+    // As the translator types a literal (literalKind): a leading zero of a
+    // decimal counts in its precision, an int's do not.
+    NumberType t;
+    const qsizetype dot = written.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        if (BeyondInt(written)) {
+            t.cls = 'W';
+            t.prec = int(written.size());
+            return t;
+        }
+        qsizetype i = 0;
+        while (i + 1 < written.size() && written[i] == QLatin1Char('0'))
+            ++i;
+        t.prec = int(written.size() - i);
+        return t;
+    }
+    t.cls = 'R';
+    t.scale = int(written.size() - dot - 1);
+    t.prec = std::max(int(written.size() - 1), 1);
+    return t;
+}
 
 Shape ShapeOf(const QString &batch)
 {
@@ -227,7 +261,10 @@ Shape ShapeOf(const QString &batch)
         }
 
         const bool literal = t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Num;
-        bool pinned = !literal || callParen.back() || byList.back() || afterTop;
+        // A number with an exponent is a float, a type of its own: kept in the text.
+        const bool exponent = t.type == Tok::Num
+                              && QStringView(batch).mid(t.pos, t.len).contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        bool pinned = !literal || exponent || callParen.back() || byList.back() || afterTop;
         TextKind kind = TextKind::Free;
         if (literal && !pinned && t.type != Tok::Num) {
             kind = KindOfText(t.text);
@@ -253,7 +290,8 @@ Shape ShapeOf(const QString &batch)
         FreeLiteral f;
         f.number = t.type == Tok::Num;
         f.value = f.number ? batch.mid(t.pos, t.len) : t.text;
-        f.real = f.number && (f.value.contains(QLatin1Char('.')) || f.value.contains(QLatin1Char('e'), Qt::CaseInsensitive));
+        f.real = f.number && f.value.contains(QLatin1Char('.'));
+        f.wide = f.number && !f.real && BeyondInt(f.value);
         f.national = t.type == Tok::NStr;
         f.digits = kind == TextKind::Digits;
         f.pos = t.pos;
@@ -261,7 +299,7 @@ Shape ShapeOf(const QString &batch)
         out.free.push_back(f);
         key += u'#';
         if (f.number)
-            key += f.real ? u'R' : u'I';
+            key += f.real ? u'R' : f.wide ? u'W' : u'I';
         else if (f.digits)
             key += f.national ? u'E' : u'D';
         else
@@ -341,8 +379,8 @@ bool Reshape(QStringView b, const QString &earlier, const Shape &earlierShape, S
             if (end < 0 || (end < b.size() && (IsWordChar(b[end]) || b[end] == QLatin1Char('.'))))
                 return false;
             const QStringView written = b.mid(valueAt, end - valueAt);
-            if (written.contains(QLatin1Char('.')) != f.real)
-                return false;
+            if (written.contains(QLatin1Char('.')) != f.real || (!f.real && BeyondInt(written) != f.wide))
+                return false;  // another kind of number: another key
             FreeLiteral g = f;  // a value that came again is shared, not copied
             if (written != f.value)
                 g.value = written.toString();

@@ -25,13 +25,27 @@ namespace tsql {
 
 struct FreeLiteral {
     bool number = false;  // a Num token (else a string, N'' or '')
-    bool real = false;    // a number written with a point or an exponent
+    bool real = false;    // a number written with a point
+    bool wide = false;    // a whole number beyond an int's range (the server's numeric(p,0))
     bool national = false;  // N'text'
     bool digits = false;    // a string of digits only ('00000002'), a kind of its own
     QString value;        // a string's value ('' reduced); a number's text as written
     int pos = 0;          // where the token stands in the batch
     int len = 0;
 };
+
+// A free number's type as the server reads the literal, counted as the
+// translator counts it: an int up to 2147483647 (precision: its digits), a
+// whole number beyond it (numeric(p,0)), or a number with a point
+// (numeric(p,s)). The key tells the three apart; a shared form that depends
+// on the precision or scale is shared only by literals of the same ones.
+struct NumberType {
+    char cls = 'I';  // 'I', 'W' (wide whole number) or 'R' (with a point)
+    int prec = 0;
+    int scale = 0;
+    bool operator==(const NumberType &) const = default;
+};
+NumberType TypeOfNumber(QStringView written);
 
 struct Shape {
     QString key;                    // empty: the batch has no free literal (or cannot be shaped)

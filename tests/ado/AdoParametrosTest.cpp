@@ -624,3 +624,181 @@ TEST_F(Parametros, SeededRandomDerivedTablesGiveWhatTheirOwnTextsGive)
     // Most of them ran bound.
     EXPECT_GT(compartidas, 100);
 }
+
+// Texts of one shape whose literals differ in type, scale or range (an int
+// and a number beyond it, 12.50 and 1.505, a number and a float): whichever
+// runs first on a connection, each answers what its own text answers alone.
+TEST_F(Parametros, ALiteralOfAnotherTypeScaleOrRangeAnswersAsItsOwnText)
+{
+    auto sola = AbrirSinParametros();
+    const struct {
+        const char *primero;
+        const char *despues;
+        const char *servidor = nullptr;  // the server's answer to `despues`, where the table knows it
+    } casos[] = {
+        {"SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 12.50 AS q) d",
+         "SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 1.505 AS q) d", "double:4.515|QString:1.505"},
+        {"SELECT AVG(n) AS a FROM (SELECT 3000000000 AS n UNION ALL SELECT 1) d",
+         "SELECT AVG(n) AS a FROM (SELECT 1 AS n UNION ALL SELECT 2) d", "int:1"},
+        {"SELECT SUM(n) AS s FROM (SELECT 3000000000 AS n UNION ALL SELECT 1) d",
+         "SELECT SUM(n) AS s FROM (SELECT 2147483647 AS n UNION ALL SELECT 1) d", " 8115 "},
+        {"SELECT CASE WHEN N > 1 THEN 1.5 ELSE 2 END AS c FROM ART ORDER BY ID",
+         "SELECT CASE WHEN N > 1 THEN 1.25 ELSE 2 END AS c FROM ART ORDER BY ID"},
+        {"SELECT CASE WHEN N > 1 THEN 10 ELSE 2 END AS c FROM ART ORDER BY ID",
+         "SELECT CASE WHEN N > 1 THEN 10.5 ELSE 2 END AS c FROM ART ORDER BY ID"},
+        {"SELECT 1.5 * 2 AS a", "SELECT 1.25 * 2 AS a"},
+        {"SELECT 1.5 * 2 AS a", "SELECT 1.5 * 3000000000 AS a"},
+        {"SELECT 1.0 / 3 AS a", "SELECT 1.0 / 1234567 AS a"},
+        {"SELECT 2147483647 + 1 AS a", "SELECT 2147483648 + 1 AS a"},
+        {"SELECT 12.50 * 3 AS a", "SELECT 1.505 * 3 AS a"},
+        {"SELECT 1.5 AS a", "SELECT 1e3 AS a"},
+        {"SELECT PRECIO + 1.5 AS a FROM ART ORDER BY ID", "SELECT PRECIO + 1.255 AS a FROM ART ORDER BY ID"},
+        {"SELECT PRECIO * 2 AS a FROM ART ORDER BY ID", "SELECT PRECIO * 2.125 AS a FROM ART ORDER BY ID"},
+        {"SELECT N + 1 AS a FROM ART ORDER BY ID", "SELECT N + 2147483647 AS a FROM ART ORDER BY ID"},
+        {"SELECT N + 1 AS a FROM ART ORDER BY ID", "SELECT N + 3000000000 AS a FROM ART ORDER BY ID"},
+        {"SELECT N * 1.5 AS a FROM ART ORDER BY ID", "SELECT N * 1.505 AS a FROM ART ORDER BY ID"},
+        {"SELECT CODIGO FROM ART WHERE ID IN (1, 2) ORDER BY ID", "SELECT CODIGO FROM ART WHERE ID IN (1.5, 3000000000) ORDER BY ID"},
+        {"SELECT CODIGO FROM ART WHERE ID IN (1, 2) ORDER BY ID", "SELECT CODIGO FROM ART WHERE ID IN (2147483647, 3) ORDER BY ID"},
+        {"SELECT x + 'zz' AS y, LEN(x) AS l FROM (SELECT 'abcd' AS x) d", "SELECT x + 'zz' AS y, LEN(x) AS l FROM (SELECT 'ab ' AS x) d"},
+        {"SELECT x FROM (SELECT N'abcd' AS x UNION ALL SELECT 'ab') d", "SELECT x FROM (SELECT 'abcd' AS x UNION ALL SELECT N'ab') d"},
+        {"INSERT INTO ART (CODIGO, DESCRIPCION, PRECIO) VALUES ('Z1', 'abcd', 1.5)",
+         "INSERT INTO ART (CODIGO, DESCRIPCION, PRECIO) VALUES ('Z2', 'abcdefghijklmnopqrstuvwxyz0123456789', 12345678901234567.125)"},
+        {"UPDATE ART SET N = N + 1 WHERE ID = 1", "UPDATE ART SET N = N + 3000000000 WHERE ID = 1"},
+    };
+    for (const auto &c : casos)
+        for (int orden = 0; orden < 2; ++orden) {
+            auto compartida = db_->Open();  // nothing learnt before
+            const char *textos[] = {orden ? c.despues : c.primero, orden ? c.primero : c.despues};
+            for (const char *t : textos) {
+                const QString sql = QString::fromLatin1(t);
+                sola->Errors().Clear();  // an earlier text's error is no answer of this one
+                compartida->Errors().Clear();
+                const QString leida = Transcripcion(*compartida, sql);
+                EXPECT_EQ(leida.toStdString(), Transcripcion(*sola, sql).toStdString()) << t << " after " << textos[0];
+                if (c.servidor && t == c.despues)
+                    EXPECT_TRUE(leida.contains(QLatin1String(c.servidor))) << t << " after " << textos[0] << ":\n"
+                                                                           << leida.toStdString();
+            }
+        }
+}
+
+// Texts of one shape with literals of one type, precision and scale still
+// share one compiled form: a program's statement repeated with new values
+// pays no translation.
+TEST_F(Parametros, LiteralsOfOneTypeStillShareTheirForm)
+{
+    auto cnn = db_->Open();
+    const QStringList familias[] = {
+        {QStringLiteral("SELECT d.q * 3 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 12.50 AS q) d"),
+         QStringLiteral("SELECT d.q * 7 AS r, CONVERT(varchar(20), d.q) AS t FROM (SELECT 99.25 AS q) d")},
+        {QStringLiteral("SELECT AVG(n) AS a FROM (SELECT 1 AS n UNION ALL SELECT 2) d"),
+         QStringLiteral("SELECT AVG(n) AS a FROM (SELECT 12345 AS n UNION ALL SELECT 7) d")},
+        {QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 1"), QStringLiteral("SELECT CODIGO FROM ART WHERE ID = 123456")},
+        {QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD + 1.5 WHERE ID = 1"),
+         QStringLiteral("UPDATE ART SET CANTIDAD = CANTIDAD + 22.75 WHERE ID = 2")},
+        // numbers wider than the probes
+        {QStringLiteral("SELECT CANTIDAD + 99999999999999.99 AS x FROM ART WHERE ID = 1"),
+         QStringLiteral("SELECT CANTIDAD + 12345678901234.50 AS x FROM ART WHERE ID = 2")},
+        {QStringLiteral("SELECT CODIGO FROM ART WHERE CANTIDAD < 12345678901234"),
+         QStringLiteral("SELECT CODIGO FROM ART WHERE CANTIDAD < 98765432109876")},
+    };
+    for (const QStringList &f : familias) {
+        cnn->Execute(f[0]);
+        const long antes = ado::sqlite::SharedTranslationRuns();
+        const long compiladas = ado::sqlite::CompiledStatements();
+        cnn->Execute(f[1]);
+        EXPECT_EQ(ado::sqlite::SharedTranslationRuns() - antes, 1) << f[1].toStdString();
+        EXPECT_EQ(ado::sqlite::CompiledStatements() - compiladas, 0) << f[1].toStdString();
+    }
+}
+
+// Seeded random texts of the shapes the engine shares (derived tables,
+// joins, IN lists, CASE, arithmetic on literals and on columns of every
+// number type, aggregates over derived tables, ISNULL, BETWEEN, HAVING,
+// subqueries, changes), each run right after another of its shape whose
+// numbers and texts differ in type, precision, scale, range and length, in
+// both orders (on two sharing connections): each answers what its own text
+// answers alone.
+TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
+{
+    auto sola = AbrirSinParametros();
+    auto primero = db_->Open();  // runs each pair in its order
+    auto segundo = db_->Open();  // and in the other
+    for (ado::Connection *cnn : {sola.get(), primero.get()})
+        cnn->Execute(QStringLiteral(
+            "CREATE TABLE NUM (ID int PRIMARY KEY, D decimal(10,3), G bigint, S smallint, M money)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (1, 1.25, 5000000000, 3, 10.5)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (2, 0.125, 1, -2, 0)\r"
+            "INSERT INTO NUM (ID, D, G, S, M) VALUES (3, NULL, NULL, 100, 7.25)"));
+    for (ado::Connection *cnn : {sola.get(), segundo.get()})
+        ASSERT_EQ(cnn->Execute(QStringLiteral("SELECT COUNT(*) FROM NUM WHERE S IS NOT NULL"))->Fields()[0].Value.toInt(), 3);
+    const QStringList formas = {
+        QStringLiteral("SELECT d.q * $N AS r, CONVERT(varchar(30), d.q) AS t FROM (SELECT $N AS q) d"),
+        QStringLiteral("SELECT SUM(n) AS s, AVG(n) AS a, MIN(n) AS m FROM (SELECT $N AS n UNION ALL SELECT $N) d"),
+        QStringLiteral("SELECT AVG(n) AS a, COUNT(*) AS k FROM (SELECT $N AS n UNION ALL SELECT $N UNION ALL SELECT $N) d"),
+        QStringLiteral("SELECT $N * $N AS p, $N + $N AS s, $N - $N AS d"),
+        QStringLiteral("SELECT $N / $N AS q"),
+        QStringLiteral("SELECT CASE WHEN N > $N THEN $N ELSE $N END AS c FROM ART ORDER BY ID"),
+        QStringLiteral("SELECT CODIGO, N + $N AS a, PRECIO * $N AS b, CANTIDAD - $N AS c FROM ART ORDER BY ID"),
+        QStringLiteral("SELECT CODIGO, PRECIO / $N AS b FROM ART WHERE N IN ($N, $N) ORDER BY ID"),
+        QStringLiteral("SELECT CODIGO FROM ART WHERE PRECIO IN ($N, $N) OR N = $N ORDER BY ID"),
+        QStringLiteral("SELECT a.CODIGO, b.q FROM ART a JOIN (SELECT ID, N * $N AS q FROM ART WHERE N >= $N) b "
+                       "ON b.ID = a.ID ORDER BY a.ID"),
+        QStringLiteral("SELECT SUM(q) AS s, MAX(q) AS m FROM (SELECT PRECIO + $N AS q FROM ART UNION ALL SELECT $N) d"),
+        QStringLiteral("SELECT CONVERT(varchar(30), x) AS t, x * 2 AS y FROM (SELECT CASE WHEN ID = 1 THEN $N ELSE $N END AS x "
+                       "FROM ART) d ORDER BY t"),
+        QStringLiteral("UPDATE ART SET PRECIO = PRECIO + $N WHERE N = $N"),
+        QStringLiteral("SELECT ISNULL(D, $N) AS x, COALESCE(G, $N, 0) AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT ID FROM NUM WHERE D BETWEEN $N AND $N OR M > -$N ORDER BY ID"),
+        QStringLiteral("SELECT -$N * D AS x, G + $N AS y, S * $N AS z FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT D / $N AS x, S % $N AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT S, SUM(M) AS s FROM NUM GROUP BY S HAVING SUM(M) >= $N ORDER BY S"),
+        QStringLiteral("SELECT (SELECT MAX(S) FROM NUM) + $N AS x"),
+        QStringLiteral("SELECT CASE D WHEN $N THEN 'a' WHEN $N THEN 'bcd' ELSE $S END AS x FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT CASE WHEN ID = 1 THEN $S ELSE $S END AS x, $S + CONVERT(varchar(10), ID) AS y FROM NUM ORDER BY ID"),
+        QStringLiteral("SELECT x FROM (SELECT $S AS x UNION ALL SELECT $S) d ORDER BY x"),
+        QStringLiteral("SELECT MAX(x) AS m, MIN(x) AS n FROM (SELECT D * $N AS x FROM NUM) d"),
+        QStringLiteral("SELECT SUM(D * $N) AS s, AVG(S + $N) AS a FROM NUM"),
+        QStringLiteral("SELECT CODIGO FROM ART WHERE SUC = $N OR DESCRIPCION = $S ORDER BY ID"),
+        QStringLiteral("UPDATE NUM SET D = $N, M = $N, S = $N WHERE ID = 2"),
+        QStringLiteral("SELECT D, M, S FROM NUM WHERE ID = 2"),
+    };
+    const QStringList numeros = {
+        QStringLiteral("1"),          QStringLiteral("7"),           QStringLiteral("12"),        QStringLiteral("0"),
+        QStringLiteral("1234"),       QStringLiteral("123456789"),   QStringLiteral("2147483647"), QStringLiteral("2147483648"),
+        QStringLiteral("3000000000"), QStringLiteral("12345678901234"), QStringLiteral("1.5"),    QStringLiteral("12.50"),
+        QStringLiteral("1.505"),      QStringLiteral("0.5"),         QStringLiteral("0.0001"),    QStringLiteral("123456.789"),
+        QStringLiteral("99999999999999.99"), QStringLiteral("2.0"),  QStringLiteral("10.25"),     QStringLiteral("7.125"),
+        QStringLiteral("32767"),      QStringLiteral("32768"),       QStringLiteral("1e2"),
+        QStringLiteral("12345678901234567890123")};
+    const QStringList textos = {QStringLiteral("'A1'"),   QStringLiteral("'ab'"),     QStringLiteral("''"),
+                                QStringLiteral("'0002'"), QStringLiteral("'12345678901234567890'"),
+                                QStringLiteral("N'ñandú'"), QStringLiteral("'1.5'"), QStringLiteral("'x y z '"),
+                                QStringLiteral("'abcdefghijklmnopqrstuvwxyz01234567'"), QStringLiteral("N'Z9'")};
+    std::mt19937 azar(20261217);
+    const auto texto = [&](const QString &forma) {
+        QString sql = forma;
+        for (const auto &[marca, lista] : {std::pair{"$N", &numeros}, std::pair{"$S", &textos}})
+            for (qsizetype p; (p = sql.indexOf(QLatin1String(marca))) >= 0;)
+                sql.replace(p, 2, (*lista)[int(azar() % unsigned(lista->size()))]);
+        return sql;
+    };
+    const auto corre = [&](ado::Connection &cnn, const QString &sql, const QString &antes, int i) {
+        sola->Errors().Clear();
+        cnn.Errors().Clear();
+        const QString propia = Transcripcion(*sola, sql);
+        EXPECT_EQ(Transcripcion(cnn, sql).toStdString(), propia.toStdString())
+            << i << ": " << sql.toStdString() << "\n  after " << antes.toStdString();
+    };
+    const long antes = ado::sqlite::SharedTranslationRuns();
+    for (int i = 0; i < 500 && !HasFailure(); ++i) {
+        const QString forma = formas[int(azar() % unsigned(formas.size()))];
+        const QString a = texto(forma), b = texto(forma);
+        corre(*primero, a, QString(), i);
+        corre(*primero, b, a, i);
+        corre(*segundo, b, QString(), i);
+        corre(*segundo, a, b, i);
+    }
+    // Texts of a type met before still ran shared.
+    EXPECT_GT(ado::sqlite::SharedTranslationRuns() - antes, 500);
+}

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "ado/sqlite/ShapeMemo.h"
 #include "ado/tsql/TsqlShape.h"
+#include "ado/tsql/TsqlTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,13 @@ TEST(Forma, ANewValueGivesTheShapeItsOwnScanGives)
         {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = .5 WHERE K = 'k'"), false},
         {"UPDATE T SET N = 1e5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 2e5 WHERE K = 'k'"), false},
         {"UPDATE T SET N = 0x1F WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 0x2F WHERE K = 'k'"), false},
+        // an int and a whole number beyond its range are numbers of two types
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 3000000000 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 3000000000 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 2147483647 WHERE K = 'k'"), false},
+        {"UPDATE T SET N = 3000000000 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 2147483648 WHERE K = 'k'"), true},
+        {"UPDATE T SET N = 5 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 000000000002147483647 WHERE K = 'k'"), true},
+        // a number with a point takes another scale: the key is the same, the form tells them apart
+        {"UPDATE T SET N = 12.50 WHERE K = 'k'", QStringLiteral("UPDATE T SET N = 1.505 WHERE K = 'k'"), true},
         {"SELECT 5x FROM T WHERE K = 'a'", QStringLiteral("SELECT 0x FROM T WHERE K = 'a'"), false},
         {"SELECT 5 FROM T WHERE K = 'a'", QStringLiteral("SELECT 5 FROM T WHERE K = 'a' AND 1 = 1"), false},
         // a number the shape keeps (a call's argument) stays as it was
@@ -245,6 +253,46 @@ TEST(Forma, EachValueTakesPartByItsKind)
         } else {
             EXPECT_TRUE(forma.key.contains(valor)) << c.valor;
         }
+    }
+}
+
+// A free number's type as the translator reads the literal: the key tells
+// an int, a whole number beyond it and a number with a point apart (an
+// exponent keeps it in the text); precision and scale as the server counts
+// a constant's.
+TEST(Forma, EachNumberHasItsTypePrecisionAndScale)
+{
+    const struct {
+        const char *numero;
+        char parte;  // how the key writes it; 0: kept in the text
+        int prec, scale;
+    } casos[] = {
+        {"0", 'I', 1, 0},           {"7", 'I', 1, 0},           {"0007", 'I', 1, 0},
+        {"1234", 'I', 4, 0},        {"2147483647", 'I', 10, 0}, {"2147483648", 'W', 10, 0},
+        {"3000000000", 'W', 10, 0}, {"12345678901234", 'W', 14, 0}, {"12.50", 'R', 4, 2},
+        {"1.505", 'R', 4, 3},       {"0.5", 'R', 2, 1},         {"123456.789", 'R', 9, 3},
+        {"2.", 'R', 1, 0},          {"1e3", 0, 0, 0},           {"2.5E-2", 0, 0, 0},
+    };
+    for (const auto &c : casos) {
+        const QString numero = QString::fromLatin1(c.numero);
+        const Shape forma = ShapeOf(QStringLiteral("SELECT N * %1 AS X FROM T WHERE K = 'x'").arg(numero));
+        if (!c.parte) {
+            ASSERT_EQ(forma.free.size(), 1u) << c.numero;
+            EXPECT_TRUE(forma.key.contains(numero)) << c.numero;
+            continue;
+        }
+        ASSERT_EQ(forma.free.size(), 2u) << c.numero;
+        EXPECT_TRUE(forma.key.contains(QStringLiteral("#") + QLatin1Char(c.parte))) << c.numero;
+        const NumberType t = TypeOfNumber(forma.free[0].value);
+        EXPECT_EQ(t.cls, c.parte) << c.numero;
+        EXPECT_EQ(t.prec, c.prec) << c.numero;
+        EXPECT_EQ(t.scale, c.scale) << c.numero;
+        // as the translator types the same literal
+        tsql::gen::Out o;
+        tsql::gen::literalKind(numero, o);
+        EXPECT_EQ(o.nk, t.cls == 'I' ? tsql::runtime::Int : tsql::runtime::Decimal) << c.numero;
+        EXPECT_EQ(o.prec, t.prec) << c.numero;
+        EXPECT_EQ(o.scale, t.scale) << c.numero;
     }
 }
 
