@@ -24,6 +24,7 @@
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_ComoSeGuardo.h"
+#include "stock/Stock_LugaresLlevados.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
@@ -88,6 +89,17 @@ QString Corta25(const QString &ajustado)
     if (vb::Len(vb::Trim(plano)) <= 25)
         return ajustado;
     return dbtext::DoblaComillas(vb::Left(plano, 25));
+}
+
+// A code literal of the posting's own ('...' or NULL) as the row holds it.
+QString Plano(const QString &literal)
+{
+    QString v = vb::Trim(literal);
+    if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+        v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return vb::Trim(v);
 }
 
 // The whole number of a reference quantity times the pass sign; overflow
@@ -518,6 +530,15 @@ public:
     void ColumnasValor();
     void Asiento();
     QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
+
+    // Places carried (see Stock_LugaresLlevados.h): whether this database
+    // keeps them, read once a posting, and the earliest place the rows of
+    // each voucher written carry (by its type and number).
+    std::optional<bool> guardaLugares;
+    QMap<QPair<QString, QString>, double> lugarDelCpte;
+    std::optional<double> LugarLlevado(bool consumo);
+    QString LugarDeLaFila(const QString &tc, const QString &numero, bool consumo);
+    bool LugaresDeLosComprobantes(bool &HayError);
 
     // Consumption of production inputs, run after the passes.
     bool Consumos(bool &HayError);
@@ -999,6 +1020,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
+        sql += LugarDeLaFila(TC, SucNroLetra, false);
         app::DoEventsBetweenStatements();
         if (MuestraCartel) {
             bool cancelado = false;
@@ -1066,15 +1088,7 @@ void Posteo::Columnas()
     // The row as values, beside its statement's literals.
     filaActual = saldosquedeja::Fila{};
     filaActual.linea = fila;
-    // A code literal of the posting's own ('...' or NULL) as the row holds it.
-    const auto plano = [](const QString &literal) {
-        QString v = vb::Trim(literal);
-        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            return QString();
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        return vb::Trim(v);
-    };
+    const auto plano = [](const QString &literal) { return Plano(literal); };
 
     // Warehouses by pass.
     QString deposito;
@@ -1309,6 +1323,68 @@ void Posteo::Columnas()
     Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())
         Pon(LineaArticulo::EsPesable, QStringLiteral("0"));
+}
+
+// The place the row just built carries: the place of the stored row its
+// line was called up from, while the line is that voucher's and the row
+// keeps that row's balance (a transfer's entry by the line's warehouse of
+// exit; an input's consumption by the line's article and warehouse), its
+// figures changed or not. Nothing for a typed line, a row of another
+// balance, or the other company's copy, whose places are that database's.
+std::optional<double> Posteo::LugarLlevado(bool consumo)
+{
+    if (SignoRemota == 1)
+        return std::nullopt;
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Anotado(g_, fila);
+    if (!guardado || guardado->lugar <= 0 || guardado->clave.size() != 5 ||
+        guardado->comprobante != comoseguardo::Comprobante(TC, SucNroLetra))
+        return std::nullopt;
+    if (consumo) {
+        const QString deposito = vb::Trim(C(LineaArticulo::IdDepositoArt));
+        const QStringList linea = comoseguardo::Clave(
+            CodigoPlano(vb::Trim(C(LineaArticulo::IdArticulo)), 25), deposito.isEmpty() ? Plano(*IdDeposito) : deposito,
+            BriscaNet2::Funciones().QuitaCaracteres(vb::Trim(C(LineaArticulo::Ancho)), QStringLiteral("'")), QString(),
+            QString());
+        return linea.mid(0, 3) == guardado->clave.mid(0, 3) ? guardado->lugar : std::optional<double>();
+    }
+    const QString deposito =
+        EsTransferencia && pasada == 2 ? Plano(origenPorFila.value(fila)) : filaActual.deposito;
+    return comoseguardo::Clave(filaActual.articulo, deposito, filaActual.posicion, filaActual.lote, filaActual.serie) ==
+                   guardado->clave
+               ? guardado->lugar
+               : std::optional<double>();
+}
+
+// The statement that gives the row just built of voucher `tc` / `numero`
+// the place it carries, to follow its own (none where it carries none).
+QString Posteo::LugarDeLaFila(const QString &tc, const QString &numero, bool consumo)
+{
+    if (SignoRemota == 1)
+        return QString();
+    if (!guardaLugares)
+        guardaLugares = lugaresllevados::Guardados(gBaseDatos());
+    if (!*guardaLugares)
+        return QString();
+    const std::optional<double> lugar = LugarLlevado(consumo);
+    if (!lugar)
+        return QString();
+    const QPair<QString, QString> cpte{vb::Trim(tc).toUpper(), vb::Trim(numero)};
+    const auto menor = lugarDelCpte.find(cpte);
+    if (menor == lugarDelCpte.end())
+        lugarDelCpte.insert(cpte, *lugar);
+    else if (*lugar < *menor)
+        *menor = *lugar;
+    return QStringLiteral("\r\n") + lugaresllevados::DeLaUltimaFila(*lugar);
+}
+
+// Each voucher written stands where the earliest of its rows stood: after
+// its rows, the batch places it at the earliest place they carry.
+bool Posteo::LugaresDeLosComprobantes(bool &HayError)
+{
+    for (auto it = lugarDelCpte.cbegin(); it != lugarDelCpte.cend(); ++it)
+        if (!Emite(lugaresllevados::DelComprobante(it.key().first, it.key().second, it.value()), HayError))
+            return false;
+    return true;
 }
 
 // Columns CuentaProveedor to CANT_M3: valuation, origin and attribution.
@@ -1768,6 +1844,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
+        sql += LugarDeLaFila(QStringLiteral("PE"), c.numero, true);
         escrita = Emite(sql, HayError);
     });
     return escrita;
@@ -1828,7 +1905,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
         }
         p.ReservaLoteAutomatico();
         app::DoEventsBetweenStatements();
-        if (!p.Consumos(HayError))
+        if (!p.Consumos(HayError) || !p.LugaresDeLosComprobantes(HayError))
             return;
         if (MuestraCartel)
             gCartel().CartelCerrar();
