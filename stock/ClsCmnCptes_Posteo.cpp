@@ -535,9 +535,9 @@ public:
     // keeps them, read once a posting, and the earliest place the rows of
     // each voucher written carry (by its type and number).
     std::optional<bool> guardaLugares;
-    QMap<QPair<QString, QString>, double> lugarDelCpte;
+    QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
     std::optional<double> LugarLlevado(bool consumo);
-    QString LugarDeLaFila(const QString &tc, const QString &numero, bool consumo);
+    void AnotaLugar(const QString &tc, const QString &numero, bool consumo);
     bool LugaresDeLosComprobantes(bool &HayError);
 
     // Consumption of production inputs, run after the passes.
@@ -1020,7 +1020,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
-        sql += LugarDeLaFila(TC, SucNroLetra, false);
+        AnotaLugar(TC, SucNroLetra, false);
         app::DoEventsBetweenStatements();
         if (MuestraCartel) {
             bool cancelado = false;
@@ -1355,35 +1355,39 @@ std::optional<double> Posteo::LugarLlevado(bool consumo)
                : std::optional<double>();
 }
 
-// The statement that gives the row just built of voucher `tc` / `numero`
-// the place it carries, to follow its own (none where it carries none).
-QString Posteo::LugarDeLaFila(const QString &tc, const QString &numero, bool consumo)
+// The place the row just built of voucher `tc` / `numero` carries, noted
+// by its sequence for the statements after the voucher's rows.
+void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
 {
     if (SignoRemota == 1)
-        return QString();
+        return;
     if (!guardaLugares)
         guardaLugares = lugaresllevados::Guardados(gBaseDatos());
     if (!*guardaLugares)
-        return QString();
-    const std::optional<double> lugar = LugarLlevado(consumo);
-    if (!lugar)
-        return QString();
-    const QPair<QString, QString> cpte{vb::Trim(tc).toUpper(), vb::Trim(numero)};
-    const auto menor = lugarDelCpte.find(cpte);
-    if (menor == lugarDelCpte.end())
-        lugarDelCpte.insert(cpte, *lugar);
-    else if (*lugar < *menor)
-        *menor = *lugar;
-    return QStringLiteral("\r\n") + lugaresllevados::DeLaUltimaFila(*lugar);
+        return;
+    if (const std::optional<double> lugar = LugarLlevado(consumo))
+        llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar});
 }
 
-// Each voucher written stands where the earliest of its rows stood: after
-// its rows, the batch places it at the earliest place they carry.
+// After the rows, each carries its place, and each voucher written stands
+// where the earliest of its rows stood.
 bool Posteo::LugaresDeLosComprobantes(bool &HayError)
 {
-    for (auto it = lugarDelCpte.cbegin(); it != lugarDelCpte.cend(); ++it)
-        if (!Emite(lugaresllevados::DelComprobante(it.key().first, it.key().second, it.value()), HayError))
+    // The complement the rows were written with, where they name one.
+    QString complemento = compras ? QString() : vb::Trim(gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+    if (complemento.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        complemento.clear();
+    for (auto it = llevados.cbegin(); it != llevados.cend(); ++it) {
+        const auto &[tc, numero] = it.key();
+        for (const QString &sql : lugaresllevados::DeLasFilasEscritas(tc, numero, complemento, it.value()))
+            if (!Emite(sql, HayError))
+                return false;
+        double menor = it.value().front().lugar;
+        for (const lugaresllevados::Llevado &l : it.value())
+            menor = std::min(menor, l.lugar);
+        if (!Emite(lugaresllevados::DelComprobante(tc, numero, menor), HayError))
             return false;
+    }
     return true;
 }
 
@@ -1844,7 +1848,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
-        sql += LugarDeLaFila(QStringLiteral("PE"), c.numero, true);
+        AnotaLugar(QStringLiteral("PE"), c.numero, true);
         escrita = Emite(sql, HayError);
     });
     return escrita;

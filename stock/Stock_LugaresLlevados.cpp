@@ -40,10 +40,31 @@ QHash<qint64, double> DeLasFilas(DB_Dll &db, const QString &condicion)
     return lugares;
 }
 
-QString DeLaUltimaFila(double lugar)
+QStringList DeLasFilasEscritas(const QString &tc, const QString &idComprobante, const QString &complemento,
+                               const std::vector<Llevado> &llevados)
 {
-    return QStringLiteral("INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (@@IDENTITY, ") + Cifra(lugar) +
-           QStringLiteral(")");
+    // A few hundred rows a statement: a voucher of thousands of lines is no
+    // statement of megabytes.
+    constexpr size_t kPorSentencia = 500;
+    const QString donde = QStringLiteral(" FROM V_MV_STOCK m WHERE m.TC = '") + dbtext::DoblaComillas(tc.trimmed()) +
+                          QStringLiteral("' AND m.IdComprobante = '") + dbtext::DoblaComillas(idComprobante.trimmed()) +
+                          QLatin1Char('\'') +
+                          (complemento.isEmpty() ? QString()
+                                                 : QStringLiteral(" AND m.IdComplemento = ") + complemento) +
+                          QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID)");
+    QStringList sentencias;
+    for (size_t desde = 0; desde < llevados.size(); desde += kPorSentencia) {
+        QString casos, secuencias;
+        for (size_t i = desde; i < llevados.size() && i < desde + kPorSentencia; ++i) {
+            const QString secuencia = QString::number(llevados[i].secuencia, 'g', 9);
+            casos += QStringLiteral(" WHEN ") + secuencia + QStringLiteral(" THEN ") + Cifra(llevados[i].lugar);
+            secuencias += (secuencias.isEmpty() ? QString() : QStringLiteral(", ")) + secuencia;
+        }
+        sentencias << QStringLiteral("INSERT INTO STK_LUGAR_FILA (ID, Lugar) SELECT m.ID, CASE m.Secuencia") + casos +
+                          QStringLiteral(" END") + donde + QStringLiteral(" AND m.Secuencia IN (") + secuencias +
+                          QStringLiteral(")");
+    }
+    return sentencias;
 }
 
 QString DelComprobante(const QString &tc, const QString &idComprobante, double lugar)

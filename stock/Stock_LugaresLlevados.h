@@ -7,6 +7,9 @@
 // own ID. Nothing here guesses a place from figures.
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class DB_Dll;
 
@@ -19,8 +22,19 @@ bool Guardados(DB_Dll &db);
 // earlier write, by ID; a row absent stands at its own ID.
 QHash<qint64, double> DeLasFilas(DB_Dll &db, const QString &condicion);
 
-// The statement that gives the row the batch wrote last place `lugar`.
-QString DeLaUltimaFila(double lugar);
+// A row the batch writes that carries a place: its sequence within its
+// voucher, and the place.
+struct Llevado {
+    double secuencia = 0;
+    double lugar = 0;
+};
+
+// The statements that give the rows of voucher `tc` / `idComprobante` the
+// batch wrote (of complement `complemento`, where it names one) the places
+// they carry, each found by its sequence, after all of them: a statement
+// between the rows would have the engine compile each row's statement anew.
+QStringList DeLasFilasEscritas(const QString &tc, const QString &idComprobante, const QString &complemento,
+                               const std::vector<Llevado> &llevados);
 
 // The statement that places voucher `tc` / `idComprobante`, whose rows the
 // batch wrote, at `lugar` where it stood after: the earliest place its rows
