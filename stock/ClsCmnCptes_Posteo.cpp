@@ -532,8 +532,8 @@ public:
     QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
 
     // Places carried (see Stock_LugaresLlevados.h): whether this database
-    // keeps them, read once a posting, and the earliest place the rows of
-    // each voucher written carry (by its type and number).
+    // keeps them, read once a posting, and the place each row written
+    // carries by its sequence, for each voucher (type and number).
     std::optional<bool> guardaLugares;
     QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
     std::optional<double> LugarLlevado(bool consumo);
