@@ -449,6 +449,38 @@ void ReplaceChangedTriggers(sqlite3 *db, const QString &file)
     });
 }
 
+// The triggers and tables schema file `file` drops and no longer makes,
+// gone from a current file too (the opening runs only the file's triggers
+// and indexes there): each dropped in a transaction of its own where the
+// file still holds it.
+void DropRemoved(sqlite3 *db, const QString &file)
+{
+    static const QRegularExpression made(QStringLiteral("^CREATE\\s+(TRIGGER|TABLE)\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropped(QStringLiteral("^DROP\\s+(TRIGGER|TABLE)\\s+IF\\s+EXISTS\\s+([^;\\s]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList kept, gone;
+    ForEachStatement(file, [&](const QByteArray &body) {
+        const QString text = QString::fromUtf8(body);
+        if (const QRegularExpressionMatch m = made.match(text); m.hasMatch())
+            kept << m.captured(3).toUpper();
+        else if (const QRegularExpressionMatch d = dropped.match(text); d.hasMatch())
+            gone << d.captured(1).toLower() + QLatin1Char(' ') + d.captured(2);
+    });
+    for (const QString &g : gone) {
+        const QString type = g.section(QLatin1Char(' '), 0, 0), name = g.section(QLatin1Char(' '), 1);
+        const QByteArray n = name.toUtf8(), t = type.toUtf8();
+        if (kept.contains(name.toUpper()) || StoredSql(db, t.constData(), n.constData()).isEmpty() ||
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            continue;
+        if (sqlite3_exec(db, ("DROP " + t.toUpper() + " IF EXISTS " + n).constData(), nullptr, nullptr, nullptr) ==
+            SQLITE_OK)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        else
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
@@ -463,6 +495,7 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
         // later build added or changed.
         CreateMissingIndexes(db, {placesFile});
         ReplaceChangedTriggers(db, placesFile);
+        DropRemoved(db, placesFile);
         return;
     }
     QFile in(placesFile);

@@ -25,6 +25,7 @@
 #include "stock/Stock_Concordancia.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_ComoSeGuardo.h"
+#include "stock/Stock_LugaresLlevados.h"
 #include "stock/Stock_Posteo.h"
 #include "stock/Stock_SaldosQueDeja.h"
 #include "stock/Stock_Texto.h"
@@ -89,6 +90,17 @@ QString Corta25(const QString &ajustado)
     if (vb::Len(vb::Trim(plano)) <= 25)
         return ajustado;
     return dbtext::DoblaComillas(vb::Left(plano, 25));
+}
+
+// A code literal of the posting's own ('...' or NULL) as the row holds it.
+QString Plano(const QString &literal)
+{
+    QString v = vb::Trim(literal);
+    if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
+        v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return vb::Trim(v);
 }
 
 // The whole number of a reference quantity times the pass sign; overflow
@@ -537,6 +549,15 @@ public:
     void ColumnasValor();
     void Asiento();
     QString AsientoDe(int16_t tipoMov, int32_t soloRegistro);
+
+    // Places carried (see Stock_LugaresLlevados.h): whether this database
+    // keeps them, read once a posting, and the place each row written
+    // carries by its sequence, for each voucher (type and number).
+    std::optional<bool> guardaLugares;
+    QMap<QPair<QString, QString>, std::vector<lugaresllevados::Llevado>> llevados;
+    std::optional<double> LugarLlevado(bool consumo);
+    void AnotaLugar(const QString &tc, const QString &numero, bool consumo);
+    bool LugaresDeLosComprobantes(bool &HayError);
 
     // Consumption of production inputs, run after the passes.
     bool Consumos(bool &HayError);
@@ -1024,6 +1045,7 @@ bool Posteo::Escribe(bool &HayError, bool primeraDeLaLinea)
         ColumnasValor();
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, ModGlobal::gCamposSQL, true);
+        AnotaLugar(TC, SucNroLetra, false);
         app::DoEventsBetweenStatements();
         if (MuestraCartel) {
             bool cancelado = false;
@@ -1091,15 +1113,7 @@ void Posteo::Columnas()
     // The row as values, beside its statement's literals.
     filaActual = saldosquedeja::Fila{};
     filaActual.linea = fila;
-    // A code literal of the posting's own ('...' or NULL) as the row holds it.
-    const auto plano = [](const QString &literal) {
-        QString v = vb::Trim(literal);
-        if (v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            return QString();
-        if (v.size() >= 2 && v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))
-            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-        return vb::Trim(v);
-    };
+    const auto plano = [](const QString &literal) { return Plano(literal); };
 
     // Warehouses by pass.
     QString deposito;
@@ -1334,6 +1348,72 @@ void Posteo::Columnas()
     Pon(LineaArticulo::IdUnidadEquiv, fn.FormatoSQL(vb::Trim(C(LineaArticulo::IdUnidadEquiv)), 4));
     if (vb::Trim(C(LineaArticulo::EsPesable)).isEmpty())
         Pon(LineaArticulo::EsPesable, QStringLiteral("0"));
+}
+
+// The place the row just built carries: the place of the stored row its
+// line was called up from, while the line is that voucher's and the row
+// keeps that row's balance (a transfer's entry by the line's warehouse of
+// exit; an input's consumption by the line's article and warehouse), its
+// figures changed or not. Nothing for a typed line, a row of another
+// balance, or the other company's copy, whose places are that database's.
+std::optional<double> Posteo::LugarLlevado(bool consumo)
+{
+    if (SignoRemota == 1)
+        return std::nullopt;
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Anotado(g_, fila);
+    if (!guardado || guardado->lugar <= 0 || guardado->clave.size() != 5 ||
+        guardado->comprobante != comoseguardo::Comprobante(TC, SucNroLetra))
+        return std::nullopt;
+    if (consumo) {
+        const QString deposito = vb::Trim(C(LineaArticulo::IdDepositoArt));
+        const QStringList linea = comoseguardo::Clave(
+            CodigoPlano(vb::Trim(C(LineaArticulo::IdArticulo)), 25), deposito.isEmpty() ? Plano(*IdDeposito) : deposito,
+            BriscaNet2::Funciones().QuitaCaracteres(vb::Trim(C(LineaArticulo::Ancho)), QStringLiteral("'")), QString(),
+            QString());
+        return linea.mid(0, 3) == guardado->clave.mid(0, 3) ? guardado->lugar : std::optional<double>();
+    }
+    const QString deposito =
+        EsTransferencia && pasada == 2 ? Plano(origenPorFila.value(fila)) : filaActual.deposito;
+    return comoseguardo::Clave(filaActual.articulo, deposito, filaActual.posicion, filaActual.lote, filaActual.serie) ==
+                   guardado->clave
+               ? guardado->lugar
+               : std::optional<double>();
+}
+
+// The place the row just built of voucher `tc` / `numero` carries, noted
+// by its sequence for the statements after the voucher's rows.
+void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
+{
+    if (SignoRemota == 1)
+        return;
+    if (!guardaLugares)
+        guardaLugares = lugaresllevados::Guardados(gBaseDatos());
+    if (!*guardaLugares)
+        return;
+    if (const std::optional<double> lugar = LugarLlevado(consumo))
+        llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar});
+}
+
+// After the rows, each carries its place, and each voucher written stands
+// where the earliest of its rows stood.
+bool Posteo::LugaresDeLosComprobantes(bool &HayError)
+{
+    // The complement the rows were written with, where they name one.
+    QString complemento = compras ? QString() : vb::Trim(gBaseDatos().SQLValue(IdComplemento, QString()).toString());
+    if (complemento.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        complemento.clear();
+    for (auto it = llevados.cbegin(); it != llevados.cend(); ++it) {
+        const auto &[tc, numero] = it.key();
+        for (const QString &sql : lugaresllevados::DeLasFilasEscritas(tc, numero, complemento, it.value()))
+            if (!Emite(sql, HayError))
+                return false;
+        double menor = it.value().front().lugar;
+        for (const lugaresllevados::Llevado &l : it.value())
+            menor = std::min(menor, l.lugar);
+        if (!Emite(lugaresllevados::DelComprobante(tc, numero, menor), HayError))
+            return false;
+    }
+    return true;
 }
 
 // Columns CuentaProveedor to CANT_M3: valuation, origin and attribution.
@@ -1947,6 +2027,7 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
         pon(QStringLiteral("ARTCOTIZACION"), Numero(ArtCotizacion));
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
+        AnotaLugar(QStringLiteral("PE"), c.numero, true);
         escrita = Emite(sql, HayError);
     });
     return escrita;
@@ -2007,7 +2088,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
         }
         p.ReservaLoteAutomatico();
         app::DoEventsBetweenStatements();
-        if (!p.Consumos(HayError))
+        if (!p.Consumos(HayError) || !p.LugaresDeLosComprobantes(HayError))
             return;
         if (MuestraCartel)
             gCartel().CartelCerrar();

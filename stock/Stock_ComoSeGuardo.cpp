@@ -83,13 +83,30 @@ QString Celdas(const vb::MSFlexGrid &g, int fila)
 
 } // namespace
 
+QStringList Clave(const QString &articulo, const QString &deposito, const QString &posicion, const QString &lote,
+                  const QString &serie)
+{
+    QStringList clave;
+    for (const QString *t : {&articulo, &deposito, &posicion, &lote, &serie})
+        clave << t->trimmed().toUpper();
+    return clave;
+}
+
+QString Comprobante(const QString &tc, const QString &idComprobante)
+{
+    return tc.trimmed().toUpper() + QChar(0x1D) + idComprobante.trimmed().toUpper();
+}
+
 void Anota(vb::MSFlexGrid &g, int fila, const Guardado &guardado)
 {
     if (fila < 1 || fila >= g.Rows() || g.Cols() <= LA::AuxComoSeGuardo)
         return;
     const auto cifra = [](double v) { return QString::number(v, 'g', 17); };
+    // The place, then its voucher and balance, as one field of the figures.
     const QStringList cifras = {cifra(guardado.equivalencia), cifra(guardado.bultos), cifra(guardado.kilos),
-                                cifra(guardado.metros),       cifra(guardado.enLinea), cifra(guardado.enBase)};
+                                cifra(guardado.metros),       cifra(guardado.enLinea), cifra(guardado.enBase),
+                                cifra(guardado.lugar),
+                                (QStringList{guardado.comprobante} + guardado.clave).join(QChar(0x1D))};
     g.SetTextMatrix(fila, LA::AuxComoSeGuardo, cifras.join(QChar(0x1E)) + QChar(0x1F) + Celdas(g, fila));
 }
 
@@ -102,16 +119,28 @@ std::optional<Guardado> Anotado(const vb::MSFlexGrid &g, int fila)
     if (corte < 0)
         return std::nullopt;
     const QStringList cifras = nota.left(corte).split(QChar(0x1E));
-    if (cifras.size() != 6)
+    // A note without a place (six figures) names none.
+    if (cifras.size() != 6 && cifras.size() != 8)
         return std::nullopt;
-    double v[6] = {};
-    for (int k = 0; k < 6; ++k) {
+    double v[7] = {};
+    for (int k = 0; k < 7 && k < cifras.size(); ++k) {
         bool ok = false;
         v[k] = cifras[k].toDouble(&ok);
         if (!ok)
             return std::nullopt;
     }
-    return Guardado{v[0], v[1], v[2], v[3], v[4], v[5]};
+    Guardado guardado{v[0], v[1], v[2], v[3], v[4], v[5], v[6], QString(), QStringList()};
+    if (cifras.size() == 8) {
+        // Its voucher's type and number, then the balance's five parts.
+        QStringList partes = cifras[7].split(QChar(0x1D));
+        if (partes.size() == 7) {
+            guardado.comprobante = partes[0] + QChar(0x1D) + partes[1];
+            guardado.clave = partes.mid(2);
+        } else {
+            guardado.lugar = 0;
+        }
+    }
+    return guardado;
 }
 
 std::optional<Guardado> Vigente(const vb::MSFlexGrid &g, int fila)

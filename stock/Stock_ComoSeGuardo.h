@@ -9,6 +9,9 @@
 // was called up with (its own figure typed again included) the posting
 // writes the stored ones. A line changed in any of them stores what its new
 // figures make.
+#include <QString>
+#include <QStringList>
+
 #include <optional>
 
 namespace vb {
@@ -26,7 +29,21 @@ struct Guardado {
     // line saved unchanged writes them as they were, whatever its lot
     // holds since.
     double enLinea = 0, enBase = 0;
+    // The row's place in time (its own ID where it kept none earlier), its
+    // voucher (type and number) and its balance (Clave): the save writes
+    // the line's rows again at that place while they stay in that voucher
+    // and balance, its figures changed or not. 0: none noted.
+    double lugar = 0;
+    QString comprobante;
+    QStringList clave;
 };
+
+// A row's balance as the note keeps it and the posting compares it: its
+// article, warehouse, position, lot and serial number, trimmed, in capitals.
+QStringList Clave(const QString &articulo, const QString &deposito, const QString &posicion, const QString &lote,
+                  const QString &serie);
+// Voucher `tc` / `idComprobante` as the note names it.
+QString Comprobante(const QString &tc, const QString &idComprobante);
 
 // Notes on line `fila`, once the call-up has written all its cells, what
 // its row stored.

@@ -10,6 +10,7 @@
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_LugaresLlevados.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/DevolucionesConsumo.h"
@@ -133,6 +134,8 @@ void FrmMvStock::AsignarDatos()
     bool primera = true;
     // What a count's balances held before it, read once for all its lines.
     std::optional<conteo::AntesDelConteo> antesDelConteo;
+    // The places the voucher's rows keep from earlier writes, by ID.
+    std::optional<QHash<qint64, double>> lugares;
     const bool confirmaEquivalencia =
         vb::Trim(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv"))).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
     // The controller the header box gives the rows that carry no customs
@@ -436,6 +439,20 @@ void FrmMvStock::AsignarDatos()
                             MSFlexGrid2->SetTextMatrix(f, columna,
                                                        Numero(stocktexto::LeeCantidad(texto) * resto / cantidad));
                     }
+                },
+                // The row's place in time, voucher and balance: the save
+                // writes the line again at that place (see
+                // Stock_LugaresLlevados.h). Read once for all the lines.
+                [&] {
+                    if (esParte)
+                        return;
+                    if (!lugares)
+                        lugares = lugaresllevados::DeLasFilas(db, filasguardadas::Condicion(tc, id));
+                    const qint64 idFila = rs.Fields().Item(QStringLiteral("id")).Value.toLongLong();
+                    guardado.lugar = lugares->value(idFila, double(idFila));
+                    guardado.comprobante = comoseguardo::Comprobante(tc, id);
+                    guardado.clave = comoseguardo::Clave(valor("IdArticulo"), valor("IdDeposito"), valor("IdPosicion"),
+                                                         lote, valor("NroSerie"));
                 },
                 // A line saved as it was called up writes its row's factor
                 // and packages as stored; a part's line is the return's.

@@ -33,9 +33,9 @@ void Envejece(const QString &archivo)
 {
     testsupport::EjecutaEnArchivo(
         archivo,
-        "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
         "DROP TABLE STK_LUGAR_CPTE;"
-        "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
+        "DROP TABLE STK_LUGAR_FILA;"
         "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
         "IdUnidadBase) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 10, 10, 'UN'),"
         "(2, 'IR', '000100000001X', '   1', 'B', 'UN', 5, 5, 'UN'),"
@@ -64,28 +64,25 @@ TEST_F(LugaresViejos, TheOpeningPlacesEveryVoucherAtItsLowestRowAndKeepsItThroug
     // today: after it; the count and the exit where they were stored.
     EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
                                          QStringLiteral("IR|000100000001X|5")}));
-    // From here on a voucher written again keeps its place, and a new one
-    // is placed at its first row.
+    // From here on a new voucher is placed at its first row, and one another
+    // program deletes and writes again is a new one: nothing guesses from
+    // its figures which row it replaced, and its place went with its last row.
     cnn.Execute(QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '000100000002X'"));
     cnn.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, "
                                "CantidadUD, IdUnidadBase) VALUES ('VS', '000100000004X', '   1', 'A', 'UN', -1, -1, 'UN'), "
                                "('si', '000100000002X', '   1', 'A', 'UN', 3, 3, 'UN')"));
-    EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("SI|000100000002X|3"), QStringLiteral("VS|000100000003X|4"),
-                                         QStringLiteral("IR|000100000001X|5"), QStringLiteral("VS|000100000004X|7")}));
-    // The count written again apart from its first run of IDs is marked so:
-    // its rows stand above the exit's place although it stands before it.
+    EXPECT_EQ(Lugares(cnn), (QStringList{QStringLiteral("VS|000100000003X|4"), QStringLiteral("IR|000100000001X|5"),
+                                         QStringLiteral("VS|000100000004X|7"), QStringLiteral("si|000100000002X|8")}));
     EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT TC, Ultima, Reescrito FROM STK_LUGAR_CPTE ORDER BY Lugar")),
-              (QStringList{QStringLiteral("SI|8|true"), QStringLiteral("VS|4|false"), QStringLiteral("IR|6|false"),
-                           QStringLiteral("VS|7|false")}));
-    // Its row, written again for the same balance, keeps the place of the
-    // row it replaced; every other row stands at its own ID.
-    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA ORDER BY ID")),
-              QStringList(QStringLiteral("8|3")));
+              (QStringList{QStringLiteral("VS|4|false"), QStringLiteral("IR|6|false"), QStringLiteral("VS|7|false"),
+                           QStringLiteral("si|8|false")}));
+    // Every row stands at its own ID.
+    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA ORDER BY ID")), QStringList());
     cnn.Close();
     // Opened again, nothing moves.
     db.Open(cnn);
     EXPECT_EQ(Lugares(cnn).size(), 4);
-    EXPECT_EQ(Lugares(cnn).first(), QStringLiteral("SI|000100000002X|3"));
+    EXPECT_EQ(Lugares(cnn).first(), QStringLiteral("VS|000100000003X|4"));
 }
 
 // The opening tells how far the placing got, from 0 to 100, as it tells
@@ -112,48 +109,46 @@ TEST_F(LugaresViejos, TheOpeningTellsItsProgressWhilePlacing)
 
 } // namespace
 
-namespace {
-
-bool TieneIndice(ado::Connection &cnn, const char *nombre)
-{
-    return !testsupport::FilasDe(cnn, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = '") +
-                                          QString::fromLatin1(nombre) + QStringLiteral("'"))
-                .isEmpty();
-}
-
-} // namespace
-
-// A file whose vouchers already keep places, made before the indexes by
-// which a written row finds the deleted one it takes and before the row
-// trigger that lets a row give up a place another row's very figures held:
-// the opening makes them, and leaves the places as they stood.
-TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesIndexesAndTriggerItLacks)
+// A file whose vouchers already keep places, made while a row written took
+// the place of a deleted row of its voucher chosen by its figures (the
+// deleted rows kept in a table of their own, a trigger to give such a place
+// up): the opening drops what the schema no longer makes, makes the row
+// trigger as the schema does, and leaves the places as they stood.
+TEST_F(LugaresViejos, TheOpeningDropsFromACurrentFileWhatGuessedPlacesByFigures)
 {
     testsupport::EjecutaEnArchivo(
-        archivo, "DROP INDEX IX_STK_LUGAR_BORRADA_TOMADA; DROP INDEX IX_STK_LUGAR_BORRADA_CLAVE;"
-                 "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
+        archivo, "CREATE TABLE STK_LUGAR_BORRADA (TC varchar(4), IdComprobante varchar(13), Lugar float, Tomada integer);"
+                 "CREATE INDEX IX_STK_LUGAR_BORRADA_TOMADA ON STK_LUGAR_BORRADA (TC, IdComprobante, Tomada);"
+                 "CREATE TABLE STK_LUGAR_BORRANDO (TC varchar(4), IdComprobante varchar(13));"
+                 "INSERT INTO STK_LUGAR_BORRADA (TC, IdComprobante, Lugar, Tomada) VALUES ('VS', '000100000001X', 3, NULL);"
+                 "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
                  "CREATE TRIGGER STK_MV_STOCK_LUGAR_AI AFTER INSERT ON V_MV_STOCK "
                  "BEGIN DELETE FROM STK_LUGAR_BORRANDO WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante; END;"
+                 "CREATE TRIGGER STK_MV_STOCK_LUGAR_CEDE AFTER INSERT ON V_MV_STOCK "
+                 "BEGIN UPDATE STK_LUGAR_BORRADA SET Tomada = NEW.ID WHERE Tomada IS NULL; END;"
                  "INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (7, 3);");
-    ado::Connection cnn;
-    db.Open(cnn);
-    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
-    EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_TOMADA"));
-    EXPECT_TRUE(TieneIndice(cnn, "IX_STK_LUGAR_BORRADA_CLAVE"));
-    const auto triggers = [&] {
-        return testsupport::FilasDe(cnn, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND "
-                                                        "name IN ('STK_MV_STOCK_LUGAR_AI', 'STK_MV_STOCK_LUGAR_CEDE') "
-                                                        "ORDER BY name"));
+    const auto objetos = [](ado::Connection &cnn) {
+        return testsupport::FilasDe(cnn, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name LIKE "
+                                                        "'%LUGAR_BORRA%' OR name LIKE 'STK_MV_STOCK_LUGAR_%' ORDER BY name"));
     };
-    const QStringList hechos = triggers();
-    ASSERT_EQ(hechos.size(), 2);
-    EXPECT_TRUE(hechos[0].contains(QStringLiteral("INSERT OR REPLACE INTO STK_LUGAR_FILA"))) << hechos[0].toStdString();
-    EXPECT_TRUE(hechos[1].contains(QStringLiteral("Tomada < 0"))) << hechos[1].toStdString();
-    EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")), QStringList(QStringLiteral("7|3")));
-    cnn.Close();
-    // Opened again, the triggers are the file's and stay.
-    db.Open(cnn);
-    EXPECT_EQ(triggers(), hechos);
+    for (int apertura = 0; apertura < 2; ++apertura) {
+        ado::Connection cnn;
+        db.Open(cnn);
+        EXPECT_EQ(objetos(cnn), (QStringList{QStringLiteral("trigger|STK_MV_STOCK_LUGAR_AD"),
+                                             QStringLiteral("trigger|STK_MV_STOCK_LUGAR_AI")}));
+        const QStringList ai = testsupport::FilasDe(
+            cnn, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'STK_MV_STOCK_LUGAR_AI'"));
+        ASSERT_EQ(ai.size(), 1);
+        EXPECT_TRUE(ai[0].contains(QStringLiteral("INSERT INTO STK_LUGAR_CPTE"))) << ai[0].toStdString();
+        EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")),
+                  QStringList(QStringLiteral("7|3")));
+        // A row written now takes no place of a row deleted before.
+        if (apertura == 0)
+            cnn.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, "
+                                       "Cantidad) VALUES ('VS', '000100000001X', '   1', 'A', 'UN', -1)"));
+        EXPECT_EQ(testsupport::FilasDe(cnn, QStringLiteral("SELECT ID, Lugar FROM STK_LUGAR_FILA")),
+                  QStringList(QStringLiteral("7|3")));
+    }
 }
 
 namespace {

@@ -61,9 +61,9 @@ void HistoriaAnterior(const QString &nombre)
         qFatal("the earlier history cannot be opened");
     ado::sqlite::RegisterExtensions(h);
     if (sqlite3_exec(h,
-                     "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
+                     "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
                      "DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE; "
-                     "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO; "
+                     "DROP TABLE STK_LUGAR_FILA; "
                      "DROP INDEX IX_V_MV_STOCK_DEVUELVE;",
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("the earlier history: %s", sqlite3_errmsg(h));

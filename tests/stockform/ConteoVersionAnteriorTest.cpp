@@ -17,9 +17,9 @@ namespace {
 
 // What a file that build wrote lacks: the places and what keeps them.
 const char *const kSinLugares =
-    "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
+    "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
     "DROP TABLE STK_LUGAR_CPTE; "
-    "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO; "
+    "DROP TABLE STK_LUGAR_FILA; "
     "DROP INDEX IX_V_MV_STOCK_DEVUELVE;";
 
 class VersionAnterior : public AnulaYBajaTest {

@@ -48,9 +48,13 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, IdDeposito, IdArticulo
     ('VS', '000100000003X', 0, '   1', 'TUERCA', NULL, 'UN', -1, -1, 'UN', 1),
     ('SI', '000100000004X', 0, '   1', 'LATA', 'L2', 'UN', 2, 2, 'UN', 0);
 UPDATE S_TA_EQUIV SET Coeficiente = 12 WHERE IdArticulo = 'LATA';
+-- The count written again as a save writes it: its row (8) deleted, and
+-- written with the place it carries beside it.
 DELETE FROM V_MV_STOCK WHERE TC = 'SI';
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, NroLote, IdUnidad, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('SI', '000100000004X', '   1', 'LATA', 'L2', 'UN', 3, 3, 'UN');
+INSERT INTO STK_LUGAR_FILA (ID, Lugar) VALUES (last_insert_rowid(), 8);
+UPDATE STK_LUGAR_CPTE SET Lugar = 8 WHERE TC = 'SI';
 )");
     }
     // The plain query's live rows: id, article, lot, quantity, factor.
