@@ -1,16 +1,19 @@
 // A database an earlier build wrote, which kept no place in time for its
 // rows: that build read a count's "before" as the rows below the count's
-// lowest row and the rows stored after it but dated before the count. The
-// first opening by this build places the rows so that every count reads
-// what that build read: called up it shows what it showed, saved unchanged
-// it keeps its rows, corrected it moves by the correction only. The rows
-// are written as data, IDs and dates given, as that build left them.
+// lowest row and the rows stored after it but dated before the count, and
+// wrote an audit row with every save. The first opening by this build places
+// the rows so that every count reads what that build read when the count
+// was saved, saved again there or not: called up it shows what it showed,
+// saved unchanged it keeps its rows, corrected it moves by the correction
+// only. The rows are written as data, IDs and dates given, as that build
+// left them.
 #include "LotesAnuladosFixture.h"
 
 #include "stockform/FrmMvStock_Conteo.h"
 
 #include "support/EjecutaEnArchivo.h"
 
+#include <map>
 #include <random>
 
 namespace {
@@ -108,18 +111,72 @@ INSTANTIATE_TEST_SUITE_P(Conteos, ConteoVersionAnteriorTest,
                                            Anterior{"EnLoteCorregido", "LOTE", 1}, Anterior{"EnLoteRebajado", "LOTE", -1}),
                          [](const ::testing::TestParamInfo<Anterior> &i) { return std::string(i.param.nombre); });
 
+// A count saved again there after a later count: that build read it, when
+// it was saved, from its first save. Receipt 10 (12/12); count A of 12 on
+// 13/12 (+2); an exit of 4 on 14/12 (8); count B of 9 on 15/12 (+1); the
+// exit saved again (its rows written anew); count A saved again unchanged;
+// a receipt of 5 dated 14/12 typed late. Count A shows 12 and B shows 9 +
+// 5 = 14 (the late receipt stood before B, after A), each by its voucher and
+// by its own row, and each saved unchanged keeps every row.
+TEST_F(VersionAnterior, ACountSavedAgainAfterALaterCountStandsAtItsFirstSave)
+{
+    const QString a = L("TUERCA");
+    QString auditoria;
+    int accion = 0;
+    const auto audita = [&](const char *tc, int numero, const char *tipo) {
+        auditoria += QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
+                                    "(%1, '%2', '0001%3X', '%4', '2026-12-15 10:00:00');")
+                         .arg(++accion)
+                         .arg(QString::fromLatin1(tc))
+                         .arg(numero, 8, 10, QLatin1Char('0'))
+                         .arg(QString::fromLatin1(tipo));
+    };
+    audita("IR", 1, "A");
+    audita("SI", 2, "A");
+    audita("VS", 3, "A");
+    audita("SI", 4, "A");
+    audita("VS", 3, "M");
+    audita("SI", 2, "M");
+    audita("IR", 5, "A");
+    Envejece(Fila(1, "IR", 1, 12, a, 10) + Fila(6, "SI", 4, 15, a, 1) + Fila(7, "VS", 3, 14, a, -4) +
+             Fila(8, "SI", 2, 13, a, 2) + Fila(9, "IR", 5, 14, a, 5) + auditoria);
+    ASSERT_NEAR(Balance(a), 14, 1e-9);
+    // Every row of a count stands where its voucher stands.
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK m JOIN STK_LUGAR_CPTE l ON l.TC = m.TC AND l.IdComprobante = "
+                    "m.IdComprobante LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC = 'SI' AND "
+                    "IFNULL(p.Lugar, m.ID) <> l.Lugar")),
+              L("0"));
+    const QStringList filas = Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY "
+                                      "TC, IdComprobante, Secuencia"));
+    for (const auto &[numero, muestra] : {std::pair{"00000002", "12"}, std::pair{"00000004", "14"}}) {
+        Llama("SI", numero);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::fromLatin1(muestra)) << numero;
+        Graba();
+        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
+                          "IdComprobante, Secuencia")),
+                  filas)
+            << numero;
+        Llama("SI", numero);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::fromLatin1(muestra)) << numero;
+    }
+    EXPECT_NEAR(Balance(a), 14, 1e-9);
+}
+
 // Histories written the earlier way at random: receipts and exits of screws
 // and of paint in its lot, dated one of five days; counts of either, mostly
 // dated on or after the count before them, some typed late (dated before
-// it); vouchers of any kind saved again, counts too (their rows written
-// anew at the end); some annulled, counts too. After the first opening by
-// this build, each count reads before it what that build's rule reads: the
-// rows below its lowest row, and those above it dated before it, never its
-// own. (Where a count stored after it is dated before it, that rule is no
-// order in time at all, each count reading the other before it: such a
-// count is only checked to read none of its own rows.) Then counts called
-// up by the window: saved unchanged they keep every row, corrected by one
-// they move by one.
+// it); vouchers of any kind saved again, counts too, after later counts
+// (their rows written anew at the end); some annulled, counts too; an audit
+// row for every save and annulment, as that build wrote them. After the
+// first opening by this build, each count reads before it what that build
+// read when the count was first saved: the rows below its first save, and
+// those above it dated before it, never its own. (Where a count first saved
+// after it is dated before it, that rule is no order in time at all, each
+// count reading the other before it: each count then stands at its first
+// save, and such a count is checked against the places alone.) Every row of
+// a count stands where its voucher stands. Then counts called up by the
+// window: saved unchanged they keep every row, corrected by one they move by
+// one.
 TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
 {
     const unsigned semilla = SemillaDeConteos(113);
@@ -134,8 +191,18 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
         bool anulada = false;
     };
     std::vector<Guardada> filas;
-    int id = 0, numero = 0, diaConteo = 10;
+    std::map<int, int> primeraGuardada;  // each voucher's lowest row at its first save
+    std::map<int, std::pair<QString, int>> cabeceras;  // each voucher's type and day
+    int id = 0, numero = 0, diaConteo = 10, accion = 0, resguardados = 0;
     QString sql;
+    const auto audita = [&](const QString &tc, int n, const char *tipo) {
+        sql += QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
+                              "(%1, '%2', '0001%3X', '%4', '2026-12-14 10:00:00');")
+                   .arg(++accion)
+                   .arg(tc)
+                   .arg(n, 8, 10, QLatin1Char('0'))
+                   .arg(QString::fromLatin1(tipo));
+    };
     for (int paso = 0; paso < 160; ++paso) {
         const int que = entre(0, 9);
         if (que <= 5 || filas.empty()) {
@@ -149,15 +216,24 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             const char *tc = conteo ? "SI" : que <= 2 ? "IR" : "VS";
             const double q = conteo ? entre(-3, 3) : que <= 2 ? entre(1, 9) : -entre(1, 4);
             ++numero;
+            primeraGuardada[numero] = id + 1;
+            cabeceras[numero] = {L(tc), dia};
             // A voucher of one or two rows.
             for (int k = 0, n = conteo ? 1 : entre(1, 2); k < n; ++k)
                 filas.push_back({++id, numero, dia, L(tc), art, q});
+            audita(L(tc), numero, "A");
         } else if (que <= 8) {
             // A voucher saved again: its rows written anew, a receipt's or
-            // an exit's quantity changed now and then.
-            const Guardada &elegida = filas[size_t(entre(0, int(filas.size()) - 1))];
-            if (elegida.anulada)
+            // an exit's quantity changed now and then; a count more often
+            // than its share, after the counts taken since.
+            std::vector<const Guardada *> elegibles;
+            const bool unConteo = entre(0, 1) == 0;
+            for (const Guardada &g : filas)
+                if (!g.anulada && (!unConteo || g.tc == L("SI")))
+                    elegibles.push_back(&g);
+            if (elegibles.empty())
                 continue;
+            const Guardada &elegida = *elegibles[size_t(entre(0, int(elegibles.size()) - 1))];
             const int n = elegida.numero;
             const double cambiada = elegida.tc == L("SI") || entre(0, 2) ? 0 : elegida.tc == L("IR") ? entre(1, 9) : -entre(1, 4);
             std::vector<Guardada> nuevas;
@@ -171,40 +247,56 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
                     g.cantidad = cambiada;
                 filas.push_back(g);
             }
+            audita(nuevas.front().tc, n, "M");
+            if (nuevas.front().tc == L("SI"))
+                ++resguardados;
         } else {
             const int n = filas[size_t(entre(0, int(filas.size()) - 1))].numero;
             for (Guardada &h : filas)
                 if (h.numero == n)
                     h.anulada = true;
+            audita(cabeceras[n].first, n, "B");
         }
     }
     for (const Guardada &g : filas)
         sql += Fila(g.id, g.tc.toLatin1().constData(), g.numero, g.dia, g.articulo, g.cantidad) +
                (g.anulada ? QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE ID = %1;").arg(g.id) : QString());
     Envejece(sql);
-    // The history holds rows that build read before a count they were
-    // stored after: the opening placed them.
+    // The history holds counts saved again, and rows that build read before
+    // a count they were stored after: the opening placed them.
+    EXPECT_GT(resguardados, 0);
     EXPECT_NE(Uno(L("SELECT COUNT(*) FROM STK_LUGAR_FILA")), L("0"));
+    // Every row of a count stands where its voucher stands: a count reads the
+    // same by its voucher's place and by its own row's.
+    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK m JOIN STK_LUGAR_CPTE l ON l.TC = m.TC AND l.IdComprobante = "
+                    "m.IdComprobante LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC = 'SI' AND m.Anulado = 0 "
+                    "AND IFNULL(p.Lugar, m.ID) <> l.Lugar")),
+              L("0"));
 
-    // Each live count by its lowest row, as that build read it.
+    // Each live count, by its first save.
     std::vector<Guardada *> conteos;
     for (Guardada &c : filas)
         if (c.tc == L("SI") && !c.anulada &&
             std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) { return o->numero == c.numero; }))
             conteos.push_back(&c);
     ASSERT_FALSE(conteos.empty());
-    // The place the opening gives a row: its ID, or, stored after the
-    // lowest row of a count of its article but dated before it, just after
-    // the last count of its article it stood after.
+    // Where each row stood when that build read a count: a count's rows at
+    // its first save, every other row where it is stored.
+    const auto guardada = [&](const Guardada &g) { return g.tc == L("SI") ? primeraGuardada[g.numero] : g.id; };
+    // The place the opening gives a row: its count's first save, or its ID;
+    // stored after the first save of a count of its article but dated
+    // before it, just after the last count of its article it stood after.
     const auto lugar = [&](const Guardada &g) {
+        if (g.tc == L("SI"))
+            return double(primeraGuardada[g.numero]);
         double despues = 0;
         bool movida = false;
         for (const Guardada *k : conteos)
-            if (k->numero != g.numero && k->articulo == g.articulo && k->id < g.id) {
+            if (k->articulo == g.articulo && primeraGuardada[k->numero] < g.id) {
                 if (g.dia < k->dia)
                     movida = true;
                 else
-                    despues = std::max(despues, double(k->id));
+                    despues = std::max(despues, double(primeraGuardada[k->numero]));
             }
         return movida ? despues + 0.5 : double(g.id);
     };
@@ -216,28 +308,33 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
         saldo.lote = articulo == L("LOTE") ? L("L1") : QString();
         return saldo;
     };
+    int exactos = 0;
     const auto leeConteos = [&] {
         for (const Guardada *c : conteos) {
-            // That build's rule, over the rows as stored, and the places.
+            const int suya = primeraGuardada[c->numero];
+            // That build's rule at the count's first save, over the rows as
+            // stored, and the places.
             double antes = 0, porLugar = 0;
             for (const Guardada &g : filas)
                 if (!g.anulada && g.articulo == c->articulo && g.numero != c->numero) {
-                    if (g.id < c->id || g.dia < c->dia)
+                    if (guardada(g) < suya || g.dia < c->dia)
                         antes += g.cantidad;
-                    if (lugar(g) < c->id)
+                    if (lugar(g) < suya)
                         porLugar += g.cantidad;
                 }
             const bool enOrden = std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) {
-                return o->articulo == c->articulo && o->id > c->id && o->dia < c->dia;
+                return o->articulo == c->articulo && primeraGuardada[o->numero] > suya && o->dia < c->dia;
             });
             const double leido = conteo::AntesDelConteo(L("SI"), numeroDe(c->numero)).De(saldoDe(c->articulo));
             EXPECT_NEAR(leido, porLugar, 1e-9) << "count " << c->numero << " of " << c->articulo.toStdString();
             if (enOrden) {
+                ++exactos;
                 EXPECT_NEAR(leido, antes, 1e-9) << "count " << c->numero << " of " << c->articulo.toStdString();
             }
         }
     };
     leeConteos();
+    EXPECT_GT(exactos, 0);
     // A few counts called up: each shows what it read plus its difference,
     // and corrected by one it moves by one, every other count reading as
     // before; so after a screws' voucher of that build saved again here
