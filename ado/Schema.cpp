@@ -344,6 +344,41 @@ void UpgradeDatabaseMark(sqlite3 *db)
 
 namespace {
 
+// Each row statement `sql` reads, handed to `row`; a failure undoes the
+// upgrade that asked.
+void EachRow(sqlite3 *db, const char *sql, const QString &where, const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// Each row's place (its ID, the place) kept beside it.
+void PutRowPlaces(sqlite3 *db, const std::vector<std::pair<qint64, double>> &places, const QString &where)
+{
+    sqlite3_stmt *pon = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar) VALUES (?, ?)", -1, &pon, nullptr) !=
+        SQLITE_OK)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+    for (const auto &[id, lugar] : places) {
+        sqlite3_bind_int64(pon, 1, id);
+        sqlite3_bind_double(pon, 2, lugar);
+        const int rc = sqlite3_step(pon);
+        sqlite3_reset(pon);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(pon);
+            Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+        }
+    }
+    sqlite3_finalize(pon);
+}
+
 // A database an earlier build wrote, which kept no places: that build read
 // a count's "before" as the rows below the count's lowest row and the rows
 // above it dated before the count (or the count dated none). Each count
@@ -362,17 +397,7 @@ namespace {
 void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
 {
     const auto run = [&](const char *sql) { Run(db, QString::fromLatin1(sql), where); };
-    const auto each = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            row(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
-    };
+    const auto each = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) { EachRow(db, sql, where, row); };
     const bool audited = HasTable(db, "V_MV_CPTEACCIONES");
     run("CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4) COLLATE SUITE, IdComprobante varchar(13) COLLATE SUITE,\n"
         "    Primera integer, Fecha datetime, Alta integer, Lugar float);\n"
@@ -509,21 +534,7 @@ void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
          });
     coloca();
 
-    sqlite3_stmt *pon = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar) VALUES (?, ?)", -1, &pon, nullptr) !=
-        SQLITE_OK)
-        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
-    for (const auto &[id, lugar] : lugares) {
-        sqlite3_bind_int64(pon, 1, id);
-        sqlite3_bind_double(pon, 2, lugar);
-        const int rc = sqlite3_step(pon);
-        sqlite3_reset(pon);
-        if (rc != SQLITE_DONE) {
-            sqlite3_finalize(pon);
-            Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
-        }
-    }
-    sqlite3_finalize(pon);
+    PutRowPlaces(db, lugares, where);
     // The voucher of a count stands where its rows stand.
     QString lugaresDeConteos;
     for (const Conteo &c : conteos)
@@ -537,6 +548,66 @@ void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
         "WHERE EXISTS (SELECT 1 FROM temp.STK_CONTEOS_ANTERIORES k WHERE k.TC = STK_LUGAR_CPTE.TC\n"
         "    AND k.IdComprobante = STK_LUGAR_CPTE.IdComprobante AND k.Lugar IS NOT NULL);\n"
         "DROP TABLE temp.STK_CONTEOS_ANTERIORES; DROP TABLE temp.STK_ARTICULOS_CONTADOS;");
+}
+
+// A database the build that kept places for vouchers only wrote: each row
+// stood where its voucher stood, so a request's later part (lines the
+// collector or a later confirmation added to the voucher) read as before a
+// count taken between. Such a row names its request line, stamped when the
+// part was confirmed, and the save that confirmed it wrote its audit row
+// (to the minute): the part stands where the first save of the voucher at
+// or after that minute stands, just below the first voucher saved after
+// it, or at its own row if none was. The voucher's first part stays where
+// the voucher stands.
+void PlaceLaterParts(sqlite3 *db, const QString &where)
+{
+    if (!HasTable(db, "V_MV_CPTEACCIONES") || !HasTable(db, "SOLICITUDPNLDET"))
+        return;
+    const auto each = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) { EachRow(db, sql, where, row); };
+    // Each part written apart from its voucher's first save: the row, the
+    // audit row of the save that confirmed it and of the voucher's first.
+    struct Parte {
+        qint64 id, guardado, alta;
+    };
+    std::vector<Parte> partes;
+    each("SELECT ID, Guardado, Alta FROM (SELECT m.ID,\n"
+         "    (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante\n"
+         "        AND x.Tipo_accion IN ('A', 'M') AND substr(x.FECHAHORA, 1, 16) >= substr(d.FhHsConfirmacion, 1, 16))\n"
+         "        AS Guardado,\n"
+         "    (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante\n"
+         "        AND x.Tipo_accion = 'A') AS Alta\n"
+         "    FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m CROSS JOIN SOLICITUDPNLDET d\n"
+         "    WHERE l.Reescrito = 1 AND l.TC = 'SPNL' AND m.TC = l.TC AND m.IdComprobante = l.IdComprobante\n"
+         "        AND IFNULL(m.Anulado, 0) = 0 AND m.Id_Origen > 0 AND d.Secuencia = m.Id_Origen\n"
+         "        AND d.IdArticulo = m.IdArticulo AND d.FhHsConfirmacion IS NOT NULL\n"
+         "        AND (d.NroSolicitud = m.IdComprobante OR d.NroSolicitud IN (\n"
+         "            SELECT LTRIM(RTRIM(substr(x.ProcesoLote, 11))) FROM V_MV_CPTEACCIONES x\n"
+         "            WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante AND x.ProcesoLote LIKE 'SOLICITUD %')))\n"
+         "WHERE Guardado > Alta",
+         [&](sqlite3_stmt *st) {
+             partes.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+         });
+    if (partes.empty())
+        return;
+    // Each voucher's first save and its place; from the latest down, the
+    // lowest place of every voucher first saved after a given save.
+    std::vector<std::pair<qint64, double>> altas;
+    each("SELECT (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = l.TC AND x.IdComprobante = l.IdComprobante\n"
+         "    AND x.Tipo_accion = 'A'), l.Lugar FROM STK_LUGAR_CPTE l",
+         [&](sqlite3_stmt *st) {
+             if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                 altas.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1));
+         });
+    std::sort(altas.begin(), altas.end());
+    for (size_t i = altas.size(); i-- > 1;)
+        altas[i - 1].second = std::min(altas[i - 1].second, altas[i].second);
+    std::vector<std::pair<qint64, double>> lugares;
+    for (const Parte &p : partes) {
+        const auto despues = std::upper_bound(altas.begin(), altas.end(), std::make_pair(p.guardado, 0.0),
+                                              [](const auto &a, const auto &b) { return a.first < b.first; });
+        lugares.emplace_back(p.id, despues == altas.end() ? double(p.id) : std::min(double(p.id), despues->second - 0.5));
+    }
+    PutRowPlaces(db, lugares, where);
 }
 
 // Each statement of schema file `file` in turn, without the comment lines
@@ -652,9 +723,14 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
             // A file without voucher places is an earlier build's: its rows
             // are placed as that build read them.
             const bool earlier = !HasTable(db, "STK_LUGAR_CPTE");
+            // One with voucher places but none of rows: its later parts are
+            // placed where they were confirmed.
+            const bool vouchersOnly = !earlier && !HasTable(db, "STK_LUGAR_FILA");
             Run(db, places, in.fileName());
             if (earlier)
                 PlaceAsEarlierBuildRead(db, in.fileName());
+            if (vouchersOnly)
+                PlaceLaterParts(db, in.fileName());
             CreateMissingIndexes(db, SqlFiles(SchemaFolder()));
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA", "STK_LUGAR_BORRADA", "STK_LUGAR_BORRANDO"})

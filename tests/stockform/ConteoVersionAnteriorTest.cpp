@@ -25,14 +25,20 @@ const char *const kSinLugares =
     "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO; "
     "DROP INDEX IX_V_MV_STOCK_DEVUELVE;";
 
+// What a file the build that kept places for vouchers only wrote lacks: the
+// rows' places and what keeps them.
+const char *const kSinLugaresDeFilas =
+    "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
+    "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;";
+
 class VersionAnterior : public AnulaYBajaTest {
 protected:
     // The file closed, made as that build left it by `sql`, and opened
     // again by this build.
-    void Envejece(const QString &sql)
+    void Envejece(const QString &sql, const char *sinLugares = kSinLugares)
     {
         gBaseDatos().gCnn().Close();
-        const QByteArray texto = (QString::fromLatin1(kSinLugares) + sql).toUtf8();
+        const QByteArray texto = (QString::fromLatin1(sinLugares) + sql).toUtf8();
         testsupport::EjecutaEnArchivo(db_->FilePath(), texto.constData());
         db_->Open(gBaseDatos().gCnn());
     }
@@ -52,6 +58,30 @@ protected:
             .arg(articulo, lote, q);
     }
     double Balance(const QString &articulo) { return Stock::ControlStock(L("1"), articulo, L("UN")); }
+    // The audit row that build wrote with a save: its order, voucher, kind
+    // (A first save, M a later one, B annulment) and time.
+    static QString Accion(int id, const char *tc, int numero, const char *tipo, const char *cuando)
+    {
+        return QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
+                              "(%1, '%2', '0001%3X', '%4', '%5');")
+            .arg(id)
+            .arg(QString::fromLatin1(tc))
+            .arg(numero, 8, 10, QLatin1Char('0'))
+            .arg(QString::fromLatin1(tipo), QString::fromLatin1(cuando));
+    }
+    // The called-up count's line typed `contado`, its dialog declined.
+    void Retipea(double contado)
+    {
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, QString::number(contado));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+    }
+    QStringList TodasLasFilas()
+    {
+        return Filas(L("SELECT TC, IdComprobante, IdArticulo, NroLote, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
+                       "IdComprobante, Secuencia, ID"));
+    }
 };
 
 struct Anterior {
@@ -63,6 +93,17 @@ struct Anterior {
 void PrintTo(const Anterior &c, std::ostream *os)
 {
     *os << c.nombre;
+}
+
+// A count kept as stored and corrected either way, of screws and of paint
+// in its lot.
+const Anterior kAnteriores[] = {{"SinCambios", "TUERCA", 0},      {"Corregido", "TUERCA", 1},
+                                {"Rebajado", "TUERCA", -1},       {"EnLoteSinCambios", "LOTE", 0},
+                                {"EnLoteCorregido", "LOTE", 1},   {"EnLoteRebajado", "LOTE", -1}};
+
+std::string NombreDe(const ::testing::TestParamInfo<Anterior> &i)
+{
+    return i.param.nombre;
 }
 
 class ConteoVersionAnteriorTest : public VersionAnterior, public ::testing::WithParamInterface<Anterior> {};
@@ -84,12 +125,9 @@ TEST_P(ConteoVersionAnteriorTest, TheCountShowsWhatThatBuildShowedAndMovesByItsC
     Llama("SI", "00000002");
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), L("12"));
     const QStringList antes = Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, IdComprobante, Secuencia"));
-    if (c.corregido) {
-        ops->answerModal(QDialog::Rejected);
-        CantidadTecleada(1, QString::number(12 + c.corregido));
-        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-        ops->modalAnswers.clear();
-    }
+    if (c.corregido)
+        Retipea(12 + c.corregido);
+    ASSERT_FALSE(HasFatalFailure());
     Graba();
     if (!c.corregido)
         EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
@@ -105,11 +143,70 @@ TEST_P(ConteoVersionAnteriorTest, TheCountShowsWhatThatBuildShowedAndMovesByItsC
     EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(12 + c.corregido));
 }
 
-INSTANTIATE_TEST_SUITE_P(Conteos, ConteoVersionAnteriorTest,
-                         ::testing::Values(Anterior{"SinCambios", "TUERCA", 0}, Anterior{"Corregido", "TUERCA", 1},
-                                           Anterior{"Rebajado", "TUERCA", -1}, Anterior{"EnLoteSinCambios", "LOTE", 0},
-                                           Anterior{"EnLoteCorregido", "LOTE", 1}, Anterior{"EnLoteRebajado", "LOTE", -1}),
-                         [](const ::testing::TestParamInfo<Anterior> &i) { return std::string(i.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Conteos, ConteoVersionAnteriorTest, ::testing::ValuesIn(kAnteriores), NombreDe);
+
+class SoloComprobantesTest : public VersionAnterior, public ::testing::WithParamInterface<Anterior> {};
+
+// A file of the build that kept places for vouchers only, where every row
+// stood at its voucher's place. Receipt 20 (12/12); request 2 confirmed in
+// two parts on one voucher: 3 on 12/12 10:00, count 3 of 15 on 13/12 (-2),
+// 5 more on 14/12 10:10 by the collector (the voucher's rows written anew,
+// each line stamped when confirmed); an exit of 2 on 15/12; the request's
+// voucher saved again unchanged; count 5 of 7 on 16/12 (-1). That build
+// read the second part before count 3 (it showed 10); this one reads it
+// where it was confirmed: count 3 shows the 15 counted and count 5 its 7,
+// each by its voucher and by its own row; saved unchanged each keeps every
+// row, corrected it moves by the correction only.
+TEST_P(SoloComprobantesTest, ALaterPartOfAVoucherStandsWhereItWasConfirmed)
+{
+    const Anterior &c = GetParam();
+    const QString a = L(c.articulo);
+    const QString pedido = L("INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio, Finalizada) VALUES ('000100000002X', '1', 1);"
+                             "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad, Estado, "
+                             "FhHsConfirmacion) VALUES ('000100000002X', 1, '%1', 3, 1, '2026-12-12 10:00:20'), "
+                             "('000100000002X', 2, '%1', 5, 1, '2026-12-14 10:10:30');")
+                                 .arg(a);
+    Envejece(Fila(1, "IR", 1, 12, a, 20) + Fila(3, "SI", 3, 13, a, -2) + Fila(6, "VS", 4, 15, a, -2) +
+                 Fila(7, "SPNL", 2, 12, a, -3) + Fila(8, "SPNL", 2, 12, a, -5) + Fila(9, "SI", 5, 16, a, -1) +
+                 L("UPDATE V_MV_STOCK SET Id_Origen = ID - 6 WHERE ID IN (7, 8);") + pedido +
+                 Accion(1, "IR", 1, "A", "2026-12-12 09:00:00") + Accion(2, "SPNL", 2, "A", "2026-12-12 10:00:00") +
+                 Accion(3, "SI", 3, "A", "2026-12-13 10:05:00") + Accion(4, "SPNL", 2, "M", "2026-12-14 10:10:00") +
+                 Accion(5, "VS", 4, "A", "2026-12-15 09:00:00") + Accion(6, "SPNL", 2, "M", "2026-12-15 11:00:00") +
+                 Accion(7, "SI", 5, "A", "2026-12-16 09:00:00") +
+                 L("DELETE FROM STK_LUGAR_CPTE; INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito) "
+                   "VALUES ('IR', '000100000001X', 1, 1, 0), ('SPNL', '000100000002X', 2, 8, 1), "
+                   "('SI', '000100000003X', 3, 3, 0), ('VS', '000100000004X', 6, 6, 0), ('SI', '000100000005X', 9, 9, 0);"),
+             kSinLugaresDeFilas);
+    ASSERT_NEAR(Balance(a), 7, 1e-9);
+    // The first part stands where its voucher stands, the second where it
+    // was confirmed: after count 3, before the exit first saved after it.
+    EXPECT_EQ(Filas(L("SELECT ID, Lugar FROM STK_LUGAR_FILA WHERE ID IN (7, 8) ORDER BY ID")),
+              (QStringList{L("7|2"), L("8|5.5")}));
+    const QStringList filas = TodasLasFilas();
+    for (const auto &[numero, muestra] : {std::pair{"00000003", 15}, std::pair{"00000005", 7}}) {
+        Llama("SI", numero);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
+        Graba();
+        EXPECT_EQ(TodasLasFilas(), filas) << numero;
+    }
+    Llama("SI", "00000003");
+    if (c.corregido)
+        Retipea(15 + c.corregido);
+    ASSERT_FALSE(HasFatalFailure());
+    Graba();
+    EXPECT_EQ(Vigentes("SI", "00000003"),
+              QStringList(QStringList{a, a == L("LOTE") ? L("L1") : QString(), QString(), QString::number(-2 + c.corregido)}
+                              .join(L("|"))));
+    EXPECT_NEAR(Balance(a), 7 + c.corregido, 1e-9);
+    EXPECT_NEAR(SumaDeLotes(c.articulo), 7 + c.corregido, 1e-9);
+    Llama("SI", "00000003");
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(15 + c.corregido));
+    // The later count reads the correction before it.
+    Llama("SI", "00000005");
+    EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(7 + c.corregido));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conteos, SoloComprobantesTest, ::testing::ValuesIn(kAnteriores), NombreDe);
 
 // A count saved again there after a later count: that build read it, when
 // it was saved, from its first save. Receipt 10 (12/12); count A of 12 on
