@@ -60,14 +60,23 @@ protected:
     double Balance(const QString &articulo) { return Stock::ControlStock(L("1"), articulo, L("UN")); }
     // The audit row that build wrote with a save: its order, voucher, kind
     // (A first save, M a later one, B annulment) and time.
-    static QString Accion(int id, const char *tc, int numero, const char *tipo, const char *cuando)
+    static QString Accion(int id, const QString &tc, int numero, const char *tipo, const QString &cuando)
     {
         return QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
                               "(%1, '%2', '0001%3X', '%4', '%5');")
             .arg(id)
-            .arg(QString::fromLatin1(tc))
+            .arg(tc)
             .arg(numero, 8, 10, QLatin1Char('0'))
-            .arg(QString::fromLatin1(tipo), QString::fromLatin1(cuando));
+            .arg(QString::fromLatin1(tipo), cuando);
+    }
+    // The live rows of counts that stand apart from their voucher: a count
+    // read by its voucher's place and by its own rows' reads the same where
+    // there are none.
+    QString FilasDeConteosFueraDeSuLugar()
+    {
+        return Uno(L("SELECT COUNT(*) FROM V_MV_STOCK m JOIN STK_LUGAR_CPTE l ON l.TC = m.TC AND l.IdComprobante = "
+                     "m.IdComprobante LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC = 'SI' AND m.Anulado = 0 "
+                     "AND IFNULL(p.Lugar, m.ID) <> l.Lugar"));
     }
     // The called-up count's line typed `contado`, its dialog declined.
     void Retipea(double contado)
@@ -76,6 +85,54 @@ protected:
         CantidadTecleada(1, QString::number(contado));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
+    }
+    static QString NumeroDe(int n) { return L("0001") + QString::number(n).rightJustified(8, QLatin1Char('0')) + L("X"); }
+    static conteo::Saldo SaldoDe(const QString &articulo)
+    {
+        conteo::Saldo saldo;
+        saldo.articulo = articulo;
+        saldo.deposito = L("1");
+        saldo.lote = articulo == L("LOTE") ? L("L1") : QString();
+        return saldo;
+    }
+    // Count `numero` of `articulo`, whose row holds `diferencia`, called up:
+    // it shows what it read plus that. Typed a piece off and saved, its row
+    // moves by that piece: lowered where `bajar` asks and a piece is there
+    // to take, never to a difference of nothing, which would leave no row.
+    // The correction, or 0 where the count showed another figure.
+    int CorrigeUnaPieza(int numero, const QString &articulo, double diferencia, bool bajar)
+    {
+        const double muestra = conteo::AntesDelConteo(L("SI"), NumeroDe(numero)).De(SaldoDe(articulo)) + diferencia;
+        const int cambio = muestra >= 1 && Balance(articulo) >= 1 && diferencia != 1 && bajar ? -1
+                           : diferencia != -1                                                ? 1
+                                                                                             : 2;
+        Llama("SI", QString::number(numero).rightJustified(8, QLatin1Char('0')).toLatin1().constData());
+        if (f->MSFlexGrid2->TextMatrix(1, 8) != QString::number(muestra)) {
+            ADD_FAILURE() << "count " << numero << " shows " << f->MSFlexGrid2->TextMatrix(1, 8).toStdString()
+                          << " for " << muestra;
+            return 0;
+        }
+        Retipea(muestra + cambio);
+        if (HasFatalFailure())
+            return 0;
+        Graba();
+        EXPECT_EQ(Uno(L("SELECT Cantidad FROM V_MV_STOCK WHERE Anulado = 0 AND TC = 'SI' AND IdComprobante = '") +
+                      NumeroDe(numero) + L("'")),
+                  QString::number(diferencia + cambio))
+            << "count " << numero;
+        return cambio;
+    }
+    // Every balance is the plain sum of the live rows `filas` hold.
+    template <class Guardada>
+    void BalancesSonLaSuma(const std::vector<Guardada> &filas)
+    {
+        for (const QString &a : {L("TUERCA"), L("LOTE")}) {
+            double suma = 0;
+            for (const Guardada &g : filas)
+                if (!g.anulada && g.articulo == a)
+                    suma += g.cantidad;
+            EXPECT_NEAR(Balance(a), suma, 1e-9) << a.toStdString();
+        }
     }
     QStringList TodasLasFilas()
     {
@@ -169,10 +226,10 @@ TEST_P(SoloComprobantesTest, ALaterPartOfAVoucherStandsWhereItWasConfirmed)
     Envejece(Fila(1, "IR", 1, 12, a, 20) + Fila(3, "SI", 3, 13, a, -2) + Fila(6, "VS", 4, 15, a, -2) +
                  Fila(7, "SPNL", 2, 12, a, -3) + Fila(8, "SPNL", 2, 12, a, -5) + Fila(9, "SI", 5, 16, a, -1) +
                  L("UPDATE V_MV_STOCK SET Id_Origen = ID - 6 WHERE ID IN (7, 8);") + pedido +
-                 Accion(1, "IR", 1, "A", "2026-12-12 09:00:00") + Accion(2, "SPNL", 2, "A", "2026-12-12 10:00:00") +
-                 Accion(3, "SI", 3, "A", "2026-12-13 10:05:00") + Accion(4, "SPNL", 2, "M", "2026-12-14 10:10:00") +
-                 Accion(5, "VS", 4, "A", "2026-12-15 09:00:00") + Accion(6, "SPNL", 2, "M", "2026-12-15 11:00:00") +
-                 Accion(7, "SI", 5, "A", "2026-12-16 09:00:00") +
+                 Accion(1, L("IR"), 1, "A", L("2026-12-12 09:00:00")) + Accion(2, L("SPNL"), 2, "A", L("2026-12-12 10:00:00")) +
+                 Accion(3, L("SI"), 3, "A", L("2026-12-13 10:05:00")) + Accion(4, L("SPNL"), 2, "M", L("2026-12-14 10:10:00")) +
+                 Accion(5, L("VS"), 4, "A", L("2026-12-15 09:00:00")) + Accion(6, L("SPNL"), 2, "M", L("2026-12-15 11:00:00")) +
+                 Accion(7, L("SI"), 5, "A", L("2026-12-16 09:00:00")) +
                  L("DELETE FROM STK_LUGAR_CPTE; INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito) "
                    "VALUES ('IR', '000100000001X', 1, 1, 0), ('SPNL', '000100000002X', 2, 8, 1), "
                    "('SI', '000100000003X', 3, 3, 0), ('VS', '000100000004X', 6, 6, 0), ('SI', '000100000005X', 9, 9, 0);"),
@@ -221,12 +278,7 @@ TEST_F(VersionAnterior, ACountSavedAgainAfterALaterCountStandsAtItsFirstSave)
     QString auditoria;
     int accion = 0;
     const auto audita = [&](const char *tc, int numero, const char *tipo) {
-        auditoria += QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
-                                    "(%1, '%2', '0001%3X', '%4', '2026-12-15 10:00:00');")
-                         .arg(++accion)
-                         .arg(QString::fromLatin1(tc))
-                         .arg(numero, 8, 10, QLatin1Char('0'))
-                         .arg(QString::fromLatin1(tipo));
+        auditoria += Accion(++accion, L(tc), numero, tipo, L("2026-12-15 10:00:00"));
     };
     audita("IR", 1, "A");
     audita("SI", 2, "A");
@@ -239,10 +291,7 @@ TEST_F(VersionAnterior, ACountSavedAgainAfterALaterCountStandsAtItsFirstSave)
              Fila(8, "SI", 2, 13, a, 2) + Fila(9, "IR", 5, 14, a, 5) + auditoria);
     ASSERT_NEAR(Balance(a), 14, 1e-9);
     // Every row of a count stands where its voucher stands.
-    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK m JOIN STK_LUGAR_CPTE l ON l.TC = m.TC AND l.IdComprobante = "
-                    "m.IdComprobante LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC = 'SI' AND "
-                    "IFNULL(p.Lugar, m.ID) <> l.Lugar")),
-              L("0"));
+    EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
     const QStringList filas = Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY "
                                       "TC, IdComprobante, Secuencia"));
     for (const auto &[numero, muestra] : {std::pair{"00000002", "12"}, std::pair{"00000004", "14"}}) {
@@ -293,12 +342,7 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
     int id = 0, numero = 0, diaConteo = 10, accion = 0, resguardados = 0;
     QString sql;
     const auto audita = [&](const QString &tc, int n, const char *tipo) {
-        sql += QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
-                              "(%1, '%2', '0001%3X', '%4', '2026-12-14 10:00:00');")
-                   .arg(++accion)
-                   .arg(tc)
-                   .arg(n, 8, 10, QLatin1Char('0'))
-                   .arg(QString::fromLatin1(tipo));
+        sql += Accion(++accion, tc, n, tipo, L("2026-12-14 10:00:00"));
     };
     for (int paso = 0; paso < 160; ++paso) {
         const int que = entre(0, 9);
@@ -365,10 +409,7 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
     EXPECT_NE(Uno(L("SELECT COUNT(*) FROM STK_LUGAR_FILA")), L("0"));
     // Every row of a count stands where its voucher stands: a count reads the
     // same by its voucher's place and by its own row's.
-    EXPECT_EQ(Uno(L("SELECT COUNT(*) FROM V_MV_STOCK m JOIN STK_LUGAR_CPTE l ON l.TC = m.TC AND l.IdComprobante = "
-                    "m.IdComprobante LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID WHERE m.TC = 'SI' AND m.Anulado = 0 "
-                    "AND IFNULL(p.Lugar, m.ID) <> l.Lugar")),
-              L("0"));
+    EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
 
     // Each live count, by its first save.
     std::vector<Guardada *> conteos;
@@ -397,14 +438,6 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             }
         return movida ? despues + 0.5 : double(g.id);
     };
-    const auto numeroDe = [](int n) { return L("0001") + QString::number(n).rightJustified(8, QLatin1Char('0')) + L("X"); };
-    const auto saldoDe = [](const QString &articulo) {
-        conteo::Saldo saldo;
-        saldo.articulo = articulo;
-        saldo.deposito = L("1");
-        saldo.lote = articulo == L("LOTE") ? L("L1") : QString();
-        return saldo;
-    };
     int exactos = 0;
     const auto leeConteos = [&] {
         for (const Guardada *c : conteos) {
@@ -422,7 +455,7 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             const bool enOrden = std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) {
                 return o->articulo == c->articulo && primeraGuardada[o->numero] > suya && o->dia < c->dia;
             });
-            const double leido = conteo::AntesDelConteo(L("SI"), numeroDe(c->numero)).De(saldoDe(c->articulo));
+            const double leido = conteo::AntesDelConteo(L("SI"), NumeroDe(c->numero)).De(SaldoDe(c->articulo));
             EXPECT_NEAR(leido, porLugar, 1e-9) << "count " << c->numero << " of " << c->articulo.toStdString();
             if (enOrden) {
                 ++exactos;
@@ -451,35 +484,188 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             }
         }
         Guardada &c = *conteos[size_t(entre(0, int(conteos.size()) - 1))];
-        const double antes = conteo::AntesDelConteo(L("SI"), numeroDe(c.numero)).De(saldoDe(c.articulo));
-        const double muestra = antes + c.cantidad;
-        // Lowered only where the count and the balance hold a piece to take,
-        // and never to a difference of nothing, which would leave no row.
-        const int cambio = muestra >= 1 && Balance(c.articulo) >= 1 && c.cantidad != 1 && entre(0, 1) ? -1
-                           : c.cantidad != -1                                                        ? 1
-                                                                                                     : 2;
-        Llama("SI", QString::number(c.numero).rightJustified(8, QLatin1Char('0')).toLatin1().constData());
-        ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << "count " << c.numero;
-        ops->answerModal(QDialog::Rejected);
-        CantidadTecleada(1, QString::number(muestra + cambio));
-        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-        ops->modalAnswers.clear();
-        Graba();
+        const int cambio = CorrigeUnaPieza(c.numero, c.articulo, c.cantidad, entre(0, 1));
+        ASSERT_NE(cambio, 0);
         c.cantidad += cambio;
-        EXPECT_EQ(Uno(L("SELECT Cantidad FROM V_MV_STOCK WHERE Anulado = 0 AND TC = 'SI' AND IdComprobante = '") +
-                      numeroDe(c.numero) + L("'")),
-                  QString::number(c.cantidad))
-            << "count " << c.numero;
         leeConteos();
     }
-    // Every balance is the plain sum of the live rows.
-    for (const QString &a : articulos) {
-        double suma = 0;
+    BalancesSonLaSuma(filas);
+}
+
+} // namespace
+
+namespace {
+
+// Histories written at random by the build that kept places for vouchers
+// only: receipts, exits and counts of screws and of paint in its lot, and
+// requests confirmed in parts on one voucher each (every part rewriting the
+// voucher's rows, each line stamped when its part was confirmed); vouchers
+// saved again unchanged, some annulled; an audit row for every save, each
+// in a minute of its own. That build read every row at its voucher's first
+// save, a request's later part included. After this build's opening each
+// count reads before it what stood on the shelf when it was taken: the
+// rows first saved before it, a later part by when it was confirmed; every
+// row of a count stands where its voucher stands. Then counts called up by
+// the window show what they counted, corrected by one they move by one.
+TEST_F(VersionAnterior, SeededHistoriesOfVoucherPlacesReadEveryPartWhereItWasConfirmed)
+{
+    const unsigned semilla = SemillaDeConteos(120);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QStringList articulos{L("TUERCA"), L("LOTE")};
+    struct Guardada {
+        int id, numero;
+        QString tc, articulo;
+        double cantidad;
+        int momento;  // the save that first wrote it (a later part: the one that confirmed it)
+        int secuencia = 0;  // the request line it confirms
+        bool anulada = false;
+    };
+    struct Comprobante {
+        QString tc;
+        int lugar = 0, ultima = 0, alta = 0;
+        bool reescrito = false;
+    };
+    std::vector<Guardada> filas;
+    std::map<int, Comprobante> comprobantes;
+    QString sql;
+    int id = 0, numero = 0, accion = 0, partes = 0;
+    const auto cuando = [](int paso, int segundos) {
+        return QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(paso * 60 + segundos).toString(L("yyyy-MM-dd HH:mm:ss"));
+    };
+    const auto audita = [&](int paso, int n, const char *tipo) {
+        sql += Accion(++accion, comprobantes[n].tc, n, tipo, cuando(paso, 0));
+    };
+    // The voucher's rows written anew by a later save, `nueva` added.
+    const auto reescribe = [&](int n, std::optional<Guardada> nueva) {
+        std::vector<Guardada> suyas;
         for (const Guardada &g : filas)
-            if (!g.anulada && g.articulo == a)
-                suma += g.cantidad;
-        EXPECT_NEAR(Balance(a), suma, 1e-9) << a.toStdString();
+            if (g.numero == n)
+                suyas.push_back(g);
+        std::erase_if(filas, [n](const Guardada &g) { return g.numero == n; });
+        if (nueva)
+            suyas.push_back(*nueva);
+        Comprobante &c = comprobantes[n];
+        if (c.ultima != id)
+            c.reescrito = true;
+        for (Guardada g : suyas) {
+            g.id = ++id;
+            filas.push_back(g);
+        }
+        c.ultima = id;
+    };
+    for (int paso = 1; paso <= 150; ++paso) {
+        const int que = entre(0, 9);
+        std::vector<int> pedidos, vivos;
+        for (const auto &[n, c] : comprobantes)
+            if (std::any_of(filas.begin(), filas.end(), [n](const Guardada &g) { return g.numero == n && !g.anulada; })) {
+                vivos.push_back(n);
+                if (c.tc == L("SPNL"))
+                    pedidos.push_back(n);
+            }
+        if (que <= 5 || vivos.empty()) {
+            // A new voucher: a receipt, an exit, a count or a request's first part.
+            const QString art = articulos[entre(0, 1)];
+            const QString tc = que <= 1 ? L("IR") : que == 2 ? L("VS") : que <= 4 ? L("SI") : L("SPNL");
+            const double q = tc == L("IR") ? entre(5, 9) : tc == L("SI") ? entre(1, 3) * (entre(0, 1) ? 1 : -1) : -entre(1, 3);
+            comprobantes[++numero] = {tc, id + 1, id + 1, accion + 1, false};
+            filas.push_back({++id, numero, tc, art, q, paso, tc == L("SPNL") ? 1 : 0});
+            if (tc == L("SPNL"))
+                sql += QStringLiteral("INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio) VALUES ('0001%1X', '1');"
+                                      "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad, Estado, "
+                                      "FhHsConfirmacion) VALUES ('0001%1X', 1, '%2', %3, 1, '%4');")
+                           .arg(numero, 8, 10, QLatin1Char('0'))
+                           .arg(art)
+                           .arg(-q)
+                           .arg(cuando(paso, 20));
+            audita(paso, numero, "A");
+        } else if (que <= 7 && !pedidos.empty()) {
+            // A request's later part: a line confirmed now, on its voucher.
+            const int n = pedidos[size_t(entre(0, int(pedidos.size()) - 1))];
+            int secuencia = 0;
+            for (const Guardada &g : filas)
+                if (g.numero == n)
+                    secuencia = std::max(secuencia, g.secuencia);
+            const QString art = articulos[entre(0, 1)];
+            const double q = -entre(1, 3);
+            reescribe(n, Guardada{0, n, L("SPNL"), art, q, paso, secuencia + 1});
+            sql += QStringLiteral("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad, Estado, "
+                                  "FhHsConfirmacion) VALUES ('0001%1X', %2, '%3', %4, 1, '%5');")
+                       .arg(n, 8, 10, QLatin1Char('0'))
+                       .arg(secuencia + 1)
+                       .arg(art)
+                       .arg(-q)
+                       .arg(cuando(paso, 20));
+            audita(paso, n, "M");
+            ++partes;
+        } else if (que <= 8) {
+            // Any voucher saved again unchanged.
+            const int n = vivos[size_t(entre(0, int(vivos.size()) - 1))];
+            reescribe(n, std::nullopt);
+            audita(paso, n, "M");
+        } else {
+            const int n = vivos[size_t(entre(0, int(vivos.size()) - 1))];
+            for (Guardada &g : filas)
+                if (g.numero == n)
+                    g.anulada = true;
+            audita(paso, n, "B");
+        }
     }
+    for (const Guardada &g : filas)
+        sql += Fila(g.id, g.tc.toLatin1().constData(), g.numero, 12, g.articulo, g.cantidad) +
+               (g.secuencia ? QStringLiteral("UPDATE V_MV_STOCK SET Id_Origen = %1 WHERE ID = %2;").arg(g.secuencia).arg(g.id)
+                            : QString()) +
+               (g.anulada ? QStringLiteral("UPDATE V_MV_STOCK SET Anulado = 1 WHERE ID = %1;").arg(g.id) : QString());
+    sql += L("DELETE FROM STK_LUGAR_CPTE;");
+    for (const auto &[n, c] : comprobantes)
+        sql += QStringLiteral("INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito) VALUES "
+                              "('%1', '0001%2X', %3, %4, %5);")
+                   .arg(c.tc)
+                   .arg(n, 8, 10, QLatin1Char('0'))
+                   .arg(c.lugar)
+                   .arg(c.ultima)
+                   .arg(c.reescrito ? 1 : 0);
+    Envejece(sql, kSinLugaresDeFilas);
+    EXPECT_GT(partes, 0);
+    EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
+
+    // Each live count of an article, by its one row.
+    std::vector<Guardada *> conteos;
+    for (Guardada &g : filas)
+        if (g.tc == L("SI") && !g.anulada)
+            conteos.push_back(&g);
+    ASSERT_FALSE(conteos.empty());
+    const auto primera = [&](const Guardada &g) { return comprobantes[g.numero].alta; };
+    int malMostrados = 0;
+    const auto leeConteos = [&] {
+        for (const Guardada *c : conteos) {
+            // What stood before it, and what that build read.
+            double antes = 0, deEsaVersion = 0;
+            for (const Guardada &g : filas)
+                if (!g.anulada && g.articulo == c->articulo && g.numero != c->numero) {
+                    if (g.momento < c->momento)
+                        antes += g.cantidad;
+                    if (primera(g) < primera(*c))
+                        deEsaVersion += g.cantidad;
+                }
+            if (std::abs(antes - deEsaVersion) > 1e-9)
+                ++malMostrados;
+            EXPECT_NEAR(conteo::AntesDelConteo(L("SI"), NumeroDe(c->numero)).De(SaldoDe(c->articulo)), antes, 1e-9)
+                << "count " << c->numero << " of " << c->articulo.toStdString();
+        }
+    };
+    leeConteos();
+    // The history holds counts that build showed wrong.
+    EXPECT_GT(malMostrados, 0);
+    for (int vez = 0; vez < 3 && !::testing::Test::HasFailure(); ++vez) {
+        Guardada &c = *conteos[size_t(entre(0, int(conteos.size()) - 1))];
+        const int cambio = CorrigeUnaPieza(c.numero, c.articulo, c.cantidad, entre(0, 1));
+        ASSERT_NE(cambio, 0);
+        c.cantidad += cambio;
+        leeConteos();
+    }
+    BalancesSonLaSuma(filas);
 }
 
 } // namespace
