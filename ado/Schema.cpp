@@ -447,12 +447,16 @@ void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
         std::sort(guardados.begin(), guardados.end());
         for (size_t i = guardados.size(); i-- > 1;)
             guardados[i - 1].second = std::min(guardados[i - 1].second, guardados[i].second);
-        std::map<qint64, std::vector<Conteo *>> porDebajo;  // the counts below each row stored since
+        // A count saved again has rows stored since its first save, its own
+        // among them: it goes below the lowest of them, beside any other
+        // count first saved between the same rows (its own rows may be
+        // that lowest row). One never saved again stays at its rows.
+        std::map<qint64, std::vector<Conteo *>> porDebajo;
         for (Conteo &c : conteos) {
             if (c.alta == 0)
                 continue;
             const auto despues = std::upper_bound(guardados.begin(), guardados.end(), std::make_pair(c.alta, LLONG_MAX));
-            if (despues != guardados.end() && despues->second < c.primera)
+            if (despues != guardados.end() && despues->second <= c.primera)
                 porDebajo[despues->second].push_back(&c);
         }
         // Below the lowest row stored since, above every row stored before,

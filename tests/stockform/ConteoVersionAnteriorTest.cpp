@@ -308,21 +308,45 @@ TEST_F(VersionAnterior, ACountSavedAgainAfterALaterCountStandsAtItsFirstSave)
     EXPECT_NEAR(Balance(a), 14, 1e-9);
 }
 
+// Two counts taken one after the other and both saved again there, the
+// first before the second: no row stored between their first saves is left,
+// the first count's own rows are the lowest stored after it. Receipt 10
+// (12/12); count A of 12 on 13/12 (+2); count B of 11 on 14/12 (-1); A saved
+// again, then B. Each stands at its first save: A shows 12 and B 11, and
+// saved unchanged each keeps every row.
+TEST_F(VersionAnterior, TwoCountsSavedAgainKeepTheOrderOfTheirFirstSaves)
+{
+    const QString a = L("TUERCA");
+    Envejece(Fila(1, "IR", 1, 12, a, 10) + Fila(4, "SI", 2, 13, a, 2) + Fila(5, "SI", 3, 14, a, -1) +
+             Accion(1, L("IR"), 1, "A", L("2026-12-12 10:00:00")) + Accion(2, L("SI"), 2, "A", L("2026-12-13 10:00:00")) +
+             Accion(3, L("SI"), 3, "A", L("2026-12-14 10:00:00")) + Accion(4, L("SI"), 2, "M", L("2026-12-15 10:00:00")) +
+             Accion(5, L("SI"), 3, "M", L("2026-12-15 10:01:00")));
+    EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
+    const QStringList filas = TodasLasFilas();
+    for (const auto &[numero, muestra] : {std::pair{"00000002", 12}, std::pair{"00000003", 11}}) {
+        Llama("SI", numero);
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
+        Graba();
+        EXPECT_EQ(TodasLasFilas(), filas) << numero;
+    }
+    EXPECT_NEAR(Balance(a), 11, 1e-9);
+}
+
 // Histories written the earlier way at random: receipts and exits of screws
-// and of paint in its lot, dated one of five days; counts of either, mostly
-// dated on or after the count before them, some typed late (dated before
-// it); vouchers of any kind saved again, counts too, after later counts
-// (their rows written anew at the end); some annulled, counts too; an audit
-// row for every save and annulment, as that build wrote them. After the
-// first opening by this build, each count reads before it what that build
-// read when the count was first saved: the rows below its first save, and
-// those above it dated before it, never its own. (Where a count first saved
-// after it is dated before it, that rule is no order in time at all, each
-// count reading the other before it: each count then stands at its first
-// save, and such a count is checked against the places alone.) Every row of
-// a count stands where its voucher stands. Then counts called up by the
-// window: saved unchanged they keep every row, corrected by one they move by
-// one.
+// and of paint in its lot, dated one of five days; counts of either or both,
+// mostly dated on or after the count before them, some typed late (dated
+// before it); vouchers of any kind saved again, counts too, after later
+// counts (their rows written anew at the end); some annulled, counts too; an
+// audit row for every save and annulment, as that build wrote them. After
+// the first opening by this build, each count reads before it what that
+// build read when the count was first saved: the rows below its first save,
+// and those above it dated before it, never its own. (Where a count first
+// saved after it is dated before it, that rule is no order in time at all,
+// each count reading the other before it: each count then stands at its
+// first save, and such a count is checked against the places alone.) Every
+// row of a count stands where its voucher stands. Then counts called up by
+// the window: saved unchanged they keep every row, corrected by one they
+// move by one.
 TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
 {
     const unsigned semilla = SemillaDeConteos(113);
@@ -359,9 +383,15 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
             ++numero;
             primeraGuardada[numero] = id + 1;
             cabeceras[numero] = {L(tc), dia};
-            // A voucher of one or two rows.
-            for (int k = 0, n = conteo ? 1 : entre(1, 2); k < n; ++k)
-                filas.push_back({++id, numero, dia, L(tc), art, q});
+            // A voucher of one or two rows; a count of both articles now and
+            // then.
+            if (conteo && entre(0, 2) == 0) {
+                filas.push_back({++id, numero, dia, L(tc), articulos[0], q});
+                filas.push_back({++id, numero, dia, L(tc), articulos[1], q == 1 ? 2 : 1});
+            } else {
+                for (int k = 0, n = conteo ? 1 : entre(1, 2); k < n; ++k)
+                    filas.push_back({++id, numero, dia, L(tc), art, q});
+            }
             audita(L(tc), numero, "A");
         } else if (que <= 8) {
             // A voucher saved again: its rows written anew, a receipt's or
@@ -411,13 +441,16 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
     // same by its voucher's place and by its own row's.
     EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
 
-    // Each live count, by its first save.
-    std::vector<Guardada *> conteos;
+    // Each live count of an article, by its row; those of one article alone
+    // are called up by the window.
+    std::vector<Guardada *> conteos, deUnArticulo;
     for (Guardada &c : filas)
-        if (c.tc == L("SI") && !c.anulada &&
-            std::none_of(conteos.begin(), conteos.end(), [&](const Guardada *o) { return o->numero == c.numero; }))
+        if (c.tc == L("SI") && !c.anulada) {
             conteos.push_back(&c);
-    ASSERT_FALSE(conteos.empty());
+            if (std::count_if(filas.begin(), filas.end(), [&](const Guardada &o) { return o.numero == c.numero; }) == 1)
+                deUnArticulo.push_back(&c);
+        }
+    ASSERT_FALSE(deUnArticulo.empty());
     // Where each row stood when that build read a count: a count's rows at
     // its first save, every other row where it is stored.
     const auto guardada = [&](const Guardada &g) { return g.tc == L("SI") ? primeraGuardada[g.numero] : g.id; };
@@ -483,7 +516,7 @@ TEST_F(VersionAnterior, SeededHistoriesReadEveryCountAsThatBuildDid)
                 leeConteos();
             }
         }
-        Guardada &c = *conteos[size_t(entre(0, int(conteos.size()) - 1))];
+        Guardada &c = *deUnArticulo[size_t(entre(0, int(deUnArticulo.size()) - 1))];
         const int cambio = CorrigeUnaPieza(c.numero, c.articulo, c.cantidad, entre(0, 1));
         ASSERT_NE(cambio, 0);
         c.cantidad += cambio;
