@@ -134,6 +134,20 @@ protected:
             EXPECT_NEAR(Balance(a), suma, 1e-9) << a.toStdString();
         }
     }
+    // Each count (number, figure) called up shows its figure, saved
+    // unchanged leaves every row as it was, and called up again shows it.
+    void MuestranYGuardanIgual(std::initializer_list<std::pair<const char *, int>> conteos)
+    {
+        const QStringList filas = TodasLasFilas();
+        for (const auto &[numero, muestra] : conteos) {
+            Llama("SI", numero);
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
+            Graba();
+            EXPECT_EQ(TodasLasFilas(), filas) << numero;
+            Llama("SI", numero);
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
+        }
+    }
     QStringList TodasLasFilas()
     {
         return Filas(L("SELECT TC, IdComprobante, IdArticulo, NroLote, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
@@ -239,13 +253,7 @@ TEST_P(SoloComprobantesTest, ALaterPartOfAVoucherStandsWhereItWasConfirmed)
     // was confirmed: after count 3, before the exit first saved after it.
     EXPECT_EQ(Filas(L("SELECT ID, Lugar FROM STK_LUGAR_FILA WHERE ID IN (7, 8) ORDER BY ID")),
               (QStringList{L("7|2"), L("8|5.5")}));
-    const QStringList filas = TodasLasFilas();
-    for (const auto &[numero, muestra] : {std::pair{"00000003", 15}, std::pair{"00000005", 7}}) {
-        Llama("SI", numero);
-        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
-        Graba();
-        EXPECT_EQ(TodasLasFilas(), filas) << numero;
-    }
+    MuestranYGuardanIgual({{"00000003", 15}, {"00000005", 7}});
     Llama("SI", "00000003");
     if (c.corregido)
         Retipea(15 + c.corregido);
@@ -292,19 +300,7 @@ TEST_F(VersionAnterior, ACountSavedAgainAfterALaterCountStandsAtItsFirstSave)
     ASSERT_NEAR(Balance(a), 14, 1e-9);
     // Every row of a count stands where its voucher stands.
     EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
-    const QStringList filas = Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY "
-                                      "TC, IdComprobante, Secuencia"));
-    for (const auto &[numero, muestra] : {std::pair{"00000002", "12"}, std::pair{"00000004", "14"}}) {
-        Llama("SI", numero);
-        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::fromLatin1(muestra)) << numero;
-        Graba();
-        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
-                          "IdComprobante, Secuencia")),
-                  filas)
-            << numero;
-        Llama("SI", numero);
-        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::fromLatin1(muestra)) << numero;
-    }
+    MuestranYGuardanIgual({{"00000002", 12}, {"00000004", 14}});
     EXPECT_NEAR(Balance(a), 14, 1e-9);
 }
 
@@ -322,13 +318,7 @@ TEST_F(VersionAnterior, TwoCountsSavedAgainKeepTheOrderOfTheirFirstSaves)
              Accion(3, L("SI"), 3, "A", L("2026-12-14 10:00:00")) + Accion(4, L("SI"), 2, "M", L("2026-12-15 10:00:00")) +
              Accion(5, L("SI"), 3, "M", L("2026-12-15 10:01:00")));
     EXPECT_EQ(FilasDeConteosFueraDeSuLugar(), L("0"));
-    const QStringList filas = TodasLasFilas();
-    for (const auto &[numero, muestra] : {std::pair{"00000002", 12}, std::pair{"00000003", 11}}) {
-        Llama("SI", numero);
-        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << numero;
-        Graba();
-        EXPECT_EQ(TodasLasFilas(), filas) << numero;
-    }
+    MuestranYGuardanIgual({{"00000002", 12}, {"00000003", 11}});
     EXPECT_NEAR(Balance(a), 11, 1e-9);
 }
 
