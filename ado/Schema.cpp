@@ -409,6 +409,8 @@ void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
                 : "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Primera, Fecha)\n"
                   "    SELECT TC, IdComprobante, MIN(ID), MIN(Fecha)\n"
                   "    FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;");
+    // Each row finds its count by the voucher's key, not by reading them all.
+    run("CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (TC, IdComprobante);");
     run("INSERT INTO STK_ARTICULOS_CONTADOS (IdArticulo)\n"
         "    SELECT DISTINCT IdArticulo FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0;");
 
