@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <climits>
+#include <map>
 #include <functional>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -341,33 +344,277 @@ void UpgradeDatabaseMark(sqlite3 *db)
 
 namespace {
 
-// The rows an earlier build, which kept no places, read before a count
-// although stored after its lowest row: it took a count's "after" as the
-// rows above its lowest row dated on or after its earliest date (or dated
-// none). Each such row is placed just after the last count of its article
-// it stood after (half a place above that count's lowest row), so every
-// count keeps reading what that build read wherever the counts of an
-// article have dates that follow the order they were stored in; a count of
-// another article, typed late, moves none of them.
-const char *const kLugaresDeUnaVersionAnterior =
-    "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4), IdComprobante varchar(13), Lugar integer, Fecha datetime,\n"
-    "    IdArticulo varchar(35) COLLATE SUITE);\n"
-    "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Lugar, Fecha, IdArticulo)\n"
-    "    SELECT c.TC, c.IdComprobante, c.Lugar, c.Fecha, a.IdArticulo\n"
-    "    FROM (SELECT TC, IdComprobante, MIN(ID) AS Lugar, MIN(Fecha) AS Fecha FROM V_MV_STOCK\n"
-    "          WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante) c\n"
-    "    JOIN (SELECT DISTINCT TC, IdComprobante, IdArticulo FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0) a\n"
-    "    ON a.TC = c.TC AND a.IdComprobante = c.IdComprobante;\n"
-    "CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (IdArticulo, Lugar);\n"
-    "INSERT INTO STK_LUGAR_FILA (ID, Lugar)\n"
-    "    SELECT m.ID, IFNULL((SELECT MAX(c.Lugar) FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo\n"
-    "        AND c.Lugar < m.ID AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante)\n"
-    "        AND (c.Fecha IS NULL OR m.Fecha IS NULL OR m.Fecha >= c.Fecha)), 0) + 0.5\n"
-    "    FROM V_MV_STOCK m\n"
-    "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo AND c.Lugar < m.ID\n"
-    "        AND m.Fecha < c.Fecha AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
-    "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
-    "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
+// Each row statement `sql` reads, handed to `row`; a failure undoes the
+// upgrade that asked.
+void EachRow(sqlite3 *db, const char *sql, const QString &where, const std::function<void(sqlite3_stmt *)> &row)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+// Each row's place (its ID, the place) kept beside it.
+void PutRowPlaces(sqlite3 *db, const std::vector<std::pair<qint64, double>> &places, const QString &where)
+{
+    sqlite3_stmt *pon = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO STK_LUGAR_FILA (ID, Lugar) VALUES (?, ?)", -1, &pon, nullptr) !=
+        SQLITE_OK)
+        Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+    for (const auto &[id, lugar] : places) {
+        sqlite3_bind_int64(pon, 1, id);
+        sqlite3_bind_double(pon, 2, lugar);
+        const int rc = sqlite3_step(pon);
+        sqlite3_reset(pon);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(pon);
+            Fail(QStringLiteral("%1: %2").arg(where, QString::fromUtf8(sqlite3_errmsg(db))));
+        }
+    }
+    sqlite3_finalize(pon);
+}
+
+// A database an earlier build wrote, which kept no places: that build read
+// a count's "before" as the rows below the count's lowest row and the rows
+// above it dated before the count (or the count dated none). Each count
+// stands where its first save put it, saved again or not: a count saved
+// again there has its lowest row at its last save, but every save wrote
+// its audit row with its rows, so the rows stored after its first save are
+// those of the vouchers saved since (their rows are written anew at each
+// save), and the count stands just below the lowest of them. Its rows keep
+// that place, so a count reads the same by its voucher and by its own
+// rows. A row stored after a count of its article but dated before it is
+// placed just after the last count of its article it stood after, below
+// the next count's place. Where that build's rule is no order at all (a
+// count stored after another but dated before it, each reading the other
+// before it), each count stands at its first save: the later one reads the
+// earlier as that build did, and the earlier one no longer reads it.
+void PlaceAsEarlierBuildRead(sqlite3 *db, const QString &where)
+{
+    const auto run = [&](const char *sql) { Run(db, QString::fromLatin1(sql), where); };
+    const auto each = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) { EachRow(db, sql, where, row); };
+    const bool audited = HasTable(db, "V_MV_CPTEACCIONES");
+    run("CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4) COLLATE SUITE, IdComprobante varchar(13) COLLATE SUITE,\n"
+        "    Primera integer, Fecha datetime, Alta integer, Lugar float);\n"
+        "CREATE TEMP TABLE STK_ARTICULOS_CONTADOS (IdArticulo varchar(35) COLLATE SUITE);");
+    run(audited ? "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Primera, Fecha, Alta)\n"
+                  "    SELECT TC, IdComprobante, MIN(ID), MIN(Fecha), (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x\n"
+                  "        WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante AND x.Tipo_accion = 'A')\n"
+                  "    FROM V_MV_STOCK m WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;"
+                : "INSERT INTO STK_CONTEOS_ANTERIORES (TC, IdComprobante, Primera, Fecha)\n"
+                  "    SELECT TC, IdComprobante, MIN(ID), MIN(Fecha)\n"
+                  "    FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0 GROUP BY TC, IdComprobante;");
+    // Each row finds its count by the voucher's key, not by reading them all.
+    run("CREATE INDEX temp.IX_STK_CONTEOS_ANTERIORES ON STK_CONTEOS_ANTERIORES (TC, IdComprobante);");
+    run("INSERT INTO STK_ARTICULOS_CONTADOS (IdArticulo)\n"
+        "    SELECT DISTINCT IdArticulo FROM V_MV_STOCK WHERE TC = 'SI' AND IFNULL(Anulado, 0) = 0;");
+
+    struct Conteo {
+        qint64 numero = 0, primera = 0, alta = 0;
+        QByteArray fecha;  // empty: dated none
+        double lugar = 0;
+    };
+    std::vector<Conteo> conteos;
+    each("SELECT rowid, Primera, Fecha, Alta FROM STK_CONTEOS_ANTERIORES", [&](sqlite3_stmt *st) {
+        Conteo c;
+        c.numero = sqlite3_column_int64(st, 0);
+        c.primera = sqlite3_column_int64(st, 1);
+        if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+            c.fecha = reinterpret_cast<const char *>(sqlite3_column_text(st, 2));
+        c.alta = sqlite3_column_int64(st, 3);
+        c.lugar = double(c.primera);
+        conteos.push_back(c);
+    });
+    if (conteos.empty()) {
+        run("DROP TABLE temp.STK_CONTEOS_ANTERIORES; DROP TABLE temp.STK_ARTICULOS_CONTADOS;");
+        return;
+    }
+    if (audited) {
+        // Each voucher's last save (its last audit row of a save) and the
+        // lowest row that save wrote; from the latest save down, the lowest
+        // row of every save after a given one.
+        std::vector<std::pair<qint64, qint64>> guardados;
+        each("SELECT (SELECT MAX(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante\n"
+             "    AND x.Tipo_accion IN ('A', 'M')), MIN(m.ID) FROM V_MV_STOCK m GROUP BY m.TC, m.IdComprobante",
+             [&](sqlite3_stmt *st) {
+                 if (sqlite3_column_type(st, 0) == SQLITE_NULL)
+                     return;
+                 guardados.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+             });
+        std::sort(guardados.begin(), guardados.end());
+        for (size_t i = guardados.size(); i-- > 1;)
+            guardados[i - 1].second = std::min(guardados[i - 1].second, guardados[i].second);
+        // A count saved again has rows stored since its first save, its own
+        // among them: it goes below the lowest of them, beside any other
+        // count first saved between the same rows (its own rows may be
+        // that lowest row). One never saved again stays at its rows.
+        std::map<qint64, std::vector<Conteo *>> porDebajo;
+        for (Conteo &c : conteos) {
+            if (c.alta == 0)
+                continue;
+            const auto despues = std::upper_bound(guardados.begin(), guardados.end(), std::make_pair(c.alta, LLONG_MAX));
+            if (despues != guardados.end() && despues->second <= c.primera)
+                porDebajo[despues->second].push_back(&c);
+        }
+        // Below the lowest row stored since, above every row stored before,
+        // at a tenth (the readers write a count's place with one decimal);
+        // counts first saved between the same rows keep the order of their
+        // first saves.
+        for (auto &[fila, debajo] : porDebajo) {
+            std::sort(debajo.begin(), debajo.end(), [](const Conteo *a, const Conteo *b) { return a->alta < b->alta; });
+            for (size_t i = 0; i < debajo.size(); ++i)
+                debajo[i]->lugar = double(fila - 1) + double(std::min<size_t>(i + 1, 9)) / 10;
+        }
+    }
+    std::unordered_map<qint64, size_t> porNumero;
+    for (size_t i = 0; i < conteos.size(); ++i)
+        porNumero.emplace(conteos[i].numero, i);
+
+    struct Fila {
+        qint64 id;
+        QByteArray fecha;
+        qint64 conteo;  // 0: not a count's
+    };
+    std::vector<std::pair<qint64, double>> lugares;  // the rows given a place
+    std::vector<Fila> filas;
+    std::vector<size_t> contados;
+    const auto coloca = [&] {
+        // The counts of this article, by place.
+        std::sort(contados.begin(), contados.end(), [&](size_t a, size_t b) { return conteos[a].lugar < conteos[b].lugar; });
+        for (const Fila &f : filas) {
+            if (f.conteo) {
+                const double lugar = conteos[porNumero.at(f.conteo)].lugar;
+                if (lugar != double(f.id))
+                    lugares.emplace_back(f.id, lugar);
+                continue;
+            }
+            bool movida = false;
+            double despues = 0;
+            for (size_t k : contados) {
+                const Conteo &c = conteos[k];
+                if (c.lugar >= double(f.id))
+                    break;
+                if (!f.fecha.isEmpty() && !c.fecha.isEmpty() && f.fecha < c.fecha)
+                    movida = true;
+                else
+                    despues = c.lugar;
+            }
+            if (!movida)
+                continue;
+            double siguiente = double(f.id);
+            for (size_t k : contados)
+                if (conteos[k].lugar > despues) {
+                    siguiente = std::min(siguiente, conteos[k].lugar);
+                    break;
+                }
+            lugares.emplace_back(f.id, (despues + siguiente) / 2);
+        }
+        filas.clear();
+        contados.clear();
+    };
+    qint64 articulo = -1;
+    each("SELECT a.rowid, m.ID, m.Fecha, (SELECT k.rowid FROM temp.STK_CONTEOS_ANTERIORES k\n"
+         "    WHERE k.TC = m.TC AND k.IdComprobante = m.IdComprobante)\n"
+         "FROM temp.STK_ARTICULOS_CONTADOS a CROSS JOIN V_MV_STOCK m\n"
+         "WHERE m.IdArticulo = a.IdArticulo AND IFNULL(m.Anulado, 0) = 0 ORDER BY a.rowid, m.ID",
+         [&](sqlite3_stmt *st) {
+             const qint64 a = sqlite3_column_int64(st, 0);
+             if (a != articulo) {
+                 coloca();
+                 articulo = a;
+             }
+             Fila f{sqlite3_column_int64(st, 1), QByteArray(), sqlite3_column_int64(st, 3)};
+             if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+                 f.fecha = reinterpret_cast<const char *>(sqlite3_column_text(st, 2));
+             if (f.conteo) {
+                 const size_t k = porNumero.at(f.conteo);
+                 if (std::find(contados.begin(), contados.end(), k) == contados.end())
+                     contados.push_back(k);
+             }
+             filas.push_back(std::move(f));
+         });
+    coloca();
+
+    PutRowPlaces(db, lugares, where);
+    // The voucher of a count stands where its rows stand.
+    QString lugaresDeConteos;
+    for (const Conteo &c : conteos)
+        if (c.lugar != double(c.primera))
+            lugaresDeConteos += QStringLiteral("UPDATE temp.STK_CONTEOS_ANTERIORES SET Lugar = %1 WHERE rowid = %2;\n")
+                                    .arg(QString::number(c.lugar, 'g', 17))
+                                    .arg(c.numero);
+    Run(db, lugaresDeConteos, where);
+    run("UPDATE STK_LUGAR_CPTE SET Lugar = (SELECT k.Lugar FROM temp.STK_CONTEOS_ANTERIORES k\n"
+        "    WHERE k.TC = STK_LUGAR_CPTE.TC AND k.IdComprobante = STK_LUGAR_CPTE.IdComprobante)\n"
+        "WHERE EXISTS (SELECT 1 FROM temp.STK_CONTEOS_ANTERIORES k WHERE k.TC = STK_LUGAR_CPTE.TC\n"
+        "    AND k.IdComprobante = STK_LUGAR_CPTE.IdComprobante AND k.Lugar IS NOT NULL);\n"
+        "DROP TABLE temp.STK_CONTEOS_ANTERIORES; DROP TABLE temp.STK_ARTICULOS_CONTADOS;");
+}
+
+// A database the build that kept places for vouchers only wrote: each row
+// stood where its voucher stood, so a request's later part (lines the
+// collector or a later confirmation added to the voucher) read as before a
+// count taken between. Such a row names its request line, stamped when the
+// part was confirmed, and the save that confirmed it wrote its audit row
+// (to the minute): the part stands where the first save of the voucher at
+// or after that minute stands, just below the first voucher saved after
+// it, or at its own row if none was. The voucher's first part stays where
+// the voucher stands.
+void PlaceLaterParts(sqlite3 *db, const QString &where)
+{
+    if (!HasTable(db, "V_MV_CPTEACCIONES") || !HasTable(db, "SOLICITUDPNLDET"))
+        return;
+    const auto each = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) { EachRow(db, sql, where, row); };
+    // Each part written apart from its voucher's first save: the row, the
+    // audit row of the save that confirmed it and of the voucher's first.
+    struct Parte {
+        qint64 id, guardado, alta;
+    };
+    std::vector<Parte> partes;
+    each("SELECT ID, Guardado, Alta FROM (SELECT m.ID,\n"
+         "    (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante\n"
+         "        AND x.Tipo_accion IN ('A', 'M') AND substr(x.FECHAHORA, 1, 16) >= substr(d.FhHsConfirmacion, 1, 16))\n"
+         "        AS Guardado,\n"
+         "    (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante\n"
+         "        AND x.Tipo_accion = 'A') AS Alta\n"
+         "    FROM STK_LUGAR_CPTE l CROSS JOIN V_MV_STOCK m CROSS JOIN SOLICITUDPNLDET d\n"
+         "    WHERE l.Reescrito = 1 AND l.TC = 'SPNL' AND m.TC = l.TC AND m.IdComprobante = l.IdComprobante\n"
+         "        AND IFNULL(m.Anulado, 0) = 0 AND m.Id_Origen > 0 AND d.Secuencia = m.Id_Origen\n"
+         "        AND d.IdArticulo = m.IdArticulo AND d.FhHsConfirmacion IS NOT NULL\n"
+         "        AND (d.NroSolicitud = m.IdComprobante OR d.NroSolicitud IN (\n"
+         "            SELECT LTRIM(RTRIM(substr(x.ProcesoLote, 11))) FROM V_MV_CPTEACCIONES x\n"
+         "            WHERE x.TC = m.TC AND x.IdComprobante = m.IdComprobante AND x.ProcesoLote LIKE 'SOLICITUD %')))\n"
+         "WHERE Guardado > Alta",
+         [&](sqlite3_stmt *st) {
+             partes.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+         });
+    if (partes.empty())
+        return;
+    // Each voucher's first save and its place; from the latest down, the
+    // lowest place of every voucher first saved after a given save.
+    std::vector<std::pair<qint64, double>> altas;
+    each("SELECT (SELECT MIN(x.ID) FROM V_MV_CPTEACCIONES x WHERE x.TC = l.TC AND x.IdComprobante = l.IdComprobante\n"
+         "    AND x.Tipo_accion = 'A'), l.Lugar FROM STK_LUGAR_CPTE l",
+         [&](sqlite3_stmt *st) {
+             if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                 altas.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_double(st, 1));
+         });
+    std::sort(altas.begin(), altas.end());
+    for (size_t i = altas.size(); i-- > 1;)
+        altas[i - 1].second = std::min(altas[i - 1].second, altas[i].second);
+    std::vector<std::pair<qint64, double>> lugares;
+    for (const Parte &p : partes) {
+        const auto despues = std::upper_bound(altas.begin(), altas.end(), std::make_pair(p.guardado, 0.0),
+                                              [](const auto &a, const auto &b) { return a.first < b.first; });
+        lugares.emplace_back(p.id, despues == altas.end() ? double(p.id) : std::min(double(p.id), despues->second - 0.5));
+    }
+    PutRowPlaces(db, lugares, where);
+}
 
 // Each statement of schema file `file` in turn, without the comment lines
 // before it (they say nothing of what it is), its final ";" kept.
@@ -515,9 +762,14 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
             // A file without voucher places is an earlier build's: its rows
             // are placed as that build read them.
             const bool earlier = !HasTable(db, "STK_LUGAR_CPTE");
+            // One with voucher places but none of rows: its later parts are
+            // placed where they were confirmed.
+            const bool vouchersOnly = !earlier && !HasTable(db, "STK_LUGAR_FILA");
             Run(db, places, in.fileName());
             if (earlier)
-                Run(db, QString::fromLatin1(kLugaresDeUnaVersionAnterior), in.fileName());
+                PlaceAsEarlierBuildRead(db, in.fileName());
+            if (vouchersOnly)
+                PlaceLaterParts(db, in.fileName());
             CreateMissingIndexes(db, SqlFiles(SchemaFolder()));
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA", "STK_LUGAR_BORRADA", "STK_LUGAR_BORRANDO"})

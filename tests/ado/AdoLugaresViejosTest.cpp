@@ -215,3 +215,50 @@ TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesTriggersAsTheSchemaMak
     db.Open(cnn);
     EXPECT_EQ(SqlDe(cnn, "STK_MV_STOCK_LUGAR_AD"), propio);
 }
+
+// A file the build that kept places for vouchers only wrote: a request's
+// voucher confirmed in two parts around a count, its rows written anew by
+// the second (IDs 4 to 6), then an exit. Each row stood where its voucher
+// stood. The opening places the second part's line where its stamp and the
+// audit row of the save that confirmed it put it (after the count, at its
+// own row, which stands below the exit's); the first part's line, and a
+// line that names no request line, stay where the voucher stands.
+TEST_F(LugaresViejos, TheOpeningPlacesARequestsLaterPartWhereItWasConfirmed)
+{
+    testsupport::EjecutaEnArchivo(
+        archivo,
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
+        "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
+        "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase, Id_Origen) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 20, 20, 'UN', 0),"
+        "(3, 'SI', '000100000003X', '   1', 'A', 'UN', -1, -1, 'UN', 0),"
+        "(4, 'SPNL', '000100000002X', '   1', 'A', 'UN', -3, -3, 'UN', 1),"
+        "(5, 'SPNL', '000100000002X', '   1', 'A', 'UN', -5, -5, 'UN', 2),"
+        "(6, 'SPNL', '000100000002X', '   1', 'A', 'UN', -1, -1, 'UN', 0),"
+        "(7, 'VS', '000100000004X', '   1', 'A', 'UN', -2, -2, 'UN', 0);"
+        "DELETE FROM STK_LUGAR_CPTE;"
+        "INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito) VALUES "
+        "('IR', '000100000001X', 1, 1, 0), ('SPNL', '000100000002X', 2, 6, 1), ('SI', '000100000003X', 3, 3, 0),"
+        "('VS', '000100000004X', 7, 7, 0);"
+        "INSERT INTO SOLICITUDPNL (NroSolicitud, UNegocio) VALUES ('000100000002X', '1');"
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Cantidad, Estado, FhHsConfirmacion) VALUES "
+        "('000100000002X', 1, 'A', 3, 1, '2026-12-12 10:00:20'), ('000100000002X', 2, 'A', 5, 1, '2026-12-12 10:10:30');"
+        "INSERT INTO V_MV_CPTEACCIONES (ID, TC, IdComprobante, Tipo_accion, FECHAHORA) VALUES "
+        "(1, 'IR', '000100000001X', 'A', '2026-12-12 09:00:00'), (2, 'SPNL', '000100000002X', 'A', '2026-12-12 10:00:00'),"
+        "(3, 'SI', '000100000003X', 'A', '2026-12-12 10:05:00'), (4, 'SPNL', '000100000002X', 'M', '2026-12-12 10:10:00'),"
+        "(5, 'VS', '000100000004X', 'A', '2026-12-12 10:20:00');");
+    const auto lugares = [&](ado::Connection &cnn) {
+        return testsupport::FilasDe(cnn, QStringLiteral("SELECT m.ID, IFNULL(p.Lugar, m.ID) FROM V_MV_STOCK m LEFT JOIN "
+                                                        "STK_LUGAR_FILA p ON p.ID = m.ID ORDER BY m.ID"));
+    };
+    const QStringList esperados{QStringLiteral("1|1"), QStringLiteral("3|3"), QStringLiteral("4|2"),
+                                QStringLiteral("5|5"), QStringLiteral("6|2"), QStringLiteral("7|7")};
+    ado::Connection cnn;
+    db.Open(cnn);
+    EXPECT_TRUE(TieneTrigger(cnn, "STK_MV_STOCK_LUGAR_AD"));
+    EXPECT_EQ(lugares(cnn), esperados);
+    cnn.Close();
+    // Opened again, nothing moves.
+    db.Open(cnn);
+    EXPECT_EQ(lugares(cnn), esperados);
+}
