@@ -1,5 +1,7 @@
 #include "stock/Stock_LugaresLlevados.h"
 
+#include <QLocale>
+
 #include "ado/ado.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
@@ -10,9 +12,11 @@ namespace lugaresllevados {
 
 namespace {
 
+// A place as it is kept: an earlier build's rows are placed between IDs at
+// any fraction, and a rounded place could change their order.
 QString Cifra(double lugar)
 {
-    return QString::number(lugar, 'f', lugar == double(qint64(lugar)) ? 0 : 1);
+    return QString::number(lugar, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -69,9 +73,9 @@ QStringList DeLasFilasEscritas(const QString &tc, const QString &idComprobante, 
 
 QString DelComprobante(const QString &tc, const QString &idComprobante, double lugar)
 {
-    // A voucher's place is a whole ID: one a row placed between two IDs
-    // carries stands at the lower, before which nothing of it was written.
-    const QString l = Cifra(std::floor(lugar));
+    // The earliest place its rows carry, as it is: an earlier build's count
+    // stands between two IDs, and the rows placed just below it must stay so.
+    const QString l = Cifra(lugar);
     return QStringLiteral("UPDATE STK_LUGAR_CPTE SET Lugar = ") + l + QStringLiteral(", Reescrito = 1 WHERE TC = '") +
            dbtext::DoblaComillas(tc.trimmed()) + QStringLiteral("' AND IdComprobante = '") +
            dbtext::DoblaComillas(idComprobante.trimmed()) + QStringLiteral("' AND Lugar > ") + l;

@@ -227,8 +227,7 @@ TEST_F(LugaresViejos, TheOpeningPlacesARequestsLaterPartWhereItWasConfirmed)
 {
     testsupport::EjecutaEnArchivo(
         archivo,
-        "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
-        "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;"
+        "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_FILA;"
         "INSERT INTO V_MV_STOCK (ID, TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
         "IdUnidadBase, Id_Origen) VALUES (1, 'IR', '000100000001X', '   1', 'A', 'UN', 20, 20, 'UN', 0),"
         "(3, 'SI', '000100000003X', '   1', 'A', 'UN', -1, -1, 'UN', 0),"

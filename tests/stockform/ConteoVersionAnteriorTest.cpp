@@ -28,8 +28,7 @@ const char *const kSinLugares =
 // What a file the build that kept places for vouchers only wrote lacks: the
 // rows' places and what keeps them.
 const char *const kSinLugaresDeFilas =
-    "DROP TRIGGER STK_MV_STOCK_LUGAR_CEDE; DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
-    "DROP TABLE STK_LUGAR_FILA; DROP TABLE STK_LUGAR_BORRADA; DROP TABLE STK_LUGAR_BORRANDO;";
+    "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_FILA;";
 
 class VersionAnterior : public AnulaYBajaTest {
 protected:
