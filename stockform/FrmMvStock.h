@@ -539,6 +539,9 @@ private:
     // `Cantidad`, given in `UnidadCantidad`, measured in the line's unit
     // (carga::EnUnidad) and typed as above.
     bool TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad);
+    // Its first half: the unit `Unidad` typed through its cell's check
+    // (blank, or the one the line holds, types nothing).
+    void TecleaUnidadCargada(int Fila, const QString &Unidad);
     // One line of a collector file taken into the grid.
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);

@@ -5,9 +5,11 @@
 
 #include "items/FrmConsArticulos.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/StuffBorrador.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <cmath>
@@ -84,6 +86,16 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
                                     tc + L("' AND IdComprobante = '0001") + L(numero) +
                                     L("X' AND Anulado = 0 ORDER BY Secuencia"));
     }
+    // Every column a line's rows carry, but the voucher's own number and
+    // the row's id.
+    QStringList Renglones(const QString &tc, const char *numero)
+    {
+        return GrabacionTest::Filas(
+            L("SELECT Secuencia, IdDeposito, IdPosicion, IdArticulo, Descripcion, NroLote, NroSerie, IdUnidad, "
+              "Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Costo, Impuestos, EQUIV_UDBASE, CANT_BL, CANT_KG, "
+              "CANT_M3, Tc_Origen, IdComprobante_Origen, Id_Origen, Anulado FROM V_MV_STOCK WHERE TC = '") +
+            tc + L("' AND IdComprobante = '0001") + L(numero) + L("X' ORDER BY Secuencia, ID"));
+    }
     void Saldos(const std::map<QString, double> &esperados)
     {
         for (const auto &[articulo, saldo] : esperados) {
@@ -92,6 +104,67 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
         }
     }
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
+
+    // A line as the operator picks it in the item lookup's basket, or types
+    // it into the grid: code, unit, quantity.
+    struct Pieza {
+        const char *codigo, *unidad, *cantidad;
+    };
+    // The basket opened from the window, on the screen and active.
+    FrmConsArticulos *AbreCesta()
+    {
+        f->CmdBorrador_Click();
+        auto *cesta = qobject_cast<FrmConsArticulos *>(f->Borrador());
+        if (cesta) {
+            cesta->resize(1100, 700);
+            cesta->show();
+            QApplication::setActiveWindow(cesta);
+            testsupport::VaciaCola();
+        }
+        return cesta;
+    }
+    static void TecleaEnCaja(QLineEdit *caja, const QString &texto)
+    {
+        caja->setFocus();
+        caja->selectAll();
+        testsupport::PostaTexto(caja, texto);
+    }
+    // The article looked up by its code, chosen in the list, and its
+    // quantity box answered: the unit typed over, the quantity, Enter.
+    void EligeEnCesta(FrmConsArticulos &cesta, const Pieza &p)
+    {
+        TecleaEnCaja(cesta.TxtBusqueda, L(p.codigo) + L("\r"));
+        vb::ListItem *item = nullptr;
+        for (vb::ListItem *it : cesta.ListView1->Items())
+            if (it->Text().trimmed() == L(p.codigo))
+                item = it;
+        ASSERT_NE(item, nullptr) << p.codigo;
+        cesta.ListView1->SetSelectedItem(item);
+        cesta.MuestraCantidad(false);  // as a double click on the item opens it
+        ASSERT_FALSE(cesta.FrmCantidad->isHidden());
+        TecleaEnCaja(cesta.TxtUnidad, L(p.unidad));
+        TecleaEnCaja(cesta.txtCantidad, L(p.cantidad) + L("\r"));
+        ASSERT_TRUE(cesta.FrmCantidad->isHidden()) << Mensajes().toStdString();
+    }
+    // The basket's lines handed to the window with F2.
+    void EntregaCesta(FrmConsArticulos &cesta)
+    {
+        cesta.ListView1->setFocus();
+        testsupport::PostaTecla(cesta.ListView1, Qt::Key_F2);
+        testsupport::VaciaCola();
+    }
+    // Each line typed by hand on its own row: code and Enter, the unit when
+    // it is not the article's own, the quantity and Enter.
+    void TecleaPiezas(const std::vector<Pieza> &piezas)
+    {
+        for (size_t i = 0; i < piezas.size(); ++i) {
+            const int fila = int(i) + 1;
+            TecleaEnGrilla(fila, 0, L(piezas[i].codigo) + L("\r"));
+            if (!stocktexto::Igual(L(piezas[i].unidad), Stock::ObtieneUnidadArticulo(L(piezas[i].codigo))))
+                TecleaEnGrilla(fila, 5, L(piezas[i].unidad) + L("\r"));
+            TecleaEnGrilla(fila, 8, L(piezas[i].cantidad) + L("\r"));
+        }
+    }
     // Each line typed on its own row: code, Enter, quantity, Enter.
     void Teclea(const QStringList &lineas)
     {
@@ -266,6 +339,120 @@ TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Filas(L("VS"), "00000002"), esperadas);
         Saldos(saldos);
+    }
+}
+
+}  // namespace
+
+
+namespace {
+
+// Lines picked in the item lookup's basket (in the article's unit, in boxes,
+// in kilos, with decimals, in a unit the article has no equivalence for),
+// handed over with F2 and saved, and a saved draft called back into the
+// basket by its name: the rows and the messages of the same lines typed by
+// hand, and each balance a plain sum worked out here.
+TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
+{
+    struct Caso {
+        const char *nombre;
+        std::vector<Pieza> piezas;
+        // One of each line's unit in the article's own; 0 where the article
+        // has no equivalence for it (the box says so, as to a typed line).
+        std::vector<double> factores;
+        bool guardaBorrador = false;
+    };
+    const Caso casos[] = {
+        {"propia", {{"TORN", "UN", "2"}, {"TUERCA", "UN", "3"}}, {1, 1}},
+        {"cajas", {{"TORN", "CJ", "2"}, {"TORN", "CJ", "0,25"}, {"TORN", "UN", "7,5"}}, {100, 100, 1}},
+        {"kilos", {{"CABLE", "KG", "4"}, {"CABLE", "MT", "1,5"}}, {2, 1}},
+        {"sin equivalencia", {{"TUERCA", "CJ", "3"}}, {0}},
+        {"borrador", {{"TORN", "CJ", "2"}, {"CABLE", "KG", "1,25"}, {"TUERCA", "UN", "4"}}, {100, 2, 1}, true},
+    };
+    const QString sinEquivalencia = L("La Unidad Informada no Tiene Equivalencias con la unidad Base");
+    QString clave = L("GRABAR");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        bool alguna = false;
+        for (double factor : c.factores)
+            alguna = alguna || factor == 0;
+
+        // The basket, as the operator fills it.
+        Existencias();
+        Nuevo(L("VS"), "00000002");
+        FrmConsArticulos *cesta = AbreCesta();
+        ASSERT_NE(cesta, nullptr);
+        for (const Pieza &p : c.piezas) {
+            EligeEnCesta(*cesta, p);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (c.guardaBorrador) {
+            // Saved under a name, emptied, and called back by the name.
+            cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
+            cesta->CmdGuardaBorrador->click();
+            ASSERT_FALSE(cesta->HuboError);
+            ops->answerMsg(ui::vbYes);
+            cesta->CmdVaciar->click();
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
+            TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(c.piezas[0].codigo));
+            ops->clear();
+        }
+        if (alguna)
+            ops->answerMsg(ui::vbOK);
+        EntregaCesta(*cesta);
+        const QStringList avisosCesta = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList desdeCesta = Renglones(L("VS"), "00000002");
+        const QStringList filasCesta = Filas(L("VS"), "00000002");
+        std::map<QString, double> saldosCesta;
+        for (const char *a : {"TORN", "TUERCA", "CABLE"})
+            saldosCesta[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
+
+        // The same lines typed by hand.
+        Existencias();
+        Nuevo(L("VS"), "00000003");
+        if (alguna)
+            ops->answerMsg(ui::vbOK);
+        TecleaPiezas(c.piezas);
+        const QStringList avisosTecleo = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(avisosCesta, avisosTecleo);
+        EXPECT_EQ(avisosCesta.contains(sinEquivalencia), alguna);
+        const QStringList tecleadas = Renglones(L("VS"), "00000003");
+        ASSERT_EQ(desdeCesta.size(), tecleadas.size());
+        for (qsizetype i = 0; i < tecleadas.size(); ++i)
+            EXPECT_EQ(desdeCesta[i].split(L("|")), tecleadas[i].split(L("|"))) << "line " << i + 1;
+
+        // Each line leaves in its own unit, its base figure in the article's,
+        // and every balance is the starting stock less the lines' figures.
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        QStringList esperadas;
+        for (size_t i = 0; i < c.piezas.size(); ++i) {
+            const Pieza &p = c.piezas[i];
+            if (c.factores[i] == 0)
+                continue;
+            const double q = QString::fromLatin1(p.cantidad).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            const QString base = Stock::ObtieneUnidadArticulo(L(p.codigo));
+            esperadas << QStringList{L(p.codigo), L(p.unidad), QString::number(-q, 'g', 15),
+                                     QString::number(-q * c.factores[i], 'g', 15), base}
+                             .join(L("|"));
+            saldos[L(p.codigo)] -= q * c.factores[i];
+        }
+        if (!alguna) {
+            EXPECT_EQ(filasCesta, esperadas);
+            for (const auto &[articulo, saldo] : saldos)
+                EXPECT_NEAR(saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
+            Saldos(saldos);
+        } else {
+            // Whatever the typed line leaves, the basket's leaves.
+            for (const auto &[articulo, saldo] : saldosCesta)
+                EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, Stock::ObtieneUnidadArticulo(articulo)), saldo,
+                            1e-9)
+                    << articulo.toStdString();
+        }
     }
 }
 
