@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -164,6 +165,73 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
                 TecleaEnGrilla(fila, 5, L(piezas[i].unidad) + L("\r"));
             TecleaEnGrilla(fila, 8, L(piezas[i].cantidad) + L("\r"));
         }
+    }
+
+    // What one voucher of the given lines met and left: picked in the
+    // basket (saved as a draft, emptied and called back by its name when
+    // `borrador`) and handed over with F2 as number 2; typed by hand as
+    // number 3. `avisos`: the boxes the lines' checks show, answered OK.
+    struct Resultado {
+        QStringList avisosCesta, avisosTecleo;  // what the lines' checks said
+        QStringList renglonesCesta, renglonesTecleo, filasCesta;
+        std::map<QString, double> saldosCesta, saldosTecleo;
+    };
+    std::map<QString, double> SaldosLeidos()
+    {
+        std::map<QString, double> saldos;
+        for (const char *a : {"TORN", "TUERCA", "CABLE"})
+            saldos[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
+        return saldos;
+    }
+    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r)
+    {
+        Existencias();
+        Nuevo(tc, "00000002");
+        FrmConsArticulos *cesta = AbreCesta();
+        ASSERT_NE(cesta, nullptr);
+        for (const Pieza &p : piezas) {
+            EligeEnCesta(*cesta, p);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (borrador) {
+            cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
+            cesta->CmdGuardaBorrador->click();
+            ASSERT_FALSE(cesta->HuboError);
+            ops->answerMsg(ui::vbYes);
+            cesta->CmdVaciar->click();
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
+            TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(piezas[0].codigo));
+            ops->clear();
+        }
+        for (int i = 0; i < avisos; ++i)
+            ops->answerMsg(ui::vbOK);
+        EntregaCesta(*cesta);
+        r.avisosCesta = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        r.renglonesCesta = Renglones(tc, "00000002");
+        r.filasCesta = Filas(tc, "00000002");
+        r.saldosCesta = SaldosLeidos();
+
+        Existencias();
+        Nuevo(tc, "00000003");
+        for (int i = 0; i < avisos; ++i)
+            ops->answerMsg(ui::vbOK);
+        TecleaPiezas(piezas);
+        r.avisosTecleo = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        r.renglonesTecleo = Renglones(tc, "00000003");
+        r.saldosTecleo = SaldosLeidos();
+    }
+    // The basket's rows are the typed ones, column by column.
+    static void MismosRenglones(const Resultado &r)
+    {
+        EXPECT_EQ(r.avisosCesta, r.avisosTecleo);
+        ASSERT_EQ(r.renglonesCesta.size(), r.renglonesTecleo.size());
+        for (qsizetype i = 0; i < r.renglonesTecleo.size(); ++i)
+            EXPECT_EQ(r.renglonesCesta[i].split(L("|")), r.renglonesTecleo[i].split(L("|"))) << "line " << i + 1;
     }
     // Each line typed on its own row: code, Enter, quantity, Enter.
     void Teclea(const QStringList &lineas)
@@ -345,6 +413,7 @@ TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit
 }  // namespace
 
 
+
 namespace {
 
 // Lines picked in the item lookup's basket (in the article's unit, in boxes,
@@ -370,61 +439,17 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
         {"borrador", {{"TORN", "CJ", "2"}, {"CABLE", "KG", "1,25"}, {"TUERCA", "UN", "4"}}, {100, 2, 1}, true},
     };
     const QString sinEquivalencia = L("La Unidad Informada no Tiene Equivalencias con la unidad Base");
-    QString clave = L("GRABAR");
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        bool alguna = false;
-        for (double factor : c.factores)
-            alguna = alguna || factor == 0;
-
-        // The basket, as the operator fills it.
-        Existencias();
-        Nuevo(L("VS"), "00000002");
-        FrmConsArticulos *cesta = AbreCesta();
-        ASSERT_NE(cesta, nullptr);
-        for (const Pieza &p : c.piezas) {
-            EligeEnCesta(*cesta, p);
-            ASSERT_FALSE(HasFatalFailure());
-        }
-        if (c.guardaBorrador) {
-            // Saved under a name, emptied, and called back by the name.
-            cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
-            cesta->CmdGuardaBorrador->click();
-            ASSERT_FALSE(cesta->HuboError);
-            ops->answerMsg(ui::vbYes);
-            cesta->CmdVaciar->click();
-            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
-            TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
-            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(c.piezas[0].codigo));
-            ops->clear();
-        }
-        if (alguna)
-            ops->answerMsg(ui::vbOK);
-        EntregaCesta(*cesta);
-        const QStringList avisosCesta = ops->prompts();
-        Graba();
+        const bool alguna = std::find(c.factores.begin(), c.factores.end(), 0.0) != c.factores.end();
+        Resultado r;
+        CestaYTecleo(L("VS"), c.piezas, c.guardaBorrador, alguna ? 1 : 0, r);
         ASSERT_FALSE(HasFatalFailure());
-        const QStringList desdeCesta = Renglones(L("VS"), "00000002");
-        const QStringList filasCesta = Filas(L("VS"), "00000002");
-        std::map<QString, double> saldosCesta;
-        for (const char *a : {"TORN", "TUERCA", "CABLE"})
-            saldosCesta[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
-
-        // The same lines typed by hand.
-        Existencias();
-        Nuevo(L("VS"), "00000003");
+        MismosRenglones(r);
+        EXPECT_EQ(r.avisosCesta.contains(sinEquivalencia), alguna);
+        EXPECT_EQ(r.saldosCesta, r.saldosTecleo);
         if (alguna)
-            ops->answerMsg(ui::vbOK);
-        TecleaPiezas(c.piezas);
-        const QStringList avisosTecleo = ops->prompts();
-        Graba();
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(avisosCesta, avisosTecleo);
-        EXPECT_EQ(avisosCesta.contains(sinEquivalencia), alguna);
-        const QStringList tecleadas = Renglones(L("VS"), "00000003");
-        ASSERT_EQ(desdeCesta.size(), tecleadas.size());
-        for (qsizetype i = 0; i < tecleadas.size(); ++i)
-            EXPECT_EQ(desdeCesta[i].split(L("|")), tecleadas[i].split(L("|"))) << "line " << i + 1;
+            continue;  // whatever the typed line leaves, the basket's leaves (above)
 
         // Each line leaves in its own unit, its base figure in the article's,
         // and every balance is the starting stock less the lines' figures.
@@ -432,8 +457,6 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
         QStringList esperadas;
         for (size_t i = 0; i < c.piezas.size(); ++i) {
             const Pieza &p = c.piezas[i];
-            if (c.factores[i] == 0)
-                continue;
             const double q = QString::fromLatin1(p.cantidad).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             const QString base = Stock::ObtieneUnidadArticulo(L(p.codigo));
             esperadas << QStringList{L(p.codigo), L(p.unidad), QString::number(-q, 'g', 15),
@@ -441,17 +464,52 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
                              .join(L("|"));
             saldos[L(p.codigo)] -= q * c.factores[i];
         }
-        if (!alguna) {
-            EXPECT_EQ(filasCesta, esperadas);
-            for (const auto &[articulo, saldo] : saldos)
-                EXPECT_NEAR(saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
-            Saldos(saldos);
-        } else {
-            // Whatever the typed line leaves, the basket's leaves.
-            for (const auto &[articulo, saldo] : saldosCesta)
-                EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, Stock::ObtieneUnidadArticulo(articulo)), saldo,
-                            1e-9)
-                    << articulo.toStdString();
+        EXPECT_EQ(r.filasCesta, esperadas);
+        for (const auto &[articulo, saldo] : saldos)
+            EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
+    }
+}
+
+// Baskets drawn at random (seeded): exits and entries of one to four lines
+// in either unit of each article, figures of up to four decimals, now and
+// then saved as a draft and called back by its name; each against the same
+// lines typed by hand, and every balance against a plain sum.
+TEST_F(CargaComoTecleadaTest, RandomBasketsLeaveAsTheSameLinesTyped)
+{
+    struct Forma {
+        const char *articulo, *unidad;
+        double factor;
+    };
+    const Forma formas[] = {{"TORN", "UN", 1}, {"TORN", "CJ", 100}, {"CABLE", "MT", 1},
+                            {"CABLE", "KG", 2}, {"TUERCA", "UN", 1}};
+    std::mt19937 azar(121);
+    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const bool salida = azar() % 2 == 0;
+        const bool borrador = azar() % 3 == 0;
+        const int n = 1 + int(azar() % 4);
+        std::vector<std::string> textos;
+        textos.reserve(size_t(n));
+        std::vector<Pieza> piezas;
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        for (int i = 0; i < n; ++i) {
+            const Forma &fo = formas[azar() % std::size(formas)];
+            const int decimales = int(azar() % 5);
+            const double escala = std::pow(10.0, decimales);
+            // At most 2 of the unit: four exits leave every balance above zero.
+            const double q = double(1 + azar() % unsigned(2 * escala)) / escala;
+            textos.push_back(QString::number(q, 'f', decimales).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString());
+            piezas.push_back({fo.articulo, fo.unidad, textos.back().c_str()});
+            saldos[L(fo.articulo)] += (salida ? -1 : 1) * std::round(q * fo.factor * 10000) / 10000;
+        }
+        Resultado r;
+        CestaYTecleo(salida ? L("VS") : L("AJP"), piezas, borrador, 0, r);
+        ASSERT_FALSE(HasFatalFailure());
+        MismosRenglones(r);
+        EXPECT_EQ(r.renglonesCesta.size(), qsizetype(n));
+        for (const auto &[articulo, saldo] : saldos) {
+            EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
+            EXPECT_NEAR(r.saldosTecleo[articulo], saldo, 1e-9) << articulo.toStdString();
         }
     }
 }
