@@ -31,9 +31,10 @@ protected:
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA'), ('KG', 'KILO'), ('MT', 'METRO');
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('CABLE', 'CABLE', 'MT', 1, 0, 0, 0),
-    ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0);
+    ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0),
+    ('LIJA', 'LIJA', 'UN', 1, 0, 1, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
-    ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10);
+    ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10), ('LIJA', 'CJ', 'UN', 10);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('MOTOR', 'TORN', 'UN', 2), ('MOTOR', 'CABLE', 'KG', 1.5);
 INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES
@@ -69,6 +70,11 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
                   "('AJP', '000100000001X', 'TORN', 'UN', '   1', 1000, 1000, 'UN'),"
                   "('AJP', '000100000001X', 'TUERCA', 'UN', '   1', 50, 50, 'UN'),"
                   "('AJP', '000100000001X', 'CABLE', 'MT', '   1', 100, 100, 'MT')"));
+        // Sandpaper in two lots, for the lines that take lots.
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                  "IdUnidadBase, NroLote) VALUES "
+                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L1'),"
+                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L2')"));
     }
     // A new voucher on the window, shown.
     void Nuevo(const QString &tc, const char *numero)
@@ -179,11 +185,13 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
     std::map<QString, double> SaldosLeidos()
     {
         std::map<QString, double> saldos;
-        for (const char *a : {"TORN", "TUERCA", "CABLE"})
+        for (const char *a : {"TORN", "TUERCA", "CABLE", "LIJA"})
             saldos[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
         return saldos;
     }
-    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r)
+    // `lotes`: the lot dialogs the lines open, each accepted as it proposes.
+    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r,
+                      int lotes = 0)
     {
         Existencias();
         Nuevo(tc, "00000002");
@@ -206,6 +214,8 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
         }
         for (int i = 0; i < avisos; ++i)
             ops->answerMsg(ui::vbOK);
+        for (int i = 0; i < lotes; ++i)
+            AceptaPropuestaDeLotes();
         EntregaCesta(*cesta);
         r.avisosCesta = ops->prompts();
         Graba();
@@ -218,6 +228,8 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
         Nuevo(tc, "00000003");
         for (int i = 0; i < avisos; ++i)
             ops->answerMsg(ui::vbOK);
+        for (int i = 0; i < lotes; ++i)
+            AceptaPropuestaDeLotes();
         TecleaPiezas(piezas);
         r.avisosTecleo = ops->prompts();
         Graba();
@@ -470,20 +482,37 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
     }
 }
 
+// The same with the real lot dialogs.
+class CestaConLotesTest : public CargaComoTecleadaTest {
+protected:
+    void SetUp() override
+    {
+        CargaComoTecleadaTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        CargaComoTecleadaTest::TearDown();
+    }
+};
+
 // Baskets drawn at random (seeded): exits and entries of one to four lines
 // in either unit of each article, figures of up to four decimals, now and
 // then saved as a draft and called back by its name; each against the same
-// lines typed by hand, and every balance against a plain sum.
-TEST_F(CargaComoTecleadaTest, RandomBasketsLeaveAsTheSameLinesTyped)
+// lines typed by hand, and every balance against a plain sum. Sandpaper,
+// kept by lots, leaves only by exits here: each of its lines opens the lot
+// dialog, accepted as it proposes, on either road.
+TEST_F(CestaConLotesTest, RandomBasketsLeaveAsTheSameLinesTyped)
 {
     struct Forma {
         const char *articulo, *unidad;
         double factor;
     };
-    const Forma formas[] = {{"TORN", "UN", 1}, {"TORN", "CJ", 100}, {"CABLE", "MT", 1},
-                            {"CABLE", "KG", 2}, {"TUERCA", "UN", 1}};
+    const Forma formas[] = {{"TORN", "UN", 1},   {"TORN", "CJ", 100}, {"CABLE", "MT", 1}, {"CABLE", "KG", 2},
+                            {"TUERCA", "UN", 1}, {"LIJA", "UN", 1},   {"LIJA", "CJ", 10}};
     std::mt19937 azar(121);
-    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+    for (int vuelta = 0; vuelta < 16; ++vuelta) {
         SCOPED_TRACE(vuelta);
         const bool salida = azar() % 2 == 0;
         const bool borrador = azar() % 3 == 0;
@@ -491,22 +520,29 @@ TEST_F(CargaComoTecleadaTest, RandomBasketsLeaveAsTheSameLinesTyped)
         std::vector<std::string> textos;
         textos.reserve(size_t(n));
         std::vector<Pieza> piezas;
-        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}, {L("LIJA"), 60}};
+        int lotes = 0;
         for (int i = 0; i < n; ++i) {
-            const Forma &fo = formas[azar() % std::size(formas)];
+            const Forma *fo = &formas[azar() % std::size(formas)];
+            while (!salida && QString::fromLatin1(fo->articulo) == L("LIJA"))
+                fo = &formas[azar() % std::size(formas)];
+            lotes += QString::fromLatin1(fo->articulo) == L("LIJA") ? 1 : 0;
             const int decimales = int(azar() % 5);
             const double escala = std::pow(10.0, decimales);
-            // At most 2 of the unit: four exits leave every balance above zero.
-            const double q = double(1 + azar() % unsigned(2 * escala)) / escala;
+            // At most 2 of the unit (1 box of sandpaper): four exits leave
+            // every balance above zero.
+            const double maximo = fo->factor == 10 ? 1 : 2;
+            const double q = double(1 + azar() % unsigned(maximo * escala)) / escala;
             textos.push_back(QString::number(q, 'f', decimales).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString());
-            piezas.push_back({fo.articulo, fo.unidad, textos.back().c_str()});
-            saldos[L(fo.articulo)] += (salida ? -1 : 1) * std::round(q * fo.factor * 10000) / 10000;
+            piezas.push_back({fo->articulo, fo->unidad, textos.back().c_str()});
+            saldos[L(fo->articulo)] += (salida ? -1 : 1) * std::round(q * fo->factor * 10000) / 10000;
         }
         Resultado r;
-        CestaYTecleo(salida ? L("VS") : L("AJP"), piezas, borrador, 0, r);
+        CestaYTecleo(salida ? L("VS") : L("AJP"), piezas, borrador, 0, r, lotes);
         ASSERT_FALSE(HasFatalFailure());
         MismosRenglones(r);
-        EXPECT_EQ(r.renglonesCesta.size(), qsizetype(n));
+        EXPECT_GE(r.renglonesCesta.size(), qsizetype(n));
+        EXPECT_EQ(ops->pending(), 0u);
         for (const auto &[articulo, saldo] : saldos) {
             EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
             EXPECT_NEAR(r.saldosTecleo[articulo], saldo, 1e-9) << articulo.toStdString();
