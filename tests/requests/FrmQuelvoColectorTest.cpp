@@ -436,6 +436,19 @@ TEST_F(Colector, AnOrderTheDatabaseLacksRefusesTheFileAndItsVoucherIsStillAnnull
     EXPECT_NEAR(Saldo("GUANTE-NIT9"), guante - 2, 1e-9);
     Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000123X'");
     ops->clear();
+    // Saved again it still needs its order: refused, its rows as they were.
+    {
+        FrmMvStock v;
+        LlamaEnVentana(v, Numero(1));
+        ASSERT_FALSE(HasFatalFailure());
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = "GRABAR";
+        v.Toolvex1_Event9(clave);
+        EXPECT_TRUE(ops->prompts().contains("Comprobante origen inexistente")) << ops->prompts().join('|').toStdString();
+        EXPECT_EQ(Filas(Numero(1)), (std::vector<std::pair<QString, double>>{{"TORN-M8X20", -8}, {"GUANTE-NIT9", -2}}));
+        v.Form_Unload();
+    }
+    ops->clear();
     AnulaDesdeVentana(Numero(1));
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + Numero(1) +
                        "' AND Anulado = 0"),
