@@ -119,6 +119,37 @@ TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
     EXPECT_LE(f.MSFlexGrid2->Rows(), filas + 1);
 }
 
+// A basket quantity that makes no number goes to the quantity cell as it
+// stands: the cell refuses it as a typed one, never taking it for 0.
+TEST_F(CargaBorradorTest, AQuantityThatMakesNoNumberIsRefusedByItsCell)
+{
+    FrmMvStockPrueba f;
+    Tipo(f, QStringLiteral("AJP"));
+    f.InicializaGrids();
+    Muestra(f);
+    f.CmdBorrador_Click();
+    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    b.SetRows(2);
+    b.SetTextMatrix(1, FrmConsArticulos::colCodigo, QStringLiteral("CARCASA"));
+    b.SetTextMatrix(1, FrmConsArticulos::colCantidad, QStringLiteral("dos"));
+    ops->answerMsg(ui::vbOK);
+    f.ObtieneBorrador();
+    EXPECT_EQ(ops->prompts(), QStringList({QStringLiteral("La cantidad debe ser un dato numerico")}));
+    EXPECT_TRUE(f.lHayError);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 0), "CARCASA");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "dos");  // the save refuses the line by name
+
+    // The same text typed into the cell by hand meets the same refusal.
+    ops->clear();
+    ops->answerMsg(ui::vbOK);
+    f.MSFlexGrid2->SetRowCol(1, 8);
+    f.MSFlexGrid2_DblClick();
+    f.txtEdit2->setText(QStringLiteral("dos"));
+    f.txtEdit2_KeyDown(13, 0);
+    EXPECT_EQ(ops->prompts(), QStringList({QStringLiteral("La cantidad debe ser un dato numerico")}));
+    EXPECT_TRUE(f.lHayError);
+}
+
 TEST_F(CargaBorradorTest, WithoutAnOpenBasketNothingHappens)
 {
     FrmMvStockPrueba f;
