@@ -21,6 +21,16 @@ protected:
         f.show();
         QApplication::processEvents();
     }
+    // An entry voucher's window on the screen and the grid of the basket
+    // opened from it.
+    static vb::MSFlexGrid &AbreCesta(FrmMvStockPrueba &f)
+    {
+        Tipo(f, QStringLiteral("AJP"));
+        f.InicializaGrids();
+        Muestra(f);
+        f.CmdBorrador_Click();
+        return *Cesta(f)->MSFlexGrid2;
+    }
 };
 
 TEST_F(CargaBorradorTest, TheBasketOpensModelessAsAStockBasketAndStartsEmpty)
@@ -50,11 +60,7 @@ TEST_F(CargaBorradorTest, TheBasketOpensModelessAsAStockBasketAndStartsEmpty)
 TEST_F(CargaBorradorTest, BasketRowsAreTypedInWithTheirQuantitiesAndTheBasketIsEmptied)
 {
     FrmMvStockPrueba f;
-    Tipo(f, QStringLiteral("AJP"));
-    f.InicializaGrids();
-    Muestra(f);
-    f.CmdBorrador_Click();
-    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    vb::MSFlexGrid &b = AbreCesta(f);
     b.SetRows(5);
     const char *filas[][2] = {{"CARCASA", "2"}, {" ", "9"}, {"TORN-M8", "0"}, {"MOTOR", "1,5"}};
     for (int r = 0; r < 4; ++r) {
@@ -124,11 +130,7 @@ TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
 TEST_F(CargaBorradorTest, AQuantityThatMakesNoNumberIsRefusedByItsCell)
 {
     FrmMvStockPrueba f;
-    Tipo(f, QStringLiteral("AJP"));
-    f.InicializaGrids();
-    Muestra(f);
-    f.CmdBorrador_Click();
-    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    vb::MSFlexGrid &b = AbreCesta(f);
     b.SetRows(2);
     b.SetTextMatrix(1, FrmConsArticulos::colCodigo, QStringLiteral("CARCASA"));
     b.SetTextMatrix(1, FrmConsArticulos::colCantidad, QStringLiteral("dos"));
