@@ -18,6 +18,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Unidades.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1121,7 +1122,8 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         QStringLiteral("SELECT     dbo.SolicitudPnlDet.IdArticulo,dbo.SolicitudPnlDet.observaciones, "
                        "dbo.SolicitudPnlDet.Descripcion, SUM(dbo.SolicitudPnlDet.Cantidad) AS CANTIDAD, "
                        "dbo.SolicitudPnlDet.UniMed, ") +
-        QStringLiteral("  dbo.V_MA_ARTICULOS.CODIGOBARRA, dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, ") +
+        QStringLiteral("  dbo.V_MA_ARTICULOS.CODIGOBARRA, dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, "
+                       "dbo.V_MA_ARTICULOS.IdUnidad AS UnidadArticulo, ") +
         QStringLiteral("  dbo.V_TA_TipoArticulo.Descripcion AS Marca, dbo.SolicitudPnlDet.TCORIGEN, "
                        "dbo.SolicitudPnlDet.CPTEORIGEN ") +
         QStringLiteral(" FROM         dbo.SolicitudPnl INNER JOIN ") +
@@ -1138,8 +1140,8 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
     static const QString cola =
         QStringLiteral(" GROUP BY dbo.SolicitudPnlDet.IdArticulo, dbo.SolicitudPnlDet.Descripcion, "
                        "dbo.SolicitudPnlDet.UniMed, dbo.V_MA_ARTICULOS.CODIGOBARRA, ") +
-        QStringLiteral("  dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, dbo.V_TA_TipoArticulo.Descripcion, "
-                       "dbo.SolicitudPnlDet.TCORIGEN, ") +
+        QStringLiteral("  dbo.V_MA_ARTICULOS.IDTIPO, dbo.V_MA_ARTICULOS.Presentacion, dbo.V_MA_ARTICULOS.IdUnidad, "
+                       "dbo.V_TA_TipoArticulo.Descripcion, dbo.SolicitudPnlDet.TCORIGEN, ") +
         QStringLiteral("  dbo.SolicitudPnlDet.CPTEORIGEN,dbo.solicitudpnldet.observaciones ");
     const QString unidad = dbtext::DoblaComillas(ModGlobal::gUnidadNegocio);
     QString sql;
@@ -1169,6 +1171,7 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
         const ado::Field &tcOrigen = campos.Item(QStringLiteral("TcOrigen"));
         const ado::Field &cpteOrigen = campos.Item(QStringLiteral("cpteorigen"));
         const ado::Field &observaciones = campos.Item(QStringLiteral("Observaciones"));
+        const ado::Field &unidadArticulo = campos.Item(QStringLiteral("UnidadArticulo"));
         try {
             while (!rs.EOF_()) {
                 // Each figure query fits the code to 25 itself: fitting it here as well
@@ -1178,8 +1181,15 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                 QString unidad = fn.ValorCampo(uniMed);
                 QString lote = ClsCmnCptes::Ignorar, serie = ClsCmnCptes::Ignorar, posicion = ClsCmnCptes::Ignorar;
                 const double stock = Comprobantes().ObtieneStock(codigo, DepositoStock, lote, serie, posicion, unidad);
-                const double reserva = Stock::ControStockPnlReseva(codigo);
-                const double pendiente = PedidoEnOtrasOC(codigo);
+                // Every figure beside the line's quantity in the line's unit:
+                // the reserve of lines asked in several units, and the
+                // purchases pending in the article's own.
+                const QString enLinea = vb::Trim(fn.ValorCampo(uniMed));
+                const QString propia = vb::Trim(fn.ValorCampo(unidadArticulo));
+                const double reserva = Stock::ControStockPnlResevaEn(codigo, enLinea);
+                double pendiente = PedidoEnOtrasOC(codigo);
+                if (pendiente != 0 && !enLinea.isEmpty() && !propia.isEmpty() && !vb::Igual(enLinea, propia))
+                    pendiente = Stock::ConvierteCantidadEquivalencia(codigo, enLinea, pendiente, propia);
                 const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
 
                 filas.push_back({QString(),

@@ -232,6 +232,10 @@ private:
     // step list through both passes; false when the command ends there.
     bool LeeColector(const QString &Archivo, const QString &Separador);
     bool ConfirmaColector(const QString &Archivo);
+    // False, after telling the operator, when an open request the file
+    // names issues an origin the database lacks: no voucher is stored with
+    // an origin it cannot name, so none of the file's requests is confirmed.
+    bool OrigenesDelColector();
     // The full number of a request the collector names: branch combo, the
     // number in 8 digits, "X".
     QString NumeroColector(const QString &Numero) const;

@@ -218,10 +218,48 @@ QString FrmQuelvo::NumeroColector(const QString &Numero) const
     return cboSuc->currentText() + QString::number(n).rightJustified(8, QLatin1Char('0')) + QStringLiteral("X");
 }
 
+bool FrmQuelvo::OrigenesDelColector()
+{
+    const auto &fn = BriscaNet2::Funciones();
+    QString mensaje;
+    const bool completo = vb::RunSteps(
+        {[&] {
+            for (int i = 1; i < SolicitudesLeidas.size() && mensaje.isEmpty(); ++i) {
+                const QString nro = NumeroColector(SolicitudesLeidas[i]);
+                ado::Recordset rs;
+                Abre(QStringLiteral("select distinct a.TcOrigen, a.CpteOrigen from SolicitudPnlDet a inner join "
+                                    "solicitudpnl b on a.NroSolicitud = b.NroSolicitud where a.NroSolicitud = '") +
+                         DoblaComillas(nro) + QStringLiteral("' and b.finalizada = 0"),
+                     rs);
+                for (; !SinFilas(rs) && mensaje.isEmpty(); rs.MoveNext()) {
+                    const QString tc = vb::Trim(fn.ValorCampo(rs.Fields().Item(0)));
+                    const QString cpte = vb::Trim(fn.ValorCampo(rs.Fields().Item(1)));
+                    if (tc.isEmpty())
+                        continue;
+                    const QString motivo = FrmMvStock::OrigenInexistente(tc, cpte);
+                    if (!motivo.isEmpty())
+                        mensaje = QStringLiteral("El numero de comprobante origen (") + tc + QStringLiteral(" ") + cpte +
+                                  QStringLiteral(") de la solicitud informada (") + nro + QStringLiteral("): ") +
+                                  motivo + QStringLiteral("!\r\nNo se confirma ninguna solicitud del archivo.");
+                }
+                gBaseDatos().CierraRecordset(rs);
+            }
+        }},
+        [&fn](const vb::Error &e) { return fn.ManejaError(e); });
+    if (!completo)
+        return false;
+    if (mensaje.isEmpty())
+        return true;
+    ui::MsgBox(mensaje, ui::vbOKOnly);
+    return false;
+}
+
 bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
 {
     const auto &fn = BriscaNet2::Funciones();
     const vb::Reporter reporter = [&fn](const vb::Error &e) { return fn.ManejaError(e); };
+    if (!OrigenesDelColector())
+        return false;
     const bool nuevo = Estado.isNull();
     // A window of its own, not this window's child: the voucher, modal to
     // this window, leaves it within reach.

@@ -8,6 +8,7 @@
 #include "ado/ado.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_ArticulosLeidos.h"
+#include "stock/Stock_Unidades.h"
 
 namespace Stock {
 
@@ -111,6 +112,34 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
                   [&] { resultado = vb::CLng(PrimerValor(rs, QStringLiteral("Cant"))); },
                   [&] { gBaseDatos().CierraRecordset(rs); }},
                  gBaseDatos().Reporter(QStringLiteral("ControStockPnlReseva")));
+    return resultado;
+}
+
+double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad)
+{
+    if (vb::Trim(IdArticulo).isEmpty())
+        return 0;
+    auto &fn = BriscaNet2::Funciones();
+    const QString sql =
+        QStringLiteral("SELECT UniMed, sum(Cantidad) AS Cant FROM SolicitudPnlDet with(nolock) inner join SolicitudPnl "
+                       "on SolicitudPnldet.nrosolicitud = SolicitudPnl.nrosolicitud WHERE IdArticulo = '") +
+        fn.FormatoSQL(IdArticulo, 25) + QStringLiteral("' and estado = 0 and finalizada = 0 and ") +
+        LineaSolicitudPendiente() + QStringLiteral(" GROUP BY UniMed");
+    double resultado = 0;
+    ado::Recordset rs;
+    vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
+                  [&] {
+                      for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
+                          const QString unidad = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("UniMed"))));
+                          const double cantidad = fn.TextoADoble(rs.Fields().Item(QStringLiteral("Cant")).Value);
+                          resultado += unidad.isEmpty() || vb::Trim(Unidad).isEmpty() || vb::Igual(unidad, Unidad)
+                                           ? cantidad
+                                           : ConvierteCantidadEquivalencia(IdArticulo, vb::Trim(Unidad), cantidad,
+                                                                           unidad);
+                      }
+                  },
+                  [&] { gBaseDatos().CierraRecordset(rs); }},
+                 gBaseDatos().Reporter(QStringLiteral("ControStockPnlResevaEn")));
     return resultado;
 }
 

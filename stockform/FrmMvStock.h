@@ -396,6 +396,10 @@ public:
     // telling the operator. An "RM" missing here while a reception is entered
     // is fetched once from the central server.
     void ValidaOrigen(bool &Respuesta);
+    // Why a voucher cannot name origin `Tc` `Cpte` (an order, a delivery
+    // note or a request voucher the database lacks, or a type no voucher
+    // names as its origin); empty when the database holds it.
+    static QString OrigenInexistente(const QString &Tc, const QString &Cpte);
     // The last gate before saving or annulling: the header boxes validated
     // again, then the first line that lacks its serials, lots, sizes or stock
     // without lot, or whose article is unknown or suspended, is refused.
@@ -539,6 +543,9 @@ private:
     // `Cantidad`, given in `UnidadCantidad`, measured in the line's unit
     // (carga::EnUnidad) and typed as above.
     bool TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad);
+    // Its first half: the unit `Unidad` typed through its cell's check
+    // (blank, or the one the line holds, types nothing).
+    void TecleaUnidadCargada(int Fila, const QString &Unidad);
     // One line of a collector file taken into the grid.
     struct LecturaColector;
     void ImportaLineaColector(LecturaColector &l, const QString &Linea);

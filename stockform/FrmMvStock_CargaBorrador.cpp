@@ -1,6 +1,7 @@
 // Two further loaders of the grid: the draft basket of the item lookup
-// window, whose rows are typed in through the grid editor, and a
-// warehouse's whole stock, written straight into the cells.
+// window, whose rows are typed in through the grid editor and the unit and
+// quantity cells, and a warehouse's whole stock, written straight into the
+// cells.
 #include "FrmMvStock.h"
 #include "FrmMvStock_Carga.h"
 #include "StuffBorrador.h"
@@ -10,6 +11,7 @@
 #include "db/DB_Dll.h"
 #include "items/FrmConsArticulos.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock_Texto.h"
 #include "vb/App.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
@@ -70,25 +72,38 @@ void FrmMvStock::ObtieneBorrador()
         paso([&] { b.SetRow(0); });
         while (b.Row() < b.Rows() - 1) {
             paso([&] { b.SetRow(b.Row() + 1); });
-            QString codigo;
-            double cantidad = 0;
-            paso([&] { codigo = vb::Trim(fn.LimpiaTexto(b.TextMatrix(b.Row(), colArticulo))); });
-            paso([&] { cantidad = fn.TextoAMoneda(fn.LimpiaTexto(b.TextMatrix(b.Row(), colCantidad))).toDouble(); });
+            QString codigo, unidad, cantidad;
+            paso([&] {
+                const int r = b.Row();
+                codigo = vb::Trim(fn.LimpiaTexto(b.TextMatrix(r, FrmConsArticulos::colCodigo)));
+                unidad = vb::Trim(b.TextMatrix(r, FrmConsArticulos::colUnidad));
+                cantidad = vb::Trim(fn.LimpiaTexto(b.TextMatrix(r, FrmConsArticulos::colCantidad)));
+            });
             if (!codigo.isEmpty()) {
+                int fila = 0;
                 paso([&] {
                     g.SetRow(g.Rows() - 1);
-                    g.SetTextMatrix(g.Row(), colArticulo, codigo);
-                    g.SetTextMatrix(g.Row(), colDescripcion, QString());
-                    g.SetTextMatrix(g.Row(), colCantidad, carga::Cantidad(cantidad));
+                    fila = g.Row();
+                    g.SetTextMatrix(fila, colArticulo, codigo);
+                    g.SetTextMatrix(fila, colDescripcion, QString());
                 });
                 paso([&] { g.SetCol(colArticulo); });
                 paso([&] { MSFlexGrid2_DblClick(); });
                 paso([&] { txtEdit2->setText(codigo); });
                 paso([&] { txtEdit2_KeyDown(13, 0); });
+                // The basket's unit and quantity, as the operator types them
+                // into their cells: a line in boxes stays in boxes, its base
+                // figure through the article's equivalence. A quantity that
+                // makes no number goes to its cell as it stands, which
+                // refuses it as a typed one.
                 if (!lHayError) {
-                    paso([&] { g.SetCol(colCantidad); });
-                    paso([&] { MSFlexGrid2_DblClick(); });
-                    paso([&] { txtEdit2->setText(cantidad == 0 ? QStringLiteral("0") : carga::Cantidad(cantidad)); });
+                    if (stocktexto::EsCantidad(cantidad)) {
+                        const double q = stocktexto::LeeCantidad(cantidad);
+                        paso([&] { TecleaLineaCargada(fila, unidad, q, unidad); });
+                    } else {
+                        paso([&] { TecleaUnidadCargada(fila, unidad); });
+                        paso([&] { TecleaCantidadCargada(fila, cantidad); });
+                    }
                 }
                 if (ChkCodigoBarra->checkState() == Qt::Unchecked)
                     paso([&] { g.SetRows(g.Rows() + 1); });

@@ -23,18 +23,24 @@ bool FrmMvStock::TecleaCantidadCargada(int Fila, const QString &Cantidad)
     return !lHayError;
 }
 
-bool FrmMvStock::TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad)
+void FrmMvStock::TecleaUnidadCargada(int Fila, const QString &Unidad)
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
     if (g.Row() != Fila)
         g.SetRow(Fila);
     const QString unidad = vb::Trim(Unidad);
-    if (!unidad.isEmpty() && !mvstock::Igual(unidad, g.TextMatrix(Fila, colUnidad))) {
-        txtEdit2->setText(unidad);
-        vb::SetDataField(txtEdit2, QStringLiteral("IDUNIDAD"));
-        MensajeValidacion.clear();
-        CampoValida(txtEdit2);
-    }
+    if (unidad.isEmpty() || mvstock::Igual(unidad, g.TextMatrix(Fila, colUnidad)))
+        return;
+    txtEdit2->setText(unidad);
+    vb::SetDataField(txtEdit2, QStringLiteral("IDUNIDAD"));
+    MensajeValidacion.clear();
+    CampoValida(txtEdit2);
+}
+
+bool FrmMvStock::TecleaLineaCargada(int Fila, const QString &Unidad, double Cantidad, const QString &UnidadCantidad)
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    TecleaUnidadCargada(Fila, Unidad);
     // A unit its check refused leaves the line in the one it had: the
     // quantity is measured in whichever unit the line holds.
     const double q = carga::EnUnidad(vb::Trim(g.TextMatrix(Fila, colArticulo)), vb::Trim(g.TextMatrix(Fila, colUnidad)),

@@ -191,6 +191,10 @@ void FrmMvStock::ActualizarDatos()
                 }
                 CpteOrigenSolicitud = vb::Trim(TextoCampo("SUCURSAL_O")) + vb::Trim(TextoCampo("NUMERO_O")) +
                                       vb::Trim(TextoCampo("LETRA_O"));
+                // An annulment stores no origin: a voucher an earlier build
+                // stored under an order the database lacks is annulled too.
+                if (lEsBaja)
+                    return;
                 bool aceptable = false;
                 ValidaOrigen(aceptable);
                 if (!aceptable) {

@@ -444,9 +444,32 @@ void FrmMvStock::CasoLetraO(Caso &c)
 {
     c.Pasos.push_back([&] { c.Texto->setText(c.Valor); });
     c.Pasos.push_back([&] {
+        // The whole-voucher check before a save or an annulment asks nothing
+        // here: the save checks the origin itself, and an annulment takes a
+        // voucher off whatever origin it names.
+        if (lGrabando)
+            return;
         bool respuesta = true;
         ValidaOrigen(respuesta);
     });
+}
+
+QString FrmMvStock::OrigenInexistente(const QString &Tc, const QString &Cpte)
+{
+    const QString tc = vb::Trim(Tc);
+    const auto existe = [&](const QString &tabla) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where tc = '") +
+                                        dbtext::DoblaComillas(tc) + QStringLiteral("' and idcomprobante = '") +
+                                        dbtext::DoblaComillas(vb::Trim(Cpte)) + QStringLiteral("'"),
+                                    rs);
+        return rs.State() == ado::adStateOpen && !rs.EOF_();
+    };
+    if (Igual(tc, QStringLiteral("OP")) || Igual(tc, QStringLiteral("OT")) || Igual(tc, QStringLiteral("RM")))
+        return existe(QStringLiteral("v_mv_cpte")) ? QString() : QStringLiteral("Comprobante origen inexistente");
+    if (Igual(tc, QStringLiteral("SPNL")))
+        return existe(QStringLiteral("v_mv_stock")) ? QString() : QStringLiteral("Comprobante origen inexistente");
+    return QStringLiteral("Comprobante origen no valido! solo esta permitido RM, OP y OT");
 }
 
 void FrmMvStock::ValidaOrigen(bool &Respuesta)
@@ -459,39 +482,18 @@ void FrmMvStock::ValidaOrigen(bool &Respuesta)
                           vb::Trim(Campo(QStringLiteral("NUMERO_O"))->text()) +
                           vb::Trim(Campo(QStringLiteral("LETRA_O"))->text());
 
-    const auto existe = [&](const QString &tabla) {
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(QStringLiteral("select * from ") + tabla + QStringLiteral(" where tc = '") +
-                                        dbtext::DoblaComillas(TcOrigenSolicitud) +
-                                        QStringLiteral("' and idcomprobante = '") +
-                                        dbtext::DoblaComillas(CpteOrigenSolicitud) + QStringLiteral("'"),
-                                    rs);
-        return rs.State() == ado::adStateOpen && !rs.EOF_();
-    };
-
-    QString mensaje;
-    if (Igual(TcOrigenSolicitud, QStringLiteral("OP")) || Igual(TcOrigenSolicitud, QStringLiteral("OT"))) {
-        if (!existe(QStringLiteral("v_mv_cpte")))
-            mensaje = QStringLiteral("Comprobante origen inexistente");
-    } else if (Igual(TcOrigenSolicitud, QStringLiteral("SPNL"))) {
-        if (!existe(QStringLiteral("v_mv_stock")))
-            mensaje = QStringLiteral("Comprobante origen inexistente");
-    } else if (Igual(TcOrigenSolicitud, QStringLiteral("RM"))) {
-        if (!existe(QStringLiteral("v_mv_cpte"))) {
-            bool traido = false;
-            if (Igual(vb::Right(CmbLista->currentText(), 10), QStringLiteral("IR"))) {
-                LblMensaje->setText(QStringLiteral("Verificando servidor remoto..."));
-                // One copy from the central server and one more look: a copy
-                // that still cannot be read here is refused, never fetched again.
-                traido = BriscaCloud::TraeOrigenDelCentral(TcOrigenSolicitud, CpteOrigenSolicitud,
-                                                           [&] { return existe(QStringLiteral("v_mv_cpte")); });
-                LblMensaje->setText(QStringLiteral("..."));
-            }
-            if (!traido)
-                mensaje = QStringLiteral("Comprobante origen inexistente");
-        }
-    } else {
-        mensaje = QStringLiteral("Comprobante origen no valido! solo esta permitido RM, OP y OT");
+    QString mensaje = OrigenInexistente(TcOrigenSolicitud, CpteOrigenSolicitud);
+    if (!mensaje.isEmpty() && Igual(TcOrigenSolicitud, QStringLiteral("RM")) &&
+        Igual(vb::Right(CmbLista->currentText(), 10), QStringLiteral("IR"))) {
+        LblMensaje->setText(QStringLiteral("Verificando servidor remoto..."));
+        // One copy from the central server and one more look: a copy that
+        // still cannot be read here is refused, never fetched again.
+        const bool traido = BriscaCloud::TraeOrigenDelCentral(TcOrigenSolicitud, CpteOrigenSolicitud, [&] {
+            return OrigenInexistente(TcOrigenSolicitud, CpteOrigenSolicitud).isEmpty();
+        });
+        LblMensaje->setText(QStringLiteral("..."));
+        if (traido)
+            mensaje.clear();
     }
     if (mensaje.isEmpty())
         return;

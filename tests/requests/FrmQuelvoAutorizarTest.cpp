@@ -42,6 +42,10 @@ INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, C
     ('000100000123X', 2, 'ART2', 'CINTA', 2, 'UN', 0, 'JPEREZ', 'op', '000100000200X', '2026-12-10 09:30'),
     ('000100000124X', 1, 'ART1', 'GUANTES', 1, 'UN', 0, 'JPEREZ', 'OT', '000100000300X', '2026-12-10 09:30'),
     ('000200000125X', 1, 'ART2', 'CINTA', 1, 'UN', 0, 'MGOMEZ', 'OT', '000200000400X', '2026-12-11 10:00');
+-- The orders the requests issue (a collector file naming one the database
+-- lacks is refused whole).
+INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OP', '000100000200X'), ('OT', '000100000300X'),
+    ('OT', '000200000400X'), ('OT', '000100000500X'), ('OT', '000100000600X');
 )";
 
 // What the stock movement window held when it was shown.

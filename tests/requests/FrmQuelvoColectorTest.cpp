@@ -386,6 +386,85 @@ TEST_F(Colector, ARequestWithNothingToTakeOutIsNotClosed)
     }
 }
 
+// A file whose request names an order the database lacks is refused at
+// load, the order named, with nothing of the file stored; a voucher stored
+// under an order the database no longer holds (as an earlier build stored
+// one) is still annulled, its request lines reopened.
+TEST_F(Colector, AnOrderTheDatabaseLacksRefusesTheFileAndItsVoucherIsStillAnnulled)
+{
+    const char *archivo = "TORN-M8X20\t8\t1\r\nGUANTE-NIT9\t2\t1\r\nCABLE-2X1.5\t50\t9\r\n";
+    const QString confirmadas = "SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE NroSolicitud IN ('" + Numero(1) + "', '" +
+                                Numero(9) + "') AND FhHsConfirmacion IS NOT NULL";
+    const QString filasStock = "SELECT COUNT(*) FROM V_MV_STOCK";
+    const double tornillo = Saldo("TORN-M8X20"), guante = Saldo("GUANTE-NIT9"), cable = Saldo("CABLE-2X1.5");
+    const QStringList antes = Consulta(filasStock);
+
+    // Request 9's first line names order 125.
+    Ejecuta("UPDATE SOLICITUDPNLDET SET CpteOrigen = '000100000125X' WHERE NroSolicitud = '" + Numero(9) +
+            "' AND Secuencia = 1");
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo(archivo));
+    ops->answerMsg(ui::vbOK);
+    Opera(2);
+    w.CmdAutorizar_Click();
+    EXPECT_TRUE(ventanas.empty());
+    ASSERT_FALSE(ops->boxes.empty());
+    EXPECT_EQ(ops->prompts().last(), "El numero de comprobante origen (OT 000100000125X) de la solicitud informada "
+                                     "(000100000009X): Comprobante origen inexistente!\r\nNo se confirma ninguna "
+                                     "solicitud del archivo.");
+    ASSERT_EQ(ops->pending(), 2u);  // the two windows' operators, never called
+    ops->clear();
+    EXPECT_EQ(Consulta(filasStock), antes);
+    EXPECT_EQ(Consulta(confirmadas), QStringList({"0"}));
+    EXPECT_FALSE(Cerrada(Numero(1)));
+    EXPECT_FALSE(Cerrada(Numero(9)));
+    EXPECT_DOUBLE_EQ(Saldo("TORN-M8X20"), tornillo);
+    EXPECT_DOUBLE_EQ(Saldo("CABLE-2X1.5"), cable);
+
+    // With the order at hand the file is confirmed; the order of request 1
+    // is then gone from the database, as an earlier build left such a
+    // voucher. Its annulment takes every row back and reopens its lines.
+    Ejecuta("UPDATE SOLICITUDPNLDET SET CpteOrigen = '000100000121X' WHERE NroSolicitud = '" + Numero(9) +
+            "' AND Secuencia = 1");
+    ops->answerOpen(Archivo(archivo));
+    Opera(2);
+    w.CmdAutorizar_Click();
+    ASSERT_EQ(ventanas.size(), 2u);
+    EXPECT_EQ(Filas(Numero(1)), (std::vector<std::pair<QString, double>>{{"TORN-M8X20", -8}, {"GUANTE-NIT9", -2}}));
+    EXPECT_TRUE(Cerrada(Numero(1)));
+    EXPECT_NEAR(Saldo("TORN-M8X20"), tornillo - 8, 1e-9);
+    EXPECT_NEAR(Saldo("GUANTE-NIT9"), guante - 2, 1e-9);
+    Ejecuta("DELETE FROM V_MV_CPTE WHERE TC = 'OT' AND IDCOMPROBANTE = '000100000123X'");
+    ops->clear();
+    // Saved again it still needs its order: refused, its rows as they were.
+    {
+        FrmMvStock v;
+        LlamaEnVentana(v, Numero(1));
+        ASSERT_FALSE(HasFatalFailure());
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = "GRABAR";
+        v.Toolvex1_Event9(clave);
+        EXPECT_TRUE(ops->prompts().contains("Comprobante origen inexistente")) << ops->prompts().join('|').toStdString();
+        EXPECT_EQ(Filas(Numero(1)), (std::vector<std::pair<QString, double>>{{"TORN-M8X20", -8}, {"GUANTE-NIT9", -2}}));
+        v.Form_Unload();
+    }
+    ops->clear();
+    AnulaDesdeVentana(Numero(1));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '" + Numero(1) +
+                       "' AND Anulado = 0"),
+              QStringList({"0"}));
+    EXPECT_FALSE(ops->prompts().contains("Comprobante origen inexistente"));
+    EXPECT_DOUBLE_EQ(Saldo("TORN-M8X20"), tornillo);
+    EXPECT_DOUBLE_EQ(Saldo("GUANTE-NIT9"), guante);
+    EXPECT_FALSE(Cerrada(Numero(1)));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + Numero(1) +
+                       "' AND FhHsConfirmacion IS NOT NULL"),
+              QStringList({"0"}));
+    // Request 9, whose order is at hand, keeps its voucher.
+    EXPECT_EQ(Filas(Numero(9)), (std::vector<std::pair<QString, double>>{{"CABLE-2X1.5", -50}}));
+    EXPECT_NEAR(Saldo("CABLE-2X1.5"), cable - 50, 1e-9);
+}
+
 // Requests named by a fractional field: "7,5" is no request, neither 7 nor
 // 8; the list and the import read the field alike.
 TEST_F(Colector, AFractionalRequestFieldIsNoRequest)

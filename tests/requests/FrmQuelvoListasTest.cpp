@@ -383,6 +383,63 @@ TEST_F(Listas, ByArticleStockIsInTheUnitOfTheRequestLines)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+// Gloves kept by the unit, asked in boxes of 100 by one request and by the
+// unit by another: every figure of a row (stock, reserve, pending purchases,
+// difference) in the row's unit, by article and in a request's detail.
+TEST_F(Listas, EveryFigureOfARowIsInTheUnitOfItsLines)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, IdTipo) VALUES ('GUA', 'GUANTES', 'UN', 'MA01') "
+        "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('GUA', 'CJ', 'UN', 100) "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase) VALUES ('AJP', '000100000009X', 'PA01', 'GUA', 'UN', 28, 28, 'UN') "
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA, idarticulo, CANTIDADUD, RECEPCIONADOUD) VALUES "
+        "('OC', '000100000050X', 'P1', 'GUA', 50, 0) "
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+        "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES "
+        "('000100000002X', 3, 'GUA', 'GUANTES', 0.2, 'CJ', 0, 'MGOMEZ', 'OT', '000100000123X', '20261211 10:00'), "
+        "('000100000001X', 4, 'GUA', 'GUANTES', 8, 'UN', 0, 'JPEREZ', 'OT', '000100000123X', '20261210 09:30')"));
+    // In units: 28 on the shelf, 20 + 8 reserved, 50 bought and not received.
+    const double stock = 28, reserva = 28, pendiente = 50;
+    const auto cifra = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    struct Caso {
+        const char *unidad;
+        double porUnidad;  // units in one of the row's unit
+        double cantidad;   // what the row asks, in its unit
+        const char *solicitud;
+    };
+    const Caso casos[] = {{"CJ", 100, 0.2, "000100000002X"}, {"UN", 1, 8, "000100000001X"}};
+    const auto esperadas = [&](const Caso &c) {
+        return QStringList{cifra(stock / c.porUnidad), cifra(reserva / c.porUnidad), cifra(pendiente / c.porUnidad),
+                           cifra((stock - reserva + pendiente) / c.porUnidad - c.cantidad)};
+    };
+    const auto figuras = [](vb::ListItem *it) {
+        return QStringList{it->SubItems(6), it->SubItems(7), it->SubItems(8), it->SubItems(9)};
+    };
+    // A request's detail.
+    FrmQuelvo &w = Ventana();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.unidad);
+        vb::ListItem *solicitud = Fila(w.LvwCab, 6, c.solicitud);
+        ASSERT_TRUE(solicitud);
+        w.LvwCab_ItemClick(solicitud);
+        vb::ListItem *detalle = Fila(w.LvwDet, 1, "GUA");
+        ASSERT_TRUE(detalle);
+        EXPECT_EQ(detalle->SubItems(10), c.unidad);
+        EXPECT_EQ(figuras(detalle), esperadas(c));
+    }
+    // The view by article.
+    w.optArticulos->setChecked(true);
+    w.optArticulos_Click();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.unidad);
+        vb::ListItem *fila = Fila(w.LvwCab, 1, "GUA", 10, c.unidad);
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(figuras(fila), esperadas(c));
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(Listas, PendingPurchasesRespectTheDayWindow)
 {
     const QDateTime ahora = QDateTime::currentDateTime();

@@ -21,6 +21,16 @@ protected:
         f.show();
         QApplication::processEvents();
     }
+    // An entry voucher's window on the screen and the grid of the basket
+    // opened from it.
+    static vb::MSFlexGrid &AbreCesta(FrmMvStockPrueba &f)
+    {
+        Tipo(f, QStringLiteral("AJP"));
+        f.InicializaGrids();
+        Muestra(f);
+        f.CmdBorrador_Click();
+        return *Cesta(f)->MSFlexGrid2;
+    }
 };
 
 TEST_F(CargaBorradorTest, TheBasketOpensModelessAsAStockBasketAndStartsEmpty)
@@ -50,11 +60,7 @@ TEST_F(CargaBorradorTest, TheBasketOpensModelessAsAStockBasketAndStartsEmpty)
 TEST_F(CargaBorradorTest, BasketRowsAreTypedInWithTheirQuantitiesAndTheBasketIsEmptied)
 {
     FrmMvStockPrueba f;
-    Tipo(f, QStringLiteral("AJP"));
-    f.InicializaGrids();
-    Muestra(f);
-    f.CmdBorrador_Click();
-    vb::MSFlexGrid &b = *Cesta(f)->MSFlexGrid2;
+    vb::MSFlexGrid &b = AbreCesta(f);
     b.SetRows(5);
     const char *filas[][2] = {{"CARCASA", "2"}, {" ", "9"}, {"TORN-M8", "0"}, {"MOTOR", "1,5"}};
     for (int r = 0; r < 4; ++r) {
@@ -117,6 +123,33 @@ TEST_F(CargaBorradorTest, ReaderModeAddsNoRowsOfItsOwn)
     EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "3");
     // Only the editor's own Enter move may have added a row.
     EXPECT_LE(f.MSFlexGrid2->Rows(), filas + 1);
+}
+
+// A basket quantity that makes no number goes to the quantity cell as it
+// stands: the cell refuses it as a typed one, never taking it for 0.
+TEST_F(CargaBorradorTest, AQuantityThatMakesNoNumberIsRefusedByItsCell)
+{
+    FrmMvStockPrueba f;
+    vb::MSFlexGrid &b = AbreCesta(f);
+    b.SetRows(2);
+    b.SetTextMatrix(1, FrmConsArticulos::colCodigo, QStringLiteral("CARCASA"));
+    b.SetTextMatrix(1, FrmConsArticulos::colCantidad, QStringLiteral("dos"));
+    ops->answerMsg(ui::vbOK);
+    f.ObtieneBorrador();
+    EXPECT_EQ(ops->prompts(), QStringList({QStringLiteral("La cantidad debe ser un dato numerico")}));
+    EXPECT_TRUE(f.lHayError);
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 0), "CARCASA");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(1, 8), "dos");  // the save refuses the line by name
+
+    // The same text typed into the cell by hand meets the same refusal.
+    ops->clear();
+    ops->answerMsg(ui::vbOK);
+    f.MSFlexGrid2->SetRowCol(1, 8);
+    f.MSFlexGrid2_DblClick();
+    f.txtEdit2->setText(QStringLiteral("dos"));
+    f.txtEdit2_KeyDown(13, 0);
+    EXPECT_EQ(ops->prompts(), QStringList({QStringLiteral("La cantidad debe ser un dato numerico")}));
+    EXPECT_TRUE(f.lHayError);
 }
 
 TEST_F(CargaBorradorTest, WithoutAnOpenBasketNothingHappens)

@@ -5,11 +5,14 @@
 
 #include "items/FrmConsArticulos.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/StuffBorrador.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -28,9 +31,10 @@ protected:
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA'), ('KG', 'KILO'), ('MT', 'METRO');
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('CABLE', 'CABLE', 'MT', 1, 0, 0, 0),
-    ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0);
+    ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0),
+    ('LIJA', 'LIJA', 'UN', 1, 0, 1, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
-    ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10);
+    ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10), ('LIJA', 'CJ', 'UN', 10);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('MOTOR', 'TORN', 'UN', 2), ('MOTOR', 'CABLE', 'KG', 1.5);
 INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES
@@ -66,6 +70,11 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
                   "('AJP', '000100000001X', 'TORN', 'UN', '   1', 1000, 1000, 'UN'),"
                   "('AJP', '000100000001X', 'TUERCA', 'UN', '   1', 50, 50, 'UN'),"
                   "('AJP', '000100000001X', 'CABLE', 'MT', '   1', 100, 100, 'MT')"));
+        // Sandpaper in two lots, for the lines that take lots.
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                  "IdUnidadBase, NroLote) VALUES "
+                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L1'),"
+                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L2')"));
     }
     // A new voucher on the window, shown.
     void Nuevo(const QString &tc, const char *numero)
@@ -84,6 +93,16 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
                                     tc + L("' AND IdComprobante = '0001") + L(numero) +
                                     L("X' AND Anulado = 0 ORDER BY Secuencia"));
     }
+    // Every column a line's rows carry, but the voucher's own number and
+    // the row's id.
+    QStringList Renglones(const QString &tc, const char *numero)
+    {
+        return GrabacionTest::Filas(
+            L("SELECT Secuencia, IdDeposito, IdPosicion, IdArticulo, Descripcion, NroLote, NroSerie, IdUnidad, "
+              "Cantidad, CantidadUD, IdUnidadBase, IdMotivoStock, Costo, Impuestos, EQUIV_UDBASE, CANT_BL, CANT_KG, "
+              "CANT_M3, Tc_Origen, IdComprobante_Origen, Id_Origen, Anulado FROM V_MV_STOCK WHERE TC = '") +
+            tc + L("' AND IdComprobante = '0001") + L(numero) + L("X' ORDER BY Secuencia, ID"));
+    }
     void Saldos(const std::map<QString, double> &esperados)
     {
         for (const auto &[articulo, saldo] : esperados) {
@@ -92,6 +111,140 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
         }
     }
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
+
+    // A line as the operator picks it in the item lookup's basket, or types
+    // it into the grid: code, unit, quantity.
+    struct Pieza {
+        const char *codigo, *unidad, *cantidad;
+    };
+    // The basket opened from the window, on the screen and active.
+    FrmConsArticulos *AbreCesta()
+    {
+        f->CmdBorrador_Click();
+        auto *cesta = qobject_cast<FrmConsArticulos *>(f->Borrador());
+        if (cesta) {
+            cesta->resize(1100, 700);
+            cesta->show();
+            QApplication::setActiveWindow(cesta);
+            testsupport::VaciaCola();
+        }
+        return cesta;
+    }
+    static void TecleaEnCaja(QLineEdit *caja, const QString &texto)
+    {
+        caja->setFocus();
+        caja->selectAll();
+        testsupport::PostaTexto(caja, texto);
+    }
+    // The article looked up by its code, chosen in the list, and its
+    // quantity box answered: the unit typed over, the quantity, Enter.
+    void EligeEnCesta(FrmConsArticulos &cesta, const Pieza &p)
+    {
+        TecleaEnCaja(cesta.TxtBusqueda, L(p.codigo) + L("\r"));
+        vb::ListItem *item = nullptr;
+        for (vb::ListItem *it : cesta.ListView1->Items())
+            if (it->Text().trimmed() == L(p.codigo))
+                item = it;
+        ASSERT_NE(item, nullptr) << p.codigo;
+        cesta.ListView1->SetSelectedItem(item);
+        cesta.MuestraCantidad(false);  // as a double click on the item opens it
+        ASSERT_FALSE(cesta.FrmCantidad->isHidden());
+        TecleaEnCaja(cesta.TxtUnidad, L(p.unidad));
+        TecleaEnCaja(cesta.txtCantidad, L(p.cantidad) + L("\r"));
+        ASSERT_TRUE(cesta.FrmCantidad->isHidden()) << Mensajes().toStdString();
+    }
+    // The basket's lines handed to the window with F2.
+    void EntregaCesta(FrmConsArticulos &cesta)
+    {
+        cesta.ListView1->setFocus();
+        testsupport::PostaTecla(cesta.ListView1, Qt::Key_F2);
+        testsupport::VaciaCola();
+    }
+    // Each line typed by hand on its own row: code and Enter, the unit when
+    // it is not the article's own, the quantity and Enter.
+    void TecleaPiezas(const std::vector<Pieza> &piezas)
+    {
+        for (size_t i = 0; i < piezas.size(); ++i) {
+            const int fila = int(i) + 1;
+            TecleaEnGrilla(fila, 0, L(piezas[i].codigo) + L("\r"));
+            if (!stocktexto::Igual(L(piezas[i].unidad), Stock::ObtieneUnidadArticulo(L(piezas[i].codigo))))
+                TecleaEnGrilla(fila, 5, L(piezas[i].unidad) + L("\r"));
+            TecleaEnGrilla(fila, 8, L(piezas[i].cantidad) + L("\r"));
+        }
+    }
+
+    // What one voucher of the given lines met and left: picked in the
+    // basket (saved as a draft, emptied and called back by its name when
+    // `borrador`) and handed over with F2 as number 2; typed by hand as
+    // number 3. `avisos`: the boxes the lines' checks show, answered OK.
+    struct Resultado {
+        QStringList avisosCesta, avisosTecleo;  // what the lines' checks said
+        QStringList renglonesCesta, renglonesTecleo, filasCesta;
+        std::map<QString, double> saldosCesta, saldosTecleo;
+    };
+    std::map<QString, double> SaldosLeidos()
+    {
+        std::map<QString, double> saldos;
+        for (const char *a : {"TORN", "TUERCA", "CABLE", "LIJA"})
+            saldos[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
+        return saldos;
+    }
+    // `lotes`: the lot dialogs the lines open, each accepted as it proposes.
+    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r,
+                      int lotes = 0)
+    {
+        Existencias();
+        Nuevo(tc, "00000002");
+        FrmConsArticulos *cesta = AbreCesta();
+        ASSERT_NE(cesta, nullptr);
+        for (const Pieza &p : piezas) {
+            EligeEnCesta(*cesta, p);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (borrador) {
+            cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
+            cesta->CmdGuardaBorrador->click();
+            ASSERT_FALSE(cesta->HuboError);
+            ops->answerMsg(ui::vbYes);
+            cesta->CmdVaciar->click();
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
+            TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
+            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(piezas[0].codigo));
+            ops->clear();
+        }
+        for (int i = 0; i < avisos; ++i)
+            ops->answerMsg(ui::vbOK);
+        for (int i = 0; i < lotes; ++i)
+            AceptaPropuestaDeLotes();
+        EntregaCesta(*cesta);
+        r.avisosCesta = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        r.renglonesCesta = Renglones(tc, "00000002");
+        r.filasCesta = Filas(tc, "00000002");
+        r.saldosCesta = SaldosLeidos();
+
+        Existencias();
+        Nuevo(tc, "00000003");
+        for (int i = 0; i < avisos; ++i)
+            ops->answerMsg(ui::vbOK);
+        for (int i = 0; i < lotes; ++i)
+            AceptaPropuestaDeLotes();
+        TecleaPiezas(piezas);
+        r.avisosTecleo = ops->prompts();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        r.renglonesTecleo = Renglones(tc, "00000003");
+        r.saldosTecleo = SaldosLeidos();
+    }
+    // The basket's rows are the typed ones, column by column.
+    static void MismosRenglones(const Resultado &r)
+    {
+        EXPECT_EQ(r.avisosCesta, r.avisosTecleo);
+        ASSERT_EQ(r.renglonesCesta.size(), r.renglonesTecleo.size());
+        for (qsizetype i = 0; i < r.renglonesTecleo.size(); ++i)
+            EXPECT_EQ(r.renglonesCesta[i].split(L("|")), r.renglonesTecleo[i].split(L("|"))) << "line " << i + 1;
+    }
     // Each line typed on its own row: code, Enter, quantity, Enter.
     void Teclea(const QStringList &lineas)
     {
@@ -266,6 +419,134 @@ TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(Filas(L("VS"), "00000002"), esperadas);
         Saldos(saldos);
+    }
+}
+
+}  // namespace
+
+
+
+namespace {
+
+// Lines picked in the item lookup's basket (in the article's unit, in boxes,
+// in kilos, with decimals, in a unit the article has no equivalence for),
+// handed over with F2 and saved, and a saved draft called back into the
+// basket by its name: the rows and the messages of the same lines typed by
+// hand, and each balance a plain sum worked out here.
+TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
+{
+    struct Caso {
+        const char *nombre;
+        std::vector<Pieza> piezas;
+        // One of each line's unit in the article's own; 0 where the article
+        // has no equivalence for it (the box says so, as to a typed line).
+        std::vector<double> factores;
+        bool guardaBorrador = false;
+    };
+    const Caso casos[] = {
+        {"propia", {{"TORN", "UN", "2"}, {"TUERCA", "UN", "3"}}, {1, 1}},
+        {"cajas", {{"TORN", "CJ", "2"}, {"TORN", "CJ", "0,25"}, {"TORN", "UN", "7,5"}}, {100, 100, 1}},
+        {"kilos", {{"CABLE", "KG", "4"}, {"CABLE", "MT", "1,5"}}, {2, 1}},
+        {"sin equivalencia", {{"TUERCA", "CJ", "3"}}, {0}},
+        {"borrador", {{"TORN", "CJ", "2"}, {"CABLE", "KG", "1,25"}, {"TUERCA", "UN", "4"}}, {100, 2, 1}, true},
+    };
+    const QString sinEquivalencia = L("La Unidad Informada no Tiene Equivalencias con la unidad Base");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const bool alguna = std::find(c.factores.begin(), c.factores.end(), 0.0) != c.factores.end();
+        Resultado r;
+        CestaYTecleo(L("VS"), c.piezas, c.guardaBorrador, alguna ? 1 : 0, r);
+        ASSERT_FALSE(HasFatalFailure());
+        MismosRenglones(r);
+        EXPECT_EQ(r.avisosCesta.contains(sinEquivalencia), alguna);
+        EXPECT_EQ(r.saldosCesta, r.saldosTecleo);
+        if (alguna)
+            continue;  // whatever the typed line leaves, the basket's leaves (above)
+
+        // Each line leaves in its own unit, its base figure in the article's,
+        // and every balance is the starting stock less the lines' figures.
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}};
+        QStringList esperadas;
+        for (size_t i = 0; i < c.piezas.size(); ++i) {
+            const Pieza &p = c.piezas[i];
+            const double q = QString::fromLatin1(p.cantidad).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            const QString base = Stock::ObtieneUnidadArticulo(L(p.codigo));
+            esperadas << QStringList{L(p.codigo), L(p.unidad), QString::number(-q, 'g', 15),
+                                     QString::number(-q * c.factores[i], 'g', 15), base}
+                             .join(L("|"));
+            saldos[L(p.codigo)] -= q * c.factores[i];
+        }
+        EXPECT_EQ(r.filasCesta, esperadas);
+        for (const auto &[articulo, saldo] : saldos)
+            EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
+    }
+}
+
+// The same with the real lot dialogs.
+class CestaConLotesTest : public CargaComoTecleadaTest {
+protected:
+    void SetUp() override
+    {
+        CargaComoTecleadaTest::SetUp();
+        traceability::InstalaDialogosColecta();
+    }
+    void TearDown() override
+    {
+        colecta::setAbreLotesySeries({});
+        CargaComoTecleadaTest::TearDown();
+    }
+};
+
+// Baskets drawn at random (seeded): exits and entries of one to four lines
+// in either unit of each article, figures of up to four decimals, now and
+// then saved as a draft and called back by its name; each against the same
+// lines typed by hand, and every balance against a plain sum. Sandpaper,
+// kept by lots, leaves only by exits here: each of its lines opens the lot
+// dialog, accepted as it proposes, on either road.
+TEST_F(CestaConLotesTest, RandomBasketsLeaveAsTheSameLinesTyped)
+{
+    struct Forma {
+        const char *articulo, *unidad;
+        double factor;
+    };
+    const Forma formas[] = {{"TORN", "UN", 1},   {"TORN", "CJ", 100}, {"CABLE", "MT", 1}, {"CABLE", "KG", 2},
+                            {"TUERCA", "UN", 1}, {"LIJA", "UN", 1},   {"LIJA", "CJ", 10}};
+    std::mt19937 azar(121);
+    for (int vuelta = 0; vuelta < 16; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const bool salida = azar() % 2 == 0;
+        const bool borrador = azar() % 3 == 0;
+        const int n = 1 + int(azar() % 4);
+        std::vector<std::string> textos;
+        textos.reserve(size_t(n));
+        std::vector<Pieza> piezas;
+        std::map<QString, double> saldos{{L("TORN"), 1000}, {L("TUERCA"), 50}, {L("CABLE"), 100}, {L("LIJA"), 60}};
+        int lotes = 0;
+        for (int i = 0; i < n; ++i) {
+            const Forma *fo = &formas[azar() % std::size(formas)];
+            while (!salida && QString::fromLatin1(fo->articulo) == L("LIJA"))
+                fo = &formas[azar() % std::size(formas)];
+            lotes += QString::fromLatin1(fo->articulo) == L("LIJA") ? 1 : 0;
+            const int decimales = int(azar() % 5);
+            const double escala = std::pow(10.0, decimales);
+            // At most 2 of the unit (1 box of sandpaper): four exits leave
+            // every balance above zero.
+            const double maximo = fo->factor == 10 ? 1 : 2;
+            const double q = double(1 + azar() % unsigned(maximo * escala)) / escala;
+            textos.push_back(QString::number(q, 'f', decimales).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString());
+            piezas.push_back({fo->articulo, fo->unidad, textos.back().c_str()});
+            saldos[L(fo->articulo)] += (salida ? -1 : 1) * std::round(q * fo->factor * 10000) / 10000;
+        }
+        Resultado r;
+        CestaYTecleo(salida ? L("VS") : L("AJP"), piezas, borrador, 0, r, lotes);
+        ASSERT_FALSE(HasFatalFailure());
+        MismosRenglones(r);
+        EXPECT_GE(r.renglonesCesta.size(), qsizetype(n));
+        EXPECT_EQ(ops->pending(), 0u);
+        for (const auto &[articulo, saldo] : saldos) {
+            EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
+            EXPECT_NEAR(r.saldosTecleo[articulo], saldo, 1e-9) << articulo.toStdString();
+        }
     }
 }
 

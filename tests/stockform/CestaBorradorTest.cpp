@@ -74,6 +74,13 @@ TEST_F(CestaBorradorTest, ASavedDraftLoadsIntoTheStockWindowWithItsQuantities)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(nombre, &enter);
     ASSERT_EQ(c->MSFlexGrid2->TextMatrix(2, FrmConsArticulos::colCodigo), "MOTOR");
+    // The sandpaper's quantity, typed into its cell as the operator types
+    // it, asks for the entry's dispatch, as a typed one does: left as it is.
+    QString dialogo;
+    ops->answerModal([&dialogo](QDialog *d) {
+        dialogo = QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
     QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(c->ListView1, &f2);
 
@@ -82,6 +89,7 @@ TEST_F(CestaBorradorTest, ASavedDraftLoadsIntoTheStockWindowWithItsQuantities)
     EXPECT_EQ(g.TextMatrix(1, FrmMvStock::colCantidad), "2");
     EXPECT_EQ(g.TextMatrix(2, FrmMvStock::colCantidad), "1,5");
     EXPECT_EQ(g.TextMatrix(3, FrmMvStock::colCantidad), "0");
+    EXPECT_EQ(dialogo, "FrmDespacho");
     EXPECT_EQ(g.TextMatrix(1, FrmMvStock::colDescripcion), "Carcasa");  // from the stock window's own check
     // The option chosen is kept under the user; the basket closes and is dropped.
     EXPECT_EQ(testsupport::FilasDe(gBaseDatos().gCnn(),
@@ -91,7 +99,7 @@ TEST_F(CestaBorradorTest, ASavedDraftLoadsIntoTheStockWindowWithItsQuantities)
     EXPECT_TRUE(c->isHidden());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(f.Borrador(), nullptr);
-    EXPECT_EQ(ops->boxes.size(), 1u);  // only the emptying's question
+    EXPECT_EQ(ops->boxes.size(), 2u) << ops->prompts().join("|").toStdString();  // the emptying's question, the dispatch
 }
 
 TEST_F(CestaBorradorTest, AQuantityStillInTheBasketsEditorIsHandedOver)
