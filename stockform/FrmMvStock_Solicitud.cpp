@@ -4,6 +4,7 @@
 // lines the first confirmed inside its own batch, so that no line is issued
 // twice whichever station commits first.
 #include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Carga.h"
 #include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
@@ -383,8 +384,15 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     const vb::MSFlexGrid &g = *MSFlexGrid2;
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const QString codigo = vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper();
-        if (!codigo.isEmpty())
-            enGrilla[codigo] += std::fabs(stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidadUD)));
+        if (codigo.isEmpty())
+            continue;
+        // The base figure a stored or priced line carries; else the line's
+        // own quantity through the article's equivalence.
+        const double base = std::fabs(stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidadUD)));
+        enGrilla[codigo] += base > 0 ? base
+                                     : std::fabs(carga::EnUnidad(codigo, Stock::ObtieneUnidadArticulo(codigo),
+                                                                 stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)),
+                                                                 vb::Trim(g.TextMatrix(fila, colUnidad))));
     }
     if (lEsModificacion) {
         ado::Recordset rs;

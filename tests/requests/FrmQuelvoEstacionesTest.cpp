@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -257,6 +258,71 @@ TEST_F(EstacionesSolicitudTest, TwoStationsConfirmingOneRequestAtOnceIssueItOnce
         ASSERT_NO_FATAL_FAILURE(Reabre());
         ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b, oa, ob));
         Comprueba(ronda, oa, ob);
+    }
+    Termina(*a, *b, rondas);
+}
+
+// Collector files drawn at random, each station reading its own part of
+// request 1 (both lines, one of them, or fewer screws than asked), the
+// second station 0 to 60 ms after the first. The outcome is one in which
+// one save follows the other whole: the first stores what it read; the
+// second is refused when it reads a line the first issued, unless it also
+// issues a line still pending, when what it read is kept as a person may
+// read beyond a line; reading no line of the first's, it is stored.
+TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTheOther)
+{
+    const unsigned semilla = 12121;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QStringList formas{"TORN-M8X20:8,GUANTE-NIT9:2", "TORN-M8X20:8", "GUANTE-NIT9:2", "TORN-M8X20:5,GUANTE-NIT9:2",
+                             "GUANTE-NIT9:1"};
+    auto a = Estacion("A");
+    auto b = Estacion("B");
+    const int rondas = 20;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        Orden oa{"C", 0, formas[entre(0, int(formas.size()) - 1)]};
+        Orden ob{"C", 0, formas[entre(0, int(formas.size()) - 1)]};
+        (entre(0, 1) ? oa : ob).demora = entre(0, 60);
+        SCOPED_TRACE(QString("ronda %1: A %2; B %3").arg(ronda).arg(oa.Texto(), ob.Texto()).toStdString());
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b, oa, ob));
+        const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
+        const bool grabado[2] = {ra.startsWith("grabado"), rb.startsWith("grabado")};
+        const std::map<QString, double> leidas[2] = {Leidas(oa), Leidas(ob)};
+        const std::map<QString, double> ahora = SaldosPorSuma();
+        // The outcomes of one save after the other, by hand.
+        bool alguna = false;
+        for (int primero : {0, 1}) {
+            const int segundo = 1 - primero;
+            bool comparte = false, pendiente = false;
+            for (const auto &[articulo, q] : leidas[segundo])
+                (leidas[primero].count(articulo) ? comparte : pendiente) = true;
+            for (bool guardaSegundo : {false, true}) {
+                if ((!comparte && !guardaSegundo) || (comparte && guardaSegundo && !pendiente))
+                    continue;
+                if (!grabado[primero] || grabado[segundo] != guardaSegundo)
+                    continue;
+                bool iguales = true;
+                for (const auto &[articulo, antes] : antes_) {
+                    double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
+                    if (guardaSegundo && leidas[segundo].count(articulo))
+                        sale += leidas[segundo].at(articulo);
+                    iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
+                }
+                alguna = alguna || iguales;
+            }
+        }
+        EXPECT_TRUE(alguna) << "A: " << ra.toStdString() << "\nB: " << rb.toStdString() << "\nTORN "
+                            << ahora.at("TORN-M8X20") << ", GUANTE " << ahora.at("GUANTE-NIT9");
+        // A station that stored nothing was told why.
+        for (const QString &r : {ra, rb})
+            if (!r.startsWith("grabado"))
+                EXPECT_TRUE(r.contains(kAviso) || r.contains("ya confirmada en otro puesto=Error") ||
+                            r.contains("Solicitud no aprobada!=Error"))
+                    << r.toStdString();
+        for (const auto &[articulo, cantidad] : ahora)
+            EXPECT_NEAR(Guardado(articulo), cantidad, 1e-9) << articulo.toStdString();
     }
     Termina(*a, *b, rondas);
 }
