@@ -1,4 +1,5 @@
 #include "printing/ModGlobal_Reportes.h"
+#include "printing/PlantillasReporte.h"
 
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
@@ -32,8 +33,9 @@ QString FormularioPorDefecto(const QString &reporte)
 }
 
 // The file on disk a configured path names: "\" read as "/", a relative
-// path taken in the program folder (where the report engine looks too), the
-// name found without regard to case.
+// path taken in the program folder, a form the program folder lacks where
+// the start-up put it (as the report engine finds it), the name found
+// without regard to case.
 QString EnDisco(const QString &ruta)
 {
     QString r = ruta;
@@ -41,9 +43,7 @@ QString EnDisco(const QString &ruta)
     r.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (r.trimmed().isEmpty())
         return QString();
-    if (QFileInfo(r).isRelative())
-        r = Carpeta() + r;
-    return win1252::FindPath(r);
+    return printing::ArchivoDePlantilla(app::DataFolder(), r);
 }
 
 // The directory test: a normal file of that path is there.

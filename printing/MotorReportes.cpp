@@ -363,10 +363,7 @@ QString MotorReportes::ResuelveArchivo(const QString &reporte) const
     ruta.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!ruta.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".rpt");
-    if (QFileInfo(ruta).isRelative())
-        ruta = ArchivoDePlantilla(carpeta_.isEmpty() ? app::DataFolder() : carpeta_, ruta);
-    else
-        ruta = win1252::FindPath(ruta);
+    ruta = ArchivoDePlantilla(carpeta_.isEmpty() ? app::DataFolder() : carpeta_, ruta);
     if (!QFileInfo(ruta).isFile())
         throw vb::Error(vb::ErrFileNotFound, QStringLiteral("No se encuentra el Formulario ") + ruta,
                         QStringLiteral("ClsReporte"));

@@ -445,8 +445,16 @@ QStringList InstalaPlantillas(const QString &carpeta)
     return sinInstalar;
 }
 
-QString ArchivoDePlantilla(const QString &carpeta, const QString &nombre)
+QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta)
 {
+    // A path into the folder names a form of it as a relative name does:
+    // the start-up put the forms the folder lacks in the user's.
+    QString nombre = ruta;
+    if (QFileInfo(ruta).isAbsolute()) {
+        nombre = QDir(carpeta).relativeFilePath(ruta);
+        if (nombre.startsWith(QLatin1String("..")) || QFileInfo(nombre).isAbsolute())
+            return win1252::FindPath(ruta);
+    }
     const QString propio = win1252::FindPath(QDir(carpeta).filePath(nombre));
     if (LBM_Common::PuedeEscribirEn(carpeta))
         return propio;

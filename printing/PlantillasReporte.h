@@ -77,9 +77,10 @@ const QMap<QString, QString> &PlantillasIncluidas();
 // of the forms written nowhere.
 QStringList InstalaPlantillas(const QString &carpeta);
 
-// The file of form `nombre` (a name relative to the folder): in the folder,
-// or, where this station may only read the folder, the user's copy when it
-// has one.
-QString ArchivoDePlantilla(const QString &carpeta, const QString &nombre);
+// The file of form `ruta` (a name relative to the folder, or a path into
+// it): in the folder, or, where this station may only read the folder, the
+// user's copy when it has one. A path outside the folder is found as it
+// stands. Every road that prints a form by name or by path finds it here.
+QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta);
 
 } // namespace printing

@@ -337,7 +337,13 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
                          Estado->StatusPaso(paso, EgresoGrabado || SolicitudCerrada(nro) ? FrmStatus::Finalizado
                                                                                          : FrmStatus::Inactivo);
                      } else if (!f.isNull()) {
-                         Estado->StatusPaso(paso + QStringLiteral(" Solicitud no aprobada!"), FrmStatus::ConError);
+                         // Open at the first pass, confirmed since by
+                         // another station: its line says so.
+                         const QString cerrada = paso + QStringLiteral(" ya confirmada en otro puesto");
+                         Estado->StatusPaso(Estado->RenombraPaso(paso, cerrada)
+                                                ? cerrada
+                                                : paso + QStringLiteral(" Solicitud no aprobada!"),
+                                            FrmStatus::ConError);
                      }
                  }},
                 reporter))

@@ -153,6 +153,21 @@ void FrmStatus::StatusPaso(const QString &Paso, qint16 Status)
     app::DoEvents();
 }
 
+bool FrmStatus::RenombraPaso(const QString &Paso, const QString &Nuevo)
+{
+    const int indice = FilaDe(Paso);
+    if (indice < 0 || FilaDe(Nuevo) >= 0)
+        return false;
+    auto *fila = static_cast<vb::ListItem *>(Lvw1->topLevelItem(indice));
+    filas_.remove(Paso);
+    filas_.insert(Nuevo, indice);
+    fila->setData(0, vb::ListItem::KeyRole, Nuevo);
+    fila->SetSubItems(1, Nuevo);
+    fila->setToolTip(1, Nuevo);
+    AjustaAncho(Nuevo);
+    return true;
+}
+
 qint16 FrmStatus::IconoPaso(const QString &Paso) const
 {
     const int indice = FilaDe(Paso);

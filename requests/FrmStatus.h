@@ -39,6 +39,9 @@ public:
     // Sets the state of the step with that exact text; finishing one (4)
     // draws the progress up to its row. An unknown text changes nothing.
     void StatusPaso(const QString &Paso, qint16 Status);
+    // The step's text becomes `Nuevo` (its state kept): a step whose
+    // outcome is told in its own line. False when no step has that text.
+    bool RenombraPaso(const QString &Paso, const QString &Nuevo);
     void CmdCerrar_Click();
 
     // The caller works through the steps between these two calls. Closing

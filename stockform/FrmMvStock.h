@@ -794,6 +794,17 @@ protected:
     // An article of a watched line another voucher confirmed since the
     // opening; empty when there is none.
     QString ArticuloYaConfirmado() const;
+    // Read under the save's write lock, on the request road: an article the
+    // save would issue a second time, because another station confirmed
+    // the request's line since the window took it, or because what this
+    // save adds to voucher `IdComprobante` (type `TC`) beyond its stored
+    // rows issues no pending line at all while its articles' lines were
+    // issued; the first of the request's articles when the save adds
+    // nothing and nothing of the request is pending (confirmed whole
+    // elsewhere). Empty when the save may go on.
+    QString ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdComprobante) const;
+    // What the operator is told when another station confirmed the request.
+    QString AvisoConfirmadaEnOtroPuesto(const QString &Articulo) const;
     // The request whose voucher under its own number was annulled is
     // confirmed again under another number: the live voucher that confirmed
     // it again before, or a number of the book that names neither a voucher

@@ -239,10 +239,7 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     if (lModoSolicitud && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty()) {
                         const QString confirmado = ArticuloYaConfirmado();
                         if (!confirmado.isEmpty()) {
-                            ui::MsgBox(QStringLiteral("La solicitud ") + SolicitudEnConfirmacion +
-                                           QStringLiteral(" ya fue confirmada en otro puesto (artículo ") + confirmado +
-                                           QStringLiteral("): el comprobante no se grabó."),
-                                       ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+                            ui::MsgBox(AvisoConfirmadaEnOtroPuesto(confirmado), ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
                             intentos = 0;
                             lHayError = true;
                             lGrabando = false;

@@ -248,6 +248,21 @@ void FrmMvStock::ActualizarDatos()
                 lHayError = true;
                 termina = true;
             },
+            // A request is confirmed once: whether another station confirmed
+            // it is read here, under the lock, so whichever station saves
+            // second is told and stores nothing.
+            [&] {
+                if (termina || lEsBaja)
+                    return;
+                const QString confirmado = ConfirmadaEnOtroPuesto(g.TC, g.IdComprobante);
+                if (confirmado.isEmpty())
+                    return;
+                Mensaje(QString());
+                ui::MsgBox(AvisoConfirmadaEnOtroPuesto(confirmado), ui::vbCritical | ui::vbOKOnly,
+                           QStringLiteral("Aviso al operador"));
+                lHayError = true;
+                termina = true;
+            },
             // Changed or annulled by another station since the window called
             // it up: saved, its lines would replace a version the person never
             // saw (a return, the part it returns).

@@ -4,6 +4,7 @@
 // lines the first confirmed inside its own batch, so that no line is issued
 // twice whichever station commits first.
 #include "stockform/FrmMvStock.h"
+#include "stockform/FrmMvStock_Carga.h"
 #include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
@@ -346,4 +347,92 @@ QStringList FrmMvStock::FilasGuardadas(const QString &IdComprobante)
                                                QStringLiteral(" AND IdComplemento = 0")))
         ids << QString::number(f.id);
     return ids;
+}
+
+QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdComprobante) const
+{
+    if (!(pNroSolicitud > 0 && pLlamadaInterna) || SolicitudEnConfirmacion.isEmpty())
+        return QString();
+    const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(SolicitudEnConfirmacion);
+    if (lineas.isEmpty())
+        return QString();
+    QSet<int> pendientes;
+    QSet<QString> conPendiente, pedidos;
+    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente())) {
+        pendientes.insert(l.secuencia);
+        conPendiente.insert(l.articulo);
+    }
+    QHash<int, QString> articuloDe;
+    for (const lineassolicitud::Linea &l : lineas) {
+        articuloDe.insert(l.secuencia, l.articulo);
+        pedidos.insert(l.articulo);
+    }
+    QStringList confirmados;
+    // A line pending when the window took the request, stamped since.
+    const QSet<int> alAbrir(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    for (int secuencia : LineasNombradas())
+        if (alAbrir.contains(secuencia) && !pendientes.contains(secuencia) && articuloDe.contains(secuencia))
+            confirmados << articuloDe.value(secuencia);
+    // What the grid holds of each article beyond the rows stored under the
+    // number it rewrites, in the article's unit. A station that took the
+    // request after another one's save finds that voucher under the
+    // request's number, and the lines it loads or reads follow its rows.
+    // Read beyond a line already issued, an article leaves again as the
+    // person meant it while the save issues some pending line with it; a
+    // save that issues none of them only repeats the other station's.
+    QMap<QString, double> enGrilla, guardadas;
+    const vb::MSFlexGrid &g = *MSFlexGrid2;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        const QString codigo = vb::Trim(g.TextMatrix(fila, colArticulo)).toUpper();
+        if (codigo.isEmpty())
+            continue;
+        // The base figure a stored or priced line carries; else the line's
+        // own quantity through the article's equivalence.
+        const double base = std::fabs(stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidadUD)));
+        enGrilla[codigo] += base > 0 ? base
+                                     : std::fabs(carga::EnUnidad(codigo, Stock::ObtieneUnidadArticulo(codigo),
+                                                                 stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)),
+                                                                 vb::Trim(g.TextMatrix(fila, colUnidad))));
+    }
+    if (lEsModificacion) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT UPPER(RTRIM(IdArticulo)) AS Articulo, SUM(ABS(CantidadUD)) AS Cantidad FROM "
+                           "V_MV_STOCK WHERE TC = ") +
+                Entre(vb::Trim(TC)) + QStringLiteral(" AND IdComprobante = ") + Entre(IdComprobante) +
+                QStringLiteral(" AND IDCOMPLEMENTO = 0 AND ISNULL(Anulado, 0) = 0 GROUP BY UPPER(RTRIM(IdArticulo))"),
+            rs);
+        const auto &fn = BriscaNet2::Funciones();
+        for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+            guardadas.insert(vb::Trim(fn.ValorCampo(rs.Fields()[0].Value)),
+                             stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields()[1].Value)));
+        gBaseDatos().CierraRecordset(rs);
+    }
+    QStringList agregados;
+    bool emitePendiente = false;
+    for (auto it = enGrilla.cbegin(); it != enGrilla.cend(); ++it) {
+        if (it.value() <= guardadas.value(it.key()) + stocktexto::kMedioDecimal)
+            continue;
+        if (conPendiente.contains(it.key()))
+            emitePendiente = true;
+        else if (pedidos.contains(it.key()))
+            agregados << it.key();
+    }
+    if (!emitePendiente)
+        confirmados << agregados;
+    // Nothing to issue and nothing pending: the request was confirmed whole
+    // by another station before this one took it.
+    if (confirmados.isEmpty() && agregados.isEmpty() && !emitePendiente && pendientes.isEmpty())
+        confirmados = QStringList(pedidos.cbegin(), pedidos.cend());
+    if (confirmados.isEmpty())
+        return QString();
+    std::sort(confirmados.begin(), confirmados.end());
+    return confirmados.first();
+}
+
+QString FrmMvStock::AvisoConfirmadaEnOtroPuesto(const QString &Articulo) const
+{
+    return QStringLiteral("La solicitud ") + SolicitudEnConfirmacion +
+           QStringLiteral(" ya fue confirmada en otro puesto (artículo ") + Articulo +
+           QStringLiteral("): el comprobante no se grabó.");
 }

@@ -5,6 +5,7 @@
 #include "support/SinDerechoDeEscritura.h"
 
 #include "db/DB_Dll.h"
+#include "printing/ModGlobal_Reportes.h"
 #include "printing/PlantillasReporte.h"
 #include "printing/SeleccionReporte.h"
 #include "vb/VbError.h"
@@ -655,6 +656,14 @@ TEST_F(MotorReportesTest, AFolderThisStationMayOnlyReadTakesItsFormsFromTheUsers
     EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(QDir(programa.path()).isEmpty());
     EXPECT_EQ(Motor().ResuelveArchivo(QStringLiteral("STK5")), usuario.path() + QStringLiteral("/panol/STK5.RPT"));
+    // Named by its path in the program folder, as the print dispatcher
+    // names a voucher's form: found where the start-up put it all the same.
+    qputenv("PANOL_HOME", QFile::encodeName(programa.path()));
+    EXPECT_EQ(Motor().ResuelveArchivo(programa.path() + QStringLiteral("/STK5.rpt")),
+              usuario.path() + QStringLiteral("/panol/STK5.RPT"));
+    EXPECT_TRUE(ModGlobal::ExisteReporte(programa.path() + QStringLiteral("/STK5.rpt")));
+    EXPECT_FALSE(ModGlobal::ExisteReporte(programa.path() + QStringLiteral("/NINGUNO.rpt")));
+    qputenv("PANOL_HOME", QFile::encodeName(home()));
     const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
     EXPECT_FALSE(doc.plantilla->titulo.isEmpty());
 

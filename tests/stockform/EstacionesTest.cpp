@@ -27,26 +27,12 @@ const char *const kTipo = "PANOL_PRUEBA_TIPO";          // the voucher type save
 
 bool Espera(const QString &archivo, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(archivo)) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return testsupport::EsperaArchivo(archivo, ms);
 }
 
-// Written aside and renamed: whoever waits for the file reads it whole.
 void Marca(const QString &archivo, const QByteArray &contenido = QByteArray())
 {
-    const QString aparte = archivo + QStringLiteral(".parcial");
-    QFile f(aparte);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(contenido);
-    f.close();
-    QFile::rename(aparte, archivo);
+    testsupport::MarcaArchivo(archivo, contenido);
 }
 
 // The operator of a station: says yes to saving or annulling, no to

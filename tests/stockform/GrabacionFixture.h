@@ -4,6 +4,7 @@
 // operator leaves it before saving.
 #include "MvStockFixture.h"
 #include "support/BaseDatosTest.h"
+#include "support/Estaciones.h"
 #include "support/TecladoPostado.h"
 
 #include "db/DB_Dll.h"
@@ -29,21 +30,7 @@
 #include <memory>
 #include <vector>
 
-// A station started as a process of the test program: the main database
-// object connected, as an administrator, to the embedded database the test
-// that started it shares through PANOL_DATOS.
-inline void ConectaEstacion(const QString &usuario)
-{
-    DB_Dll &o = gBaseDatos();
-    o.gServidor = QStringLiteral("EMBEBIDO");
-    o.gDBName = QStringLiteral("PANOL");
-    o.gUsuario = o.gUserPassWord = QStringLiteral("PANOL");
-    o.gConnString = testsupport::EmbeddedDb::ConnectionStringFor(o.gServidor, o.gDBName);
-    o.gCnn().Open(o.gConnString);
-    o.gOpenFlag = true;
-    o.gEsAdmin = true;
-    ModGlobal::gUsuarioSistema = usuario;
-}
+using testsupport::ConectaEstacion;
 
 // The window with the saving group's state open to the tests too.
 class VentanaGrabacion : public FrmMvStockPrueba {

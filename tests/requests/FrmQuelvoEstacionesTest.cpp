@@ -1,0 +1,412 @@
+// Two stations confirming one request at the same moment, each a real
+// process of this test program on one demo database: one by "Autorizar
+// Manual", or both from a collector file, the second a few milliseconds
+// after the first, round after round. Whatever the order in which their
+// windows opened and saved, the request's articles leave the shelf once, no
+// voucher holds a line twice, one station is told that the other confirmed
+// the request, and the kept balances are the plain sums of the rows stored.
+#include "QuelvoFixture.h"
+#include "support/Estaciones.h"
+#include "support/TemporalesEnPrueba.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "db/DB_Dll_Text.h"
+#include "mail/FrmEnviar.h"
+#include "printing/MotorReportes.h"
+#include "requests/FrmNroSolicitudPnl.h"
+#include "requests/FrmStatus.h"
+#include "stockform/FrmMvStock.h"
+#include "vb/VbControls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+using namespace quelvo_test;
+
+namespace {
+
+const char *const kCarpeta = "PANOL_PRUEBA_ESTACION";  // where the stations meet
+const char *const kNombre = "PANOL_PRUEBA_NOMBRE";
+const char *const kDatos = "PANOL_PRUEBA_DATOS";       // the shared database's folder
+
+const QString kSolicitud = QStringLiteral("000100000001X");
+const QString kOrden = QStringLiteral("000100000123X");
+const QString kAviso = QStringLiteral("La solicitud 000100000001X ya fue confirmada en otro puesto");
+
+// The operator of a station: confirms the order's number, gives the stock
+// reason and saves the stock window, says yes to saving and no to every
+// other question, and writes down every box and whether the window saved.
+class OperadorConfirmacion : public ui::Operator {
+public:
+    QString archivo;  // the collector file the file chooser gives
+    QStringList vistos;
+    bool ventana = false, grabado = false;
+    int MsgBox(const QString &prompt, int, const QString &) override
+    {
+        vistos << prompt;
+        if (prompt.contains(QStringLiteral("Confirma la Grabación")))
+            return ui::vbYes;
+        return prompt.contains(QStringLiteral("??")) ? ui::vbNo : ui::vbOK;
+    }
+    QString InputBox(const QString &, const QString &, const QString &) override { return QString(); }
+    QString OpenFile(const ui::FileFilter &) override { return archivo; }
+    QString SaveFile(const ui::FileFilter &) override { return QString(); }
+    int ShowModal(QDialog *d) override
+    {
+        if (auto *dialogo = qobject_cast<FrmNroSolicitudPnl *>(d)) {
+            dialogo->cmdOk->click();
+            return d->result();
+        }
+        if (auto *v = qobject_cast<FrmMvStock *>(d)) {
+            ventana = true;
+            QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
+            motivo->setText(QStringLiteral("1"));
+            v->CampoValida(motivo);
+            QString clave = QStringLiteral("GRABAR");
+            v->Toolvex1_Event9(clave);
+            grabado = grabado || v->pComprobanteGrabado;
+            return d->result();
+        }
+        return 0;
+    }
+};
+
+// The round's order for one station: its road ("M" manual, "C" collector),
+// how long it waits after the start, and the collector's reads of request 1
+// ("article:quantity" joined by commas).
+struct Orden {
+    QString camino;
+    int demora = 0;
+    QString lecturas;
+    QString Texto() const { return camino + QLatin1Char(' ') + QString::number(demora) + QLatin1Char(' ') + lecturas; }
+};
+
+class EstacionesSolicitudTest : public QuelvoTest {
+protected:
+    void SetUp() override
+    {
+        QuelvoTest::SetUp();
+        Abre(QString(), true);
+        ASSERT_TRUE(cita_.isValid());
+        maxStock_ = Consulta("SELECT IFNULL(MAX(ID), 0) FROM V_MV_STOCK").value(0);
+        maxAcciones_ = Consulta("SELECT IFNULL(MAX(ID), 0) FROM V_MV_CPTEACCIONES").value(0);
+        for (const QString &n : Consulta("SELECT NUMERO FROM V_MV_CTROL_CPTE WHERE TC = 'SPNL'"))
+            reservas_ << "'" + n + "'";
+        reservas_ << "''";
+        for (const QString &n : Consulta("SELECT NUMERO FROM MV_ASIENTOS WHERE TC = 'SPNL'"))
+            asientos_ << "'" + n + "'";
+        asientos_ << "''";
+        antes_ = SaldosPorSuma();
+    }
+    std::unique_ptr<QProcess> Estacion(const QString &nombre)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kDatos), db_->DataFolder());
+        env.insert(QString::fromLatin1(kCarpeta), cita_.path());
+        env.insert(QString::fromLatin1(kNombre), nombre);
+        env.insert(QStringLiteral("PANOL_ESPERA_BLOQUEO_MS"), QStringLiteral("20000"));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_also_run_disabled_tests"),
+                  QStringLiteral("--gtest_filter=EstacionSolicitud.DISABLED_Confirma")});
+        return p;
+    }
+    QString En(const QString &archivo) const { return cita_.path() + QLatin1Char('/') + archivo; }
+    // Request 1 as the demo holds it: open, both lines pending, no voucher.
+    void Reabre()
+    {
+        Ejecuta("DELETE FROM V_MV_STOCK WHERE ID > " + maxStock_);
+        Ejecuta("DELETE FROM V_MV_CPTEACCIONES WHERE ID > " + maxAcciones_);
+        Ejecuta("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'SPNL' AND NUMERO NOT IN (" + reservas_.join(',') + ")");
+        Ejecuta("DELETE FROM MV_ASIENTOS WHERE TC = 'SPNL' AND NUMERO NOT IN (" + asientos_.join(',') + ")");
+        Ejecuta("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE NroSolicitud = '" + kSolicitud + "'");
+        Ejecuta("UPDATE SolicitudPnl SET Finalizada = 0 WHERE NroSolicitud = '" + kSolicitud + "'");
+    }
+    // Each of request 1's articles: the plain sum of its live rows.
+    static std::map<QString, double> SaldosPorSuma()
+    {
+        std::map<QString, double> r;
+        for (const QString &fila : Consulta("SELECT RTRIM(IdArticulo), IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK "
+                                            "WHERE Anulado = 0 AND IdArticulo IN ('TORN-M8X20', 'GUANTE-NIT9') "
+                                            "GROUP BY RTRIM(IdArticulo)"))
+            r[fila.section('|', 0, 0)] = fila.section('|', 1, 1).toDouble();
+        return r;
+    }
+    static double Guardado(const QString &articulo)
+    {
+        return Consulta("SELECT IFNULL(SUM(STOCK), 0) FROM STK_SALDOS WHERE IDARTICULO = '" + articulo + "'")
+            .value(0)
+            .toDouble();
+    }
+    QString Resultado(const QString &nombre, int ronda)
+    {
+        QFile r(En(QStringLiteral("hecho-%1-%2").arg(nombre).arg(ronda)));
+        return r.open(QIODevice::ReadOnly) ? QString::fromUtf8(r.readAll()) : QString();
+    }
+    // One round: both stations given their order and ready, let go at once
+    // (each then waits its own delay), both done.
+    void Ronda(int ronda, QProcess &a, QProcess &b, const Orden &oa, const Orden &ob)
+    {
+        testsupport::MarcaArchivo(En(QStringLiteral("orden-A-%1").arg(ronda)), oa.Texto().toUtf8());
+        testsupport::MarcaArchivo(En(QStringLiteral("orden-B-%1").arg(ronda)), ob.Texto().toUtf8());
+        testsupport::MarcaArchivo(En(QStringLiteral("ronda-%1").arg(ronda)));
+        ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("listo-A-%1").arg(ronda)), 60000))
+            << a.readAll().toStdString();
+        ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("listo-B-%1").arg(ronda)), 60000))
+            << b.readAll().toStdString();
+        testsupport::MarcaArchivo(En(QStringLiteral("ya-%1").arg(ronda)));
+        ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("hecho-A-%1").arg(ronda)), 120000))
+            << a.readAll().toStdString();
+        ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("hecho-B-%1").arg(ronda)), 120000))
+            << b.readAll().toStdString();
+    }
+    void Termina(QProcess &a, QProcess &b, int rondas)
+    {
+        testsupport::MarcaArchivo(En(QStringLiteral("fin-%1").arg(rondas)));
+        testsupport::MarcaArchivo(En(QStringLiteral("ronda-%1").arg(rondas)));
+        ASSERT_TRUE(a.waitForFinished(60000));
+        ASSERT_TRUE(b.waitForFinished(60000));
+        EXPECT_EQ(a.exitCode(), 0) << a.readAll().toStdString();
+        EXPECT_EQ(b.exitCode(), 0) << b.readAll().toStdString();
+    }
+    // The reads of an order as the request's lines they would issue:
+    // article and quantity.
+    static std::map<QString, double> Leidas(const Orden &o)
+    {
+        std::map<QString, double> r;
+        if (o.camino == QLatin1String("M"))
+            return {{"TORN-M8X20", 8}, {"GUANTE-NIT9", 2}};
+        for (const QString &l : o.lecturas.split(',', Qt::SkipEmptyParts))
+            r[l.section(':', 0, 0)] += l.section(':', 1, 1).toDouble();
+        return r;
+    }
+    // After a round: what left the shelf is what one station's order took,
+    // once; every article once in one voucher; one station saved, the
+    // other told; the kept balances the plain sums.
+    void Comprueba(int ronda, const Orden &oa, const Orden &ob)
+    {
+        const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
+        const bool ga = ra.startsWith("grabado"), gb = rb.startsWith("grabado");
+        const std::string ambos = ("A: " + ra + "\nB: " + rb).toStdString();
+        EXPECT_NE(ga, gb) << ambos;
+        // The station that did not save was told why: the window's box, or
+        // the collector's run found the request already closed (at its
+        // first pass, or at its second, after another station's save).
+        const QString perdedor = ga ? rb : ra;
+        if (ga != gb)
+            EXPECT_TRUE(perdedor.contains(kAviso) || perdedor.contains("Solicitud " + kSolicitud + " Solicitud no aprobada!=Error") ||
+                        perdedor.contains("Solicitud " + kSolicitud + " ya confirmada en otro puesto=Error"))
+                << ambos;
+        EXPECT_FALSE((ga ? ra : rb).contains(kAviso)) << ambos;
+        // What left, by hand: the saving station's reads.
+        const std::map<QString, double> esperado = Leidas(ga ? oa : ob);
+        const std::map<QString, double> ahora = SaldosPorSuma();
+        for (const auto &[articulo, cantidad] : antes_) {
+            const double sale = esperado.count(articulo) ? esperado.at(articulo) : 0;
+            EXPECT_NEAR(ahora.at(articulo), cantidad - sale, 1e-9) << articulo.toStdString() << "\n" << ambos;
+            EXPECT_NEAR(Guardado(articulo), ahora.at(articulo), 1e-9) << articulo.toStdString();
+        }
+        // No voucher holds an article, or names a request line, twice.
+        EXPECT_EQ(Consulta("SELECT IdComprobante, IdArticulo, COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                           "Anulado = 0 AND ID > " +
+                           maxStock_ + " GROUP BY IdComprobante, IdArticulo HAVING COUNT(*) > 1"),
+                  QStringList())
+            << ambos;
+        EXPECT_EQ(Consulta("SELECT COUNT(DISTINCT IdComprobante) FROM V_MV_STOCK WHERE TC = 'SPNL' AND Anulado = 0 "
+                           "AND ID > " +
+                           maxStock_),
+                  QStringList{"1"})
+            << ambos;
+    }
+
+    QTemporaryDir cita_;
+    QString maxStock_, maxAcciones_;
+    QStringList reservas_, asientos_;
+    std::map<QString, double> antes_;
+};
+
+// Both stations confirm all of request 1 (8 screws, 2 gloves), the manual
+// road or the collector's, the second up to 40 ms after the first.
+TEST_F(EstacionesSolicitudTest, TwoStationsConfirmingOneRequestAtOnceIssueItOnce)
+{
+    const unsigned semilla = 121;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    auto a = Estacion("A");
+    auto b = Estacion("B");
+    const int rondas = 24;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        Orden oa{entre(0, 1) ? "C" : "M", 0, "TORN-M8X20:8,GUANTE-NIT9:2"};
+        Orden ob{entre(0, 1) ? "C" : "M", 0, "TORN-M8X20:8,GUANTE-NIT9:2"};
+        (entre(0, 1) ? oa : ob).demora = entre(0, 40);
+        SCOPED_TRACE(QString("ronda %1: A %2; B %3").arg(ronda).arg(oa.Texto(), ob.Texto()).toStdString());
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b, oa, ob));
+        Comprueba(ronda, oa, ob);
+    }
+    Termina(*a, *b, rondas);
+}
+
+// Collector files drawn at random, each station reading its own part of
+// request 1 (both lines, one of them, or fewer screws than asked), the
+// second station 0 to 60 ms after the first. The outcome is one in which
+// one save follows the other whole: the first stores what it read; the
+// second is refused when it reads a line the first issued, unless it also
+// issues a line still pending, when what it read is kept as a person may
+// read beyond a line; reading no line of the first's, it is stored.
+TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTheOther)
+{
+    const unsigned semilla = 12121;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QStringList formas{"TORN-M8X20:8,GUANTE-NIT9:2", "TORN-M8X20:8", "GUANTE-NIT9:2", "TORN-M8X20:5,GUANTE-NIT9:2",
+                             "GUANTE-NIT9:1"};
+    auto a = Estacion("A");
+    auto b = Estacion("B");
+    const int rondas = 20;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        Orden oa{"C", 0, formas[entre(0, int(formas.size()) - 1)]};
+        Orden ob{"C", 0, formas[entre(0, int(formas.size()) - 1)]};
+        (entre(0, 1) ? oa : ob).demora = entre(0, 60);
+        SCOPED_TRACE(QString("ronda %1: A %2; B %3").arg(ronda).arg(oa.Texto(), ob.Texto()).toStdString());
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b, oa, ob));
+        const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
+        const bool grabado[2] = {ra.startsWith("grabado"), rb.startsWith("grabado")};
+        const std::map<QString, double> leidas[2] = {Leidas(oa), Leidas(ob)};
+        const std::map<QString, double> ahora = SaldosPorSuma();
+        // The outcomes of one save after the other, by hand.
+        bool alguna = false;
+        for (int primero : {0, 1}) {
+            const int segundo = 1 - primero;
+            bool comparte = false, pendiente = false;
+            for (const auto &[articulo, q] : leidas[segundo])
+                (leidas[primero].count(articulo) ? comparte : pendiente) = true;
+            for (bool guardaSegundo : {false, true}) {
+                if ((!comparte && !guardaSegundo) || (comparte && guardaSegundo && !pendiente))
+                    continue;
+                if (!grabado[primero] || grabado[segundo] != guardaSegundo)
+                    continue;
+                bool iguales = true;
+                for (const auto &[articulo, antes] : antes_) {
+                    double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
+                    if (guardaSegundo && leidas[segundo].count(articulo))
+                        sale += leidas[segundo].at(articulo);
+                    iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
+                }
+                alguna = alguna || iguales;
+            }
+        }
+        EXPECT_TRUE(alguna) << "A: " << ra.toStdString() << "\nB: " << rb.toStdString() << "\nTORN "
+                            << ahora.at("TORN-M8X20") << ", GUANTE " << ahora.at("GUANTE-NIT9");
+        // A station that stored nothing was told why.
+        for (const QString &r : {ra, rb})
+            if (!r.startsWith("grabado"))
+                EXPECT_TRUE(r.contains(kAviso) || r.contains("ya confirmada en otro puesto=Error") ||
+                            r.contains("Solicitud no aprobada!=Error"))
+                    << r.toStdString();
+        for (const auto &[articulo, cantidad] : ahora)
+            EXPECT_NEAR(Guardado(articulo), cantidad, 1e-9) << articulo.toStdString();
+    }
+    Termina(*a, *b, rondas);
+}
+
+// One station of the test above: each round the request window on the
+// shared database, request 1 confirmed by the road and after the delay its
+// order gives; what came of it written down for the test. Run only as a
+// process started by it.
+class EstacionSolicitud : public QuelvoTest {};
+
+TEST_F(EstacionSolicitud, DISABLED_Confirma)
+{
+    const QString cita = qEnvironmentVariable(kCarpeta);
+    ASSERT_FALSE(cita.isEmpty());
+    const QString nombre = qEnvironmentVariable(kNombre);
+    qputenv("PANOL_DATOS", qgetenv(kDatos));
+    const testsupport::TemporalesEnPrueba temporales(home());
+    auto operador = std::make_shared<OperadorConfirmacion>();
+    auto anterior = ui::install(operador);
+    testsupport::ConectaEstacion(QStringLiteral("ESTACION") + nombre);
+    ModGlobal::gUnidadNegocio = QStringLiteral("   1");
+    ModGlobal::gCantidadDecimales = QStringLiteral("2");
+    printing::RegistraMotorReportes();
+    BriscaNet2::Release(QStringLiteral("gReportes"));
+    BriscaNet2::Reportes().ConfiguraInicio(home());
+    const auto en = [&](const QString &archivo, int ronda) {
+        return cita + QLatin1Char('/') + archivo + QLatin1Char('-') + nombre + QLatin1Char('-') + QString::number(ronda);
+    };
+    operador->archivo = home() + QStringLiteral("/colector.txt");
+
+    for (int ronda = 0;; ++ronda) {
+        ASSERT_TRUE(testsupport::EsperaArchivo(cita + QStringLiteral("/ronda-") + QString::number(ronda), 180000));
+        if (QFile::exists(cita + QStringLiteral("/fin-") + QString::number(ronda)))
+            break;
+        QFile deRonda(en(QStringLiteral("orden"), ronda));
+        ASSERT_TRUE(deRonda.open(QIODevice::ReadOnly));
+        const QStringList orden = QString::fromUtf8(deRonda.readAll()).split(QLatin1Char(' '));
+        ASSERT_GE(orden.size(), 2);
+        const bool manual = orden[0] == QStringLiteral("M");
+        const int demora = orden[1].toInt();
+        QByteArray lecturas;
+        for (const QString &l : orden.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            lecturas += (l.section(QLatin1Char(':'), 0, 0) + QStringLiteral("\t") + l.section(QLatin1Char(':'), 1, 1) +
+                         QStringLiteral("\t1\r\n"))
+                            .toUtf8();
+        QFile colector(operador->archivo);
+        ASSERT_TRUE(colector.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        colector.write(lecturas);
+        colector.close();
+
+        operador->vistos.clear();
+        operador->ventana = operador->grabado = false;
+        QStringList pasos;
+        {
+            FrmQuelvo w;
+            w.Form_Load(false);
+            vb::ListItem *fila = manual ? Fila(w.LvwCab, 6, kSolicitud, 10, kOrden) : nullptr;
+            if (manual) {
+                ASSERT_NE(fila, nullptr);
+                w.LvwCab->SetSelectedItem(fila);
+            }
+            testsupport::MarcaArchivo(en(QStringLiteral("listo"), ronda));
+            ASSERT_TRUE(testsupport::EsperaArchivo(cita + QStringLiteral("/ya-") + QString::number(ronda), 60000));
+            QThread::msleep(static_cast<unsigned long>(demora));
+            if (manual)
+                w.CmdAutorizarManual_Click();
+            else
+                w.CmdAutorizar_Click();
+            if (w.Estado) {
+                for (vb::ListItem *it : w.Estado->Lvw1->Items())
+                    pasos << it->SubItems(1) + QStringLiteral("=") + it->SubItems(2);
+                delete w.Estado.data();
+            }
+        }
+        UnloadFrmEnviar();
+        testsupport::MarcaArchivo(en(QStringLiteral("hecho"), ronda),
+                                  ((operador->grabado ? QStringLiteral("grabado\n") : QStringLiteral("no grabado\n")) +
+                                   operador->vistos.join(QStringLiteral("\n")) + QStringLiteral("\n") +
+                                   pasos.join(QStringLiteral("\n")))
+                                      .toUtf8());
+    }
+    BriscaNet2::SetReporteFactory(nullptr);
+    BriscaNet2::Release(QStringLiteral("gReportes"));
+    ui::install(anterior);
+}
+
+} // namespace

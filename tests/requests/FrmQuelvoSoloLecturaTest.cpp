@@ -1,0 +1,189 @@
+// A station whose user may only read the program folder: the start-up puts
+// the shipped forms in the user's folder, and every print by form number
+// finds them there. Request 6 confirmed at the counter with a mail rule on
+// its voucher (the mail's attachment), the load report offered after the
+// save, then the request printed from the request window: each PDF reads
+// as the same print does from a program folder the station may write.
+#include "QuelvoFixture.h"
+#include "support/ComprobanteImpreso.h"
+#include "support/SinDerechoDeEscritura.h"
+#include "support/TemporalesEnPrueba.h"
+
+#include "briscanet2/BriscaNet2.h"
+#include "mail/FrmEnviar.h"
+#include "printing/MotorReportes.h"
+#include "requests/FrmNroSolicitudPnl.h"
+#include "vb/VbControls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
+
+using namespace quelvo_test;
+
+namespace {
+
+const QString kOt121 = QStringLiteral("000100000121X");
+
+class SoloLecturaTest : public QuelvoTest {
+protected:
+    void TearDown() override
+    {
+        UnloadFrmEnviar();
+        BriscaNet2::SetReporteFactory(nullptr);
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        QuelvoTest::TearDown();
+    }
+    // A preview answered by painting it into a PDF at `ruta`, then closed.
+    static testsupport::ScriptedOperator::ModalAnswer APdf(const QString &ruta)
+    {
+        return [ruta](QDialog *d) {
+            auto *vista = qobject_cast<QPrintPreviewDialog *>(d);
+            EXPECT_NE(vista, nullptr) << (d ? d->objectName().toStdString() : std::string());
+            if (!vista)
+                return int(QDialog::Rejected);
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(ruta);
+            Q_EMIT vista->paintRequested(&pdf);
+            return int(QDialog::Rejected);
+        };
+    }
+    // One station's life on a fresh demo database, its program folder one
+    // it may write or only read: the three prints as PDF texts (the mail's
+    // attachment, the load report, the request), and every box it showed.
+    QStringList Imprime(bool soloLectura, QStringList &vistos)
+    {
+        const QString raiz = home() + (soloLectura ? QStringLiteral("/solo-lectura") : QStringLiteral("/propia"));
+        const QString programa = raiz + QStringLiteral("/programa"), salida = raiz + QStringLiteral("/salida");
+        QDir().mkpath(programa);
+        QDir().mkpath(salida);
+        const QByteArray xdg = qgetenv("XDG_DATA_HOME"), panolHome = qgetenv("PANOL_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(raiz + QStringLiteral("/usuario")));
+        qputenv("PANOL_HOME", QFile::encodeName(programa));
+        const testsupport::TemporalesEnPrueba temporales(raiz);
+        const auto devuelve = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(programa).constData(), 0700);
+            qputenv("XDG_DATA_HOME", xdg);
+            qputenv("PANOL_HOME", panolHome);
+        });
+        // The database opened, its key beside the program, before the
+        // folder is closed to this station.
+        w_.reset();
+        UnloadFrmEnviar();
+        testsupport::ResetGlobals();
+        db_.reset();
+        Abre(QString(), true);
+        std::unique_ptr<SinDerechoDeEscritura> sinDerecho;
+        if (soloLectura) {
+            EXPECT_EQ(::chmod(QFile::encodeName(programa).constData(), 0555), 0);
+            sinDerecho = std::make_unique<SinDerechoDeEscritura>();
+        }
+        ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
+        printing::RegistraMotorReportes();
+        BriscaNet2::Release(QStringLiteral("gReportes"));
+        BriscaNet2::Reportes().ConfiguraInicio(programa);
+        EXPECT_EQ(QDir(programa).entryList({QStringLiteral("*.rpt")}, QDir::Files).isEmpty(), soloLectura)
+            << "the forms go where the station may write";
+        Ejecuta("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) VALUES "
+                "('SPNL', 0, 0, 'panol@talleresdelsur.test', 'mantenimiento@talleresdelsur.test', 'Egreso', "
+                "'<p>Se adjunta el egreso.</p>')");
+
+        // "Autorizar Manual" on request 6: the order's number confirmed, the
+        // loaded lines saved; the mail window's attachment kept, the mail
+        // left with Esc; the load report's preview painted into a PDF.
+        const QString mail = salida + QStringLiteral("/mail.pdf"), testigo = salida + QStringLiteral("/testigo.pdf"),
+                      solicitud = salida + QStringLiteral("/solicitud.pdf");
+        FrmQuelvo &w = Ventana();
+        vb::ListItem *fila = Fila(w.LvwCab, 6, QStringLiteral("000100000006X"), 10, kOt121);
+        EXPECT_NE(fila, nullptr);
+        if (!fila)
+            return {};
+        w.LvwCab->SetSelectedItem(fila);
+        ops->answerModal([](QDialog *d) {
+            static_cast<FrmNroSolicitudPnl *>(d)->cmdOk->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        ops->answerMsg(ui::vbOK);  // "Proceso Completado!"
+        ops->answerModal([&](QDialog *d) {
+            auto *v = qobject_cast<FrmMvStock *>(d);
+            EXPECT_NE(v, nullptr);
+            if (!v)
+                return int(QDialog::Rejected);
+            ops->answerMsg(ui::vbYes);  // the save's question
+            ops->answerModal([&](QDialog *m) {
+                auto *enviar = dynamic_cast<FrmEnviar *>(m);
+                EXPECT_NE(enviar, nullptr);
+                if (!enviar)
+                    return int(QDialog::Rejected);
+                EXPECT_TRUE(QFile::copy(enviar->txtAttach->text(), mail)) << enviar->txtAttach->text().toStdString();
+                QCoreApplication::postEvent(m, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::processEvents();
+                return testsupport::ScriptedOperator::kKeepResult;
+            });
+            ops->answerMsg(ui::vbYes);  // "Desea Imprimir un Testigo de Cargas??"
+            ops->answerModal(APdf(testigo));
+            QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
+            motivo->setText(QStringLiteral("1"));
+            v->CampoValida(motivo);
+            QString clave = QStringLiteral("GRABAR");
+            v->Toolvex1_Event9(clave);
+            EXPECT_TRUE(v->pComprobanteGrabado);
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        w.CmdAutorizarManual_Click();
+
+        // The request printed from the request window by its number.
+        w.LvwCab->SetSelectedItem(nullptr);
+        ops->answerModal([](QDialog *d) {
+            auto *n = static_cast<FrmNroSolicitudPnl *>(d);
+            n->NroSolCpra = QStringLiteral("000100000006X");
+            n->TxtFields[0]->setText(QStringLiteral("0001"));
+            n->TxtFields[1]->setText(QStringLiteral("00000006"));
+            n->TxtFields[2]->setText(QStringLiteral("X"));
+            n->cmdOk->click();
+            return testsupport::ScriptedOperator::kKeepResult;
+        });
+        ops->answerModal(APdf(solicitud));
+        w.cmdImprimir_Click();
+
+        vistos = ops->prompts();
+        ops->clear();
+        QStringList textos;
+        for (const QString &pdf : {mail, testigo, solicitud}) {
+            EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString() << "\n" << vistos.join(" | ").toStdString();
+            textos << (QFile::exists(pdf) ? testsupport::TextoDePdf(pdf) : QString());
+        }
+        return textos;
+    }
+};
+
+TEST_F(SoloLecturaTest, APrintFromAProgramFolderThisStationMayOnlyReadIsThePrintOfAWritableOne)
+{
+    QStringList vistosPropia, vistosSoloLectura;
+    const QStringList propia = Imprime(false, vistosPropia);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList soloLectura = Imprime(true, vistosSoloLectura);
+    ASSERT_EQ(propia.size(), 3);
+    ASSERT_EQ(soloLectura.size(), 3);
+    const char *nombres[] = {"the mail's attachment", "the load report", "the request"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(nombres[i]);
+        // Each print shows the request's articles, and the same text both ways.
+        EXPECT_TRUE(propia[i].contains(QStringLiteral("RODAM-6204"))) << propia[i].toStdString();
+        EXPECT_EQ(soloLectura[i], propia[i]);
+    }
+    EXPECT_EQ(vistosSoloLectura, vistosPropia);
+    for (const QString &v : vistosSoloLectura)
+        EXPECT_FALSE(v.contains(QStringLiteral("No se encuentra"))) << v.toStdString();
+}
+
+} // namespace
