@@ -28,6 +28,10 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_FILA (
     ID integer PRIMARY KEY,
     Lugar float NOT NULL
 );
+-- The rows written again that keep a place before a given one, sought by
+-- their place: what stood before an old count is read without its later
+-- history.
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_FILA_LUGAR ON STK_LUGAR_FILA (Lugar);
 CREATE TABLE IF NOT EXISTS STK_LUGAR_BORRADA (
     TC varchar(4) COLLATE SUITE NOT NULL,
     IdComprobante varchar(13) COLLATE SUITE NOT NULL,

@@ -136,23 +136,20 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 }
 
 Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
-    : db_(db), propio_(Condicion(tc, idComprobante)), guardados_(GuardaLugares(db))
+    : db_(db), propio_(Condicion(tc, idComprobante)), propias_(propias), guardados_(GuardaLugares(db))
 {
-    for (const Fila &f : propias) {
-        if (lugar_ == 0 || f.id < lugar_)
-            lugar_ = double(f.id);
+    for (const Fila &f : propias)
         if (f.fecha.isValid() && (!fecha_.isValid() || f.fecha < fecha_))
             fecha_ = f.fecha;
-    }
-    if (lugar_ == 0 || !guardados_)
-        return;
-    // The voucher stands where its first save put it, whatever its rows
-    // were written again under since.
-    ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT Lugar FROM STK_LUGAR_CPTE WHERE ") + propio_, rs, &db.gCnn());
-    if (rs.State() == ado::adStateOpen && !rs.EOF_() && !rs.Value(QStringLiteral("Lugar")).isNull())
-        lugar_ = std::min(lugar_, rs.Value(QStringLiteral("Lugar")).toDouble());
-    db.CierraRecordset(rs);
+}
+
+double Lugares::LugarDe(const std::function<bool(const Fila &)> &suya) const
+{
+    double lugar = 0;
+    for (const Fila &f : propias_)
+        if (suya(f) && (lugar == 0 || f.lugar < lugar))
+            lugar = f.lugar;
+    return lugar;
 }
 
 namespace {
@@ -205,17 +202,52 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
 
 } // namespace
 
-QString Lugares::Filas(const QString &condicion, bool antes) const
+namespace {
+
+// How many rows the sources `fuentes` (each a FROM and WHERE) name
+// together, counted no further than `tope`.
+qint64 Cuenta(DB_Dll &db, const QStringList &fuentes, qint64 tope)
+{
+    qint64 n = 0;
+    for (const QString &fuente : fuentes) {
+        if (n >= tope)
+            break;
+        ado::Recordset rs;
+        db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP ") + QString::number(tope - n) +
+                              QStringLiteral(" 1 AS Uno ") + fuente + QStringLiteral(") Contadas"),
+                          rs, &db.gCnn());
+        if (rs.State() == ado::adStateOpen && !rs.EOF_())
+            n += rs.Value(QStringLiteral("N")).toLongLong();
+        db.CierraRecordset(rs);
+    }
+    return n;
+}
+
+// Whether the rows `unas` name are no more than those `otras` name, each
+// side counted by growing steps until one ends: what it costs is bounded
+// by the smaller side.
+bool NoMasQue(DB_Dll &db, const QStringList &unas, const QStringList &otras)
+{
+    for (qint64 tope = 256;; tope *= 4) {
+        const qint64 a = Cuenta(db, unas, tope), b = Cuenta(db, otras, tope);
+        if (a < tope || b < tope)
+            return a <= b;
+    }
+}
+
+} // namespace
+
+QString Lugares::Filas(const QString &condicion, bool antes, double lugar) const
 {
     QString fuente = QStringLiteral("FROM V_MV_STOCK m with(nolock)");
     if (guardados_)
         fuente += QStringLiteral(" LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID");
     fuente += QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
-    if (lugar_ == 0)
+    if (lugar == 0)
         return antes ? fuente : fuente + QStringLiteral(" AND 1 = 0");
     // Every row's place is at or below its ID: only rows from the place on
     // can be the voucher's own or placed after it, read from the key's index.
-    const QString desde = QString::number(lugar_, 'f', 1);
+    const QString desde = QString::number(lugar, 'f', 1);
     QString despues;
     if (guardados_)
         despues = QStringLiteral("ISNULL(p.Lugar, m.ID) > ") + desde;
@@ -232,30 +264,44 @@ QString Lugares::Filas(const QString &condicion, bool antes) const
            QStringLiteral(")");
 }
 
-double Lugares::PropiasYDespues(const QString &condicion, const QString &articulo) const
+double Lugares::Antes(const QString &condicion, const QString &articulo, double lugar, double saldo) const
 {
-    if (lugar_ == 0)
-        return 0;
+    if (lugar == 0)
+        return saldo;
     // The article's unit read once per article, not once per condition.
     auto unidad = unidades_.find(articulo);
     if (unidad == unidades_.end())
         unidad = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(articulo));
     if (!guardados_)
-        return SumaEnArticulo(db_, Filas(condicion, false), articulo, *unidad);
-    // Every row of the key from the place on (the voucher's own among them),
-    // read from the key's index alone, less those there that keep a place
-    // before it (rows written again since), each found by its ID. The
-    // voucher's own rows are its own wherever they are placed: an earlier
-    // build's count saved again, or typed late, after another count has
-    // its rows placed before that count, not before itself.
-    const QString desde = QString::number(lugar_, 'f', 1);
-    const QString arriba = QStringLiteral(" AND m.ID >= ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
-    return SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba, articulo,
-                          *unidad) -
+        return saldo - SumaEnArticulo(db_, Filas(condicion, false, lugar), articulo, *unidad);
+    // Every row below the place stands before it; of the rows from the
+    // place on, those that keep a place before it (rows written again since)
+    // stand before it too, the voucher's own never: its rows are its own
+    // wherever they are placed. Those are read from the key's index on the
+    // side after the place, and from the places kept (by their place, the
+    // key's condition on each row found) on the side before it.
+    const QString desde = QString::number(lugar, 'f', 1);
+    const QString vivas = QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    const QString deLaClave = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + vivas;
+    const QString abajo = deLaClave + QStringLiteral(" AND m.ID < ") + desde;
+    const QString arriba = deLaClave + QStringLiteral(" AND m.ID >= ") + desde;
+    // The place's own index leads: the ID's condition is one the rows' key
+    // cannot seek by.
+    const QString cruzadas = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.Lugar < ") + desde +
+                             QStringLiteral(" AND p.ID + 0 >= ") + desde;
+    const QString noPropias = QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
+    if (NoMasQue(db_, {arriba}, {abajo, cruzadas}))
+        return saldo - SumaEnArticulo(db_, arriba, articulo, *unidad) +
+               SumaEnArticulo(db_,
+                              QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") +
+                                  condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas +
+                                  QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde + noPropias,
+                              articulo, *unidad);
+    return SumaEnArticulo(db_, abajo, articulo, *unidad) +
            SumaEnArticulo(db_,
-                          QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") + condicion +
-                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde +
-                              QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")"),
+                          QStringLiteral("FROM STK_LUGAR_FILA p CROSS JOIN V_MV_STOCK m with(nolock) WHERE p.Lugar < ") +
+                              desde + QStringLiteral(" AND p.ID + 0 >= ") + desde +
+                              QStringLiteral(" AND m.ID = p.ID AND ") + condicion + vivas + noPropias,
                           articulo, *unidad);
 }
 

@@ -303,15 +303,6 @@ QString DelArticuloDelSaldo(const Saldo &saldo)
     return donde;
 }
 
-QString DondeDelSaldo(const Saldo &saldo)
-{
-    // A line with no position counts the stock on none (null or blanks): an
-    // article kept partly at positions keeps what its positions hold.
-    return QStringLiteral(" WHERE ") + DelArticuloDelSaldo(saldo) +
-           (saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
-                                     : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion)));
-}
-
 // The movement rows of a balance by the key of the article, warehouse and
 // position (one condition each way a position stands blank: null or
 // blanks), so a read of them seeks its rows and never walks the history.
@@ -341,36 +332,43 @@ AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
 {
 }
 
+double AntesDelConteo::Lugar(const Saldo &saldo) const
+{
+    return lugares_.LugarDe([&](const filasguardadas::Fila &f) { return EnElSaldo(f, saldo); });
+}
+
 double AntesDelConteo::De(const Saldo &saldo) const
 {
     auto &fn = BriscaNet2::Funciones();
-    // What the balance holds now, by its key.
-    double stock = 0;
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock)") +
-                                    DondeDelSaldo(saldo),
-                                rs);
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
-    gBaseDatos().CierraRecordset(rs);
-    // Less the count's own rows, which the save replaces, and the rows
-    // placed after the count: later movements stay where they are, whenever
-    // their rows or the count's were last written.
-    for (const QString &clave : FilasDelSaldoPorClave(saldo))
-        stock -= lugares_.PropiasYDespues(clave, saldo.articulo);
-    return Redondea(stock);
+    // The line stands where its balance's rows in the count were first
+    // written (a line not written yet, now): what the balance held then,
+    // the count's own rows aside, by each of its keys.
+    const double lugar = Lugar(saldo);
+    double antes = 0;
+    for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
+        double stock = 0;
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(
+            QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") + clave, rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_())
+            stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
+        gBaseDatos().CierraRecordset(rs);
+        antes += lugares_.Antes(clave, saldo.articulo, lugar, stock);
+    }
+    return Redondea(antes);
 }
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
 {
     auto &fn = BriscaNet2::Funciones();
-    // What the balance's live rows placed before the count hold, summed by
+    // What the balance's live rows placed before the line hold, summed by
     // the engine by key.
+    const double lugar = Lugar(saldo);
     Referencias r;
     for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(m.CANT_BL) AS B, SUM(m.CANT_KG) AS K, SUM(m.CANT_M3) AS M ") +
-                                        lugares_.Filas(clave, true),
+                                        lugares_.Filas(clave, true, lugar),
                                     rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
             r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));
