@@ -136,20 +136,11 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 }
 
 Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
-    : db_(db), propio_(Condicion(tc, idComprobante)), propias_(propias), guardados_(GuardaLugares(db))
+    : db_(db), propio_(Condicion(tc, idComprobante)), guardados_(GuardaLugares(db))
 {
     for (const Fila &f : propias)
         if (f.fecha.isValid() && (!fecha_.isValid() || f.fecha < fecha_))
             fecha_ = f.fecha;
-}
-
-double Lugares::LugarDe(const std::function<bool(const Fila &)> &suya) const
-{
-    double lugar = 0;
-    for (const Fila &f : propias_)
-        if (suya(f) && (lugar == 0 || f.lugar < lugar))
-            lugar = f.lugar;
-    return lugar;
 }
 
 namespace {
@@ -159,7 +150,10 @@ namespace {
 // article's unit `unidadArticulo` as it is, another by the factor it was
 // posted with; a row posted before factors were kept is summed apart by its
 // unit and counts by the article's equivalence, as the balances took it.
-double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo)
+// Each row weighs `peso` (an expression over `m`), and `filas`, when
+// given, takes how many rows were read.
+double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo,
+                      const QString &peso = QStringLiteral("1"), qint64 *filas = nullptr)
 {
     auto &fn = BriscaNet2::Funciones();
     const QString unidad = QStringLiteral("COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad))");
@@ -173,9 +167,10 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
                                  "STK_SERIES_Y_LOTES_MOV.ID = m.ID) END");
     ado::Recordset rs;
     db.AbrirRecordset(
-        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor "
-                       "FROM (SELECT ") +
-            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) AS Q, ") + factor +
+        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor, "
+                       "COUNT(*) AS Filas FROM (SELECT ") +
+            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) * ") + peso + QStringLiteral(" AS Q, ") +
+            factor +
             QStringLiteral(" AS F ") + fuente + QStringLiteral(") Filas GROUP BY Unidad"),
         rs, &db.gCnn());
     std::vector<std::tuple<QString, double, double>> sumas;
@@ -183,9 +178,13 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
         const QVariant v = rs.Value(QString::fromLatin1(nombre));
         return v.isNull() ? 0.0 : vb::CDbl(v);
     };
+    if (filas)
+        *filas = 0;
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         sumas.emplace_back(vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("Unidad")))), cifra("ConFactor"),
                            cifra("SinFactor"));
+        if (filas)
+            *filas += rs.Value(QStringLiteral("Filas")).toLongLong();
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
@@ -223,18 +222,6 @@ qint64 Cuenta(DB_Dll &db, const QStringList &fuentes, qint64 tope)
     return n;
 }
 
-// Whether the rows `unas` name are no more than those `otras` name, each
-// side counted by growing steps until one ends: what it costs is bounded
-// by the smaller side.
-bool NoMasQue(DB_Dll &db, const QStringList &unas, const QStringList &otras)
-{
-    for (qint64 tope = 256;; tope *= 4) {
-        const qint64 a = Cuenta(db, unas, tope), b = Cuenta(db, otras, tope);
-        if (a < tope || b < tope)
-            return a <= b;
-    }
-}
-
 } // namespace
 
 QString Lugares::Filas(const QString &condicion, bool antes, double lugar) const
@@ -264,45 +251,78 @@ QString Lugares::Filas(const QString &condicion, bool antes, double lugar) const
            QStringLiteral(")");
 }
 
-double Lugares::Antes(const QString &condicion, const QString &articulo, double lugar, double saldo) const
+Lugares::Lectura Lugares::LeeLado(const QString &condicion, const QString &articulo, double lugar) const
 {
     if (lugar == 0)
-        return saldo;
+        return {};
     // The article's unit read once per article, not once per condition.
     auto unidad = unidades_.find(articulo);
     if (unidad == unidades_.end())
         unidad = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(articulo));
     if (!guardados_)
-        return saldo - SumaEnArticulo(db_, Filas(condicion, false, lugar), articulo, *unidad);
+        return {false, SumaEnArticulo(db_, Filas(condicion, false, lugar), articulo, *unidad)};
     // Every row below the place stands before it; of the rows from the
     // place on, those that keep a place before it (rows written again since)
     // stand before it too, the voucher's own never: its rows are its own
     // wherever they are placed. Those are read from the key's index on the
-    // side after the place, and from the places kept (by their place, the
-    // key's condition on each row found) on the side before it.
+    // side after the place, and on the side before it from the places kept,
+    // by whichever of their ID or their place walks fewer of them (the
+    // other's condition made one no index seeks by).
     const QString desde = QString::number(lugar, 'f', 1);
     const QString vivas = QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
     const QString deLaClave = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + vivas;
-    const QString abajo = deLaClave + QStringLiteral(" AND m.ID < ") + desde;
     const QString arriba = deLaClave + QStringLiteral(" AND m.ID >= ") + desde;
-    // The place's own index leads: the ID's condition is one the rows' key
-    // cannot seek by.
-    const QString cruzadas = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.Lugar < ") + desde +
-                             QStringLiteral(" AND p.ID + 0 >= ") + desde;
     const QString noPropias = QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
-    if (NoMasQue(db_, {arriba}, {abajo, cruzadas}))
-        return saldo - SumaEnArticulo(db_, arriba, articulo, *unidad) +
-               SumaEnArticulo(db_,
-                              QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") +
-                                  condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas +
-                                  QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde + noPropias,
-                              articulo, *unidad);
-    return SumaEnArticulo(db_, abajo, articulo, *unidad) +
-           SumaEnArticulo(db_,
-                          QStringLiteral("FROM STK_LUGAR_FILA p CROSS JOIN V_MV_STOCK m with(nolock) WHERE p.Lugar < ") +
-                              desde + QStringLiteral(" AND p.ID + 0 >= ") + desde +
-                              QStringLiteral(" AND m.ID = p.ID AND ") + condicion + vivas + noPropias,
-                          articulo, *unidad);
+    const auto despues = [&] {
+        return Lectura{false, SumaEnArticulo(db_, arriba, articulo, *unidad) -
+                                  SumaEnArticulo(db_,
+                                                 QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p "
+                                                                "WHERE ") +
+                                                     condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas +
+                                                     QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde + noPropias,
+                                                 articulo, *unidad)};
+    };
+    // A recent place has few rows after it: read at most a few of them,
+    // each weighing nothing where it keeps a place before the line, and
+    // when that was all of them, they are the side after it.
+    const qint64 primero = 64;
+    qint64 leidas = 0;
+    const double pocas = SumaEnArticulo(
+        db_,
+        QStringLiteral("FROM (SELECT TOP ") + QString::number(primero) +
+            QStringLiteral(" m.*, CASE WHEN p.Lugar < ") + desde + noPropias +
+            QStringLiteral(" THEN 0 ELSE 1 END AS Peso FROM V_MV_STOCK m with(nolock) LEFT JOIN STK_LUGAR_FILA p ON "
+                           "p.ID = m.ID WHERE ") +
+            condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas + QStringLiteral(") m"),
+        articulo, *unidad, QStringLiteral("m.Peso"), &leidas);
+    if (leidas < primero)
+        return {false, pocas};
+    const QString abajo = deLaClave + QStringLiteral(" AND m.ID < ") + desde;
+    const QString porId = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.ID >= ") + desde;
+    const QString porLugar = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.Lugar < ") + desde;
+    // Each side counted by growing steps until one ends: what this costs is
+    // bounded by the smaller side.
+    bool antes = false, idPrimero = true;
+    for (qint64 tope = 4 * primero;; tope *= 4) {
+        const qint64 a = Cuenta(db_, {arriba}, tope), b = Cuenta(db_, {abajo}, tope),
+                     i = Cuenta(db_, {porId}, tope), l = Cuenta(db_, {porLugar}, tope);
+        const qint64 cruzadas = std::min(i, l);
+        if (a < tope || (b < tope && cruzadas < tope)) {
+            antes = b + cruzadas < a;
+            idPrimero = i <= l;
+            break;
+        }
+    }
+    if (!antes)
+        return despues();
+    const QString cruzadas =
+        idPrimero ? QStringLiteral("p.ID >= ") + desde + QStringLiteral(" AND p.Lugar + 0 < ") + desde
+                  : QStringLiteral("p.Lugar < ") + desde + QStringLiteral(" AND p.ID + 0 >= ") + desde;
+    return {true, SumaEnArticulo(db_, abajo, articulo, *unidad) +
+                      SumaEnArticulo(db_,
+                                     QStringLiteral("FROM STK_LUGAR_FILA p CROSS JOIN V_MV_STOCK m with(nolock) WHERE ") +
+                                         cruzadas + QStringLiteral(" AND m.ID = p.ID AND ") + condicion + vivas + noPropias,
+                                     articulo, *unidad)};
 }
 
 } // namespace filasguardadas

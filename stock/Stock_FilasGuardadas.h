@@ -65,29 +65,30 @@ class Lugares {
 public:
     // The voucher `tc` / `idComprobante`, whose live rows are `propias`.
     Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias);
-    // The place of the voucher's own rows that `suya` accepts: the earliest
-    // of them, 0 where it accepts none (a line not written yet stands after
-    // all).
-    double LugarDe(const std::function<bool(const Fila &)> &suya) const;
+    // A line of the voucher stands at the earliest place of its rows (each
+    // Fila's `lugar`), a line not written yet after all (place 0 below).
     // The live rows that `condicion` names (a WHERE condition on one
     // article's key, its columns unqualified), as a FROM and WHERE over
     // V_MV_STOCK as `m`: those placed before `lugar` (`antes`), or the
     // voucher's own and those placed after it (not `antes`). At place 0
     // every row stands before.
     QString Filas(const QString &condicion, bool antes, double lugar) const;
-    // What the live rows that `condicion` names held in the article's unit
-    // (`articulo`) just before `lugar`, the voucher's own aside, given
-    // `saldo`, what they hold now (the kept balance): summed by the engine,
-    // each row by the factor it was posted with, from whichever side of the
-    // place holds fewer rows (those before it, or the voucher's own and
-    // those after it taken from `saldo`), so an old place costs what its
-    // earlier rows cost and a recent one what its later rows cost.
-    double Antes(const QString &condicion, const QString &articulo, double lugar, double saldo) const;
+    // What the live rows that `condicion` names hold in the article's unit
+    // (`articulo`) on one side of `lugar`, summed by the engine, each row by
+    // the factor it was posted with, read from whichever side holds fewer
+    // rows, so an old place costs what its earlier rows cost and a recent
+    // one what its later rows cost: those placed before it, the voucher's
+    // own aside (`antes`), or the voucher's own and those placed after it
+    // (what the kept balance holds beyond what stood before).
+    struct Lectura {
+        bool antes = false;
+        double cifra = 0;
+    };
+    Lectura LeeLado(const QString &condicion, const QString &articulo, double lugar) const;
 
 private:
     DB_Dll &db_;
     QString propio_;    // the condition of the voucher's own rows
-    std::vector<Fila> propias_;
     bool guardados_ = false;  // the database keeps places
     QDateTime fecha_;   // the voucher's earliest date (without places)
     mutable QHash<QString, QString> unidades_;  // each article's own unit, as read

@@ -330,32 +330,71 @@ AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
       propias_(filasguardadas::DelComprobante(tc_, idComprobante_)),
       lugares_(gBaseDatos(), tc_, idComprobante_, propias_)
 {
+    for (size_t k = 0; k < propias_.size(); ++k)
+        porArticulo_[vb::Trim(propias_[k].articulo).toUpper()].push_back(k);
 }
 
 double AntesDelConteo::Lugar(const Saldo &saldo) const
 {
-    return lugares_.LugarDe([&](const filasguardadas::Fila &f) { return EnElSaldo(f, saldo); });
+    // The earliest place of the count's rows in the balance, looked for
+    // among its article's rows only.
+    double lugar = 0;
+    for (const size_t k : porArticulo_.value(vb::Trim(saldo.articulo).toUpper())) {
+        const filasguardadas::Fila &f = propias_[k];
+        if (EnElSaldo(f, saldo) && (lugar == 0 || f.lugar < lugar))
+            lugar = f.lugar;
+    }
+    return lugar;
 }
+
+namespace {
+
+// What the kept balance holds where `donde` (a WHERE condition) says.
+double SaldoDonde(const QString &donde)
+{
+    auto &fn = BriscaNet2::Funciones();
+    double stock = 0;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") +
+                                    donde,
+                                rs);
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
+    gBaseDatos().CierraRecordset(rs);
+    return stock;
+}
+
+} // namespace
 
 double AntesDelConteo::De(const Saldo &saldo) const
 {
-    auto &fn = BriscaNet2::Funciones();
     // The line stands where its balance's rows in the count were first
     // written (a line not written yet, now): what the balance held then,
-    // the count's own rows aside, by each of its keys.
+    // the count's own rows aside, by each of its keys, read from the rows
+    // before that place or as the kept balance less the count's own rows
+    // and those after it.
     const double lugar = Lugar(saldo);
-    double antes = 0;
-    for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
-        double stock = 0;
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(
-            QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") + clave, rs);
-        if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
-        gBaseDatos().CierraRecordset(rs);
-        antes += lugares_.Antes(clave, saldo.articulo, lugar, stock);
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    double antes = 0, despues = 0;
+    QStringList porSaldo;
+    for (const QString &clave : claves) {
+        const filasguardadas::Lugares::Lectura l = lugares_.LeeLado(clave, saldo.articulo, lugar);
+        if (l.antes) {
+            antes += l.cifra;
+        } else {
+            despues += l.cifra;
+            porSaldo << clave;
+        }
     }
-    return Redondea(antes);
+    // The balance read once when every key takes it.
+    if (porSaldo.size() == claves.size())
+        antes += SaldoDonde(DelArticuloDelSaldo(saldo) +
+                            (saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion))));
+    else
+        for (const QString &clave : porSaldo)
+            antes += SaldoDonde(clave);
+    return Redondea(antes - despues);
 }
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const

@@ -7,6 +7,7 @@
 // a count saved again unchanged posts the same differences.
 #include "stock/Stock_FilasGuardadas.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -60,6 +61,7 @@ private:
     QString tc_, idComprobante_;
     std::vector<filasguardadas::Fila> propias_;
     filasguardadas::Lugares lugares_;  // the places of the count's rows
+    QHash<QString, std::vector<size_t>> porArticulo_;  // the count's rows of each article (trimmed, upper case)
 };
 
 // The first line (0: none) that names several lots without the counted

@@ -82,17 +82,6 @@ protected:
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
     }
-    // The first empty line of the grid, made where there is none.
-    int LineaLibre()
-    {
-        vb::MSFlexGrid *g = f->MSFlexGrid2;
-        int fila = 1;
-        while (fila < g->Rows() && !g->TextMatrix(fila, 0).trimmed().isEmpty())
-            ++fila;
-        if (fila == g->Rows())
-            g->SetRows(fila + 1);
-        return fila;
-    }
     // The count's live rows: article, lot, serial, unit, figure and base figure.
     QStringList DelConteo()
     {
