@@ -348,7 +348,8 @@ namespace {
 // it stood after (half a place above that count's lowest row), so every
 // count keeps reading what that build read wherever the counts of an
 // article have dates that follow the order they were stored in; a count of
-// another article, typed late, moves none of them.
+// another article, typed late, moves none of them. A count's own rows all
+// stand at its lowest row, where that build read the whole count.
 const char *const kLugaresDeUnaVersionAnterior =
     "CREATE TEMP TABLE STK_CONTEOS_ANTERIORES (TC varchar(4), IdComprobante varchar(13), Lugar integer, Fecha datetime,\n"
     "    IdArticulo varchar(35) COLLATE SUITE);\n"
@@ -366,7 +367,14 @@ const char *const kLugaresDeUnaVersionAnterior =
     "    FROM V_MV_STOCK m\n"
     "    WHERE EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES c WHERE c.IdArticulo = m.IdArticulo AND c.Lugar < m.ID\n"
     "        AND m.Fecha < c.Fecha AND NOT (c.TC = m.TC AND c.IdComprobante = m.IdComprobante))\n"
+    "    AND NOT EXISTS (SELECT 1 FROM STK_CONTEOS_ANTERIORES k WHERE k.TC = m.TC AND k.IdComprobante = m.IdComprobante)\n"
     "    AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
+    // That build read a count whole at its lowest row: each line of it
+    // stands there (a count line is read from its own rows' place).
+    "INSERT INTO STK_LUGAR_FILA (ID, Lugar)\n"
+    "    SELECT m.ID, c.Lugar FROM STK_CONTEOS_ANTERIORES c JOIN V_MV_STOCK m ON m.TC = c.TC\n"
+    "        AND m.IdComprobante = c.IdComprobante AND m.IdArticulo = c.IdArticulo\n"
+    "    WHERE m.ID > c.Lugar AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);\n"
     "DROP TABLE temp.STK_CONTEOS_ANTERIORES;";
 
 // Each statement of schema file `file` in turn, without the comment lines
