@@ -203,22 +203,18 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
 
 namespace {
 
-// How many rows the sources `fuentes` (each a FROM and WHERE) name
-// together, counted no further than `tope`.
-qint64 Cuenta(DB_Dll &db, const QStringList &fuentes, qint64 tope)
+// How many rows `fuente` (a FROM and WHERE) names, counted no further
+// than `tope`.
+qint64 Cuenta(DB_Dll &db, const QString &fuente, qint64 tope)
 {
     qint64 n = 0;
-    for (const QString &fuente : fuentes) {
-        if (n >= tope)
-            break;
-        ado::Recordset rs;
-        db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP ") + QString::number(tope - n) +
-                              QStringLiteral(" 1 AS Uno ") + fuente + QStringLiteral(") Contadas"),
-                          rs, &db.gCnn());
-        if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            n += rs.Value(QStringLiteral("N")).toLongLong();
-        db.CierraRecordset(rs);
-    }
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP ") + QString::number(tope) +
+                          QStringLiteral(" 1 AS Uno ") + fuente + QStringLiteral(") Contadas"),
+                      rs, &db.gCnn());
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        n = rs.Value(QStringLiteral("N")).toLongLong();
+    db.CierraRecordset(rs);
     return n;
 }
 
@@ -301,14 +297,16 @@ Lugares::Lectura Lugares::LeeLado(const QString &condicion, const QString &artic
     const QString porId = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.ID >= ") + desde;
     const QString porLugar = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.Lugar < ") + desde;
     // Each side counted by growing steps until one ends: what this costs is
-    // bounded by the smaller side.
+    // bounded by the smaller side. A side that did not end within the step
+    // is the larger.
     bool antes = false, idPrimero = true;
     for (qint64 tope = 4 * primero;; tope *= 4) {
-        const qint64 a = Cuenta(db_, {arriba}, tope), b = Cuenta(db_, {abajo}, tope),
-                     i = Cuenta(db_, {porId}, tope), l = Cuenta(db_, {porLugar}, tope);
+        const qint64 a = Cuenta(db_, arriba, tope), b = Cuenta(db_, abajo, tope), i = Cuenta(db_, porId, tope),
+                     l = Cuenta(db_, porLugar, tope);
         const qint64 cruzadas = std::min(i, l);
-        if (a < tope || (b < tope && cruzadas < tope)) {
-            antes = b + cruzadas < a;
+        const bool antesTermina = b < tope && cruzadas < tope;
+        if (a < tope || antesTermina) {
+            antes = antesTermina && (a >= tope || b + cruzadas < a);
             idPrimero = i <= l;
             break;
         }
