@@ -203,17 +203,21 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
 
 namespace {
 
-// How many rows `fuente` (a FROM and WHERE) names, counted no further
-// than `tope`.
-qint64 Cuenta(DB_Dll &db, const QString &fuente, qint64 tope)
+// How many rows each of `fuentes` (each a FROM and WHERE) names, counted
+// no further than `tope`, in one statement.
+std::vector<qint64> Cuenta(DB_Dll &db, const QStringList &fuentes, qint64 tope)
 {
-    qint64 n = 0;
+    QStringList columnas;
+    for (int k = 0; k < fuentes.size(); ++k)
+        columnas << QStringLiteral("(SELECT COUNT(*) FROM (SELECT TOP ") + QString::number(tope) +
+                        QStringLiteral(" 1 AS Uno ") + fuentes[k] + QStringLiteral(") Contadas) AS N") +
+                        QString::number(k);
+    std::vector<qint64> n(size_t(fuentes.size()), 0);
     ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP ") + QString::number(tope) +
-                          QStringLiteral(" 1 AS Uno ") + fuente + QStringLiteral(") Contadas"),
-                      rs, &db.gCnn());
+    db.AbrirRecordset(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")), rs, &db.gCnn());
     if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        n = rs.Value(QStringLiteral("N")).toLongLong();
+        for (int k = 0; k < fuentes.size(); ++k)
+            n[size_t(k)] = rs.Value(QStringLiteral("N") + QString::number(k)).toLongLong();
     db.CierraRecordset(rs);
     return n;
 }
@@ -300,9 +304,9 @@ Lugares::Lectura Lugares::LeeLado(const QString &condicion, const QString &artic
     // bounded by the smaller side. A side that did not end within the step
     // is the larger.
     bool antes = false, idPrimero = true;
-    for (qint64 tope = 4 * primero;; tope *= 4) {
-        const qint64 a = Cuenta(db_, arriba, tope), b = Cuenta(db_, abajo, tope), i = Cuenta(db_, porId, tope),
-                     l = Cuenta(db_, porLugar, tope);
+    for (qint64 tope = primero;; tope *= 4) {
+        const std::vector<qint64> n = Cuenta(db_, {arriba, abajo, porId, porLugar}, tope);
+        const qint64 a = n[0], b = n[1], i = n[2], l = n[3];
         const qint64 cruzadas = std::min(i, l);
         const bool antesTermina = b < tope && cruzadas < tope;
         if (a < tope || antesTermina) {
