@@ -428,8 +428,9 @@ BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 // A count of five of the history's articles called up three years after it
 // was stored, before their three years of rows, against the same count of
 // the same articles stored in its own week, after them: what stood before
-// the older one is the balance less what its articles moved since, summed
-// by the engine by key, so its call-up costs near the newer one's. Some of
+// each line is read from the side of its place that holds fewer rows (the
+// older one's few rows before it, the newer one's few after it), summed by
+// the engine by key, so its call-up costs near the newer one's. Some of
 // the vouchers between are saved again after both counts.
 const QString kConteoViejo = QStringLiteral("000199000002X");
 const QString kConteoNuevo = QStringLiteral("000199000003X");
