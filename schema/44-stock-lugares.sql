@@ -31,6 +31,10 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_FILA (
     ID integer PRIMARY KEY,
     Lugar float NOT NULL
 );
+-- The rows written again that keep a place before a given one, sought by
+-- their place: what stood before an old count is read without its later
+-- history.
+CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_FILA_LUGAR ON STK_LUGAR_FILA (Lugar);
 -- A database kept by the build before rows had places of their own: each
 -- row of a voucher written again stood where its voucher stood.
 INSERT INTO STK_LUGAR_FILA (ID, Lugar)

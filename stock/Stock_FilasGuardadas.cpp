@@ -138,21 +138,9 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 Lugares::Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias)
     : db_(db), propio_(Condicion(tc, idComprobante)), guardados_(GuardaLugares(db))
 {
-    for (const Fila &f : propias) {
-        if (lugar_ == 0 || f.id < lugar_)
-            lugar_ = double(f.id);
+    for (const Fila &f : propias)
         if (f.fecha.isValid() && (!fecha_.isValid() || f.fecha < fecha_))
             fecha_ = f.fecha;
-    }
-    if (lugar_ == 0 || !guardados_)
-        return;
-    // The voucher stands where its first save put it, whatever its rows
-    // were written again under since.
-    ado::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT Lugar FROM STK_LUGAR_CPTE WHERE ") + propio_, rs, &db.gCnn());
-    if (rs.State() == ado::adStateOpen && !rs.EOF_() && !rs.Value(QStringLiteral("Lugar")).isNull())
-        lugar_ = std::min(lugar_, rs.Value(QStringLiteral("Lugar")).toDouble());
-    db.CierraRecordset(rs);
 }
 
 namespace {
@@ -162,7 +150,10 @@ namespace {
 // article's unit `unidadArticulo` as it is, another by the factor it was
 // posted with; a row posted before factors were kept is summed apart by its
 // unit and counts by the article's equivalence, as the balances took it.
-double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo)
+// Each row weighs `peso` (an expression over `m`), and `filas`, when
+// given, takes how many rows were read.
+double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo, const QString &unidadArticulo,
+                      const QString &peso = QStringLiteral("1"), qint64 *filas = nullptr)
 {
     auto &fn = BriscaNet2::Funciones();
     const QString unidad = QStringLiteral("COALESCE(NULLIF(RTRIM(m.IdUnidadBase), ''), RTRIM(m.IdUnidad))");
@@ -176,9 +167,10 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
                                  "STK_SERIES_Y_LOTES_MOV.ID = m.ID) END");
     ado::Recordset rs;
     db.AbrirRecordset(
-        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor "
-                       "FROM (SELECT ") +
-            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) AS Q, ") + factor +
+        QStringLiteral("SELECT Unidad, SUM(Q * F) AS ConFactor, SUM(CASE WHEN F IS NULL THEN Q ELSE 0 END) AS SinFactor, "
+                       "COUNT(*) AS Filas FROM (SELECT ") +
+            unidad + QStringLiteral(" AS Unidad, ISNULL(m.CantidadUD, m.Cantidad) * ") + peso + QStringLiteral(" AS Q, ") +
+            factor +
             QStringLiteral(" AS F ") + fuente + QStringLiteral(") Filas GROUP BY Unidad"),
         rs, &db.gCnn());
     std::vector<std::tuple<QString, double, double>> sumas;
@@ -186,9 +178,13 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
         const QVariant v = rs.Value(QString::fromLatin1(nombre));
         return v.isNull() ? 0.0 : vb::CDbl(v);
     };
+    if (filas)
+        *filas = 0;
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         sumas.emplace_back(vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("Unidad")))), cifra("ConFactor"),
                            cifra("SinFactor"));
+        if (filas)
+            *filas += rs.Value(QStringLiteral("Filas")).toLongLong();
         rs.MoveNext();
     }
     db.CierraRecordset(rs);
@@ -205,17 +201,40 @@ double SumaEnArticulo(DB_Dll &db, const QString &fuente, const QString &articulo
 
 } // namespace
 
-QString Lugares::Filas(const QString &condicion, bool antes) const
+namespace {
+
+// How many rows each of `fuentes` (each a FROM and WHERE) names, counted
+// no further than `tope`, in one statement.
+std::vector<qint64> Cuenta(DB_Dll &db, const QStringList &fuentes, qint64 tope)
+{
+    QStringList columnas;
+    for (int k = 0; k < fuentes.size(); ++k)
+        columnas << QStringLiteral("(SELECT COUNT(*) FROM (SELECT TOP ") + QString::number(tope) +
+                        QStringLiteral(" 1 AS Uno ") + fuentes[k] + QStringLiteral(") Contadas) AS N") +
+                        QString::number(k);
+    std::vector<qint64> n(size_t(fuentes.size()), 0);
+    ado::Recordset rs;
+    db.AbrirRecordset(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")), rs, &db.gCnn());
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        for (int k = 0; k < fuentes.size(); ++k)
+            n[size_t(k)] = rs.Value(QStringLiteral("N") + QString::number(k)).toLongLong();
+    db.CierraRecordset(rs);
+    return n;
+}
+
+} // namespace
+
+QString Lugares::Filas(const QString &condicion, bool antes, double lugar) const
 {
     QString fuente = QStringLiteral("FROM V_MV_STOCK m with(nolock)");
     if (guardados_)
         fuente += QStringLiteral(" LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID");
     fuente += QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
-    if (lugar_ == 0)
+    if (lugar == 0)
         return antes ? fuente : fuente + QStringLiteral(" AND 1 = 0");
     // Every row's place is at or below its ID: only rows from the place on
     // can be the voucher's own or placed after it, read from the key's index.
-    const QString desde = QString::number(lugar_, 'f', 1);
+    const QString desde = QString::number(lugar, 'f', 1);
     QString despues;
     if (guardados_)
         despues = QStringLiteral("ISNULL(p.Lugar, m.ID) > ") + desde;
@@ -232,31 +251,80 @@ QString Lugares::Filas(const QString &condicion, bool antes) const
            QStringLiteral(")");
 }
 
-double Lugares::PropiasYDespues(const QString &condicion, const QString &articulo) const
+Lugares::Lectura Lugares::LeeLado(const QString &condicion, const QString &articulo, double lugar) const
 {
-    if (lugar_ == 0)
-        return 0;
+    if (lugar == 0)
+        return {};
     // The article's unit read once per article, not once per condition.
     auto unidad = unidades_.find(articulo);
     if (unidad == unidades_.end())
         unidad = unidades_.insert(articulo, Stock::ObtieneUnidadArticulo(articulo));
     if (!guardados_)
-        return SumaEnArticulo(db_, Filas(condicion, false), articulo, *unidad);
-    // Every row of the key from the place on (the voucher's own among them),
-    // read from the key's index alone, less those there that keep a place
-    // before it (rows written again since), each found by its ID. The
-    // voucher's own rows are its own wherever they are placed: an earlier
-    // build's count saved again, or typed late, after another count has
-    // its rows placed before that count, not before itself.
-    const QString desde = QString::number(lugar_, 'f', 1);
-    const QString arriba = QStringLiteral(" AND m.ID >= ") + desde + QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
-    return SumaEnArticulo(db_, QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + arriba, articulo,
-                          *unidad) -
-           SumaEnArticulo(db_,
-                          QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p WHERE ") + condicion +
-                              arriba + QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde +
-                              QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")"),
-                          articulo, *unidad);
+        return {false, SumaEnArticulo(db_, Filas(condicion, false, lugar), articulo, *unidad)};
+    // Every row below the place stands before it; of the rows from the
+    // place on, those that keep a place before it (rows written again since)
+    // stand before it too, the voucher's own never: its rows are its own
+    // wherever they are placed. Those are read from the key's index on the
+    // side after the place, and on the side before it from the places kept,
+    // by whichever of their ID or their place walks fewer of them (the
+    // other's condition made one no index seeks by).
+    const QString desde = QString::number(lugar, 'f', 1);
+    const QString vivas = QStringLiteral(" AND ISNULL(m.Anulado, 0) = 0");
+    const QString deLaClave = QStringLiteral("FROM V_MV_STOCK m with(nolock) WHERE ") + condicion + vivas;
+    const QString arriba = deLaClave + QStringLiteral(" AND m.ID >= ") + desde;
+    const QString noPropias = QStringLiteral(" AND NOT (") + propio_ + QStringLiteral(")");
+    const auto despues = [&] {
+        return Lectura{false, SumaEnArticulo(db_, arriba, articulo, *unidad) -
+                                  SumaEnArticulo(db_,
+                                                 QStringLiteral("FROM V_MV_STOCK m with(nolock) CROSS JOIN STK_LUGAR_FILA p "
+                                                                "WHERE ") +
+                                                     condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas +
+                                                     QStringLiteral(" AND p.ID = m.ID AND p.Lugar < ") + desde + noPropias,
+                                                 articulo, *unidad)};
+    };
+    // A recent place has few rows after it: read at most a few of them,
+    // each weighing nothing where it keeps a place before the line, and
+    // when that was all of them, they are the side after it.
+    const qint64 primero = 64;
+    qint64 leidas = 0;
+    const double pocas = SumaEnArticulo(
+        db_,
+        QStringLiteral("FROM (SELECT TOP ") + QString::number(primero) +
+            QStringLiteral(" m.*, CASE WHEN p.Lugar < ") + desde + noPropias +
+            QStringLiteral(" THEN 0 ELSE 1 END AS Peso FROM V_MV_STOCK m with(nolock) LEFT JOIN STK_LUGAR_FILA p ON "
+                           "p.ID = m.ID WHERE ") +
+            condicion + QStringLiteral(" AND m.ID >= ") + desde + vivas + QStringLiteral(") m"),
+        articulo, *unidad, QStringLiteral("m.Peso"), &leidas);
+    if (leidas < primero)
+        return {false, pocas};
+    const QString abajo = deLaClave + QStringLiteral(" AND m.ID < ") + desde;
+    const QString porId = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.ID >= ") + desde;
+    const QString porLugar = QStringLiteral("FROM STK_LUGAR_FILA p WHERE p.Lugar < ") + desde;
+    // Each side counted by growing steps until one ends: what this costs is
+    // bounded by the smaller side. A side that did not end within the step
+    // is the larger.
+    bool antes = false, idPrimero = true;
+    for (qint64 tope = primero;; tope *= 4) {
+        const std::vector<qint64> n = Cuenta(db_, {arriba, abajo, porId, porLugar}, tope);
+        const qint64 a = n[0], b = n[1], i = n[2], l = n[3];
+        const qint64 cruzadas = std::min(i, l);
+        const bool antesTermina = b < tope && cruzadas < tope;
+        if (a < tope || antesTermina) {
+            antes = antesTermina && (a >= tope || b + cruzadas < a);
+            idPrimero = i <= l;
+            break;
+        }
+    }
+    if (!antes)
+        return despues();
+    const QString cruzadas =
+        idPrimero ? QStringLiteral("p.ID >= ") + desde + QStringLiteral(" AND p.Lugar + 0 < ") + desde
+                  : QStringLiteral("p.Lugar < ") + desde + QStringLiteral(" AND p.ID + 0 >= ") + desde;
+    return {true, SumaEnArticulo(db_, abajo, articulo, *unidad) +
+                      SumaEnArticulo(db_,
+                                     QStringLiteral("FROM STK_LUGAR_FILA p CROSS JOIN V_MV_STOCK m with(nolock) WHERE ") +
+                                         cruzadas + QStringLiteral(" AND m.ID = p.ID AND ") + condicion + vivas + noPropias,
+                                     articulo, *unidad)};
 }
 
 } // namespace filasguardadas

@@ -57,30 +57,38 @@ std::vector<Fila> DelComprobante(const QString &tc, const QString &idComprobante
 // road writes them: see the schema's place file). So a row written again
 // keeps its place, a row a later save adds to a stored voucher stands where
 // it was added, and a row removed and typed again later is a new movement.
-// A database that keeps no places (the suite's server) reads a voucher's
-// place as its lowest row and what stands after it by the rows' IDs and
-// dates, as earlier builds did.
+// A line of the voucher is reckoned from its own rows' place, so a line
+// typed into a stored voucher on a later day stands on that day. A database
+// that keeps no places (the suite's server) reads a place as its lowest row
+// and what stands after it by the rows' IDs and dates, as earlier builds did.
 class Lugares {
 public:
-    // The place of voucher `tc` / `idComprobante`, whose live rows are
-    // `propias` (0 for a voucher with none: a new one stands after all).
+    // The voucher `tc` / `idComprobante`, whose live rows are `propias`.
     Lugares(DB_Dll &db, const QString &tc, const QString &idComprobante, const std::vector<Fila> &propias);
-    double Lugar() const { return lugar_; }
+    // A line of the voucher stands at the earliest place of its rows (each
+    // Fila's `lugar`), a line not written yet after all (place 0 below).
     // The live rows that `condicion` names (a WHERE condition on one
     // article's key, its columns unqualified), as a FROM and WHERE over
-    // V_MV_STOCK as `m`: those placed before the voucher (`antes`), or the
-    // voucher's own and those placed after it (not `antes`). A voucher with
-    // no place has every row before it.
-    QString Filas(const QString &condicion, bool antes) const;
-    // What the voucher's own rows and the rows placed after it that
-    // `condicion` names hold in the article's unit (`articulo`): summed by
-    // the engine, each row by the factor it was posted with.
-    double PropiasYDespues(const QString &condicion, const QString &articulo) const;
+    // V_MV_STOCK as `m`: those placed before `lugar` (`antes`), or the
+    // voucher's own and those placed after it (not `antes`). At place 0
+    // every row stands before.
+    QString Filas(const QString &condicion, bool antes, double lugar) const;
+    // What the live rows that `condicion` names hold in the article's unit
+    // (`articulo`) on one side of `lugar`, summed by the engine, each row by
+    // the factor it was posted with, read from whichever side holds fewer
+    // rows, so an old place costs what its earlier rows cost and a recent
+    // one what its later rows cost: those placed before it, the voucher's
+    // own aside (`antes`), or the voucher's own and those placed after it
+    // (what the kept balance holds beyond what stood before).
+    struct Lectura {
+        bool antes = false;
+        double cifra = 0;
+    };
+    Lectura LeeLado(const QString &condicion, const QString &articulo, double lugar) const;
 
 private:
     DB_Dll &db_;
     QString propio_;    // the condition of the voucher's own rows
-    double lugar_ = 0;
     bool guardados_ = false;  // the database keeps places
     QDateTime fecha_;   // the voucher's earliest date (without places)
     mutable QHash<QString, QString> unidades_;  // each article's own unit, as read

@@ -303,15 +303,6 @@ QString DelArticuloDelSaldo(const Saldo &saldo)
     return donde;
 }
 
-QString DondeDelSaldo(const Saldo &saldo)
-{
-    // A line with no position counts the stock on none (null or blanks): an
-    // article kept partly at positions keeps what its positions hold.
-    return QStringLiteral(" WHERE ") + DelArticuloDelSaldo(saldo) +
-           (saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
-                                     : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion)));
-}
-
 // The movement rows of a balance by the key of the article, warehouse and
 // position (one condition each way a position stands blank: null or
 // blanks), so a read of them seeks its rows and never walks the history.
@@ -339,38 +330,84 @@ AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
       propias_(filasguardadas::DelComprobante(tc_, idComprobante_)),
       lugares_(gBaseDatos(), tc_, idComprobante_, propias_)
 {
+    for (size_t k = 0; k < propias_.size(); ++k)
+        porArticulo_[vb::Trim(propias_[k].articulo).toUpper()].push_back(k);
 }
 
-double AntesDelConteo::De(const Saldo &saldo) const
+double AntesDelConteo::Lugar(const Saldo &saldo) const
+{
+    // The earliest place of the count's rows in the balance, looked for
+    // among its article's rows only.
+    double lugar = 0;
+    for (const size_t k : porArticulo_.value(vb::Trim(saldo.articulo).toUpper())) {
+        const filasguardadas::Fila &f = propias_[k];
+        if (EnElSaldo(f, saldo) && (lugar == 0 || f.lugar < lugar))
+            lugar = f.lugar;
+    }
+    return lugar;
+}
+
+namespace {
+
+// What the kept balance holds where `donde` (a WHERE condition) says.
+double SaldoDonde(const QString &donde)
 {
     auto &fn = BriscaNet2::Funciones();
-    // What the balance holds now, by its key.
     double stock = 0;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock)") +
-                                    DondeDelSaldo(saldo),
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(CANTIDAD) AS Cantidad FROM STK_SERIES_Y_LOTES with(nolock) WHERE ") +
+                                    donde,
                                 rs);
     if (rs.State() == ado::adStateOpen && !rs.EOF_())
         stock = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
     gBaseDatos().CierraRecordset(rs);
-    // Less the count's own rows, which the save replaces, and the rows
-    // placed after the count: later movements stay where they are, whenever
-    // their rows or the count's were last written.
-    for (const QString &clave : FilasDelSaldoPorClave(saldo))
-        stock -= lugares_.PropiasYDespues(clave, saldo.articulo);
-    return Redondea(stock);
+    return stock;
+}
+
+} // namespace
+
+double AntesDelConteo::De(const Saldo &saldo) const
+{
+    // The line stands where its balance's rows in the count were first
+    // written (a line not written yet, now): what the balance held then,
+    // the count's own rows aside, by each of its keys, read from the rows
+    // before that place or as the kept balance less the count's own rows
+    // and those after it.
+    const double lugar = Lugar(saldo);
+    const QStringList claves = FilasDelSaldoPorClave(saldo);
+    double antes = 0, despues = 0;
+    QStringList porSaldo;
+    for (const QString &clave : claves) {
+        const filasguardadas::Lugares::Lectura l = lugares_.LeeLado(clave, saldo.articulo, lugar);
+        if (l.antes) {
+            antes += l.cifra;
+        } else {
+            despues += l.cifra;
+            porSaldo << clave;
+        }
+    }
+    // The balance read once when every key takes it.
+    if (porSaldo.size() == claves.size())
+        antes += SaldoDonde(DelArticuloDelSaldo(saldo) +
+                            (saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion))));
+    else
+        for (const QString &clave : porSaldo)
+            antes += SaldoDonde(clave);
+    return Redondea(antes - despues);
 }
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
 {
     auto &fn = BriscaNet2::Funciones();
-    // What the balance's live rows placed before the count hold, summed by
+    // What the balance's live rows placed before the line hold, summed by
     // the engine by key.
+    const double lugar = Lugar(saldo);
     Referencias r;
     for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(m.CANT_BL) AS B, SUM(m.CANT_KG) AS K, SUM(m.CANT_M3) AS M ") +
-                                        lugares_.Filas(clave, true),
+                                        lugares_.Filas(clave, true, lugar),
                                     rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
             r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));

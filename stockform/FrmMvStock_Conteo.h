@@ -7,6 +7,7 @@
 // a count saved again unchanged posts the same differences.
 #include "stock/Stock_FilasGuardadas.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -25,20 +26,22 @@ struct Saldo {
     QString articulo, deposito, lote, serie, posicion;
 };
 
-// What each balance held just before a count, in the article's own unit:
-// the kept balance, read by its key, less the count's own rows (which its
-// save deletes and writes again in the same batch) and what the vouchers
-// placed after the count hold (summed by the engine, by the balance's key).
-// "Before" and "after" go by the count's place (its first save) and each
-// row's own place in time, the moment it was first written
-// (filasguardadas::Lugares), never by the IDs rows were last written under:
-// a row a later save added to an older voucher stands after the count. The
-// call-up and the save of a count both take its difference
-// against this, so a count called up shows what it counted, saved again
-// unchanged it stores the same rows, a counted figure corrected moves its
-// row by the correction only, and what moved after the count stays, however
-// often the count or any other voucher was saved again. A new count (blank
-// number) is taken against the stock as it stands.
+// What each balance held just before its count line, in the article's own
+// unit: what the balance's rows placed before the line hold, the count's
+// own rows aside (its save deletes and writes them again in the same
+// batch), read from the kept balance less the rows from the line's place on
+// or from the rows before it, whichever are fewer (filasguardadas::Lugares).
+// A line stands where its balance's rows in the count were first written,
+// whatever IDs they were written again under since, and a line not written
+// yet stands now: a line typed into a stored count on a later day counts
+// the stock of that day, and a row a later save added to an older voucher
+// stands after a count line taken between. The call-up and the save of a
+// count both take its difference against this, so a count called up shows
+// what it counted, saved again unchanged it stores the same rows, a counted
+// figure corrected moves its row by the correction only, and what moved
+// after the line stays, however often the count or any other voucher was
+// saved again. A new count (blank number) is taken against the stock as it
+// stands.
 class AntesDelConteo {
 public:
     AntesDelConteo(const QString &tc, const QString &idComprobante);
@@ -53,9 +56,12 @@ public:
     const std::vector<filasguardadas::Fila> &Propias() const { return propias_; }
 
 private:
+    // The place of the count's line for `saldo` (0: none written yet).
+    double Lugar(const Saldo &saldo) const;
     QString tc_, idComprobante_;
     std::vector<filasguardadas::Fila> propias_;
-    filasguardadas::Lugares lugares_;  // the count's place; nothing after a new count
+    filasguardadas::Lugares lugares_;  // the places of the count's rows
+    QHash<QString, std::vector<size_t>> porArticulo_;  // the count's rows of each article (trimmed, upper case)
 };
 
 // The first line (0: none) that names several lots without the counted

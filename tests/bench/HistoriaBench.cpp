@@ -62,18 +62,28 @@ QString Carpeta()
     return propia.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-historia") : propia;
 }
 
+// The benchmark's databases live in the history's folder.
+void Entorno()
+{
+    static bool listo = false;
+    if (listo)
+        return;
+    const QString carpeta = Carpeta();
+    QDir().mkpath(carpeta);
+    qputenv("PANOL_DATOS", carpeta.toUtf8());
+    qputenv("PANOL_HOME", carpeta.toUtf8());
+    qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
+    // The demo's users carry their passwords in the stored form.
+    BriscaNet2::RegistraCifradoEsquema();
+    listo = true;
+}
+
 // Connects to the demo (0) or the history (1), making it the first time.
 void Conecta(int historia)
 {
     static bool listas = false;
     if (!listas) {
-        const QString carpeta = Carpeta();
-        QDir().mkpath(carpeta);
-        qputenv("PANOL_DATOS", carpeta.toUtf8());
-        qputenv("PANOL_HOME", carpeta.toUtf8());
-        qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
-        // The demo's users carry their passwords in the stored form.
-        BriscaNet2::RegistraCifradoEsquema();
+        Entorno();
         for (const bool conHistoria : {false, true}) {
             const QString nombre = conHistoria ? QStringLiteral("HISTORIA2") : QStringLiteral("HISTDEMO");
             if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
@@ -258,16 +268,23 @@ void GrabaEntrada(bench::VentanaStock &w, Entradas &e)
     e.numero = siguiente;
 }
 
-// Each side's median over the pairs, and the median of the pairs' ratios
-// with the lowest and highest of them.
-void Informa(benchmark::State &state, const std::vector<double> &historia, const std::vector<double> &demo)
+// Each side's median over the pairs (counters `nombreA`_ms and
+// `nombreB`_ms), and the median of the pairs' ratios a / b with the lowest
+// and highest of them.
+void InformaPares(benchmark::State &state, const std::string &nombreA, const std::vector<double> &a,
+                  const std::string &nombreB, const std::vector<double> &b)
 {
-    const std::vector<double> razones = bench::Pares::Razones(historia, demo);
-    state.counters["historia_ms"] = bench::Pares::Mediana(historia);
-    state.counters["demo_ms"] = bench::Pares::Mediana(demo);
+    const std::vector<double> razones = bench::Pares::Razones(a, b);
+    state.counters[nombreA + "_ms"] = bench::Pares::Mediana(a);
+    state.counters[nombreB + "_ms"] = bench::Pares::Mediana(b);
     state.counters["razon"] = bench::Pares::Mediana(razones);
     state.counters["razon_min"] = *std::min_element(razones.begin(), razones.end());
     state.counters["razon_max"] = *std::max_element(razones.begin(), razones.end());
+}
+
+void Informa(benchmark::State &state, const std::vector<double> &historia, const std::vector<double> &demo)
+{
+    InformaPares(state, "historia", historia, "demo", demo);
 }
 
 // A whole entry voucher of 40 lines with automatic lots, saved on the demo
@@ -339,12 +356,11 @@ void PreparaConteo(const QString &numero = kConteo, int lineas = kLineasConteo, 
         filas.join(QStringLiteral(", ")));
 }
 
-// The count called up on the side's database: the window opened on the
-// count's type and number, then the letter's Enter, timed (`ms`).
-std::unique_ptr<bench::VentanaStock> VentanaDelConteo(int historia, const QString &numero, int lineas, double &ms)
+// Count `numero` of `lineas` lines called up on the database connected:
+// the window opened on the count's type and number, then the letter's
+// Enter, timed (`ms`).
+std::unique_ptr<bench::VentanaStock> LlamaAlConteo(const QString &numero, int lineas, double &ms)
 {
-    Conecta(historia);
-    PreparaConteo();
     auto w = bench::AbreVentanaStock(QStringLiteral("  SI - INVENTARIO  SI"), numero.mid(4, 8));
     w->lEsAlta = false;
     w->gPermiteModificar = true;
@@ -357,6 +373,28 @@ std::unique_ptr<bench::VentanaStock> VentanaDelConteo(int historia, const QStrin
     if (!w->lEsModificacion || w->MSFlexGrid2->Rows() != lineas + 1)
         qFatal("the count was not called up: %d lines", w->MSFlexGrid2->Rows() - 1);
     return w;
+}
+
+// The count called up on the side's database.
+std::unique_ptr<bench::VentanaStock> VentanaDelConteo(int historia, const QString &numero, int lineas, double &ms)
+{
+    Conecta(historia);
+    PreparaConteo();
+    return LlamaAlConteo(numero, lineas, ms);
+}
+
+// The count the window holds saved unchanged, as the toolbar saves it once
+// confirmed: its milliseconds.
+double GrabaElConteo(bench::VentanaStock &w)
+{
+    // The stock reason, which the count's stored rows do not carry.
+    QLineEdit *motivo = w.Campo(QStringLiteral("IdMotivoStock"));
+    motivo->setText(QStringLiteral("1"));
+    w.CampoValida(motivo);
+    QElapsedTimer reloj;
+    reloj.start();
+    bench::GrabaVentana(w);
+    return double(reloj.nsecsElapsed()) / 1e6;
 }
 
 double LlamaConteo(int historia, const QString &numero = kConteo, int lineas = kLineasConteo)
@@ -390,8 +428,9 @@ BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 // A count of five of the history's articles called up three years after it
 // was stored, before their three years of rows, against the same count of
 // the same articles stored in its own week, after them: what stood before
-// the older one is the balance less what its articles moved since, summed
-// by the engine by key, so its call-up costs near the newer one's. Some of
+// each line is read from the side of its place that holds fewer rows (the
+// older one's few rows before it, the newer one's few after it), summed by
+// the engine by key, so its call-up costs near the newer one's. Some of
 // the vouchers between are saved again after both counts.
 const QString kConteoViejo = QStringLiteral("000199000002X");
 const QString kConteoNuevo = QStringLiteral("000199000003X");
@@ -470,12 +509,7 @@ void BM_ConteoViejoPar(benchmark::State &state)
         }
     }
     ui::install(nullptr);
-    const std::vector<double> razones = bench::Pares::Razones(viejo, nuevo);
-    state.counters["viejo_ms"] = bench::Pares::Mediana(viejo);
-    state.counters["nuevo_ms"] = bench::Pares::Mediana(nuevo);
-    state.counters["razon"] = bench::Pares::Mediana(razones);
-    state.counters["razon_min"] = *std::min_element(razones.begin(), razones.end());
-    state.counters["razon_max"] = *std::max_element(razones.begin(), razones.end());
+    InformaPares(state, "viejo", viejo, "nuevo", nuevo);
     state.counters["lineas"] = 5;
 }
 BENCHMARK(BM_ConteoViejoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
@@ -519,14 +553,7 @@ void BM_ConteoGrande(benchmark::State &state)
         double ms = 0;
         auto w = VentanaDelConteo(1, numero, lineas, ms);
         llamado.push_back(ms);
-        // The stock reason, which the count's stored rows do not carry.
-        QLineEdit *motivo = w->Campo(QStringLiteral("IdMotivoStock"));
-        motivo->setText(QStringLiteral("1"));
-        w->CampoValida(motivo);
-        QElapsedTimer reloj;
-        reloj.start();
-        bench::GrabaVentana(*w);
-        grabado.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        grabado.push_back(GrabaElConteo(*w));
     }
     ui::install(nullptr);
     state.counters["llamado_ms"] = bench::Pares::Mediana(llamado);
@@ -536,6 +563,82 @@ void BM_ConteoGrande(benchmark::State &state)
     state.counters["lineas"] = lineas;
 }
 BENCHMARK(BM_ConteoGrande)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Two counts of five lines each, stored after ten receipts of their
+// articles and before the articles' later history: 400 rows an article
+// after the one, 4,000 after the other (receipts and exits of one each, a
+// voucher of five rows), in one database. What stood before an old count
+// is read from the side of its place that holds fewer rows, so the count
+// with ten times the history after it costs near the other: called up and
+// saved unchanged by the window, in alternating pairs.
+const char *const kLugares = R"(
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) SELECT '   1', 'HISTORICO' WHERE
+    NOT EXISTS (SELECT 1 FROM V_TA_DEPOSITO WHERE IdDeposito = '   1');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras, X_SUC_DEFAULT,
+                       X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+    SELECT 'SI', 0, 'INVENTARIO', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1
+    WHERE NOT EXISTS (SELECT 1 FROM V_TA_CPTE WHERE CODIGO = 'SI');
+WITH RECURSIVE a(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM a WHERE i < 10)
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, UsaSerie)
+SELECT printf('LUG%d%04d', (i - 1) / 5, i), 'ARTICULO CONTADO', 'UN', 10, 0, 0 FROM a;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT 'IR', printf('0003%08dX', i / 10), i % 10 + 1, '2023-11-01', '   1', printf('LUG%d%04d', (i % 10) / 5, i % 10 + 1),
+       'ARTICULO CONTADO', 'UN', 1, 1, 'UN' FROM n;
+WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 9)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT 'SI', CASE WHEN i < 5 THEN '000198000400X' ELSE '000198004000X' END, i % 5 + 1, '2023-11-30', '   1',
+       printf('LUG%d%04d', i / 5, i + 1), 'ARTICULO CONTADO', 'UN', 2, 2, 'UN' FROM c;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 21999)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT CASE i / 5 % 2 WHEN 0 THEN 'IR' ELSE 'VS' END, printf('0004%08dX', i / 5), i % 5 + 1,
+       datetime('2023-12-01', printf('+%d minutes', i * 5)), '   1',
+       printf('LUG%d%04d', CASE WHEN i < 2000 THEN 0 ELSE 1 END, i % 5 + CASE WHEN i < 2000 THEN 1 ELSE 6 END),
+       'ARTICULO CONTADO', 'UN', CASE i / 5 % 2 WHEN 0 THEN 1 ELSE -1 END, CASE i / 5 % 2 WHEN 0 THEN 1 ELSE -1 END, 'UN'
+FROM n;
+)";
+const QString kConteoDe400 = QStringLiteral("000198000400X");
+const QString kConteoDe4000 = QStringLiteral("000198004000X");
+
+void BM_ConteoViejoDosHistorias(benchmark::State &state)
+{
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ui::install(std::make_shared<bench::SinCajas>());
+    Entorno();
+    const QString nombre = QStringLiteral("CONTEOLUGAR");
+    if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true, QString::fromUtf8(kLugares));
+    bench::ConectaBaseBench(nombre);
+    // Each count called up and saved unchanged: both milliseconds summed.
+    // What it shows stays what it counted (the ten received and its 2).
+    const auto mide = [](const QString &numero, std::vector<double> &tiempos) {
+        double ms = 0;
+        auto w = LlamaAlConteo(numero, 5, ms);
+        for (int fila = 1; fila <= 5; ++fila)
+            if (w->MSFlexGrid2->TextMatrix(fila, 8).trimmed() != QStringLiteral("12"))
+                qFatal("count %s shows %s on line %d, not the 12 it counted", qPrintable(numero),
+                       qPrintable(w->MSFlexGrid2->TextMatrix(fila, 8)), fila);
+        tiempos.push_back(ms + GrabaElConteo(*w));
+    };
+    std::vector<double> de400, de4000;
+    for (auto _ : state) {
+        if (de400.size() % 2 == 0) {
+            mide(kConteoDe400, de400);
+            mide(kConteoDe4000, de4000);
+        } else {
+            mide(kConteoDe4000, de4000);
+            mide(kConteoDe400, de400);
+        }
+    }
+    ui::install(nullptr);
+    InformaPares(state, "de4000", de4000, "de400", de400);
+    state.counters["lineas"] = 5;
+}
+BENCHMARK(BM_ConteoViejoDosHistorias)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

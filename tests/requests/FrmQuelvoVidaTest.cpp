@@ -2953,4 +2953,75 @@ TEST_F(Vida, CountsBetweenThreePartsOfARequestsVoucherEachReadWhatTheyCounted)
     comprueba();
 }
 
+// A count of discs stored on day 1 (58 of 60); order 198 takes 20 discs and
+// 5 kg of electrodes on day 2 (15 left); on day 3 the count is called up in
+// the stock window and 13 kg of electrodes typed into it: the line stands on day 3,
+// so it stores -2 and leaves 13, where the count's first save would have
+// stored -7 against the 20 of day 1. Orders 199 and 200 take discs after
+// it. Called up, each line shows what it counted; saved unchanged the rows
+// stay; the electrodes corrected by one down and up move by exactly that.
+// The balances are the plain sums of the rows.
+TEST_F(Vida, AnElectrodesLineTypedIntoAnOlderCountCountsTheStockOfItsDay)
+{
+    DiscosEnTresOrdenes(*this);
+    const QString conteo = "000100000097X";
+    Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, IdUnidad, "
+            "Cantidad, CantidadUD, IdUnidadBase, Anulado) VALUES ('SI', '" + conteo + "', '20261211 00:00:00', 'PA01', "
+            "'   1', 'DISCO-CORTE115', 'UN', -2, -2, 'UN', 0)");
+    Autoriza("000100000008X", kOp198);
+    ASSERT_EQ(Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}),
+              QStringList({"DISCO-CORTE115|" + QString::number(60 - 2 - 20), "ELECTRODO-2.5|" + QString::number(20 - 5)}));
+    const auto filas = [&] {
+        return Consulta("SELECT IdArticulo, Cantidad FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '" + conteo +
+                        "' AND Anulado = 0 ORDER BY IdArticulo");
+    };
+    const auto lineaDe = [](FrmMvStock &v, const QString &articulo) {
+        for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila)
+            if (ArticuloEn(v, fila) == articulo)
+                return fila;
+        return 0;
+    };
+    // The count called up: `cambia` acts on it before the save, after each
+    // line is seen to show what it counted (`electrodos`: none yet at 0).
+    const auto enElConteo = [&](double electrodos, const std::function<void(FrmMvStock &)> &cambia) {
+        FrmMvStock v;
+        LlamaEnVentana(v, conteo, QString(), "SI");
+        if (HasFatalFailure())
+            return;
+        const int discos = lineaDe(v, "DISCO-CORTE115");
+        ASSERT_GT(discos, 0);
+        EXPECT_EQ(stocktexto::LeeCantidad(v.MSFlexGrid2->TextMatrix(discos, FrmMvStock::colCantidad)), 58);
+        const int linea = lineaDe(v, "ELECTRODO-2.5");
+        EXPECT_EQ(linea > 0, electrodos > 0);
+        if (linea > 0)
+            EXPECT_EQ(stocktexto::LeeCantidad(v.MSFlexGrid2->TextMatrix(linea, FrmMvStock::colCantidad)), electrodos);
+        cambia(v);
+        GrabaConMotivo(v);
+        v.Form_Unload();
+    };
+    enElConteo(0, [](FrmMvStock &v) { Teclea(v, "ELECTRODO-2.5", "13"); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(filas(), QStringList({"DISCO-CORTE115|-2", "ELECTRODO-2.5|-2"}));
+    EXPECT_EQ(Saldos({"ELECTRODO-2.5"}), QStringList({"ELECTRODO-2.5|" + QString::number(20 - 5 - 2)}));
+    EXPECT_NEAR(Stock::ControlStock("PA01", "ELECTRODO-2.5", "KG"), 13, 1e-9);
+
+    // Later parts of the request voucher take discs after the count.
+    Autoriza("000100000008X", kOp199);
+    Autoriza("000100000008X", kOp200);
+    const QStringList saldos = Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"});
+    enElConteo(13, [](FrmMvStock &) {});
+    EXPECT_EQ(filas(), QStringList({"DISCO-CORTE115|-2", "ELECTRODO-2.5|-2"})) << "saved again unchanged";
+    EXPECT_EQ(Saldos({"DISCO-CORTE115", "ELECTRODO-2.5"}), saldos);
+    double mostrado = 13;
+    for (const auto &[contado, diferencia] : {std::pair{12, -3}, std::pair{13, -2}}) {
+        enElConteo(mostrado, [&, contado](FrmMvStock &v) {
+            CambiaCantidad(v, lineaDe(v, "ELECTRODO-2.5"), QString::number(contado));
+        });
+        mostrado = contado;
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(filas(), QStringList({"DISCO-CORTE115|-2", "ELECTRODO-2.5|" + QString::number(diferencia)})) << contado;
+        EXPECT_EQ(Saldos({"ELECTRODO-2.5"}), QStringList({"ELECTRODO-2.5|" + QString::number(20 - 5 + diferencia)}));
+    }
+}
+
 } // namespace

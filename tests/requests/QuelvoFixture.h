@@ -113,14 +113,16 @@ protected:
     // window: the type, the number typed, "Borrar" and both questions
     // answered Yes. `palabra`: the mode word the program holds then (the
     // last confirmed request's origin, kept after the command ends).
-    // Request voucher `nro` called up by its number in the stock window
-    // opened by the program already logged in, on no request.
-    void LlamaEnVentana(FrmMvStock &v, const QString &nro, const QString &palabra = QString())
+    // Request voucher `nro` (or one of type `tc`) called up by its number
+    // in the stock window opened by the program already logged in, on no
+    // request.
+    void LlamaEnVentana(FrmMvStock &v, const QString &nro, const QString &palabra = QString(),
+                        const QString &tc = QStringLiteral("SPNL"))
     {
         ModGlobal::gParametroAdicional = palabra;
         v.pLlamadaInterna = true;
         v.Form_Load();
-        const int tipo = v.CmbLista->findText("SPNL", Qt::MatchStartsWith);
+        const int tipo = v.CmbLista->findText(tc.rightJustified(4, QLatin1Char(' ')) + " - ", Qt::MatchStartsWith);
         ASSERT_GE(tipo, 0);
         v.CmbLista->setCurrentIndex(tipo);
         v.CmbLista_Click();

@@ -321,6 +321,37 @@ TEST_F(VersionAnterior, TwoCountsSavedAgainKeepTheOrderOfTheirFirstSaves)
     EXPECT_NEAR(Balance(a), 11, 1e-9);
 }
 
+// A count of two lines (TORN, then TUERCA) that build read whole at its
+// lowest row: an exit of TUERCA dated after it (14/12) but stored after a
+// later count (15/12) stood after it for that build, and still stands
+// after each of its lines, so the TUERCA line shows the 12 it counted and
+// the later count the 9 it did.
+TEST_F(VersionAnterior, EachLineOfACountStandsWhereThatBuildReadTheCount)
+{
+    const QString t = L("TUERCA"), torn = L("TORN");
+    Envejece(Fila(1, "IR", 1, 12, t, 10) + Fila(2, "SI", 2, 13, torn, 1) + Fila(3, "SI", 2, 13, t, 2) +
+             Fila(4, "SI", 4, 15, t, 1) + Fila(5, "VS", 5, 14, t, -4));
+    ASSERT_NEAR(Balance(t), 10 + 2 + 1 - 4, 1e-9);
+    const QStringList todas = Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY "
+                                      "TC, IdComprobante, IdArticulo"));
+    for (const auto &[numero, linea, muestra] :
+         {std::tuple{"00000002", 2, "12"}, std::tuple{"00000002", 1, "1"}, std::tuple{"00000004", 1, "9"}}) {
+        Llama("SI", numero);
+        int fila = 1;
+        while (fila < f->MSFlexGrid2->Rows() &&
+               f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() != (linea == 1 && QByteArray(numero) == "00000002" ? torn : t))
+            ++fila;
+        ASSERT_LT(fila, f->MSFlexGrid2->Rows()) << numero << " " << linea;
+        EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), L(muestra)) << numero << " " << linea;
+        Graba();
+        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, IdArticulo, Cantidad, Anulado FROM V_MV_STOCK ORDER BY TC, "
+                          "IdComprobante, IdArticulo")),
+                  todas)
+            << numero << " saved again unchanged";
+    }
+    EXPECT_NEAR(Balance(t), 9, 1e-9);
+}
+
 // Histories written the earlier way at random: receipts and exits of screws
 // and of paint in its lot, dated one of five days; counts of either or both,
 // mostly dated on or after the count before them, some typed late (dated

@@ -7,7 +7,10 @@
 // before it hold, and its call-up shows that plus its difference. After
 // every step each balance is the model's and the plain sum of the live rows.
 // An older exit may also get a second part, a line typed after its stored
-// ones: the part is a movement of its own, placed where it was added.
+// ones: the part is a movement of its own, placed where it was added. An
+// older count may get a line of the other article typed into it on a later
+// step (a shelf counted later into the same voucher): that line stands
+// where it was typed, and is counted against the stock of that moment.
 #include "LotesAnuladosFixture.h"
 
 #include <random>
@@ -76,6 +79,32 @@ protected:
         Texto("FECHA", fecha);
         Graba();
     }
+    // The called-up voucher's line of `articulo` (0: none).
+    int LineaDe(const QString &articulo)
+    {
+        for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila)
+            if (f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() == articulo)
+                return fila;
+        return 0;
+    }
+    // Count `numero` called up, a line of `articulo` typed after its stored
+    // ones with `contado`, saved.
+    void CuentaDespues(const QString &numero, const QString &articulo, double contado)
+    {
+        Llama("SI", numero.toUtf8().constData());
+        const int fila = LineaLibre();
+        Linea l{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
+        if (articulo == QStringLiteral("LOTE"))
+            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
+                 {22, L("-1")}, {23, L("|L1|")}, {24, L("||")}};
+        for (auto it = l.begin(); it != l.end(); ++it)
+            f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(fila, QString::fromLatin1(Cifra(contado)));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        Graba();
+    }
 };
 
 TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByItsCorrection)
@@ -83,6 +112,9 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
     const unsigned semilla = SemillaDeConteos(4106);
     SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
     std::mt19937 azar(semilla);
+    // Lines typed into older counts drawn apart, so the other steps draw
+    // as they did before such lines were typed.
+    std::mt19937 tardias(semilla + 1);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
     const QStringList articulos{L("TUERCA"), L("LOTE")};
     const QStringList fechas{L("12/12/2026"), L("13/12/2026")};
@@ -192,23 +224,54 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
                 if (!sirve(cambio))
                     cambio = sirve(1) ? 1 : 2;
                 Llama("SI", h.numero.toUtf8().constData());
-                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(muestra)) << "count " << h.numero.toStdString();
+                const int fila = LineaDe(h.articulo);
+                ASSERT_GT(fila, 0) << "count " << h.numero.toStdString();
+                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(muestra)) << "count " << h.numero.toStdString();
                 ops->answerModal(QDialog::Rejected);
-                CantidadTecleada(1, QString::number(muestra + cambio));
+                CantidadTecleada(fila, QString::number(muestra + cambio));
                 ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
                 ops->modalAnswers.clear();
                 Graba();
                 h.cantidad += cambio;
             }
         }
-        // Every count of the article shows what stood at its place plus its
-        // difference; one of them, saved again unchanged, keeps every row.
+        // Now and then an older count of one article gets a line of the
+        // other typed into it: counted against the stock as it stands.
+        if (std::uniform_int_distribution<int>(0, 5)(tardias) == 0) {
+            const std::vector<size_t> c = cuales([&](const Comprobante &h) {
+                return h.tc == L("SI") && std::none_of(hechos.begin(), hechos.end(), [&](const Comprobante &o) {
+                           return o.tc == L("SI") && o.numero == h.numero && o.articulo != h.articulo;
+                       });
+            });
+            if (!c.empty()) {
+                const Comprobante h = hechos[c[size_t(std::uniform_int_distribution<int>(0, int(c.size()) - 1)(tardias))]];
+                const QString otro = h.articulo == articulos[0] ? articulos[1] : articulos[0];
+                const double contado = std::uniform_int_distribution<int>(0, 15)(tardias);
+                const double antes = Modelo(otro);
+                const int filas = Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0 AND "
+                                        "IdComprobante = '0001") + h.numero + L("X'")).toInt();
+                SCOPED_TRACE(("a line of " + otro + " typed into count " + h.numero).toStdString());
+                CuentaDespues(h.numero, otro, contado);
+                ASSERT_FALSE(HasFatalFailure());
+                // A line that finds the stock as it stands posts no row.
+                if (Uno(L("SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SI' AND Anulado = 0 AND IdComprobante = '0001") +
+                        h.numero + L("X'")).toInt() > filas)
+                    hechos.push_back({L("SI"), h.numero, otro, contado - antes, false, true});
+                else
+                    EXPECT_NEAR(antes, contado, 1e-9);
+            }
+        }
+        // Every count line shows what stood at its place plus its
+        // difference; one count, saved again unchanged, keeps every row.
         const std::vector<size_t> conteos = cuales([](const Comprobante &h) { return h.tc == L("SI"); });
         for (size_t k : conteos) {
             const Comprobante &h = hechos[k];
             Llama("SI", h.numero.toUtf8().constData());
-            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, 8), QString::number(Antes(h.articulo, k) + h.cantidad))
-                << "count " << h.numero.toStdString();
+            const int fila = LineaDe(h.articulo);
+            EXPECT_GT(fila, 0) << "count " << h.numero.toStdString();
+            if (fila > 0)
+                EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(Antes(h.articulo, k) + h.cantidad))
+                    << "count " << h.numero.toStdString() << " " << h.articulo.toStdString();
         }
         if (!conteos.empty()) {
             const Comprobante &h = hechos[conteos[size_t(entre(0, int(conteos.size()) - 1))]];

@@ -124,15 +124,21 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
     void OtraParte(const char *tc, const char *numero, const Linea &linea)
     {
         Llama(tc, numero);
+        const int fila = LineaLibre();
+        for (auto it = linea.begin(); it != linea.end(); ++it)
+            f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+        Graba();
+    }
+    // The first empty line of the grid, made where there is none.
+    int LineaLibre()
+    {
         vb::MSFlexGrid *g = f->MSFlexGrid2;
         int fila = 1;
         while (fila < g->Rows() && !g->TextMatrix(fila, 0).trimmed().isEmpty())
             ++fila;
         if (fila == g->Rows())
             g->SetRows(fila + 1);
-        for (auto it = linea.begin(); it != linea.end(); ++it)
-            g->SetTextMatrix(fila, it.key(), it.value());
-        Graba();
+        return fila;
     }
     // A blank line opened above the first line of the voucher on the window
     // by the Insert key, and `linea` typed into it.
