@@ -772,7 +772,7 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
                 PlaceLaterParts(db, in.fileName());
             CreateMissingIndexes(db, SqlFiles(SchemaFolder()));
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
-            for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA", "STK_LUGAR_BORRADA", "STK_LUGAR_BORRANDO"})
+            for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA"})
                 InstallColumnChecks(db, QString::fromLatin1(table));
         }
         Run(db, QStringLiteral("COMMIT"), in.fileName());

@@ -36,10 +36,11 @@ CREATE TABLE IF NOT EXISTS STK_LUGAR_FILA (
 -- history.
 CREATE INDEX IF NOT EXISTS IX_STK_LUGAR_FILA_LUGAR ON STK_LUGAR_FILA (Lugar);
 -- A database kept by the build before rows had places of their own: each
--- row of a voucher written again stood where its voucher stood.
+-- row of a voucher stood where its voucher stood, written again or not (a
+-- save that wrote nothing between its voucher's rows left it unmarked).
 INSERT INTO STK_LUGAR_FILA (ID, Lugar)
     SELECT m.ID, l.Lugar FROM STK_LUGAR_CPTE l JOIN V_MV_STOCK m ON m.TC = l.TC AND m.IdComprobante = l.IdComprobante
-    WHERE l.Reescrito = 1 AND m.ID > l.Lugar AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);
+    WHERE m.ID > l.Lugar AND NOT EXISTS (SELECT 1 FROM STK_LUGAR_FILA p WHERE p.ID = m.ID);
 INSERT INTO STK_LUGAR_CPTE (TC, IdComprobante, Lugar, Ultima, Reescrito)
     SELECT TC, IdComprobante, MIN(ID), MAX(ID), CASE WHEN MAX(ID) - MIN(ID) + 1 = COUNT(*) THEN 0 ELSE 1 END
     FROM V_MV_STOCK m
