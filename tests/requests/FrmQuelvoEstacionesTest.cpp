@@ -205,11 +205,14 @@ protected:
         EXPECT_NE(ga, gb) << ambos;
         // The station that did not save was told why: the window's box, or
         // the collector's run found the request already closed (at its
-        // first pass, or at its second, after another station's save).
+        // first pass, or at its second, after another station's save), or
+        // the window took the request after the other's save, with no line
+        // left pending, and refuses to confirm it empty.
         const QString perdedor = ga ? rb : ra;
         if (ga != gb)
             EXPECT_TRUE(perdedor.contains(kAviso) || perdedor.contains("Solicitud " + kSolicitud + " Solicitud no aprobada!=Error") ||
-                        perdedor.contains("Solicitud " + kSolicitud + " ya confirmada en otro puesto=Error"))
+                        perdedor.contains("Solicitud " + kSolicitud + " ya confirmada en otro puesto=Error") ||
+                        perdedor.contains("la Solicitud " + kSolicitud + " no se confirma vacía."))
                 << ambos;
         EXPECT_FALSE((ga ? ra : rb).contains(kAviso)) << ambos;
         // What left, by hand: the saving station's reads.
