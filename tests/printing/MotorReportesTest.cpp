@@ -708,6 +708,7 @@ TEST_F(MotorReportesTest, AFormInAProgramFolderThisStationMayOnlyReadStandsBefor
         QByteArray alIniciar, despues;  // STK5.RPT in the program folder at the start, and put there after it
         const char *etiqueta;           // the first heading of the form that prints
         bool delPrograma;               // printed from the program folder
+        const char *archivo = "STK5.RPT";  // its name in the program folder
     };
     const Caso casos[] = {
         {"nothing in the folder", {}, {}, "Tipo", false},
@@ -717,6 +718,8 @@ TEST_F(MotorReportesTest, AFormInAProgramFolderThisStationMayOnlyReadStandsBefor
         {"an earlier release's form", FormularioStockAnterior(), {}, "Tipo", false},
         {"an earlier release's form replaced by the site's after the start", FormularioStockAnterior(),
          delSitio("VALE DEL SITIO"), "VALE DEL SITIO", true},
+        {"the site's form put in after the start, named in small letters", {}, delSitio("VALE DEL SITIO"),
+         "VALE DEL SITIO", true, "stk5.rpt"},
     };
     const QByteArray antes = qgetenv("XDG_DATA_HOME");
     const auto devuelve = qScopeGuard([&] {
@@ -730,7 +733,7 @@ TEST_F(MotorReportesTest, AFormInAProgramFolderThisStationMayOnlyReadStandsBefor
         // Whoever keeps the folder writes into it; the station only reads it.
         const auto pone = [&](const QByteArray &texto) {
             ASSERT_EQ(::chmod(carpeta.c_str(), 0700), 0);
-            QFile f(programa.path() + QStringLiteral("/STK5.RPT"));
+            QFile f(programa.path() + QLatin1Char('/') + QLatin1String(c.archivo));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(texto);
             f.close();
@@ -747,7 +750,7 @@ TEST_F(MotorReportesTest, AFormInAProgramFolderThisStationMayOnlyReadStandsBefor
         if (!c.despues.isEmpty())
             pone(c.despues);
         ASSERT_FALSE(HasFatalFailure());
-        const QString esperado = c.delPrograma ? programa.path() + QStringLiteral("/STK5.RPT")
+        const QString esperado = c.delPrograma ? programa.path() + QLatin1Char('/') + QLatin1String(c.archivo)
                                                : usuario.path() + QStringLiteral("/panol/STK5.RPT");
         EXPECT_EQ(Motor().ResuelveArchivo(QStringLiteral("STK5")), esperado);
         // Named by its path in the program folder, as the print dispatcher names it.
