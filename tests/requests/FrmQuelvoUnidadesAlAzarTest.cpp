@@ -75,13 +75,11 @@ TEST_F(UnidadesAlAzar, EveryRowsFiguresAreTheSumsInTheArticlesUnitDividedIntoThe
             const double c = coeficientes[azar.bounded(int(std::size(coeficientes)))];
             art.enBase.insert(unidad, c);
             // One row serves both ways: stored as (unit, base, c) or (base, unit, 1/c).
-            sql += azar.bounded(2) == 0
-                       ? QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
-                                        "VALUES ('%1', '%2', '%3', %4) ")
-                             .arg(art.codigo, unidad, art.base, QString::number(c, 'g', 17))
-                       : QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
-                                        "VALUES ('%1', '%2', '%3', %4) ")
-                             .arg(art.codigo, art.base, unidad, QString::number(1 / c, 'g', 17));
+            const bool directa = azar.bounded(2) == 0;
+            sql += QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                                  "VALUES ('%1', '%2', '%3', %4) ")
+                       .arg(art.codigo, directa ? unidad : art.base, directa ? art.base : unidad,
+                            QString::number(directa ? c : 1 / c, 'g', 17));
         }
         art.stock = double(azar.bounded(200000)) / 100;
         if (art.stock > 0)
