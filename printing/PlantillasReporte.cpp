@@ -407,6 +407,16 @@ bool EsFormularioAnterior(const QByteArray &contenido)
 
 namespace {
 
+// True when the file at `ruta` is a form that stands: the site's own, or the
+// current one. A file this program shipped before, unchanged, does not: the
+// start-up replaces it, or, where it may not, puts the current form in the
+// user's folder. A file that cannot be read counts as the site's.
+bool FormularioVigente(const QString &ruta)
+{
+    QFile f(ruta);
+    return !f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024 || !EsFormularioAnterior(f.readAll());
+}
+
 // Form `nombre` in `carpeta`: true when a form of the site's, or the current
 // one, is there, or, `escribe` given, once it is written.
 bool InstalaEn(const QString &carpeta, const QString &nombre, const QString &texto, bool escribe)
@@ -414,8 +424,7 @@ bool InstalaEn(const QString &carpeta, const QString &nombre, const QString &tex
     const QString existente = win1252::FindFile(carpeta, nombre);
     QString destino = QDir(carpeta).filePath(nombre);
     if (QFileInfo::exists(existente)) {
-        QFile f(existente);
-        if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024 || !EsFormularioAnterior(f.readAll()))
+        if (FormularioVigente(existente))
             return true;
         destino = existente;
     }
@@ -458,8 +467,13 @@ QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta)
     const QString propio = win1252::FindPath(QDir(carpeta).filePath(nombre));
     if (LBM_Common::PuedeEscribirEn(carpeta))
         return propio;
+    // The user's copy stands in only for a form the folder lacks or holds
+    // as this program shipped it before: a form put into the folder after
+    // the copy was made (the site's own) is the one printed.
     const QString usuario = win1252::FindPath(QDir(LBM_Common::CarpetaDelUsuario(false)).filePath(nombre));
-    return QFileInfo(usuario).isFile() ? usuario : propio;
+    if (!QFileInfo(usuario).isFile() || (QFileInfo(propio).isFile() && FormularioVigente(propio)))
+        return propio;
+    return usuario;
 }
 
 } // namespace printing

@@ -78,9 +78,12 @@ const QMap<QString, QString> &PlantillasIncluidas();
 QStringList InstalaPlantillas(const QString &carpeta);
 
 // The file of form `ruta` (a name relative to the folder, or a path into
-// it): in the folder, or, where this station may only read the folder, the
-// user's copy when it has one. A path outside the folder is found as it
-// stands. Every road that prints a form by name or by path finds it here.
+// it): in the folder, or, where this station may only read the folder and
+// the folder lacks the form or holds one this program shipped before, the
+// user's copy when it has one; a form the folder holds otherwise (the
+// site's own, put there after the start-up) always wins. A path outside the
+// folder is found as it stands. Every road that prints a form by name or by
+// path finds it here.
 QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta);
 
 } // namespace printing

@@ -1186,10 +1186,10 @@ void FrmQuelvo::CargarArticulos(ListView *Lista, ListItem *Fila)
                 // purchases pending in the article's own.
                 const QString enLinea = vb::Trim(fn.ValorCampo(uniMed));
                 const QString propia = vb::Trim(fn.ValorCampo(unidadArticulo));
-                const double reserva = Stock::ControStockPnlResevaEn(codigo, enLinea);
+                const double reserva = Stock::ControStockPnlResevaEn(codigo, enLinea, propia);
                 double pendiente = PedidoEnOtrasOC(codigo);
                 if (pendiente != 0 && !enLinea.isEmpty() && !propia.isEmpty() && !vb::Igual(enLinea, propia))
-                    pendiente = Stock::ConvierteCantidadEquivalencia(codigo, enLinea, pendiente, propia);
+                    pendiente = Stock::ConvierteCantidadPorBase(codigo, enLinea, pendiente, propia, propia);
                 const double diferencia = (stock - reserva + pendiente) - fn.TextoADoble(cantidad);
 
                 filas.push_back({QString(),

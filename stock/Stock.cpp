@@ -115,7 +115,7 @@ int32_t ControStockPnlReseva(const QString &IdArticulo)
     return resultado;
 }
 
-double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad)
+double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad, const QString &UnidadBase)
 {
     if (vb::Trim(IdArticulo).isEmpty())
         return 0;
@@ -127,15 +127,20 @@ double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad)
         LineaSolicitudPendiente() + QStringLiteral(" GROUP BY UniMed");
     double resultado = 0;
     ado::Recordset rs;
+    // The base unit is read once, by the first line asked in another unit.
+    QString base = vb::Trim(UnidadBase);
     vb::RunSteps({[&] { gBaseDatos().AbrirRecordset(sql, rs); },
                   [&] {
                       for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext()) {
                           const QString unidad = vb::Trim(fn.ValorCampo(rs.Fields().Item(QStringLiteral("UniMed"))));
                           const double cantidad = fn.TextoADoble(rs.Fields().Item(QStringLiteral("Cant")).Value);
-                          resultado += unidad.isEmpty() || vb::Trim(Unidad).isEmpty() || vb::Igual(unidad, Unidad)
-                                           ? cantidad
-                                           : ConvierteCantidadEquivalencia(IdArticulo, vb::Trim(Unidad), cantidad,
-                                                                           unidad);
+                          if (unidad.isEmpty() || vb::Trim(Unidad).isEmpty() || vb::Igual(unidad, vb::Trim(Unidad))) {
+                              resultado += cantidad;
+                              continue;
+                          }
+                          if (base.isEmpty())
+                              base = ObtieneUnidadArticulo(IdArticulo);
+                          resultado += ConvierteCantidadPorBase(IdArticulo, Unidad, cantidad, unidad, base);
                       }
                   },
                   [&] { gBaseDatos().CierraRecordset(rs); }},

@@ -25,10 +25,12 @@ double ControlStock(const QString &IdDeposito, const QString &IdArticulo, const 
 // the even number). 0 for a blank article or no such line.
 int32_t ControStockPnlReseva(const QString &IdArticulo);
 // The same lines' quantities each measured in unit `Unidad` (a line asked
-// in boxes counts its boxes' units), through the article's equivalence and
-// unrounded: the reserve shown beside a balance in that unit. A line in a
-// blank unit, or one without an equivalence, counts as it stands.
-double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad);
+// in boxes counts its boxes' units), through the article's base unit
+// (`UnidadBase`, read from the master when blank) and unrounded: the
+// reserve shown beside a balance in that unit. A line in a blank unit, or
+// one without an equivalence, counts as it stands.
+double ControStockPnlResevaEn(const QString &IdArticulo, const QString &Unidad,
+                              const QString &UnidadBase = QString());
 
 // A storeroom request line still to be issued, as a condition on the
 // columns of SolicitudPnlDet: not annulled, not confirmed. Kept here, below

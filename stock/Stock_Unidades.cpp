@@ -140,26 +140,59 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, const QString &Unidad,
     return stocktexto::Cuatro(resultado);
 }
 
+namespace {
+
+// `Cantidad` in unit `de` expressed in unit `a` by the article's equivalence
+// between the two, unrounded; false when the article has none.
+bool Equivalente(const QString &articulo, const QString &a, double Cantidad, const QString &de, double &resultado)
+{
+    if (Igual(a, de)) {
+        resultado = Cantidad;
+        return true;
+    }
+    QString operador, unidad = a;
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    if (!IdArticuloTieneEquivalencias(articulo, de, operador, unidad, coeficiente, sinUnidad))
+        return false;
+    resultado = 0;
+    if (operador == QLatin1String("*")) {
+        resultado = coeficiente * Cantidad;
+    } else if (operador == QLatin1String("/")) {
+        if (coeficiente == 0)
+            throw DivisionPorCero();
+        resultado = Cantidad / coeficiente;
+    }
+    return true;
+}
+
+} // namespace
+
 double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
                                      const QString &UnidadCantidad)
 {
     if (Cantidad == 0)
         return 0;
-    if (Igual(UnidadDestino, UnidadCantidad))
+    double resultado = 0;
+    return Equivalente(IdArticulo, UnidadDestino, Cantidad, UnidadCantidad, resultado) ? resultado : Cantidad;
+}
+
+double ConvierteCantidadPorBase(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
+                                const QString &UnidadCantidad, const QString &UnidadBase)
+{
+    const QString destino = vb::Trim(UnidadDestino), origen = vb::Trim(UnidadCantidad);
+    if (Cantidad == 0)
+        return 0;
+    if (Igual(destino, origen))
         return Cantidad;
-    QString operador, unidad = UnidadDestino;
-    double coeficiente = 0;
-    bool sinUnidad = false;
-    if (!IdArticuloTieneEquivalencias(IdArticulo, UnidadCantidad, operador, unidad, coeficiente, sinUnidad))
-        return Cantidad;
-    if (operador == QLatin1String("*"))
-        return coeficiente * Cantidad;
-    if (operador == QLatin1String("/")) {
-        if (coeficiente == 0)
-            throw DivisionPorCero();
-        return Cantidad / coeficiente;
-    }
-    return 0;
+    // Each unit leads to the article's own by its own row: two units with no
+    // row between them (boxes and kilograms of a unit-kept article) meet there.
+    const QString base = vb::Trim(UnidadBase).isEmpty() ? ObtieneUnidadArticulo(IdArticulo) : vb::Trim(UnidadBase);
+    double enBase = 0, resultado = 0;
+    if (!base.isEmpty() && Equivalente(IdArticulo, base, Cantidad, origen, enBase) &&
+        Equivalente(IdArticulo, destino, enBase, base, resultado))
+        return resultado;
+    return ConvierteCantidadEquivalencia(IdArticulo, destino, Cantidad, origen);
 }
 
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente)

@@ -35,6 +35,12 @@ double ConvierteCantidadUnidad(const QString &IdArticulo, const QString &Unidad,
 // quantity unchanged without an equivalence. A coefficient of 0 raises 11.
 double ConvierteCantidadEquivalencia(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
                                      const QString &UnidadCantidad);
+// Quantity in UnidadCantidad expressed in UnidadDestino through the article's
+// own unit (UnidadBase, read from the master when blank): each unit by its
+// equivalence with the base, unrounded. Where either unit has none, as
+// ConvierteCantidadEquivalencia between the two. A coefficient of 0 raises 11.
+double ConvierteCantidadPorBase(const QString &IdArticulo, const QString &UnidadDestino, double Cantidad,
+                                const QString &UnidadCantidad, const QString &UnidadBase = QString());
 // A price turned by a coefficient: "*" multiplies, "/" divides; a price or
 // coefficient of 0 leaves it as it is; another operator gives 0.
 vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador, double Coeficiente);

@@ -221,22 +221,10 @@ TEST_F(MotorReportesTest, DestinationsScreenMailAndAMissingForm)
     EXPECT_THROW(APdf(QStringLiteral("VIEJO"), QString()), vb::Error);
 }
 
-TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
+// The stock voucher form as an earlier release wrote it, unchanged.
+QByteArray FormularioStockAnterior()
 {
-    Abre(QString(), false);
-    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/STK5.RPT")));
-    QFile propio(home() + QStringLiteral("/SOLICITUDPNL.rpt"));
-    ASSERT_TRUE(propio.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    propio.write(R"({"titulo": "FORMULARIO DEL SITIO", "consulta": "SELECT NroSolicitud FROM SOLICITUDPNL",
-                   "tablas": {"SOLICITUDPNL": "SOLICITUDPNL"}, "columnas": [{"titulo": "Nro", "campo": "NroSolicitud"}]})");
-    propio.close();
-    BriscaNet2::Reportes().ConfiguraInicio(home());
-    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
-    EXPECT_EQ(doc.plantilla->titulo, QStringLiteral("FORMULARIO DEL SITIO"));
-
-    // The stock voucher form as an earlier release wrote it takes the current
-    // one; the same form changed on site stays.
-    const QByteArray anterior = R"json({
+    return R"json({
   "titulo": "COMPROBANTE DE STOCK",
   "consulta": "SELECT V_MV_STOCK.TC, V_MV_STOCK.IdComprobante, V_MV_STOCK.Fecha, V_MV_STOCK.IdDeposito, V_MV_STOCK.IDDEPOSITO_DESTINO, V_MV_STOCK.IdArticulo, V_MV_STOCK.Descripcion, V_MV_STOCK.NroLote, V_MV_STOCK.NroSerie, V_MV_STOCK.IdUnidad, V_MV_STOCK.Cantidad, V_MV_STOCK.Tc_Origen, V_MV_STOCK.IdComprobante_Origen, V_MV_STOCK.UNEGOCIO FROM V_MV_STOCK",
   "tablas": {"V_MV_STOCK": "V_MV_STOCK"},
@@ -262,6 +250,24 @@ TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
   ],
   "etiquetaTotal": "Total de unidades"
 })json";
+}
+
+TEST_F(MotorReportesTest, ShippedFormsAreWrittenOnceAndSiteFormsStay)
+{
+    Abre(QString(), false);
+    EXPECT_TRUE(QFileInfo::exists(home() + QStringLiteral("/STK5.RPT")));
+    QFile propio(home() + QStringLiteral("/SOLICITUDPNL.rpt"));
+    ASSERT_TRUE(propio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    propio.write(R"({"titulo": "FORMULARIO DEL SITIO", "consulta": "SELECT NroSolicitud FROM SOLICITUDPNL",
+                   "tablas": {"SOLICITUDPNL": "SOLICITUDPNL"}, "columnas": [{"titulo": "Nro", "campo": "NroSolicitud"}]})");
+    propio.close();
+    BriscaNet2::Reportes().ConfiguraInicio(home());
+    const auto doc = Motor().Prepara(QStringLiteral("SOLICITUDPNL"), {QString()}, QString(), {});
+    EXPECT_EQ(doc.plantilla->titulo, QStringLiteral("FORMULARIO DEL SITIO"));
+
+    // The stock voucher form as an earlier release wrote it takes the current
+    // one; the same form changed on site stays.
+    const QByteArray anterior = FormularioStockAnterior();
     const auto escribe = [&](const QString &nombre, const QByteArray &texto) {
         QFile f(home() + QLatin1Char('/') + nombre);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -679,4 +685,78 @@ TEST_F(MotorReportesTest, AFolderThisStationMayOnlyReadTakesItsFormsFromTheUsers
     for (const QString &nombre : printing::PlantillasIncluidas().keys())
         EXPECT_TRUE(aviso.contains(nombre)) << nombre.toStdString();
     EXPECT_TRUE(aviso.contains(QDir::toNativeSeparators(otro.path())));
+}
+
+// A program folder this station may only read, after a start that put the
+// shipped forms it lacked in the user's folder: a form the folder holds
+// afterwards (the site's own, put there or changed later) is the one
+// printed; the user's copy stands in only where the folder lacks the form or
+// holds it as an earlier release shipped it.
+TEST_F(MotorReportesTest, AFormInAProgramFolderThisStationMayOnlyReadStandsBeforeTheUsersCopy)
+{
+    Abre(QString(), false);
+    const QString enviado = printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT"));
+    const QString tipo = QStringLiteral(R"({"etiqueta": "Tipo", "campo": "TC"})");
+    ASSERT_TRUE(enviado.contains(tipo));
+    const auto delSitio = [&](const char *etiqueta) {
+        return QString(enviado)
+            .replace(tipo, QStringLiteral(R"({"etiqueta": "%1", "campo": "TC"})").arg(QLatin1String(etiqueta)))
+            .toUtf8();
+    };
+    struct Caso {
+        const char *nombre;
+        QByteArray alIniciar, despues;  // STK5.RPT in the program folder at the start, and put there after it
+        const char *etiqueta;           // the first heading of the form that prints
+        bool delPrograma;               // printed from the program folder
+        const char *archivo = "STK5.RPT";  // its name in the program folder
+    };
+    const Caso casos[] = {
+        {"nothing in the folder", {}, {}, "Tipo", false},
+        {"the site's form put in after the start", {}, delSitio("VALE DEL SITIO"), "VALE DEL SITIO", true},
+        {"the site's form changed after the start", delSitio("VALE DEL SITIO"), delSitio("VALE NUEVO"), "VALE NUEVO",
+         true},
+        {"an earlier release's form", FormularioStockAnterior(), {}, "Tipo", false},
+        {"an earlier release's form replaced by the site's after the start", FormularioStockAnterior(),
+         delSitio("VALE DEL SITIO"), "VALE DEL SITIO", true},
+        {"the site's form put in after the start, named in small letters", {}, delSitio("VALE DEL SITIO"),
+         "VALE DEL SITIO", true, "stk5.rpt"},
+    };
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    const auto devuelve = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", antes);
+        BriscaNet2::Reportes().ConfiguraInicio(home());
+    });
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir programa, usuario;
+        const std::string carpeta = QFile::encodeName(programa.path()).toStdString();
+        // Whoever keeps the folder writes into it; the station only reads it.
+        const auto pone = [&](const QByteArray &texto) {
+            ASSERT_EQ(::chmod(carpeta.c_str(), 0700), 0);
+            QFile f(programa.path() + QLatin1Char('/') + QLatin1String(c.archivo));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texto);
+            f.close();
+            ASSERT_EQ(::chmod(carpeta.c_str(), 0555), 0);
+        };
+        const auto abre = qScopeGuard([&] { ::chmod(carpeta.c_str(), 0700); });
+        if (!c.alIniciar.isEmpty())
+            pone(c.alIniciar);
+        ASSERT_EQ(::chmod(carpeta.c_str(), 0555), 0);
+        SinDerechoDeEscritura sinDerecho;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(usuario.path()));
+        BriscaNet2::Reportes().ConfiguraInicio(programa.path());
+        EXPECT_TRUE(ops->boxes.empty()) << ops->prompts().join(QStringLiteral(" | ")).toStdString();
+        if (!c.despues.isEmpty())
+            pone(c.despues);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString esperado = c.delPrograma ? programa.path() + QLatin1Char('/') + QLatin1String(c.archivo)
+                                               : usuario.path() + QStringLiteral("/panol/STK5.RPT");
+        EXPECT_EQ(Motor().ResuelveArchivo(QStringLiteral("STK5")), esperado);
+        // Named by its path in the program folder, as the print dispatcher names it.
+        EXPECT_EQ(Motor().ResuelveArchivo(programa.path() + QStringLiteral("/stk5.rpt")), esperado);
+        const auto doc = Motor().Prepara(QStringLiteral("STK5"), {QString()}, QString(), {});
+        ASSERT_FALSE(doc.plantilla->encabezado.isEmpty());
+        EXPECT_EQ(doc.plantilla->encabezado.first().etiqueta, QString::fromUtf8(c.etiqueta));
+    }
 }

@@ -440,6 +440,100 @@ TEST_F(Listas, EveryFigureOfARowIsInTheUnitOfItsLines)
     EXPECT_TRUE(ops->boxes.empty());
 }
 
+// One article asked in three units that lead to its own unit each by its
+// own row (gloves kept by the unit: boxes of 100, kilograms of 20) and an
+// article whose own unit is not UN (cable kept in metres: rolls of 100, a
+// kilogram of 4 metres stored the other way round). Every row's stock,
+// reserve, pending purchases and difference equal the sums by hand in the
+// article's unit, divided into the row's unit: in each request's detail and
+// in the view by article, with and without a kilogram reference unit.
+TEST_F(Listas, EveryFigureOfARowAskedInUnitsWithNoRowBetweenThemIsThroughTheArticlesUnit)
+{
+    Ejecuta(QStringLiteral(
+        "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, IdTipo) VALUES "
+        "('GUK', 'GUANTES DE NITRILO', 'UN', 'MA01'), ('CAB', 'CABLE TALLER 2X1,5', 'MT', 'MA01') "
+        "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES "
+        "('GUK', 'CJ', 'UN', 100), ('GUK', 'KG', 'UN', 20), ('CAB', 'RL', 'MT', 100), ('CAB', 'MT', 'KG', 0.25) "
+        "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, Cantidad, CantidadUD, "
+        "IdUnidadBase) VALUES ('AJP', '000100000009X', 'PA01', 'GUK', 'UN', 380, 380, 'UN'), "
+        "('AJP', '000100000009X', 'PA01', 'CAB', 'MT', 630, 630, 'MT') "
+        "INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, CUENTA, idarticulo, CANTIDADUD, RECEPCIONADOUD) VALUES "
+        "('OC', '000100000050X', 'P1', 'GUK', 50, 10), ('OC', '000100000050X', 'P1', 'CAB', 80, 0) "
+        "INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+        "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES "
+        "('000100000002X', 3, 'GUK', 'GUANTES DE NITRILO', 2, 'CJ', 0, 'MGOMEZ', 'OT', '000100000123X', '20261211 10:00'), "
+        "('000100000002X', 4, 'GUK', 'GUANTES DE NITRILO', 3, 'KG', 0, 'MGOMEZ', 'OT', '000100000123X', '20261211 10:00'), "
+        "('000100000002X', 5, 'GUK', 'GUANTES DE NITRILO', 40, 'UN', 0, 'MGOMEZ', 'OT', '000100000123X', '20261211 10:00'), "
+        "('000100000001X', 4, 'GUK', 'GUANTES DE NITRILO', 1, 'CJ', 0, 'JPEREZ', 'OP', '000100000200X', '20261210 09:30'), "
+        "('000100000001X', 5, 'CAB', 'CABLE TALLER 2X1,5', 1, 'RL', 0, 'JPEREZ', 'OT', '000100000123X', '20261210 09:30'), "
+        "('000100000001X', 6, 'CAB', 'CABLE TALLER 2X1,5', 10, 'KG', 0, 'JPEREZ', 'OT', '000100000123X', '20261210 09:30'), "
+        "('000100000001X', 7, 'CAB', 'CABLE TALLER 2X1,5', 25, 'MT', 0, 'JPEREZ', 'OT', '000100000123X', '20261210 09:30')"));
+    // By hand, in the article's own unit.
+    struct Articulo {
+        double stock, pendiente;
+        QHash<QString, double> enBase;  // the article's units in one of each unit
+    };
+    const QHash<QString, Articulo> articulos = {
+        {QStringLiteral("GUK"), {380, 50 - 10, {{"UN", 1}, {"CJ", 100}, {"KG", 20}}}},
+        {QStringLiteral("CAB"), {630, 80, {{"MT", 1}, {"RL", 100}, {"KG", 4}}}},
+    };
+    struct Linea {
+        const char *solicitud, *articulo, *unidad;
+        double cantidad;
+    };
+    const Linea lineas[] = {{"000100000002X", "GUK", "CJ", 2}, {"000100000002X", "GUK", "KG", 3},
+                            {"000100000002X", "GUK", "UN", 40}, {"000100000001X", "GUK", "CJ", 1},
+                            {"000100000001X", "CAB", "RL", 1}, {"000100000001X", "CAB", "KG", 10},
+                            {"000100000001X", "CAB", "MT", 25}};
+    QHash<QString, double> reservaEnBase;
+    for (const Linea &l : lineas)
+        reservaEnBase[QLatin1String(l.articulo)] +=
+            l.cantidad * articulos[QLatin1String(l.articulo)].enBase[QLatin1String(l.unidad)];
+    const auto cifra = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+    const auto esperadas = [&](const QString &articulo, const QString &unidad, double cantidad) {
+        const Articulo &a = articulos[articulo];
+        const double porUnidad = a.enBase.value(unidad), reserva = reservaEnBase[articulo];
+        return QStringList{cifra(a.stock / porUnidad), cifra(reserva / porUnidad), cifra(a.pendiente / porUnidad),
+                           cifra((a.stock - reserva + a.pendiente) / porUnidad - cantidad)};
+    };
+    const auto figuras = [](vb::ListItem *it) {
+        return QStringList{it->SubItems(6), it->SubItems(7), it->SubItems(8), it->SubItems(9)};
+    };
+    const auto cantidadDe = [](vb::ListItem *it) {
+        return QString(it->SubItems(5)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    };
+    for (const char *kilogramo : {"", "KG"}) {
+        SCOPED_TRACE(std::string("kilogram reference unit '") + kilogramo + "'");
+        ModGlobal::gUnidadKG = QLatin1String(kilogramo);
+        w_.reset();
+        FrmQuelvo &w = Ventana();
+        // Each request's detail: a row per line of the article.
+        for (const Linea &l : lineas) {
+            SCOPED_TRACE(std::string(l.solicitud) + " " + l.articulo + " " + l.unidad);
+            vb::ListItem *solicitud = Fila(w.LvwCab, 6, QLatin1String(l.solicitud));
+            ASSERT_TRUE(solicitud);
+            w.LvwCab_ItemClick(solicitud);
+            vb::ListItem *detalle = Fila(w.LvwDet, 1, QLatin1String(l.articulo), 10, QLatin1String(l.unidad));
+            ASSERT_TRUE(detalle);
+            EXPECT_EQ(cantidadDe(detalle), l.cantidad);
+            EXPECT_EQ(figuras(detalle), esperadas(QLatin1String(l.articulo), QLatin1String(l.unidad), l.cantidad));
+        }
+        // The view by article: every row of the two articles.
+        w.optArticulos->setChecked(true);
+        w.optArticulos_Click();
+        int filas = 0;
+        for (vb::ListItem *it : w.LvwCab->Items()) {
+            if (!articulos.contains(it->SubItems(1)))
+                continue;
+            ++filas;
+            SCOPED_TRACE((it->SubItems(1) + QLatin1Char(' ') + it->SubItems(10)).toStdString());
+            EXPECT_EQ(figuras(it), esperadas(it->SubItems(1), it->SubItems(10), cantidadDe(it)));
+        }
+        EXPECT_EQ(filas, int(std::size(lineas)));
+    }
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
 TEST_F(Listas, PendingPurchasesRespectTheDayWindow)
 {
     const QDateTime ahora = QDateTime::currentDateTime();

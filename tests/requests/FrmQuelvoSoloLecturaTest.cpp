@@ -12,6 +12,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "mail/FrmEnviar.h"
 #include "printing/MotorReportes.h"
+#include "printing/PlantillasReporte.h"
 #include "requests/FrmNroSolicitudPnl.h"
 #include "vb/VbControls.h"
 
@@ -60,7 +61,9 @@ protected:
     // One station's life on a fresh demo database, its program folder one
     // it may write or only read: the three prints as PDF texts (the mail's
     // attachment, the load report, the request), and every box it showed.
-    QStringList Imprime(bool soloLectura, QStringList &vistos)
+    // `delSitio`, when given, is the stock form (STK5.RPT) the site puts into
+    // the program folder after the start-up, before the station prints.
+    QStringList Imprime(bool soloLectura, QStringList &vistos, const QString &delSitio = QString())
     {
         const QString raiz = home() + (soloLectura ? QStringLiteral("/solo-lectura") : QStringLiteral("/propia"));
         const QString programa = raiz + QStringLiteral("/programa"), salida = raiz + QStringLiteral("/salida");
@@ -93,6 +96,19 @@ protected:
         BriscaNet2::Reportes().ConfiguraInicio(programa);
         EXPECT_EQ(QDir(programa).entryList({QStringLiteral("*.rpt")}, QDir::Files).isEmpty(), soloLectura)
             << "the forms go where the station may write";
+        if (!delSitio.isEmpty()) {
+            // Whoever keeps the folder opens it for the change and closes it
+            // again; the station's own rights stay as they were.
+            const std::string carpeta = QFile::encodeName(programa).toStdString();
+            EXPECT_EQ(::chmod(carpeta.c_str(), 0700), 0);
+            QFile forma(programa + QStringLiteral("/STK5.RPT"));
+            EXPECT_TRUE(forma.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            forma.write(delSitio.toUtf8());
+            forma.close();
+            if (soloLectura) {
+                EXPECT_EQ(::chmod(carpeta.c_str(), 0555), 0);
+            }
+        }
         Ejecuta("INSERT INTO v_ma_email (CodigoActivador, Baja, SinConfirmacion, De, Para, Asunto, Mensaje) VALUES "
                 "('SPNL', 0, 0, 'panol@talleresdelsur.test', 'mantenimiento@talleresdelsur.test', 'Egreso', "
                 "'<p>Se adjunta el egreso.</p>')");
@@ -184,6 +200,30 @@ TEST_F(SoloLecturaTest, APrintFromAProgramFolderThisStationMayOnlyReadIsThePrint
     EXPECT_EQ(vistosSoloLectura, vistosPropia);
     for (const QString &v : vistosSoloLectura)
         EXPECT_FALSE(v.contains(QStringLiteral("No se encuentra"))) << v.toStdString();
+}
+
+// The site puts its own stock form into the program folder after a start
+// that left the shipped one in the user's folder: the load report prints
+// the site's form, as a station that may write the folder prints it.
+TEST_F(SoloLecturaTest, ASitesFormPutIntoTheProgramFolderAfterTheStartIsTheOnePrinted)
+{
+    const QString enviado = printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT"));
+    const QString etiqueta = QStringLiteral(R"({"etiqueta": "Tipo", "campo": "TC"})");
+    ASSERT_TRUE(enviado.contains(etiqueta));
+    const QString delSitio =
+        QString(enviado).replace(etiqueta, QStringLiteral(R"({"etiqueta": "VALE DEL SITIO", "campo": "TC"})"));
+    QStringList vistosPropia, vistosSoloLectura;
+    const QStringList propia = Imprime(false, vistosPropia, delSitio);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList soloLectura = Imprime(true, vistosSoloLectura, delSitio);
+    ASSERT_EQ(propia.size(), 3);
+    ASSERT_EQ(soloLectura.size(), 3);
+    // The load report, in the site's words, the same text both ways.
+    EXPECT_TRUE(propia[1].contains(QStringLiteral("VALE DEL SITIO"))) << propia[1].toStdString();
+    EXPECT_FALSE(soloLectura[1].contains(QStringLiteral("Tipo"))) << soloLectura[1].toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(soloLectura[i], propia[i]) << i;
+    EXPECT_EQ(vistosSoloLectura, vistosPropia);
 }
 
 } // namespace

@@ -46,6 +46,11 @@ INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUE
     ('HARINA', 'BL', 'UN', 50), ('HARINA', 'KG', 'UN', 2),
     ('CERO', 'CJ', 'UN', 0),
     ('KGCERO', 'BL', 'UN', 50), ('KGCERO', 'KG', 'UN', 0);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, IdUnidad) VALUES ('GUANTE', 'UN'), ('CABLE', 'MT'), ('SUELTO', 'UN');
+INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
+    ('GUANTE', 'CJ', 'UN', 100), ('GUANTE', 'KG', 'UN', 20),
+    ('CABLE', 'RL', 'MT', 100), ('CABLE', 'MT', 'KG', 0.25),
+    ('SUELTO', 'CJ', 'BL', 4);
 )");
     }
     void SetUp() override
@@ -126,6 +131,44 @@ TEST_F(UnidadesTest, QuantitiesConvertBothWaysWithTheirOwnRounding)
     EXPECT_DOUBLE_EQ(Stock::ConvierteCantidadEquivalencia(L("NADA"), L("CJ"), 7.25, L("cj")), 7.25);
     EXPECT_DOUBLE_EQ(Stock::ConvierteCantidadUnidad(L("TORN"), L("CJ"), 0, L("UN")), 0);
     EXPECT_DOUBLE_EQ(Stock::ConvierteCantidadEquivalencia(L("TORN"), L("CJ"), 0, L("UN")), 0);
+    EXPECT_TRUE(ops->boxes.empty());
+}
+
+// Through the article's own unit: each unit by its own row with the base,
+// whichever way the row is stored, so two units with no row between them
+// convert; where a unit has no row with the base, the direct row between
+// the two decides, and without one the quantity stands.
+TEST_F(UnidadesTest, QuantitiesConvertThroughTheArticlesOwnUnit)
+{
+    struct Caso {
+        const char *articulo, *destino;
+        double cantidad;
+        const char *unidad, *base;  // base "": read from the article
+        double esperado;
+    };
+    const Caso casos[] = {
+        {"GUANTE", "CJ", 3, "KG", "", 0.6},      // 3 KG = 60 UN = 0.6 CJ
+        {"GUANTE", "KG", 2, "CJ", "UN", 10},     // 2 CJ = 200 UN = 10 KG
+        {"GUANTE", "CJ", 40, "UN", "", 0.4},
+        {"GUANTE", "UN", 3, "KG", "UN", 60},
+        {"GUANTE", "cj ", 1, " Kg", "", 0.2},    // units as typed, any case, blanks
+        {"CABLE", "RL", 10, "KG", "", 0.4},      // the kilogram row stored the other way round
+        {"CABLE", "KG", 1, "RL", "MT", 25},
+        {"CABLE", "MT", 10, "KG", "", 40},
+        {"SUELTO", "BL", 2, "CJ", "", 8},        // no row with the base: the direct row
+        {"SUELTO", "KG", 7, "CJ", "", 7},        // nothing at all: as it stands
+        {"GUANTE", "KG", 0, "CJ", "", 0},
+    };
+    for (const QString &kilogramo : {L(""), L("KG")}) {
+        ModGlobal::gUnidadKG = kilogramo;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.articulo) + " " + std::to_string(c.cantidad) + " " + c.unidad + " in " +
+                         c.destino + ", kilogram unit '" + kilogramo.toStdString() + "'");
+            EXPECT_NEAR(Stock::ConvierteCantidadPorBase(L(c.articulo), L(c.destino), c.cantidad, L(c.unidad),
+                                                        L(c.base)),
+                        c.esperado, 1e-9);
+        }
+    }
     EXPECT_TRUE(ops->boxes.empty());
 }
 
