@@ -17,6 +17,7 @@
 #include "stock/Stock_Comprobantes.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_CargaColector.h"
+#include "stockform/LineasSolicitud.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -193,6 +194,7 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
 {
     const auto &fn = BriscaNet2::Funciones();
     SolicitudesLeidas = QStringList{QString()};
+    PendientesAlLeer.clear();
     // Read line by line, as the import reads the same file; the numbers seen
     // are kept in a set so that a file of many requests reads in linear time.
     colector::Lector lector;
@@ -314,6 +316,16 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
                                        sufijo = QStringLiteral(" Solicitud no aprobada!");
                                }
                            },
+                           [&] {
+                               // What the file was read against: a line another
+                               // station issues from now on is not read beyond.
+                               QList<int> &pendientes = PendientesAlLeer[nro];
+                               pendientes.clear();
+                               if (sufijo.isEmpty())
+                                   for (const lineassolicitud::Linea &l :
+                                        lineassolicitud::Lee(nro, lineassolicitud::Pendiente()))
+                                       pendientes << l.secuencia;
+                           },
                            [&] { Estado->AgregarPaso(QStringLiteral("Solicitud ") + nro + sufijo); }},
                           reporter))
             return false;
@@ -421,6 +433,8 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
     auto ventana = std::make_unique<FrmMvStock>(this);
     ventana->pLlamadaInterna = true;
     ventana->pNroSolicitud = qint32(vb::Val(Numero));
+    if (!vb::Trim(Archivo).isEmpty())
+        ventana->pPendientesAlLeer = PendientesAlLeer.value(NroSolicitud);
     AbreEgreso(*ventana, NroSolicitud, Archivo);
     EgresoGrabado = ventana->pComprobanteGrabado;
     // A handheld file's voucher may have held a large grid and batch: what

@@ -357,29 +357,28 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     if (lineas.isEmpty())
         return QString();
     QSet<int> pendientes;
-    QSet<QString> conPendiente, pedidos;
-    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente())) {
+    QSet<QString> pedidos;
+    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente()))
         pendientes.insert(l.secuencia);
-        conPendiente.insert(l.articulo);
-    }
     QHash<int, QString> articuloDe;
     for (const lineassolicitud::Linea &l : lineas) {
         articuloDe.insert(l.secuencia, l.articulo);
         pedidos.insert(l.articulo);
     }
     QStringList confirmados;
-    // A line pending when the window took the request, stamped since.
-    const QSet<int> alAbrir(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    // A line pending when the window took the request, stamped since; on
+    // the collector road, pending when the run took it.
+    QSet<int> alAbrir(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    alAbrir.unite(QSet<int>(pPendientesAlLeer.cbegin(), pPendientesAlLeer.cend()));
     for (int secuencia : LineasNombradas())
         if (alAbrir.contains(secuencia) && !pendientes.contains(secuencia) && articuloDe.contains(secuencia))
             confirmados << articuloDe.value(secuencia);
-    // What the grid holds of each article beyond the rows stored under the
-    // number it rewrites, in the article's unit. A station that took the
-    // request after another one's save finds that voucher under the
-    // request's number, and the lines it loads or reads follow its rows.
-    // Read beyond a line already issued, an article leaves again as the
-    // person meant it while the save issues some pending line with it; a
-    // save that issues none of them only repeats the other station's.
+    // Whether the save adds to the request's articles beyond the rows stored
+    // under the number it rewrites, in the article's unit. A station that
+    // took the request after another one's save finds that voucher under the
+    // request's number, and the lines it loads or reads follow its rows;
+    // what it reads beyond lines already issued then follows the last-line
+    // rule like any read, a pending line read beside it or not.
     QMap<QString, double> enGrilla, guardadas;
     const vb::MSFlexGrid &g = *MSFlexGrid2;
     for (int fila = 1; fila < g.Rows(); ++fila) {
@@ -408,21 +407,12 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
                              stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields()[1].Value)));
         gBaseDatos().CierraRecordset(rs);
     }
-    QStringList agregados;
-    bool emitePendiente = false;
-    for (auto it = enGrilla.cbegin(); it != enGrilla.cend(); ++it) {
-        if (it.value() <= guardadas.value(it.key()) + stocktexto::kMedioDecimal)
-            continue;
-        if (conPendiente.contains(it.key()))
-            emitePendiente = true;
-        else if (pedidos.contains(it.key()))
-            agregados << it.key();
-    }
-    if (!emitePendiente)
-        confirmados << agregados;
+    const bool agrega = std::any_of(enGrilla.keyValueBegin(), enGrilla.keyValueEnd(), [&](const auto &a) {
+        return pedidos.contains(a.first) && a.second > guardadas.value(a.first) + stocktexto::kMedioDecimal;
+    });
     // Nothing to issue and nothing pending: the request was confirmed whole
     // by another station before this one took it.
-    if (confirmados.isEmpty() && agregados.isEmpty() && !emitePendiente && pendientes.isEmpty())
+    if (confirmados.isEmpty() && !agrega && pendientes.isEmpty())
         confirmados = QStringList(pedidos.cbegin(), pedidos.cend());
     if (confirmados.isEmpty())
         return QString();

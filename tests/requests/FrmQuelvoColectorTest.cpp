@@ -521,6 +521,65 @@ INSTANTIATE_TEST_SUITE_P(
                       LineaSinOrden{"PendingLineTheFileReads", 2, "Estado = 0", true}),
     [](const auto &i) { return std::string(i.param.nombre); });
 
+// Request 8's files read one after the other on one station: order 198
+// (20 discs, 5 kg of electrodes) and order 199 (6 blades, 4 drills, 10
+// discs). What a later file reads beyond the lines already issued when its
+// window took the request stays on the article's last line, whether or not
+// it reads a pending line beside it: every file is stored, and what left
+// the shelf is the plain sum of the reads.
+struct ArchivosSucesivos {
+    const char *nombre;
+    std::vector<const char *> archivos;  // "article:quantity" joined by commas, each for request 8
+};
+
+class MasAllaDeLoEmitido : public Colector, public ::testing::WithParamInterface<ArchivosSucesivos> {};
+
+TEST_P(MasAllaDeLoEmitido, EveryFileIsStoredAndWhatLeftIsTheSumOfTheReads)
+{
+    const ArchivosSucesivos &c = GetParam();
+    std::map<QString, double> leido, antes;
+    for (const char *archivo : c.archivos)
+        for (const QString &l : QString::fromLatin1(archivo).split(','))
+            leido[l.section(':', 0, 0)] += l.section(':', 1, 1).toDouble();
+    for (const auto &[articulo, q] : leido)
+        antes[articulo] = Saldo(articulo);
+    FrmQuelvo &w = Ventana();
+    for (const char *archivo : c.archivos) {
+        QByteArray lecturas;
+        for (const QString &l : QString::fromLatin1(archivo).split(','))
+            lecturas += (l.section(':', 0, 0) + "\t" + l.section(':', 1, 1) + "\t8\r\n").toLatin1();
+        ops->answerOpen(Archivo(lecturas));
+        Opera(1);
+        w.CmdAutorizar_Click();
+        SCOPED_TRACE(archivo);
+        EXPECT_FALSE(ops->prompts().join('|').contains("otro puesto")) << ops->prompts().join('|').toStdString();
+        ops->clear();
+    }
+    ASSERT_EQ(ventanas.size(), c.archivos.size());
+    std::map<QString, double> guardado;
+    for (const auto &[articulo, q] : Filas(Numero(8)))
+        guardado[articulo.trimmed()] -= q;
+    for (const auto &[articulo, q] : leido) {
+        EXPECT_NEAR(guardado[articulo], q, 1e-9) << articulo.toStdString();
+        EXPECT_NEAR(Saldo(articulo), antes[articulo] - q, 1e-9) << articulo.toStdString();
+    }
+    VerificaLineas(8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colector, MasAllaDeLoEmitido,
+    ::testing::Values(
+        ArchivosSucesivos{"ElectrodesBeyondTheirIssuedLineAlone",
+                          {"DISCO-CORTE115:20,ELECTRODO-2.5:5", "ELECTRODO-2.5:2"}},
+        ArchivosSucesivos{"ElectrodesBeyondTheirIssuedLineBesideThePendingDrills",
+                          {"DISCO-CORTE115:20,ELECTRODO-2.5:5", "ELECTRODO-2.5:2,MECHA-8MM:4"}},
+        ArchivosSucesivos{"DiscsBeyondTheFirstLineOnDayOneAndTheRestOnDayThree",
+                          {"DISCO-CORTE115:25", "DISCO-CORTE115:5", "DISCO-CORTE115:3"}},
+        ArchivosSucesivos{"AllButTheBladesThenMoreOfTwoArticlesThenTheBlades",
+                          {"DISCO-CORTE115:30,ELECTRODO-2.5:5,MECHA-8MM:4", "ELECTRODO-2.5:1.5,DISCO-CORTE115:1",
+                           "HOJA-SIERRA:2"}}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
 // Requests named by a fractional field: "7,5" is no request, neither 7 nor
 // 8; the list and the import read the field alike.
 TEST_F(Colector, AFractionalRequestFieldIsNoRequest)

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace quelvo_test;
@@ -44,15 +45,28 @@ const char *const kDatos = "PANOL_PRUEBA_DATOS";       // the shared database's 
 const QString kSolicitud = QStringLiteral("000100000001X");
 const QString kOrden = QStringLiteral("000100000123X");
 const QString kAviso = QStringLiteral("La solicitud 000100000001X ya fue confirmada en otro puesto");
+// Request 1's line of each article.
+const std::map<QString, int> kLineaDe{{QStringLiteral("TORN-M8X20"), 1}, {QStringLiteral("GUANTE-NIT9"), 2}};
 
 // The operator of a station: confirms the order's number, gives the stock
 // reason and saves the stock window, says yes to saving and no to every
 // other question, and writes down every box and whether the window saved.
+// The request lines the station took as pending, what its save may find
+// issued since by the other station: those its stock window took, and on
+// the collector road those the run took at its first pass.
+struct TomadasAlAbrir : FrmMvStock {
+    static QList<int> De(const FrmMvStock &v)
+    {
+        return v.*(&TomadasAlAbrir::PendientesAlAbrir) + v.pPendientesAlLeer;
+    }
+};
+
 class OperadorConfirmacion : public ui::Operator {
 public:
     QString archivo;  // the collector file the file chooser gives
     QStringList vistos;
     bool ventana = false, grabado = false;
+    QList<int> alAbrir;
     int MsgBox(const QString &prompt, int, const QString &) override
     {
         vistos << prompt;
@@ -71,6 +85,7 @@ public:
         }
         if (auto *v = qobject_cast<FrmMvStock *>(d)) {
             ventana = true;
+            alAbrir = TomadasAlAbrir::De(*v);
             QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
             motivo->setText(QStringLiteral("1"));
             v->CampoValida(motivo);
@@ -156,6 +171,18 @@ protected:
     {
         QFile r(En(QStringLiteral("hecho-%1-%2").arg(nombre).arg(ronda)));
         return r.open(QIODevice::ReadOnly) ? QString::fromUtf8(r.readAll()) : QString();
+    }
+    // The request lines a station's stock window took as pending; none
+    // when no window opened.
+    static std::optional<QSet<int>> AlAbrir(const QString &resultado)
+    {
+        const QString linea = resultado.section('\n', 1, 1);
+        if (!linea.startsWith("al abrir: "))
+            return std::nullopt;
+        QSet<int> r;
+        for (const QString &s : linea.mid(10).split(',', Qt::SkipEmptyParts))
+            r.insert(s.toInt());
+        return r;
     }
     // One round: both stations given their order and ready, let go at once
     // (each then waits its own delay), both done.
@@ -269,9 +296,10 @@ TEST_F(EstacionesSolicitudTest, TwoStationsConfirmingOneRequestAtOnceIssueItOnce
 // request 1 (both lines, one of them, or fewer screws than asked), the
 // second station 0 to 60 ms after the first. The outcome is one in which
 // one save follows the other whole: the first stores what it read; the
-// second is refused when it reads a line the first issued, unless it also
-// issues a line still pending, when what it read is kept as a person may
-// read beyond a line; reading no line of the first's, it is stored.
+// second is refused when it took as pending a line the first issued (its
+// run at the first pass, or its window) and it reads that line's article;
+// otherwise, its window open, it is stored: what it reads of a line issued
+// before it took the request is read beyond that line, as a person may.
 TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTheOther)
 {
     const unsigned semilla = 12121;
@@ -293,28 +321,27 @@ TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTh
         const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
         const bool grabado[2] = {ra.startsWith("grabado"), rb.startsWith("grabado")};
         const std::map<QString, double> leidas[2] = {Leidas(oa), Leidas(ob)};
+        const std::optional<QSet<int>> alAbrir[2] = {AlAbrir(ra), AlAbrir(rb)};
         const std::map<QString, double> ahora = SaldosPorSuma();
         // The outcomes of one save after the other, by hand.
         bool alguna = false;
         for (int primero : {0, 1}) {
             const int segundo = 1 - primero;
-            bool comparte = false, pendiente = false;
+            bool tomoEmitida = false;
             for (const auto &[articulo, q] : leidas[segundo])
-                (leidas[primero].count(articulo) ? comparte : pendiente) = true;
-            for (bool guardaSegundo : {false, true}) {
-                if ((!comparte && !guardaSegundo) || (comparte && guardaSegundo && !pendiente))
-                    continue;
-                if (!grabado[primero] || grabado[segundo] != guardaSegundo)
-                    continue;
-                bool iguales = true;
-                for (const auto &[articulo, antes] : antes_) {
-                    double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
-                    if (guardaSegundo && leidas[segundo].count(articulo))
-                        sale += leidas[segundo].at(articulo);
-                    iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
-                }
-                alguna = alguna || iguales;
+                tomoEmitida = tomoEmitida || (leidas[primero].count(articulo) && alAbrir[segundo] &&
+                                              alAbrir[segundo]->contains(kLineaDe.at(articulo)));
+            const bool guardaSegundo = alAbrir[segundo] && !tomoEmitida;
+            if (!grabado[primero] || grabado[segundo] != guardaSegundo)
+                continue;
+            bool iguales = true;
+            for (const auto &[articulo, antes] : antes_) {
+                double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
+                if (guardaSegundo && leidas[segundo].count(articulo))
+                    sale += leidas[segundo].at(articulo);
+                iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
             }
+            alguna = alguna || iguales;
         }
         EXPECT_TRUE(alguna) << "A: " << ra.toStdString() << "\nB: " << rb.toStdString() << "\nTORN "
                             << ahora.at("TORN-M8X20") << ", GUANTE " << ahora.at("GUANTE-NIT9");
@@ -378,6 +405,7 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
 
         operador->vistos.clear();
         operador->ventana = operador->grabado = false;
+        operador->alAbrir.clear();
         QStringList pasos;
         {
             FrmQuelvo w;
@@ -401,8 +429,14 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
             }
         }
         UnloadFrmEnviar();
+        QStringList alAbrir;
+        for (int secuencia : operador->alAbrir)
+            alAbrir << QString::number(secuencia);
         testsupport::MarcaArchivo(en(QStringLiteral("hecho"), ronda),
                                   ((operador->grabado ? QStringLiteral("grabado\n") : QStringLiteral("no grabado\n")) +
+                                   (operador->ventana ? QStringLiteral("al abrir: ") + alAbrir.join(QLatin1Char(','))
+                                                      : QStringLiteral("sin ventana")) +
+                                   QStringLiteral("\n") +
                                    operador->vistos.join(QStringLiteral("\n")) + QStringLiteral("\n") +
                                    pasos.join(QStringLiteral("\n")))
                                       .toUtf8());
