@@ -797,8 +797,17 @@ protected:
     // meanwhile; none when there is nothing to watch.
     QStringList SentenciasVigilancia() const;
     // An article of a watched line another voucher confirmed since the
-    // opening; empty when there is none.
-    QString ArticuloYaConfirmado() const;
+    // opening, the grid's lines named as the save names them; empty when
+    // there is none.
+    QString ArticuloYaConfirmado();
+    // After a number clash on the request road: the number of a new voucher
+    // holds, committed meanwhile, another station's part of this request
+    // (its rows name the request's lines, under the request's own number).
+    // The window takes that voucher, as if it had found it stored when it
+    // took the request, with this part's lines below its rows, and true is
+    // returned: saved again, both parts stand in the request's voucher.
+    // False, nothing changed, for any other clash.
+    bool SeSumaAlComprobanteGuardado();
     // Read under the save's write lock, on the request road: an article the
     // save would issue a second time, because another station confirmed
     // the request's line since the window took it; the first of the
