@@ -389,11 +389,12 @@ TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTh
 // Two stations confirming two different orders of request 8 at the same
 // moment, round after round: each by hand (the discs asked under both
 // orders), or one reading its order's articles from a collector file, with
-// or without an article of the other order. Both parts are stored once,
-// under the request's own number; no box tells of another number or of
-// another station; the request's lines the two orders hold are issued and
-// the kept balances are the plain sums. The request after it is then
-// confirmed under its own number.
+// or without an article of the other order, or both from files. Both parts
+// are stored once, under the request's own number; no box tells of another
+// number or of another station; the request's lines the two orders hold
+// are issued and the kept balances are the plain sums. The request after
+// it is then confirmed under its own number. The seed comes from
+// PANOL_SEMILLA_ORDENES when set.
 TEST_F(EstacionesSolicitudTest, TwoStationsOnTwoOrdersOfOneRequestBothStoreInItsVoucher)
 {
     const unsigned semilla = unsigned(qEnvironmentVariableIntValue("PANOL_SEMILLA_ORDENES")) ?: 126;
@@ -408,6 +409,12 @@ TEST_F(EstacionesSolicitudTest, TwoStationsOnTwoOrdersOfOneRequestBothStoreInIts
         {{"C", 0, "DISCO-CORTE115:20,ELECTRODO-2.5:5", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
         {{"M", 0, "", kSolicitud8, kOrden198}, {"C", 0, "MECHA-8MM:4", kSolicitud8}},
         {{"C", 0, "ELECTRODO-2.5:3.5", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        // Read beyond its line, in two reads with decimals.
+        {{"C", 0, "ELECTRODO-2.5:5,ELECTRODO-2.5:1.25", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        // Order 199's articles read from a file, order 198 by hand.
+        {{"M", 0, "", kSolicitud8, kOrden198}, {"C", 0, "HOJA-SIERRA:2,MECHA-8MM:4", kSolicitud8}},
+        // Both from files, each reading the articles of one order.
+        {{"C", 0, "ELECTRODO-2.5:5", kSolicitud8}, {"C", 0, "MECHA-8MM:3.5,HOJA-SIERRA:1", kSolicitud8}},
     };
     auto a = Estacion("A");
     auto b = Estacion("B");
