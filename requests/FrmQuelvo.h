@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <QSize>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -173,6 +174,9 @@ public:
     // the origin order is not among the request's lines (the command ends).
     bool ConfirmarSolicitud(const QString &NroSolicitud, const QString &Numero, const QString &TcOrigen,
                             const QString &CpteOrigen, const QString &Archivo);
+    // The lines of each request of the collector run pending at its first
+    // pass (sequences, by request number), handed to the request's window.
+    QHash<QString, QList<int>> PendientesAlLeer;
     // The stock movement window of the last request handed on saved its
     // voucher (the request may stay open for lines it did not issue).
     bool EgresoGrabado = false;

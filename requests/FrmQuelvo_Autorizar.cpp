@@ -13,9 +13,11 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "shell/ModGlobal_Run.h"
+#include "stock/Stock.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_CargaColector.h"
+#include "stockform/LineasSolicitud.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/VbError.h"
@@ -60,6 +62,25 @@ void AbrePrimera(const QString &sql, ado::Recordset &rs)
 bool SinFilas(const ado::Recordset &rs)
 {
     return rs.State() != ado::adStateOpen || rs.EOF_();
+}
+
+// The order the voucher of a request read from a file takes: the one of
+// its first line still to be issued, for the file was checked against the
+// orders of those lines only; a line annulled or issued before it may name
+// an order the database no longer holds. Left as given when none is pending.
+void OrigenQueEmite(const QString &NroSolicitud, QString &TcOrigen, QString &CpteOrigen)
+{
+    ado::Recordset rs;
+    AbrePrimera(QStringLiteral("select TcOrigen, CpteOrigen from SolicitudPnlDet where NroSolicitud = '") +
+                    DoblaComillas(NroSolicitud) + QStringLiteral("' and ") + Stock::LineaSolicitudPendiente() +
+                    QStringLiteral(" order by Secuencia"),
+                rs);
+    if (!SinFilas(rs)) {
+        const auto &fn = BriscaNet2::Funciones();
+        TcOrigen = fn.ValorCampo(rs.Fields().Item(QStringLiteral("TcOrigen")));
+        CpteOrigen = fn.ValorCampo(rs.Fields().Item(QStringLiteral("CpteOrigen")));
+    }
+    gBaseDatos().CierraRecordset(rs);
 }
 
 } // namespace
@@ -173,6 +194,7 @@ bool FrmQuelvo::LeeColector(const QString &Archivo, const QString &Separador)
 {
     const auto &fn = BriscaNet2::Funciones();
     SolicitudesLeidas = QStringList{QString()};
+    PendientesAlLeer.clear();
     // Read line by line, as the import reads the same file; the numbers seen
     // are kept in a set so that a file of many requests reads in linear time.
     colector::Lector lector;
@@ -227,9 +249,13 @@ bool FrmQuelvo::OrigenesDelColector()
             for (int i = 1; i < SolicitudesLeidas.size() && mensaje.isEmpty(); ++i) {
                 const QString nro = NumeroColector(SolicitudesLeidas[i]);
                 ado::Recordset rs;
+                // Only the orders of the lines the file can issue: a line
+                // annulled, or issued already, takes nothing more from the
+                // shelf, whatever order it names.
                 Abre(QStringLiteral("select distinct a.TcOrigen, a.CpteOrigen from SolicitudPnlDet a inner join "
                                     "solicitudpnl b on a.NroSolicitud = b.NroSolicitud where a.NroSolicitud = '") +
-                         DoblaComillas(nro) + QStringLiteral("' and b.finalizada = 0"),
+                         DoblaComillas(nro) + QStringLiteral("' and b.finalizada = 0 and ") +
+                         Stock::LineaSolicitudPendiente(),
                      rs);
                 for (; !SinFilas(rs) && mensaje.isEmpty(); rs.MoveNext()) {
                     const QString tc = vb::Trim(fn.ValorCampo(rs.Fields().Item(0)));
@@ -290,6 +316,16 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
                                        sufijo = QStringLiteral(" Solicitud no aprobada!");
                                }
                            },
+                           [&] {
+                               // What the file was read against: a line another
+                               // station issues from now on is not read beyond.
+                               QList<int> &pendientes = PendientesAlLeer[nro];
+                               pendientes.clear();
+                               if (sufijo.isEmpty())
+                                   for (const lineassolicitud::Linea &l :
+                                        lineassolicitud::Lee(nro, lineassolicitud::Pendiente()))
+                                       pendientes << l.secuencia;
+                           },
                            [&] { Estado->AgregarPaso(QStringLiteral("Solicitud ") + nro + sufijo); }},
                           reporter))
             return false;
@@ -325,9 +361,10 @@ bool FrmQuelvo::ConfirmaColector(const QString &Archivo)
                      // A header with no state counts neither as open nor as
                      // confirmed: its step stays running.
                      if (!f.isNull() && vb::CDbl(f) == 0) {
-                         const QString tc = fn.ValorCampo(rs.Fields().Item(QStringLiteral("TcOrigen")));
-                         const QString cpte = fn.ValorCampo(rs.Fields().Item(QStringLiteral("cpteorigen")));
+                         QString tc = fn.ValorCampo(rs.Fields().Item(QStringLiteral("TcOrigen")));
+                         QString cpte = fn.ValorCampo(rs.Fields().Item(QStringLiteral("cpteorigen")));
                          gBaseDatos().CierraRecordset(rs);
+                         OrigenQueEmite(nro, tc, cpte);
                          seguir = ConfirmarSolicitud(nro, SolicitudesLeidas[i], tc, cpte, Archivo);
                          if (!seguir)
                              return;
@@ -396,6 +433,8 @@ bool FrmQuelvo::ConfirmarSolicitud(const QString &NroSolicitud, const QString &N
     auto ventana = std::make_unique<FrmMvStock>(this);
     ventana->pLlamadaInterna = true;
     ventana->pNroSolicitud = qint32(vb::Val(Numero));
+    if (!vb::Trim(Archivo).isEmpty())
+        ventana->pPendientesAlLeer = PendientesAlLeer.value(NroSolicitud);
     AbreEgreso(*ventana, NroSolicitud, Archivo);
     EgresoGrabado = ventana->pComprobanteGrabado;
     // A handheld file's voucher may have held a large grid and batch: what

@@ -86,6 +86,11 @@ public:
     bool gPermiteModificar = false;  // a saved voucher loaded again may be changed
     bool pLlamadaInterna = false;    // opened by another window: no start-up or shutdown of its own
     qint32 pNroSolicitud = 0;        // number part of the storeroom request; 0 when none
+    // The request's lines a collector run found pending when it took the
+    // request, at its first pass (their sequences; empty on other roads).
+    // The file was read against them: one another station issued before
+    // this window took the request is not read beyond, but issued twice.
+    QList<int> pPendientesAlLeer;
     // The last ImportarDatos was left at an error box: what it took is
     // partial, and a request must not be confirmed from it.
     bool pImportacionAbandonada = false;
@@ -792,16 +797,25 @@ protected:
     // meanwhile; none when there is nothing to watch.
     QStringList SentenciasVigilancia() const;
     // An article of a watched line another voucher confirmed since the
-    // opening; empty when there is none.
-    QString ArticuloYaConfirmado() const;
+    // opening, the grid's lines named as the save names them; empty when
+    // there is none.
+    QString ArticuloYaConfirmado();
+    // After a number clash on the request road: the number of a new voucher
+    // holds, committed meanwhile, another station's part of this request
+    // (its rows name the request's lines, under the request's own number).
+    // The window takes that voucher, as if it had found it stored when it
+    // took the request, with this part's lines below its rows, and true is
+    // returned: saved again, both parts stand in the request's voucher.
+    // False, nothing changed, for any other clash.
+    bool SeSumaAlComprobanteGuardado();
     // Read under the save's write lock, on the request road: an article the
     // save would issue a second time, because another station confirmed
-    // the request's line since the window took it, or because what this
-    // save adds to voucher `IdComprobante` (type `TC`) beyond its stored
-    // rows issues no pending line at all while its articles' lines were
-    // issued; the first of the request's articles when the save adds
-    // nothing and nothing of the request is pending (confirmed whole
-    // elsewhere). Empty when the save may go on.
+    // the request's line since the window took it; the first of the
+    // request's articles when the save adds nothing to voucher
+    // `IdComprobante` (type `TC`) beyond its stored rows and nothing of the
+    // request is pending (confirmed whole elsewhere). A read beyond lines
+    // already issued when the window took them is no such article. Empty
+    // when the save may go on.
     QString ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdComprobante) const;
     // What the operator is told when another station confirmed the request.
     QString AvisoConfirmadaEnOtroPuesto(const QString &Articulo) const;

@@ -248,6 +248,12 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                             sinFinal = true;
                             return;
                         }
+                        // Another station's part of this request (another
+                        // order's lines) took the request's number
+                        // meanwhile: this part goes into that voucher, the
+                        // request's own, and takes no other request's number.
+                        if (SeSumaAlComprobanteGuardado())
+                            continue;
                     }
                     // A modification keeps its number: what clashed was a
                     // number its batch reserves (an automatic lot, the

@@ -169,3 +169,60 @@ bool FrmMvStock::OrigenesPorLinea()
     }
     return true;
 }
+
+bool FrmMvStock::SeSumaAlComprobanteGuardado()
+{
+    const QString id = IdComprobanteVentana();
+    if (!lEsAlta || SolicitudEnConfirmacion.isEmpty() || id != SolicitudEnConfirmacion ||
+        !NumeroReconfirmacion.isEmpty())
+        return false;
+    // Written by a confirmation of this request: its live rows name the
+    // request's lines, and no audit row ties it to another request.
+    const lineassolicitud::Nombradas suyas =
+        lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = '") + Lit(id) + QStringLiteral("'"));
+    const QString otra = SolicitudConfirmadaPor(id);
+    if (suyas.secuencias.isEmpty() || (!otra.isEmpty() && otra != id))
+        return false;
+    AbreComprobanteGuardado(id, QStringLiteral("SPNL"));
+    if (rsMovimiento->State() != ado::adStateOpen || rsMovimiento->EOF_())
+        return false;
+    // This part's lines as the person left them, every cell.
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    QList<QStringList> propias;
+    for (int fila = 1; fila < g.Rows(); ++fila) {
+        if (vb::Trim(g.TextMatrix(fila, colArticulo)).isEmpty())
+            continue;
+        QStringList celdas;
+        for (int col = 0; col < g.Cols(); ++col)
+            celdas << g.TextMatrix(fila, col);
+        propias << celdas;
+    }
+    // The voucher as the window loads one it finds stored under the
+    // request's number: its rows, its header, this confirmation's origin.
+    const QString tc = TcOrigenSolicitud, cpte = CpteOrigenSolicitud;
+    lEsModificacion = true;
+    lEsAlta = false;
+    lEsBaja = false;
+    AsignarDatos();
+    AnotaMostrado(QStringLiteral("SPNL"), id);
+    DetalleOn(true);
+    LineasGuardadas = FilasGuardadas(id);
+    ComprobanteNoLlamado = id;
+    TcOrigenSolicitud = tc;
+    CpteOrigenSolicitud = cpte;
+    EscribeOrigenCabecera();
+    // The lines its rows issue were issued when the window took it: the
+    // save finds them confirmed by the voucher it rewrites, not elsewhere.
+    const auto emitida = [&](int secuencia) { return suyas.secuencias.contains(secuencia); };
+    PendientesAlAbrir.removeIf(emitida);
+    pPendientesAlLeer.removeIf(emitida);
+    if (!vb::Trim(g.TextMatrix(g.Rows() - 1, colArticulo)).isEmpty())
+        g.SetRows(g.Rows() + 1);
+    for (const QStringList &celdas : propias) {
+        const int fila = g.Rows() - 1;
+        for (int col = 0; col < celdas.size() && col < g.Cols(); ++col)
+            g.SetTextMatrix(fila, col, celdas[col]);
+        g.SetRows(g.Rows() + 1);
+    }
+    return true;
+}

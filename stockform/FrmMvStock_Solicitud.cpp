@@ -5,6 +5,7 @@
 // twice whichever station commits first.
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Carga.h"
+#include "stockform/GrillaComoEstaba.h"
 #include "stockform/LineasSolicitud.h"
 #include "stockform/LoteGrabacion.h"
 
@@ -12,6 +13,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -306,27 +308,21 @@ QStringList FrmMvStock::SentenciasVigilancia() const
                 lineas + QStringLiteral(" AND FhHsConfirmacion IS NOT NULL")};
 }
 
-QString FrmMvStock::ArticuloYaConfirmado() const
+QString FrmMvStock::ArticuloYaConfirmado()
 {
-    QString lineas = LineasVigiladas();
-    if (lineas.isEmpty())
+    if (PendientesAlAbrir.isEmpty() || SolicitudEnConfirmacion.isEmpty())
         return QString();
     // Asked after a refused save, whose grid is back as the person left it:
     // a line read or typed names its request line only while the save runs.
-    // The lines pending at the opening of an article the grid holds are the
-    // ones it would have issued.
-    QStringList articulos;
-    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
-        const QString codigo = vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).toUpper();
-        if (!codigo.isEmpty() && stocktexto::CantidadOCero(MSFlexGrid2->TextMatrix(fila, colCantidad)) > 0 &&
-            !articulos.contains(Entre(codigo)))
-            articulos << Entre(codigo);
-    }
-    if (!articulos.isEmpty())
-        lineas = QStringLiteral("((") + lineas + QStringLiteral(") OR (NroSolicitud = ") + Entre(SolicitudEnConfirmacion) +
-                 QStringLiteral(" AND Estado <> 2 AND ") + EntreSecuencias(PendientesAlAbrir) +
-                 QStringLiteral(" AND UPPER(LTRIM(RTRIM(IdArticulo))) IN (") + articulos.join(QLatin1Char(',')) +
-                 QStringLiteral(")))");
+    // The lines are named here as the save names them, and the grid put
+    // back: a line of another order that shares an article with one issued
+    // elsewhere is not taken for it.
+    GrillaComoEstaba comoEstaba(*MSFlexGrid2);
+    AsignaOrigenesDeLineas();
+    const QString lineas = LineasVigiladas();
+    comoEstaba.Restituye();
+    if (lineas.isEmpty())
+        return QString();
     QString articulo;
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT RTRIM(IdArticulo) AS Articulo FROM SolicitudPnlDet WHERE ") +
@@ -357,29 +353,35 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
     if (lineas.isEmpty())
         return QString();
     QSet<int> pendientes;
-    QSet<QString> conPendiente, pedidos;
-    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente())) {
+    QSet<QString> pedidos;
+    for (const lineassolicitud::Linea &l : lineassolicitud::Lee(SolicitudEnConfirmacion, lineassolicitud::Pendiente()))
         pendientes.insert(l.secuencia);
-        conPendiente.insert(l.articulo);
-    }
     QHash<int, QString> articuloDe;
     for (const lineassolicitud::Linea &l : lineas) {
         articuloDe.insert(l.secuencia, l.articulo);
         pedidos.insert(l.articulo);
     }
     QStringList confirmados;
-    // A line pending when the window took the request, stamped since.
+    // A line pending when the window took the request, stamped since; on
+    // the collector road also one pending when the run took it that a line
+    // of this window names, not only a row of the stored voucher it loaded.
     const QSet<int> alAbrir(PendientesAlAbrir.cbegin(), PendientesAlAbrir.cend());
+    const QSet<int> alLeer(pPendientesAlLeer.cbegin(), pPendientesAlLeer.cend());
+    QSet<int> propias;
+    if (!alLeer.isEmpty())
+        for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
+            if (!comoseguardo::Anotado(*MSFlexGrid2, fila))
+                propias.insert(int(vb::Val(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen))));
     for (int secuencia : LineasNombradas())
-        if (alAbrir.contains(secuencia) && !pendientes.contains(secuencia) && articuloDe.contains(secuencia))
+        if ((alAbrir.contains(secuencia) || (alLeer.contains(secuencia) && propias.contains(secuencia))) &&
+            !pendientes.contains(secuencia) && articuloDe.contains(secuencia))
             confirmados << articuloDe.value(secuencia);
-    // What the grid holds of each article beyond the rows stored under the
-    // number it rewrites, in the article's unit. A station that took the
-    // request after another one's save finds that voucher under the
-    // request's number, and the lines it loads or reads follow its rows.
-    // Read beyond a line already issued, an article leaves again as the
-    // person meant it while the save issues some pending line with it; a
-    // save that issues none of them only repeats the other station's.
+    // Whether the save adds to the request's articles beyond the rows stored
+    // under the number it rewrites, in the article's unit. A station that
+    // took the request after another one's save finds that voucher under the
+    // request's number, and the lines it loads or reads follow its rows;
+    // what it reads beyond lines already issued then follows the last-line
+    // rule like any read, a pending line read beside it or not.
     QMap<QString, double> enGrilla, guardadas;
     const vb::MSFlexGrid &g = *MSFlexGrid2;
     for (int fila = 1; fila < g.Rows(); ++fila) {
@@ -408,21 +410,12 @@ QString FrmMvStock::ConfirmadaEnOtroPuesto(const QString &TC, const QString &IdC
                              stocktexto::CantidadOCero(fn.ValorCampo(rs.Fields()[1].Value)));
         gBaseDatos().CierraRecordset(rs);
     }
-    QStringList agregados;
-    bool emitePendiente = false;
-    for (auto it = enGrilla.cbegin(); it != enGrilla.cend(); ++it) {
-        if (it.value() <= guardadas.value(it.key()) + stocktexto::kMedioDecimal)
-            continue;
-        if (conPendiente.contains(it.key()))
-            emitePendiente = true;
-        else if (pedidos.contains(it.key()))
-            agregados << it.key();
-    }
-    if (!emitePendiente)
-        confirmados << agregados;
+    const bool agrega = std::any_of(enGrilla.keyValueBegin(), enGrilla.keyValueEnd(), [&](const auto &a) {
+        return pedidos.contains(a.first) && a.second > guardadas.value(a.first) + stocktexto::kMedioDecimal;
+    });
     // Nothing to issue and nothing pending: the request was confirmed whole
     // by another station before this one took it.
-    if (confirmados.isEmpty() && agregados.isEmpty() && !emitePendiente && pendientes.isEmpty())
+    if (confirmados.isEmpty() && !agrega && pendientes.isEmpty())
         confirmados = QStringList(pedidos.cbegin(), pedidos.cend());
     if (confirmados.isEmpty())
         return QString();

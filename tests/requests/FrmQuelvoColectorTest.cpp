@@ -465,6 +465,121 @@ TEST_F(Colector, AnOrderTheDatabaseLacksRefusesTheFileAndItsVoucherIsStillAnnull
     EXPECT_NEAR(Saldo("CABLE-2X1.5"), cable - 50, 1e-9);
 }
 
+// A file is checked against the orders of the lines it can issue: a line
+// annulled, or issued already, under an order the database lacks refuses
+// nothing, and the file's reads of the pending lines are stored; a pending
+// line under such an order still refuses the whole file, read or not.
+struct LineaSinOrden {
+    const char *nombre;
+    int secuencia;        // request 9's line moved to order 125, which the database lacks
+    const char *estado;   // its state: SET clause on SOLICITUDPNLDET
+    bool refusa;
+};
+
+class OrdenFaltante : public Colector, public ::testing::WithParamInterface<LineaSinOrden> {};
+
+TEST_P(OrdenFaltante, TheFileAnswersOnlyForTheOrdersOfTheLinesItCanIssue)
+{
+    const LineaSinOrden &c = GetParam();
+    const double term = Saldo("TERM-16A"), fusible = Saldo("FUSIBLE-10A");
+    Ejecuta("UPDATE SOLICITUDPNLDET SET CpteOrigen = '000100000125X', " + QString::fromLatin1(c.estado) +
+            " WHERE NroSolicitud = '" + Numero(9) + "' AND Secuencia = " + QString::number(c.secuencia));
+    FrmQuelvo &w = Ventana();
+    ops->answerOpen(Archivo("TERM-16A\t2\t9\r\nFUSIBLE-10A\t10\t9\r\n"));
+    if (c.refusa)
+        ops->answerMsg(ui::vbOK);
+    else
+        Opera(1);
+    w.CmdAutorizar_Click();
+    if (c.refusa) {
+        EXPECT_TRUE(ventanas.empty());
+        EXPECT_EQ(ops->prompts().value(0), "El numero de comprobante origen (OT 000100000125X) de la solicitud "
+                                           "informada (000100000009X): Comprobante origen inexistente!\r\nNo se "
+                                           "confirma ninguna solicitud del archivo.");
+        EXPECT_TRUE(Filas(Numero(9)).empty());
+        EXPECT_DOUBLE_EQ(Saldo("TERM-16A"), term);
+        return;
+    }
+    ASSERT_EQ(ventanas.size(), 1u);
+    EXPECT_FALSE(ops->prompts().join('|').contains("inexistente")) << ops->prompts().join('|').toStdString();
+    EXPECT_EQ(FilasConOrigen(Numero(9)),
+              (std::vector<FilaOrigen>{{"TERM-16A", -2, "OT|000100000121X", 2}, {"FUSIBLE-10A", -10, "OT|000100000121X", 3}}));
+    EXPECT_NEAR(Saldo("TERM-16A"), term - 2, 1e-9);
+    EXPECT_NEAR(Saldo("FUSIBLE-10A"), fusible - 10, 1e-9);
+    EXPECT_EQ(Consulta("SELECT Secuencia FROM SOLICITUDPNLDET WHERE NroSolicitud = '" + Numero(9) +
+                       "' AND FhHsConfirmacion IS NOT NULL AND Secuencia IN (2, 3) ORDER BY Secuencia"),
+              QStringList({"2", "3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colector, OrdenFaltante,
+    ::testing::Values(LineaSinOrden{"FirstLineAnnulled", 1, "Estado = 2", false},
+                      LineaSinOrden{"LastLineAnnulled", 4, "Estado = 2", false},
+                      LineaSinOrden{"FirstLineIssued", 1, "FhHsConfirmacion = '20261213 10:00:00'", false},
+                      LineaSinOrden{"LastLineIssued", 4, "FhHsConfirmacion = '20261213 10:00:00'", false},
+                      LineaSinOrden{"PendingLineTheFileDoesNotRead", 4, "Estado = 0", true},
+                      LineaSinOrden{"PendingLineTheFileReads", 2, "Estado = 0", true}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
+// Request 8's files read one after the other on one station: order 198
+// (20 discs, 5 kg of electrodes) and order 199 (6 blades, 4 drills, 10
+// discs). What a later file reads beyond the lines already issued when its
+// window took the request stays on the article's last line, whether or not
+// it reads a pending line beside it: every file is stored, and what left
+// the shelf is the plain sum of the reads.
+struct ArchivosSucesivos {
+    const char *nombre;
+    std::vector<const char *> archivos;  // "article:quantity" joined by commas, each for request 8
+};
+
+class MasAllaDeLoEmitido : public Colector, public ::testing::WithParamInterface<ArchivosSucesivos> {};
+
+TEST_P(MasAllaDeLoEmitido, EveryFileIsStoredAndWhatLeftIsTheSumOfTheReads)
+{
+    const ArchivosSucesivos &c = GetParam();
+    std::map<QString, double> leido, antes;
+    for (const char *archivo : c.archivos)
+        for (const QString &l : QString::fromLatin1(archivo).split(','))
+            leido[l.section(':', 0, 0)] += l.section(':', 1, 1).toDouble();
+    for (const auto &[articulo, q] : leido)
+        antes[articulo] = Saldo(articulo);
+    FrmQuelvo &w = Ventana();
+    for (const char *archivo : c.archivos) {
+        QByteArray lecturas;
+        for (const QString &l : QString::fromLatin1(archivo).split(','))
+            lecturas += (l.section(':', 0, 0) + "\t" + l.section(':', 1, 1) + "\t8\r\n").toLatin1();
+        ops->answerOpen(Archivo(lecturas));
+        Opera(1);
+        w.CmdAutorizar_Click();
+        SCOPED_TRACE(archivo);
+        EXPECT_FALSE(ops->prompts().join('|').contains("otro puesto")) << ops->prompts().join('|').toStdString();
+        ops->clear();
+    }
+    ASSERT_EQ(ventanas.size(), c.archivos.size());
+    std::map<QString, double> guardado;
+    for (const auto &[articulo, q] : Filas(Numero(8)))
+        guardado[articulo.trimmed()] -= q;
+    for (const auto &[articulo, q] : leido) {
+        EXPECT_NEAR(guardado[articulo], q, 1e-9) << articulo.toStdString();
+        EXPECT_NEAR(Saldo(articulo), antes[articulo] - q, 1e-9) << articulo.toStdString();
+    }
+    VerificaLineas(8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colector, MasAllaDeLoEmitido,
+    ::testing::Values(
+        ArchivosSucesivos{"ElectrodesBeyondTheirIssuedLineAlone",
+                          {"DISCO-CORTE115:20,ELECTRODO-2.5:5", "ELECTRODO-2.5:2"}},
+        ArchivosSucesivos{"ElectrodesBeyondTheirIssuedLineBesideThePendingDrills",
+                          {"DISCO-CORTE115:20,ELECTRODO-2.5:5", "ELECTRODO-2.5:2,MECHA-8MM:4"}},
+        ArchivosSucesivos{"DiscsBeyondTheFirstLineOnDayOneAndTheRestOnDayThree",
+                          {"DISCO-CORTE115:25", "DISCO-CORTE115:5", "DISCO-CORTE115:3"}},
+        ArchivosSucesivos{"AllButTheBladesThenMoreOfTwoArticlesThenTheBlades",
+                          {"DISCO-CORTE115:30,ELECTRODO-2.5:5,MECHA-8MM:4", "ELECTRODO-2.5:1.5,DISCO-CORTE115:1",
+                           "HOJA-SIERRA:2"}}),
+    [](const auto &i) { return std::string(i.param.nombre); });
+
 // Requests named by a fractional field: "7,5" is no request, neither 7 nor
 // 8; the list and the import read the field alike.
 TEST_F(Colector, AFractionalRequestFieldIsNoRequest)

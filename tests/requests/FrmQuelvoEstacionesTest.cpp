@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace quelvo_test;
@@ -43,16 +44,33 @@ const char *const kDatos = "PANOL_PRUEBA_DATOS";       // the shared database's 
 
 const QString kSolicitud = QStringLiteral("000100000001X");
 const QString kOrden = QStringLiteral("000100000123X");
+// Request 8: order 198 asks 20 discs and 5 kg of electrodes, order 199
+// blades, drills and 10 discs.
+const QString kSolicitud8 = QStringLiteral("000100000008X");
+const QString kOrden198 = QStringLiteral("000100000198X"), kOrden199 = QStringLiteral("000100000199X");
 const QString kAviso = QStringLiteral("La solicitud 000100000001X ya fue confirmada en otro puesto");
+// Request 1's line of each article.
+const std::map<QString, int> kLineaDe{{QStringLiteral("TORN-M8X20"), 1}, {QStringLiteral("GUANTE-NIT9"), 2}};
 
 // The operator of a station: confirms the order's number, gives the stock
 // reason and saves the stock window, says yes to saving and no to every
 // other question, and writes down every box and whether the window saved.
+// The request lines the station took as pending, what its save may find
+// issued since by the other station: those its stock window took, and on
+// the collector road those the run took at its first pass.
+struct TomadasAlAbrir : FrmMvStock {
+    static QList<int> De(const FrmMvStock &v)
+    {
+        return v.*(&TomadasAlAbrir::PendientesAlAbrir) + v.pPendientesAlLeer;
+    }
+};
+
 class OperadorConfirmacion : public ui::Operator {
 public:
     QString archivo;  // the collector file the file chooser gives
     QStringList vistos;
     bool ventana = false, grabado = false;
+    QList<int> alAbrir;
     int MsgBox(const QString &prompt, int, const QString &) override
     {
         vistos << prompt;
@@ -71,6 +89,7 @@ public:
         }
         if (auto *v = qobject_cast<FrmMvStock *>(d)) {
             ventana = true;
+            alAbrir = TomadasAlAbrir::De(*v);
             QLineEdit *motivo = v->Campo(QStringLiteral("IdMotivoStock"));
             motivo->setText(QStringLiteral("1"));
             v->CampoValida(motivo);
@@ -83,14 +102,22 @@ public:
     }
 };
 
-// The round's order for one station: its road ("M" manual, "C" collector),
-// how long it waits after the start, and the collector's reads of request 1
-// ("article:quantity" joined by commas).
+// The round's order for one station: its road ("M" manual, "C" collector,
+// "-" none), how long it waits after the start, the collector's reads
+// ("article:quantity" joined by commas), and the request and, on the manual
+// road, the order of its row (request 1 and its order by default).
 struct Orden {
     QString camino;
     int demora = 0;
     QString lecturas;
-    QString Texto() const { return camino + QLatin1Char(' ') + QString::number(demora) + QLatin1Char(' ') + lecturas; }
+    QString solicitud = kSolicitud;
+    QString orden = kOrden;
+    QString Texto() const
+    {
+        return camino + QLatin1Char(' ') + QString::number(demora) + QLatin1Char(' ') +
+               (lecturas.isEmpty() ? QStringLiteral("-") : lecturas) + QLatin1Char(' ') + solicitud +
+               QLatin1Char(' ') + orden;
+    }
 };
 
 class EstacionesSolicitudTest : public QuelvoTest {
@@ -133,8 +160,10 @@ protected:
         Ejecuta("DELETE FROM V_MV_CPTEACCIONES WHERE ID > " + maxAcciones_);
         Ejecuta("DELETE FROM V_MV_CTROL_CPTE WHERE TC = 'SPNL' AND NUMERO NOT IN (" + reservas_.join(',') + ")");
         Ejecuta("DELETE FROM MV_ASIENTOS WHERE TC = 'SPNL' AND NUMERO NOT IN (" + asientos_.join(',') + ")");
-        Ejecuta("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE NroSolicitud = '" + kSolicitud + "'");
-        Ejecuta("UPDATE SolicitudPnl SET Finalizada = 0 WHERE NroSolicitud = '" + kSolicitud + "'");
+        for (const QString &nro : {kSolicitud, kSolicitud8}) {
+            Ejecuta("UPDATE SolicitudPnlDet SET FhHsConfirmacion = NULL WHERE NroSolicitud = '" + nro + "'");
+            Ejecuta("UPDATE SolicitudPnl SET Finalizada = 0 WHERE NroSolicitud = '" + nro + "'");
+        }
     }
     // Each of request 1's articles: the plain sum of its live rows.
     static std::map<QString, double> SaldosPorSuma()
@@ -143,6 +172,16 @@ protected:
         for (const QString &fila : Consulta("SELECT RTRIM(IdArticulo), IFNULL(SUM(CantidadUD), 0) FROM V_MV_STOCK "
                                             "WHERE Anulado = 0 AND IdArticulo IN ('TORN-M8X20', 'GUANTE-NIT9') "
                                             "GROUP BY RTRIM(IdArticulo)"))
+            r[fila.section('|', 0, 0)] = fila.section('|', 1, 1).toDouble();
+        return r;
+    }
+    // Each article a request asks for: the plain sum of its live rows.
+    static std::map<QString, double> SaldosDe(const QString &nro)
+    {
+        std::map<QString, double> r;
+        for (const QString &fila : Consulta("SELECT RTRIM(d.IdArticulo), (SELECT IFNULL(SUM(CantidadUD), 0) FROM "
+                                            "V_MV_STOCK s WHERE s.Anulado = 0 AND s.IdArticulo = d.IdArticulo) FROM "
+                                            "SOLICITUDPNLDET d WHERE d.NroSolicitud = '" + nro + "'"))
             r[fila.section('|', 0, 0)] = fila.section('|', 1, 1).toDouble();
         return r;
     }
@@ -156,6 +195,18 @@ protected:
     {
         QFile r(En(QStringLiteral("hecho-%1-%2").arg(nombre).arg(ronda)));
         return r.open(QIODevice::ReadOnly) ? QString::fromUtf8(r.readAll()) : QString();
+    }
+    // The request lines a station's stock window took as pending; none
+    // when no window opened.
+    static std::optional<QSet<int>> AlAbrir(const QString &resultado)
+    {
+        const QString linea = resultado.section('\n', 1, 1);
+        if (!linea.startsWith("al abrir: "))
+            return std::nullopt;
+        QSet<int> r;
+        for (const QString &s : linea.mid(10).split(',', Qt::SkipEmptyParts))
+            r.insert(s.toInt());
+        return r;
     }
     // One round: both stations given their order and ready, let go at once
     // (each then waits its own delay), both done.
@@ -188,8 +239,13 @@ protected:
     static std::map<QString, double> Leidas(const Orden &o)
     {
         std::map<QString, double> r;
-        if (o.camino == QLatin1String("M"))
-            return {{"TORN-M8X20", 8}, {"GUANTE-NIT9", 2}};
+        if (o.camino == QLatin1String("M")) {
+            for (const QString &l : Consulta("SELECT RTRIM(IdArticulo), Cantidad FROM SOLICITUDPNLDET WHERE "
+                                             "NroSolicitud = '" + o.solicitud + "' AND CpteOrigen = '" + o.orden +
+                                             "' AND Estado <> 2"))
+                r[l.section('|', 0, 0)] += l.section('|', 1, 1).toDouble();
+            return r;
+        }
         for (const QString &l : o.lecturas.split(',', Qt::SkipEmptyParts))
             r[l.section(':', 0, 0)] += l.section(':', 1, 1).toDouble();
         return r;
@@ -269,9 +325,10 @@ TEST_F(EstacionesSolicitudTest, TwoStationsConfirmingOneRequestAtOnceIssueItOnce
 // request 1 (both lines, one of them, or fewer screws than asked), the
 // second station 0 to 60 ms after the first. The outcome is one in which
 // one save follows the other whole: the first stores what it read; the
-// second is refused when it reads a line the first issued, unless it also
-// issues a line still pending, when what it read is kept as a person may
-// read beyond a line; reading no line of the first's, it is stored.
+// second is refused when it took as pending a line the first issued (its
+// run at the first pass, or its window) and it reads that line's article;
+// otherwise, its window open, it is stored: what it reads of a line issued
+// before it took the request is read beyond that line, as a person may.
 TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTheOther)
 {
     const unsigned semilla = 12121;
@@ -293,28 +350,27 @@ TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTh
         const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
         const bool grabado[2] = {ra.startsWith("grabado"), rb.startsWith("grabado")};
         const std::map<QString, double> leidas[2] = {Leidas(oa), Leidas(ob)};
+        const std::optional<QSet<int>> alAbrir[2] = {AlAbrir(ra), AlAbrir(rb)};
         const std::map<QString, double> ahora = SaldosPorSuma();
         // The outcomes of one save after the other, by hand.
         bool alguna = false;
         for (int primero : {0, 1}) {
             const int segundo = 1 - primero;
-            bool comparte = false, pendiente = false;
+            bool tomoEmitida = false;
             for (const auto &[articulo, q] : leidas[segundo])
-                (leidas[primero].count(articulo) ? comparte : pendiente) = true;
-            for (bool guardaSegundo : {false, true}) {
-                if ((!comparte && !guardaSegundo) || (comparte && guardaSegundo && !pendiente))
-                    continue;
-                if (!grabado[primero] || grabado[segundo] != guardaSegundo)
-                    continue;
-                bool iguales = true;
-                for (const auto &[articulo, antes] : antes_) {
-                    double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
-                    if (guardaSegundo && leidas[segundo].count(articulo))
-                        sale += leidas[segundo].at(articulo);
-                    iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
-                }
-                alguna = alguna || iguales;
+                tomoEmitida = tomoEmitida || (leidas[primero].count(articulo) && alAbrir[segundo] &&
+                                              alAbrir[segundo]->contains(kLineaDe.at(articulo)));
+            const bool guardaSegundo = alAbrir[segundo] && !tomoEmitida;
+            if (!grabado[primero] || grabado[segundo] != guardaSegundo)
+                continue;
+            bool iguales = true;
+            for (const auto &[articulo, antes] : antes_) {
+                double sale = leidas[primero].count(articulo) ? leidas[primero].at(articulo) : 0;
+                if (guardaSegundo && leidas[segundo].count(articulo))
+                    sale += leidas[segundo].at(articulo);
+                iguales = iguales && std::abs(ahora.at(articulo) - (antes - sale)) < 1e-9;
             }
+            alguna = alguna || iguales;
         }
         EXPECT_TRUE(alguna) << "A: " << ra.toStdString() << "\nB: " << rb.toStdString() << "\nTORN "
                             << ahora.at("TORN-M8X20") << ", GUANTE " << ahora.at("GUANTE-NIT9");
@@ -328,6 +384,93 @@ TEST_F(EstacionesSolicitudTest, CollectorFilesDrawnAtRandomAtOnceEndAsOneAfterTh
             EXPECT_NEAR(Guardado(articulo), cantidad, 1e-9) << articulo.toStdString();
     }
     Termina(*a, *b, rondas);
+}
+
+// Two stations confirming two different orders of request 8 at the same
+// moment, round after round: each by hand (the discs asked under both
+// orders), or one reading its order's articles from a collector file, with
+// or without an article of the other order, or both from files. Both parts
+// are stored once, under the request's own number; no box tells of another
+// number or of another station; the request's lines the two orders hold
+// are issued and the kept balances are the plain sums. The request after
+// it is then confirmed under its own number. The seed comes from
+// PANOL_SEMILLA_ORDENES when set.
+TEST_F(EstacionesSolicitudTest, TwoStationsOnTwoOrdersOfOneRequestBothStoreInItsVoucher)
+{
+    const unsigned semilla = unsigned(qEnvironmentVariableIntValue("PANOL_SEMILLA_ORDENES")) ?: 126;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    // The blades the demo holds: order 199 asks what the shelf can give.
+    Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 2 WHERE NroSolicitud = '" + kSolicitud8 + "' AND Secuencia = 3");
+    const std::vector<std::pair<Orden, Orden>> formas{
+        {{"M", 0, "", kSolicitud8, kOrden198}, {"M", 0, "", kSolicitud8, kOrden199}},
+        {{"C", 0, "ELECTRODO-2.5:5", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        {{"C", 0, "DISCO-CORTE115:20,ELECTRODO-2.5:5", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        {{"M", 0, "", kSolicitud8, kOrden198}, {"C", 0, "MECHA-8MM:4", kSolicitud8}},
+        {{"C", 0, "ELECTRODO-2.5:3.5", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        // Read beyond its line, in two reads with decimals.
+        {{"C", 0, "ELECTRODO-2.5:5,ELECTRODO-2.5:1.25", kSolicitud8}, {"M", 0, "", kSolicitud8, kOrden199}},
+        // Order 199's articles read from a file, order 198 by hand.
+        {{"M", 0, "", kSolicitud8, kOrden198}, {"C", 0, "HOJA-SIERRA:2,MECHA-8MM:4", kSolicitud8}},
+        // Both from files, each reading the articles of one order.
+        {{"C", 0, "ELECTRODO-2.5:5", kSolicitud8}, {"C", 0, "MECHA-8MM:3.5,HOJA-SIERRA:1", kSolicitud8}},
+    };
+    auto a = Estacion("A");
+    auto b = Estacion("B");
+    const int rondas = 20;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        auto [oa, ob] = formas[size_t(entre(0, int(formas.size()) - 1))];
+        if (entre(0, 1))
+            std::swap(oa, ob);
+        (entre(0, 1) ? oa : ob).demora = entre(0, 40);
+        SCOPED_TRACE(QString("ronda %1: A %2; B %3").arg(ronda).arg(oa.Texto(), ob.Texto()).toStdString());
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        const std::map<QString, double> antes = SaldosDe(kSolicitud8);
+        ASSERT_NO_FATAL_FAILURE(Ronda(ronda, *a, *b, oa, ob));
+        const QString ra = Resultado("A", ronda), rb = Resultado("B", ronda);
+        const std::string ambos = ("A: " + ra + "\nB: " + rb).toStdString();
+        EXPECT_TRUE(ra.startsWith("grabado") && rb.startsWith("grabado")) << ambos;
+        for (const QString &r : {ra, rb})
+            EXPECT_FALSE(r.contains("otro puesto") || r.contains("El numero asignado") || r.contains("SPNL"))
+                << ambos;
+        // Both parts, once each, under the request's own number.
+        EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
+                  QStringList{kSolicitud8})
+            << ambos;
+        std::map<QString, double> sale = Leidas(oa);
+        for (const auto &[articulo, q] : Leidas(ob))
+            sale[articulo] += q;
+        const std::map<QString, double> ahora = SaldosDe(kSolicitud8);
+        for (const auto &[articulo, cantidad] : antes) {
+            const double q = sale.count(articulo) ? sale.at(articulo) : 0;
+            EXPECT_NEAR(ahora.at(articulo), cantidad - q, 1e-9) << articulo.toStdString() << "\n" << ambos;
+            EXPECT_NEAR(Guardado(articulo), ahora.at(articulo), 1e-9) << articulo.toStdString();
+        }
+        // Each line of the orders the stations took issued by one live row
+        // of the voucher; a line neither took stays pending.
+        QSet<QString> ordenes;
+        for (const Orden &o : {oa, ob})
+            ordenes.insert(o.camino == "M" ? o.orden : QString());
+        for (const QString &l : Consulta("SELECT Secuencia, RTRIM(CpteOrigen), CASE WHEN FhHsConfirmacion IS NULL "
+                                         "THEN 0 ELSE 1 END, (SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                         "Anulado = 0 AND ID > " + maxStock_ +
+                                         " AND Id_Origen = SOLICITUDPNLDET.Secuencia) FROM SOLICITUDPNLDET WHERE "
+                                         "NroSolicitud = '" + kSolicitud8 + "'")) {
+            EXPECT_EQ(l.section('|', 2, 2) == "1", l.section('|', 3, 3).toInt() > 0) << l.toStdString() << "\n" << ambos;
+            if (ordenes.contains(l.section('|', 1, 1)))
+                EXPECT_EQ(l.section('|', 3, 3), "1") << l.toStdString() << "\n" << ambos;
+        }
+    }
+    // The request after it, confirmed by hand, under its own number.
+    Orden nueve{"M", 0, "", QStringLiteral("000100000009X"), QStringLiteral("000100000121X")};
+    ASSERT_NO_FATAL_FAILURE(Reabre());
+    ASSERT_NO_FATAL_FAILURE(Ronda(rondas, *a, *b, nueve, Orden{"-", 0, "", kSolicitud8}));
+    EXPECT_TRUE(Resultado("A", rondas).startsWith("grabado")) << Resultado("A", rondas).toStdString();
+    EXPECT_FALSE(Resultado("A", rondas).contains("El numero asignado")) << Resultado("A", rondas).toStdString();
+    EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
+              QStringList{"000100000009X"});
+    Termina(*a, *b, rondas + 1);
 }
 
 // One station of the test above: each round the request window on the
@@ -365,12 +508,16 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
         const QStringList orden = QString::fromUtf8(deRonda.readAll()).split(QLatin1Char(' '));
         ASSERT_GE(orden.size(), 2);
         const bool manual = orden[0] == QStringLiteral("M");
+        const bool ninguno = orden[0] == QStringLiteral("-");
         const int demora = orden[1].toInt();
+        const QString solicitud = orden.value(3, kSolicitud), delOrden = orden.value(4, kOrden);
         QByteArray lecturas;
         for (const QString &l : orden.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            lecturas += (l.section(QLatin1Char(':'), 0, 0) + QStringLiteral("\t") + l.section(QLatin1Char(':'), 1, 1) +
-                         QStringLiteral("\t1\r\n"))
-                            .toUtf8();
+            if (l != QStringLiteral("-"))
+                lecturas += (l.section(QLatin1Char(':'), 0, 0) + QStringLiteral("\t") +
+                             l.section(QLatin1Char(':'), 1, 1) + QStringLiteral("\t") +
+                             QString::number(solicitud.mid(4, 8).toInt()) + QStringLiteral("\r\n"))
+                                .toUtf8();
         QFile colector(operador->archivo);
         ASSERT_TRUE(colector.open(QIODevice::WriteOnly | QIODevice::Truncate));
         colector.write(lecturas);
@@ -378,11 +525,12 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
 
         operador->vistos.clear();
         operador->ventana = operador->grabado = false;
+        operador->alAbrir.clear();
         QStringList pasos;
         {
             FrmQuelvo w;
             w.Form_Load(false);
-            vb::ListItem *fila = manual ? Fila(w.LvwCab, 6, kSolicitud, 10, kOrden) : nullptr;
+            vb::ListItem *fila = manual ? Fila(w.LvwCab, 6, solicitud, 10, delOrden) : nullptr;
             if (manual) {
                 ASSERT_NE(fila, nullptr);
                 w.LvwCab->SetSelectedItem(fila);
@@ -392,7 +540,7 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
             QThread::msleep(static_cast<unsigned long>(demora));
             if (manual)
                 w.CmdAutorizarManual_Click();
-            else
+            else if (!ninguno)
                 w.CmdAutorizar_Click();
             if (w.Estado) {
                 for (vb::ListItem *it : w.Estado->Lvw1->Items())
@@ -401,8 +549,14 @@ TEST_F(EstacionSolicitud, DISABLED_Confirma)
             }
         }
         UnloadFrmEnviar();
+        QStringList alAbrir;
+        for (int secuencia : operador->alAbrir)
+            alAbrir << QString::number(secuencia);
         testsupport::MarcaArchivo(en(QStringLiteral("hecho"), ronda),
                                   ((operador->grabado ? QStringLiteral("grabado\n") : QStringLiteral("no grabado\n")) +
+                                   (operador->ventana ? QStringLiteral("al abrir: ") + alAbrir.join(QLatin1Char(','))
+                                                      : QStringLiteral("sin ventana")) +
+                                   QStringLiteral("\n") +
                                    operador->vistos.join(QStringLiteral("\n")) + QStringLiteral("\n") +
                                    pasos.join(QStringLiteral("\n")))
                                       .toUtf8());
