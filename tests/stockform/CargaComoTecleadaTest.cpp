@@ -792,3 +792,91 @@ TEST_F(LineaDejadaTest, ALineLeftInItsDialogStaysWholeAndIsRefusedByNameAsATyped
 }
 
 }  // namespace
+
+namespace {
+
+// A voucher whose lines move nothing (every quantity 0) takes no number:
+// the save refuses it whole, typed or handed over from the basket. A line
+// of 0 beside one that moves is left out as before; a count's 0 is a
+// figure it found, and a called-up voucher keeps its number.
+TEST_F(CargaComoTecleadaTest, AVoucherThatMovesNothingIsRefusedAndTakesNoNumber)
+{
+    const QString vacio = L("El comprobante no tiene artículos con cantidad: no se graba vacío.");
+    struct Caso {
+        const char *nombre, *tc;
+        std::vector<Pieza> piezas;
+        bool cesta;
+        QStringList filas;  // stored; none: refused with the box above
+    };
+    const Caso casos[] = {
+        {"tecleado", "VS", {{"TORN", "UN", "0"}}, false, {}},
+        {"dos tecleados", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "0"}}, false, {}},
+        {"cesta", "VS", {{"TORN", "UN", "0"}}, true, {}},
+        {"entrada", "AJP", {{"TUERCA", "UN", "0"}}, false, {}},
+        {"junto a otro", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "2"}}, false, {L("TUERCA|UN|-2|-2|UN")}},
+        {"cesta junto a otro", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "2"}}, true, {L("TUERCA|UN|-2|-2|UN")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString tc = L(c.tc);
+        if (c.cesta) {
+            FrmConsArticulos *cesta = nullptr;
+            LlenaCesta(tc, c.piezas, false, cesta);
+            ASSERT_FALSE(HasFatalFailure());
+            EntregaCesta(*cesta);
+        } else {
+            Existencias();
+            Nuevo(tc, "00000002");
+            TecleaPiezas(c.piezas);
+        }
+        ASSERT_TRUE(ops->boxes.empty()) << Mensajes().toStdString();
+        const QString ultimo = Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '") + tc + L("'"));
+        ops->answerMsg(ui::vbYes).answerMsg(c.filas.isEmpty() ? ui::vbOK : ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        EXPECT_EQ(ops->pending(), 0u);
+        EXPECT_EQ(Filas(tc, "00000002"), c.filas);
+        if (!c.filas.isEmpty()) {
+            EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+            EXPECT_EQ(GrabacionTest::Filas(L("SELECT TC, NUMERO FROM V_MV_CTROL_CPTE")),
+                      QStringList{tc + L("|00000002")});
+            continue;
+        }
+        EXPECT_TRUE(f->lHayError);
+        EXPECT_EQ(ops->prompts().value(1), vacio) << Mensajes().toStdString();
+        EXPECT_EQ(ops->prompts().size(), 2);
+        EXPECT_TRUE(GrabacionTest::Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+        EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '") + tc + L("'")), ultimo);
+        for (size_t i = 0; i < c.piezas.size(); ++i)  // the lines stay as they were
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(int(i) + 1, 0), L(c.piezas[i].codigo));
+        // Given a quantity, the same voucher is stored under the number.
+        ops->clear();
+        TecleaEnGrilla(1, 8, L("3\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString signo = tc == L("VS") ? L("-") : L("");
+        EXPECT_EQ(Filas(tc, "00000002").value(0), QStringList({L(c.piezas[0].codigo), L("UN"), signo + L("3"),
+                                                               signo + L("3"), L("UN")})
+                                                      .join(L("|")));
+    }
+
+    // A voucher called up and its only line brought to 0 is not refused by
+    // this: it keeps the number it has.
+    Existencias();
+    Nuevo(L("VS"), "00000002");
+    TecleaPiezas({{"TUERCA", "UN", "2"}});
+    Graba();
+    ASSERT_FALSE(HasFatalFailure());
+    ops->clear();
+    LlamaPorNumero(L("VS"), L("00000002"));
+    MuestraVentana();
+    TecleaEnGrilla(1, 8, L("0\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    QString clave = L("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_FALSE(ops->prompts().contains(vacio)) << Mensajes().toStdString();
+}
+
+}  // namespace
