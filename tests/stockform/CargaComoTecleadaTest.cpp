@@ -4,6 +4,7 @@
 #include "GrabacionFixture.h"
 
 #include "items/FrmConsArticulos.h"
+#include "shell/ModGlobal_Files.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -877,6 +879,85 @@ TEST_F(CargaComoTecleadaTest, AVoucherThatMovesNothingIsRefusedAndTakesNoNumber)
     QString clave = L("GRABAR");
     f->Toolvex1_Event9(clave);
     EXPECT_FALSE(ops->prompts().contains(vacio)) << Mensajes().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The other roads that hand lines to the window (an origin's lines, a
+// model's, a collector file's reads) with a line kept by lot whose dialog
+// the operator leaves or answers: left, it stays with its article's checks
+// and the save refuses it by name, storing nothing and taking no number;
+// answered, it is stored with the others.
+TEST_F(LineaDejadaTest, EveryLoaderKeepsALineLeftInItsDialogForTheSaveToRefuse)
+{
+    Ejecuta(L("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000079X');"
+              "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad, CantidadUd) "
+              "VALUES ('OT', '000100000079X', 1, 'TORN', 'UN', 2, 2), ('OT', '000100000079X', 2, 'LIJA', 'UN', 5, 5);"
+              "INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, "
+              "DepositoDestino, IdMotivoStock) VALUES (8, 'LIJAS', 'LIJAS', 'VS', '1', '', '1');"
+              "INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES "
+              "(8, 'TORN', 'UN', 2), (8, 'LIJA', 'UN', 5)"));
+    QStringList informes;
+    ModGlobal::setAbreArchivoHook([&informes](const QString &ruta, bool) { informes << ruta; });
+    const auto suelta = qScopeGuard([] { ModGlobal::setAbreArchivoHook(nullptr); });
+    const auto carga = [&](const char *camino) {
+        const QString c = L(camino);
+        if (c == L("origen")) {
+            Texto("TC_Origen", L("OT"));
+            Texto("SUCURSAL_O", L("0001"));
+            Texto("NUMERO_O", L("00000079"));
+            Texto("LETRA_O", L("X"));
+            ops->answerMsg(ui::vbOK);  // "Proceso Completado!"
+            f->CmdCargarOrigen_Click();
+        } else if (c == L("modelo")) {
+            f->CargarModelo(L("LIJAS"));
+        } else {
+            QString ruta = home() + L("/lecturas.txt");
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write("TORN\tTornillo\t2\r\nLIJA\tLija\t5\r\n");
+            archivo.close();
+            f->pLlamadaInterna = true;  // no closing box
+            f->ImportarDatos(ruta);
+            f->pLlamadaInterna = false;
+        }
+    };
+    const std::pair<Respuesta, const char *> respuestas[] = {
+        {Respuesta::Esc, "Esc"}, {Respuesta::Cancelar, "Cancelar"}, {Respuesta::Acepta, "aceptado"}};
+    for (const char *camino : {"origen", "modelo", "colector"}) {
+        for (const auto &[respuesta, nombre] : respuestas) {
+            SCOPED_TRACE(std::string(camino) + ", " + nombre);
+            Existencias();
+            Nuevo(L("VS"), "00000002");
+            Responde(respuesta);
+            carga(camino);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(ops->pending(), 0u) << Mensajes().toStdString();
+            int fila = 1;
+            while (fila < f->MSFlexGrid2->Rows() && f->MSFlexGrid2->TextMatrix(fila, 0) != L("LIJA"))
+                ++fila;
+            ASSERT_LT(fila, f->MSFlexGrid2->Rows()) << Lineas().join(L(" / ")).toStdString();
+            const QStringList celdas = Lineas().value(fila - 1).split(L("\t"));
+            Vuelta v;
+            Termina(L("VS"), "00000002", L("LIJA"), v);
+            if (respuesta == Respuesta::Acepta) {
+                EXPECT_EQ(v.numeros, QStringList{L("VS|00000002")}) << v.grabacion.join(L(" | ")).toStdString();
+                EXPECT_NEAR(v.saldo, 55, 1e-9);
+                EXPECT_NEAR(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 998, 1e-9);
+                continue;
+            }
+            EXPECT_EQ(celdas.value(2), L("UN"));
+            EXPECT_EQ(celdas.value(5), L("-1"));  // it asks for lots
+            EXPECT_EQ(celdas.value(6), L(""));
+            EXPECT_EQ(v.grabacion.value(1), L("Falta Informar el Nº de Lote/Serie, Articulo:LIJA LIJA"));
+            EXPECT_TRUE(v.renglones.isEmpty());
+            EXPECT_TRUE(v.numeros.isEmpty());
+            EXPECT_NEAR(v.saldo, 60, 1e-9);
+            EXPECT_NEAR(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 1000, 1e-9);
+        }
+    }
 }
 
 }  // namespace
