@@ -675,6 +675,9 @@ protected:
         v.renglones = Renglones(tc, numero);
         v.numeros = GrabacionTest::Filas(L("SELECT TC, NUMERO FROM V_MV_CTROL_CPTE"));
         v.saldo = Stock::ControlStock(L("1"), articulo, Stock::ObtieneUnidadArticulo(articulo));
+        // A refused save leaves its lines on the window: the next voucher
+        // starts on an empty grid.
+        f->InicializaGrids();
     }
     // The lines picked in the basket and handed over by `camino`, as
     // number 2.
@@ -956,6 +959,121 @@ TEST_F(LineaDejadaTest, EveryLoaderKeepsALineLeftInItsDialogForTheSaveToRefuse)
             EXPECT_TRUE(v.numeros.isEmpty());
             EXPECT_NEAR(v.saldo, 60, 1e-9);
             EXPECT_NEAR(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 1000, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Baskets drawn from a seed (LINEADEJADA_SEMILLA repeats one): exits and
+// entries of one to five lines, lots in units and in boxes, a serial, sizes,
+// lines without any, lines of 0, each dialog left with Esc or Cancelar or answered, on
+// any road of the basket; each against the same lines typed by hand and
+// answered alike: the grid, every box, every stored row and every balance.
+TEST_F(LineaDejadaTest, RandomBasketsWithDialogsLeftOrAnsweredEndAsTheSameLinesTyped)
+{
+    unsigned semilla = 126;
+    if (const char *dada = std::getenv("LINEADEJADA_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (LINEADEJADA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    struct Forma {
+        const char *articulo, *unidad;
+        int hasta;      // the largest quantity drawn
+        bool dialogo;   // the line opens its lot, serial or size dialog
+        bool salida, entrada;
+    };
+    const Forma formas[] = {
+        {"TORN", "UN", 9, false, true, true},   {"TORN", "CJ", 2, false, true, true},
+        {"TUERCA", "UN", 9, false, true, true}, {"CABLE", "KG", 3, false, true, true},
+        {"LIJA", "UN", 6, true, true, false},   {"LIJA", "CJ", 1, true, true, false},
+        {"SERIE", "UN", 1, true, true, true},   {"REMERA", "UN", 3, true, false, true},
+    };
+    const char *articulos[] = {"TORN", "TUERCA", "CABLE", "LIJA", "SERIE", "REMERA"};
+    const auto saldos = [&] {
+        QStringList l;
+        for (const char *a : articulos)
+            l << QString::number(Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a))), 'g', 15);
+        return l;
+    };
+    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const bool salida = azar() % 2 == 0;
+        const Camino camino = Camino(azar() % 3);
+        const int n = 1 + int(azar() % 5);
+        std::vector<std::string> textos;
+        textos.reserve(size_t(n));
+        std::vector<Pieza> piezas;
+        std::vector<Respuesta> respuestas;
+        bool serie = false;  // one serial line a voucher: its dialog picks the first serial
+        for (int i = 0; i < n; ++i) {
+            const Forma *fo = &formas[azar() % std::size(formas)];
+            while (!(salida ? fo->salida : fo->entrada) || (serie && L(fo->articulo) == L("SERIE")))
+                fo = &formas[azar() % std::size(formas)];
+            serie = serie || L(fo->articulo) == L("SERIE");
+            // Now and then a line of 0, where it opens no dialog.
+            const bool cero = !fo->dialogo && azar() % 6 == 0;
+            textos.push_back(cero ? std::string("0") : std::to_string(1 + azar() % unsigned(fo->hasta)));
+            piezas.push_back({fo->articulo, fo->unidad, textos.back().c_str()});
+            if (fo->dialogo)
+                respuestas.push_back(Respuesta(azar() % 3));
+        }
+        const QString tc = salida ? L("VS") : L("AJP");
+        std::string caso = (salida ? "VS," : "AJP,") + std::to_string(int(camino));
+        for (const Pieza &p : piezas)
+            caso += std::string(" ") + p.codigo + " " + p.unidad + " " + p.cantidad;
+        for (Respuesta r : respuestas)
+            caso += " / " + std::to_string(int(r));
+        SCOPED_TRACE(caso);
+        Vuelta cesta, tecleo;
+        const auto responde = [&] {
+            for (Respuesta r : respuestas)
+                Responde(r);
+        };
+        Existencias();
+        Nuevo(tc, "00000003");
+        responde();
+        TecleaPiezas(piezas);
+        tecleo.avisos = ops->prompts();
+        EXPECT_EQ(ops->pending(), 0u);
+        Termina(tc, "00000003", L("LIJA"), tecleo);
+        const QStringList saldosTecleo = saldos();
+
+        FrmConsArticulos *c = nullptr;
+        LlenaCesta(tc, piezas, camino == Camino::Borrador, c);
+        ASSERT_FALSE(HasFatalFailure());
+        ops->clear();
+        responde();
+        if (camino == Camino::AceptarYCerrar) {
+            c->CmdAceptaCierra->click();
+            testsupport::VaciaCola();
+        } else {
+            EntregaCesta(*c);
+        }
+        cesta.avisos = ops->prompts();
+        EXPECT_EQ(ops->pending(), 0u);
+        Termina(tc, "00000002", L("LIJA"), cesta);
+
+        EXPECT_EQ(cesta.avisos, tecleo.avisos);
+        EXPECT_EQ(cesta.lineas, tecleo.lineas);
+        EXPECT_EQ(cesta.grabacion, tecleo.grabacion);
+        EXPECT_EQ(saldos(), saldosTecleo);
+        ASSERT_EQ(cesta.renglones.size(), tecleo.renglones.size());
+        for (qsizetype i = 0; i < tecleo.renglones.size(); ++i)
+            EXPECT_EQ(cesta.renglones[i].split(L("|")).mid(1), tecleo.renglones[i].split(L("|")).mid(1))
+                << "row " << i + 1;
+        // Stored or refused whole: a voucher never leaves a line out.
+        EXPECT_TRUE(cesta.renglones.isEmpty() || cesta.numeros == QStringList{tc + L("|00000002")});
+        if (!cesta.renglones.isEmpty()) {
+            QStringList guardados;
+            for (const QString &r : cesta.renglones)
+                if (!guardados.contains(r.section(L("|"), 3, 3)))
+                    guardados << r.section(L("|"), 3, 3);
+            for (const Pieza &p : piezas)
+                if (std::string(p.cantidad) != "0")
+                    EXPECT_TRUE(guardados.contains(L(p.codigo))) << p.codigo;
         }
     }
 }
