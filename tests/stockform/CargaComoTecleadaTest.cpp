@@ -681,14 +681,15 @@ protected:
     }
     // The lines picked in the basket and handed over by `camino`, as
     // number 2.
-    void PorCesta(const QString &tc, const std::vector<Pieza> &piezas, Camino camino, Respuesta r,
-                  const QString &articulo, Vuelta &v)
+    void PorCesta(const QString &tc, const std::vector<Pieza> &piezas, Camino camino,
+                  const std::vector<Respuesta> &respuestas, const QString &articulo, Vuelta &v)
     {
         FrmConsArticulos *cesta = nullptr;
         LlenaCesta(tc, piezas, camino == Camino::Borrador, cesta);
         ASSERT_FALSE(HasFatalFailure());
         ops->clear();
-        Responde(r);
+        for (Respuesta r : respuestas)
+            Responde(r);
         if (camino == Camino::AceptarYCerrar) {
             cesta->CmdAceptaCierra->click();
             testsupport::VaciaCola();
@@ -699,13 +700,27 @@ protected:
         EXPECT_EQ(ops->pending(), 0u);
         Termina(tc, "00000002", articulo, v);
     }
+    // The basket's road met and left what the typed one did: its boxes,
+    // its grid, its save's boxes and its stored rows (but their ids).
+    static void Iguales(const Vuelta &cesta, const Vuelta &tecleo)
+    {
+        EXPECT_EQ(cesta.avisos, tecleo.avisos);
+        EXPECT_EQ(cesta.lineas, tecleo.lineas);
+        EXPECT_EQ(cesta.grabacion, tecleo.grabacion);
+        ASSERT_EQ(cesta.renglones.size(), tecleo.renglones.size());
+        for (qsizetype i = 0; i < tecleo.renglones.size(); ++i)
+            EXPECT_EQ(cesta.renglones[i].split(L("|")).mid(1), tecleo.renglones[i].split(L("|")).mid(1))
+                << "row " << i + 1;
+        EXPECT_NEAR(cesta.saldo, tecleo.saldo, 1e-9);
+    }
     // The same lines typed by hand, as number 3.
-    void Tecleadas(const QString &tc, const std::vector<Pieza> &piezas, Respuesta r, const QString &articulo,
-                   Vuelta &v)
+    void Tecleadas(const QString &tc, const std::vector<Pieza> &piezas, const std::vector<Respuesta> &respuestas,
+                   const QString &articulo, Vuelta &v)
     {
         Existencias();
         Nuevo(tc, "00000003");
-        Responde(r);
+        for (Respuesta r : respuestas)
+            Responde(r);
         TecleaPiezas(piezas);
         v.avisos = ops->prompts();
         EXPECT_EQ(ops->pending(), 0u);
@@ -743,7 +758,7 @@ TEST_F(LineaDejadaTest, ALineLeftInItsDialogStaysWholeAndIsRefusedByNameAsATyped
                 if (!sola)
                     piezas = {{"TORN", "CJ", "1"}, fo.pieza, {"TUERCA", "UN", "2"}};
                 Vuelta tecleo;
-                Tecleadas(tc, piezas, respuesta, articulo, tecleo);
+                Tecleadas(tc, piezas, {respuesta}, articulo, tecleo);
                 ASSERT_FALSE(HasFatalFailure());
                 for (const auto &[camino, nombreCamino] : caminos) {
                     SCOPED_TRACE(std::string(fo.nombre) + ", " + nombreRespuesta + ", " + nombreCamino +
@@ -751,16 +766,10 @@ TEST_F(LineaDejadaTest, ALineLeftInItsDialogStaysWholeAndIsRefusedByNameAsATyped
                     if (sola && camino != Camino::F2)
                         continue;  // the road is the same for one line as for three
                     Vuelta cesta;
-                    PorCesta(tc, piezas, camino, respuesta, articulo, cesta);
+                    PorCesta(tc, piezas, camino, {respuesta}, articulo, cesta);
                     ASSERT_FALSE(HasFatalFailure());
-                    EXPECT_EQ(cesta.avisos, tecleo.avisos);
-                    EXPECT_EQ(cesta.lineas, tecleo.lineas);
-                    EXPECT_EQ(cesta.grabacion, tecleo.grabacion);
-                    ASSERT_EQ(cesta.renglones.size(), tecleo.renglones.size());
-                    for (qsizetype i = 0; i < tecleo.renglones.size(); ++i)
-                        EXPECT_EQ(cesta.renglones[i].split(L("|")).mid(1), tecleo.renglones[i].split(L("|")).mid(1))
-                            << "row " << i + 1;
-                    EXPECT_NEAR(cesta.saldo, tecleo.saldo, 1e-9);
+                    Iguales(cesta, tecleo);
+                    ASSERT_FALSE(HasFatalFailure());
 
                     const int fila = sola ? 0 : 1;
                     const QStringList celdas = cesta.lineas.value(fila).split(L("\t"));
@@ -1028,42 +1037,14 @@ TEST_F(LineaDejadaTest, RandomBasketsWithDialogsLeftOrAnsweredEndAsTheSameLinesT
             caso += " / " + std::to_string(int(r));
         SCOPED_TRACE(caso);
         Vuelta cesta, tecleo;
-        const auto responde = [&] {
-            for (Respuesta r : respuestas)
-                Responde(r);
-        };
-        Existencias();
-        Nuevo(tc, "00000003");
-        responde();
-        TecleaPiezas(piezas);
-        tecleo.avisos = ops->prompts();
-        EXPECT_EQ(ops->pending(), 0u);
-        Termina(tc, "00000003", L("LIJA"), tecleo);
-        const QStringList saldosTecleo = saldos();
-
-        FrmConsArticulos *c = nullptr;
-        LlenaCesta(tc, piezas, camino == Camino::Borrador, c);
+        Tecleadas(tc, piezas, respuestas, L("LIJA"), tecleo);
         ASSERT_FALSE(HasFatalFailure());
-        ops->clear();
-        responde();
-        if (camino == Camino::AceptarYCerrar) {
-            c->CmdAceptaCierra->click();
-            testsupport::VaciaCola();
-        } else {
-            EntregaCesta(*c);
-        }
-        cesta.avisos = ops->prompts();
-        EXPECT_EQ(ops->pending(), 0u);
-        Termina(tc, "00000002", L("LIJA"), cesta);
-
-        EXPECT_EQ(cesta.avisos, tecleo.avisos);
-        EXPECT_EQ(cesta.lineas, tecleo.lineas);
-        EXPECT_EQ(cesta.grabacion, tecleo.grabacion);
+        const QStringList saldosTecleo = saldos();
+        PorCesta(tc, piezas, camino, respuestas, L("LIJA"), cesta);
+        ASSERT_FALSE(HasFatalFailure());
+        Iguales(cesta, tecleo);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(saldos(), saldosTecleo);
-        ASSERT_EQ(cesta.renglones.size(), tecleo.renglones.size());
-        for (qsizetype i = 0; i < tecleo.renglones.size(); ++i)
-            EXPECT_EQ(cesta.renglones[i].split(L("|")).mid(1), tecleo.renglones[i].split(L("|")).mid(1))
-                << "row " << i + 1;
         // Stored or refused whole: a voucher never leaves a line out.
         EXPECT_TRUE(cesta.renglones.isEmpty() || cesta.numeros == QStringList{tc + L("|00000002")});
         if (!cesta.renglones.isEmpty()) {
