@@ -15,6 +15,11 @@ bool FrmMvStock::TecleaCantidadCargada(int Fila, const QString &Cantidad)
     vb::MSFlexGrid &g = *MSFlexGrid2;
     if (g.Row() != Fila)
         g.SetRow(Fila);
+    // The line as its code's and unit's checks left it is the one a lot,
+    // serial or size dialog left unanswered goes back to, as when the
+    // operator opens the quantity cell: never the code alone a loader wrote
+    // before the code's check, which the save would take for no line.
+    RecuerdaLinea(Fila);
     txtEdit2->setText(Cantidad);
     vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
     g.SetTextMatrix(Fila, colCantidad, Cantidad);

@@ -4,13 +4,17 @@
 #include "GrabacionFixture.h"
 
 #include "items/FrmConsArticulos.h"
+#include "shell/ModGlobal_Files.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "stockform/StuffBorrador.h"
+#include "traceability/FrmTalle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +36,8 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('CABLE', 'CABLE', 'MT', 1, 0, 0, 0),
     ('MOTOR', 'MOTOR', 'UN', 1, 0, 0, 0),
-    ('LIJA', 'LIJA', 'UN', 1, 0, 1, 0);
+    ('LIJA', 'LIJA', 'UN', 1, 0, 1, 0),
+    ('SERIE', 'SERIE TALADRO', 'UN', 1, 1, 0, 0);
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES
     ('TORN', 'CJ', 'UN', 100), ('CABLE', 'MT', 'KG', 0.5), ('MOTOR', 'CJ', 'UN', 10), ('LIJA', 'CJ', 'UN', 10);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
@@ -74,7 +79,14 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
         Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
                   "IdUnidadBase, NroLote) VALUES "
                   "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L1'),"
-                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L2')"));
+                  "('AJP', '000100000001X', 'LIJA', 'UN', '   1', 30, 30, 'UN', 'L2'),"
+                  "('AJP', '000100000001X', 'REMERA', 'UN', '   1', 4, 4, 'UN', 'S-ROJO-H'),"
+                  "('AJP', '000100000001X', 'REMERA', 'UN', '   1', 4, 4, 'UN', 'M-ROJO-H')"));
+        // Two drills, each by its serial number.
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+                  "IdUnidadBase, NroSerie) VALUES "
+                  "('AJP', '000100000001X', 'SERIE', 'UN', '   1', 1, 1, 'UN', 'S1'),"
+                  "('AJP', '000100000001X', 'SERIE', 'UN', '   1', 1, 1, 'UN', 'S2')"));
     }
     // A new voucher on the window, shown.
     void Nuevo(const QString &tc, const char *numero)
@@ -189,29 +201,38 @@ INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad
             saldos[L(a)] = Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a)));
         return saldos;
     }
-    // `lotes`: the lot dialogs the lines open, each accepted as it proposes.
-    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r,
-                      int lotes = 0)
+    // A new voucher number 2 of type `tc` and its basket holding the lines,
+    // picked one by one; with `borrador`, saved as a draft, emptied and
+    // called back by its name.
+    void LlenaCesta(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, FrmConsArticulos *&cesta)
     {
         Existencias();
         Nuevo(tc, "00000002");
-        FrmConsArticulos *cesta = AbreCesta();
+        cesta = AbreCesta();
         ASSERT_NE(cesta, nullptr);
         for (const Pieza &p : piezas) {
             EligeEnCesta(*cesta, p);
             ASSERT_FALSE(HasFatalFailure());
         }
-        if (borrador) {
-            cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
-            cesta->CmdGuardaBorrador->click();
-            ASSERT_FALSE(cesta->HuboError);
-            ops->answerMsg(ui::vbYes);
-            cesta->CmdVaciar->click();
-            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
-            TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
-            ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(piezas[0].codigo));
-            ops->clear();
-        }
+        if (!borrador)
+            return;
+        cesta->Campo(L("NOMBRE"))->setText(L("SEMANA"));
+        cesta->CmdGuardaBorrador->click();
+        ASSERT_FALSE(cesta->HuboError);
+        ops->answerMsg(ui::vbYes);
+        cesta->CmdVaciar->click();
+        ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(""));
+        TecleaEnCaja(cesta->Campo(L("NOMBRE")), L("SEMANA\r"));
+        ASSERT_EQ(cesta->MSFlexGrid2->TextMatrix(1, FrmConsArticulos::colCodigo), L(piezas[0].codigo));
+        ops->clear();
+    }
+    // `lotes`: the lot dialogs the lines open, each accepted as it proposes.
+    void CestaYTecleo(const QString &tc, const std::vector<Pieza> &piezas, bool borrador, int avisos, Resultado &r,
+                      int lotes = 0)
+    {
+        FrmConsArticulos *cesta = nullptr;
+        LlenaCesta(tc, piezas, borrador, cesta);
+        ASSERT_FALSE(HasFatalFailure());
         for (int i = 0; i < avisos; ++i)
             ops->answerMsg(ui::vbOK);
         for (int i = 0; i < lotes; ++i)
@@ -546,6 +567,494 @@ TEST_F(CestaConLotesTest, RandomBasketsLeaveAsTheSameLinesTyped)
         for (const auto &[articulo, saldo] : saldos) {
             EXPECT_NEAR(r.saldosCesta[articulo], saldo, 1e-9) << articulo.toStdString();
             EXPECT_NEAR(r.saldosTecleo[articulo], saldo, 1e-9) << articulo.toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines the operator leaves in their lot, serial or size dialog while they
+// reach the window (Esc, Cancelar), or answers there, on every road of the
+// item lookup's basket: F2, a draft called back by its name, the button
+// "Aceptar y Cerrar". Each against the same lines typed by hand and
+// answered alike: the line left stays whole in the grid and the save
+// refuses it by name, taking no number; the line answered is stored.
+class LineaDejadaTest : public CestaConLotesTest {
+protected:
+    enum class Respuesta { Esc, Cancelar, Acepta };
+    enum class Camino { F2, Borrador, AceptarYCerrar };
+
+    // The next lot, serial or size dialog answered as the operator does. An
+    // exit's serials are chosen by typing 1 on the first; an entry's serial
+    // number is typed in.
+    void Responde(Respuesta r)
+    {
+        ops->answerModal([r](QDialog *d) {
+            if (auto *t = qobject_cast<FrmTalle *>(d))
+                return RespondeTalles(t, r);
+            auto *w = DialogoDeLotes(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            if (Deja(w, w->MSFlexGrid1, w->CmdCancelar, r))
+                return w->result();
+            if (w->EsSerie) {
+                const bool salida = w->EsConsultaDeSerieLote;
+                w->MSFlexGrid1->SetRowCol(1, salida ? int(ColumnaLotes::Cantidad) : int(ColumnaLotes::Entrada));
+                const QString texto = salida ? L("1") : L("S9");
+                Tecla(w->MSFlexGrid1, Qt::Key_unknown, texto.left(1));
+                for (QChar c : texto.mid(1))
+                    Tecla(w->TxtEdit, Qt::Key_unknown, QString(c));
+                Tecla(w->TxtEdit, Qt::Key_Return, L("\r"));
+            }
+            w->CmdAceptar->click();
+            return w->result();
+        });
+    }
+    // Esc where the dialog holds the focus, or its Cancelar: true when `r`
+    // leaves the dialog so.
+    static bool Deja(QDialog *w, QWidget *foco, QAbstractButton *cancelar, Respuesta r)
+    {
+        if (r == Respuesta::Esc) {
+            Tecla(foco, Qt::Key_Escape);
+            EXPECT_TRUE(w->isHidden()) << "Esc left the dialog open";
+        } else if (r == Respuesta::Cancelar) {
+            cancelar->click();
+        }
+        return r != Respuesta::Acepta;
+    }
+
+    // An entry's sizes dialog: left, or its quantity given to one size.
+    static int RespondeTalles(FrmTalle *w, Respuesta r)
+    {
+        w->show();
+        QCoreApplication::processEvents();
+        if (Deja(w, w->focusWidget() ? w->focusWidget() : w, w->CmdCancelar, r))
+            return w->result();
+        w->dpdTalle->setCurrentText(L("S"));
+        w->dpdColor->setCurrentText(L("ROJO"));
+        w->dpdSexo->setCurrentIndex(0);
+        w->txtCantidad->setText(QString::number(w->CantidadPedida));
+        Tecla(w->txtCantidad, Qt::Key_Return, L("\r"));
+        w->CmdAceptar->click();
+        return w->result();
+    }
+
+    // What one road met and left.
+    struct Vuelta {
+        QStringList avisos;     // the boxes while the lines came in
+        QStringList lineas;     // the grid's lines, the cells that make them
+        QStringList grabacion;  // the boxes of the save
+        QStringList renglones;  // the stored rows
+        QStringList numeros;    // the numbers the save took
+        double saldo = 0;       // the line's article, in its own unit
+    };
+    QStringList Lineas()
+    {
+        QStringList l;
+        const vb::MSFlexGrid &g = *f->MSFlexGrid2;
+        for (int r = 1; r < g.Rows(); ++r) {
+            QStringList celdas;
+            for (int c : {0, 1, 5, 8, 21, 22, 23, 24, 48, 63, 76})
+                celdas << g.TextMatrix(r, c).trimmed();
+            l << celdas.join(L("\t"));
+        }
+        return l;
+    }
+    // The save from the toolbar: confirmed, then the box that follows
+    // (the refusal, or the load report's question) answered OK.
+    void Termina(const QString &tc, const char *numero, const QString &articulo, Vuelta &v)
+    {
+        v.lineas = Lineas();
+        ops->clear();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        v.grabacion = ops->prompts();
+        v.renglones = Renglones(tc, numero);
+        v.numeros = GrabacionTest::Filas(L("SELECT TC, NUMERO FROM V_MV_CTROL_CPTE"));
+        v.saldo = Stock::ControlStock(L("1"), articulo, Stock::ObtieneUnidadArticulo(articulo));
+        // A refused save leaves its lines on the window: the next voucher
+        // starts on an empty grid.
+        f->InicializaGrids();
+    }
+    // The lines picked in the basket and handed over by `camino`, as
+    // number 2.
+    void PorCesta(const QString &tc, const std::vector<Pieza> &piezas, Camino camino,
+                  const std::vector<Respuesta> &respuestas, const QString &articulo, Vuelta &v)
+    {
+        FrmConsArticulos *cesta = nullptr;
+        LlenaCesta(tc, piezas, camino == Camino::Borrador, cesta);
+        ASSERT_FALSE(HasFatalFailure());
+        ops->clear();
+        for (Respuesta r : respuestas)
+            Responde(r);
+        if (camino == Camino::AceptarYCerrar) {
+            cesta->CmdAceptaCierra->click();
+            testsupport::VaciaCola();
+        } else {
+            EntregaCesta(*cesta);
+        }
+        v.avisos = ops->prompts();
+        EXPECT_EQ(ops->pending(), 0u);
+        Termina(tc, "00000002", articulo, v);
+    }
+    // The basket's road met and left what the typed one did: its boxes,
+    // its grid, its save's boxes and its stored rows (but their ids).
+    static void Iguales(const Vuelta &cesta, const Vuelta &tecleo)
+    {
+        EXPECT_EQ(cesta.avisos, tecleo.avisos);
+        EXPECT_EQ(cesta.lineas, tecleo.lineas);
+        EXPECT_EQ(cesta.grabacion, tecleo.grabacion);
+        ASSERT_EQ(cesta.renglones.size(), tecleo.renglones.size());
+        for (qsizetype i = 0; i < tecleo.renglones.size(); ++i)
+            EXPECT_EQ(cesta.renglones[i].split(L("|")).mid(1), tecleo.renglones[i].split(L("|")).mid(1))
+                << "row " << i + 1;
+        EXPECT_NEAR(cesta.saldo, tecleo.saldo, 1e-9);
+    }
+    // The same lines typed by hand, as number 3.
+    void Tecleadas(const QString &tc, const std::vector<Pieza> &piezas, const std::vector<Respuesta> &respuestas,
+                   const QString &articulo, Vuelta &v)
+    {
+        Existencias();
+        Nuevo(tc, "00000003");
+        for (Respuesta r : respuestas)
+            Responde(r);
+        TecleaPiezas(piezas);
+        v.avisos = ops->prompts();
+        EXPECT_EQ(ops->pending(), 0u);
+        Termina(tc, "00000003", articulo, v);
+    }
+};
+
+TEST_F(LineaDejadaTest, ALineLeftInItsDialogStaysWholeAndIsRefusedByNameAsATypedOne)
+{
+    struct Forma {
+        const char *nombre, *tc;
+        Pieza pieza;
+        const char *falta;  // the save's box for the line left
+        double movido;      // what the line answered moves, in the article's unit
+        double antes;       // the article's balance before
+    };
+    const Forma formas[] = {
+        {"lote", "VS", {"LIJA", "UN", "5"}, "Falta Informar el Nº de Lote/Serie, Articulo:LIJA LIJA", -5, 60},
+        {"serie", "VS", {"SERIE", "UN", "1"}, "Falta Informar el Nº de Serie, Articulo:SERIE SERIE TALADRO", -1, 2},
+        {"talle de entrada", "AJP", {"REMERA", "UN", "2"},
+         "Falta Informar los Talles, Colores, Sexos, Articulo:REMERA REMERA", 2, 8},
+        {"serie de entrada", "AJP", {"SERIE", "UN", "1"}, "Falta Informar el Nº de Serie, Articulo:SERIE SERIE TALADRO",
+         1, 2},
+    };
+    const std::pair<Camino, const char *> caminos[] = {
+        {Camino::F2, "F2"}, {Camino::Borrador, "borrador"}, {Camino::AceptarYCerrar, "Aceptar y Cerrar"}};
+    const std::pair<Respuesta, const char *> respuestas[] = {
+        {Respuesta::Esc, "Esc"}, {Respuesta::Cancelar, "Cancelar"}, {Respuesta::Acepta, "aceptado"}};
+    for (const Forma &fo : formas) {
+        const QString tc = L(fo.tc), articulo = L(fo.pieza.codigo);
+        for (const auto &[respuesta, nombreRespuesta] : respuestas) {
+            for (const bool sola : {false, true}) {
+                // Beside other lines, as the storeroom sends them, and alone.
+                std::vector<Pieza> piezas{fo.pieza};
+                if (!sola)
+                    piezas = {{"TORN", "CJ", "1"}, fo.pieza, {"TUERCA", "UN", "2"}};
+                Vuelta tecleo;
+                Tecleadas(tc, piezas, {respuesta}, articulo, tecleo);
+                ASSERT_FALSE(HasFatalFailure());
+                for (const auto &[camino, nombreCamino] : caminos) {
+                    SCOPED_TRACE(std::string(fo.nombre) + ", " + nombreRespuesta + ", " + nombreCamino +
+                                 (sola ? ", alone" : ""));
+                    if (sola && camino != Camino::F2)
+                        continue;  // the road is the same for one line as for three
+                    Vuelta cesta;
+                    PorCesta(tc, piezas, camino, {respuesta}, articulo, cesta);
+                    ASSERT_FALSE(HasFatalFailure());
+                    Iguales(cesta, tecleo);
+                    ASSERT_FALSE(HasFatalFailure());
+
+                    const int fila = sola ? 0 : 1;
+                    const QStringList celdas = cesta.lineas.value(fila).split(L("\t"));
+                    if (respuesta == Respuesta::Acepta) {
+                        EXPECT_EQ(cesta.numeros, QStringList{tc + L("|00000002")});
+                        EXPECT_NEAR(cesta.saldo, fo.antes + fo.movido, 1e-9);
+                        double movido = 0;
+                        for (const QString &renglon : cesta.renglones)
+                            if (renglon.section(L("|"), 3, 3) == articulo)
+                                movido += renglon.section(L("|"), 9, 9).toDouble();
+                        EXPECT_NEAR(movido, fo.movido, 1e-9);
+                        continue;
+                    }
+                    // Left: the line stays with its article's checks (unit,
+                    // description, what it asks for), refused by name; no
+                    // row, no number, no balance moved.
+                    ASSERT_EQ(celdas.size(), 11);
+                    EXPECT_EQ(celdas[0], articulo);
+                    EXPECT_FALSE(celdas[1].isEmpty());
+                    EXPECT_EQ(celdas[2], L("UN"));
+                    EXPECT_FALSE(celdas[3].isEmpty());
+                    EXPECT_TRUE(celdas[4] == L("-1") || celdas[5] == L("-1") || celdas[9] == L("-1"));
+                    EXPECT_EQ(celdas[6], L(""));                                   // no lot, serial or size
+                    EXPECT_EQ(QString(celdas[7]).remove(QLatin1Char('|')).remove(QLatin1Char('0')), L(""));
+                    EXPECT_EQ(cesta.grabacion.value(1), L(fo.falta));
+                    EXPECT_EQ(cesta.grabacion.size(), 2);
+                    EXPECT_TRUE(cesta.renglones.isEmpty());
+                    EXPECT_TRUE(cesta.numeros.isEmpty());
+                    EXPECT_NEAR(cesta.saldo, fo.antes, 1e-9);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A voucher whose lines move nothing (every quantity 0) takes no number:
+// the save refuses it whole, typed or handed over from the basket. A line
+// of 0 beside one that moves is left out as before; a count's 0 is a
+// figure it found, and a called-up voucher keeps its number.
+TEST_F(CargaComoTecleadaTest, AVoucherThatMovesNothingIsRefusedAndTakesNoNumber)
+{
+    const QString vacio = L("El comprobante no tiene artículos con cantidad: no se graba vacío.");
+    struct Caso {
+        const char *nombre, *tc;
+        std::vector<Pieza> piezas;
+        bool cesta;
+        QStringList filas;  // stored; none: refused with the box above
+    };
+    const Caso casos[] = {
+        {"tecleado", "VS", {{"TORN", "UN", "0"}}, false, {}},
+        {"dos tecleados", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "0"}}, false, {}},
+        {"cesta", "VS", {{"TORN", "UN", "0"}}, true, {}},
+        {"entrada", "AJP", {{"TUERCA", "UN", "0"}}, false, {}},
+        {"junto a otro", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "2"}}, false, {L("TUERCA|UN|-2|-2|UN")}},
+        {"cesta junto a otro", "VS", {{"TORN", "UN", "0"}, {"TUERCA", "UN", "2"}}, true, {L("TUERCA|UN|-2|-2|UN")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString tc = L(c.tc);
+        if (c.cesta) {
+            FrmConsArticulos *cesta = nullptr;
+            LlenaCesta(tc, c.piezas, false, cesta);
+            ASSERT_FALSE(HasFatalFailure());
+            EntregaCesta(*cesta);
+        } else {
+            Existencias();
+            Nuevo(tc, "00000002");
+            TecleaPiezas(c.piezas);
+        }
+        ASSERT_TRUE(ops->boxes.empty()) << Mensajes().toStdString();
+        const QString ultimo = Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '") + tc + L("'"));
+        ops->answerMsg(ui::vbYes).answerMsg(c.filas.isEmpty() ? ui::vbOK : ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        EXPECT_EQ(ops->pending(), 0u);
+        EXPECT_EQ(Filas(tc, "00000002"), c.filas);
+        if (!c.filas.isEmpty()) {
+            EXPECT_FALSE(f->lHayError) << Mensajes().toStdString();
+            EXPECT_EQ(GrabacionTest::Filas(L("SELECT TC, NUMERO FROM V_MV_CTROL_CPTE")),
+                      QStringList{tc + L("|00000002")});
+            continue;
+        }
+        EXPECT_TRUE(f->lHayError);
+        EXPECT_EQ(ops->prompts().value(1), vacio) << Mensajes().toStdString();
+        EXPECT_EQ(ops->prompts().size(), 2);
+        EXPECT_TRUE(GrabacionTest::Filas(L("SELECT TC FROM V_MV_CTROL_CPTE")).isEmpty());
+        EXPECT_EQ(Uno(L("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '") + tc + L("'")), ultimo);
+        for (size_t i = 0; i < c.piezas.size(); ++i)  // the lines stay as they were
+            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(int(i) + 1, 0), L(c.piezas[i].codigo));
+        // Given a quantity, the same voucher is stored under the number.
+        ops->clear();
+        TecleaEnGrilla(1, 8, L("3\r"));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString signo = tc == L("VS") ? L("-") : L("");
+        EXPECT_EQ(Filas(tc, "00000002").value(0), QStringList({L(c.piezas[0].codigo), L("UN"), signo + L("3"),
+                                                               signo + L("3"), L("UN")})
+                                                      .join(L("|")));
+    }
+
+    // A voucher called up and its only line brought to 0 is not refused by
+    // this: it keeps the number it has.
+    Existencias();
+    Nuevo(L("VS"), "00000002");
+    TecleaPiezas({{"TUERCA", "UN", "2"}});
+    Graba();
+    ASSERT_FALSE(HasFatalFailure());
+    ops->clear();
+    LlamaPorNumero(L("VS"), L("00000002"));
+    MuestraVentana();
+    TecleaEnGrilla(1, 8, L("0\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
+    QString clave = L("GRABAR");
+    f->Toolvex1_Event9(clave);
+    EXPECT_FALSE(ops->prompts().contains(vacio)) << Mensajes().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The other roads that hand lines to the window (an origin's lines, a
+// model's, a collector file's reads) with a line kept by lot whose dialog
+// the operator leaves or answers: left, it stays with its article's checks
+// and the save refuses it by name, storing nothing and taking no number;
+// answered, it is stored with the others.
+TEST_F(LineaDejadaTest, EveryLoaderKeepsALineLeftInItsDialogForTheSaveToRefuse)
+{
+    Ejecuta(L("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000079X');"
+              "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, Secuencia, IdArticulo, IdUnidad, Cantidad, CantidadUd) "
+              "VALUES ('OT', '000100000079X', 1, 'TORN', 'UN', 2, 2), ('OT', '000100000079X', 2, 'LIJA', 'UN', 5, 5);"
+              "INSERT INTO V_CPTES_MODELO_CAB (IdCpteModelo, nombre, Detalle, TCDefault, DepositoOrigen, "
+              "DepositoDestino, IdMotivoStock) VALUES (8, 'LIJAS', 'LIJAS', 'VS', '1', '', '1');"
+              "INSERT INTO V_CPTES_MODELO_DET (IdCpteModelo, IdArticulo, IdUnidad, Cantidad) VALUES "
+              "(8, 'TORN', 'UN', 2), (8, 'LIJA', 'UN', 5)"));
+    QStringList informes;
+    ModGlobal::setAbreArchivoHook([&informes](const QString &ruta, bool) { informes << ruta; });
+    const auto suelta = qScopeGuard([] { ModGlobal::setAbreArchivoHook(nullptr); });
+    const auto carga = [&](const char *camino) {
+        const QString c = L(camino);
+        if (c == L("origen")) {
+            Texto("TC_Origen", L("OT"));
+            Texto("SUCURSAL_O", L("0001"));
+            Texto("NUMERO_O", L("00000079"));
+            Texto("LETRA_O", L("X"));
+            ops->answerMsg(ui::vbOK);  // "Proceso Completado!"
+            f->CmdCargarOrigen_Click();
+        } else if (c == L("modelo")) {
+            f->CargarModelo(L("LIJAS"));
+        } else {
+            QString ruta = home() + L("/lecturas.txt");
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write("TORN\tTornillo\t2\r\nLIJA\tLija\t5\r\n");
+            archivo.close();
+            f->pLlamadaInterna = true;  // no closing box
+            f->ImportarDatos(ruta);
+            f->pLlamadaInterna = false;
+        }
+    };
+    const std::pair<Respuesta, const char *> respuestas[] = {
+        {Respuesta::Esc, "Esc"}, {Respuesta::Cancelar, "Cancelar"}, {Respuesta::Acepta, "aceptado"}};
+    for (const char *camino : {"origen", "modelo", "colector"}) {
+        for (const auto &[respuesta, nombre] : respuestas) {
+            SCOPED_TRACE(std::string(camino) + ", " + nombre);
+            Existencias();
+            Nuevo(L("VS"), "00000002");
+            Responde(respuesta);
+            carga(camino);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(ops->pending(), 0u) << Mensajes().toStdString();
+            int fila = 1;
+            while (fila < f->MSFlexGrid2->Rows() && f->MSFlexGrid2->TextMatrix(fila, 0) != L("LIJA"))
+                ++fila;
+            ASSERT_LT(fila, f->MSFlexGrid2->Rows()) << Lineas().join(L(" / ")).toStdString();
+            const QStringList celdas = Lineas().value(fila - 1).split(L("\t"));
+            Vuelta v;
+            Termina(L("VS"), "00000002", L("LIJA"), v);
+            if (respuesta == Respuesta::Acepta) {
+                EXPECT_EQ(v.numeros, QStringList{L("VS|00000002")}) << v.grabacion.join(L(" | ")).toStdString();
+                EXPECT_NEAR(v.saldo, 55, 1e-9);
+                EXPECT_NEAR(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 998, 1e-9);
+                continue;
+            }
+            EXPECT_EQ(celdas.value(2), L("UN"));
+            EXPECT_EQ(celdas.value(5), L("-1"));  // it asks for lots
+            EXPECT_EQ(celdas.value(6), L(""));
+            EXPECT_EQ(v.grabacion.value(1), L("Falta Informar el Nº de Lote/Serie, Articulo:LIJA LIJA"));
+            EXPECT_TRUE(v.renglones.isEmpty());
+            EXPECT_TRUE(v.numeros.isEmpty());
+            EXPECT_NEAR(v.saldo, 60, 1e-9);
+            EXPECT_NEAR(Stock::ControlStock(L("1"), L("TORN"), L("UN")), 1000, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Baskets drawn from a seed (LINEADEJADA_SEMILLA repeats one): exits and
+// entries of one to five lines, lots in units and in boxes, a serial, sizes,
+// lines without any, lines of 0, each dialog left with Esc or Cancelar or answered, on
+// any road of the basket; each against the same lines typed by hand and
+// answered alike: the grid, every box, every stored row and every balance.
+TEST_F(LineaDejadaTest, RandomBasketsWithDialogsLeftOrAnsweredEndAsTheSameLinesTyped)
+{
+    unsigned semilla = 126;
+    if (const char *dada = std::getenv("LINEADEJADA_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (LINEADEJADA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    struct Forma {
+        const char *articulo, *unidad;
+        int hasta;      // the largest quantity drawn
+        bool dialogo;   // the line opens its lot, serial or size dialog
+        bool salida, entrada;
+    };
+    const Forma formas[] = {
+        {"TORN", "UN", 9, false, true, true},   {"TORN", "CJ", 2, false, true, true},
+        {"TUERCA", "UN", 9, false, true, true}, {"CABLE", "KG", 3, false, true, true},
+        {"LIJA", "UN", 6, true, true, false},   {"LIJA", "CJ", 1, true, true, false},
+        {"SERIE", "UN", 1, true, true, true},   {"REMERA", "UN", 3, true, false, true},
+    };
+    const char *articulos[] = {"TORN", "TUERCA", "CABLE", "LIJA", "SERIE", "REMERA"};
+    const auto saldos = [&] {
+        QStringList l;
+        for (const char *a : articulos)
+            l << QString::number(Stock::ControlStock(L("1"), L(a), Stock::ObtieneUnidadArticulo(L(a))), 'g', 15);
+        return l;
+    };
+    for (int vuelta = 0; vuelta < 10; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const bool salida = azar() % 2 == 0;
+        const Camino camino = Camino(azar() % 3);
+        const int n = 1 + int(azar() % 5);
+        std::vector<std::string> textos;
+        textos.reserve(size_t(n));
+        std::vector<Pieza> piezas;
+        std::vector<Respuesta> respuestas;
+        bool serie = false;  // one serial line a voucher: its dialog picks the first serial
+        for (int i = 0; i < n; ++i) {
+            const Forma *fo = &formas[azar() % std::size(formas)];
+            while (!(salida ? fo->salida : fo->entrada) || (serie && L(fo->articulo) == L("SERIE")))
+                fo = &formas[azar() % std::size(formas)];
+            serie = serie || L(fo->articulo) == L("SERIE");
+            // Now and then a line of 0, where it opens no dialog.
+            const bool cero = !fo->dialogo && azar() % 6 == 0;
+            textos.push_back(cero ? std::string("0") : std::to_string(1 + azar() % unsigned(fo->hasta)));
+            piezas.push_back({fo->articulo, fo->unidad, textos.back().c_str()});
+            if (fo->dialogo)
+                respuestas.push_back(Respuesta(azar() % 3));
+        }
+        const QString tc = salida ? L("VS") : L("AJP");
+        std::string caso = (salida ? "VS," : "AJP,") + std::to_string(int(camino));
+        for (const Pieza &p : piezas)
+            caso += std::string(" ") + p.codigo + " " + p.unidad + " " + p.cantidad;
+        for (Respuesta r : respuestas)
+            caso += " / " + std::to_string(int(r));
+        SCOPED_TRACE(caso);
+        Vuelta cesta, tecleo;
+        Tecleadas(tc, piezas, respuestas, L("LIJA"), tecleo);
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList saldosTecleo = saldos();
+        PorCesta(tc, piezas, camino, respuestas, L("LIJA"), cesta);
+        ASSERT_FALSE(HasFatalFailure());
+        Iguales(cesta, tecleo);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saldos(), saldosTecleo);
+        // Stored or refused whole: a voucher never leaves a line out.
+        EXPECT_TRUE(cesta.renglones.isEmpty() || cesta.numeros == QStringList{tc + L("|00000002")});
+        if (!cesta.renglones.isEmpty()) {
+            QStringList guardados;
+            for (const QString &r : cesta.renglones)
+                if (!guardados.contains(r.section(L("|"), 3, 3)))
+                    guardados << r.section(L("|"), 3, 3);
+            for (const Pieza &p : piezas)
+                if (std::string(p.cantidad) != "0")
+                    EXPECT_TRUE(guardados.contains(L(p.codigo))) << p.codigo;
         }
     }
 }
