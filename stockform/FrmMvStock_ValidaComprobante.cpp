@@ -159,12 +159,9 @@ bool FrmMvStock::Datosvalidos()
                    ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         break;
     }
-    // A voucher without one line of a quantity other than 0 posts no stock
-    // row: a request would be closed by it, and a new voucher would take a
-    // number for nothing. A count names what it found, 0 included; a
-    // called-up voucher keeps its number whatever it holds.
-    const bool confirmaSolicitud = pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty();
-    if (!lHayError && (confirmaSolicitud || (!lEsModificacion && !vb::IgualSinBlancos(TipoSeleccionado(), "SI")))) {
+    // A request is confirmed by what leaves the storeroom: a voucher without
+    // one line of a quantity other than 0 would close it with no stock rows.
+    if (!lHayError && pNroSolicitud > 0 && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty()) {
         bool conCantidad = false;
         for (int r = 1; r < g.Rows() && !conCantidad; ++r)
             conCantidad = !vb::Trim(g.TextMatrix(r, col::Articulo)).isEmpty() &&
@@ -172,9 +169,8 @@ bool FrmMvStock::Datosvalidos()
         if (!conCantidad) {
             lHayError = true;
             lecturas.reset();
-            ui::MsgBox(confirmaSolicitud ? QStringLiteral("El comprobante no tiene artículos con cantidad: la Solicitud ") +
-                                               SolicitudEnConfirmacion + QStringLiteral(" no se confirma vacía.")
-                                         : QStringLiteral("El comprobante no tiene artículos con cantidad: no se graba vacío."),
+            ui::MsgBox(QStringLiteral("El comprobante no tiene artículos con cantidad: la Solicitud ") +
+                           SolicitudEnConfirmacion + QStringLiteral(" no se confirma vacía."),
                        ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al operador"));
         }
     }

@@ -57,7 +57,7 @@ QByteArray Repetida(const QByteArray &linea, int veces)
 
 TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
 {
-    enum Desenlace { Rechazado, Ilegible, Marcado, Vacio, Grabado };
+    enum Desenlace { Rechazado, Ilegible, Marcado, Grabado };
     struct Caso {
         const char *nombre;
         const char *tipo;
@@ -94,11 +94,8 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         {"negativo en un ajuste", "AJP", "TORN\tTornillo\t-5\r\n", Grabado, "", {"-5|-5"}},
         // The largest quantity itself is saved whole.
         {"el limite", "VS", "TORN\tTornillo\t2147483647\r\n", Grabado, "", {"-2147483647|-2147483647"}},
-        // A line of quantity 0 moves nothing: the posting writes no row for
-        // it; a file of nothing else is no voucher to take a number for.
-        {"cero", "VS", "TORN\tTornillo\t0\r\nTUERCA\tTuerca\t2\r\n", Grabado, "", {"-2|-2"}},
-        {"solo cero", "VS", "TORN\tTornillo\t0\r\n", Vacio,
-         "El comprobante no tiene artículos con cantidad: no se graba vacío.", {}},
+        // A line of quantity 0 moves nothing: the posting writes no row for it.
+        {"cero", "VS", "TORN\tTornillo\t0\r\n", Grabado, "", {}},
         {"decimales y Windows-1252", "VS", "TORN\tTornillo \xF1\t1,5\r\nTUERCA\tTuerca\t2\r\n", Grabado, "",
          {"-1.5|-1.5", "-2|-2"}},
         {"100.000 lineas", "VS", "TORN\t\t3\r\n" + Repetida("sin separador\r\n", 99998) + "TUERCA\t\t4", Grabado, "",
@@ -154,12 +151,6 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
                         ops->boxes[0].prompt.contains(QStringLiteral("La cantidad ") + mensaje))
                 << ops->boxes[0].prompt.toStdString();
             EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral(", Articulo:TORN TORNILLO")));
-            continue;
-        }
-        if (c.desenlace == Vacio) {
-            ops->answerMsg(ui::vbOK);
-            EXPECT_FALSE(f->Datosvalidos());
-            EXPECT_EQ(ops->prompts(), QStringList{mensaje});
             continue;
         }
         ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
