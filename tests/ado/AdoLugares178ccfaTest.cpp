@@ -12,6 +12,7 @@
 #include "ado/ado.h"
 #include "vb/VbError.h"
 #include "support/DiscoCasiLleno.h"
+#include "support/EjecutaEnArchivo.h"
 #include "support/EmbeddedDb.h"
 #include "support/MainDb.h"
 #include "support/OtroPuestoEscribe.h"
@@ -27,6 +28,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstdlib>
+#include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -261,3 +265,148 @@ INSTANTIATE_TEST_SUITE_P(Discos, Lugares178ccfaDisco,
                                            Lugar{"Quedan96KB", 96 * 1024}, Lugar{"Quedan160KB", 160 * 1024},
                                            Lugar{"Quedan400KB", 400 * 1024}),
                          [](const ::testing::TestParamInfo<Lugar> &i) { return std::string(i.param.nombre); });
+
+namespace {
+
+// What a file an earlier build left lacks or holds, as drawn: that build's
+// place triggers, no places at all, places of vouchers only; the balances'
+// package triggers of an earlier build too, or not.
+const char *const kSinLugares = "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; "
+                                "DROP TABLE STK_LUGAR_CPTE; DROP TABLE STK_LUGAR_FILA;";
+const char *const kSinLugaresDeFilas =
+    "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_FILA;";
+const char *const kSinBultos = "DROP TRIGGER STK_MV_STOCK_BULTOS_AI; DROP TRIGGER STK_MV_STOCK_BULTOS_AD; "
+                               "DROP TRIGGER STK_MV_STOCK_BULTOS_AU; DROP TABLE STK_SALDOS_BULTOS;";
+
+// A value read on the file past the program, which upgrades nothing.
+int CuentaEnArchivo(const QString &archivo, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY);
+    ado::sqlite::RegisterExtensions(h);
+    sqlite3_stmt *st = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return n;
+}
+
+// Whether the session's file holds every object this build makes at an
+// opening, and nothing of an earlier build's.
+bool AlDia(ado::Connection &cnn)
+{
+    auto rs = cnn.Execute(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN ('STK_MV_STOCK_LUGAR_CEDE', 'STK_LUGAR_BORRADA', "
+        "'STK_LUGAR_BORRANDO')), (SELECT COUNT(*) FROM sqlite_master WHERE name IN ('STK_MV_STOCK_LUGAR_AD', "
+        "'STK_MV_STOCK_BULTOS_AI', 'IX_STK_LUGAR_FILA_LUGAR'))"));
+    return rs->Value(0).toInt() == 0 && rs->Value(1).toInt() == 3;
+}
+
+} // namespace
+
+// Seeded rounds of shapes the cases above leave out: a file of each earlier
+// shape (that build's triggers, no places, places of vouchers only), with
+// the balances of an earlier build too or not, opened in a drawn order by
+// stations that meet a writer past the wait, a writer that ends within it,
+// a disk with little room (where a file system can be mounted) or nothing
+// in the way. Each session writes a row: a session that may write holds
+// every object this build makes; what it reports written is in the file
+// afterwards and what it reports refused is not; the first station with
+// nothing in the way brings the file up to date. LUGARES_SEMILLA repeats a
+// run.
+TEST(Lugares178ccfaAlAzar, NoSessionWritesUnderAHalfMadeUpgradeAndEveryReportedWriteIsKept)
+{
+    unsigned semilla = 20261217u;
+    if (const char *dada = std::getenv("LUGARES_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    std::mt19937 azar(semilla);
+    qputenv("PANOL_ESPERA_ACTUALIZACION_MS", "250");
+    std::vector<ado::ReadOnlyState> avisos;
+    ado::SetReadOnlyHandler([&](const QString &, const ado::ReadOnlyState &e) { avisos.push_back(e); });
+    const auto restituye = qScopeGuard([] {
+        ado::SetReadOnlyHandler(nullptr);
+        qunsetenv("PANOL_ESPERA_ACTUALIZACION_MS");
+    });
+    for (int ronda = 0; ronda < 4; ++ronda) {
+        SCOPED_TRACE(testing::Message() << "seed " << semilla << " round " << ronda);
+        testsupport::EmbeddedDb db;
+        const QString archivo = db.FilePath();
+        const int forma = int(azar() % 3);
+        if (forma == 0)
+            testsupport::ComoLoDejo178ccfa(archivo);
+        else
+            testsupport::EjecutaEnArchivo(archivo, forma == 1 ? kSinLugares : kSinLugaresDeFilas);
+        if (azar() % 2)
+            testsupport::EjecutaEnArchivo(archivo, kSinBultos);
+        // The file on a disk of its own, so a turn can leave it little room.
+        const QByteArray bytes = Lee(archivo);
+        testsupport::DiscoPropio disco(db.DataFolder(), quint64(bytes.size()) / 1024 + 16384);
+        if (disco.Montado()) {
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        enum Turno { PasadaLaEspera, DentroDeLaEspera, PocoLugar, Libre };
+        std::vector<Turno> turnos{PasadaLaEspera, DentroDeLaEspera, Libre, PasadaLaEspera};
+        if (disco.Montado())
+            turnos.push_back(PocoLugar);
+        std::shuffle(turnos.begin(), turnos.end(), azar);
+        int escritas = 0;
+        bool alDia = false;
+        for (size_t t = 0; t < turnos.size(); ++t) {
+            const Turno turno = turnos[t];
+            SCOPED_TRACE(testing::Message() << "turn " << t << " kind " << int(turno));
+            ado::sqlite::ForgetCheckedVersions();
+            avisos.clear();
+            std::optional<testsupport::OtroPuestoEscribe> otro;
+            std::thread termina;
+            if (turno == PasadaLaEspera || turno == DentroDeLaEspera) {
+                otro.emplace(archivo);
+                ASSERT_TRUE(otro->Escribe());
+                if (turno == DentroDeLaEspera)
+                    termina = std::thread([&] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        otro->Termina();
+                    });
+            }
+            const QString relleno = db.DataFolder() + QStringLiteral("/relleno");
+            if (turno == PocoLugar)
+                ASSERT_TRUE(testsupport::LlenaDisco(db.DataFolder(), (40 + 4 * (azar() % 30)) * 1024, relleno));
+            bool escrita = false;
+            {
+                ado::Connection cnn;
+                ASSERT_NO_THROW(db.Open(cnn));
+                if (termina.joinable())
+                    termina.join();
+                if (otro)
+                    otro->Termina();
+                const bool soloLectura = ado::IsReadOnlyDatabase(db.Database());
+                if (!soloLectura)
+                    EXPECT_TRUE(AlDia(cnn)) << "a session may write under an earlier build's objects";
+                if (soloLectura && !alDia) {
+                    ASSERT_EQ(avisos.size(), 1u);
+                    EXPECT_TRUE(avisos[0].upgradeWaits);
+                }
+                try {
+                    cnn.Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, IdUnidad, "
+                                               "Cantidad, CantidadUD, IdUnidadBase) VALUES ('IR', '0009%1X', '   1', "
+                                               "'A', 'UN', 1, 1, 'UN')")
+                                    .arg(ronda * 100 + int(t), 8, 10, QLatin1Char('0')));
+                    escrita = true;
+                    EXPECT_FALSE(soloLectura);
+                } catch (const vb::Error &e) {
+                    EXPECT_TRUE(e.NativeError == 3906 || e.NativeError == 1105) << e.Description.toStdString();
+                }
+                alDia = alDia || (!soloLectura && AlDia(cnn));
+            }
+            if (turno == PocoLugar)
+                ASSERT_TRUE(QFile::remove(relleno));
+            escritas += escrita ? 1 : 0;
+            EXPECT_EQ(CuentaEnArchivo(archivo, "SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante LIKE '0009%'"), escritas);
+            if (turno == Libre)
+                EXPECT_TRUE(alDia);
+        }
+    }
+}
