@@ -372,8 +372,9 @@ TEST(Lugares178ccfaAlAzar, NoSessionWritesUnderAHalfMadeUpgradeAndEveryReportedW
                     });
             }
             const QString relleno = db.DataFolder() + QStringLiteral("/relleno");
-            if (turno == PocoLugar)
+            if (turno == PocoLugar) {
                 ASSERT_TRUE(testsupport::LlenaDisco(db.DataFolder(), (40 + 4 * (azar() % 30)) * 1024, relleno));
+            }
             bool escrita = false;
             {
                 ado::Connection cnn;
@@ -383,8 +384,9 @@ TEST(Lugares178ccfaAlAzar, NoSessionWritesUnderAHalfMadeUpgradeAndEveryReportedW
                 if (otro)
                     otro->Termina();
                 const bool soloLectura = ado::IsReadOnlyDatabase(db.Database());
-                if (!soloLectura)
+                if (!soloLectura) {
                     EXPECT_TRUE(AlDia(cnn)) << "a session may write under an earlier build's objects";
+                }
                 if (soloLectura && !alDia) {
                     ASSERT_EQ(avisos.size(), 1u);
                     EXPECT_TRUE(avisos[0].upgradeWaits);
@@ -401,12 +403,14 @@ TEST(Lugares178ccfaAlAzar, NoSessionWritesUnderAHalfMadeUpgradeAndEveryReportedW
                 }
                 alDia = alDia || (!soloLectura && AlDia(cnn));
             }
-            if (turno == PocoLugar)
+            if (turno == PocoLugar) {
                 ASSERT_TRUE(QFile::remove(relleno));
+            }
             escritas += escrita ? 1 : 0;
             EXPECT_EQ(CuentaEnArchivo(archivo, "SELECT COUNT(*) FROM V_MV_STOCK WHERE IdComprobante LIKE '0009%'"), escritas);
-            if (turno == Libre)
+            if (turno == Libre) {
                 EXPECT_TRUE(alDia);
+            }
         }
     }
 }
