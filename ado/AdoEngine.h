@@ -183,13 +183,15 @@ enum class ReadOnlyCause {
     None,
     FullDisk,      // its disk has no room
     NoWriteRight,  // this station may only read it (the file's or its folder's rights, a read-only disk)
+    WriterBusy,    // another station held its writing past the wait of an upgrade the opening had to make
 };
 struct ReadOnlyState {
     bool readOnly = false;
     ReadOnlyCause cause = ReadOnlyCause::None;
-    // The upgrade this build makes at an opening (the stock balances of a
-    // database an earlier build made) could not be made here: it waits for
-    // the next opening by a station that can write, the file left as it was.
+    // The upgrade this build makes at an opening (the stock balances or the
+    // places in time of a database an earlier build made) could not be made
+    // here: it waits for the next opening by a station that can write, the
+    // file left as it was.
     bool upgradeWaits = false;
 };
 // Called when a connection opens an embedded database read-only (its disk

@@ -83,11 +83,12 @@ bool StockBalancesWaiting(sqlite3 *db);
 // a transaction of its own, told to `progress` as it goes; another program
 // holding the file's writing (it may be doing the same upgrade) is waited
 // for, told too, and a file it brought up to date meanwhile is left alone.
-// When the wait runs out or the schema file is missing it changes nothing
-// and the next opening tries again. When the upgrade runs and fails (a
-// read-only file, a full disk included), nothing of it is kept and the
-// failure is returned: the file still has the earlier build's triggers.
-// The caller opens a file it may not write read-only instead.
+// When the schema file is missing it changes nothing and the next opening
+// tries again. When the wait runs out, or the upgrade runs and fails (a
+// read-only file, a full disk, a COMMIT refused included), nothing of it is
+// kept, no transaction is left open and the failure is returned: the file
+// still has the earlier build's triggers, and no session may write under
+// them. The caller opens the file read-only instead, or not at all.
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // On a connection to a file whose package balance (STK_SALDOS_BULTOS) is
@@ -114,9 +115,25 @@ void UpgradeDatabaseMark(sqlite3 *db);
 // again placed where its voucher stood. Every index the schema folder makes
 // that the file lacks is made too. Runs in a transaction of its own, told
 // to `progress` as it goes; a file that keeps row places, or no stock
-// movements, is left alone, and when the file is busy, read-only or the
-// schema file is missing it changes nothing and the next opening tries again.
-void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
+// movements, is left alone. A file whose places are kept by an earlier
+// form of the triggers (which guessed a written row's place by its figures,
+// over the place the save carries) gets them as the schema makes them, and
+// loses the objects the schema no longer makes, in one transaction. Another
+// program holding the file's writing is waited for as UpgradeStockBalances
+// waits; when the wait runs out or a step or the COMMIT fails, nothing of it
+// is kept, no transaction is left open and the failure is returned: no
+// session may write under the earlier triggers (the caller opens the file
+// read-only instead). A file that keeps no places and whose movements'
+// table cannot take them (another shape than the schema's) is left as it
+// was, read and written as the earlier build did, without the failure. An
+// index missing alone changes no figure: a file busy
+// or without room for it is left as it stands. When the schema file is
+// missing it changes nothing.
+std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
+
+// Whether the file open on `db` keeps stock movements without the places'
+// objects UpgradeVoucherPlaces makes, or with some in an earlier form.
+bool VoucherPlacesWaiting(sqlite3 *db);
 
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged, 1105 the disk has

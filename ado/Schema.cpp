@@ -188,8 +188,14 @@ int OnUpgradeSteps(void *p)
 // Another program holds the file's writing: it may be doing this upgrade
 // itself, which takes minutes on years of rows. The opening waits for it,
 // told, instead of going on without the upgrade or starting it twice (the
-// upgrade's own transaction finds it done when the wait ends).
-constexpr qint64 kUpgradeWaitMs = 15 * 60 * 1000;
+// upgrade's own transaction finds it done when the wait ends): 15 minutes,
+// or PANOL_ESPERA_ACTUALIZACION_MS.
+qint64 UpgradeWaitMs()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariable("PANOL_ESPERA_ACTUALIZACION_MS").toLongLong(&ok);
+    return ok && ms >= 0 ? ms : qint64(15) * 60 * 1000;
+}
 
 int OnUpgradeBusy(void *p, int)
 {
@@ -197,7 +203,7 @@ int OnUpgradeBusy(void *p, int)
     if (!w->waiting.isValid())
         w->waiting.start();
     const qint64 waited = w->waiting.elapsed();
-    if (waited >= kUpgradeWaitMs)
+    if (waited >= UpgradeWaitMs())
         return 0;
     if (*w->progress && (w->lastTold < 0 || waited - w->lastTold >= 250)) {
         w->lastTold = waited;
@@ -223,6 +229,39 @@ void WatchUpgrade(sqlite3 *db, UpgradeWatch &watch, double stepsPerRow)
     sqlite3_progress_handler(db, kStepsPerLook, OnUpgradeSteps, &watch);
 }
 
+// The end of an upgrade told where its work or its wait was.
+void EndWatch(const UpgradeWatch &watch)
+{
+    if (*watch.progress && (watch.told >= 0 || watch.lastTold >= 0))
+        (*watch.progress)(100);
+}
+
+// The upgrade's transaction begun as the file's one writer, waiting (told)
+// for another program that holds the writing; what the engine answered when
+// it could not be begun (another program writing past the wait included:
+// going on would leave this session writing under the earlier build's
+// objects). The engine's own wait is the connection's again after it.
+std::optional<EngineFailure> BeginUpgrade(sqlite3 *db, UpgradeWatch &watch, const QString &file)
+{
+    sqlite3_busy_handler(db, OnUpgradeBusy, &watch);
+    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    if (begun == SQLITE_OK)
+        return std::nullopt;
+    EndWatch(watch);
+    return EngineFailure{sqlite3_extended_errcode(db), QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)))};
+}
+
+// A failed step of an upgrade undone whole: the transaction rolled back,
+// never left open under the session that follows.
+EngineFailure UndoUpgrade(sqlite3 *db, const QString &words)
+{
+    EngineFailure f{sqlite3_extended_errcode(db), words};
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return f;
+}
+
 } // namespace
 
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress)
@@ -236,30 +275,16 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
     const QByteArray sql = in.readAll();
     UpgradeWatch watch;
     watch.progress = &progress;
-    sqlite3_busy_handler(db, OnUpgradeBusy, &watch);
-    const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_busy_handler(db, nullptr, nullptr);
-    if (begun != SQLITE_OK) {
-        const int code = sqlite3_extended_errcode(db);
-        const int kind = code & 0xFF;
-        if (watch.lastTold >= 0 && progress)
-            progress(100);
-        // Another connection writing past the wait: the next opening tries
-        // again. A file this one may not write is the caller's to see first.
-        if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED)
-            return std::nullopt;
-        return EngineFailure{code, QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)))};
-    }
+    if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, file))
+        return busy;
     // Each step in order; the first that fails undoes the whole upgrade.
     const auto step = [&](const char *text) -> std::optional<EngineFailure> {
         char *msg = nullptr;
         if (sqlite3_exec(db, text, nullptr, nullptr, &msg) == SQLITE_OK)
             return std::nullopt;
-        EngineFailure f{sqlite3_extended_errcode(db),
-                        QStringLiteral("%1: %2").arg(file, QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)))};
+        const QString words = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
         sqlite3_free(msg);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return f;
+        return UndoUpgrade(db, words);
     };
     std::optional<EngineFailure> failed;
     // Another connection may have done it meanwhile.
@@ -278,8 +303,7 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
     }
     if (!failed)
         failed = step("COMMIT");
-    if (progress && (watch.told >= 0 || watch.lastTold >= 0))
-        progress(100);
+    EndWatch(watch);
     return failed;
 }
 
@@ -637,125 +661,170 @@ void ForEachStatement(const QString &file, const std::function<void(const QByteA
     }
 }
 
-// Every index the schema files `files` make (CREATE INDEX ... IF NOT
-// EXISTS), on a file made before some of them: each one whose table and
-// columns are there is made, one at a time, so an index of a table this
-// file lacks leaves the others whole.
-void CreateMissingIndexes(sqlite3 *db, const QStringList &files)
+// The index statements of schema files `files` (CREATE INDEX ... IF NOT
+// EXISTS) that make an index this file lacks.
+std::vector<QByteArray> MissingIndexes(sqlite3 *db, const QStringList &files)
 {
+    std::vector<QByteArray> missing;
     for (const QString &f : files)
         ForEachStatement(f, [&](const QByteArray &body) {
             const QByteArray head = body.left(40).toUpper().simplified();
             if (!head.startsWith("CREATE INDEX IF NOT EXISTS") && !head.startsWith("CREATE UNIQUE INDEX IF NOT EXISTS"))
                 return;
-            // An index the file already has costs no savepoint: this runs at
-            // every opening of a current file.
             const QByteArray name = body.mid(body.toUpper().indexOf("EXISTS") + 6).simplified().split(' ').value(0);
-            if (!StoredSql(db, "index", name.constData()).isEmpty())
-                return;
-            sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
-            if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
-                sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
-            else
-                sqlite3_exec(db, "ROLLBACK TO indice; RELEASE indice", nullptr, nullptr, nullptr);
+            if (StoredSql(db, "index", name.constData()).isEmpty())
+                missing.push_back(body);
         });
+    return missing;
 }
 
-// The triggers schema file `file` makes that a current file holds in an
-// earlier form or lacks (the engine keeps a trigger's text as it was made,
-// less "IF NOT EXISTS"): each is made again as the file makes it, in a
-// transaction of its own, so a later build's change of a trigger reaches a
-// file that already keeps places. A trigger the file holds as the schema
-// makes it is left alone: this runs at every opening of a current file.
-void ReplaceChangedTriggers(sqlite3 *db, const QString &file)
+// Each index statement of `indexes`, inside the caller's transaction: one
+// whose table and columns are there is made, one at a time, so an index of
+// a table this file lacks leaves the others whole.
+void CreateIndexes(sqlite3 *db, const std::vector<QByteArray> &indexes)
 {
-    static const QRegularExpression head(QStringLiteral("^CREATE\\s+TRIGGER\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    ForEachStatement(file, [&](const QByteArray &body) {
-        QString made = QString::fromUtf8(body.chopped(1)).trimmed();  // as the engine keeps it: no ";"
-        const QRegularExpressionMatch m = head.match(made);
-        if (!m.hasMatch())
-            return;
-        const QByteArray name = m.captured(2).toUtf8();
-        if (m.capturedLength(1) > 0)
-            made.replace(0, m.capturedEnd(1), QStringLiteral("CREATE TRIGGER "));
-        const auto changed = [&] {
-            const QString stored = StoredSql(db, "trigger", name.constData());
-            return stored.simplified() != made.simplified();
-        };
-        if (!changed() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;  // as the schema makes it; or another program writes, and the next opening makes it
-        // Another opening may have made it meanwhile.
-        if (changed() &&
-            sqlite3_exec(db, ("DROP TRIGGER IF EXISTS " + name + ";\n" + made.toUtf8()).constData(), nullptr, nullptr, nullptr) !=
-                SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return;
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    });
+    for (const QByteArray &body : indexes) {
+        sqlite3_exec(db, "SAVEPOINT indice", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db, body.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            sqlite3_exec(db, "RELEASE indice", nullptr, nullptr, nullptr);
+        else
+            sqlite3_exec(db, "ROLLBACK TO indice; RELEASE indice", nullptr, nullptr, nullptr);
+    }
 }
 
-// The triggers and tables schema file `file` drops and no longer makes,
-// gone from a current file too (the opening runs only the file's triggers
-// and indexes there): each dropped in a transaction of its own where the
-// file still holds it.
-void DropRemoved(sqlite3 *db, const QString &file)
+// What a current file holds of the places' objects in an earlier build's
+// form: each trigger schema file `file` makes that the file holds in
+// another form or lacks (the engine keeps a trigger's text as it was made,
+// less "IF NOT EXISTS"), as the schema makes it, and each trigger or table
+// the schema file drops and no longer makes that the file still holds. The
+// old triggers guessed places by figures, over the places the save carries:
+// no save may run under them.
+struct EarlierObjects {
+    std::vector<std::pair<QByteArray, QByteArray>> triggers;  // name, as made
+    std::vector<std::pair<QByteArray, QByteArray>> removed;   // type, name
+    bool empty() const { return triggers.empty() && removed.empty(); }
+};
+
+EarlierObjects FindEarlierObjects(sqlite3 *db, const QString &file)
 {
     static const QRegularExpression made(QStringLiteral("^CREATE\\s+(TRIGGER|TABLE)\\s+(IF\\s+NOT\\s+EXISTS\\s+)?(\\S+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dropped(QStringLiteral("^DROP\\s+(TRIGGER|TABLE)\\s+IF\\s+EXISTS\\s+([^;\\s]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
+    EarlierObjects found;
     QStringList kept, gone;
     ForEachStatement(file, [&](const QByteArray &body) {
-        const QString text = QString::fromUtf8(body);
-        if (const QRegularExpressionMatch m = made.match(text); m.hasMatch())
-            kept << m.captured(3).toUpper();
-        else if (const QRegularExpressionMatch d = dropped.match(text); d.hasMatch())
+        QString text = QString::fromUtf8(body);
+        if (const QRegularExpressionMatch d = dropped.match(text); d.hasMatch()) {
             gone << d.captured(1).toLower() + QLatin1Char(' ') + d.captured(2);
+            return;
+        }
+        const QRegularExpressionMatch m = made.match(text);
+        if (!m.hasMatch())
+            return;
+        kept << m.captured(3).toUpper();
+        if (m.captured(1).compare(QLatin1String("TRIGGER"), Qt::CaseInsensitive) != 0)
+            return;
+        text.chop(1);  // as the engine keeps it: no ";"
+        text = text.trimmed();
+        if (m.capturedLength(2) > 0)
+            text.replace(0, m.capturedEnd(2), QStringLiteral("CREATE TRIGGER "));
+        const QByteArray name = m.captured(3).toUtf8();
+        if (StoredSql(db, "trigger", name.constData()).simplified() != text.simplified())
+            found.triggers.emplace_back(name, text.toUtf8());
     });
     for (const QString &g : gone) {
-        const QString type = g.section(QLatin1Char(' '), 0, 0), name = g.section(QLatin1Char(' '), 1);
-        const QByteArray n = name.toUtf8(), t = type.toUtf8();
-        if (kept.contains(name.toUpper()) || StoredSql(db, t.constData(), n.constData()).isEmpty() ||
-            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            continue;
-        if (sqlite3_exec(db, ("DROP " + t.toUpper() + " IF EXISTS " + n).constData(), nullptr, nullptr, nullptr) ==
-            SQLITE_OK)
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        else
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const QString name = g.section(QLatin1Char(' '), 1);
+        const QByteArray n = name.toUtf8(), t = g.section(QLatin1Char(' '), 0, 0).toUtf8();
+        if (!kept.contains(name.toUpper()) && !StoredSql(db, t.constData(), n.constData()).isEmpty())
+            found.removed.emplace_back(t, n);
     }
+    return found;
+}
+
+// Those objects made as the schema makes them, inside the caller's
+// transaction; the first that fails throws, so the caller undoes them all.
+void ReplaceEarlierObjects(sqlite3 *db, const EarlierObjects &earlier, const QString &where)
+{
+    for (const auto &[name, made] : earlier.triggers)
+        Run(db, QString::fromUtf8("DROP TRIGGER IF EXISTS " + name + ";\n" + made), where);
+    for (const auto &[type, name] : earlier.removed)
+        Run(db, QString::fromUtf8("DROP " + type.toUpper() + " IF EXISTS " + name), where);
+}
+
+// The schema's places file.
+QString PlacesFile()
+{
+    return QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
+}
+
+// Whether the file keeps stock movements without the places' objects this
+// build makes: none (an earlier build's), or some in an earlier form.
+bool PlacesWaiting(sqlite3 *db, const QString &file)
+{
+    if (!HasTable(db, "V_MV_STOCK") || !QFileInfo::exists(file))
+        return false;
+    return StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty() || !FindEarlierObjects(db, file).empty();
 }
 
 } // namespace
 
-void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
+bool VoucherPlacesWaiting(sqlite3 *db)
+{
+    return PlacesWaiting(db, PlacesFile());
+}
+
+std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
 {
     // Only a database of stock vouchers has places to keep; one whose rows
     // keep their own places is current.
-    if (!HasTable(db, "V_MV_STOCK"))
-        return;
-    const QString placesFile = QDir(SchemaFolder()).filePath(QStringLiteral("44-stock-lugares.sql"));
+    const QString placesFile = PlacesFile();
+    if (!HasTable(db, "V_MV_STOCK") || !QFileInfo::exists(placesFile))
+        return std::nullopt;
+    UpgradeWatch watch;
+    watch.progress = &progress;
     if (!StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
         // A current file still takes the places' indexes and triggers a
-        // later build added or changed.
-        CreateMissingIndexes(db, {placesFile});
-        ReplaceChangedTriggers(db, placesFile);
-        DropRemoved(db, placesFile);
-        return;
+        // later build added or changed. An index alone changes no figure: a
+        // file busy or without room for it is opened as it stands, and the
+        // next opening makes it. This runs at every opening of a current
+        // file: one that lacks nothing takes no write lock.
+        const EarlierObjects earlier = FindEarlierObjects(db, placesFile);
+        const std::vector<QByteArray> indexes = MissingIndexes(db, {placesFile});
+        if (earlier.empty() && indexes.empty())
+            return std::nullopt;
+        if (earlier.empty()) {
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                return std::nullopt;
+            CreateIndexes(db, indexes);
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                UndoUpgrade(db, QString());
+            return std::nullopt;
+        }
+        if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, placesFile))
+            return busy;
+        try {
+            // Another opening may have made them meanwhile.
+            ReplaceEarlierObjects(db, FindEarlierObjects(db, placesFile), placesFile);
+            CreateIndexes(db, MissingIndexes(db, {placesFile}));
+            Run(db, QStringLiteral("COMMIT"), placesFile);
+        } catch (const vb::Error &e) {
+            const EngineFailure failed = UndoUpgrade(db, e.Description);
+            EndWatch(watch);
+            return failed;
+        }
+        EndWatch(watch);
+        return std::nullopt;
     }
     QFile in(placesFile);
     if (!in.open(QIODevice::ReadOnly))
-        return;
+        return std::nullopt;
     const QString places = QString::fromUtf8(in.readAll());
     // A transaction of its own: another connection may have done it
     // meanwhile, and the file's statements give no voucher or row a second
     // place.
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    UpgradeWatch watch;
-    watch.progress = &progress;
+    if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, placesFile))
+        return busy;
     try {
         if (StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
             WatchUpgrade(db, watch, kStepsPerPlacedRow);
@@ -770,19 +839,34 @@ void UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress)
                 PlaceAsEarlierBuildRead(db, in.fileName());
             if (vouchersOnly)
                 PlaceLaterParts(db, in.fileName());
-            CreateMissingIndexes(db, SqlFiles(SchemaFolder()));
+            CreateIndexes(db, MissingIndexes(db, SqlFiles(SchemaFolder())));
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA"})
                 InstallColumnChecks(db, QString::fromLatin1(table));
         }
         Run(db, QStringLiteral("COMMIT"), in.fileName());
-    } catch (const vb::Error &) {
+    } catch (const vb::Error &e) {
         sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const EngineFailure failed = UndoUpgrade(db, e.Description);
+        EndWatch(watch);
+        // A file that keeps no places and whose movements' table cannot
+        // take them (another shape than the schema's) stays as it was, read
+        // and written as the earlier build did: no trigger of places is
+        // there to write under. A file this station cannot write now waits.
+        switch (failed.code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+            return failed;
+        default:
+            return std::nullopt;
+        }
     }
-    if (progress && watch.told >= 0)
-        progress(100);
+    EndWatch(watch);
+    return std::nullopt;
 }
 
 } // namespace sqlite

@@ -69,6 +69,9 @@ QString LeyendaSoloLectura(const QString &Base, ado::ReadOnlyCause Causa)
     if (Causa == ado::ReadOnlyCause::NoWriteRight)
         return Marca() + QStringLiteral("sin permiso de escritura): base ") + Base +
                QStringLiteral(", este puesto solo puede consultarla");
+    if (Causa == ado::ReadOnlyCause::WriterBusy)
+        return Marca() + QStringLiteral("actualización pendiente): base ") + Base +
+               QStringLiteral(", vuelva a abrir el programa para grabar");
     return Marca() + QStringLiteral("disco lleno): base ") + Base + QStringLiteral(", libere espacio en el disco para grabar");
 }
 
@@ -76,17 +79,26 @@ QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Caus
 {
     const QString crlf = QStringLiteral("\r\n");
     const bool sinLugar = Causa == ado::ReadOnlyCause::FullDisk;
+    const bool ocupada = Causa == ado::ReadOnlyCause::WriterBusy;
     return QStringLiteral("La base de datos ") + Base + QStringLiteral(" se abrió solo para consulta: ") +
-           (sinLugar ? QStringLiteral("el disco donde está no tiene lugar libre.")
-                     : QStringLiteral("este puesto no tiene permiso para escribir en ella.")) +
+           (sinLugar  ? QStringLiteral("el disco donde está no tiene lugar libre.")
+            : ocupada ? QStringLiteral("otro puesto estuvo grabando en ella durante toda la espera de la apertura.")
+                      : QStringLiteral("este puesto no tiene permiso para escribir en ella.")) +
            crlf + crlf + QStringLiteral("La base fue hecha por una versión anterior del programa y espera la actualización de sus "
-                                        "saldos de stock, que hará la próxima apertura desde un puesto que pueda escribir en ella") +
-           (sinLugar ? QStringLiteral(", una vez liberado espacio en el disco.") : QStringLiteral(".")) + crlf + crlf +
-           QStringLiteral("Hasta entonces este puesto consulta todo con los saldos al día, pero no graba nada.");
+                                        "datos de stock, que hará la próxima apertura desde un puesto que pueda escribir en ella") +
+           (sinLugar  ? QStringLiteral(", una vez liberado espacio en el disco.")
+            : ocupada ? QStringLiteral(": vuelva a abrir el programa cuando el otro puesto termine de grabar.")
+                      : QStringLiteral(".")) +
+           crlf + crlf + QStringLiteral("Hasta entonces este puesto consulta todo con los saldos al día, pero no graba nada.");
 }
 
 QString MotivoSinGrabar(long Nativo)
 {
+    if (Nativo == 3906 && Actual() && Actual()->causa == ado::ReadOnlyCause::WriterBusy &&
+        ado::IsReadOnlyDatabase(Actual()->base))
+        return QStringLiteral("la base de datos se abrió solo para consulta: otro puesto estuvo grabando en ella durante "
+                              "toda la espera de la actualización que le hace esta versión del programa. No se grabó nada. "
+                              "Vuelva a abrir el programa y grabe de nuevo.");
     if (Nativo == 3906)
         return QStringLiteral("la base de datos es de solo lectura para este puesto, que no tiene permiso para escribir "
                               "en ella: no se grabó nada. Grabe desde un puesto que pueda escribir en la base.");

@@ -21,7 +21,8 @@ QString AvisoActualizacionPendiente(const QString &Base, ado::ReadOnlyCause Caus
 // What a save or an annulment the database refused because it takes no
 // writes (native 3906 read-only, 1105 no room on the disk) shows in place of
 // the engine's own words, which are the server's, in English; "" for any
-// other refusal.
+// other refusal. A database told read-only because another station held
+// its writing through the opening's upgrade says so.
 QString MotivoSinGrabar(long Nativo);
 
 } // namespace dbaviso

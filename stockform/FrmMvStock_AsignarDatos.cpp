@@ -99,9 +99,12 @@ Listas ListasDeLaFila(const QString &lote, const QString &serie, const QString &
 }
 
 // The factor stored row `id` gave its lot balance the article's units by,
-// when it was posted in `unidad`; nothing when none was kept.
-std::optional<double> FactorPosteado(DB_Dll &db, long id, const QString &unidad)
+// when it was posted in `unidad`, another than the article's own
+// `unidadArticulo`; nothing when none was kept or the units are one.
+std::optional<double> FactorPosteado(DB_Dll &db, long id, const QString &unidad, const QString &unidadArticulo)
 {
+    if (unidad.isEmpty() || unidadArticulo.isEmpty() || unidad.compare(unidadArticulo, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     const std::vector<filasguardadas::Fila> filas = filasguardadas::Lee(db, QStringLiteral("ID = ") + QString::number(id));
     if (filas.empty() || filas.front().factor <= 0 ||
         filas.front().unidadFactor.compare(vb::Trim(unidad), Qt::CaseInsensitive) != 0)
@@ -268,9 +271,7 @@ void FrmMvStock::AsignarDatos()
                     // unchanged takes from the lot what the row took.
                     const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
                     const std::optional<double> posteado =
-                        base.isEmpty() || unidadArticulo.isEmpty() || base.compare(unidadArticulo, Qt::CaseInsensitive) == 0
-                            ? std::nullopt
-                            : FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), base);
+                        FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), base, unidadArticulo);
                     const double cantidadUd = std::abs(numero("CantidadUD")), enLinea = std::abs(numero("Cantidad"));
                     // The stored coefficient holds where the row's own two
                     // figures agree with it; a row in another unit that kept
@@ -403,12 +404,11 @@ void FrmMvStock::AsignarDatos()
                     QString unidadBase = valor("IdUnidadBase");
                     const QString unidadArticulo = Stock::ObtieneUnidadArticulo(valor("IdArticulo"));
                     const QString unidadFila = diferenciaBase && !unidadBase.isEmpty() ? unidadBase : valor("IdUnidad");
-                    if (!unidadArticulo.isEmpty() && unidadFila.compare(unidadArticulo, Qt::CaseInsensitive) != 0)
-                        if (const std::optional<double> posteado =
-                                FactorPosteado(db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), unidadFila)) {
-                            diferenciaBase = (diferenciaBase ? *diferenciaBase : diferencia) * *posteado;
-                            unidadBase = unidadArticulo;
-                        }
+                    if (const std::optional<double> posteado = FactorPosteado(
+                            db, vb::CLng(rs.Fields().Item(QStringLiteral("id")).Value), unidadFila, unidadArticulo)) {
+                        diferenciaBase = (diferenciaBase ? *diferenciaBase : diferencia) * *posteado;
+                        unidadBase = unidadArticulo;
+                    }
                     if (!antesDelConteo)
                         antesDelConteo.emplace(tc, id);
                     conteo::RecuperaContado(*MSFlexGrid2, f, TextoCampo("idDeposito"), *antesDelConteo, diferencia,

@@ -627,7 +627,6 @@ double FrmCargaLotesySeries::StockBaseDeFila(int fila) const
 bool FrmCargaLotesySeries::OtroLoteSinMiga(int fila, double toma) const
 {
     const vb::MSFlexGrid &g = *MSFlexGrid1;
-    const double factor = Factor > 0 ? Factor : 1;
     for (int r = fila + 1; r < g.Rows(); ++r) {
         if (!g.TextMatrix(r, ColumnaLotes::Serie).trimmed().isEmpty())
             continue;

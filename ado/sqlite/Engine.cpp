@@ -610,30 +610,43 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         // An upgrade this station could not make stays for the program's
         // next opening: a reopening to read what others wrote does not
         // recount every balance again.
+        // The balances first, then the places in time: each in a
+        // transaction of its own, the second only over the first made.
+        const auto progress = [&db](int percent) { NotifyOpeningProgress(db, percent); };
         std::optional<EngineFailure> failed;
-        if (holdUpgrade_ != ReadOnlyCause::None && StockBalancesWaiting(h))
-            failed = EngineFailure{holdUpgrade_ == ReadOnlyCause::FullDisk ? SQLITE_FULL : SQLITE_READONLY, QString()};
-        else
-            failed = UpgradeStockBalances(h, [&db](int percent) { NotifyOpeningProgress(db, percent); });
+        bool placesFailed = false;
+        if (holdUpgrade_ != ReadOnlyCause::None && (StockBalancesWaiting(h) || VoucherPlacesWaiting(h))) {
+            failed = EngineFailure{holdUpgrade_ == ReadOnlyCause::FullDisk     ? SQLITE_FULL
+                                   : holdUpgrade_ == ReadOnlyCause::WriterBusy ? SQLITE_BUSY
+                                                                               : SQLITE_READONLY,
+                                   QString()};
+        } else if (!(failed = UpgradeStockBalances(h, progress))) {
+            failed = UpgradeVoucherPlaces(h, progress);
+            placesFailed = failed.has_value();
+        }
         if (failed) {
             const int kind = failed->code & 0xFF;
             // A file this station cannot write now (a disk without room for the
-            // recount, a file the engine took read-only): read as it stands,
-            // the upgrade left whole for a station that can.
+            // recount, a file the engine took read-only, another station writing
+            // past the wait): read as it stands, the upgrade left whole for a
+            // station that can.
             const bool noRoom = kind == SQLITE_FULL || (kind == SQLITE_IOERR && !RoomBeside(file));
-            if (noRoom || kind == SQLITE_READONLY || kind == SQLITE_CANTOPEN) {
-                asItStands(noRoom ? ReadOnlyCause::FullDisk : ReadOnlyCause::NoWriteRight);
+            const bool busy = kind == SQLITE_BUSY || kind == SQLITE_LOCKED;
+            if (noRoom || busy || kind == SQLITE_READONLY || kind == SQLITE_CANTOPEN) {
+                asItStands(noRoom ? ReadOnlyCause::FullDisk : busy ? ReadOnlyCause::WriterBusy : ReadOnlyCause::NoWriteRight);
                 upgradeWaits = h != nullptr;
             }
             if (!h || !upgradeWaits) {
-                // Going on would post under the earlier build's balance triggers.
+                // Going on would post under the earlier build's triggers.
                 const Failure why = mapEngineError(failed->code, failed->words);
                 if (h)
                     sqlite3_close_v2(h);
+                const QString what = placesFailed ? QStringLiteral("The places in time of the stock movements")
+                                                  : QStringLiteral("The stock balances");
                 throw Raise(errors, ProviderError(why.native ? why.native : 4060,
-                                                  QStringLiteral("The stock balances of database '%1' could not be brought up to "
-                                                                 "date at its opening, so it was not opened; nothing was "
-                                                                 "changed: %2").arg(db, why.description),
+                                                  QStringLiteral("%1 of database '%2' could not be brought up to date at its "
+                                                                 "opening, so it was not opened; nothing was changed: %3")
+                                                      .arg(what, db, why.description),
                                                   QStringLiteral("42000")));
             }
         }
@@ -663,7 +676,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                             },
                             nullptr, nullptr);
     readOnly_ = cause;
-    upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None && StockBalancesWaiting(db_));
+    upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None && (StockBalancesWaiting(db_) || VoucherPlacesWaiting(db_)));
     immutable_ = cause != ReadOnlyCause::None && immutable;
     readOnlyStamp_ = cause != ReadOnlyCause::None ? FileStamp(file) : QString();
     file_ = file;
@@ -679,7 +692,6 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
-        UpgradeVoucherPlaces(db_, [&db](int percent) { NotifyOpeningProgress(db, percent); });
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }

@@ -149,6 +149,11 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
             return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: this station "
                                          "may only read its file, and opened it read-only.").arg(database_),
                     QStringLiteral("25006"), false};
+        if (readOnly_ == ReadOnlyCause::WriterBusy)
+            return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: another "
+                                         "station held its writing past the wait of the upgrade its opening had to make, "
+                                         "so it was opened read-only. Open it again to write.").arg(database_),
+                    QStringLiteral("25006"), false};
         return {3906, QStringLiteral("Failed to update database \"%1\" because the database is read-only: %2.").arg(database_, msg),
                 QStringLiteral("25006"), false};
     case SQLITE_CANTOPEN:

@@ -7,6 +7,7 @@
 #include "ado/sqlite/FileChecks.h"
 #include "ado/sqlite/FileWatch.h"
 #include "vb/VbError.h"
+#include "support/DiscoCasiLleno.h"
 #include "support/EmbeddedDb.h"
 #include "support/TocaArchivo.h"
 
@@ -1181,28 +1182,7 @@ TEST_F(AdoFile, ADatabaseNamedWithConnectionStringMarksOpensThatDatabase)
 
 namespace {
 
-// Fills the disk holding `folder` with a file there until `left` bytes stay
-// free; false when the disk will not come to that.
-bool LlenaDisco(const QString &folder, quint64 left, const QString &relleno)
-{
-    struct statvfs sv {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &sv) != 0)
-        return false;
-    const quint64 libre = quint64(sv.f_bavail) * sv.f_frsize;
-    if (libre < left)
-        return false;
-    QFile f(relleno);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bloque(4096, 'x');
-    for (quint64 escrito = 0; escrito + 4096 <= libre - left; escrito += 4096)
-        if (f.write(bloque) != bloque.size() || !f.flush())
-            break;
-    f.close();
-    if (::statvfs(QFile::encodeName(folder).constData(), &sv) != 0)
-        return false;
-    return quint64(sv.f_bavail) * sv.f_frsize == left;
-}
+using testsupport::LlenaDisco;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/sqlite/FileChecks.h"
+#include "support/DiscoCasiLleno.h"
 #include "support/EjecutaEnArchivo.h"
 #include "support/EmbeddedDb.h"
 #include "support/ScriptedOperator.h"
@@ -144,22 +145,7 @@ bool TieneTrigger(ado::Connection &cnn, const char *nombre)
                 ->EOF_();
 }
 
-// Fills the disk holding `carpeta` until `libre` bytes stay free.
-bool LlenaDisco(const QString &carpeta, quint64 libre, const QString &relleno)
-{
-    struct statvfs sv {};
-    if (::statvfs(QFile::encodeName(carpeta).constData(), &sv) != 0 || quint64(sv.f_bavail) * sv.f_frsize < libre)
-        return false;
-    QFile f(relleno);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bloque(4096, 'x');
-    for (quint64 hay = quint64(sv.f_bavail) * sv.f_frsize; hay >= libre + 4096; hay -= 4096)
-        if (f.write(bloque) != bloque.size() || !f.flush())
-            break;
-    f.close();
-    return ::statvfs(QFile::encodeName(carpeta).constData(), &sv) == 0 && quint64(sv.f_bavail) * sv.f_frsize == libre;
-}
+using testsupport::LlenaDisco;
 
 enum class Puesto { ArchivoSoloLectura, CarpetaSoloLectura, DiscoCasiLleno };
 

@@ -17,7 +17,11 @@
 #include "shell/ModGlobal_Inicio_Detalle.h"
 #include "shell/ModGlobal_Run.h"
 #include "shell/frmAcceso.h"
+#include "support/OtroPuestoEscribe.h"
 #include "support/SinDerechoDeEscritura.h"
+#include "support/Version178ccfa.h"
+#include "db/SoloLectura.h"
+#include "ado/AdoEngine.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +33,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
@@ -660,3 +665,57 @@ TEST_F(InicioTest, TheIniFileGivesTheLineWhereTheCallerAllowsIt)
 }
 
 } // namespace
+
+// ---- An earlier build's database while another station writes ---------------
+
+// The program started on a database the build at 178ccfa left while another
+// station holds its writing past the opening's wait: it starts, read-only,
+// and the person is told before anyone types why, what waits and what to
+// do; the windows' titles say so; no access row is written, and a save is
+// refused in the person's words, never under the earlier build's triggers.
+TEST_F(InicioTest, AnEarlierBuildsDatabaseBusyPastTheWaitStartsReadOnlyAndTellsThePerson)
+{
+    testsupport::ComoLoDejo178ccfa(db->FilePath());
+    qputenv("PANOL_ESPERA_ACTUALIZACION_MS", "300");
+    ado::SetReadOnlyHandler(dbaviso::AvisaSoloLectura);
+    const auto restituye = qScopeGuard([] {
+        ado::SetReadOnlyHandler(nullptr);
+        qunsetenv("PANOL_ESPERA_ACTUALIZACION_MS");
+    });
+    QWidget ventana;
+    const QString titulo = QStringLiteral("Confirmacion de Solicitudes al Pañol");
+    ventana.setWindowTitle(titulo);
+    testsupport::OtroPuestoEscribe otro(db->FilePath());
+    ASSERT_TRUE(otro.Escribe());
+    ops->answerMsg(ui::vbOK);
+    ModGlobal::IniciaAplicacion(false, LineaLanzador(QStringLiteral("PANOL"), QStringLiteral("almacen")), QString(), 3);
+    otro.Termina();
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(ModGlobal::gUsuarioSistema, QStringLiteral("PANOL"));
+    const QStringList vistos = ops->prompts();
+    ASSERT_EQ(vistos.size(), 1) << vistos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(vistos[0], dbaviso::AvisoActualizacionPendiente(QStringLiteral("PANOL"), ado::ReadOnlyCause::WriterBusy));
+    EXPECT_TRUE(vistos[0].contains(QStringLiteral("otro puesto estuvo grabando"))) << vistos[0].toStdString();
+    EXPECT_TRUE(vistos[0].contains(QStringLiteral("vuelva a abrir el programa"))) << vistos[0].toStdString();
+    EXPECT_EQ(ventana.windowTitle(),
+              titulo + dbaviso::LeyendaSoloLectura(QStringLiteral("PANOL"), ado::ReadOnlyCause::WriterBusy));
+    // Read through the program's own session: a connection of the test's
+    // own, with nobody else writing, would make the upgrade.
+    EXPECT_EQ(gBaseDatos()
+                  .gCnn()
+                  .Execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'STK_MV_STOCK_LUGAR_CEDE'"))
+                  ->Value(0)
+                  .toInt(),
+              1);
+    try {
+        gBaseDatos().gCnn().Execute(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdDeposito, IdArticulo, "
+                                                   "IdUnidad, Cantidad, CantidadUD, IdUnidadBase) VALUES ('IR', "
+                                                   "'000100000077X', '   1', 'A', 'UN', 3, 3, 'UN')"));
+        ADD_FAILURE() << "a row was written under the earlier build's triggers";
+    } catch (const vb::Error &e) {
+        EXPECT_EQ(e.NativeError, 3906);
+        EXPECT_TRUE(dbaviso::MotivoSinGrabar(e.NativeError).contains(QStringLiteral("otro puesto estuvo grabando")));
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("Control_Acceso")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("V_MV_STOCK"), QStringLiteral("IdComprobante = '000100000077X'")), 0);
+}
