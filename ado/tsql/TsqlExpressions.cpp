@@ -692,9 +692,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
                     x.ty = Ty::Number;
                     x.lit = nullptr;
                 }
-            o.nk = target.nk;
-            o.prec = target.prec;
-            o.scale = target.scale;
+            // a decimal's digits and scale over all the numbers (a CASE's rule)
+            for (const Out &x : a)
+                if (x.ty == Ty::Number)
+                    unitedKind(o, x);
+            hides_ = hides_ || o.hidesLiteral;
         }
     }
     // NULLIF compares its arguments: a text beside a datetime is read as one
@@ -987,6 +989,13 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     }
     case Expr::Bin: {
         Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        if (!l.binary.isEmpty() && !r.binary.isEmpty() && e.text == QLatin1String("+")) {
+            // two binary constants joined: the bytes of both
+            o = l;
+            o.binary += r.binary.mid(2);
+            o.s = QStringLiteral("X'%1'").arg(o.binary.mid(2));
+            return o;
+        }
         binaryMeets(l, r);
         binaryMeets(r, l);
         // a nested operation is parenthesised, unless it is one call already

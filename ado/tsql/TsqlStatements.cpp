@@ -109,13 +109,13 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             q += QLatin1String(" AS \"\"");  // the server names an expression nothing, never by the engine's own calls
         // the column's type is decided over all the UNION's members
         const Out *united = !plan.empty() && i < plan.size() && plan[i].ty == Ty::Number && plan[i].nk != rt::Unknown
-                                    && v.ty == Ty::Number
+                                    && (v.ty == Ty::Number || v.ty == Ty::Null)
                                     && (plan[i].nk != v.nk || plan[i].scale != v.scale
                                         || (plan[i].nk == rt::Decimal && plan[i].prec != v.prec))
                                 ? &plan[i]
                                 : nullptr;
         if (i == 0 && firstTy)
-            *firstTy = v.ty;
+            *firstTy = united ? Ty::Number : v.ty;
         if (i == 0) {
             const Out &typed = united ? *united : v;
             first.guessed = v.guessed;
@@ -156,6 +156,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                         c.declType = QStringLiteral("varbinary(%1)").arg(std::max<qsizetype>(1, (v.binary.size() - 2) / 2));
                 }
                 if (united) {
+                    c.isNumber = true;
+                    c.isText = c.isDate = c.guessed = false;
                     c.declType = declOf(*united);
                     c.fromLiteral = united->fromLiteral;
                     c.width = 0;
