@@ -286,6 +286,11 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
         v.ty = Ty::Text;
+    } else if (c->isText && v.ty == Ty::Number && rank(v.nk) >= 3) {
+        // a computed decimal, money or float stored into a text column is
+        // the server's text of it: $12.5 is '12.50', a decimal(4,1) 3.0
+        v.s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(v.s).arg(int(v.nk)).arg(v.scale);
+        v.ty = Ty::Text;
     } else if (c->isNumber && (!v.number.isEmpty() || v.lit || (v.ty == Ty::Number && !whole(v.nk) && v.nk != rt::Money))
                && kindOf(c->declType) == rt::Money) {
         // money keeps four decimals: 1.23456 is stored 1.2346 (a literal too,

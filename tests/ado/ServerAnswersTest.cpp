@@ -1411,6 +1411,11 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
         {moneyDoc, "SELECT $10 / 3 AS R", "3.3333"},
         {moneyDoc, "SELECT -$3 * 2 AS R", "-6"},
         {moneyDoc, "SELECT Costo + $0.25 AS R FROM Valores WHERE Id = 2", "10.75"},
+        {"CAST and CONVERT: money to a text has two decimals, a decimal its scale, also where a text column stores it",
+         "INSERT INTO Union1Res (K, T) VALUES (4, $12.5)\r\nINSERT INTO Union1Res (K, T) SELECT 4, 1.5 * 2\r\n"
+         "INSERT INTO Union1Res (K, T) SELECT 4, Costo FROM Valores WHERE Id = 2\r\n"
+         "SELECT T AS R FROM Union1Res WHERE K = 4 ORDER BY T",
+         "10.50|12.50|3.0"},
         {unionDoc, "DROP VIEW Union1V\r\nDROP VIEW Union1W\r\nDROP TABLE Union1Res\r\nDROP TABLE Union1", ""},
     };
     CheckSession(cases, std::size(cases), Answer);
