@@ -233,6 +233,13 @@ std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
                 i = j;
                 continue;
             }
+            // the sign alone is 0 ($IDENTITY and the like are no constants)
+            if (i + 1 >= n || !(isWordChar(s[i + 1]) || s[i + 1] == QLatin1Char('.') || s[i + 1] == QLatin1Char('+')
+                                 || s[i + 1] == QLatin1Char('-'))) {
+                push(Tok::Num, i, 1, written(i, 1));
+                ++i;
+                continue;
+            }
         }
         if (c == QLatin1Char('@')) {
             const int start = i;

@@ -1406,6 +1406,7 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
         {binaryDoc, "INSERT INTO Union1Res (K, T) VALUES (3, 0x50616E6F6C)\r\nSELECT T AS R FROM Union1Res WHERE K = 3", "Panol"},
         {moneyDoc, "SELECT $12.50 AS R", "12.5"},
         {moneyDoc, "SELECT $-1 AS R", "-1"},
+        {moneyDoc, "SELECT $ AS R", "0"},
         {moneyDoc, "SELECT $1.23456 AS R", "1.2346"},
         {moneyDoc, "SELECT CAST($12.5 AS varchar(20)) AS R", "12.50"},
         {moneyDoc, "SELECT $10 / 3 AS R", "3.3333"},
