@@ -436,6 +436,8 @@ int Gen::storedBytes(const Expr &e, const Out &v, const Scope &sc)
     int bytes = -2;
     if (v.ty == Ty::Null)
         bytes = 0;
+    else if (!v.binary.isEmpty())  // a binary constant: its bytes
+        bytes = int(v.binary.size() - 2) / 2;
     else if (v.col)
         bytes = BytesOfType(v.col->declType);
     else if (e.k == Expr::Paren || e.k == Expr::Collate)

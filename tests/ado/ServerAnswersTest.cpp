@@ -1397,6 +1397,7 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
          "1.50"},
         {unionDoc, "SELECT CAST(x AS varchar(20)) AS R FROM (SELECT NULL AS x UNION ALL SELECT 2.50) d WHERE x IS NOT NULL", "2.50"},
         {binaryDoc, "SELECT CAST(0x41 + 0x4243 AS varchar(10)) AS R", "ABC"},
+        {binaryDoc, "SELECT DATALENGTH(0x414243) AS R", "3"},
         {binaryDoc, "SELECT CAST(d.b AS varchar(10)) AS R FROM (SELECT 0x414243 AS b) d", "ABC"},
         {binaryDoc, "SELECT CAST(0x414243 AS varchar(10)) AS R", "ABC"},
         {binaryDoc, "SELECT 0x414243 + 0 AS R", "4276803"},
