@@ -47,8 +47,9 @@ struct ColumnInfo {
     // reads it as text, though it may hold a stored date.
     bool guessed = false;
     // A derived table's column whose precision or scale follows a number
-    // literal's (the translator's own note; the engine's catalog leaves it).
-    bool fromLiteral = false;
+    // literal's, as Out::fromLiteral (the translator's own note; the
+    // engine's catalog leaves it 0).
+    int fromLiteral = 0;
 };
 
 // What the translator knows of the database. Implemented by the engine over

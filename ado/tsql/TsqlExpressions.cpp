@@ -748,7 +748,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.scale = f == QLatin1String("avg") && o.nk == rt::Decimal ? std::max(6, a[0].scale) : a[0].scale;
         o.fromLiteral = a[0].fromLiteral;
         // AVG's floor of 6 decimals hides a literal's scale below it
-        if (f == QLatin1String("avg") && o.nk == rt::Decimal && a[0].scale <= 6 && a[0].fromLiteral)
+        if (f == QLatin1String("avg") && o.nk == rt::Decimal && a[0].scale <= 6 && a[0].fromLiteral == kPointLiteral)
             hides_ = true;
     } else if (f == QLatin1String("count") || f == QLatin1String("len") || f == QLatin1String("charindex")
                || f == QLatin1String("datalength")) {
@@ -949,7 +949,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         }
         o.s = e.text;
         o.number = e.text;
-        o.fromLiteral = true;
+        o.fromLiteral = e.text.contains(QLatin1Char('.')) ? kPointLiteral : kWholeLiteral;
         literalKind(e.text, o);
         return o;
     case Expr::Null:

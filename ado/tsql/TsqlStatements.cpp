@@ -219,10 +219,11 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     return q;
 }
 
-// The number each column of a UNION converts its text members to: the
-// number of highest precedence among the members, when some member gives a
-// text there ("SELECT 1 UNION SELECT 'a'" is the server's error 245); a
-// datetime, when some member gives one (a text that is no date is 241).
+// The type of each column of a UNION over all its members: the number of
+// highest precedence among them, a decimal's digits and scale combined
+// (unitedKind), which a text member converts to ("SELECT 1 UNION SELECT 'a'"
+// is the server's error 245); a datetime, when some member gives one beside
+// a text (a text that is no date is 241).
 std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target)
 {
     const std::vector<Out> none;

@@ -200,7 +200,7 @@ void literalKind(const QString &n, Out &o)
 // The kind, precision and scale of l op r, as the server types arithmetic.
 void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o)
 {
-    o.fromLiteral = l.fromLiteral || r.fromLiteral;
+    o.fromLiteral = std::max(l.fromLiteral, r.fromLiteral);
     if (l.nk == rt::Unknown || r.nk == rt::Unknown || l.nk == rt::Date || r.nk == rt::Date) {
         const Out &known = l.nk == rt::Unknown ? r : l;
         if (rank(known.nk) >= 3)  // a decimal, money or float operand decides the division
@@ -216,27 +216,30 @@ void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o)
         return;
     const int p1 = l.prec ? l.prec : 18, s1 = l.scale, p2 = r.prec ? r.prec : 18, s2 = r.scale;
     int p = 0, sc = 0;
-    bool flat = false;  // a maximum or floor where a literal's digits may not show
+    // a maximum or floor where a literal's scale may not show (a whole
+    // number's digits show where they matter: in a cap, a UNION)
+    bool flat = false;
+    const bool pointed = o.fromLiteral == kPointLiteral;
     if (op == QLatin1String("*")) {
         sc = s1 + s2;
         p = p1 + p2 + 1;
     } else if (op == QLatin1String("/")) {
         sc = std::max(6, s1 + p2 + 1);
         p = p1 - s1 + s2 + sc;
-        flat = s1 + p2 + 1 <= 6;
+        flat = s1 + p2 + 1 <= 6 && o.fromLiteral;
     } else {
         sc = std::max(s1, s2);
         p = sc + std::max(p1 - s1, p2 - s2) + 1;
-        flat = s1 != s2 || p1 - s1 != p2 - s2;
+        flat = s1 != s2 && pointed;
     }
     if (p > 38) {
         sc = std::max(std::min(sc, 6), 38 - (p - sc));
         p = 38;
-        flat = true;
+        flat = o.fromLiteral;
     }
     o.prec = p;
     o.scale = sc;
-    o.hidesLiteral = flat && o.fromLiteral;
+    o.hidesLiteral = flat;
 }
 
 namespace {
@@ -267,8 +270,7 @@ void unitedKind(Out &acc, const Out &v)
         acc.fromLiteral = v.fromLiteral;
         return;
     }
-    const bool literal = acc.fromLiteral || v.fromLiteral;
-    acc.fromLiteral = literal;
+    acc.fromLiteral = std::max(acc.fromLiteral, v.fromLiteral);
     const bool above = rank(v.nk) > rank(acc.nk) || (acc.nk == rt::Bit && v.nk == rt::Int);  // bit is below int
     const rt::Kind k = above ? v.nk : acc.nk;
     if (k != rt::Decimal) {
@@ -284,15 +286,15 @@ void unitedKind(Out &acc, const Out &v)
     AsDecimal(v, p2, s2);
     int sc = std::max(s1, s2);
     const int digits = std::max(p1 - s1, p2 - s2);
-    bool flat = s1 != s2 || p1 - s1 != p2 - s2;
+    bool flat = s1 != s2 && acc.fromLiteral == kPointLiteral;
     if (sc + digits > 38) {
         sc = std::max(0, 38 - digits);
-        flat = true;
+        flat = acc.fromLiteral;
     }
     acc.nk = rt::Decimal;
     acc.prec = std::min(38, sc + digits);
     acc.scale = sc;
-    acc.hidesLiteral = acc.hidesLiteral || (flat && literal);
+    acc.hidesLiteral = acc.hidesLiteral || flat;
 }
 
 QString moneyConstant(const QString &written)

@@ -13,6 +13,8 @@ namespace rt = runtime;
 
 enum class Ty { Unknown, Text, Number, Date, Null };
 
+constexpr int kWholeLiteral = 1, kPointLiteral = 2;  // Out::fromLiteral
+
 // A generated value: its SQLite text and what the server would type it as.
 struct Out {
     QString s;
@@ -29,9 +31,11 @@ struct Out {
     QString number;             // a number literal as written, with its sign
     const ColumnInfo *col = nullptr;  // the column a bare reference names
     bool guessed = false;  // a text whose type the engine guessed (a view's computed column): it may hold a stored date
-    // Its precision or scale follows a number literal's (a shared compiled
-    // form binds another literal there) ...
-    bool fromLiteral = false;
+    // Its type follows a number literal's, which a shared compiled form
+    // binds another one of its kind in place of: kWholeLiteral its
+    // precision (a whole number's digits), kPointLiteral its scale too (a
+    // number written with a point) ...
+    int fromLiteral = 0;
     // ... and a rule gave it a precision or scale in which that literal's did
     // not show (a floor of 6 decimals, the cap at 38 digits, the other
     // operand's larger scale): another literal may type it otherwise.

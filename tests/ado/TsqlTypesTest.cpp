@@ -126,7 +126,7 @@ TEST(TsqlTypes, ATypeWhereALiteralsDigitsMayNotShowIsMarked)
     const auto literal = [](const char *n) {
         Out o;
         literalKind(QString::fromLatin1(n), o);
-        o.fromLiteral = true;
+        o.fromLiteral = QByteArray(n).contains('.') ? kPointLiteral : kWholeLiteral;
         return o;
     };
     const struct {
