@@ -1,9 +1,42 @@
 #include "ado/sqlite/Catalog.h"
 #include "ado/AdoEngine.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace ado::sqlite {
+
+// A view over a UNION notes in its text the number type each column takes
+// over all the members (the translator writes "/* column types: int;
+// decimal(12,4) */"); the engine itself types the column by the first member.
+void SqliteCatalog::viewColumnTypes(const QString &prefix, const QString &name, std::vector<tsql::ColumnInfo> &cols) const
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT sql FROM %1sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE").arg(prefix).toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return;
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    QString text;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    static const QRegularExpression note(QStringLiteral("/\\* column types: ([^*]*) \\*/"));
+    const auto m = note.match(text);
+    if (!m.hasMatch())
+        return;
+    const QStringList types = m.captured(1).split(QLatin1Char(';'));
+    for (size_t i = 0; i < cols.size() && i < size_t(types.size()); ++i) {
+        const QString type = types[qsizetype(i)].trimmed();
+        if (type.isEmpty())
+            continue;
+        tsql::ColumnInfo &c = cols[i];
+        c.declType = type;
+        c.isNumber = true;
+        c.isText = c.isDate = c.guessed = false;
+        c.width = 0;
+    }
+}
 
 std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &table) const
 {
@@ -54,6 +87,7 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
     sqlite3_finalize(st);
     if (cols.empty())
         return std::nullopt;
+    viewColumnTypes(prefix, name, cols);
     if (pkCount != 1)
         for (auto &c : cols)
             c.identity = false;

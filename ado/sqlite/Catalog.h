@@ -47,6 +47,7 @@ public:
 
 private:
     std::optional<std::vector<tsql::ColumnInfo>> load(const QString &table) const;
+    void viewColumnTypes(const QString &prefix, const QString &name, std::vector<tsql::ColumnInfo> &cols) const;
 
     sqlite3 *db_;
     QString current_;

@@ -457,6 +457,13 @@ std::shared_ptr<const SqliteEngine::Shared> SqliteEngine::proveWith(const QStrin
         if (rounds[round].error || rounds[round].statements.size() != own.statements.size())
             return nullptr;
     }
+    // A type that took a literal's precision or scale through a rule where
+    // they may not show (AVG's 6 decimals, the cap at 38 digits) is proven
+    // only for probes of each literal's own precision and scale.
+    if (own.literalTypeHidden || rounds[0].literalTypeHidden || rounds[1].literalTypeHidden)
+        for (size_t k = 0; k < shape.free.size(); ++k)
+            if (shape.free[k].number && !pinned[k] && !exact[k])
+                return nullptr;
 
     auto shared = std::make_shared<Shared>();
     auto templ = std::make_shared<tsql::Batch>(own);

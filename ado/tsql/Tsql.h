@@ -46,6 +46,10 @@ struct ColumnInfo {
     // A view's computed column: the engine knows no declared type for it and
     // reads it as text, though it may hold a stored date.
     bool guessed = false;
+    // A derived table's column whose precision or scale follows a number
+    // literal's, as Out::fromLiteral (the translator's own note; the
+    // engine's catalog leaves it 0).
+    int fromLiteral = 0;
 };
 
 // What the translator knows of the database. Implemented by the engine over
@@ -116,6 +120,11 @@ struct ParseError {
 struct Batch {
     std::vector<Statement> statements;
     std::optional<ParseError> error;  // set when the text cannot be parsed: nothing of it may run
+    // Some value's type took a number literal's precision or scale through a
+    // rule in which they may not show (AVG's floor of 6 decimals, the cap at
+    // 38 digits, the larger of two scales): the same text with a literal of
+    // another precision or scale may answer otherwise.
+    bool literalTypeHidden = false;
 };
 
 // Splits and translates a whole batch. Never throws.

@@ -24,6 +24,7 @@ void TranslatePieces(const QString &text, qsizetype base, const std::vector<Toke
             auto tree = ParseStatement(toks, p.first, p.last);
             gen.put(*tree, std::move(st), b.statements);
         }
+        b.literalTypeHidden = b.literalTypeHidden || gen.hidesLiteral();
     } catch (const Fail &f) {
         b.statements.clear();
         b.error = ParseError{f.native, f.description};

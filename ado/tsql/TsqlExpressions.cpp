@@ -164,6 +164,27 @@ void SameCollation(const Out &x, const Out &y, const char *operation)
 
 } // namespace
 
+// A binary constant beside a number is that number (an int; a bigint's 8
+// bytes beside a bigint); beside a text, the text of its bytes (binary is
+// below both in the server's precedence).
+static void binaryMeets(Out &x, const Out &other)
+{
+    if (x.binary.isEmpty())
+        return;
+    if (other.ty == Ty::Number && other.binary.isEmpty()) {
+        const rt::Kind k = other.nk == rt::BigInt ? rt::BigInt : rt::Int;
+        x.s = binaryNumber(x, k);
+        x.ty = Ty::Number;
+        x.nk = k;
+        x.prec = k == rt::BigInt ? 19 : 10;
+        x.binary.clear();
+    } else if (other.ty == Ty::Text) {
+        x.s = quote(binaryText(x));
+        x.ty = Ty::Text;
+        x.binary.clear();
+    }
+}
+
 // Makes the two sides of a comparison compare as the server compares them.
 void Gen::coerce(Out &x, Out &y)
 {
@@ -249,6 +270,12 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
 {
     if (!c)
         return;
+    if (!v.binary.isEmpty()) {
+        Out column;
+        column.ty = c->isText ? Ty::Text : c->isNumber ? Ty::Number : Ty::Unknown;
+        column.nk = kindOf(c->declType);
+        binaryMeets(v, column);
+    }
     QString bit;
     if (isBit(c) && bitValue(v, bit)) {
         v.s = bit;
@@ -258,6 +285,11 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
         v.ty = Ty::Date;
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
+        v.ty = Ty::Text;
+    } else if (c->isText && v.ty == Ty::Number && rank(v.nk) >= 3) {
+        // a computed decimal, money or float stored into a text column is
+        // the server's text of it: $12.5 is '12.50', a decimal(4,1) 3.0
+        v.s = QStringLiteral("panol_text(%1, %2, %3, -1, 0, 0)").arg(v.s).arg(int(v.nk)).arg(v.scale);
         v.ty = Ty::Text;
     } else if (c->isNumber && (!v.number.isEmpty() || v.lit || (v.ty == Ty::Number && !whole(v.nk) && v.nk != rt::Money))
                && kindOf(c->declType) == rt::Money) {
@@ -404,6 +436,8 @@ int Gen::storedBytes(const Expr &e, const Out &v, const Scope &sc)
     int bytes = -2;
     if (v.ty == Ty::Null)
         bytes = 0;
+    else if (!v.binary.isEmpty())  // a binary constant: its bytes
+        bytes = int(v.binary.size() - 2) / 2;
     else if (v.col)
         bytes = BytesOfType(v.col->declType);
     else if (e.k == Expr::Paren || e.k == Expr::Collate)
@@ -665,9 +699,11 @@ Out Gen::func(const Expr &e, const Scope &sc)
                     x.ty = Ty::Number;
                     x.lit = nullptr;
                 }
-            o.nk = target.nk;
-            o.prec = target.prec;
-            o.scale = target.scale;
+            // a decimal's digits and scale over all the numbers (a CASE's rule)
+            for (const Out &x : a)
+                if (x.ty == Ty::Number)
+                    unitedKind(o, x);
+            hides_ = hides_ || o.hidesLiteral;
         }
     }
     // NULLIF compares its arguments: a text beside a datetime is read as one
@@ -710,6 +746,10 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.nk = a[0].nk == rt::Bit ? rt::Int : a[0].nk;
         o.prec = f == QLatin1String("sum") && o.nk == rt::Decimal ? 38 : a[0].prec;
         o.scale = f == QLatin1String("avg") && o.nk == rt::Decimal ? std::max(6, a[0].scale) : a[0].scale;
+        o.fromLiteral = a[0].fromLiteral;
+        // AVG's floor of 6 decimals hides a literal's scale below it
+        if (f == QLatin1String("avg") && o.nk == rt::Decimal && a[0].scale <= 6 && a[0].fromLiteral == kPointLiteral)
+            hides_ = true;
     } else if (f == QLatin1String("count") || f == QLatin1String("len") || f == QLatin1String("charindex")
                || f == QLatin1String("datalength")) {
         o.nk = rt::Int;
@@ -853,6 +893,10 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         if (x.ty == Ty::Date && o.nk == rt::Bit)
             throw Fail{529, QStringLiteral("Explicit conversion from data type datetime to %1 is not allowed.").arg(t.toLower())};
         Out from = x;
+        Out target;
+        target.ty = Ty::Number;
+        target.nk = o.nk;
+        binaryMeets(from, target);
         if (x.ty == Ty::Date) {
             // a datetime is its days from 1900-01-01 and the part of a day
             // its time is; a whole type takes the nearest day (noon and
@@ -883,9 +927,29 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.lit = &e;
         return o;
     case Expr::Num:
-        o.s = e.text;
+        if (e.text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            // a binary constant: its bytes (a text of them, or a number
+            // where it meets one)
+            QString digits = e.text.mid(2).toUpper();
+            if (digits.size() % 2)
+                digits.prepend(QLatin1Char('0'));
+            o.binary = QLatin1String("0x") + digits;
+            o.s = QStringLiteral("X'%1'").arg(digits);
+            return o;
+        }
         o.ty = Ty::Number;
+        if (!e.text.front().isDigit() && e.text.front() != QLatin1Char('.')) {
+            // a money constant ($ or another currency sign): four decimal
+            // places, its value rounded to them
+            o.s = moneyConstant(e.text.mid(1));
+            o.nk = rt::Money;
+            o.prec = 19;
+            o.scale = 4;
+            return o;
+        }
+        o.s = e.text;
         o.number = e.text;
+        o.fromLiteral = e.text.contains(QLatin1Char('.')) ? kPointLiteral : kWholeLiteral;
         literalKind(e.text, o);
         return o;
     case Expr::Null:
@@ -907,6 +971,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             o.col = c;
             o.nk = kindOf(c->declType, &o.prec, &o.scale);
             o.guessed = c->guessed && o.ty == Ty::Text;
+            o.fromLiteral = c->fromLiteral;
         }
         return o;
     }
@@ -924,12 +989,22 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.nk = x.ty == Ty::Text ? rt::Int : x.nk;
         o.prec = x.prec;
         o.scale = x.scale;
+        o.fromLiteral = x.fromLiteral;
         if (x.ty == Ty::Text && e.text != QLatin1String("+"))
             o.s = e.text + toNumber(x, Out());
         return o;
     }
     case Expr::Bin: {
         Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        if (!l.binary.isEmpty() && !r.binary.isEmpty() && e.text == QLatin1String("+")) {
+            // two binary constants joined: the bytes of both
+            o = l;
+            o.binary += r.binary.mid(2);
+            o.s = QStringLiteral("X'%1'").arg(o.binary.mid(2));
+            return o;
+        }
+        binaryMeets(l, r);
+        binaryMeets(r, l);
         // a nested operation is parenthesised, unless it is one call already
         // (the engine's parser has a depth limit a long chain must not reach)
         // An int chain checks every step for overflow while the checks nest
@@ -1008,6 +1083,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         }
         if (arith && o.ty != Ty::Date) {
             arithmeticKind(l, r, op, o);
+            hides_ = hides_ || o.hidesLiteral;
             const bool ints = whole(l.nk) && whole(r.nk);
             if (op == QLatin1String("/") || op == QLatin1String("%")) {
                 // int / int cuts; a decimal, money or float operand divides; unknown kinds go by what is stored
@@ -1044,6 +1120,8 @@ Out Gen::ex(const Expr &e, const Scope &sc)
     }
     case Expr::Cmp: {
         Out l = ex(*e.a[0], sc), r = ex(*e.a[1], sc);
+        binaryMeets(l, r);
+        binaryMeets(r, l);
         coerce(l, r);
         QString op = e.text;
         if (op == QLatin1String("!<"))
@@ -1179,6 +1257,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.nk = firstItem_.nk;
         o.prec = firstItem_.prec;
         o.scale = firstItem_.scale;
+        o.fromLiteral = firstItem_.fromLiteral;
         return o;
     }
     case Expr::Case: {
@@ -1212,11 +1291,11 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         for (const Out &r : results) {
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = r.ty;
-            if (rank(r.nk) > rank(o.nk) || (o.nk == rt::Unknown && r.nk != rt::Unknown)) {
+            // the result's type is decided over all of its branches
+            if (r.ty == Ty::Number)
+                unitedKind(o, r);
+            else if (o.nk == rt::Unknown && r.nk != rt::Unknown)
                 o.nk = r.nk;
-                o.prec = r.prec;
-                o.scale = r.scale;
-            }
             if (r.ty == Ty::Number && r.nk != rt::Unknown && r.nk != rt::Date && (!number || rank(r.nk) > rank(number->nk)))
                 number = &r;
         }
@@ -1237,6 +1316,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             }
         } else if (number) {
             o.ty = Ty::Number;
+            hides_ = hides_ || o.hidesLiteral;
             const Out target = *number;
             for (Out &r : results)
                 if (r.ty == Ty::Text)

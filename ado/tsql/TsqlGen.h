@@ -57,6 +57,10 @@ public:
     // Appends the SQLite statements for one tree statement.
     void put(const Stmt &s, Statement base, std::vector<Statement> &out);
 
+    // Some type of the statements put took a literal's precision or scale
+    // through a rule in which they may not show (Out::hidesLiteral).
+    bool hidesLiteral() const { return hides_; }
+
 private:
     const Catalog &cat_;
     const std::vector<Token> &toks_;
@@ -73,6 +77,7 @@ private:
     // The next SELECT generated gives its first column as a datetime (a text
     // converted): the list of an IN that a datetime is looked up in.
     bool firstAsDate_ = false;
+    bool hides_ = false;
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)

@@ -85,6 +85,17 @@ std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
     };
     // The text of a token that stands as written in the batch.
     auto written = [&](int pos, int len) { return texts ? s.mid(pos, len) : QString(); };
+    // Where digits with an optional point and more digits, from j, end.
+    auto decimalEnd = [&](int j) {
+        while (j < n && isDigit(s[j]))
+            ++j;
+        if (j < n && s[j] == QLatin1Char('.')) {
+            ++j;
+            while (j < n && isDigit(s[j]))
+                ++j;
+        }
+        return j;
+    };
     while (i < n) {
         const QChar c = s[i];
         if (isBlank(c)) {
@@ -193,13 +204,7 @@ std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
                 while (j < n && (isDigit(s[j]) || (s[j].toLower() >= QLatin1Char('a') && s[j].toLower() <= QLatin1Char('f'))))
                     ++j;
             } else {
-                while (j < n && isDigit(s[j]))
-                    ++j;
-                if (j < n && s[j] == QLatin1Char('.')) {
-                    ++j;
-                    while (j < n && isDigit(s[j]))
-                        ++j;
-                }
+                j = decimalEnd(j);
                 if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
                     int k = j + 1;
                     if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
@@ -214,6 +219,27 @@ std::vector<Token> Tokenize(const QString &s, LexError &error, bool texts)
             push(Tok::Num, start, j - start, written(start, j - start));
             i = j;
             continue;
+        }
+        // A money constant: $ (or another currency sign) and a number, its
+        // sign after the $ ($-1)
+        if (c == QLatin1Char('$') || c.category() == QChar::Symbol_Currency) {
+            int j = i + 1;
+            if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+                ++j;
+            const int digits = j;
+            j = decimalEnd(j);
+            if (j > digits && !(j == digits + 1 && s[digits] == QLatin1Char('.'))) {
+                push(Tok::Num, i, j - i, written(i, j - i));
+                i = j;
+                continue;
+            }
+            // the sign alone is 0 ($IDENTITY and the like are no constants)
+            if (i + 1 >= n || !(isWordChar(s[i + 1]) || s[i + 1] == QLatin1Char('.') || s[i + 1] == QLatin1Char('+')
+                                 || s[i + 1] == QLatin1Char('-'))) {
+                push(Tok::Num, i, 1, written(i, 1));
+                ++i;
+                continue;
+            }
         }
         if (c == QLatin1Char('@')) {
             const int start = i;

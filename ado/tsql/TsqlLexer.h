@@ -11,7 +11,7 @@ enum class Tok {
     Name,    // [bracketed] or "double-quoted" identifier; text holds the bare name
     Str,     // 'text' (text holds the value, '' already reduced to ')
     NStr,    // N'text'
-    Num,     // 12, 1.5, .5, 1e3
+    Num,     // 12, 1.5, .5, 1e3, 0x41 (binary), $12.50 (money)
     Var,     // @name or @@name (text as written)
     Op,      // = <> != < > <= >= + - * / % || & | ^ ~
     LPar,

@@ -262,8 +262,11 @@ Shape ShapeOf(const QString &batch)
 
         const bool literal = t.type == Tok::Str || t.type == Tok::NStr || t.type == Tok::Num;
         // A number with an exponent is a float, a type of its own: kept in the text.
+        // So is a binary (0x...) or a money ($..., €...) constant.
         const bool exponent = t.type == Tok::Num
-                              && QStringView(batch).mid(t.pos, t.len).contains(QLatin1Char('e'), Qt::CaseInsensitive);
+                              && (QStringView(batch).mid(t.pos, t.len).contains(QLatin1Char('e'), Qt::CaseInsensitive)
+                                  || QStringView(batch).mid(t.pos, t.len).contains(QLatin1Char('x'), Qt::CaseInsensitive)
+                                  || !(batch[t.pos].isDigit() || batch[t.pos] == QLatin1Char('.')));
         bool pinned = !literal || exponent || callParen.back() || byList.back() || afterTop;
         TextKind kind = TextKind::Free;
         if (literal && !pinned && t.type != Tok::Num) {

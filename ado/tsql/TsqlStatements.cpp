@@ -3,6 +3,7 @@
 #include "ado/tsql/TsqlGen.h"
 
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace tsql::gen {
@@ -106,13 +107,22 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             q += QLatin1String(" AS ") + ident(it.alias);
         else if (it.e->k != Expr::Col && it.e->k != Expr::Star && (collate || v.s.contains(QLatin1String("panol_"))))
             q += QLatin1String(" AS \"\"");  // the server names an expression nothing, never by the engine's own calls
+        // the column's type is decided over all the UNION's members
+        const Out *united = !plan.empty() && i < plan.size() && plan[i].ty == Ty::Number && plan[i].nk != rt::Unknown
+                                    && (v.ty == Ty::Number || v.ty == Ty::Null)
+                                    && (plan[i].nk != v.nk || plan[i].scale != v.scale
+                                        || (plan[i].nk == rt::Decimal && plan[i].prec != v.prec))
+                                ? &plan[i]
+                                : nullptr;
         if (i == 0 && firstTy)
-            *firstTy = v.ty;
+            *firstTy = united ? Ty::Number : v.ty;
         if (i == 0) {
+            const Out &typed = united ? *united : v;
             first.guessed = v.guessed;
-            first.nk = v.nk;
-            first.prec = v.prec;
-            first.scale = v.scale;
+            first.nk = typed.nk;
+            first.prec = typed.prec;
+            first.scale = typed.scale;
+            first.fromLiteral = typed.fromLiteral;
         }
         if (outCols) {
             if (it.e->k == Expr::Star) {
@@ -138,9 +148,19 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                     c.isNumber = v.ty == Ty::Number;
                     c.isDate = v.ty == Ty::Date;
                     c.guessed = v.guessed;
+                    c.fromLiteral = v.fromLiteral;
                     // a computed number keeps its type outside a derived table
                     if (c.isNumber)
                         c.declType = declOf(v);
+                    else if (!v.binary.isEmpty())
+                        c.declType = QStringLiteral("varbinary(%1)").arg(std::max<qsizetype>(1, (v.binary.size() - 2) / 2));
+                }
+                if (united) {
+                    c.isNumber = true;
+                    c.isText = c.isDate = c.guessed = false;
+                    c.declType = declOf(*united);
+                    c.fromLiteral = united->fromLiteral;
+                    c.width = 0;
                 }
                 outCols->push_back(c);
             }
@@ -199,10 +219,11 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     return q;
 }
 
-// The number each column of a UNION converts its text members to: the
-// number of highest precedence among the members, when some member gives a
-// text there ("SELECT 1 UNION SELECT 'a'" is the server's error 245); a
-// datetime, when some member gives one (a text that is no date is 241).
+// The type of each column of a UNION over all its members: the number of
+// highest precedence among them, a decimal's digits and scale combined
+// (unitedKind), which a text member converts to ("SELECT 1 UNION SELECT 'a'"
+// is the server's error 245); a datetime, when some member gives one beside
+// a text (a text that is no date is 241).
 std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target)
 {
     const std::vector<Out> none;
@@ -226,12 +247,13 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
                 text = true;
             else if (v.ty == Ty::Date)
                 date = true;
-            else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && rank(v.nk) > rank(plan[i].nk))
-                plan[i] = v;
+            else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date)
+                unitedKind(plan[i], v);
         }
-        if (!text) {
-            plan[i] = Out();
-        } else if (date) {  // a datetime is above every number and text
+        if (plan[i].nk != rt::Unknown)
+            plan[i].ty = Ty::Number;
+        hides_ = hides_ || plan[i].hidesLiteral;
+        if (date && text) {  // a datetime is above every number and text
             plan[i] = Out();
             plan[i].ty = Ty::Date;
             plan[i].nk = rt::Date;
@@ -874,8 +896,21 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         base.kind = Kind::Modify;
         Identity id;
         base.sqlite = generic(s.first, s.last, &id);
-        if (s.select)
+        if (s.select && !s.select->unions.empty()) {
+            // The engine types a view's column by its first SELECT only: the
+            // number each column takes over all the members is noted in the
+            // view's text, where the engine's catalog reads it.
+            std::vector<ColumnInfo> cols;
+            const QString body = select(*s.select, nullptr, &cols, nullptr);
+            QStringList types;
+            for (const ColumnInfo &c : cols)
+                types << (c.isNumber ? c.declType : QString());
+            if (std::any_of(types.begin(), types.end(), [](const QString &t) { return !t.isEmpty(); }))
+                base.sqlite += QStringLiteral(" /* column types: %1 */").arg(types.join(QLatin1String("; ")));
+            base.sqlite += QLatin1Char(' ') + body;
+        } else if (s.select) {
             base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
+        }
         out.push_back(base);
         if (id.seed > 1) {
             // the engine's counter of the new table starts below the seed

@@ -200,6 +200,7 @@ void literalKind(const QString &n, Out &o)
 // The kind, precision and scale of l op r, as the server types arithmetic.
 void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o)
 {
+    o.fromLiteral = std::max(l.fromLiteral, r.fromLiteral);
     if (l.nk == rt::Unknown || r.nk == rt::Unknown || l.nk == rt::Date || r.nk == rt::Date) {
         const Out &known = l.nk == rt::Unknown ? r : l;
         if (rank(known.nk) >= 3)  // a decimal, money or float operand decides the division
@@ -215,22 +216,146 @@ void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o)
         return;
     const int p1 = l.prec ? l.prec : 18, s1 = l.scale, p2 = r.prec ? r.prec : 18, s2 = r.scale;
     int p = 0, sc = 0;
+    // a maximum or floor where a literal's scale may not show (a whole
+    // number's digits show where they matter: in a cap, a UNION)
+    bool flat = false;
+    const bool pointed = o.fromLiteral == kPointLiteral;
     if (op == QLatin1String("*")) {
         sc = s1 + s2;
         p = p1 + p2 + 1;
     } else if (op == QLatin1String("/")) {
         sc = std::max(6, s1 + p2 + 1);
         p = p1 - s1 + s2 + sc;
+        flat = s1 + p2 + 1 <= 6 && o.fromLiteral;
     } else {
         sc = std::max(s1, s2);
         p = sc + std::max(p1 - s1, p2 - s2) + 1;
+        flat = s1 != s2 && pointed;
     }
     if (p > 38) {
         sc = std::max(std::min(sc, 6), 38 - (p - sc));
         p = 38;
+        flat = o.fromLiteral;
     }
     o.prec = p;
     o.scale = sc;
+    o.hidesLiteral = flat;
+}
+
+namespace {
+
+// A number's precision and scale as the decimal it converts to.
+void AsDecimal(const Out &v, int &p, int &s)
+{
+    s = 0;
+    switch (v.nk) {
+    case rt::Bit: p = 1; break;
+    case rt::Int: p = v.prec > 0 ? v.prec : 10; break;
+    case rt::BigInt: p = 19; break;
+    case rt::Money: p = 19; s = 4; break;
+    default: p = v.prec > 0 ? v.prec : 18; s = v.scale; break;
+    }
+}
+
+} // namespace
+
+void unitedKind(Out &acc, const Out &v)
+{
+    if (v.nk == rt::Unknown || v.nk == rt::Date)
+        return;
+    if (acc.nk == rt::Unknown) {
+        acc.nk = v.nk;
+        acc.prec = v.prec;
+        acc.scale = v.scale;
+        acc.fromLiteral = v.fromLiteral;
+        return;
+    }
+    acc.fromLiteral = std::max(acc.fromLiteral, v.fromLiteral);
+    const bool above = rank(v.nk) > rank(acc.nk) || (acc.nk == rt::Bit && v.nk == rt::Int);  // bit is below int
+    const rt::Kind k = above ? v.nk : acc.nk;
+    if (k != rt::Decimal) {
+        if (above) {
+            acc.nk = v.nk;
+            acc.prec = v.prec;
+            acc.scale = v.scale;
+        }
+        return;
+    }
+    int p1 = 0, s1 = 0, p2 = 0, s2 = 0;
+    AsDecimal(acc, p1, s1);
+    AsDecimal(v, p2, s2);
+    int sc = std::max(s1, s2);
+    const int digits = std::max(p1 - s1, p2 - s2);
+    bool flat = s1 != s2 && acc.fromLiteral == kPointLiteral;
+    if (sc + digits > 38) {
+        sc = std::max(0, 38 - digits);
+        flat = acc.fromLiteral;
+    }
+    acc.nk = rt::Decimal;
+    acc.prec = std::min(38, sc + digits);
+    acc.scale = sc;
+    acc.hidesLiteral = acc.hidesLiteral || flat;
+}
+
+QString moneyConstant(const QString &written)
+{
+    QString t = written;
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        negative = t[0] == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    QString whole = t.section(QLatin1Char('.'), 0, 0), part = t.section(QLatin1Char('.'), 1);
+    const bool up = part.size() > 4 && part[4] >= QLatin1Char('5');  // half away from zero
+    part = part.left(4).leftJustified(4, QLatin1Char('0'));
+    QString digits = (whole.isEmpty() ? QStringLiteral("0") : whole) + part;
+    if (up) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[i] == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[i] = QChar(digits[i].unicode() + 1);
+    }
+    whole = digits.left(digits.size() - 4);
+    part = digits.right(4);
+    while (whole.size() > 1 && whole[0] == QLatin1Char('0'))
+        whole.remove(0, 1);
+    while (part.endsWith(QLatin1Char('0')))
+        part.chop(1);
+    QString out = part.isEmpty() ? whole : whole + QLatin1Char('.') + part;
+    if (negative && out != QLatin1String("0"))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString binaryNumber(const Out &v, rt::Kind k)
+{
+    const int bytes = k == rt::BigInt ? 8 : 4;
+    const QString digits = v.binary.mid(2).right(bytes * 2);
+    quint64 n = 0;
+    for (const QChar c : digits)
+        n = n * 16 + quint64(QString(c).toUInt(nullptr, 16));
+    if (bytes == 4)
+        return QString::number(qint32(quint32(n)));
+    return QString::number(qint64(n));
+}
+
+QString binaryText(const Out &v)
+{
+    // the bytes 0x80 to 0x9F where Windows-1252 differs from Latin-1
+    static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    const QString digits = v.binary.mid(2);
+    QString out;
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        const uint b = digits.mid(i, 2).toUInt(nullptr, 16);
+        out += b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return out;
 }
 
 // A text operand of arithmetic as a number: a numeric literal folded, any

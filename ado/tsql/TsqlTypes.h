@@ -13,6 +13,8 @@ namespace rt = runtime;
 
 enum class Ty { Unknown, Text, Number, Date, Null };
 
+constexpr int kWholeLiteral = 1, kPointLiteral = 2;  // Out::fromLiteral
+
 // A generated value: its SQLite text and what the server would type it as.
 struct Out {
     QString s;
@@ -29,6 +31,16 @@ struct Out {
     QString number;             // a number literal as written, with its sign
     const ColumnInfo *col = nullptr;  // the column a bare reference names
     bool guessed = false;  // a text whose type the engine guessed (a view's computed column): it may hold a stored date
+    // Its type follows a number literal's, which a shared compiled form
+    // binds another one of its kind in place of: kWholeLiteral its
+    // precision (a whole number's digits), kPointLiteral its scale too (a
+    // number written with a point) ...
+    int fromLiteral = 0;
+    // ... and a rule gave it a precision or scale in which that literal's did
+    // not show (a floor of 6 decimals, the cap at 38 digits, the other
+    // operand's larger scale): another literal may type it otherwise.
+    bool hidesLiteral = false;
+    QString binary;  // a binary constant: 0x and its bytes' hexadecimal digits
 };
 
 Ty tyOf(const ColumnInfo &c);
@@ -65,6 +77,24 @@ void literalKind(const QString &n, Out &o);
 
 // The kind, precision and scale of l op r, as the server types arithmetic.
 void arithmeticKind(const Out &l, const Out &r, const QString &op, Out &o);
+
+// A money constant's value ($ left out, "-1.23456"), rounded to money's four
+// places as the server reads it, written as a number for the engine.
+QString moneyConstant(const QString &written);
+
+// A binary constant where it meets a number: its last 4 bytes as an int (8
+// as a bigint), two's complement, shorter ones taken as if zeros led.
+QString binaryNumber(const Out &v, rt::Kind k);
+
+// A binary constant as a text: each byte a character of the database's code
+// page (Windows-1252).
+QString binaryText(const Out &v);
+
+// Unites v into acc, the type of a UNION's column or a CASE's result: the
+// number type of highest precedence; decimals (an int as the decimal of its
+// digits) as max(s1, s2) + max(p1 - s1, p2 - s2), at most 38 digits, the
+// whole digits kept before the decimals.
+void unitedKind(Out &acc, const Out &v);
 
 // A text operand of arithmetic as a number: a numeric literal folded, any
 // other text through panol_num, which raises the server's conversion error

@@ -664,6 +664,16 @@ TEST_F(Parametros, ALiteralOfAnotherTypeScaleOrRangeAnswersAsItsOwnText)
         {"INSERT INTO ART (CODIGO, DESCRIPCION, PRECIO) VALUES ('Z1', 'abcd', 1.5)",
          "INSERT INTO ART (CODIGO, DESCRIPCION, PRECIO) VALUES ('Z2', 'abcdefghijklmnopqrstuvwxyz0123456789', 12345678901234567.125)"},
         {"UPDATE ART SET N = N + 1 WHERE ID = 1", "UPDATE ART SET N = N + 3000000000 WHERE ID = 1"},
+        // an aggregate's own scale: AVG's decimals are max(s, 6), SUM's digits 38
+        {"SELECT CAST(AVG(d.q) AS varchar(40)) AS a FROM (SELECT 12.50 AS q) d",
+         "SELECT CAST(AVG(d.q) AS varchar(40)) AS a FROM (SELECT 1.2345678 AS q) d", "QString:1.2345678"},
+        {"SELECT CAST(SUM(d.q) * 2.5 AS varchar(60)) AS a FROM (SELECT 12.50 AS q) d",
+         "SELECT CAST(SUM(d.q) * 2.5 AS varchar(60)) AS a FROM (SELECT 1.2345678 AS q) d"},
+        {"SELECT CAST(d.q * 1234567890123456789.5 AS varchar(60)) AS a FROM (SELECT 12.50 AS q) d",
+         "SELECT CAST(d.q * 1234567890123456789.5 AS varchar(60)) AS a FROM (SELECT 1.234567890123456789 AS q) d"},
+        // a UNION's column over all its members
+        {"SELECT CAST(x AS varchar(30)) AS t FROM (SELECT 7 AS x UNION ALL SELECT 2.5) d ORDER BY x",
+         "SELECT CAST(x AS varchar(30)) AS t FROM (SELECT 7 AS x UNION ALL SELECT 2.125) d ORDER BY x", "QString:7.000"},
     };
     for (const auto &c : casos)
         for (int orden = 0; orden < 2; ++orden) {
@@ -762,6 +772,13 @@ TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
         QStringLiteral("SELECT CODIGO FROM ART WHERE SUC = $N OR DESCRIPCION = $S ORDER BY ID"),
         QStringLiteral("UPDATE NUM SET D = $N, M = $N, S = $N WHERE ID = 2"),
         QStringLiteral("SELECT D, M, S FROM NUM WHERE ID = 2"),
+        // aggregates and products past 38 digits over literals of other scales
+        QStringLiteral("SELECT CAST(AVG(d.q) AS varchar(60)) AS a, CAST(SUM(d.q) AS varchar(60)) AS s FROM (SELECT $N AS q) d"),
+        QStringLiteral("SELECT CAST(SUM(d.q) * $N AS varchar(80)) AS p FROM (SELECT $N AS q UNION ALL SELECT $N) d"),
+        QStringLiteral("SELECT CAST(d.q * $N * $N AS varchar(80)) AS p FROM (SELECT $N AS q) d"),
+        QStringLiteral("SELECT CAST(AVG(D * $N) AS varchar(60)) AS a, CAST(SUM(D) * $N AS varchar(80)) AS s FROM NUM"),
+        QStringLiteral("SELECT CAST(x AS varchar(60)) AS t, x / 2 AS h FROM (SELECT $N AS x UNION ALL SELECT $N) d ORDER BY t"),
+        QStringLiteral("SELECT CAST(CASE WHEN ID = 1 THEN $N ELSE D END AS varchar(60)) AS c FROM NUM ORDER BY ID"),
     };
     const QStringList numeros = {
         QStringLiteral("1"),          QStringLiteral("7"),           QStringLiteral("12"),        QStringLiteral("0"),
@@ -770,7 +787,8 @@ TEST_F(Parametros, SeededRandomNumbersOfOtherTypesAnswerAsTheirOwnTexts)
         QStringLiteral("1.505"),      QStringLiteral("0.5"),         QStringLiteral("0.0001"),    QStringLiteral("123456.789"),
         QStringLiteral("99999999999999.99"), QStringLiteral("2.0"),  QStringLiteral("10.25"),     QStringLiteral("7.125"),
         QStringLiteral("32767"),      QStringLiteral("32768"),       QStringLiteral("1e2"),
-        QStringLiteral("12345678901234567890123")};
+        QStringLiteral("12345678901234567890123"), QStringLiteral("1.2345678"), QStringLiteral("0.123456789"),
+        QStringLiteral("123.4567890123"), QStringLiteral("12345678901234567890.5"), QStringLiteral("$2.5")};
     const QStringList textos = {QStringLiteral("'A1'"),   QStringLiteral("'ab'"),     QStringLiteral("''"),
                                 QStringLiteral("'0002'"), QStringLiteral("'12345678901234567890'"),
                                 QStringLiteral("N'ñandú'"), QStringLiteral("'1.5'"), QStringLiteral("'x y z '"),

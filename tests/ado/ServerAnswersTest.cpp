@@ -1355,6 +1355,74 @@ TEST_F(ServerAnswers, AUniqueKeyTakesOneNull)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A UNION's column and a CASE's result take the type of highest precedence
+// over all their members, a decimal's digits and scale combined (a whole
+// number first does not make the column whole), whether read through a
+// derived table, a view, a subquery or stored by INSERT ... SELECT; binary
+// and money constants are the types they are written as.
+TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwnType)
+{
+    const char *unionDoc = "UNION (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/language-elements/set-operators-union-transact-sql:"
+                           " the column takes the type of higher precedence, decimal scale max(s1, s2)";
+    const char *caseDoc = "CASE (Transact-SQL): the highest precedence type from the set of result types";
+    const char *binaryDoc = "Constants (Transact-SQL): 0x... is a binary constant; binary and varbinary: converted to a text, its bytes";
+    const char *moneyDoc = "Constants (Transact-SQL): $ before a number is a money constant (four decimals), its sign after the $";
+    const SessionCase cases[] = {
+        {unionDoc,
+         "CREATE TABLE Union1 (Id int PRIMARY KEY, Q decimal(12,4))\r\nINSERT INTO Union1 VALUES (1, 2.5)\r\n"
+         "CREATE TABLE Union1Res (K int, A decimal(12,4), T varchar(20))\r\n"
+         "INSERT INTO Union1Res SELECT 1, u.v / 2, CAST(u.v AS varchar(20)) FROM (SELECT 0 AS v UNION ALL SELECT Q FROM Union1) u"
+         " WHERE u.v <> 0\r\nSELECT CAST(A AS varchar(20)) + ' ' + T AS R FROM Union1Res",
+         "1.2500 2.5000"},
+        {unionDoc, "SELECT AVG(u.v) AS R FROM (SELECT 1 AS v UNION ALL SELECT Q FROM Union1) u", "1.75"},
+        {unionDoc, "SELECT CAST(u.v AS varchar(20)) AS R FROM (SELECT Id AS v FROM Union1 UNION ALL SELECT 2.25) u ORDER BY u.v",
+         "1.00|2.25"},
+        {unionDoc, "SELECT CAST((SELECT MAX(v) FROM (SELECT 7 AS v UNION ALL SELECT 2.5) m) AS varchar(20)) AS R", "7.0"},
+        {unionDoc, "SELECT (SELECT MAX(v) FROM (SELECT 7 AS v UNION ALL SELECT 2.5) m) / 2 AS R", "3.5"},
+        {unionDoc, "SELECT CAST(x AS varchar(30)) AS R FROM (SELECT 1 AS x UNION ALL SELECT 2.5 UNION ALL SELECT $3) d ORDER BY x",
+         "1.0000|2.5000|3.0000"},
+        {unionDoc,
+         "INSERT INTO Union1Res (K, T) SELECT 2, CAST(v AS varchar(20)) FROM (SELECT Id AS v FROM Union1 UNION SELECT 0.5) d"
+         " WHERE v < 1\r\nSELECT T AS R FROM Union1Res WHERE K = 2",
+         "0.5"},
+        {unionDoc, "CREATE VIEW Union1V AS SELECT 0 AS v, 'a' AS t UNION ALL SELECT Q, 'b' FROM Union1", ""},
+        {unionDoc, "SELECT CAST(v AS varchar(20)) + t AS R FROM Union1V ORDER BY t", "0.0000a|2.5000b"},
+        {unionDoc, "CREATE VIEW Union1W AS SELECT Id AS v FROM Union1 UNION ALL SELECT Q FROM Union1", ""},
+        {unionDoc, "SELECT AVG(v) AS R FROM Union1W", "1.75"},
+        {unionDoc, "SELECT SUM(v / 2) AS R FROM Union1W", "1.75"},
+        {caseDoc, "SELECT CAST(CASE WHEN Id = 1 THEN 1.5 ELSE 2.25 END AS varchar(10)) AS R FROM Union1", "1.50"},
+        {caseDoc, "SELECT CAST(CASE WHEN Id = 2 THEN 1.5 ELSE 2.25 END AS varchar(10)) AS R FROM Union1", "2.25"},
+        {caseDoc, "SELECT CAST(CASE WHEN Id = 2 THEN Id ELSE 0.125 END AS varchar(20)) AS R FROM Union1", "0.125"},
+        {"COALESCE (Transact-SQL): a CASE, typed over all its arguments", "SELECT CAST(COALESCE(NULL, 1.5, 2.25) AS varchar(10)) AS R",
+         "1.50"},
+        {unionDoc, "SELECT CAST(x AS varchar(20)) AS R FROM (SELECT NULL AS x UNION ALL SELECT 2.50) d WHERE x IS NOT NULL", "2.50"},
+        {binaryDoc, "SELECT CAST(0x41 + 0x4243 AS varchar(10)) AS R", "ABC"},
+        {binaryDoc, "SELECT DATALENGTH(0x414243) AS R", "3"},
+        {binaryDoc, "SELECT CAST(d.b AS varchar(10)) AS R FROM (SELECT 0x414243 AS b) d", "ABC"},
+        {binaryDoc, "SELECT CAST(0x414243 AS varchar(10)) AS R", "ABC"},
+        {binaryDoc, "SELECT 0x414243 + 0 AS R", "4276803"},
+        {binaryDoc, "SELECT CAST(0xE240 AS int) + 1 AS R", "57921"},
+        {binaryDoc, "SELECT CAST(0xFFFFFFFF AS int) AS R", "-1"},
+        {binaryDoc, "SELECT CASE WHEN 0x41 = 'A' THEN 'igual' ELSE 'distinto' END AS R", "igual"},
+        {binaryDoc, "INSERT INTO Union1Res (K, T) VALUES (3, 0x50616E6F6C)\r\nSELECT T AS R FROM Union1Res WHERE K = 3", "Panol"},
+        {moneyDoc, "SELECT $12.50 AS R", "12.5"},
+        {moneyDoc, "SELECT $-1 AS R", "-1"},
+        {moneyDoc, "SELECT $ AS R", "0"},
+        {moneyDoc, "SELECT $1.23456 AS R", "1.2346"},
+        {moneyDoc, "SELECT CAST($12.5 AS varchar(20)) AS R", "12.50"},
+        {moneyDoc, "SELECT $10 / 3 AS R", "3.3333"},
+        {moneyDoc, "SELECT -$3 * 2 AS R", "-6"},
+        {moneyDoc, "SELECT Costo + $0.25 AS R FROM Valores WHERE Id = 2", "10.75"},
+        {"CAST and CONVERT: money to a text has two decimals, a decimal its scale, also where a text column stores it",
+         "INSERT INTO Union1Res (K, T) VALUES (4, $12.5)\r\nINSERT INTO Union1Res (K, T) SELECT 4, 1.5 * 2\r\n"
+         "INSERT INTO Union1Res (K, T) SELECT 4, Costo FROM Valores WHERE Id = 2\r\n"
+         "SELECT T AS R FROM Union1Res WHERE K = 4 ORDER BY T",
+         "10.50|12.50|3.0"},
+        {unionDoc, "DROP VIEW Union1V\r\nDROP VIEW Union1W\r\nDROP TABLE Union1Res\r\nDROP TABLE Union1", ""},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -334,3 +336,146 @@ TEST(StoredNumbers, LongDecimalsKeepEveryDigit)
 }
 
 } // namespace
+
+// Seeded UNIONs and CASEs of whole numbers, decimals of several scales and
+// money, from literals, money constants and columns: each member's value,
+// read as CAST(x AS varchar(40)) through a derived table, a view, an
+// INSERT ... SELECT into a text column and a CASE over the same values, is
+// the text of the type the server gives the column over all its members
+// (a decimal at the largest scale, else money with two decimals, else a
+// whole number). The expected text is worked out here in whole-number
+// arithmetic. UNION_SEMILLA repeats a run.
+namespace {
+
+enum class Kind { Whole, Decimal, Money };
+
+struct Member {
+    QString value;     // what the member selects
+    QString from;      // its FROM clause, if any
+    long long m = 0;   // its value, m / 10^d
+    int d = 0;
+    Kind kind = Kind::Whole;
+    int scale = 0;     // a decimal's declared or written scale
+};
+
+// The columns of Fuente's one row, as members.
+const Member kColumns[] = {
+    {QStringLiteral("I"), QStringLiteral(" FROM Fuente"), 7, 0, Kind::Whole, 0},
+    {QStringLiteral("D1"), QStringLiteral(" FROM Fuente"), 1225, 2, Kind::Decimal, 2},
+    {QStringLiteral("D2"), QStringLiteral(" FROM Fuente"), 31416, 4, Kind::Decimal, 4},
+    {QStringLiteral("D3"), QStringLiteral(" FROM Fuente"), -45, 1, Kind::Decimal, 1},
+    {QStringLiteral("M"), QStringLiteral(" FROM Fuente"), 105, 1, Kind::Money, 4},
+};
+
+// The text CAST(v AS varchar(40)) gives for a member's value in a column of
+// the members' united type.
+QString Expected(const Member &v, Kind kind, int scale)
+{
+    switch (kind) {
+    case Kind::Decimal: return Literal(v.m * Pow10(scale - v.d), scale);
+    case Kind::Money: return Literal(v.m * Pow10(2 - v.d), 2);  // the values here have two decimals at most
+    case Kind::Whole: break;
+    }
+    return QString::number(v.m);
+}
+
+QStringList Texts(ado::Connection &cnn, const QString &sql)
+{
+    QStringList out;
+    auto rs = cnn.Execute(sql);
+    for (; rs && !rs->EOF_(); rs->MoveNext())
+        out << rs->Fields()[0].Value.toString();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+TEST(UnionTypes, AUnionOrCaseOfMixedNumbersGivesEachValueInTheTypeOfAllItsMembers)
+{
+    unsigned semilla = 4711;
+    if (const char *dada = std::getenv("UNION_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    SCOPED_TRACE("UNION_SEMILLA=" + std::to_string(semilla));
+    std::mt19937 azar(semilla);
+    const auto entre = [&azar](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+
+    const auto db = EmptyDb();
+    auto cnn = db->Open();
+    cnn->Execute(QStringLiteral("CREATE TABLE Fuente (Id int PRIMARY KEY, I int, D1 decimal(9,2), D2 decimal(12,4),"
+                                " D3 decimal(6,1), M money)\r\n"
+                                "INSERT INTO Fuente VALUES (1, 7, 12.25, 3.1416, -4.5, 10.5)\r\n"
+                                "CREATE TABLE Textos (Ronda int, T varchar(40))\r\n"
+                                "CREATE TABLE Pasos (K int PRIMARY KEY)"));
+    for (int k = 1; k <= 4; ++k)
+        cnn->Execute(QStringLiteral("INSERT INTO Pasos VALUES (%1)").arg(k));
+
+    for (int ronda = 0; ronda < 120 && !::testing::Test::HasFailure(); ++ronda) {
+        std::vector<Member> members;
+        const int n = entre(2, 4);
+        for (int i = 0; i < n; ++i) {
+            Member v;
+            switch (entre(0, 3)) {
+            case 0:  // a whole literal
+                v.m = entre(-999, 999);
+                v.value = QString::number(v.m);
+                break;
+            case 1: {  // a decimal literal of its written scale
+                v.d = v.scale = entre(1, 6);
+                v.m = std::uniform_int_distribution<long long>(-Pow10(v.d + 3) + 1, Pow10(v.d + 3) - 1)(azar);
+                v.kind = Kind::Decimal;
+                v.value = Literal(v.m, v.d);
+                break;
+            }
+            case 2:  // a money constant
+                v.d = entre(0, 2);
+                v.m = entre(-99999, 99999);
+                v.kind = Kind::Money;
+                v.scale = 4;
+                v.value = QStringLiteral("$%1").arg(Literal(v.m, v.d));
+                break;
+            default:
+                v = kColumns[entre(0, int(std::size(kColumns)) - 1)];
+            }
+            members.push_back(v);
+        }
+        // The server's type of the column: decimal over money over int.
+        Kind kind = Kind::Whole;
+        int scale = 0;
+        for (const Member &v : members) {
+            if (v.kind == Kind::Decimal || (v.kind == Kind::Money && kind == Kind::Whole))
+                kind = v.kind == Kind::Decimal ? Kind::Decimal : Kind::Money;
+            scale = std::max(scale, v.kind == Kind::Whole ? 0 : v.scale);
+        }
+        if (kind == Kind::Decimal)
+            for (const Member &v : members)
+                if (v.kind == Kind::Money)
+                    scale = std::max(scale, 4);
+        QStringList expected, selects, whens;
+        for (size_t i = 0; i < members.size(); ++i) {
+            expected << Expected(members[i], kind, scale);
+            // the first member names the column
+            const QString select = QStringLiteral("SELECT %1%2%3").arg(members[i].value, i ? QString() : QStringLiteral(" AS x"), members[i].from);
+            selects << select;
+            // a CASE's branch: the member's value as a scalar subquery
+            whens << QStringLiteral("WHEN %1 THEN (%2)").arg(i + 1).arg(select);
+        }
+        std::sort(expected.begin(), expected.end());
+        const QString united = selects.join(QStringLiteral(" UNION ALL "));
+        SCOPED_TRACE(united.toStdString());
+
+        EXPECT_EQ(Texts(*cnn, QStringLiteral("SELECT CAST(x AS varchar(40)) FROM (%1) d").arg(united)), expected)
+            << "derived table";
+        cnn->Execute(QStringLiteral("CREATE VIEW Unidos AS %1").arg(united));
+        EXPECT_EQ(Texts(*cnn, QStringLiteral("SELECT CAST(v.x AS varchar(40)) FROM Unidos v")), expected)
+            << "view";
+        cnn->Execute(QStringLiteral("DROP VIEW Unidos"));
+        cnn->Execute(QStringLiteral("INSERT INTO Textos (Ronda, T) SELECT %1, CAST(x AS varchar(40)) FROM (%2) d").arg(ronda).arg(united));
+        EXPECT_EQ(Texts(*cnn, QStringLiteral("SELECT T FROM Textos WHERE Ronda = %1").arg(ronda)), expected) << "stored";
+        EXPECT_EQ(Texts(*cnn, QStringLiteral("SELECT CAST(CASE K %1 END AS varchar(40)) FROM Pasos WHERE K <= %2")
+                                  .arg(whens.join(QLatin1Char(' ')))
+                                  .arg(members.size())),
+                  expected)
+            << "CASE";
+    }
+}
