@@ -109,18 +109,19 @@ QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order, bo
 // DATEFORMAT; one that is no date ends the batch (241). A text whose type
 // the engine only guessed (a view's computed column, which may hold a
 // stored date) is read as the engine's stored dates are.
-QString Gen::textAsDate(const Out &t, bool taken) const
+// A text beside a smalldatetime becomes a smalldatetime: to the minute.
+QString Gen::textAsDate(const Out &t, bool taken, bool minute) const
 {
     if (t.lit && (!taken || DateLiteral(t.lit->text, nullptr, false, set_.dateFormat)))
-        return dateText(t.lit->text);
-    if (t.guessed)
-        return QStringLiteral("panol_fecha(%1)").arg(t.s);
-    return QStringLiteral("panol_fechaen(%1, %2, 0)").arg(t.s, quote(set_.dateFormat));
+        return dateText(t.lit->text, false, {}, minute);
+    const QString date = t.guessed ? QStringLiteral("panol_fecha(%1)").arg(t.s)
+                                   : QStringLiteral("panol_fechaen(%1, %2, 0)").arg(t.s, quote(set_.dateFormat));
+    return minute ? QStringLiteral("panol_minuto(%1)").arg(date) : date;
 }
 
-void Gen::toDate(Out &t, bool taken) const
+void Gen::toDate(Out &t, bool taken, bool minute) const
 {
-    t.s = textAsDate(t, taken);
+    t.s = textAsDate(t, taken, minute);
     t.ty = Ty::Date;
     t.nk = rt::Date;
     t.lit = nullptr;
@@ -162,6 +163,12 @@ void SameCollation(const Out &x, const Out &y, const char *operation)
                                  QLatin1String(operation))};
 }
 
+// A smalldatetime column: a text beside it becomes a smalldatetime.
+bool SmallDate(const Out &v)
+{
+    return v.ty == Ty::Date && v.col && v.col->declType.trimmed().startsWith(QLatin1String("smalldatetime"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 // Makes the two sides of a comparison compare as the server compares them.
@@ -174,7 +181,7 @@ void Gen::coerce(Out &x, Out &y)
         if (!q.lit)
             continue;
         if (p.ty == Ty::Date) {
-            q.s = dateText(q.lit->text);
+            q.s = dateText(q.lit->text, false, {}, SmallDate(p));
             q.ty = Ty::Date;
             return;
         }
@@ -203,7 +210,7 @@ void Gen::coerce(Out &x, Out &y)
         if (p.ty != Ty::Date)
             continue;
         if (q.ty == Ty::Text) {
-            toDate(q);
+            toDate(q, false, SmallDate(p));
             return;
         }
         if (q.ty == Ty::Number && q.nk != rt::Unknown && q.nk != rt::Date && !isBit(q.col)) {
@@ -253,8 +260,10 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     if (isBit(c) && bitValue(v, bit)) {
         v.s = bit;
         v.ty = Ty::Number;
-    } else if (v.lit && c->isDate) {
-        v.s = dateText(v.lit->text);
+    } else if (c->isDate && (v.lit || v.ty == Ty::Text)) {
+        // a text from a column or a computation is read as its literal
+        // would be: in the session's DATEFORMAT, not as a stored date
+        v.s = textAsDate(v);
         v.ty = Ty::Date;
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
@@ -1105,7 +1114,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                 Out &item = items[i];
                 QString n;
                 if (item.ty == Ty::Text && v.ty == Ty::Date)
-                    item.s = textAsDate(item);
+                    item.s = textAsDate(item, false, SmallDate(v));
                 else if (item.ty == Ty::Text && v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && !isBit(v.col))
                     item.s = toNumber(item, v);
                 else if (item.lit && numeric && numericText(item.lit->text, n))

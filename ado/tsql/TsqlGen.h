@@ -128,8 +128,8 @@ private:
     QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;
     // A text where a datetime is wanted, as the server converts it; `taken`:
     // only where it is taken (a CASE's result), a literal that is no date too.
-    QString textAsDate(const Out &t, bool taken = false) const;
-    void toDate(Out &t, bool taken = false) const;
+    QString textAsDate(const Out &t, bool taken = false, bool minute = false) const;
+    void toDate(Out &t, bool taken = false, bool minute = false) const;
     Out func(const Expr &e, const Scope &sc);
     int storedBytes(const Expr &e, const Out &v, const Scope &sc);
     bool wideText(const Expr &e, const Scope &sc);

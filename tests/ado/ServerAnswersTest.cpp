@@ -1355,6 +1355,99 @@ TEST_F(ServerAnswers, AUniqueKeyTakesOneNull)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A text stored into a datetime column, from a staging table's column by
+// INSERT ... SELECT or UPDATE ... FROM, is read as the session reads the
+// same text as a literal or in CAST: by its DATEFORMAT, a year first with
+// separators year, day, month under dmy; a month's name, 'yyyymmdd' and the
+// ISO form with its T the same under any setting.
+TEST_F(ServerAnswers, ATextStoredIntoADatetimeIsReadByTheSessionsDateFormat)
+{
+    const char *dateformat = "SET DATEFORMAT (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/set-dateformat-transact-sql:"
+                             " the order of the date parts for interpreting character strings when they are converted, also on INSERT and UPDATE";
+    const char *formats = "datetime (Transact-SQL), supported string literal formats: unseparated and ISO 8601 forms are read alike"
+                          " under every DATEFORMAT; a year alone is its first of January";
+    const char *range = "CAST and CONVERT (Transact-SQL): a text outside the calendar is 242, one that is no date 241";
+    const SessionCase cases[] = {
+        {dateformat,
+         "CREATE TABLE Carga1 (Id int PRIMARY KEY, T varchar(30))\r\nCREATE TABLE Guarda1 (Id int, F datetime, S smalldatetime)\r\n"
+         "INSERT INTO Carga1 VALUES (1, '01/02/2026')\r\nINSERT INTO Carga1 VALUES (2, '03/04/2026 10:30')\r\n"
+         "INSERT INTO Carga1 VALUES (3, '2026-01-02')\r\nINSERT INTO Carga1 VALUES (4, 'Dec 5 2026')\r\n"
+         "INSERT INTO Carga1 VALUES (5, '20260105 08:00:00.999')\r\nINSERT INTO Carga1 VALUES (6, '2026-12-31T23:59:59')\r\n"
+         "INSERT INTO Carga1 VALUES (7, '2026')\r\nINSERT INTO Carga1 VALUES (8, '12/31/2026')\r\nINSERT INTO Carga1 VALUES (9, '2026/02/01')\r\n"
+         "SELECT COUNT(*) AS R FROM Carga1",
+         "9"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nINSERT INTO Guarda1 (Id, F, S) SELECT Id, T, T FROM Carga1 WHERE Id <> 9\r\n"
+         "SELECT CONVERT(varchar(23), F, 121) + ' ' + CONVERT(varchar(16), S, 120) AS R FROM Guarda1 ORDER BY Id",
+         "2026-01-02 00:00:00.000 2026-01-02 00:00|2026-03-04 10:30:00.000 2026-03-04 10:30|2026-01-02 00:00:00.000 2026-01-02 00:00|"
+         "2026-12-05 00:00:00.000 2026-12-05 00:00|2026-01-05 08:00:01.000 2026-01-05 08:00|2026-12-31 23:59:59.000 2027-01-01 00:00|"
+         "2026-01-01 00:00:00.000 2026-01-01 00:00|2026-12-31 00:00:00.000 2026-12-31 00:00"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nSELECT COUNT(*) AS R FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.F = CAST(c.T AS datetime)"
+         " AND g.F = c.T AND g.S = CAST(c.T AS smalldatetime)",
+         "8"},
+        {dateformat,
+         "DELETE Guarda1\r\nINSERT INTO Guarda1 (Id, F) SELECT Id, T FROM Carga1 WHERE Id IN (1, 2, 3, 4, 5, 6, 7, 9)\r\n"
+         "SELECT CONVERT(varchar(23), F, 121) AS R FROM Guarda1 ORDER BY Id",
+         "2026-02-01 00:00:00.000|2026-04-03 10:30:00.000|2026-02-01 00:00:00.000|2026-12-05 00:00:00.000|2026-01-05 08:00:01.000|"
+         "2026-12-31 23:59:59.000|2026-01-01 00:00:00.000|2026-01-02 00:00:00.000"},
+        {dateformat,
+         "SELECT COUNT(*) AS R FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.F = CAST(c.T AS datetime) AND g.F = c.T", "8"},
+        {range, "INSERT INTO Guarda1 (Id, F) SELECT Id, T FROM Carga1 WHERE Id = 8\r\nSELECT COUNT(*) AS R FROM Guarda1", "error 242"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nUPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id\r\n"
+         "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 ORDER BY Id",
+         "2026-01-02|2026-03-04|2026-01-02|2026-12-05|2026-01-05|2026-12-31|2026-01-01|2026-02-01"},
+        {dateformat,
+         "UPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.Id <= 3\r\n"
+         "UPDATE Guarda1 SET S = (SELECT T FROM Carga1 WHERE Id = 2) WHERE Id = 1\r\n"
+         "SELECT CONVERT(varchar(16), ISNULL(S, F), 120) AS R FROM Guarda1 WHERE Id <= 3 ORDER BY Id",
+         "2026-04-03 10:30|2026-04-03 10:30|2026-02-01 00:00"},
+        {dateformat,
+         "SET DATEFORMAT ymd\r\nUPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.Id IN (3, 5, 9)\r\n"
+         "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 WHERE Id IN (3, 5, 9) ORDER BY Id",
+         "2026-01-02|2026-01-05|2026-02-01"},
+        {formats, "SELECT CONVERT(varchar(23), CAST('2026' AS datetime), 121) AS R", "2026-01-01 00:00:00.000"},
+        {formats, "SELECT COUNT(*) AS R FROM Guarda1 WHERE F >= '2026' AND F < '2027'", "8"},
+        {range, "UPDATE g SET F = c.T + 'x' FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id\r\nSELECT COUNT(*) AS R FROM Guarda1", "error 241"},
+        {range, "UPDATE Guarda1 SET F = (SELECT T FROM Carga1 WHERE Id = 8) WHERE Id = 9", "error 242"},
+        {range, "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 WHERE Id = 9\r\nDROP TABLE Carga1\r\nDROP TABLE Guarda1",
+         "2026-02-01"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A text beside a smalldatetime becomes a smalldatetime (data type
+// precedence): its seconds round to the minute, 29.998 down and 29.999 up,
+// wherever the text comes from; beside a datetime it keeps its seconds.
+TEST_F(ServerAnswers, ATextComparedWithASmalldatetimeIsRoundedToTheMinute)
+{
+    const char *small = "smalldatetime (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/smalldatetime-transact-sql:"
+                        " 29.998 seconds or less round down to the nearest minute, 29.999 seconds or more round up";
+    const SessionCase cases[] = {
+        {small,
+         "CREATE TABLE Minuto1 (Id int, F smalldatetime, D datetime)\r\nINSERT INTO Minuto1 VALUES (1, '20261231 23:58', '20261231 23:58')\r\n"
+         "INSERT INTO Minuto1 VALUES (2, '20261231 23:59', '20261231 23:59')\r\nINSERT INTO Minuto1 VALUES (3, '20270101', '20270101')\r\n"
+         "CREATE TABLE Hasta2 (H varchar(30))\r\nINSERT INTO Hasta2 VALUES ('31/12/2026 23:59:59')\r\n"
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= '31/12/2026 23:59:59'",
+         "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 t JOIN (SELECT '31/12/2026 23:59:59' AS H) p ON t.F <= p.H", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 t JOIN Hasta2 p ON p.H >= t.F", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= (SELECT H FROM Hasta2)", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F < '31/12/2026 23:58:29.998'", "0"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F > '31/12/2026 23:58:29.999'", "1"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F IN ('31/12/2026 23:58:20', '31/12/2026 23:59:45')", "2"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F BETWEEN '31/12/2026 23:58:31' AND '31/12/2026 23:59:29'", "1"},
+        {small, "UPDATE Minuto1 SET Id = Id + 10 WHERE F >= (SELECT H FROM Hasta2)\r\nSELECT SUM(Id) AS R FROM Minuto1", "16"},
+        {"Data type precedence: beside a datetime the text is a datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE D <= '31/12/2026 23:59:59'", "2"},
+        {"smalldatetime (Transact-SQL): a text beyond its range is 242",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= '01/01/2080'", "error 242"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1\r\nDROP TABLE Minuto1\r\nDROP TABLE Hasta2", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
