@@ -62,11 +62,16 @@ bool Target(const QString &sql, QString &table, QString &rest)
 bool KeyMet(sqlite3 *db, const QString &table)
 {
     const int code = sqlite3_extended_errcode(db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    // a unique key's one-NULL check (a trigger of the table): "2601|...
+    // in object 'dbo.T' ..." or "2627|... in object 'dbo.T'."
+    if (code == SQLITE_CONSTRAINT_TRIGGER)
+        return (msg.startsWith(QLatin1String("2601|")) || msg.startsWith(QLatin1String("2627|")))
+            && msg.contains(QStringLiteral("object 'dbo.%1'").arg(table), Qt::CaseInsensitive);
     if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
         return false;
     // "UNIQUE constraint failed: T.a, T.b": a key of the table itself, not
     // of a table its triggers write
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     return msg.section(QLatin1String(": "), 1).section(QLatin1Char('.'), 0, 0).trimmed().compare(table, Qt::CaseInsensitive) == 0;
 }
 
@@ -208,10 +213,13 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table)
             continue;
         std::vector<std::vector<QVariant>> cols;
         Step(db_, QStringLiteral("PRAGMA main.index_info(%1)").arg(quoteName(ix[1].toString())), &cols);
-        QStringList names, present;
+        // a unique index or constraint takes one NULL: NULLs count equal there
+        const bool oneNull = ix[3].toString() != QLatin1String("pk");
+        QStringList names, present{QStringLiteral("1")};
         for (const auto &c : cols) {
             names << quoteName(c[2].toString());
-            present << quoteName(c[2].toString()) + QLatin1String(" IS NOT NULL");
+            if (!oneNull)
+                present << quoteName(c[2].toString()) + QLatin1String(" IS NOT NULL");
         }
         std::vector<std::vector<QVariant>> found;
         if (!names.isEmpty()

@@ -564,6 +564,26 @@ QString Gen::generic(int first, int last, Identity *made) const
     const Identity id = identity(first, last);
     if (made)
         *made = id;
+    // CREATE UNIQUE INDEX ... WITH (IGNORE_DUP_KEY = ON): a duplicate row
+    // of an INSERT is left out. The engine has no such option: the index's
+    // text keeps a note, and the engine's checks skip the row (OFF is the
+    // engine's own way).
+    int ignoreAt = -1, withAt = -1;
+    if (last - first > 8 && toks_[size_t(first)].is("CREATE") && toks_[size_t(last - 6)].is("WITH")
+        && toks_[size_t(last - 5)].type == Tok::LPar && toks_[size_t(last - 4)].is("IGNORE_DUP_KEY") && toks_[size_t(last - 3)].text == QLatin1String("=")
+        && (toks_[size_t(last - 2)].is("ON") || toks_[size_t(last - 2)].is("OFF")) && toks_[size_t(last - 1)].type == Tok::RPar
+        && toks_[size_t(last - 7)].type == Tok::RPar) {
+        bool unique = false, index = false;
+        for (int i = first + 1; i < last - 6 && !index; ++i) {
+            unique = unique || toks_[size_t(i)].is("UNIQUE");
+            index = toks_[size_t(i)].is("INDEX");
+        }
+        if (index && (unique || toks_[size_t(last - 2)].is("OFF"))) {
+            withAt = last - 6;
+            if (toks_[size_t(last - 2)].is("ON"))
+                ignoreAt = last - 7;
+        }
+    }
     // CREATE TABLE: text columns without a collation of their own take the
     // database's (SUITE), as on the server.
     QSet<int> collateAfter;
@@ -589,7 +609,7 @@ QString Gen::generic(int first, int last, Identity *made) const
     }
     QString out;
     Tok prev = Tok::Semi;
-    for (int i = first; i < last; ++i) {
+    for (int i = first; i < (withAt >= 0 ? withAt : last); ++i) {
         const Token &k = toks_[size_t(i)];
         // an owner before a name: dbo.T
         if (k.type == Tok::Word && k.is("dbo") && i + 1 < last && toks_[size_t(i + 1)].type == Tok::Dot) {
@@ -617,6 +637,8 @@ QString Gen::generic(int first, int last, Identity *made) const
             || prev == Tok::Dot || prev == Tok::LPar;
         if (!glue)
             out += QLatin1Char(' ');
+        if (i == ignoreAt)
+            out += QLatin1String(" /*IGNORE_DUP_KEY*/");
         out += piece;
         if (collateAfter.contains(i))
             out += QLatin1String(" COLLATE SUITE");

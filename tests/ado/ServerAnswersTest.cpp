@@ -1417,6 +1417,68 @@ TEST_F(ServerAnswers, ATextStoredIntoADatetimeIsReadByTheSessionsDateFormat)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A PRIMARY KEY column allows no NULL, whether the key is of one column or
+// of several: the server refuses the row (515), the statement alone ends.
+TEST_F(ServerAnswers, APrimaryKeyTakesNoNull)
+{
+    const char *key = "PRIMARY KEY constraints, https://learn.microsoft.com/en-us/sql/relational-databases/tables/primary-and-foreign-key-constraints:"
+                      " all columns defined within a primary key constraint must be defined as not null";
+    const SessionCase cases[] = {
+        {key,
+         "CREATE TABLE Clave1 (Id int PRIMARY KEY, Nombre varchar(10))\r\nINSERT INTO Clave1 VALUES (NULL, 'a')\r\n"
+         "INSERT INTO Clave1 VALUES (NULL, 'b')\r\nINSERT INTO Clave1 (Nombre) VALUES ('c')\r\nINSERT INTO Clave1 VALUES (1, 'd')\r\n"
+         "SELECT CAST(Id AS varchar) + Nombre AS R FROM Clave1",
+         "1d|error 515|error 3621|error 515|error 3621|error 515|error 3621"},
+        {key, "UPDATE Clave1 SET Id = NULL\r\nINSERT INTO Clave1 SELECT 2, 'e' UNION ALL SELECT NULL, 'f'\r\nSELECT COUNT(*) AS R FROM Clave1",
+         "1|error 515|error 3621|error 515|error 3621"},
+        {key,
+         "CREATE TABLE Clave2 (Nro varchar(13), Secuencia int, Articulo varchar(10), PRIMARY KEY (Nro, Secuencia))\r\n"
+         "INSERT INTO Clave2 VALUES ('A', NULL, 'x')\r\nINSERT INTO Clave2 VALUES (NULL, 1, 'y')\r\nINSERT INTO Clave2 VALUES ('A', 1, 'z')\r\n"
+         "UPDATE Clave2 SET Secuencia = NULL\r\nUPDATE Clave2 SET Articulo = NULL\r\n"
+         "SELECT Nro + CAST(Secuencia AS varchar) + ISNULL(Articulo, '-') AS R FROM Clave2",
+         "A1-|error 515|error 3621|error 515|error 3621|error 515|error 3621"},
+        {"IDENTITY (Property): the server numbers the row itself",
+         "CREATE TABLE Clave3 (Id int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(10))\r\nINSERT INTO Clave3 (Nombre) VALUES ('a')\r\n"
+         "SELECT CAST(Id AS varchar) + Nombre AS R FROM Clave3\r\nDROP TABLE Clave1\r\nDROP TABLE Clave2\r\nDROP TABLE Clave3",
+         "1a"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A key moved over several rows under a unique index, or a UNIQUE
+// constraint, whose other column holds NULLs: the server checks the key
+// when the statement is done, so 1, 2, 3 become 2, 3, 4 either way; a key
+// two rows would hold at the end (NULLs counted equal) is refused, nothing
+// of the statement written.
+TEST_F(ServerAnswers, AKeyMovedOverRowsWhoseOtherColumnIsNullIsCheckedWhenTheStatementEnds)
+{
+    const char *update = "UPDATE (Transact-SQL); CREATE INDEX (Transact-SQL): a unique index is checked once the statement is done,"
+                         " a NULL counted equal to another";
+    const SessionCase cases[] = {
+        {update,
+         "CREATE TABLE Corre1 (Grupo varchar(5) NULL, Orden int, Nota varchar(5))\r\nCREATE UNIQUE INDEX IX_Corre1 ON Corre1 (Grupo, Orden)\r\n"
+         "INSERT INTO Corre1 VALUES (NULL, 1, 'a')\r\nINSERT INTO Corre1 VALUES (NULL, 2, 'b')\r\nINSERT INTO Corre1 VALUES (NULL, 3, 'c')\r\n"
+         "INSERT INTO Corre1 VALUES ('G', 1, 'g')\r\nUPDATE Corre1 SET Orden = Orden + 1 WHERE Grupo IS NULL\r\nSELECT @@ROWCOUNT AS R\r\n"
+         "SELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "3|-2a|-3b|-4c|G1g"},
+        {update,
+         "UPDATE Corre1 SET Orden = Orden - 1\r\nSELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "-1a|-2b|-3c|G0g"},
+        {update,
+         "UPDATE Corre1 SET Orden = 3 WHERE Orden < 3 AND Grupo IS NULL\r\n"
+         "SELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "-1a|-2b|-3c|G0g|error 2601|error 3621"},
+        {update,
+         "CREATE TABLE Corre2 (Grupo varchar(5), Orden int, CONSTRAINT UQ_Corre2 UNIQUE (Grupo, Orden))\r\n"
+         "INSERT INTO Corre2 VALUES (NULL, 3)\r\nINSERT INTO Corre2 VALUES (NULL, 2)\r\nINSERT INTO Corre2 VALUES (NULL, 1)\r\n"
+         "UPDATE Corre2 SET Orden = Orden + 1\r\nSELECT CAST(Orden AS varchar) AS R FROM Corre2 ORDER BY Orden\r\n"
+         "UPDATE Corre2 SET Orden = Orden + 1 WHERE Orden = 3\r\nSELECT CAST(Orden AS varchar) AS R FROM Corre2 ORDER BY Orden",
+         "2|3|4|2|3|4|error 2627|error 3621"},
+        {update, "SELECT COUNT(*) AS R FROM Corre2\r\nDROP TABLE Corre1\r\nDROP TABLE Corre2", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // A text beside a smalldatetime becomes a smalldatetime (data type
 // precedence): its seconds round to the minute, 29.998 down and 29.999 up,
 // wherever the text comes from; beside a datetime it keeps its seconds.
@@ -1444,6 +1506,29 @@ TEST_F(ServerAnswers, ATextComparedWithASmalldatetimeIsRoundedToTheMinute)
         {"smalldatetime (Transact-SQL): a text beyond its range is 242",
          "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= '01/01/2080'", "error 242"},
         {small, "SELECT COUNT(*) AS R FROM Minuto1\r\nDROP TABLE Minuto1\r\nDROP TABLE Hasta2", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A unique index made WITH (IGNORE_DUP_KEY = ON): an INSERT leaves out
+// the rows whose key is there (a NULL one too) and stores the others; an
+// UPDATE to a key that is there is refused still.
+TEST_F(ServerAnswers, AUniqueIndexThatIgnoresDuplicatesLeavesTheirRowsOut)
+{
+    const char *ignore = "CREATE INDEX (Transact-SQL), IGNORE_DUP_KEY = ON: a duplicate key value of an INSERT is left out"
+                         " with a warning, the other rows are inserted; it has no effect on UPDATE";
+    const SessionCase cases[] = {
+        {ignore,
+         "CREATE TABLE Salta1 (Codigo varchar(5), Nota varchar(5))\r\nCREATE UNIQUE INDEX IX_Salta1 ON Salta1 (Codigo) WITH (IGNORE_DUP_KEY = ON)\r\n"
+         "INSERT INTO Salta1 VALUES ('a', '1')\r\nINSERT INTO Salta1 VALUES ('A', '2')\r\nSELECT @@ROWCOUNT AS R\r\n"
+         "INSERT INTO Salta1 SELECT 'b', '3' UNION ALL SELECT 'b', '4' UNION ALL SELECT NULL, '5' UNION ALL SELECT NULL, '6'\r\n"
+         "SELECT @@ROWCOUNT AS R\r\nSELECT ISNULL(Codigo, '-') + Nota AS R FROM Salta1 ORDER BY Nota",
+         "0|2|a1|b3|-5"},
+        {ignore, "UPDATE Salta1 SET Codigo = 'a' WHERE Nota = '3'\r\nSELECT COUNT(*) AS R FROM Salta1 WHERE Codigo = 'a'", "1|error 2601|error 3621"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY = OFF, the default",
+         "CREATE UNIQUE INDEX IX_Salta1b ON Salta1 (Nota) WITH (IGNORE_DUP_KEY = OFF)\r\nINSERT INTO Salta1 VALUES ('c', '1')\r\n"
+         "DROP INDEX Salta1.IX_Salta1\r\nINSERT INTO Salta1 VALUES ('a', '7')\r\nSELECT COUNT(*) AS R FROM Salta1\r\nDROP TABLE Salta1",
+         "4|error 2601|error 3621"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
