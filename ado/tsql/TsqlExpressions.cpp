@@ -163,10 +163,10 @@ void SameCollation(const Out &x, const Out &y, const char *operation)
                                  QLatin1String(operation))};
 }
 
-// A smalldatetime column: a text beside it becomes a smalldatetime.
+// A smalldatetime: a text beside it becomes a smalldatetime.
 bool SmallDate(const Out &v)
 {
-    return v.ty == Ty::Date && v.col && v.col->declType.trimmed().startsWith(QLatin1String("smalldatetime"), Qt::CaseInsensitive);
+    return v.ty == Ty::Date && v.minute;
 }
 
 } // namespace
@@ -543,7 +543,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
             a[1].s = quote(e.a[1]->text);
         else if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
-            a[1].s = textAsDate(a[1]);
+            a[1].s = textAsDate(a[1], false, SmallDate(a[0]));
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
             a[1].s = toNumber(a[1], a[0]);
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
@@ -562,6 +562,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
         o.guessed = o.ty == Ty::Text && (a[0].guessed || a[1].guessed);
+        o.minute = SmallDate(a[0]) || (a[0].ty == Ty::Null && SmallDate(a[1]));
         const Out &k = a[0].nk != rt::Unknown ? a[0] : a[1];
         o.nk = k.nk;
         o.prec = k.prec;
@@ -767,6 +768,9 @@ Out Gen::func(const Expr &e, const Scope &sc)
         for (const auto &x : a)
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = x.ty;
+        // of smalldatetimes (and texts) a smalldatetime; a datetime among them rules
+        o.minute = o.ty == Ty::Date && std::any_of(a.begin(), a.end(), SmallDate)
+            && std::none_of(a.begin(), a.end(), [](const Out &x) { return x.ty == Ty::Date && !x.minute; });
     }
     o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it
@@ -799,6 +803,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME2"))
             throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
         const bool minute = t == QLatin1String("SMALLDATETIME");
+        o.minute = minute;
         if (x.lit) {
             // 127 is ISO 8601 with the zone Z (UTC, which the engine keeps)
             const QString text = style == 127 && x.lit->text.trimmed().endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)
@@ -916,6 +921,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             o.col = c;
             o.nk = kindOf(c->declType, &o.prec, &o.scale);
             o.guessed = c->guessed && o.ty == Ty::Text;
+            o.minute = o.ty == Ty::Date && c->declType.trimmed().startsWith(QLatin1String("smalldatetime"), Qt::CaseInsensitive);
         }
         return o;
     }
@@ -1188,6 +1194,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.nk = firstItem_.nk;
         o.prec = firstItem_.prec;
         o.scale = firstItem_.scale;
+        o.minute = firstItem_.minute && first == Ty::Date;
         return o;
     }
     case Expr::Case: {

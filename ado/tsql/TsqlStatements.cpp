@@ -113,6 +113,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             first.nk = v.nk;
             first.prec = v.prec;
             first.scale = v.scale;
+            first.minute = v.minute;
         }
         if (outCols) {
             if (it.e->k == Expr::Star) {
@@ -141,6 +142,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                     // a computed number keeps its type outside a derived table
                     if (c.isNumber)
                         c.declType = declOf(v);
+                    else if (v.ty == Ty::Date && v.minute)
+                        c.declType = QStringLiteral("smalldatetime");
                 }
                 outCols->push_back(c);
             }

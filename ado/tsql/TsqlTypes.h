@@ -29,6 +29,7 @@ struct Out {
     QString number;             // a number literal as written, with its sign
     const ColumnInfo *col = nullptr;  // the column a bare reference names
     bool guessed = false;  // a text whose type the engine guessed (a view's computed column): it may hold a stored date
+    bool minute = false;   // a smalldatetime: a text beside it becomes one, to the minute
 };
 
 Ty tyOf(const ColumnInfo &c);
