@@ -581,7 +581,9 @@ QString Gen::generic(int first, int last, Identity *made) const
             unique = unique || toks_[size_t(i)].is("UNIQUE");
             index = toks_[size_t(i)].is("INDEX");
         }
-        if (index && (unique || toks_[size_t(last - 2)].is("OFF"))) {
+        if (index && !unique && toks_[size_t(last - 2)].is("ON"))
+            throw Fail{1916, QStringLiteral("CREATE INDEX options nonunique and ignore_dup_key are mutually exclusive.")};
+        if (index) {
             withAt = last - 6;
             if (toks_[size_t(last - 2)].is("ON"))
                 ignoreAt = last - 7;

@@ -1541,6 +1541,12 @@ TEST_F(ServerAnswers, AUniqueIndexThatIgnoresDuplicatesLeavesTheirRowsOut)
          "CREATE UNIQUE INDEX IX_Salta1b ON Salta1 (Nota) WITH (IGNORE_DUP_KEY = OFF)\r\nINSERT INTO Salta1 VALUES ('c', '1')\r\n"
          "DROP INDEX Salta1.IX_Salta1\r\nINSERT INTO Salta1 VALUES ('a', '7')\r\nSELECT COUNT(*) AS R FROM Salta1\r\nDROP TABLE Salta1",
          "4|error 2601|error 3621"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY is for a unique index alone",
+         "CREATE TABLE Salta2 (Codigo varchar(5))\r\nINSERT INTO Salta2 VALUES ('a')\r\nSELECT COUNT(*) AS R FROM Salta2", "1"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY is for a unique index alone",
+         "CREATE INDEX IX_Salta2 ON Salta2 (Codigo) WITH (IGNORE_DUP_KEY = ON)", "error 1916"},
+        {"DROP INDEX (Transact-SQL): the refused index was not made", "DROP INDEX Salta2.IX_Salta2", "error 3701"},
+        {"DROP TABLE (Transact-SQL)", "DROP TABLE Salta2\r\nSELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
