@@ -180,7 +180,7 @@ std::optional<long> SqliteEngine::shiftKeys(const QString &update, Failure &f)
             // Rows that trade their keys among themselves have no such
             // order: refused, the batch ends. A key that two rows would
             // hold at the end is the server's 2627 as well, the statement's alone.
-            if (!duplicatesIn(QStringLiteral("temp.panol_clave"), table))
+            if (!duplicatesIn(QStringLiteral("temp.panol_clave"), table, f))
                 f = {2627,
                      QStringLiteral("Violation of PRIMARY KEY constraint 'PK_%1'. Rows of 'dbo.%1' trade their keys among themselves"
                                     " in one UPDATE: the embedded database cannot write them.")
@@ -203,7 +203,7 @@ std::optional<long> SqliteEngine::shiftKeys(const QString &update, Failure &f)
     return count;
 }
 
-bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table)
+bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table, Failure &f)
 {
     std::vector<std::vector<QVariant>> indexes;
     Step(db_, QStringLiteral("PRAGMA main.index_list(%1)").arg(quoteName(table)), &indexes);
@@ -226,8 +226,19 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table)
             && Step(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
                              .arg(copy, present.join(QLatin1String(" AND ")), names.join(QLatin1String(", "))),
                     &found) == SQLITE_DONE
-            && !found.empty())
+            && !found.empty()) {
+            // the key the statement's end breaks, not the one a row met on the way
+            const QString origin = ix[3].toString();
+            f = origin == QLatin1String("c")
+                ? Failure{2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, ix[1].toString()),
+                          QStringLiteral("23000"), true}
+                : Failure{2627,
+                          QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
+                              .arg(origin == QLatin1String("pk") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                   origin == QLatin1String("pk") ? QStringLiteral("PK") : QStringLiteral("UQ"), table),
+                          QStringLiteral("23000"), true};
             return true;
+        }
     }
     return false;
 }
