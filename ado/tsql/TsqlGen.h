@@ -123,6 +123,11 @@ private:
     void coerce(Out &x, Out &y);
     QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
+    // A SELECT's * whose columns are stored into target's from position at:
+    // the columns, each as toColumn stores it, when one of them is converted;
+    // columns counts them (0 when the sources' columns are not known).
+    std::optional<QString> storedStar(const Expr &star, const Scope &sc, const std::vector<const ColumnInfo *> &target, size_t at,
+                                      size_t &columns);
     // A date literal read in `order`, else in the session's DATEFORMAT;
     // `minute`: as smalldatetime keeps it.
     QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;

@@ -77,11 +77,18 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     if (s.distinct)
         q += QLatin1String("DISTINCT ");
     Out first;
+    size_t starred = 0;  // the columns a * stands for beyond itself, before the item
     for (size_t i = 0; i < s.items.size(); ++i) {
         const SelectItem &it = s.items[i];
         if (i)
             q += QLatin1String(", ");
         Out v = ex(*it.e, sc);
+        size_t columns = 0;
+        if (target && it.e->k == Expr::Star) {
+            if (const auto stored = storedStar(*it.e, sc, *target, i + starred, columns))
+                v.s = *stored;
+            starred += columns ? columns - 1 : 0;
+        }
         if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date) {
             if (v.ty == Ty::Text)
                 toDate(v, true);
@@ -95,8 +102,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             toDate(v);
         if (collect)
             collect->push_back(v);
-        if (target && i < target->size())
-            toColumn(v, (*target)[i]);
+        if (target && i + starred < target->size() && it.e->k != Expr::Star)
+            toColumn(v, (*target)[i + starred]);
         // A computed text keeps the collation of the text it came from (the
         // database's): sorted by its name or position, under DISTINCT or
         // compared outside a derived table, it compares as the suite compares.

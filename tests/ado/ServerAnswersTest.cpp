@@ -1407,6 +1407,15 @@ TEST_F(ServerAnswers, ATextStoredIntoADatetimeIsReadByTheSessionsDateFormat)
          "SET DATEFORMAT ymd\r\nUPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.Id IN (3, 5, 9)\r\n"
          "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 WHERE Id IN (3, 5, 9) ORDER BY Id",
          "2026-01-02|2026-01-05|2026-02-01"},
+        {dateformat,
+         "CREATE TABLE Carga3 (T varchar(30), U varchar(30))\r\nINSERT INTO Carga3 VALUES ('01/02/2026', '03/04/2026 10:00')\r\n"
+         "CREATE TABLE Guarda3 (F datetime, S smalldatetime)\r\nSET DATEFORMAT mdy\r\nINSERT INTO Guarda3 SELECT * FROM Carga3\r\n"
+         "INSERT INTO Guarda3 SELECT c.* FROM Carga3 c\r\nINSERT INTO Guarda3 (S, F) SELECT * FROM (SELECT T, U FROM Carga3) d\r\n"
+         "INSERT INTO Guarda3 SELECT c.U, d.* FROM Carga3 c JOIN (SELECT T FROM Carga3) d ON 1 = 1\r\n"
+         "SELECT CONVERT(varchar(16), F, 120) + ' ' + CONVERT(varchar(16), S, 120) AS R FROM Guarda3 ORDER BY F, S\r\n"
+         "DROP TABLE Carga3\r\nDROP TABLE Guarda3",
+         "2026-01-02 00:00 2026-03-04 10:00|2026-01-02 00:00 2026-03-04 10:00|2026-03-04 10:00 2026-01-02 00:00|"
+         "2026-03-04 10:00 2026-01-02 00:00"},
         {formats, "SELECT CONVERT(varchar(23), CAST('2026' AS datetime), 121) AS R", "2026-01-01 00:00:00.000"},
         {formats, "SELECT COUNT(*) AS R FROM Guarda1 WHERE F >= '2026' AND F < '2027'", "8"},
         {range, "UPDATE g SET F = c.T + 'x' FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id\r\nSELECT COUNT(*) AS R FROM Guarda1", "error 241"},
