@@ -1089,6 +1089,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             if (v.ty == Ty::Date && first == Ty::Text) {
                 // a datetime looked up among texts: each is read as a datetime
                 firstAsDate_ = true;
+                firstAsMinute_ = SmallDate(v);
                 list = select(*e.sub, &sc, nullptr, &first);
                 anyText = false;
             } else if (v.ty == Ty::Text && first == Ty::Date) {

@@ -73,6 +73,7 @@ private:
     // The next SELECT generated gives its first column as a datetime (a text
     // converted): the list of an IN that a datetime is looked up in.
     bool firstAsDate_ = false;
+    bool firstAsMinute_ = false;  // as a smalldatetime: a smalldatetime is looked up
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)

@@ -59,10 +59,10 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 {
     std::vector<Out> *collect = collect_;
     const std::vector<Out> *convertTo = convertTo_;
-    const bool firstAsDate = firstAsDate_;
+    const bool firstAsDate = firstAsDate_, firstAsMinute = firstAsMinute_;
     collect_ = nullptr;
     convertTo_ = nullptr;
-    firstAsDate_ = false;
+    firstAsDate_ = firstAsMinute_ = false;
     std::vector<Out> plan;
     if (!s.unions.empty() && !convertTo) {
         plan = unionTypes(s, parent, target);
@@ -99,7 +99,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             v.lit = nullptr;
         }
         if (i == 0 && firstAsDate && v.ty == Ty::Text)
-            toDate(v);
+            toDate(v, false, firstAsMinute);
         if (collect)
             collect->push_back(v);
         if (target && i + starred < target->size() && it.e->k != Expr::Star)
@@ -182,6 +182,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         for (const auto &[all, member] : s.unions) {
             convertTo_ = convertTo;
             firstAsDate_ = firstAsDate;
+            firstAsMinute_ = firstAsMinute;
             QString m = select(*member, parent, nullptr, nullptr, target);
             if (member->hasTop)
                 m = QStringLiteral("SELECT * FROM (%1)").arg(m);

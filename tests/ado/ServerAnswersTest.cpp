@@ -1508,6 +1508,7 @@ TEST_F(ServerAnswers, ATextComparedWithASmalldatetimeIsRoundedToTheMinute)
         {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F < '31/12/2026 23:58:29.998'", "0"},
         {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F > '31/12/2026 23:58:29.999'", "1"},
         {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F IN ('31/12/2026 23:58:20', '31/12/2026 23:59:45')", "2"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F IN (SELECT H FROM Hasta2 UNION ALL SELECT '31/12/2026 23:58:10')", "2"},
         {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F BETWEEN '31/12/2026 23:58:31' AND '31/12/2026 23:59:29'", "1"},
         {small, "UPDATE Minuto1 SET Id = Id + 10 WHERE F >= (SELECT H FROM Hasta2)\r\nSELECT SUM(Id) AS R FROM Minuto1", "16"},
         {"Data type precedence: beside a datetime the text is a datetime, to its seconds",
