@@ -7,6 +7,7 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ado::sqlite {
@@ -75,14 +76,20 @@ QString Quoted(const QString &name) { return QLatin1Char('"') + QString(name).re
 // when another row holds the same key, NULLs counted equal (2601 an index's,
 // 2627 a constraint's). Rows already stored are left as they are; a changed
 // row is checked only when its key changes.
-void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &id)
+// Drops the table's triggers whose names start with prefix.
+void DropTriggers(sqlite3 *db, const QString &table, const QString &prefix)
 {
     for (const auto &t : Rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE"
                                                  " AND substr(name, 1, %1) = '%2'")
-                                      .arg(QStringLiteral("panol_%1_q").arg(id).size())
-                                      .arg(QStringLiteral("panol_%1_q").arg(id)),
+                                      .arg(prefix.size())
+                                      .arg(prefix),
                               table))
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Br(t[0])));
+}
+
+void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &id)
+{
+    DropTriggers(db, table, QStringLiteral("panol_%1_q").arg(id));
     QSet<QString> notNull;
     for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table))))
         if (c.size() > 3 && c[3] == QLatin1String("1"))
@@ -103,13 +110,25 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
             cols << c[2];
             nullable = nullable || !notNull.contains(c[2].toLower());
         }
-        if (expression || cols.isEmpty() || !nullable)
+        if (expression || cols.isEmpty())
             continue;
         QStringList anyNull, changed, same;
         for (const QString &c : cols) {
             anyNull << QStringLiteral("NEW.%1 IS NULL").arg(Br(c));
             changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(Br(c));
             same << QStringLiteral("%1 IS NEW.%1").arg(Br(c));
+        }
+        // IGNORE_DUP_KEY (noted in the index's text): an INSERT leaves out a
+        // row whose key is there, a NULL one too; an UPDATE is refused still
+        const auto text = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), ix[1]);
+        const bool ignore = !text.empty() && text[0][0].contains(QLatin1String("/*IGNORE_DUP_KEY*/"));
+        if (ignore)
+            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_g_i] BEFORE INSERT ON %3 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4)"
+                                    " BEGIN SELECT RAISE(IGNORE); END")
+                         .arg(id, QString::number(k), Br(table), same.join(QLatin1String(" AND "))));
+        if (!nullable) {
+            k += ignore;
+            continue;
         }
         // the server names the key's value; the engine's refusal can name it only when it is the NULL alone
         const QString value = cols.size() == 1 ? QStringLiteral(" The duplicate key value is (<NULL>).") : QString();
@@ -119,8 +138,9 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
                   .arg(table, value);
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QString(message).replace(QLatin1Char('\''), QLatin1String("''")));
         const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
-                     .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
+        if (!ignore)
+            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
+                         .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
         Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE OF %3 ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
                      .arg(id).arg(k)
                      .arg(cols.join(QLatin1Char(',')), Br(table), anyNull.join(QLatin1String(" OR ")),
@@ -135,10 +155,40 @@ QString TriggerId(const QString &table)
 }
 
 
+// A PRIMARY KEY column takes no NULL, as on the server (515); the engine's
+// own key takes any number of them but in a rowid table's integer key, which
+// numbers the row itself.
+void InstallKeyNullChecks(sqlite3 *db, const QString &table, const QString &id, bool withoutRowid)
+{
+    DropTriggers(db, table, QStringLiteral("panol_%1_k").arg(id));
+    if (withoutRowid)
+        return;  // the engine refuses the NULL itself there
+    // cid, name, type, notnull, dflt_value, pk
+    const auto cols = Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+    const auto inKey = std::count_if(cols.begin(), cols.end(), [](const auto &c) { return c.size() > 5 && c[5] != QLatin1String("0"); });
+    int k = 0;
+    for (const auto &c : cols) {
+        if (c.size() <= 5 || c[5] == QLatin1String("0") || c[3] == QLatin1String("1")
+            || (inKey == 1 && c[2].compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0))
+            continue;
+        for (const QString verb : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
+            const QString message = QStringLiteral("515|Cannot insert the value NULL into column ''%1'', table ''dbo.%2'';"
+                                                   " column does not allow nulls. %3 fails.")
+                                        .arg(QString(c[1]).replace(QLatin1Char('\''), QLatin1String("''")),
+                                             QString(table).replace(QLatin1Char('\''), QLatin1String("''")), verb);
+            const QString of = verb == QLatin1String("UPDATE") ? QStringLiteral("OF %1 ").arg(Br(c[1])) : QString();
+            Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_k%2_%3] BEFORE %4 %5ON %6 WHEN NEW.%7 IS NULL BEGIN SELECT RAISE(ABORT, '%8'); END")
+                         .arg(id, QString::number(k), verb.left(1).toLower(), verb, of, Br(table), Br(c[1]), message));
+        }
+        ++k;
+    }
+}
+
 void InstallTableChecks(sqlite3 *db, const QString &table, bool withoutRowid)
 {
     const QString id = TriggerId(table);
     InstallUniqueTableChecks(db, table, id);
+    InstallKeyNullChecks(db, table, id, withoutRowid);
     for (const char *suffix : {"w_i", "w_u", "n_i", "n_u", "c_i", "c_u", "f_i", "f_u"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS [panol_%1_%2]").arg(id, QLatin1String(suffix)));
     // A refusal: the condition on NEW and the columns it reads, with SQL Server's number and words.

@@ -266,8 +266,9 @@ private:
     // nothing when the first answer stands; `f` is filled when the answer
     // is another (rows trading their keys: refused, the batch ends).
     std::optional<long> shiftKeys(const QString &update, Failure &f);
-    // Whether the rows of `copy` would hold a unique key of `table` twice.
-    bool duplicatesIn(const QString &copy, const QString &table);
+    // Whether the rows of `copy` would hold a unique key of `table` twice:
+    // the server's error for the first such key in f.
+    bool duplicatesIn(const QString &copy, const QString &table, Failure &f);
 
     // Compiles one statement (using the cache). On failure fills f and returns null.
     sqlite3_stmt *prepare(const QString &sql, Failure &f, bool *missingTable = nullptr, QString *missingName = nullptr);

@@ -62,11 +62,16 @@ bool Target(const QString &sql, QString &table, QString &rest)
 bool KeyMet(sqlite3 *db, const QString &table)
 {
     const int code = sqlite3_extended_errcode(db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    // a unique key's one-NULL check (a trigger of the table): "2601|...
+    // in object 'dbo.T' ..." or "2627|... in object 'dbo.T'."
+    if (code == SQLITE_CONSTRAINT_TRIGGER)
+        return (msg.startsWith(QLatin1String("2601|")) || msg.startsWith(QLatin1String("2627|")))
+            && msg.contains(QStringLiteral("object 'dbo.%1'").arg(table), Qt::CaseInsensitive);
     if (code != SQLITE_CONSTRAINT_PRIMARYKEY && code != SQLITE_CONSTRAINT_UNIQUE)
         return false;
     // "UNIQUE constraint failed: T.a, T.b": a key of the table itself, not
     // of a table its triggers write
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     return msg.section(QLatin1String(": "), 1).section(QLatin1Char('.'), 0, 0).trimmed().compare(table, Qt::CaseInsensitive) == 0;
 }
 
@@ -175,7 +180,7 @@ std::optional<long> SqliteEngine::shiftKeys(const QString &update, Failure &f)
             // Rows that trade their keys among themselves have no such
             // order: refused, the batch ends. A key that two rows would
             // hold at the end is the server's 2627 as well, the statement's alone.
-            if (!duplicatesIn(QStringLiteral("temp.panol_clave"), table))
+            if (!duplicatesIn(QStringLiteral("temp.panol_clave"), table, f))
                 f = {2627,
                      QStringLiteral("Violation of PRIMARY KEY constraint 'PK_%1'. Rows of 'dbo.%1' trade their keys among themselves"
                                     " in one UPDATE: the embedded database cannot write them.")
@@ -198,7 +203,7 @@ std::optional<long> SqliteEngine::shiftKeys(const QString &update, Failure &f)
     return count;
 }
 
-bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table)
+bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table, Failure &f)
 {
     std::vector<std::vector<QVariant>> indexes;
     Step(db_, QStringLiteral("PRAGMA main.index_list(%1)").arg(quoteName(table)), &indexes);
@@ -208,18 +213,32 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table)
             continue;
         std::vector<std::vector<QVariant>> cols;
         Step(db_, QStringLiteral("PRAGMA main.index_info(%1)").arg(quoteName(ix[1].toString())), &cols);
-        QStringList names, present;
+        // a unique index or constraint takes one NULL: NULLs count equal there
+        const bool oneNull = ix[3].toString() != QLatin1String("pk");
+        QStringList names, present{QStringLiteral("1")};
         for (const auto &c : cols) {
             names << quoteName(c[2].toString());
-            present << quoteName(c[2].toString()) + QLatin1String(" IS NOT NULL");
+            if (!oneNull)
+                present << quoteName(c[2].toString()) + QLatin1String(" IS NOT NULL");
         }
         std::vector<std::vector<QVariant>> found;
         if (!names.isEmpty()
             && Step(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
                              .arg(copy, present.join(QLatin1String(" AND ")), names.join(QLatin1String(", "))),
                     &found) == SQLITE_DONE
-            && !found.empty())
+            && !found.empty()) {
+            // the key the statement's end breaks, not the one a row met on the way
+            const QString origin = ix[3].toString();
+            f = origin == QLatin1String("c")
+                ? Failure{2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, ix[1].toString()),
+                          QStringLiteral("23000"), true}
+                : Failure{2627,
+                          QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
+                              .arg(origin == QLatin1String("pk") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                   origin == QLatin1String("pk") ? QStringLiteral("PK") : QStringLiteral("UQ"), table),
+                          QStringLiteral("23000"), true};
             return true;
+        }
     }
     return false;
 }

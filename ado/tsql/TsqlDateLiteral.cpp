@@ -113,7 +113,10 @@ std::optional<QString> DateLiteral(const QString &text, long *native, bool yearM
             return bad(242);
         timePart = QStringView(alphaTime);
     } else if (!datePart.isEmpty()) {
-        if (datePart.size() == 8 && allDigits(datePart)) {
+        if (datePart.size() == 4 && allDigits(datePart)) {
+            // a year alone is its first day, whatever the setting
+            y = datePart.toInt();
+        } else if (datePart.size() == 8 && allDigits(datePart)) {
             y = datePart.left(4).toInt();
             m = datePart.mid(4, 2).toInt();
             d = datePart.mid(6, 2).toInt();

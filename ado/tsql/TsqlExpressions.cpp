@@ -109,18 +109,19 @@ QString Gen::dateText(const QString &v, bool yearMonthDay, QStringView order, bo
 // DATEFORMAT; one that is no date ends the batch (241). A text whose type
 // the engine only guessed (a view's computed column, which may hold a
 // stored date) is read as the engine's stored dates are.
-QString Gen::textAsDate(const Out &t, bool taken) const
+// A text beside a smalldatetime becomes a smalldatetime: to the minute.
+QString Gen::textAsDate(const Out &t, bool taken, bool minute) const
 {
     if (t.lit && (!taken || DateLiteral(t.lit->text, nullptr, false, set_.dateFormat)))
-        return dateText(t.lit->text);
-    if (t.guessed)
-        return QStringLiteral("panol_fecha(%1)").arg(t.s);
-    return QStringLiteral("panol_fechaen(%1, %2, 0)").arg(t.s, quote(set_.dateFormat));
+        return dateText(t.lit->text, false, {}, minute);
+    const QString date = t.guessed ? QStringLiteral("panol_fecha(%1)").arg(t.s)
+                                   : QStringLiteral("panol_fechaen(%1, %2, 0)").arg(t.s, quote(set_.dateFormat));
+    return minute ? QStringLiteral("panol_minuto(%1)").arg(date) : date;
 }
 
-void Gen::toDate(Out &t, bool taken) const
+void Gen::toDate(Out &t, bool taken, bool minute) const
 {
-    t.s = textAsDate(t, taken);
+    t.s = textAsDate(t, taken, minute);
     t.ty = Ty::Date;
     t.nk = rt::Date;
     t.lit = nullptr;
@@ -162,6 +163,12 @@ void SameCollation(const Out &x, const Out &y, const char *operation)
                                  QLatin1String(operation))};
 }
 
+// A smalldatetime: a text beside it becomes a smalldatetime.
+bool SmallDate(const Out &v)
+{
+    return v.ty == Ty::Date && v.minute;
+}
+
 } // namespace
 
 // A binary constant beside a number is that number (an int; a bigint's 8
@@ -195,7 +202,7 @@ void Gen::coerce(Out &x, Out &y)
         if (!q.lit)
             continue;
         if (p.ty == Ty::Date) {
-            q.s = dateText(q.lit->text);
+            q.s = dateText(q.lit->text, false, {}, SmallDate(p));
             q.ty = Ty::Date;
             return;
         }
@@ -224,7 +231,7 @@ void Gen::coerce(Out &x, Out &y)
         if (p.ty != Ty::Date)
             continue;
         if (q.ty == Ty::Text) {
-            toDate(q);
+            toDate(q, false, SmallDate(p));
             return;
         }
         if (q.ty == Ty::Number && q.nk != rt::Unknown && q.nk != rt::Date && !isBit(q.col)) {
@@ -280,8 +287,10 @@ void Gen::toColumn(Out &v, const ColumnInfo *c)
     if (isBit(c) && bitValue(v, bit)) {
         v.s = bit;
         v.ty = Ty::Number;
-    } else if (v.lit && c->isDate) {
-        v.s = dateText(v.lit->text);
+    } else if (c->isDate && (v.lit || v.ty == Ty::Text)) {
+        // a text from a column or a computation is read as its literal
+        // would be: in the session's DATEFORMAT, not as a stored date
+        v.s = textAsDate(v);
         v.ty = Ty::Date;
     } else if (!v.number.isEmpty() && c->isText) {
         v.s = quote(v.number);
@@ -568,7 +577,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         if (a[0].ty == Ty::Text && e.a[1]->k == Expr::Num)
             a[1].s = quote(e.a[1]->text);
         else if (a[0].ty == Ty::Date && a[1].ty == Ty::Text)
-            a[1].s = textAsDate(a[1]);
+            a[1].s = textAsDate(a[1], false, SmallDate(a[0]));
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[1].ty == Ty::Text)
             a[1].s = toNumber(a[1], a[0]);
         else if (a[0].ty == Ty::Number && a[0].nk != rt::Unknown && a[0].nk != rt::Date && a[0].nk != rt::Float
@@ -587,6 +596,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
         o.s = QStringLiteral("ifnull(%1, %2)").arg(a[0].s, a[1].s);
         o.ty = a[0].ty != Ty::Unknown && a[0].ty != Ty::Null ? a[0].ty : a[1].ty;
         o.guessed = o.ty == Ty::Text && (a[0].guessed || a[1].guessed);
+        o.minute = SmallDate(a[0]) || (a[0].ty == Ty::Null && SmallDate(a[1]));
         const Out &k = a[0].nk != rt::Unknown ? a[0] : a[1];
         o.nk = k.nk;
         o.prec = k.prec;
@@ -798,6 +808,9 @@ Out Gen::func(const Expr &e, const Scope &sc)
         for (const auto &x : a)
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = x.ty;
+        // of smalldatetimes (and texts) a smalldatetime; a datetime among them rules
+        o.minute = o.ty == Ty::Date && std::any_of(a.begin(), a.end(), SmallDate)
+            && std::none_of(a.begin(), a.end(), [](const Out &x) { return x.ty == Ty::Date && !x.minute; });
     }
     o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it
@@ -830,6 +843,7 @@ Out Gen::convert(const Expr &e, const Scope &sc, bool isCast)
         if (t == QLatin1String("DATE") || t == QLatin1String("DATETIME2"))
             throw Fail{243, QStringLiteral("Type %1 is not a defined system type.").arg(e.typeText)};
         const bool minute = t == QLatin1String("SMALLDATETIME");
+        o.minute = minute;
         if (x.lit) {
             // 127 is ISO 8601 with the zone Z (UTC, which the engine keeps)
             const QString text = style == 127 && x.lit->text.trimmed().endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)
@@ -972,6 +986,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             o.nk = kindOf(c->declType, &o.prec, &o.scale);
             o.guessed = c->guessed && o.ty == Ty::Text;
             o.fromLiteral = c->fromLiteral;
+            o.minute = o.ty == Ty::Date && c->declType.trimmed().startsWith(QLatin1String("smalldatetime"), Qt::CaseInsensitive);
         }
         return o;
     }
@@ -1152,6 +1167,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
             if (v.ty == Ty::Date && first == Ty::Text) {
                 // a datetime looked up among texts: each is read as a datetime
                 firstAsDate_ = true;
+                firstAsMinute_ = SmallDate(v);
                 list = select(*e.sub, &sc, nullptr, &first);
                 anyText = false;
             } else if (v.ty == Ty::Text && first == Ty::Date) {
@@ -1183,7 +1199,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
                 Out &item = items[i];
                 QString n;
                 if (item.ty == Ty::Text && v.ty == Ty::Date)
-                    item.s = textAsDate(item);
+                    item.s = textAsDate(item, false, SmallDate(v));
                 else if (item.ty == Ty::Text && v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date && !isBit(v.col))
                     item.s = toNumber(item, v);
                 else if (item.lit && numeric && numericText(item.lit->text, n))
@@ -1258,6 +1274,7 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         o.prec = firstItem_.prec;
         o.scale = firstItem_.scale;
         o.fromLiteral = firstItem_.fromLiteral;
+        o.minute = firstItem_.minute && first == Ty::Date;
         return o;
     }
     case Expr::Case: {

@@ -78,6 +78,7 @@ private:
     // converted): the list of an IN that a datetime is looked up in.
     bool firstAsDate_ = false;
     bool hides_ = false;
+    bool firstAsMinute_ = false;  // as a smalldatetime: a smalldatetime is looked up
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)
@@ -128,13 +129,18 @@ private:
     void coerce(Out &x, Out &y);
     QString ordered(const Expr &e, const Scope &sc);
     void toColumn(Out &v, const ColumnInfo *c);
+    // A SELECT's * whose columns are stored into target's from position at:
+    // the columns, each as toColumn stores it, when one of them is converted;
+    // columns counts them (0 when the sources' columns are not known).
+    std::optional<QString> storedStar(const Expr &star, const Scope &sc, const std::vector<const ColumnInfo *> &target, size_t at,
+                                      size_t &columns);
     // A date literal read in `order`, else in the session's DATEFORMAT;
     // `minute`: as smalldatetime keeps it.
     QString dateText(const QString &v, bool yearMonthDay = false, QStringView order = {}, bool minute = false) const;
     // A text where a datetime is wanted, as the server converts it; `taken`:
     // only where it is taken (a CASE's result), a literal that is no date too.
-    QString textAsDate(const Out &t, bool taken = false) const;
-    void toDate(Out &t, bool taken = false) const;
+    QString textAsDate(const Out &t, bool taken = false, bool minute = false) const;
+    void toDate(Out &t, bool taken = false, bool minute = false) const;
     Out func(const Expr &e, const Scope &sc);
     int storedBytes(const Expr &e, const Out &v, const Scope &sc);
     bool wideText(const Expr &e, const Scope &sc);

@@ -60,10 +60,10 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 {
     std::vector<Out> *collect = collect_;
     const std::vector<Out> *convertTo = convertTo_;
-    const bool firstAsDate = firstAsDate_;
+    const bool firstAsDate = firstAsDate_, firstAsMinute = firstAsMinute_;
     collect_ = nullptr;
     convertTo_ = nullptr;
-    firstAsDate_ = false;
+    firstAsDate_ = firstAsMinute_ = false;
     std::vector<Out> plan;
     if (!s.unions.empty() && !convertTo) {
         plan = unionTypes(s, parent, target);
@@ -78,11 +78,18 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     if (s.distinct)
         q += QLatin1String("DISTINCT ");
     Out first;
+    size_t starred = 0;  // the columns a * stands for beyond itself, before the item
     for (size_t i = 0; i < s.items.size(); ++i) {
         const SelectItem &it = s.items[i];
         if (i)
             q += QLatin1String(", ");
         Out v = ex(*it.e, sc);
+        size_t columns = 0;
+        if (target && it.e->k == Expr::Star) {
+            if (const auto stored = storedStar(*it.e, sc, *target, i + starred, columns))
+                v.s = *stored;
+            starred += columns ? columns - 1 : 0;
+        }
         if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date) {
             if (v.ty == Ty::Text)
                 toDate(v, true);
@@ -93,11 +100,11 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             v.lit = nullptr;
         }
         if (i == 0 && firstAsDate && v.ty == Ty::Text)
-            toDate(v);
+            toDate(v, false, firstAsMinute);
         if (collect)
             collect->push_back(v);
-        if (target && i < target->size())
-            toColumn(v, (*target)[i]);
+        if (target && i + starred < target->size() && it.e->k != Expr::Star)
+            toColumn(v, (*target)[i + starred]);
         // A computed text keeps the collation of the text it came from (the
         // database's): sorted by its name or position, under DISTINCT or
         // compared outside a derived table, it compares as the suite compares.
@@ -123,6 +130,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             first.prec = typed.prec;
             first.scale = typed.scale;
             first.fromLiteral = typed.fromLiteral;
+            first.minute = v.minute;
         }
         if (outCols) {
             if (it.e->k == Expr::Star) {
@@ -154,6 +162,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                         c.declType = declOf(v);
                     else if (!v.binary.isEmpty())
                         c.declType = QStringLiteral("varbinary(%1)").arg(std::max<qsizetype>(1, (v.binary.size() - 2) / 2));
+                    else if (v.ty == Ty::Date && v.minute)
+                        c.declType = QStringLiteral("smalldatetime");
                 }
                 if (united) {
                     c.isNumber = true;
@@ -192,6 +202,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         for (const auto &[all, member] : s.unions) {
             convertTo_ = convertTo;
             firstAsDate_ = firstAsDate;
+            firstAsMinute_ = firstAsMinute;
             QString m = select(*member, parent, nullptr, nullptr, target);
             if (member->hasTop)
                 m = QStringLiteral("SELECT * FROM (%1)").arg(m);
@@ -586,6 +597,28 @@ QString Gen::generic(int first, int last, Identity *made) const
     const Identity id = identity(first, last);
     if (made)
         *made = id;
+    // CREATE UNIQUE INDEX ... WITH (IGNORE_DUP_KEY = ON): a duplicate row
+    // of an INSERT is left out. The engine has no such option: the index's
+    // text keeps a note, and the engine's checks skip the row (OFF is the
+    // engine's own way).
+    int ignoreAt = -1, withAt = -1;
+    if (last - first > 8 && toks_[size_t(first)].is("CREATE") && toks_[size_t(last - 6)].is("WITH")
+        && toks_[size_t(last - 5)].type == Tok::LPar && toks_[size_t(last - 4)].is("IGNORE_DUP_KEY") && toks_[size_t(last - 3)].text == QLatin1String("=")
+        && (toks_[size_t(last - 2)].is("ON") || toks_[size_t(last - 2)].is("OFF")) && toks_[size_t(last - 1)].type == Tok::RPar
+        && toks_[size_t(last - 7)].type == Tok::RPar) {
+        bool unique = false, index = false;
+        for (int i = first + 1; i < last - 6 && !index; ++i) {
+            unique = unique || toks_[size_t(i)].is("UNIQUE");
+            index = toks_[size_t(i)].is("INDEX");
+        }
+        if (index && !unique && toks_[size_t(last - 2)].is("ON"))
+            throw Fail{1916, QStringLiteral("CREATE INDEX options nonunique and ignore_dup_key are mutually exclusive.")};
+        if (index) {
+            withAt = last - 6;
+            if (toks_[size_t(last - 2)].is("ON"))
+                ignoreAt = last - 7;
+        }
+    }
     // CREATE TABLE: text columns without a collation of their own take the
     // database's (SUITE), as on the server.
     QSet<int> collateAfter;
@@ -611,7 +644,7 @@ QString Gen::generic(int first, int last, Identity *made) const
     }
     QString out;
     Tok prev = Tok::Semi;
-    for (int i = first; i < last; ++i) {
+    for (int i = first; i < (withAt >= 0 ? withAt : last); ++i) {
         const Token &k = toks_[size_t(i)];
         // an owner before a name: dbo.T
         if (k.type == Tok::Word && k.is("dbo") && i + 1 < last && toks_[size_t(i + 1)].type == Tok::Dot) {
@@ -639,6 +672,8 @@ QString Gen::generic(int first, int last, Identity *made) const
             || prev == Tok::Dot || prev == Tok::LPar;
         if (!glue)
             out += QLatin1Char(' ');
+        if (i == ignoreAt)
+            out += QLatin1String(" /*IGNORE_DUP_KEY*/");
         out += piece;
         if (collateAfter.contains(i))
             out += QLatin1String(" COLLATE SUITE");

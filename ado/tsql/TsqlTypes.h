@@ -41,6 +41,7 @@ struct Out {
     // operand's larger scale): another literal may type it otherwise.
     bool hidesLiteral = false;
     QString binary;  // a binary constant: 0x and its bytes' hexadecimal digits
+    bool minute = false;   // a smalldatetime: a text beside it becomes one, to the minute
 };
 
 Ty tyOf(const ColumnInfo &c);

@@ -1419,6 +1419,208 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
          "SELECT T AS R FROM Union1Res WHERE K = 4 ORDER BY T",
          "10.50|12.50|3.0"},
         {unionDoc, "DROP VIEW Union1V\r\nDROP VIEW Union1W\r\nDROP TABLE Union1Res\r\nDROP TABLE Union1", ""},
+// A text stored into a datetime column, from a staging table's column by
+// INSERT ... SELECT or UPDATE ... FROM, is read as the session reads the
+// same text as a literal or in CAST: by its DATEFORMAT, a year first with
+// separators year, day, month under dmy; a month's name, 'yyyymmdd' and the
+// ISO form with its T the same under any setting.
+TEST_F(ServerAnswers, ATextStoredIntoADatetimeIsReadByTheSessionsDateFormat)
+{
+    const char *dateformat = "SET DATEFORMAT (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/set-dateformat-transact-sql:"
+                             " the order of the date parts for interpreting character strings when they are converted, also on INSERT and UPDATE";
+    const char *formats = "datetime (Transact-SQL), supported string literal formats: unseparated and ISO 8601 forms are read alike"
+                          " under every DATEFORMAT; a year alone is its first of January";
+    const char *range = "CAST and CONVERT (Transact-SQL): a text outside the calendar is 242, one that is no date 241";
+    const SessionCase cases[] = {
+        {dateformat,
+         "CREATE TABLE Carga1 (Id int PRIMARY KEY, T varchar(30))\r\nCREATE TABLE Guarda1 (Id int, F datetime, S smalldatetime)\r\n"
+         "INSERT INTO Carga1 VALUES (1, '01/02/2026')\r\nINSERT INTO Carga1 VALUES (2, '03/04/2026 10:30')\r\n"
+         "INSERT INTO Carga1 VALUES (3, '2026-01-02')\r\nINSERT INTO Carga1 VALUES (4, 'Dec 5 2026')\r\n"
+         "INSERT INTO Carga1 VALUES (5, '20260105 08:00:00.999')\r\nINSERT INTO Carga1 VALUES (6, '2026-12-31T23:59:59')\r\n"
+         "INSERT INTO Carga1 VALUES (7, '2026')\r\nINSERT INTO Carga1 VALUES (8, '12/31/2026')\r\nINSERT INTO Carga1 VALUES (9, '2026/02/01')\r\n"
+         "SELECT COUNT(*) AS R FROM Carga1",
+         "9"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nINSERT INTO Guarda1 (Id, F, S) SELECT Id, T, T FROM Carga1 WHERE Id <> 9\r\n"
+         "SELECT CONVERT(varchar(23), F, 121) + ' ' + CONVERT(varchar(16), S, 120) AS R FROM Guarda1 ORDER BY Id",
+         "2026-01-02 00:00:00.000 2026-01-02 00:00|2026-03-04 10:30:00.000 2026-03-04 10:30|2026-01-02 00:00:00.000 2026-01-02 00:00|"
+         "2026-12-05 00:00:00.000 2026-12-05 00:00|2026-01-05 08:00:01.000 2026-01-05 08:00|2026-12-31 23:59:59.000 2027-01-01 00:00|"
+         "2026-01-01 00:00:00.000 2026-01-01 00:00|2026-12-31 00:00:00.000 2026-12-31 00:00"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nSELECT COUNT(*) AS R FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.F = CAST(c.T AS datetime)"
+         " AND g.F = c.T AND g.S = CAST(c.T AS smalldatetime)",
+         "8"},
+        {dateformat,
+         "DELETE Guarda1\r\nINSERT INTO Guarda1 (Id, F) SELECT Id, T FROM Carga1 WHERE Id IN (1, 2, 3, 4, 5, 6, 7, 9)\r\n"
+         "SELECT CONVERT(varchar(23), F, 121) AS R FROM Guarda1 ORDER BY Id",
+         "2026-02-01 00:00:00.000|2026-04-03 10:30:00.000|2026-02-01 00:00:00.000|2026-12-05 00:00:00.000|2026-01-05 08:00:01.000|"
+         "2026-12-31 23:59:59.000|2026-01-01 00:00:00.000|2026-01-02 00:00:00.000"},
+        {dateformat,
+         "SELECT COUNT(*) AS R FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.F = CAST(c.T AS datetime) AND g.F = c.T", "8"},
+        {range, "INSERT INTO Guarda1 (Id, F) SELECT Id, T FROM Carga1 WHERE Id = 8\r\nSELECT COUNT(*) AS R FROM Guarda1", "error 242"},
+        {dateformat,
+         "SET DATEFORMAT mdy\r\nUPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id\r\n"
+         "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 ORDER BY Id",
+         "2026-01-02|2026-03-04|2026-01-02|2026-12-05|2026-01-05|2026-12-31|2026-01-01|2026-02-01"},
+        {dateformat,
+         "UPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.Id <= 3\r\n"
+         "UPDATE Guarda1 SET S = (SELECT T FROM Carga1 WHERE Id = 2) WHERE Id = 1\r\n"
+         "SELECT CONVERT(varchar(16), ISNULL(S, F), 120) AS R FROM Guarda1 WHERE Id <= 3 ORDER BY Id",
+         "2026-04-03 10:30|2026-04-03 10:30|2026-02-01 00:00"},
+        {dateformat,
+         "SET DATEFORMAT ymd\r\nUPDATE g SET F = c.T FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id WHERE g.Id IN (3, 5, 9)\r\n"
+         "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 WHERE Id IN (3, 5, 9) ORDER BY Id",
+         "2026-01-02|2026-01-05|2026-02-01"},
+        {dateformat,
+         "CREATE TABLE Carga3 (T varchar(30), U varchar(30))\r\nINSERT INTO Carga3 VALUES ('01/02/2026', '03/04/2026 10:00')\r\n"
+         "CREATE TABLE Guarda3 (F datetime, S smalldatetime)\r\nSET DATEFORMAT mdy\r\nINSERT INTO Guarda3 SELECT * FROM Carga3\r\n"
+         "INSERT INTO Guarda3 SELECT c.* FROM Carga3 c\r\nINSERT INTO Guarda3 (S, F) SELECT * FROM (SELECT T, U FROM Carga3) d\r\n"
+         "INSERT INTO Guarda3 SELECT c.U, d.* FROM Carga3 c JOIN (SELECT T FROM Carga3) d ON 1 = 1\r\n"
+         "SELECT CONVERT(varchar(16), F, 120) + ' ' + CONVERT(varchar(16), S, 120) AS R FROM Guarda3 ORDER BY F, S\r\n"
+         "DROP TABLE Carga3\r\nDROP TABLE Guarda3",
+         "2026-01-02 00:00 2026-03-04 10:00|2026-01-02 00:00 2026-03-04 10:00|2026-03-04 10:00 2026-01-02 00:00|"
+         "2026-03-04 10:00 2026-01-02 00:00"},
+        {formats, "SELECT CONVERT(varchar(23), CAST('2026' AS datetime), 121) AS R", "2026-01-01 00:00:00.000"},
+        {formats, "SELECT COUNT(*) AS R FROM Guarda1 WHERE F >= '2026' AND F < '2027'", "8"},
+        {range, "UPDATE g SET F = c.T + 'x' FROM Guarda1 g JOIN Carga1 c ON c.Id = g.Id\r\nSELECT COUNT(*) AS R FROM Guarda1", "error 241"},
+        {range, "UPDATE Guarda1 SET F = (SELECT T FROM Carga1 WHERE Id = 8) WHERE Id = 9", "error 242"},
+        {range, "SELECT CONVERT(varchar(10), F, 120) AS R FROM Guarda1 WHERE Id = 9\r\nDROP TABLE Carga1\r\nDROP TABLE Guarda1",
+         "2026-02-01"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A PRIMARY KEY column allows no NULL, whether the key is of one column or
+// of several: the server refuses the row (515), the statement alone ends.
+TEST_F(ServerAnswers, APrimaryKeyTakesNoNull)
+{
+    const char *key = "PRIMARY KEY constraints, https://learn.microsoft.com/en-us/sql/relational-databases/tables/primary-and-foreign-key-constraints:"
+                      " all columns defined within a primary key constraint must be defined as not null";
+    const SessionCase cases[] = {
+        {key,
+         "CREATE TABLE Clave1 (Id int PRIMARY KEY, Nombre varchar(10))\r\nINSERT INTO Clave1 VALUES (NULL, 'a')\r\n"
+         "INSERT INTO Clave1 VALUES (NULL, 'b')\r\nINSERT INTO Clave1 (Nombre) VALUES ('c')\r\nINSERT INTO Clave1 VALUES (1, 'd')\r\n"
+         "SELECT CAST(Id AS varchar) + Nombre AS R FROM Clave1",
+         "1d|error 515|error 3621|error 515|error 3621|error 515|error 3621"},
+        {key, "UPDATE Clave1 SET Id = NULL\r\nINSERT INTO Clave1 SELECT 2, 'e' UNION ALL SELECT NULL, 'f'\r\nSELECT COUNT(*) AS R FROM Clave1",
+         "1|error 515|error 3621|error 515|error 3621"},
+        {key,
+         "CREATE TABLE Clave2 (Nro varchar(13), Secuencia int, Articulo varchar(10), PRIMARY KEY (Nro, Secuencia))\r\n"
+         "INSERT INTO Clave2 VALUES ('A', NULL, 'x')\r\nINSERT INTO Clave2 VALUES (NULL, 1, 'y')\r\nINSERT INTO Clave2 VALUES ('A', 1, 'z')\r\n"
+         "UPDATE Clave2 SET Secuencia = NULL\r\nUPDATE Clave2 SET Articulo = NULL\r\n"
+         "SELECT Nro + CAST(Secuencia AS varchar) + ISNULL(Articulo, '-') AS R FROM Clave2",
+         "A1-|error 515|error 3621|error 515|error 3621|error 515|error 3621"},
+        {"IDENTITY (Property): the server numbers the row itself",
+         "CREATE TABLE Clave3 (Id int IDENTITY(1,1) PRIMARY KEY, Nombre varchar(10))\r\nINSERT INTO Clave3 (Nombre) VALUES ('a')\r\n"
+         "SELECT CAST(Id AS varchar) + Nombre AS R FROM Clave3\r\nDROP TABLE Clave1\r\nDROP TABLE Clave2\r\nDROP TABLE Clave3",
+         "1a"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A key moved over several rows under a unique index, or a UNIQUE
+// constraint, whose other column holds NULLs: the server checks the key
+// when the statement is done, so 1, 2, 3 become 2, 3, 4 either way; a key
+// two rows would hold at the end (NULLs counted equal) is refused, nothing
+// of the statement written.
+TEST_F(ServerAnswers, AKeyMovedOverRowsWhoseOtherColumnIsNullIsCheckedWhenTheStatementEnds)
+{
+    const char *update = "UPDATE (Transact-SQL); CREATE INDEX (Transact-SQL): a unique index is checked once the statement is done,"
+                         " a NULL counted equal to another";
+    const SessionCase cases[] = {
+        {update,
+         "CREATE TABLE Corre1 (Grupo varchar(5) NULL, Orden int, Nota varchar(5))\r\nCREATE UNIQUE INDEX IX_Corre1 ON Corre1 (Grupo, Orden)\r\n"
+         "INSERT INTO Corre1 VALUES (NULL, 1, 'a')\r\nINSERT INTO Corre1 VALUES (NULL, 2, 'b')\r\nINSERT INTO Corre1 VALUES (NULL, 3, 'c')\r\n"
+         "INSERT INTO Corre1 VALUES ('G', 1, 'g')\r\nUPDATE Corre1 SET Orden = Orden + 1 WHERE Grupo IS NULL\r\nSELECT @@ROWCOUNT AS R\r\n"
+         "SELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "3|-2a|-3b|-4c|G1g"},
+        {update,
+         "UPDATE Corre1 SET Orden = Orden - 1\r\nSELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "-1a|-2b|-3c|G0g"},
+        {update,
+         "UPDATE Corre1 SET Orden = 3 WHERE Orden < 3 AND Grupo IS NULL\r\n"
+         "SELECT ISNULL(Grupo, '-') + CAST(Orden AS varchar) + Nota AS R FROM Corre1 ORDER BY Grupo, Orden",
+         "-1a|-2b|-3c|G0g|error 2601|error 3621"},
+        {update,
+         "CREATE TABLE Corre2 (Grupo varchar(5), Orden int, CONSTRAINT UQ_Corre2 UNIQUE (Grupo, Orden))\r\n"
+         "INSERT INTO Corre2 VALUES (NULL, 3)\r\nINSERT INTO Corre2 VALUES (NULL, 2)\r\nINSERT INTO Corre2 VALUES (NULL, 1)\r\n"
+         "UPDATE Corre2 SET Orden = Orden + 1\r\nSELECT CAST(Orden AS varchar) AS R FROM Corre2 ORDER BY Orden\r\n"
+         "UPDATE Corre2 SET Orden = Orden + 1 WHERE Orden = 3\r\nSELECT CAST(Orden AS varchar) AS R FROM Corre2 ORDER BY Orden",
+         "2|3|4|2|3|4|error 2627|error 3621"},
+        {update, "SELECT COUNT(*) AS R FROM Corre2\r\nDROP TABLE Corre1\r\nDROP TABLE Corre2", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A text beside a smalldatetime becomes a smalldatetime (data type
+// precedence): its seconds round to the minute, 29.998 down and 29.999 up,
+// wherever the text comes from; beside a datetime it keeps its seconds.
+TEST_F(ServerAnswers, ATextComparedWithASmalldatetimeIsRoundedToTheMinute)
+{
+    const char *small = "smalldatetime (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/data-types/smalldatetime-transact-sql:"
+                        " 29.998 seconds or less round down to the nearest minute, 29.999 seconds or more round up";
+    const SessionCase cases[] = {
+        {small,
+         "CREATE TABLE Minuto1 (Id int, F smalldatetime, D datetime)\r\nINSERT INTO Minuto1 VALUES (1, '20261231 23:58', '20261231 23:58')\r\n"
+         "INSERT INTO Minuto1 VALUES (2, '20261231 23:59', '20261231 23:59')\r\nINSERT INTO Minuto1 VALUES (3, '20270101', '20270101')\r\n"
+         "CREATE TABLE Hasta2 (H varchar(30))\r\nINSERT INTO Hasta2 VALUES ('31/12/2026 23:59:59')\r\n"
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= '31/12/2026 23:59:59'",
+         "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 t JOIN (SELECT '31/12/2026 23:59:59' AS H) p ON t.F <= p.H", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 t JOIN Hasta2 p ON p.H >= t.F", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= (SELECT H FROM Hasta2)", "3"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F < '31/12/2026 23:58:29.998'", "0"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F > '31/12/2026 23:58:29.999'", "1"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F IN ('31/12/2026 23:58:20', '31/12/2026 23:59:45')", "2"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F IN (SELECT H FROM Hasta2 UNION ALL SELECT '31/12/2026 23:58:10')", "2"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1 WHERE F BETWEEN '31/12/2026 23:58:31' AND '31/12/2026 23:59:29'", "1"},
+        {small, "UPDATE Minuto1 SET Id = Id + 10 WHERE F >= (SELECT H FROM Hasta2)\r\nSELECT SUM(Id) AS R FROM Minuto1", "16"},
+        {"Data type precedence: beside a datetime the text is a datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE D <= '31/12/2026 23:59:59'", "2"},
+        {"CAST and CONVERT (Transact-SQL): a value cast to smalldatetime is one",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE CAST(D AS smalldatetime) <= '31/12/2026 23:59:59'", "3"},
+        {"CAST and CONVERT (Transact-SQL): a derived table's column cast to smalldatetime is one",
+         "SELECT COUNT(*) AS R FROM (SELECT CONVERT(smalldatetime, D) AS X FROM Minuto1) d WHERE d.X <= '31/12/2026 23:59:59'", "3"},
+        {"ISNULL (Transact-SQL): the result takes the checked value's type, its replacement converted to it",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE ISNULL(F, '01/01/2030') <= '31/12/2026 23:59:59'", "3"},
+        {"MAX (Transact-SQL): the result has the argument's type, from a subquery too",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE (SELECT MAX(F) FROM Minuto1) <= '31/12/2026 23:59:59'", "3"},
+        {"MIN (Transact-SQL): the result has the argument's type, outside a derived table too",
+         "SELECT COUNT(*) AS R FROM (SELECT MIN(F) AS X FROM Minuto1) d WHERE d.X >= '31/12/2026 23:57:31'", "1"},
+        {"COALESCE (Transact-SQL): of a smalldatetime and a datetime the datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE COALESCE(F, D) <= '31/12/2026 23:59:59'", "2"},
+        {"smalldatetime (Transact-SQL): a text beyond its range is 242",
+         "SELECT COUNT(*) AS R FROM Minuto1 WHERE F <= '01/01/2080'", "error 242"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto1\r\nDROP TABLE Minuto1\r\nDROP TABLE Hasta2", "3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A unique index made WITH (IGNORE_DUP_KEY = ON): an INSERT leaves out
+// the rows whose key is there (a NULL one too) and stores the others; an
+// UPDATE to a key that is there is refused still.
+TEST_F(ServerAnswers, AUniqueIndexThatIgnoresDuplicatesLeavesTheirRowsOut)
+{
+    const char *ignore = "CREATE INDEX (Transact-SQL), IGNORE_DUP_KEY = ON: a duplicate key value of an INSERT is left out"
+                         " with a warning, the other rows are inserted; it has no effect on UPDATE";
+    const SessionCase cases[] = {
+        {ignore,
+         "CREATE TABLE Salta1 (Codigo varchar(5), Nota varchar(5))\r\nCREATE UNIQUE INDEX IX_Salta1 ON Salta1 (Codigo) WITH (IGNORE_DUP_KEY = ON)\r\n"
+         "INSERT INTO Salta1 VALUES ('a', '1')\r\nINSERT INTO Salta1 VALUES ('A', '2')\r\nSELECT @@ROWCOUNT AS R\r\n"
+         "INSERT INTO Salta1 SELECT 'b', '3' UNION ALL SELECT 'b', '4' UNION ALL SELECT NULL, '5' UNION ALL SELECT NULL, '6'\r\n"
+         "SELECT @@ROWCOUNT AS R\r\nSELECT ISNULL(Codigo, '-') + Nota AS R FROM Salta1 ORDER BY Nota",
+         "0|2|a1|b3|-5"},
+        {ignore, "UPDATE Salta1 SET Codigo = 'a' WHERE Nota = '3'\r\nSELECT COUNT(*) AS R FROM Salta1 WHERE Codigo = 'a'", "1|error 2601|error 3621"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY = OFF, the default",
+         "CREATE UNIQUE INDEX IX_Salta1b ON Salta1 (Nota) WITH (IGNORE_DUP_KEY = OFF)\r\nINSERT INTO Salta1 VALUES ('c', '1')\r\n"
+         "DROP INDEX Salta1.IX_Salta1\r\nINSERT INTO Salta1 VALUES ('a', '7')\r\nSELECT COUNT(*) AS R FROM Salta1\r\nDROP TABLE Salta1",
+         "4|error 2601|error 3621"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY is for a unique index alone",
+         "CREATE TABLE Salta2 (Codigo varchar(5))\r\nINSERT INTO Salta2 VALUES ('a')\r\nSELECT COUNT(*) AS R FROM Salta2", "1"},
+        {"CREATE INDEX (Transact-SQL): IGNORE_DUP_KEY is for a unique index alone",
+         "CREATE INDEX IX_Salta2 ON Salta2 (Codigo) WITH (IGNORE_DUP_KEY = ON)", "error 1916"},
+        {"DROP INDEX (Transact-SQL): the refused index was not made", "DROP INDEX Salta2.IX_Salta2", "error 3701"},
+        {"DROP TABLE (Transact-SQL)", "DROP TABLE Salta2\r\nSELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
