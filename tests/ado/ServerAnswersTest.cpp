@@ -1419,6 +1419,10 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
          "SELECT T AS R FROM Union1Res WHERE K = 4 ORDER BY T",
          "10.50|12.50|3.0"},
         {unionDoc, "DROP VIEW Union1V\r\nDROP VIEW Union1W\r\nDROP TABLE Union1Res\r\nDROP TABLE Union1", ""},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // A text stored into a datetime column, from a staging table's column by
 // INSERT ... SELECT or UPDATE ... FROM, is read as the session reads the
 // same text as a literal or in CAST: by its DATEFORMAT, a year first with
