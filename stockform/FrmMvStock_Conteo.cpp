@@ -337,7 +337,8 @@ bool EnElSaldo(const filasguardadas::Fila &f, const Saldo &s)
 AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
     : tc_(vb::Trim(tc)), idComprobante_(vb::Trim(idComprobante)),
       propias_(filasguardadas::DelComprobante(tc_, idComprobante_)),
-      lugares_(gBaseDatos(), tc_, idComprobante_, propias_)
+      lugares_(gBaseDatos(), tc_, idComprobante_, propias_),
+      guardaSaldos_(!propias_.empty() && gBaseDatos().ExisteTablaDB(QStringLiteral("STK_SALDO_CONTEO")))
 {
     for (size_t k = 0; k < propias_.size(); ++k)
         porArticulo_[vb::Trim(propias_[k].articulo).toUpper()].push_back(k);
@@ -394,6 +395,8 @@ double AntesDelConteo::De(const Saldo &saldo, double lugar) const
                 propias += propias_[k].enArticulo;
         return Redondea(SaldoDonde(DondeDelSaldo(saldo)) - propias);
     }
+    if (const std::optional<double> guardado = Guardado(saldo, lugar))
+        return Redondea(*guardado);
     const QStringList claves = FilasDelSaldoPorClave(saldo);
     double antes = 0, despues = 0;
     QStringList porSaldo;
@@ -413,6 +416,33 @@ double AntesDelConteo::De(const Saldo &saldo, double lugar) const
         for (const QString &clave : porSaldo)
             antes += SaldoDonde(clave);
     return Redondea(antes - despues);
+}
+
+std::optional<double> AntesDelConteo::Guardado(const Saldo &saldo, double lugar) const
+{
+    if (!guardaSaldos_ || lugar <= 0)
+        return std::nullopt;
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT Cantidad FROM STK_SALDO_CONTEO with(nolock) WHERE IdArticulo = '") +
+            fn.FormatoSQL(saldo.articulo, 25) + QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(saldo.deposito, 4) +
+            QStringLiteral("' AND Lugar = ") + QString::number(lugar, 'g', 17) + QStringLiteral(" AND NroLote = '") +
+            dbtext::DoblaComillas(saldo.lote) + QStringLiteral("' AND NroSerie = '") + dbtext::DoblaComillas(saldo.serie) +
+            QStringLiteral("' AND IdPosicion = '") + dbtext::DoblaComillas(saldo.posicion) + QStringLiteral("'"),
+        rs);
+    std::optional<double> guardado;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        guardado = vb::CDbl(rs.Value(QStringLiteral("Cantidad")));
+    gBaseDatos().CierraRecordset(rs);
+    if (!guardado)
+        return std::nullopt;
+    // The figure holds every row placed before the place, the count's own
+    // among them.
+    for (const size_t k : porArticulo_.value(vb::Trim(saldo.articulo).toUpper()))
+        if (propias_[k].lugar < lugar && EnElSaldo(propias_[k], saldo))
+            *guardado -= propias_[k].enArticulo;
+    return guardado;
 }
 
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo, double lugar) const

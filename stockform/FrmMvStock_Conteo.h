@@ -29,7 +29,9 @@ struct Saldo {
 // What each balance held just before its count line, in the article's own
 // unit: what the balance's rows placed before the line hold, the count's
 // own rows aside (its save deletes and writes them again in the same
-// batch), read from the kept balance less the rows from the line's place on
+// batch): for a place where a count row stands, the figure the database
+// keeps beside it (one read by key); elsewhere, or on a database that keeps
+// none, read from the kept balance less the rows from the line's place on
 // or from the rows before it, whichever are fewer (filasguardadas::Lugares).
 // A called-up line stands where its balance's rows in the count were first
 // written, whatever IDs they were written again under since; the save
@@ -68,7 +70,12 @@ public:
 private:
     QString tc_, idComprobante_;
     std::vector<filasguardadas::Fila> propias_;
+    // What the balance held at `lugar` as kept beside the count's rows
+    // (STK_SALDO_CONTEO, see the schema's count file), the count's own rows
+    // aside; nothing where none is kept there.
+    std::optional<double> Guardado(const Saldo &saldo, double lugar) const;
     filasguardadas::Lugares lugares_;  // the places of the count's rows
+    bool guardaSaldos_ = false;        // the database keeps each count row's balance at its place
     QHash<QString, std::vector<size_t>> porArticulo_;  // the count's rows of each article (trimmed, upper case)
 };
 

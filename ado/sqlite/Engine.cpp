@@ -680,6 +680,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
         UpgradeVoucherPlaces(db_, [&db](int percent) { NotifyOpeningProgress(db, percent); });
+        UpgradeCountBalances(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }
