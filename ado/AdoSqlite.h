@@ -135,6 +135,15 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
 // objects UpgradeVoucherPlaces makes, or with some in an earlier form.
 bool VoucherPlacesWaiting(sqlite3 *db);
 
+// Gives an embedded database file whose rows keep their places, made before
+// each count row's balance was kept at its place, the table, view and
+// triggers of the schema folder's "46-stock-conteos.sql", its figures built
+// from the rows, in a transaction of its own; a file that has them takes
+// the triggers a later build changed. When the file is busy or the schema
+// file is missing it changes nothing (its counts read the rows) and the
+// next opening tries again.
+void UpgradeCountBalances(sqlite3 *db);
+
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged, 1105 the disk has
 // no room for the open) and words that name the file.

@@ -869,6 +869,36 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
     return std::nullopt;
 }
 
+void UpgradeCountBalances(sqlite3 *db)
+{
+    // Only a file whose rows keep their places has places to keep them at.
+    if (!HasTable(db, "V_MV_STOCK") || !HasTable(db, "STK_LUGAR_FILA"))
+        return;
+    const QString countsFile = QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
+    if (HasTable(db, "STK_SALDO_CONTEO")) {
+        // A current file still takes the triggers a later build changed.
+        ReplaceChangedTriggers(db, countsFile);
+        return;
+    }
+    QFile in(countsFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    // The table, its triggers and its figures in one transaction: a file
+    // that cannot take them now keeps none, and its counts read the rows.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    try {
+        if (!HasTable(db, "STK_SALDO_CONTEO")) {
+            Run(db, QString::fromUtf8(in.readAll()), in.fileName());
+            InstallColumnChecks(db, QStringLiteral("STK_SALDO_CONTEO"));
+        }
+        Run(db, QStringLiteral("COMMIT"), in.fileName());
+    } catch (const vb::Error &) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace sqlite
 
 void SetSchemaCipher(SchemaCipher cipher)

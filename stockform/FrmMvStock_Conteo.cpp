@@ -314,6 +314,15 @@ QStringList FilasDelSaldoPorClave(const Saldo &saldo)
     return {donde + QStringLiteral(" AND IdPosicion IS NULL"), donde + QStringLiteral(" AND IdPosicion = ''")};
 }
 
+// The balance as the kept balances take it: its article, warehouse, lot
+// and serial, and its position (blank: none).
+QString DondeDelSaldo(const Saldo &saldo)
+{
+    return DelArticuloDelSaldo(saldo) + (saldo.posicion.isEmpty()
+                                             ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
+                                             : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion)));
+}
+
 // Whether a stored row stands in a balance, as DondeDelSaldo reads it: a
 // blank lot or serial narrows nothing, a blank position is none.
 bool EnElSaldo(const filasguardadas::Fila &f, const Saldo &s)
@@ -328,7 +337,8 @@ bool EnElSaldo(const filasguardadas::Fila &f, const Saldo &s)
 AntesDelConteo::AntesDelConteo(const QString &tc, const QString &idComprobante)
     : tc_(vb::Trim(tc)), idComprobante_(vb::Trim(idComprobante)),
       propias_(filasguardadas::DelComprobante(tc_, idComprobante_)),
-      lugares_(gBaseDatos(), tc_, idComprobante_, propias_)
+      lugares_(gBaseDatos(), tc_, idComprobante_, propias_),
+      guardaSaldos_(!propias_.empty() && gBaseDatos().ExisteTablaDB(QStringLiteral("STK_SALDO_CONTEO")))
 {
     for (size_t k = 0; k < propias_.size(); ++k)
         porArticulo_[vb::Trim(propias_[k].articulo).toUpper()].push_back(k);
@@ -368,12 +378,25 @@ double SaldoDonde(const QString &donde)
 
 double AntesDelConteo::De(const Saldo &saldo) const
 {
-    // The line stands where its balance's rows in the count were first
-    // written (a line not written yet, now): what the balance held then,
-    // the count's own rows aside, by each of its keys, read from the rows
-    // before that place or as the kept balance less the count's own rows
-    // and those after it.
-    const double lugar = Lugar(saldo);
+    return De(saldo, Lugar(saldo));
+}
+
+double AntesDelConteo::De(const Saldo &saldo, double lugar) const
+{
+    // What the balance held at the line's place, the count's own rows
+    // aside, by each of its keys, read from the rows before that place or
+    // as the kept balance less the count's own rows and those after it.
+    // Now, it is the kept balance less the count's own rows, which the save
+    // writes again.
+    if (lugar == 0) {
+        double propias = 0;
+        for (const size_t k : porArticulo_.value(vb::Trim(saldo.articulo).toUpper()))
+            if (EnElSaldo(propias_[k], saldo))
+                propias += propias_[k].enArticulo;
+        return Redondea(SaldoDonde(DondeDelSaldo(saldo)) - propias);
+    }
+    if (const std::optional<double> guardado = Guardado(saldo, lugar))
+        return Redondea(*guardado);
     const QStringList claves = FilasDelSaldoPorClave(saldo);
     double antes = 0, despues = 0;
     QStringList porSaldo;
@@ -388,26 +411,54 @@ double AntesDelConteo::De(const Saldo &saldo) const
     }
     // The balance read once when every key takes it.
     if (porSaldo.size() == claves.size())
-        antes += SaldoDonde(DelArticuloDelSaldo(saldo) +
-                            (saldo.posicion.isEmpty() ? QStringLiteral(" AND ISNULL(LTRIM(RTRIM(IdPosicion)), '') = ''")
-                                                      : Condicion("IdPosicion", dbtext::DoblaComillas(saldo.posicion))));
+        antes += SaldoDonde(DondeDelSaldo(saldo));
     else
         for (const QString &clave : porSaldo)
             antes += SaldoDonde(clave);
     return Redondea(antes - despues);
 }
 
-AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo) const
+std::optional<double> AntesDelConteo::Guardado(const Saldo &saldo, double lugar) const
+{
+    if (!guardaSaldos_ || lugar <= 0)
+        return std::nullopt;
+    auto &fn = BriscaNet2::Funciones();
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(
+        QStringLiteral("SELECT Cantidad FROM STK_SALDO_CONTEO with(nolock) WHERE IdArticulo = '") +
+            fn.FormatoSQL(saldo.articulo, 25) + QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(saldo.deposito, 4) +
+            QStringLiteral("' AND Lugar = ") + QString::number(lugar, 'g', 17) + QStringLiteral(" AND NroLote = '") +
+            dbtext::DoblaComillas(saldo.lote) + QStringLiteral("' AND NroSerie = '") + dbtext::DoblaComillas(saldo.serie) +
+            QStringLiteral("' AND IdPosicion = '") + dbtext::DoblaComillas(saldo.posicion) + QStringLiteral("'"),
+        rs);
+    std::optional<double> guardado;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        guardado = vb::CDbl(rs.Value(QStringLiteral("Cantidad")));
+    gBaseDatos().CierraRecordset(rs);
+    if (!guardado)
+        return std::nullopt;
+    // The figure holds every row placed before the place, the count's own
+    // among them.
+    for (const size_t k : porArticulo_.value(vb::Trim(saldo.articulo).toUpper()))
+        if (propias_[k].lugar < lugar && EnElSaldo(propias_[k], saldo))
+            *guardado -= propias_[k].enArticulo;
+    return guardado;
+}
+
+AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo, double lugar) const
 {
     auto &fn = BriscaNet2::Funciones();
     // What the balance's live rows placed before the line hold, summed by
-    // the engine by key.
-    const double lugar = Lugar(saldo);
+    // the engine by key; now, every live row but the count's own.
+    const QString propias = lugar == 0 && !idComprobante_.isEmpty()
+                                ? QStringLiteral(" AND NOT (") + filasguardadas::Condicion(tc_, idComprobante_) +
+                                      QStringLiteral(")")
+                                : QString();
     Referencias r;
     for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
         ado::Recordset rs;
         gBaseDatos().AbrirRecordset(QStringLiteral("SELECT SUM(m.CANT_BL) AS B, SUM(m.CANT_KG) AS K, SUM(m.CANT_M3) AS M ") +
-                                        lugares_.Filas(clave, true, lugar),
+                                        lugares_.Filas(clave, true, lugar) + propias,
                                     rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
             r.bultos += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("B"))));
@@ -486,6 +537,27 @@ bool MantieneReferencias(vb::MSFlexGrid &g, int fila, double dArticulo, const QS
 
 } // namespace
 
+namespace {
+
+// Where line `fila` writes the row of `saldo`: at the place its call-up
+// noted while the line is still that count's and names that balance, as
+// the posting carries it (Posteo::LugarLlevado); now (0) for a line typed,
+// deleted and typed again, or moved to another balance.
+double LugarDeLaLinea(const vb::MSFlexGrid &g, int fila, const Saldo &saldo, const QString &tc,
+                      const QString &idComprobante)
+{
+    if (vb::Trim(idComprobante).isEmpty())
+        return 0;
+    const std::optional<comoseguardo::Guardado> guardado = comoseguardo::Anotado(g, fila);
+    if (!guardado || guardado->lugar <= 0 || guardado->comprobante != comoseguardo::Comprobante(tc, idComprobante))
+        return 0;
+    return comoseguardo::Clave(saldo.articulo, saldo.deposito, saldo.posicion, saldo.lote, saldo.serie) == guardado->clave
+               ? guardado->lugar
+               : 0;
+}
+
+} // namespace
+
 int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera)
 {
     for (int fila = 1; fila < g.Rows(); ++fila)
@@ -527,11 +599,17 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
             entradas.push_back({fila, e});
         }
     }
-    // Each balance's difference, taken once, by the first entry naming it.
+    // Each balance's difference, taken once, by the first entry naming it,
+    // at the place its row is written there.
     const AntesDelConteo antes(tc, idComprobante);
+    QMap<QString, double> lugarDe;
+    for (const Pendiente &p : entradas)
+        if (const QString clave = Clave(p.entrada.saldo); !lugarDe.contains(clave))
+            lugarDe.insert(clave, LugarDeLaLinea(g, p.fila, p.entrada.saldo, tc, idComprobante));
     QMap<QString, double> diferencia;
     for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
-        diferencia.insert(it.key(), Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value())));
+        diferencia.insert(it.key(),
+                          Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value(), lugarDe.value(it.key()))));
 
     // The count's stored rows each line names, looked for among the rows of
     // its article only; a row named by two lines belongs to neither.
@@ -559,7 +637,7 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
         const bool nada = contadoPorSaldo.value(clave) == 0;
         aNada[p.fila] = aNada.value(p.fila, true) && nada;
         if (nada) {
-            const AntesDelConteo::Referencias r = antes.ReferenciasDe(p.entrada.saldo);
+            const AntesDelConteo::Referencias r = antes.ReferenciasDe(p.entrada.saldo, lugarDe.value(clave));
             previas[p.fila].bultos += r.bultos;
             previas[p.fila].kilos += r.kilos;
             previas[p.fila].metros += r.metros;

@@ -29,12 +29,16 @@ struct Saldo {
 // What each balance held just before its count line, in the article's own
 // unit: what the balance's rows placed before the line hold, the count's
 // own rows aside (its save deletes and writes them again in the same
-// batch), read from the kept balance less the rows from the line's place on
+// batch): for a place where a count row stands, the figure the database
+// keeps beside it (one read by key); elsewhere, or on a database that keeps
+// none, read from the kept balance less the rows from the line's place on
 // or from the rows before it, whichever are fewer (filasguardadas::Lugares).
-// A line stands where its balance's rows in the count were first written,
-// whatever IDs they were written again under since, and a line not written
-// yet stands now: a line typed into a stored count on a later day counts
-// the stock of that day, and a row a later save added to an older voucher
+// A called-up line stands where its balance's rows in the count were first
+// written, whatever IDs they were written again under since; the save
+// takes each balance where its row is written, the place its line carries
+// from the call-up, or now for a line typed (deleted and typed again
+// included): a line typed into a stored count on a later day counts the
+// stock of that day, and a row a later save added to an older voucher
 // stands after a count line taken between. The call-up and the save of a
 // count both take its difference against this, so a count called up shows
 // what it counted, saved again unchanged it stores the same rows, a counted
@@ -45,22 +49,33 @@ struct Saldo {
 class AntesDelConteo {
 public:
     AntesDelConteo(const QString &tc, const QString &idComprobante);
+    // At the place of the count's stored rows in the balance (a called-up
+    // line's).
     double De(const Saldo &saldo) const;
+    // At `lugar`, where the line's row is written (0: now, the count's own
+    // rows aside, which its save replaces).
+    double De(const Saldo &saldo, double lugar) const;
     // The packages, weight and volume the balance's rows held before the
     // count, as stored (CANT_BL, CANT_KG, CANT_M3), each summed.
     struct Referencias {
         double bultos = 0, kilos = 0, metros = 0;
     };
-    Referencias ReferenciasDe(const Saldo &saldo) const;
+    Referencias ReferenciasDe(const Saldo &saldo, double lugar) const;
     // The count's own stored rows (none for a new count).
     const std::vector<filasguardadas::Fila> &Propias() const { return propias_; }
 
-private:
-    // The place of the count's line for `saldo` (0: none written yet).
+    // The place of the count's stored rows in `saldo` (0: none written yet).
     double Lugar(const Saldo &saldo) const;
+
+private:
     QString tc_, idComprobante_;
     std::vector<filasguardadas::Fila> propias_;
+    // What the balance held at `lugar` as kept beside the count's rows
+    // (STK_SALDO_CONTEO, see the schema's count file), the count's own rows
+    // aside; nothing where none is kept there.
+    std::optional<double> Guardado(const Saldo &saldo, double lugar) const;
     filasguardadas::Lugares lugares_;  // the places of the count's rows
+    bool guardaSaldos_ = false;        // the database keeps each count row's balance at its place
     QHash<QString, std::vector<size_t>> porArticulo_;  // the count's rows of each article (trimmed, upper case)
 };
 

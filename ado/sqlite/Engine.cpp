@@ -692,6 +692,7 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
+        UpgradeCountBalances(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }

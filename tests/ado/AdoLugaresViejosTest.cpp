@@ -31,6 +31,7 @@ QStringList Lugares(ado::Connection &cnn)
 // an exit, then the receipt written again after the exit (new IDs 5 and 6).
 void Envejece(const QString &archivo)
 {
+    testsupport::EjecutaEnArchivo(archivo, testsupport::kSinSaldosDeConteo);
     testsupport::EjecutaEnArchivo(
         archivo,
         "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD;"
@@ -225,6 +226,7 @@ TEST_F(LugaresViejos, TheOpeningGivesACurrentFileThePlacesTriggersAsTheSchemaMak
 // line that names no request line, stay where the voucher stands.
 TEST_F(LugaresViejos, TheOpeningPlacesARequestsLaterPartWhereItWasConfirmed)
 {
+    testsupport::EjecutaEnArchivo(archivo, testsupport::kSinSaldosDeConteo);
     testsupport::EjecutaEnArchivo(
         archivo,
         "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_FILA;"

@@ -66,6 +66,7 @@ bool TieneTrigger(const QString &archivo, const char *nombre)
 // disagree with the rows.
 void Envejece(const QString &archivo)
 {
+    testsupport::EjecutaEnArchivo(archivo, testsupport::kSinSaldosDeConteo);
     testsupport::EjecutaEnArchivo(archivo, "DROP TRIGGER STK_MV_STOCK_AU_LOTES; DROP TRIGGER STK_MV_STOCK_AI;"
                        "CREATE TRIGGER STK_MV_STOCK_AI AFTER INSERT ON V_MV_STOCK BEGIN "
                        "UPDATE STK_SALDOS SET STOCK = STOCK + NEW.CantidadUD WHERE IDARTICULO = NEW.IdArticulo; END;"

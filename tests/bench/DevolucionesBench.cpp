@@ -11,6 +11,7 @@
 #include "BenchDb.h"
 
 #include "ado/AdoSqlite.h"
+#include "tests/support/EjecutaEnArchivo.h"
 #include "briscanet2/BriscaNet2.h"
 #include "stockform/DevolucionesConsumo.h"
 #include "vb/Vb.h"
@@ -60,7 +61,8 @@ void HistoriaAnterior(const QString &nombre)
                                 SQLITE_OPEN_READWRITE) != SQLITE_OK)
         qFatal("the earlier history cannot be opened");
     ado::sqlite::RegisterExtensions(h);
-    if (sqlite3_exec(h,
+    if (sqlite3_exec(h, testsupport::kSinSaldosDeConteo, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(h,
                      "DROP TRIGGER STK_MV_STOCK_LUGAR_AI; "
                      "DROP TRIGGER STK_MV_STOCK_LUGAR_AD; DROP TABLE STK_LUGAR_CPTE; "
                      "DROP TABLE STK_LUGAR_FILA; "

@@ -564,6 +564,17 @@ void BM_ConteoGrande(benchmark::State &state)
 }
 BENCHMARK(BM_ConteoGrande)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The history's warehouse and the count's voucher type, for the counts'
+// databases below.
+const char *const kDepositoYConteo = R"(
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) SELECT '   1', 'HISTORICO' WHERE
+    NOT EXISTS (SELECT 1 FROM V_TA_DEPOSITO WHERE IdDeposito = '   1');
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras, X_SUC_DEFAULT,
+                       X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+    SELECT 'SI', 0, 'INVENTARIO', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1
+    WHERE NOT EXISTS (SELECT 1 FROM V_TA_CPTE WHERE CODIGO = 'SI');
+)";
+
 // Two counts of five lines each, stored after ten receipts of their
 // articles and before the articles' later history: 400 rows an article
 // after the one, 4,000 after the other (receipts and exits of one each, a
@@ -572,12 +583,6 @@ BENCHMARK(BM_ConteoGrande)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)-
 // with ten times the history after it costs near the other: called up and
 // saved unchanged by the window, in alternating pairs.
 const char *const kLugares = R"(
-INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) SELECT '   1', 'HISTORICO' WHERE
-    NOT EXISTS (SELECT 1 FROM V_TA_DEPOSITO WHERE IdDeposito = '   1');
-INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, Letras, X_SUC_DEFAULT,
-                       X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
-    SELECT 'SI', 0, 'INVENTARIO', 'STOCK', 'D', 'E', 1, 'X', '0001', 1, 99999999, 1
-    WHERE NOT EXISTS (SELECT 1 FROM V_TA_CPTE WHERE CODIGO = 'SI');
 WITH RECURSIVE a(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM a WHERE i < 10)
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, UsaSerie)
 SELECT printf('LUG%d%04d', (i - 1) / 5, i), 'ARTICULO CONTADO', 'UN', 10, 0, 0 FROM a;
@@ -603,42 +608,95 @@ FROM n;
 const QString kConteoDe400 = QStringLiteral("000198000400X");
 const QString kConteoDe4000 = QStringLiteral("000198004000X");
 
-void BM_ConteoViejoDosHistorias(benchmark::State &state)
+// The two counts `de400` and `de4000` of the database `nombre` (made
+// from `sql` the first time) called up and saved unchanged, in alternating
+// pairs: both milliseconds summed. What each shows stays what it counted
+// (`contado400`, `contado4000` on every line).
+void DosConteos(benchmark::State &state, const QString &nombre, const char *sql, const QString &de400,
+                double contado400, const QString &de4000, double contado4000)
 {
     DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
     ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
     ui::install(std::make_shared<bench::SinCajas>());
     Entorno();
-    const QString nombre = QStringLiteral("CONTEOLUGAR");
     if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
-        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true, QString::fromUtf8(kLugares));
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
+                                    QString::fromUtf8(kDepositoYConteo) + QString::fromUtf8(sql));
     bench::ConectaBaseBench(nombre);
-    // Each count called up and saved unchanged: both milliseconds summed.
-    // What it shows stays what it counted (the ten received and its 2).
-    const auto mide = [](const QString &numero, std::vector<double> &tiempos) {
+    const auto mide = [](const QString &numero, double contado, std::vector<double> &tiempos) {
         double ms = 0;
         auto w = LlamaAlConteo(numero, 5, ms);
         for (int fila = 1; fila <= 5; ++fila)
-            if (w->MSFlexGrid2->TextMatrix(fila, 8).trimmed() != QStringLiteral("12"))
-                qFatal("count %s shows %s on line %d, not the 12 it counted", qPrintable(numero),
-                       qPrintable(w->MSFlexGrid2->TextMatrix(fila, 8)), fila);
+            if (w->MSFlexGrid2->TextMatrix(fila, 8).trimmed() != QString::number(contado))
+                qFatal("count %s shows %s on line %d, not the %g it counted", qPrintable(numero),
+                       qPrintable(w->MSFlexGrid2->TextMatrix(fila, 8)), fila, contado);
         tiempos.push_back(ms + GrabaElConteo(*w));
     };
-    std::vector<double> de400, de4000;
+    std::vector<double> a400, a4000;
     for (auto _ : state) {
-        if (de400.size() % 2 == 0) {
-            mide(kConteoDe400, de400);
-            mide(kConteoDe4000, de4000);
+        if (a400.size() % 2 == 0) {
+            mide(de400, contado400, a400);
+            mide(de4000, contado4000, a4000);
         } else {
-            mide(kConteoDe4000, de4000);
-            mide(kConteoDe400, de400);
+            mide(de4000, contado4000, a4000);
+            mide(de400, contado400, a400);
         }
     }
     ui::install(nullptr);
-    InformaPares(state, "de4000", de4000, "de400", de400);
+    InformaPares(state, "de4000", a4000, "de400", a400);
     state.counters["lineas"] = 5;
 }
+
+// What each shows: the ten received and its 2.
+void BM_ConteoViejoDosHistorias(benchmark::State &state)
+{
+    DosConteos(state, QStringLiteral("CONTEOLUGAR"), kLugares, kConteoDe400, 12, kConteoDe4000, 12);
+}
 BENCHMARK(BM_ConteoViejoDosHistorias)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Two counts of five lines each amid their articles' history: 400 rows of
+// each article before the one and 400 after it, 4,000 before and 4,000
+// after the other (receipts and exits of one each, a voucher of five rows),
+// in one database. What stood before each line is kept beside its row at
+// its place, read by key, so the count amid ten times the history costs
+// near the other: called up and saved unchanged by the window, in
+// alternating pairs.
+const char *const kEnMedio = R"(
+WITH RECURSIVE a(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM a WHERE i < 10)
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote, UsaSerie)
+SELECT printf('MED%d%04d', (i - 1) / 5, i), 'ARTICULO CONTADO', 'UN', 10, 0, 0 FROM a;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 21999)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT CASE i / 5 % 2 WHEN 0 THEN 'IR' ELSE 'VS' END, printf('0005%08dX', i / 5), i % 5 + 1,
+       datetime('2023-01-01', printf('+%d minutes', i * 5)), '   1',
+       printf('MED%d%04d', CASE WHEN i < 2000 THEN 0 ELSE 1 END, i % 5 + CASE WHEN i < 2000 THEN 1 ELSE 6 END),
+       'ARTICULO CONTADO', 'UN', CASE i / 5 % 2 WHEN 0 THEN 2 ELSE -1 END, CASE i / 5 % 2 WHEN 0 THEN 2 ELSE -1 END, 'UN'
+FROM n;
+WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 9)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT 'SI', CASE WHEN i < 5 THEN '000197000400X' ELSE '000197004000X' END, i % 5 + 1, '2024-06-30', '   1',
+       printf('MED%d%04d', i / 5, i + 1), 'ARTICULO CONTADO', 'UN', 2, 2, 'UN' FROM c;
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 21999)
+INSERT INTO V_MV_STOCK (TC, IdComprobante, Secuencia, Fecha, IdDeposito, IdArticulo, Descripcion, IdUnidad, Cantidad,
+                        CantidadUD, IdUnidadBase)
+SELECT CASE i / 5 % 2 WHEN 0 THEN 'IR' ELSE 'VS' END, printf('0006%08dX', i / 5), i % 5 + 1,
+       datetime('2024-07-01', printf('+%d minutes', i * 5)), '   1',
+       printf('MED%d%04d', CASE WHEN i < 2000 THEN 0 ELSE 1 END, i % 5 + CASE WHEN i < 2000 THEN 1 ELSE 6 END),
+       'ARTICULO CONTADO', 'UN', CASE i / 5 % 2 WHEN 0 THEN 1 ELSE -1 END, CASE i / 5 % 2 WHEN 0 THEN 1 ELSE -1 END, 'UN'
+FROM n;
+)";
+const QString kEnMedioDe400 = QStringLiteral("000197000400X");
+const QString kEnMedioDe4000 = QStringLiteral("000197004000X");
+
+// Before each count its articles held 200 or 2,000 (receipts of two
+// against exits of one): what it shows is that and its 2.
+void BM_ConteoEnMedioDeSuHistoria(benchmark::State &state)
+{
+    DosConteos(state, QStringLiteral("CONTEOENMEDIO"), kEnMedio, kEnMedioDe400, 200 + 2, kEnMedioDe4000, 2000 + 2);
+}
+BENCHMARK(BM_ConteoEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -37,7 +37,8 @@ protected:
     void Envejece(const QString &sql, const char *sinLugares = kSinLugares)
     {
         gBaseDatos().gCnn().Close();
-        const QByteArray texto = (QString::fromLatin1(sinLugares) + sql).toUtf8();
+        const QByteArray texto =
+            (QString::fromLatin1(testsupport::kSinSaldosDeConteo) + QString::fromLatin1(sinLugares) + sql).toUtf8();
         testsupport::EjecutaEnArchivo(db_->FilePath(), texto.constData());
         db_->Open(gBaseDatos().gCnn());
     }

@@ -10,7 +10,9 @@
 // ones: the part is a movement of its own, placed where it was added. An
 // older count may get a line of the other article typed into it on a later
 // step (a shelf counted later into the same voucher): that line stands
-// where it was typed, and is counted against the stock of that moment.
+// where it was typed, and is counted against the stock of that moment. An
+// older count's line may be deleted and its article typed again in one
+// save: it stands where it is typed, and the balance ends at its figure.
 #include "LotesAnuladosFixture.h"
 
 #include <random>
@@ -92,6 +94,13 @@ protected:
     void CuentaDespues(const QString &numero, const QString &articulo, double contado)
     {
         Llama("SI", numero.toUtf8().constData());
+        LineaDeConteo(articulo, contado);
+        Graba();
+    }
+    // A line of `articulo` typed after the called-up count's lines with
+    // `contado`.
+    void LineaDeConteo(const QString &articulo, double contado)
+    {
         const int fila = LineaLibre();
         Linea l{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
         if (articulo == QStringLiteral("LOTE"))
@@ -103,7 +112,6 @@ protected:
         CantidadTecleada(fila, QString::fromLatin1(Cifra(contado)));
         ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
         ops->modalAnswers.clear();
-        Graba();
     }
 };
 
@@ -115,6 +123,7 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
     // Lines typed into older counts drawn apart, so the other steps draw
     // as they did before such lines were typed.
     std::mt19937 tardias(semilla + 1);
+    std::mt19937 retecleadas(semilla + 2);
     const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
     const QStringList articulos{L("TUERCA"), L("LOTE")};
     const QStringList fechas{L("12/12/2026"), L("13/12/2026")};
@@ -259,6 +268,34 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
                     hechos.push_back({L("SI"), h.numero, otro, contado - antes, false, true});
                 else
                     EXPECT_NEAR(antes, contado, 1e-9);
+            }
+        }
+        // Now and then an older count's line is deleted with the Delete key
+        // and its article typed again in the same save, a few off what
+        // stands without it: a line typed, it stands now and the balance
+        // ends at its figure.
+        if (std::uniform_int_distribution<int>(0, 4)(retecleadas) == 0) {
+            const std::vector<size_t> c = cuales([](const Comprobante &h) { return h.tc == L("SI"); });
+            if (!c.empty()) {
+                const size_t k = c[size_t(std::uniform_int_distribution<int>(0, int(c.size()) - 1)(retecleadas))];
+                const Comprobante h = hechos[k];
+                const double sin = Modelo(h.articulo) - h.cantidad;
+                double contado = std::max(0.0, sin + std::uniform_int_distribution<int>(-3, 3)(retecleadas));
+                if (contado == sin)
+                    contado = sin + 1;  // a difference of nothing would leave the line no row
+                SCOPED_TRACE(("count " + h.numero + "'s line of " + h.articulo + " deleted and typed again").toStdString());
+                Llama("SI", h.numero.toUtf8().constData());
+                const int fila = LineaDe(h.articulo);
+                ASSERT_GT(fila, 0);
+                BorraLinea(fila);
+                ASSERT_EQ(LineaDe(h.articulo), 0);
+                LineaDeConteo(h.articulo, contado);
+                ASSERT_FALSE(HasFatalFailure());
+                Graba();
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                hechos[k].anulado = true;
+                hechos.push_back({L("SI"), h.numero, h.articulo, contado - sin, false, true});
+                EXPECT_NEAR(Total(h.articulo.toUtf8().constData()), contado, 1e-9);
             }
         }
         // Every count line shows what stood at its place plus its

@@ -31,7 +31,22 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
         // failure; hiding nothing must not end the run.
         if (f)
             f->hide();
+        // Whatever road the test took, each count row's balance kept at its
+        // place is what the rows placed before it hold.
+        EXPECT_EQ(SaldosDeConteoDesiguales(), QStringList());
         GrabacionConDialogosTest::TearDown();
+    }
+
+    // Each balance kept at a count row's place that differs from the sum of
+    // the live rows placed before it (article, place, kept, summed).
+    QStringList SaldosDeConteoDesiguales()
+    {
+        const QString suma = L("COALESCE((SELECT SUM(f.Cantidad) FROM STK_MV_STOCK_EN_ARTICULO f WHERE f.IdArticulo = "
+                               "e.IdArticulo AND f.IdDeposito = e.IdDeposito AND f.Lugar < e.Lugar AND (e.NroLote = '' OR "
+                               "f.NroLote = e.NroLote) AND (e.NroSerie = '' OR f.NroSerie = e.NroSerie) AND f.IdPosicion = "
+                               "e.IdPosicion), 0)");
+        return Filas(L("SELECT e.IdArticulo, e.NroLote, e.NroSerie, e.Lugar, e.Cantidad, ") + suma +
+                     L(" FROM STK_SALDO_CONTEO e WHERE abs(e.Cantidad - ") + suma + L(") > 1e-6"));
     }
 
     QString Mensajes() { return ops->prompts().join(L(" | ")); }
