@@ -876,8 +876,18 @@ void UpgradeCountBalances(sqlite3 *db)
         return;
     const QString countsFile = QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
     if (HasTable(db, "STK_SALDO_CONTEO")) {
-        // A current file still takes the triggers a later build changed.
-        ReplaceChangedTriggers(db, countsFile);
+        // A current file still takes the triggers a later build changed, all
+        // in one transaction, or none until an opening that can write them.
+        const EarlierObjects earlier = FindEarlierObjects(db, countsFile);
+        if (earlier.empty() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        try {
+            ReplaceEarlierObjects(db, earlier, countsFile);
+            Run(db, QStringLiteral("COMMIT"), countsFile);
+        } catch (const vb::Error &) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         return;
     }
     QFile in(countsFile);
