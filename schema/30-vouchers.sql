@@ -115,10 +115,12 @@ CREATE TABLE IF NOT EXISTS MA_SUBDIARIOS (
     DESCRIPCION varchar(50) COLLATE SUITE
 );
 
+-- A type with no register set keeps a NULL Subdiario, which a primary key
+-- would refuse: the pair is unique instead.
 CREATE TABLE IF NOT EXISTS MA_SUBDIARIOSCOMPROBANTES (
     TC varchar(4) COLLATE SUITE NOT NULL,
     Subdiario varchar(4) COLLATE SUITE,
-    PRIMARY KEY (Subdiario, TC)
+    UNIQUE (Subdiario, TC)
 );
 
 -- Accounting entry lines; the voucher key is kept split.

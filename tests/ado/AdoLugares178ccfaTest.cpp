@@ -337,7 +337,8 @@ TEST(Lugares178ccfaAlAzar, NoSessionWritesUnderAHalfMadeUpgradeAndEveryReportedW
         if (forma == 0)
             testsupport::ComoLoDejo178ccfa(archivo);
         else
-            testsupport::EjecutaEnArchivo(archivo, forma == 1 ? kSinLugares : kSinLugaresDeFilas);
+            testsupport::EjecutaEnArchivo(
+                archivo, (QByteArray(testsupport::kSinSaldosDeConteo) + (forma == 1 ? kSinLugares : kSinLugaresDeFilas)).constData());
         if (azar() % 2)
             testsupport::EjecutaEnArchivo(archivo, kSinBultos);
         // The file on a disk of its own, so a turn can leave it little room.

@@ -19,7 +19,7 @@ inline void ComoLoDejo178ccfa(const QString &archivo)
     ASSERT_TRUE(lugares.open(QIODevice::ReadOnly)) << lugares.fileName().toStdString();
     // What this build makes and that one did not, gone; that build's
     // places file run as it ran at each opening.
-    const QByteArray sql = "DROP INDEX IF EXISTS IX_STK_LUGAR_FILA_LUGAR;" + lugares.readAll();
+    const QByteArray sql = QByteArray(kSinSaldosDeConteo) + "DROP INDEX IF EXISTS IX_STK_LUGAR_FILA_LUGAR;" + lugares.readAll();
     EjecutaEnArchivo(archivo, sql.constData());
 }
 
