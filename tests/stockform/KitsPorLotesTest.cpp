@@ -9,9 +9,11 @@
 #include "LotesFixture.h"
 
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 
 #include <QStringList>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -98,21 +100,31 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         LlamaPorNumero(L("VS"), numero);
         MuestraVentana();
     }
-    // A new exit on the window shown, its lines typed: kit, Enter,
-    // quantity, Enter.
-    void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas)
+    // A new voucher `tc` / `numero` of the lines given, on a grid cleared of
+    // the last one's cells, shown as the operator types into it.
+    void EnBlanco(const QString &tc, const QString &numero, const std::vector<Linea> &lineas = {})
     {
-        ops->clear();
         Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
         for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
             for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
                 f->MSFlexGrid2->SetTextMatrix(r, c, QString());
         f->MSFlexGrid2->SetRows(2);
         f->lHayError = false;
-        Comprobante(L("VS"), numero, {});
+        Comprobante(tc, numero, lineas);
         f->lEsAlta = true;
         f->DetalleOn(true);
         MuestraVentana();
+    }
+    // A new exit on the window shown, its lines typed: kit, Enter,
+    // quantity, Enter.
+    void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
+               const std::function<void()> &dialogos = {})
+    {
+        ops->clear();
+        // The answers of the dialogs the lines open, queued before any is typed.
+        if (dialogos)
+            dialogos();
+        EnBlanco(L("VS"), numero);
         for (size_t k = 0; k < lineas.size(); ++k)
             TecleaEnGrilla(int(k) + 1, 0, lineas[k].first + L("\r") + QString::number(lineas[k].second) + L("\r"));
     }
@@ -209,8 +221,11 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
            "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
            "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'FILT', 'L0', 'UN', '   1', 4, 4, 'UN')"},
           {Que::Igual, nullptr, {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
-          // Changed, it takes the lots in their order.
-          {Que::Cambia, "4", {T + L("-4"), f_("L0", "-4")}},
+          // Raised, it keeps the lots it took and takes only the fourth
+          // kit's filter, from the lots in their order.
+          {Que::Cambia, "4", {T + L("-4"), f_("L0", "-1"), f_("L1", "-2"), f_("L2", "-1")}},
+          // Lowered, it gives back from what it took.
+          {Que::Cambia, "2", {T + L("-2"), f_("L0", "-1"), f_("L1", "-1")}},
           {Que::Anula, nullptr, {}}}},
         {"two inputs by lot, two lots each",
          "DOBLE",
@@ -297,8 +312,9 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
                 break;
             }
             EXPECT_EQ(hecho, !p.rechazada) << dicho.toStdString();
-            if (p.rechazada)
+            if (p.rechazada) {
                 EXPECT_TRUE(dicho.contains(L("no se puede grabar"))) << dicho.toStdString();
+            }
             EXPECT_EQ(Consumo(), p.consumo);
             EXPECT_EQ(Indebidas(), QStringList());
             Saldos(inicial, p.consumo, momento);
@@ -378,6 +394,265 @@ TEST_F(KitsPorLotesTest, AKitsTransferMovesItsInputsBothWaysOnTheSameLots)
     EXPECT_EQ(Filas(lotes), saldos);
 }
 
+// A kit's inputs are its line's movements, planned with every other row of
+// the save: a kit beside its input's own line (each order, two kits of one
+// input), two lines of one kit with one deleted, typed over, raised and
+// lowered after the input's lots were counted and received, and a count of
+// the kit itself finding fewer and more, each saved unchanged and annulled.
+// After every step: the part's rows are the ones a person works out, no lot
+// is below zero, no row of the lot-kept filter is without a lot, every
+// balance is the plain sum, and each count of the filter, called up, shows
+// what it counted.
+TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
+{
+    enum class Hace { Nueva, Igual, Cambia, Borra, Sobre, Anula, CuentaLote, Recibe, CuentaKit };
+    struct Paso_ {
+        Hace hace;
+        QStringList lineas;       // Nueva: "ARTICLE QTY" each; Sobre: the new article
+        int linea = 0;            // the line changed, deleted or typed over
+        const char *cifra = "";   // quantity typed, counted or received
+        const char *lote = "";    // the lot counted or received
+        QStringList consumo;      // the exit's part after the step
+        bool rechazada = false;
+        // The step gives back what the exit took from a lot counted since
+        // (a lowering, an annulment): that count's "before" moves with it.
+        bool mueveConteos = false;
+    };
+    struct Caso {
+        const char *nombre;
+        std::vector<std::pair<QString, double>> filtros;
+        double kits = 0;  // KIT in stock before the case
+        std::vector<Paso_> pasos;
+    };
+    const QString T = L("TORN||");
+    const auto f_ = [](const char *lote, const char *q) { return L("FILT|") + L(lote) + L("|") + L(q); };
+    // KIT 2 and KIT 3 over L1 3 and L2 10, then a count of L2 finding 7:
+    // the steps that follow.
+    const auto dosLineasContadas = [&](std::vector<Paso_> luego) {
+        const QStringList tomado{T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")};
+        luego.insert(luego.begin(), {{Hace::Nueva, {L("KIT 2"), L("KIT 3")}, 0, "", "", tomado},
+                                     {Hace::CuentaLote, {}, 0, "7", "L2", tomado}});
+        luego.push_back({Hace::Anula, {}, 0, "", "", {}, false, true});
+        return luego;
+    };
+    const std::vector<Caso> casos = {
+        {"a kit after its input's own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("FILT 3"), L("KIT 2")}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"a kit before its input's own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 2"), L("FILT 3")}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"two kits of one input around its own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 1"), L("FILT 3"), L("KIT 2")}, 0, "", "",
+           {T + L("-1"), f_("L2", "-1"), T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-1"), f_("L2", "-1"), T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"the input's own line takes what the kits' lots hold: refused",
+         {{L("L1"), 3}},
+         0,
+         {{Hace::Nueva, {L("FILT 3"), L("KIT 2")}, 0, "", "", {}, true}}},
+        {"two lines of one kit, the first deleted after a count",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         dosLineasContadas({{Hace::Borra, {}, 1, "", "", {T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+                            {Hace::Igual, {}, 0, "", "", {T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}}})},
+        {"two lines of one kit, the first typed over after a count",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         dosLineasContadas(
+             {{Hace::Sobre, {L("KITP")}, 1, "", "", {T + L("-4"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+              {Hace::Igual, {}, 0, "", "", {T + L("-4"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}}})},
+        {"a kit line raised and lowered after a count and a receipt",
+         {{L("L1"), 2}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 3")}, 0, "", "", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          {Hace::CuentaLote, {}, 0, "8", "L2", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          {Hace::Recibe, {}, 0, "5", "L1", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          // The fourth kit's filter only, from the lots as they stand.
+          {Hace::Cambia, {}, 1, "4", "", {T + L("-4"), f_("L1", "-3"), f_("L2", "-1")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-4"), f_("L1", "-3"), f_("L2", "-1")}},
+          // Lowered, it gives back from what it took.
+          {Hace::Cambia, {}, 1, "1", "", {T + L("-1"), f_("L1", "-1")}, false, true},
+          {Hace::Cambia, {}, 1, "2", "", {T + L("-2"), f_("L1", "-2")}, false, true},
+          {Hace::Anula, {}, 0, "", "", {}, false, true}}},
+        {"the second of two lines raised, the first kept",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 2"), L("KIT 3")}, 0, "", "",
+           {T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+          {Hace::Cambia, {}, 2, "5", "", {T + L("-2"), f_("L1", "-2"), T + L("-5"), f_("L1", "-1"), f_("L2", "-4")}},
+          {Hace::Cambia, {}, 1, "1", "", {T + L("-1"), f_("L1", "-1"), T + L("-5"), f_("L1", "-1"), f_("L2", "-4")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+    };
+    // A count of the kit itself: 10 in the books.
+    const std::vector<Caso> conteos = {
+        {"a count of the kit finding fewer takes the inputs lot by lot",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "8", "", {T + L("-2"), f_("L1", "-1"), f_("L2", "-1")}}}},
+        {"a count of the kit finding fewer than its inputs' lots cover: refused",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "5", "", {}, true}}},
+        {"a count of the kit finding more gives the inputs back to their lots",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "12", "", {T + L("2"), f_("L1", "1"), f_("L2", "1")}}}},
+        {"a count of the kit finding more with no lot of its input: refused",
+         {},
+         10,
+         {{Hace::CuentaKit, {}, 0, "12", "", {}, true}}},
+    };
+    int siguienteConteo = 10;
+    const auto corre = [&](const Caso &caso) {
+        SCOPED_TRACE(caso.nombre);
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        Lotes("FILT", caso.filtros);
+        std::map<QString, double> inicial{{L("TORN|"), 100}};
+        for (const auto &[lote, q] : caso.filtros)
+            inicial[L("FILT|") + lote] = q;
+        if (caso.kits > 0)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'KIT', 'UN', '   1', %1, %1, 'UN')")
+                        .arg(caso.kits));
+        std::vector<std::pair<QString, QString>> contados;  // count number, counted figure
+        QString parte = L("VS"), numeroParte = L("00000002");
+        int k = 0;
+        for (const Paso_ &p : caso.pasos) {
+            const std::string momento = std::string(caso.nombre) + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            QString dicho;
+            bool hecho = true;
+            switch (p.hace) {
+            case Hace::Nueva: {
+                std::vector<std::pair<QString, int>> lineas;
+                for (const QString &l : p.lineas)
+                    lineas.push_back({l.section(QLatin1Char(' '), 0, 0), l.section(QLatin1Char(' '), 1).toInt()});
+                // The filter's own line takes the lots its dialog proposes.
+                Nueva(numeroParte, lineas, [&] {
+                    for (const auto &[articulo, q] : lineas)
+                        if (articulo == L("FILT"))
+                            AceptaPropuesta();
+                });
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                break;
+            }
+            case Hace::Igual:
+                Llama(numeroParte);
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Cambia:
+                Llama(numeroParte);
+                CantidadTecleada(p.linea, L(p.cifra));
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Borra: {
+                Llama(numeroParte);
+                vb::MSFlexGrid *g = f->MSFlexGrid2;
+                g->SetRowCol(p.linea, 8);
+                g->setFocus();
+                testsupport::VaciaCola();
+                ops->answerMsg(ui::vbYes);
+                testsupport::PostaTecla(g, Qt::Key_Delete);
+                testsupport::VaciaCola();
+                ops->clear();
+                hecho = Guarda(dicho);
+                break;
+            }
+            case Hace::Sobre:
+                Llama(numeroParte);
+                TecleaEnGrilla(p.linea, 0, p.lineas.front() + L("\r"));
+                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(p.linea, 0).trimmed(), p.lineas.front());
+                ops->clear();
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Anula:
+                hecho = Anula(dicho, numeroParte);
+                break;
+            case Hace::CuentaLote:
+            case Hace::CuentaKit: {
+                const QString numero = QStringLiteral("%1").arg(siguienteConteo++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (p.hace == Hace::CuentaLote)
+                    EnBlanco(L("SI"), numero,
+                             {{{0, L("FILT")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
+                               {22, L("-1")}, {23, L("|") + L(p.lote) + L("|")}, {24, L("||")}}});
+                else
+                    EnBlanco(L("SI"), numero, {{{0, L("KIT")}, {1, L("KIT")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(1, L(p.cifra));
+                ops->modalAnswers.clear();
+                hecho = Guarda(dicho);
+                if (p.hace == Hace::CuentaLote) {
+                    if (hecho)
+                        contados.push_back({numero, L(p.cifra)});
+                } else {
+                    parte = L("SI");
+                    numeroParte = numero;
+                }
+                break;
+            }
+            case Hace::Recibe:
+                Lotes("FILT", {{L(p.lote), QString(L(p.cifra)).toDouble()}});
+                inicial[L("FILT|") + L(p.lote)] += QString(L(p.cifra)).toDouble();
+                break;
+            }
+            EXPECT_EQ(hecho, !p.rechazada) << dicho.toStdString();
+            if (p.rechazada) {
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar"))) << dicho.toStdString();
+            }
+            EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD FROM V_MV_STOCK WHERE "
+                              "TC = 'PE' AND Tc_Origen = '") +
+                            parte + L("' AND IdComprobante_Origen = '0001") + numeroParte +
+                            L("X' AND Anulado = 0 ORDER BY Secuencia")),
+                      p.consumo);
+            EXPECT_EQ(Indebidas(), QStringList());
+            EXPECT_EQ(Filas(L("SELECT RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILT' AND "
+                              "CANTIDAD < 0")),
+                      QStringList());
+            // Every balance: the stock written here, the exit's own filter
+            // rows, the counts' rows and the part, summed plainly.
+            std::map<QString, double> esperado = inicial;
+            for (const QString &fila :
+                 Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD FROM V_MV_STOCK WHERE TC IN "
+                         "('VS', 'SI', 'PE') AND Anulado = 0 AND IdArticulo IN ('FILT', 'TORN')"))) {
+                const QStringList c = fila.split(QLatin1Char('|'));
+                esperado[c[0] + L("|") + c[1]] += c[2].toDouble();
+            }
+            for (const auto &[clave, q] : esperado) {
+                const QString articulo = clave.section(QLatin1Char('|'), 0, 0), lote = clave.section(QLatin1Char('|'), 1);
+                if (lote.isEmpty())
+                    EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, L("UN")), q, 1e-9) << articulo.toStdString();
+                else
+                    EXPECT_NEAR(SaldoLote(articulo.toUtf8().constData(), lote.toUtf8().constData()), q, 1e-9)
+                        << clave.toStdString();
+            }
+            // Each count of the filter, called up, shows what it counted.
+            if (p.mueveConteos)
+                contados.clear();
+            for (const auto &[numero, contado] : contados) {
+                LlamaPorNumero(L("SI"), numero);
+                EXPECT_EQ(stocktexto::LeeCantidad(f->MSFlexGrid2->TextMatrix(1, 8)), contado.toDouble())
+                    << "count " << numero.toStdString();
+            }
+        }
+    };
+    for (const Caso &caso : casos)
+        corre(caso);
+    for (const Caso &caso : conteos)
+        corre(caso);
+}
+
 // Exits of one to three kit lines drawn at random over inputs kept by lot
 // in several lots: typed, called up and saved again unchanged, a line's
 // quantity changed, annulled, and lots received between them. A plain
@@ -436,39 +711,59 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                             t[f.articulo + L("|") + f.lote] += f.q;
             return t;
         };
-        // The part `lineas` makes, `iguales` lines standing as `antes` had
-        // them; false when an input kept by lot is not covered.
+        // The part `lineas` makes, the lines called up from `antes` (when
+        // given) keeping what their inputs took: every line first takes
+        // again its own rows, up to what it needs now, then each takes the
+        // rest from the lots in their order; false when an input kept by
+        // lot is not covered. An input's rows go in lot order.
         const auto calcula = [&](const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
-                                 const std::vector<bool> &iguales, const Vale *antes, Vale &nuevo) {
+                                 const Vale *antes, Vale &nuevo) {
             std::map<QString, double> t = tenencias(numero);
             nuevo.lineas = lineas;
-            nuevo.filas.assign(lineas.size(), {});
+            // By line and input: lot -> quantity taken (unsigned).
+            std::vector<std::map<QString, std::map<QString, double>>> tomado(lineas.size());
+            std::vector<std::map<QString, double>> falta(lineas.size());
             for (size_t k = 0; k < lineas.size(); ++k)
-                if (iguales[k]) {
-                    nuevo.filas[k] = antes->filas[k];
-                    for (const Fila &f : nuevo.filas[k])
-                        t[f.articulo + L("|") + f.lote] += f.q;
-                }
-            for (size_t k = 0; k < lineas.size(); ++k) {
-                if (iguales[k])
-                    continue;
                 for (const auto &[insumo, porKit] : receta.at(lineas[k].first)) {
                     double resto = porKit * lineas[k].second;
+                    if (antes && k < antes->filas.size() && antes->lineas[k].first == lineas[k].first && insumo != L("TORN"))
+                        for (const Fila &f : antes->filas[k]) {
+                            if (f.articulo != insumo || resto <= 0)
+                                continue;
+                            const double toma = std::min(resto, -f.q);
+                            tomado[k][insumo][f.lote] += toma;
+                            resto -= toma;
+                        }
+                    falta[k][insumo] = resto;
+                }
+            // What the kept rows hold is not there for the others' rest.
+            for (size_t k = 0; k < lineas.size(); ++k)
+                for (const auto &[insumo, lotes] : tomado[k])
+                    for (const auto &[lote, q] : lotes)
+                        t[insumo + L("|") + lote] -= q;
+            nuevo.filas.assign(lineas.size(), {});
+            for (size_t k = 0; k < lineas.size(); ++k) {
+                for (const auto &[insumo, porKit] : receta.at(lineas[k].first)) {
+                    double resto = falta[k][insumo];
                     if (insumo == L("TORN")) {
                         nuevo.filas[k].push_back({insumo, QString(), -resto});
                         t[L("TORN|")] -= resto;
                         continue;
                     }
+                    std::map<QString, double> &suyos = tomado[k][insumo];
                     for (auto &[clave, q] : t) {
                         if (resto <= 0 || !clave.startsWith(insumo + L("|")) || q <= 0)
                             continue;
                         const double toma = std::min(resto, q);
-                        nuevo.filas[k].push_back({insumo, clave.section(QLatin1Char('|'), 1), -toma});
+                        suyos[clave.section(QLatin1Char('|'), 1)] += toma;
                         q -= toma;
                         resto -= toma;
                     }
                     if (resto > 0)
                         return false;
+                    for (const auto &[lote, q] : suyos)
+                        if (q > 0)
+                            nuevo.filas[k].push_back({insumo, lote, -q});
                 }
             }
             return true;
@@ -498,7 +793,7 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                 for (int k = entre(1, 3); k > 0; --k)
                     lineas.push_back({kits[entre(0, 3)], entre(1, 6)});
                 Vale nuevo;
-                const bool cabe = calcula(numero, lineas, std::vector<bool>(lineas.size(), false), nullptr, nuevo);
+                const bool cabe = calcula(numero, lineas, nullptr, nuevo);
                 for (const auto &[kit, q] : lineas)
                     momento += ", " + kit.toStdString() + " " + std::to_string(q);
                 momento = "new exit " + numero.toStdString() + " (" + momento + ")";
@@ -529,12 +824,10 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                     const int linea = entre(0, int(v.lineas.size()) - 1);
                     std::vector<std::pair<QString, int>> lineas = v.lineas;
                     lineas[linea].second = entre(1, 7);
-                    std::vector<bool> iguales(lineas.size(), true);
-                    iguales[linea] = lineas[linea].second == v.lineas[linea].second;
                     momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea + 1) + " to " +
                                std::to_string(lineas[linea].second);
                     Vale nuevo;
-                    const bool cabe = calcula(numero, lineas, iguales, &v, nuevo);
+                    const bool cabe = calcula(numero, lineas, &v, nuevo);
                     CantidadTecleada(linea + 1, QString::number(lineas[linea].second));
                     const bool hecho = Guarda(dicho);
                     EXPECT_EQ(hecho, cabe) << momento << ": " << dicho.toStdString();
