@@ -126,7 +126,9 @@ bool Reparto::UsaLote(const QString &insumo)
 
 Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
 {
-    const QString clave = Clave(insumo, deposito);
+    // The warehouse may come as the posting's quoted literal: the stored
+    // rows name it bare.
+    const QString clave = Clave(insumo, SinComillas(deposito));
     auto it = lotes_.find(clave);
     if (it != lotes_.end())
         return *it;
@@ -209,7 +211,7 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
     if (!linea.lugar)
         return toma;
     Lotes_ &lotes = Lotes(insumo, deposito);
-    const QString clave = Clave(linea.articulo, insumo, deposito);
+    const QString clave = Clave(linea.articulo, insumo, SinComillas(deposito));
     auto propia = porLinea_.find(Lugar(*linea.lugar) + QChar(0x1F) + clave);
     // Rows an earlier build wrote name no line: the lines of the kit take
     // them in the order they were written.
