@@ -115,6 +115,22 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         f->DetalleOn(true);
         MuestraVentana();
     }
+    // Filters in L1 (`enL1`) and L2 (10), then an exit of 2 KIT typed and
+    // saved: its filters come from L1.
+    void SalidaDeDosKits(double enL1)
+    {
+        Lotes("FILT", {{L("L1"), enL1}, {L("L2"), 10}});
+        Nueva(L("00000002"), {{L("KIT"), 2}});
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    }
+    // A count's line of the filters of `lote`, its figure still to type.
+    static Linea ConteoDeFiltros(const QString &lote)
+    {
+        return {{0, L("FILT")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")}, {22, L("-1")},
+                {23, L("|") + lote + L("|")}, {24, L("||")}};
+    }
     // A new exit on the window shown, its lines typed: kit, Enter,
     // quantity, Enter.
     void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
@@ -332,11 +348,9 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
 // the rows of nothing are gone.
 TEST_F(KitsPorLotesTest, AnEarlierPartWithoutItsLotIsMendedWhenSavedAgainUnchanged)
 {
-    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
-    Nueva(L("00000002"), {{L("KIT"), 2}});
+    SalidaDeDosKits(2);
+    ASSERT_FALSE(HasFatalFailure());
     QString dicho;
-    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
-    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
     const QString columnas = L("TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, "
                                "Descripcion, IdUnidad, CantidadUd, IdUnidadBase, Cantidad, Tc_Origen, "
                                "IdComprobante_Origen, ControladoPor, Anulado");
@@ -584,9 +598,7 @@ TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
                 const QString numero = QStringLiteral("%1").arg(siguienteConteo++, 8, 10, QLatin1Char('0'));
                 ops->clear();
                 if (p.hace == Hace::CuentaLote)
-                    EnBlanco(L("SI"), numero,
-                             {{{0, L("FILT")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")},
-                               {22, L("-1")}, {23, L("|") + L(p.lote) + L("|")}, {24, L("||")}}});
+                    EnBlanco(L("SI"), numero, {ConteoDeFiltros(L(p.lote))});
                 else
                     EnBlanco(L("SI"), numero, {{{0, L("KIT")}, {1, L("KIT")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
                 ops->answerModal(QDialog::Rejected);
@@ -651,6 +663,47 @@ TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
         corre(caso);
     for (const Caso &caso : conteos)
         corre(caso);
+}
+
+// A kit's consumption rows name the kit in ControladoPor. A count of the
+// lots the kit took reads no customs office from them: its rows store none,
+// and saved again unchanged they keep it so. A count an earlier build
+// stored with the kit's code on one row keeps that row's and the others'
+// emptiness through an unchanged save.
+TEST_F(KitsPorLotesTest, ACountOfLotsAKitTookKeepsEachRowsControllerAsStored)
+{
+    SalidaDeDosKits(3);
+    ASSERT_FALSE(HasFatalFailure());
+    QString dicho;
+    const auto conteo = [&](const QString &numero) {
+        ops->clear();
+        EnBlanco(L("SI"), numero, {ConteoDeFiltros(L("L1")), ConteoDeFiltros(L("L2"))});
+        ops->answerModal(QDialog::Rejected).answerModal(QDialog::Rejected);
+        CantidadTecleada(1, L("0"));
+        CantidadTecleada(2, L("9"));
+        ops->modalAnswers.clear();
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    };
+    const auto controladores = [&](const QString &numero) {
+        return Filas(L("SELECT RTRIM(NroLote), IFNULL(RTRIM(ControladoPor), '') FROM V_MV_STOCK WHERE TC = 'SI' AND "
+                       "IdComprobante = '0001") +
+                     numero + L("X' AND Anulado = 0 ORDER BY NroLote"));
+    };
+    conteo(L("00000030"));
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|"), L("L2|")}));
+    LlamaPorNumero(L("SI"), L("00000030"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|"), L("L2|")}));
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+    EXPECT_NEAR(SaldoLote("FILT", "L2"), 9, 1e-9);
+
+    // As an earlier build stored it: the kit's code on the row of L1.
+    Ejecuta(L("UPDATE V_MV_STOCK SET ControladoPor = 'KIT' WHERE TC = 'SI' AND NroLote = 'L1'"));
+    LlamaPorNumero(L("SI"), L("00000030"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|KIT"), L("L2|")}));
 }
 
 // Exits of one to three kit lines drawn at random over inputs kept by lot
