@@ -70,18 +70,6 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, Descripcion, IdUnidad, Id
         LlamaPorNumero(L(tc), Numero(n));
         MuestraVentana();
     }
-    // The Delete key on line `fila`, the question answered Yes.
-    void BorraLinea(int fila)
-    {
-        vb::MSFlexGrid *g = f->MSFlexGrid2;
-        g->SetRowCol(fila, 8);
-        g->setFocus();
-        testsupport::VaciaCola();
-        ops->answerMsg(ui::vbYes);
-        testsupport::PostaTecla(g, Qt::Key_Delete);
-        testsupport::VaciaCola();
-        ops->msgAnswers.clear();
-    }
     // Saved from the toolbar; the boxes shown kept.
     bool GrabaSiPuede()
     {

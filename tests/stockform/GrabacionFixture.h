@@ -68,6 +68,18 @@ protected:
         return w;
     }
 
+    // The Delete key on line `fila`, the question answered Yes.
+    void BorraLinea(int fila)
+    {
+        vb::MSFlexGrid *g = f->MSFlexGrid2;
+        g->SetRowCol(fila, 8);
+        g->setFocus();
+        testsupport::VaciaCola();
+        ops->answerMsg(ui::vbYes);
+        testsupport::PostaTecla(g, Qt::Key_Delete);
+        testsupport::VaciaCola();
+        ops->msgAnswers.clear();
+    }
     // A quantity typed key by key into the grid editor and confirmed.
     void CantidadTecleada(int fila, const QString &texto)
     {

@@ -125,6 +125,26 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
         ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
     }
+    // The seeds of a seeded run: KITS_SEMILLA, else `porDefecto`.
+    static std::vector<unsigned> Semillas(const std::vector<unsigned> &porDefecto)
+    {
+        const char *dada = std::getenv("KITS_SEMILLA");
+        return dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : porDefecto;
+    }
+    // A seeded run's generator, the seed told, every voucher of the last
+    // run gone.
+    std::mt19937 Siembra(unsigned semilla)
+    {
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        SinComprobantes();
+        return std::mt19937(semilla);
+    }
+    // Every voucher of a case gone but the screws' stock.
+    void SinComprobantes()
+    {
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+    }
     // A count's line of the filters of `lote`, its figure still to type.
     static Linea ConteoDeFiltros(const QString &lote)
     {
@@ -162,7 +182,11 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                 EXPECT_NEAR(SaldoLote(articulo.toUtf8().constData(), lote.toUtf8().constData()), q, 1e-9)
                     << momento << " " << clave.toStdString();
         }
-        // A lot article's stock is its lots' stock.
+        LotesSumanElArticulo(momento);
+    }
+    // A lot article's stock is its lots' stock.
+    void LotesSumanElArticulo(const std::string &momento)
+    {
         for (const char *articulo : {"FILT", "ACEITE"})
             EXPECT_NEAR(Stock::ControlStock(L("1"), L(articulo), L("UN")),
                         Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
@@ -528,8 +552,7 @@ TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
     int siguienteConteo = 10;
     const auto corre = [&](const Caso &caso) {
         SCOPED_TRACE(caso.nombre);
-        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
-        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        SinComprobantes();
         Lotes("FILT", caso.filtros);
         std::map<QString, double> inicial{{L("TORN|"), 100}};
         for (const auto &[lote, q] : caso.filtros)
@@ -570,19 +593,11 @@ TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
                 CantidadTecleada(p.linea, L(p.cifra));
                 hecho = Guarda(dicho);
                 break;
-            case Hace::Borra: {
+            case Hace::Borra:
                 Llama(numeroParte);
-                vb::MSFlexGrid *g = f->MSFlexGrid2;
-                g->SetRowCol(p.linea, 8);
-                g->setFocus();
-                testsupport::VaciaCola();
-                ops->answerMsg(ui::vbYes);
-                testsupport::PostaTecla(g, Qt::Key_Delete);
-                testsupport::VaciaCola();
-                ops->clear();
+                BorraLinea(p.linea);
                 hecho = Guarda(dicho);
                 break;
-            }
             case Hace::Sobre:
                 Llama(numeroParte);
                 TecleaEnGrilla(p.linea, 0, p.lineas.front() + L("\r"));
@@ -733,16 +748,11 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
     const QStringList kits{L("KITP"), L("KIT"), L("DOBLE"), L("KITC")};
     const auto texto = [](const Fila &f) { return f.articulo + L("|") + f.lote + L("|") + QString::number(f.q); };
 
-    const char *dada = std::getenv("KITS_SEMILLA");
-    const std::vector<unsigned> semillas =
-        dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : std::vector<unsigned>{12001, 12002, 12003, 12004, 12005, 12006};
+    const std::vector<unsigned> semillas = Semillas({12001, 12002, 12003, 12004, 12005, 12006});
     for (unsigned semilla : semillas) {
         SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
-        std::cout << "[ seed     ] " << semilla << std::endl;
-        std::mt19937 azar(semilla);
+        std::mt19937 azar = Siembra(semilla);
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
-        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
-        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
         std::map<QString, double> inicial{{L("TORN|"), 100}};
         const auto recibe = [&](const char *articulo, const QString &lote, int q) {
             Lotes(articulo, {{lote, double(q)}});
@@ -895,6 +905,113 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                 }
             }
             compara(momento);
+        }
+    }
+}
+
+// Exits drawn at random that mix kit lines with the inputs' own lines, have
+// lines deleted, raised and lowered, saved again unchanged and annulled,
+// with lots received between them. Whatever a step does, no lot of an input
+// is below zero, no consumption row of a lot-kept input is without a lot,
+// an unchanged save writes the very part it had, and a refused save changes
+// nothing.
+TEST_F(KitsPorLotesTest, KitsBesideTheirInputsDrawnAtRandomLeaveNoLotBelowZero)
+{
+    const QStringList articulos{L("KIT"), L("DOBLE"), L("KITC"), L("KITP"), L("FILT"), L("ACEITE")};
+    const std::vector<unsigned> semillas = Semillas({13001, 13002, 13003});
+    // Everything the exits and their parts hold, to see a refused step
+    // change nothing.
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD, Anulado "
+                       "FROM V_MV_STOCK WHERE TC IN ('VS', 'PE') ORDER BY TC, IdComprobante, Secuencia"));
+    };
+    for (unsigned semilla : semillas) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        for (const char *articulo : {"FILT", "ACEITE"})
+            for (int k = entre(1, 3); k > 0; --k)
+                Lotes(articulo, {{L("L%1").arg(entre(1, 4)), double(entre(2, 8))}});
+        std::map<QString, int> lineas;  // live exits by number, with the lines typed
+        int siguiente = 2;
+        for (int paso = 1; paso <= 20 && !HasFailure(); ++paso) {
+            const int que = lineas.empty() ? 0 : entre(0, 5);
+            std::string momento = "step " + std::to_string(paso);
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = true;
+            if (que == 0) {
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                std::vector<std::pair<QString, int>> nuevas;
+                for (int k = entre(1, 3); k > 0; --k)
+                    nuevas.push_back({articulos[entre(0, int(articulos.size()) - 1)], entre(1, 4)});
+                momento += ": new exit " + numero.toStdString();
+                for (const auto &[a, q] : nuevas)
+                    momento += ", " + a.toStdString() + " " + std::to_string(q);
+                Nueva(numero, nuevas, [&] {
+                    for (const auto &[a, q] : nuevas)
+                        if (a == L("FILT") || a == L("ACEITE"))
+                            AceptaPropuesta();
+                });
+                ops->modalAnswers.clear();
+                hecho = !f->lHayError && Guarda(dicho);
+                if (hecho)
+                    lineas[numero] = int(nuevas.size());
+            } else if (que == 5) {
+                const char *articulo = entre(0, 1) ? "FILT" : "ACEITE";
+                const QString lote = L("L%1").arg(entre(0, 4));
+                momento += ": received in " + std::string(articulo) + " " + lote.toStdString();
+                Lotes(articulo, {{lote, double(entre(1, 4))}});
+                continue;
+            } else {
+                auto it = lineas.begin();
+                std::advance(it, entre(0, int(lineas.size()) - 1));
+                const QString numero = it->first;
+                Llama(numero);
+                // The lines as called up (a line of several lots may come
+                // back as several).
+                int enGrilla = 0;
+                while (enGrilla + 1 < f->MSFlexGrid2->Rows() &&
+                       !f->MSFlexGrid2->TextMatrix(enGrilla + 1, 0).trimmed().isEmpty())
+                    ++enGrilla;
+                ASSERT_GT(enGrilla, 0) << momento;
+                const int linea = entre(1, enGrilla);
+                const bool kit = !f->MSFlexGrid2->TextMatrix(linea, 0).trimmed().startsWith(L("FILT")) &&
+                                 !f->MSFlexGrid2->TextMatrix(linea, 0).trimmed().startsWith(L("ACEITE"));
+                if (que == 1) {
+                    momento += ": exit " + numero.toStdString() + " saved again unchanged";
+                    const QStringList parte = Consumo(numero);
+                    EXPECT_TRUE(Guarda(dicho)) << momento << ": " << dicho.toStdString();
+                    EXPECT_EQ(Consumo(numero), parte) << momento;
+                    continue;
+                }
+                if (que == 2 && kit) {
+                    const int q = entre(1, 6);
+                    momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea) + " to " +
+                               std::to_string(q);
+                    CantidadTecleada(linea, QString::number(q));
+                    hecho = Guarda(dicho);
+                } else if (que == 3 && enGrilla > 1) {
+                    momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea) + " deleted";
+                    BorraLinea(linea);
+                    hecho = Guarda(dicho);
+                } else if (que == 4) {
+                    momento += ": exit " + numero.toStdString() + " annulled";
+                    EXPECT_TRUE(Anula(dicho, numero)) << momento << ": " << dicho.toStdString();
+                    lineas.erase(it);
+                } else {
+                    continue;
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+            }
+            EXPECT_EQ(Indebidas(), QStringList()) << momento;
+            EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                              "IdArticulo IN ('FILT', 'ACEITE') AND CANTIDAD < -0.00001")),
+                      QStringList())
+                << momento << (hecho ? "" : ", refused: ") << dicho.toStdString();
+            LotesSumanElArticulo(momento);
         }
     }
 }
