@@ -763,13 +763,7 @@ bool Posteo::Saldos(bool &HayError)
         else if (consumoRevisado)
             r = saldosquedeja::Revisa(
                 filasNuevas, TC, SucNroLetra,
-                saldosquedeja::OtraBase{&gBaseDatos(),
-                                        QStringLiteral("((") + filasguardadas::Condicion(TC, SucNroLetra) +
-                                            QStringLiteral(") OR (TC = 'PE' AND Tc_Origen = '") +
-                                            dbtext::DoblaComillas(vb::Trim(TC)) +
-                                            QStringLiteral("' AND IdComprobante_Origen = '") +
-                                            dbtext::DoblaComillas(vb::Trim(SucNroLetra)) + QStringLiteral("'))"),
-                                        QString()});
+                saldosquedeja::OtraBase{&gBaseDatos(), lotesinsumos::ConSuConsumo(TC, SucNroLetra), QString()});
         else
             r = saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra);
     });

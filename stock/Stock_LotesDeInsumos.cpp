@@ -54,6 +54,14 @@ QString SinComillas(const QString &codigo)
 
 } // namespace
 
+QString ConSuConsumo(const QString &tc, const QString &idComprobante)
+{
+    return QStringLiteral("((") + filasguardadas::Condicion(tc, idComprobante) +
+           QStringLiteral(") OR (TC = 'PE' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(tc)) +
+           QStringLiteral("' AND IdComprobante_Origen = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) +
+           QStringLiteral("'))");
+}
+
 Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vector<saldosquedeja::Fila> &nuevas)
     : tc_(tc), idComprobante_(idComprobante), nuevas_(nuevas)
 {

@@ -36,6 +36,11 @@ struct Toma {
     QHash<QString, size_t> porLote;          // where each lot's share stands in `lotes`
 };
 
+// The condition that names the stored rows of voucher `tc` /
+// `idComprobante` and of the consumption part made from it: the rows a save
+// replaces, or an annulment takes away, together.
+QString ConSuConsumo(const QString &tc, const QString &idComprobante);
+
 // A kit line as its consumption knows it: the place its stored rows keep
 // (none for a typed line) and its article.
 struct LineaKit {

@@ -721,6 +721,46 @@ TEST_F(KitsPorLotesTest, ACountOfLotsAKitTookKeepsEachRowsControllerAsStored)
     EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|KIT"), L("L2|")}));
 }
 
+// A count of the kit that found more gave its filters back to their lot;
+// once an exit took them, annulling the count would take the lot below
+// zero with its part: the annulment is refused and nothing changes. With
+// the exit annulled first, the count is annulled, its part with it.
+TEST_F(KitsPorLotesTest, AKitCountWhoseInputsLeftSinceIsNotAnnulledBelowZero)
+{
+    Lotes("FILT", {{L("L1"), 1}});
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+              "IdUnidadBase) VALUES ('AJP', '000100000001X', 'KIT', 'UN', '   1', 10, 10, 'UN')"));
+    ops->clear();
+    EnBlanco(L("SI"), L("00000040"), {{{0, L("KIT")}, {1, L("KIT")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+    CantidadTecleada(1, L("12"));
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("FILT", "L1"), 3, 1e-9);
+    Nueva(L("00000002"), {{L("FILT"), 3}}, [&] { AceptaPropuesta(); });
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+
+    const auto anulaConteo = [&] {
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(L("SI"), L("00000040"));
+        MuestraVentana();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        dicho = ops->prompts().join(L(" | "));
+        ops->clear();
+        return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC IN ('SI', 'PE') AND Anulado = 0")).isEmpty();
+    };
+    EXPECT_FALSE(anulaConteo()) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(L("no se puede anular"))) << dicho.toStdString();
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+    ASSERT_TRUE(Anula(dicho)) << dicho.toStdString();
+    EXPECT_TRUE(anulaConteo()) << dicho.toStdString();
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 1, 1e-9);
+    EXPECT_NEAR(Stock::ControlStock(L("1"), L("KIT"), L("UN")), 10, 1e-9);
+}
+
 // Exits of one to three kit lines drawn at random over inputs kept by lot
 // in several lots: typed, called up and saved again unchanged, a line's
 // quantity changed, annulled, and lots received between them. A plain
