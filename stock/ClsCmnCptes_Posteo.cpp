@@ -20,6 +20,7 @@
 #include "stock/Stock.h"
 #include "stock/Stock_ArticulosLeidos.h"
 #include "stock/Stock_Cifras.h"
+#include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_LotesDeInsumos.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Concordancia.h"
@@ -39,6 +40,7 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -559,7 +561,16 @@ public:
     void AnotaLugar(const QString &tc, const QString &numero, bool consumo);
     bool LugaresDeLosComprobantes(bool &HayError);
 
-    // Consumption of production inputs, run after the passes.
+    // Consumption of production inputs: planned after the passes, before
+    // the guard, which holds its rows as any other; written after it.
+    std::optional<bool> descarga;
+    bool Descarga();
+    bool PlaneaConsumos(bool &HayError);
+    // The voucher's earlier consumption is among the rows the save replaces.
+    bool consumoRevisado = false;
+    // The sequence of each grid line's first row, so the consumption of a
+    // typed line keeps that row's place.
+    QHash<int, double> secuenciaDeLinea;
     bool Consumos(bool &HayError);
     bool DescargaInsumos(bool &HayError);
     bool PlaneaInsumos(bool &HayError);
@@ -731,6 +742,8 @@ bool Posteo::Concuerda(bool &HayError)
 // reckoned them, never read back from the statement's text.
 void Posteo::Anota()
 {
+    if (pasada == 1 && !secuenciaDeLinea.contains(fila))
+        secuenciaDeLinea.insert(fila, double(secuencia));
     filasNuevas.push_back(filaActual);
     if (tenencias)
         tenencias->Toma(filaActual);
@@ -745,8 +758,14 @@ bool Posteo::Saldos(bool &HayError)
         return true;
     saldosquedeja::Rechazo r;
     Paso([&] {
-        r = SignoRemota == 1 ? saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra, *cls_.SaldosDeLaCopia)
-                             : saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra);
+        if (SignoRemota == 1)
+            r = saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra, *cls_.SaldosDeLaCopia);
+        else if (consumoRevisado)
+            r = saldosquedeja::Revisa(
+                filasNuevas, TC, SucNroLetra,
+                saldosquedeja::OtraBase{&gBaseDatos(), lotesinsumos::ConSuConsumo(TC, SucNroLetra), QString()});
+        else
+            r = saldosquedeja::Revisa(filasNuevas, TC, SucNroLetra);
     });
     if (r.linea == 0)
         return true;
@@ -770,7 +789,7 @@ bool Posteo::Directo(bool &HayError)
     retiene = false;
     std::vector<std::pair<QString, int>> sentencias;
     sentencias.swap(retenidas);
-    if (HayError || !Saldos(HayError))
+    if (HayError || !PlaneaConsumos(HayError) || !Saldos(HayError))
         return false;
     filasNuevas.clear();
     bool escrita = true;
@@ -1391,7 +1410,15 @@ void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
     if (!*guardaLugares)
         return;
     if (const std::optional<double> lugar = LugarLlevado(consumo))
-        llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar});
+        llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar, QString()});
+    else if (consumo && !EsTransferencia && secuenciaDeLinea.contains(fila))
+        // A line written as a new movement stands at its first row's ID:
+        // its inputs' rows stand there too, so a later save knows them as
+        // that line's.
+        llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back(
+            {double(secuencia), 0,
+             filasguardadas::Condicion(TC, SucNroLetra) + QStringLiteral(" AND Secuencia = ") +
+                 QString::number(secuenciaDeLinea.value(fila), 'g', 9)});
 }
 
 // After the rows, each carries its place, and each voucher written stands
@@ -1407,10 +1434,13 @@ bool Posteo::LugaresDeLosComprobantes(bool &HayError)
         for (const QString &sql : lugaresllevados::DeLasFilasEscritas(tc, numero, complemento, it.value()))
             if (!Emite(sql, HayError))
                 return false;
-        double menor = it.value().front().lugar;
+        // A place the batch reads from a row it writes is that row's ID,
+        // after every place carried from before.
+        std::optional<double> menor;
         for (const lugaresllevados::Llevado &l : it.value())
-            menor = std::min(menor, l.lugar);
-        if (!Emite(lugaresllevados::DelComprobante(tc, numero, menor), HayError))
+            if (l.deLaFila.isEmpty())
+                menor = std::min(menor.value_or(l.lugar), l.lugar);
+        if (menor && !Emite(lugaresllevados::DelComprobante(tc, numero, *menor), HayError))
             return false;
     }
     return true;
@@ -1561,21 +1591,31 @@ QString Posteo::AsientoDe(int16_t tipoMov, int32_t soloRegistro)
 
 // Consumption of production inputs: after the voucher's own rows, once, and
 // for a transfer once more with the sign reversed.
+bool Posteo::Descarga()
+{
+    if (!descarga)
+        Paso([&] {
+            descarga = !(ordenProduccion && conSolicitud) && !Igual(TC, QStringLiteral("SPL")) &&
+                       !Igual(TC, QStringLiteral("AJP")) && !Igual(TC, QStringLiteral("AJN")) &&
+                       !Igual(ModGlobal::Cfg(QStringLiteral("DescargaInsumosProduccion")), QStringLiteral("SI")) &&
+                       !ordenProduccion;
+        });
+    return descarga.value_or(false);
+}
+
+bool Posteo::PlaneaConsumos(bool &HayError)
+{
+    return !Descarga() || PlaneaInsumos(HayError);
+}
+
 bool Posteo::Consumos(bool &HayError)
 {
-    bool descarga = false;
-    Paso([&] {
-        descarga = !(ordenProduccion && conSolicitud) && !Igual(TC, QStringLiteral("SPL")) &&
-                   !Igual(TC, QStringLiteral("AJP")) && !Igual(TC, QStringLiteral("AJN")) &&
-                   !Igual(ModGlobal::Cfg(QStringLiteral("DescargaInsumosProduccion")), QStringLiteral("SI")) &&
-                   !ordenProduccion;
-    });
-    if (!descarga)
+    if (!Descarga())
         return true;
     // After the passes the counter stands past the last one: 2 after a
     // single pass, 3 after a transfer's two. Both runs of a transfer write
-    // the lots planned once.
-    if (!PlaneaInsumos(HayError) || !DescargaInsumos(HayError))
+    // the lots planned once, before the guard.
+    if (!DescargaInsumos(HayError))
         return false;
     if (EsTransferencia) {
         pasada = 3;
@@ -1629,13 +1669,18 @@ bool Posteo::DescargaInsumos(bool &HayError)
                     return false;
                 continue;
             }
-            for (const Stock::LoteAsignado &lote : n.toma.lotes)
+            // The shares are unsigned: a line of a negative figure moves
+            // them the other way.
+            const double sentido = n.cantidad < 0 ? -1 : 1;
+            for (Stock::LoteAsignado lote : n.toma.lotes) {
+                lote.Cantidad *= sentido;
                 if (!ArmaMovimientoInsumo(HayError, &lote))
                     return false;
+            }
             if (n.toma.sinLote > 0) {
                 Paso([&] {
                     UnidadDelInsumo();
-                    c.cantidadInsumo = InsumoDesdeBase(n.toma.sinLote);
+                    c.cantidadInsumo = sentido * InsumoDesdeBase(n.toma.sinLote);
                 });
                 if (!ArmaMovimientoInsumo(HayError, nullptr))
                     return false;
@@ -1742,93 +1787,114 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         }
         c.lineas.push_back(std::move(linea));
     }
-    std::optional<lotesinsumos::Reparto> reparto;
-    Paso([&] { reparto.emplace(TC, SucNroLetra, signo); });
     // The lots are read where the line's rows take from.
     const auto DepositoDeLaLinea = [&] {
         return vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
                                                                     : vb::Trim(C(LineaArticulo::IdDepositoArt));
     };
-    const auto asigna = [&](bool comoEstaba) {
+    // A line of a negative figure moves its inputs the other way (a count
+    // that finds fewer kits takes their inputs as an exit does).
+    const auto direccion = [&](const Consumo::Necesidad &n) { return n.cantidad < 0 ? -signo : signo; };
+    const auto aBase = [&](const Consumo::Linea &l, const Consumo::Necesidad &n) {
+        c.insumo = n.insumo;
+        c.codigoInsumo = n.codigo;
+        c.unidadLinea = l.unidadLinea;
+        UnidadDelInsumo();
+        return InsumoEnBase(std::abs(n.cantidad));
+    };
+    {
+        std::optional<lotesinsumos::Reparto> reparto;
+        Paso([&] { reparto.emplace(TC, SucNroLetra, filasNuevas); });
+        // Every line first takes again what its inputs took (a line called
+        // up keeps it, changed or not), then each takes what it still
+        // needs from the lots in their order, so no line's extra takes
+        // what another kept.
         for (Consumo::Linea &l : c.lineas) {
             fila = l.fila;
-            const std::optional<comoseguardo::Guardado> anotada = comoseguardo::Anotado(g_, fila);
-            const bool vigente = anotada && comoseguardo::Vigente(g_, fila);
-            if (vigente != comoEstaba) {
-                // A line called up and changed passes over what its earlier
-                // rows took, in the order they were written.
-                if (comoEstaba && anotada)
-                    for (const Consumo::Necesidad &n : l.necesidades) {
-                        if (n.codigo == QLatin1String("*"))
-                            continue;
-                        const double antes = l.porcentaje && anotada->enBase > 0 ? anotada->enBase : anotada->enLinea;
-                        const QString deposito = DepositoDeLaLinea();
-                        c.insumo = n.insumo;
-                        c.codigoInsumo = n.codigo;
-                        c.unidadLinea = l.unidadLinea;
-                        Paso([&] {
-                            UnidadDelInsumo();
-                            reparto->Salta(l.codigoLinea, n.codigo, deposito,
-                                           InsumoEnBase(l.porcentaje ? antes * n.insumo.Cantidad / 100
-                                                                     : antes * n.insumo.Cantidad));
-                        });
-                    }
-                continue;
-            }
+            lotesinsumos::LineaKit linea{LugarLlevado(true), l.codigoLinea};
             const QString deposito = DepositoDeLaLinea();
-            c.unidadLinea = l.unidadLinea;
+            for (Consumo::Necesidad &n : l.necesidades)
+                if (n.codigo != QLatin1String("*"))
+                    Paso([&] { n.toma = reparto->Retoma(linea, n.codigo, deposito, aBase(l, n), direccion(n)); });
+        }
+        for (Consumo::Linea &l : c.lineas) {
+            fila = l.fila;
+            const QString deposito = DepositoDeLaLinea();
+            // A line saved as it stood is never refused.
+            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
             for (Consumo::Necesidad &n : l.necesidades) {
                 if (n.codigo == QLatin1String("*"))
                     continue;
-                c.insumo = n.insumo;
-                c.codigoInsumo = n.codigo;
                 bool sigue = true;
                 Paso([&] {
-                    if (n.cantidad < 0) {
-                        // A line of a negative figure gives its inputs back
-                        // as the lots read.
-                        std::vector<Stock::LoteAsignado> lotes;
-                        n.conLotes = Stock::ArticuloTieneLotes(n.codigo, deposito, lotes, n.cantidad);
-                        n.toma.lotes.clear();
-                        for (const Stock::LoteAsignado &lote : lotes)
-                            if (stockcifras::DiezMilesimos(lote.Cantidad) != 0 && !vb::Trim(lote.NroLote).isEmpty()) {
-                                n.toma.lotes.push_back(lote);
-                                UnidadDelInsumo();
-                                n.toma.lotes.back().Cantidad = InsumoEnBase(lote.Cantidad);
-                            }
-                        return;
-                    }
-                    UnidadDelInsumo();
-                    n.toma = reparto->Asigna(l.codigoLinea, n.codigo, deposito, InsumoEnBase(n.cantidad), comoEstaba);
+                    const double total = aBase(l, n);
+                    reparto->Completa(n.toma, n.codigo, deposito, direccion(n));
                     n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
                     // An input kept by lot leaves only what its lots hold: a
                     // row without a lot would leave its lots apart from its
-                    // stock. A line saved as it stood is never refused, nor
-                    // inputs that come back (no lot goes below zero).
-                    if (n.toma.porLotes && n.toma.sinLote > 0 && !comoEstaba && signo < 0) {
-                        ui::MsgBox(stockconcordancia::Rechazo(
-                                       l.fila, l.codigoLinea,
-                                       QStringLiteral("los lotes de su insumo ") + vb::Trim(n.codigo) + QStringLiteral(" tienen ") +
-                                           stocktexto::NumeroCuatro(InsumoEnBase(n.cantidad) - n.toma.sinLote) +
-                                           QStringLiteral(" ") + c.unidadBaseInsumo + QStringLiteral(" de los ") +
-                                           stocktexto::NumeroCuatro(InsumoEnBase(n.cantidad)) +
-                                           QStringLiteral(" que consume")),
-                                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
-                        sigue = false;
-                    }
+                    // stock.
+                    if (!n.toma.porLotes || n.toma.sinLote <= 0 || comoEstaba)
+                        return;
+                    const QString motivo =
+                        direccion(n) < 0
+                            ? QStringLiteral("los lotes de su insumo ") + vb::Trim(n.codigo) + QStringLiteral(" tienen ") +
+                                  stocktexto::NumeroCuatro(total - n.toma.sinLote) + QStringLiteral(" ") +
+                                  c.unidadBaseInsumo + QStringLiteral(" de los ") + stocktexto::NumeroCuatro(total) +
+                                  QStringLiteral(" que consume")
+                            : QStringLiteral("su insumo ") + vb::Trim(n.codigo) +
+                                  QStringLiteral(" se lleva por lote y el depósito no tiene lote suyo donde devolver ") +
+                                  stocktexto::NumeroCuatro(n.toma.sinLote) + QStringLiteral(" ") + c.unidadBaseInsumo;
+                    ui::MsgBox(stockconcordancia::Rechazo(l.fila, l.codigoLinea, motivo),
+                               ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+                    sigue = false;
                 });
-                if (!sigue)
+                if (!sigue) {
+                    if (MuestraCartel)
+                        gCartel().CartelCerrar();
+                    HayError = true;
                     return false;
+                }
             }
         }
-        return true;
-    };
-    if (!asigna(true) || !asigna(false)) {
-        if (MuestraCartel)
-            gCartel().CartelCerrar();
-        HayError = true;
-        return false;
     }
+    // The rows the consumption will write, for the guard: a transfer's two
+    // runs cancel each other, and another company's copy has none.
+    if (EsTransferencia || SignoRemota == 1)
+        return true;
+    std::vector<saldosquedeja::Fila> filas;
+    for (const Consumo::Linea &l : c.lineas) {
+        fila = l.fila;
+        const QString deposito = Plano(DepositoDeLaLinea());
+        for (const Consumo::Necesidad &n : l.necesidades) {
+            if (n.codigo == QLatin1String("*"))
+                continue;
+            Paso([&] {
+                aBase(l, n);
+                const double sentido = n.cantidad < 0 ? -signo : signo;
+                const auto fila_ = [&](const QString &lote, double base) {
+                    saldosquedeja::Fila f;
+                    f.linea = l.fila;
+                    f.articulo = vb::Trim(CodigoPlano(vb::Trim(n.codigo), 25));
+                    f.deposito = deposito;
+                    f.lote = vb::Trim(lote);
+                    f.unidad = c.unidadBaseInsumo;
+                    f.cantidad = sentido * base;
+                    f.enLinea = sentido * InsumoDesdeBase(base);
+                    filas.push_back(f);
+                };
+                if (!n.conLotes) {
+                    fila_(QString(), InsumoEnBase(std::abs(n.cantidad)));
+                    return;
+                }
+                for (const Stock::LoteAsignado &lote : n.toma.lotes)
+                    fila_(lote.NroLote, lote.Cantidad);
+                if (n.toma.sinLote > 0)
+                    fila_(QString(), n.toma.sinLote);
+            });
+        }
+    }
+    filasNuevas.insert(filasNuevas.end(), filas.begin(), filas.end());
+    consumoRevisado = true;
     return true;
 }
 
@@ -2074,10 +2140,15 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
     try {
         if (!p.Prepara(HayError))
             return;
-        if (GeneraSentenciaSQL)
+        if (GeneraSentenciaSQL) {
             p.Pasadas(HayError);
-        else if (!p.Directo(HayError))
+            if (!HayError && !p.PlaneaConsumos(HayError)) {
+                SqlTemp.truncate(largo);
+                return;
+            }
+        } else if (!p.Directo(HayError)) {
             return;
+        }
         if (HayError)
             return;
         // A voucher whose rows would leave a balance wrong is not posted at

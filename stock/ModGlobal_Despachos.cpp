@@ -34,12 +34,13 @@ bool DespachoDeLoteGuardado(const QString &IdArticulo, const QString &NroLote, Q
     const QString lote = vb::Trim(NroLote);
     if (lote.isEmpty() || vb::Trim(IdArticulo).isEmpty())
         return false;
-    // A lot's rows are few, found by the lot's index.
+    // A lot's rows are few, found by the lot's index. A kit's consumption
+    // rows name the kit in ControladoPor, no customs office of the lot.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdOrigen, ControladoPor FROM V_MV_STOCK WHERE NroLote = '") +
                                     fn.FormatoSQL(lote, 25) + QStringLiteral("' AND IdArticulo = '") +
                                     fn.FormatoSQL(vb::Trim(IdArticulo), 25) +
-                                    QStringLiteral("' AND Anulado = 0 ORDER BY ID"),
+                                    QStringLiteral("' AND Anulado = 0 AND TC <> 'PE' ORDER BY ID"),
                                 rs);
     bool existe = false, conDespacho = false;
     for (; rs.State() == ado::adStateOpen && !rs.EOF_() && !conDespacho; rs.MoveNext()) {

@@ -6,8 +6,12 @@
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
 #include "stock/Stock_Cifras.h"
+#include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_LugaresLlevados.h"
+#include "stock/Stock_SaldosQueDeja.h"
 #include "vb/Vb.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 
@@ -32,6 +36,12 @@ QString Clave(const QString &a, const QString &b, const QString &c)
 {
     return Clave(a, b) + QChar(0x1F) + Clave(c);
 }
+// A place as a key, every digit of it: an earlier build's rows stand at
+// any fraction between IDs.
+QString Lugar(double lugar)
+{
+    return QString::number(lugar, 'g', 17);
+}
 
 // A warehouse as the posting hands it over, maybe between quotes.
 QString SinComillas(const QString &codigo)
@@ -44,15 +54,42 @@ QString SinComillas(const QString &codigo)
 
 } // namespace
 
-Reparto::Reparto(const QString &tc, const QString &idComprobante, int signo) : signo_(signo)
+QString ConSuConsumo(const QString &tc, const QString &idComprobante)
+{
+    return QStringLiteral("((") + filasguardadas::Condicion(tc, idComprobante) +
+           QStringLiteral(") OR (TC = 'PE' AND Tc_Origen = '") + dbtext::DoblaComillas(vb::Trim(tc)) +
+           QStringLiteral("' AND IdComprobante_Origen = '") + dbtext::DoblaComillas(vb::Trim(idComprobante)) +
+           QStringLiteral("'))");
+}
+
+Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vector<saldosquedeja::Fila> &nuevas)
+    : tc_(tc), idComprobante_(idComprobante), nuevas_(nuevas)
 {
     auto &fn = BriscaNet2::Funciones();
+    // A row's place: the one it keeps from an earlier write, else its ID.
+    const QString lugar =
+        lugaresllevados::Guardados(gBaseDatos())
+            ? QStringLiteral("ISNULL((SELECT Lugar FROM STK_LUGAR_FILA WHERE STK_LUGAR_FILA.ID = V_MV_STOCK.ID), "
+                             "V_MV_STOCK.ID)")
+            : QStringLiteral("V_MV_STOCK.ID");
+    // The places of the voucher's own stored rows: a consumption row at one
+    // of them is that line's.
+    QSet<QString> lineas;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ") + lugar + QStringLiteral(" AS Lugar FROM V_MV_STOCK WHERE ") +
+                                    filasguardadas::Condicion(tc, idComprobante) +
+                                    QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+                                rs, &gBaseDatos().gCnn());
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        lineas.insert(Lugar(rs.Value(QStringLiteral("Lugar")).toDouble()));
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
     // The rows the batch deletes before it writes this save's: the
     // consumption parts made from the voucher, in the order written.
-    ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT ControladoPor, IdArticulo, IdDeposito, NroLote, COALESCE(CantidadUD, Cantidad) AS Q "
-                       "FROM V_MV_STOCK WHERE IdComprobante_Origen = '") +
+        QStringLiteral("SELECT ControladoPor, IdArticulo, IdDeposito, NroLote, COALESCE(CantidadUD, Cantidad) AS Q, ") +
+            lugar + QStringLiteral(" AS Lugar FROM V_MV_STOCK WHERE IdComprobante_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND Tc_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(tc)) +
             QStringLiteral("' AND TC = 'PE' AND (Anulado = 0 OR Anulado IS NULL) ORDER BY Secuencia, ID"),
@@ -62,8 +99,14 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, int signo) : s
         const double q = fn.TextoADoble(campo("Q"));
         const QString insumo = campo("IdArticulo"), deposito = campo("IdDeposito"), lote = campo("NroLote");
         devueltas_[Clave(insumo, deposito, lote)] -= q;
-        if ((q < 0) == (signo < 0) && q != 0)
-            anteriores_[Clave(campo("ControladoPor"), insumo, deposito)].push_back({lote, std::abs(q)});
+        const QString suLugar = Lugar(rs.Value(QStringLiteral("Lugar")).toDouble());
+        if (q != 0) {
+            const Anterior a{lote, std::abs(q), q < 0 ? -1 : 1};
+            if (lineas.contains(suLugar))
+                porLinea_[suLugar + QChar(0x1F) + Clave(campo("ControladoPor"), insumo, deposito)].push_back(a);
+            else
+                sinLinea_[Clave(campo("ControladoPor"), insumo, deposito)].push_back(a);
+        }
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
@@ -89,21 +132,37 @@ bool Reparto::UsaLote(const QString &insumo)
     return *usaLote_.insert(clave, usa);
 }
 
-std::vector<Reparto::Lote> &Reparto::Lotes(const QString &insumo, const QString &deposito)
+Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
 {
-    const QString clave = Clave(insumo, deposito);
+    // The warehouse may come as the posting's quoted literal: the stored
+    // rows name it bare.
+    const QString clave = Clave(insumo, SinComillas(deposito));
     auto it = lotes_.find(clave);
     if (it != lotes_.end())
         return *it;
     auto &fn = BriscaNet2::Funciones();
-    // Every lot with a balance, by its key, summed over positions: one the
-    // earlier consumption emptied holds again what that gave back.
+    // What the save moves at each lot besides the stock: the voucher's
+    // earlier consumption and its own stored rows given back, its new rows
+    // taken.
+    QMap<QString, double> cambio;
+    const QString prefijo = clave + QChar(0x1F);
+    for (auto d = devueltas_.lowerBound(prefijo); d != devueltas_.cend() && d.key().startsWith(prefijo); ++d)
+        cambio[d.key().mid(prefijo.size())] += d.value();
+    const QString donde = QStringLiteral(" AND IdArticulo = '") + fn.FormatoSQL(vb::Trim(insumo), 25) +
+                          QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(SinComillas(deposito), 4) +
+                          QStringLiteral("'");
+    for (const filasguardadas::Fila &p :
+         filasguardadas::Lee(gBaseDatos(), filasguardadas::Condicion(tc_, idComprobante_) + donde))
+        if (!p.lote.isEmpty() && p.serie.isEmpty())
+            cambio[Clave(p.lote)] -= p.enArticulo;
+    for (const saldosquedeja::Fila &n : nuevas_)
+        if (!vb::Trim(n.lote).isEmpty() && vb::Trim(n.serie).isEmpty() && Clave(n.articulo, n.deposito) == clave)
+            cambio[Clave(n.lote)] += n.cantidad;
+    // Every lot with a balance, by its key, summed over positions.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT NroLote, SUM(CANTIDAD) AS Q FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
-            fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
-            fn.FormatoSQL(SinComillas(deposito), 4) +
-            QStringLiteral("' AND NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) <> '' GROUP BY NroLote ORDER BY NroLote"),
+        QStringLiteral("SELECT NroLote, SUM(CANTIDAD) AS Q FROM STK_SERIES_Y_LOTES WHERE 1 = 1") + donde +
+            QStringLiteral(" AND NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) <> '' GROUP BY NroLote ORDER BY NroLote"),
         rs, &gBaseDatos().gCnn());
     std::vector<Lote> lotes;
     QSet<QString> vistos;
@@ -111,93 +170,109 @@ std::vector<Reparto::Lote> &Reparto::Lotes(const QString &insumo, const QString 
         const QString lote = fn.ValorCampo(rs.Value(QStringLiteral("NroLote")));
         const double q = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Q"))));
         vistos.insert(Clave(lote));
-        lotes.push_back({fn.AlineaIzquierda(vb::Trim(lote), 25), q + devueltas_.value(Clave(insumo, deposito, lote))});
+        lotes.push_back({fn.AlineaIzquierda(vb::Trim(lote), 25), q + cambio.value(Clave(lote))});
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
     // A lot whose balance row is gone while this save gives it back (an
-    // earlier consumption under another rule) holds what it gets back.
-    const QString prefijo = clave + QChar(0x1F);
-    for (auto d = devueltas_.cbegin(); d != devueltas_.cend(); ++d) {
-        const QString lote = d.key().mid(prefijo.size());
-        if (d.key().startsWith(prefijo) && !lote.isEmpty() && !vistos.contains(lote)) {
-            lotes.push_back({fn.AlineaIzquierda(lote, 25), d.value()});
-            std::sort(lotes.begin(), lotes.end(),
-                      [](const Lote &a, const Lote &b) { return vb::Trim(a.nombre) < vb::Trim(b.nombre); });
+    // earlier consumption under another rule) holds what it gets back; the
+    // list is put in lot order once, whatever the number of such lots.
+    bool agregados = false;
+    for (auto c = cambio.cbegin(); c != cambio.cend(); ++c)
+        if (!c.key().isEmpty() && !vistos.contains(c.key())) {
+            lotes.push_back({fn.AlineaIzquierda(c.key(), 25), c.value()});
+            agregados = true;
         }
-    }
-    return *lotes_.insert(clave, lotes);
+    if (agregados)
+        std::stable_sort(lotes.begin(), lotes.end(),
+                         [](const Lote &a, const Lote &b) { return vb::Trim(a.nombre) < vb::Trim(b.nombre); });
+    Lotes_ hechos;
+    for (size_t k = 0; k < lotes.size(); ++k)
+        hechos.indice.insert(Clave(lotes[k].nombre), k);
+    hechos.lista = std::move(lotes);
+    return *lotes_.insert(clave, std::move(hechos));
 }
 
-void Reparto::Salta(const QString &articulo, const QString &insumo, const QString &deposito, double cantidad)
+void Reparto::Da(Toma &toma, Lote &lote, int64_t q, int direccion)
 {
-    int64_t resto = DiezMilesimos(cantidad);
-    for (Anterior &a : anteriores_[Clave(articulo, insumo, deposito)]) {
-        if (resto <= 0)
-            break;
-        const int64_t q = std::min(resto, DiezMilesimos(a.cantidad));
-        a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
-        resto -= q;
+    if (q <= 0)
+        return;
+    toma.pendiente = DeDiezMilesimos(DiezMilesimos(toma.pendiente) - q);
+    // Inputs that come back leave their lot holding more.
+    lote.queda = DeDiezMilesimos(DiezMilesimos(lote.queda) + (direccion < 0 ? -q : q));
+    const QString clave = Clave(lote.nombre);
+    const auto k = toma.porLote.constFind(clave);
+    if (k != toma.porLote.cend()) {
+        Stock::LoteAsignado &l = toma.lotes[*k];
+        l.Cantidad = DeDiezMilesimos(DiezMilesimos(l.Cantidad) + q);
+        return;
     }
+    toma.porLote.insert(clave, toma.lotes.size());
+    toma.lotes.push_back({lote.nombre, BriscaNet2::Funciones().AlineaIzquierda(QString(), 4), DeDiezMilesimos(q)});
 }
 
-Toma Reparto::Asigna(const QString &articulo, const QString &insumo, const QString &deposito, double cantidad,
-                     bool comoEstaba)
+Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString &deposito, double cantidad,
+                     int direccion)
 {
     Toma toma;
-    std::vector<Lote> &lotes = Lotes(insumo, deposito);
-    int64_t resto = DiezMilesimos(cantidad);
-    const auto da = [&](Lote &lote, int64_t q) {
-        if (q <= 0)
-            return;
-        resto -= q;
-        lote.queda = DeDiezMilesimos(DiezMilesimos(lote.queda) - q);
-        for (Stock::LoteAsignado &l : toma.lotes)
-            if (Clave(l.NroLote) == Clave(lote.nombre)) {
-                l.Cantidad = DeDiezMilesimos(DiezMilesimos(l.Cantidad) + q);
-                return;
-            }
-        toma.lotes.push_back({lote.nombre, BriscaNet2::Funciones().AlineaIzquierda(QString(), 4), DeDiezMilesimos(q)});
-    };
-    // A line saved as it stood takes again what its earlier rows took, lot
-    // by lot, in their order.
-    if (comoEstaba) {
-        // Its share of the rows, the ones without a lot (an earlier build's)
-        // included: what those did not take from a lot is taken below.
-        int64_t suyo = resto;
-        for (Anterior &a : anteriores_[Clave(articulo, insumo, deposito)]) {
-            if (suyo <= 0)
-                break;
-            const int64_t q = std::min(suyo, DiezMilesimos(a.cantidad));
-            if (q <= 0)
-                continue;
-            suyo -= q;
-            a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
-            for (Lote &lote : lotes)
-                if (!vb::Trim(a.lote).isEmpty() && Clave(lote.nombre) == Clave(a.lote)) {
-                    da(lote, q);
-                    break;
-                }
-        }
-    }
-    for (Lote &lote : lotes) {
-        if (resto <= 0)
+    toma.pendiente = DeDiezMilesimos(DiezMilesimos(cantidad));
+    if (!linea.lugar)
+        return toma;
+    Lotes_ &lotes = Lotes(insumo, deposito);
+    const QString clave = Clave(linea.articulo, insumo, SinComillas(deposito));
+    auto propia = porLinea_.find(Lugar(*linea.lugar) + QChar(0x1F) + clave);
+    // Rows an earlier build wrote name no line: the lines of the kit take
+    // them in the order they were written.
+    std::vector<Anterior> &anteriores = propia != porLinea_.end() ? *propia : sinLinea_[clave];
+    // Its share of the rows, the ones without a lot (an earlier build's)
+    // included: what those did not take from a lot is taken after.
+    int64_t suyo = DiezMilesimos(toma.pendiente);
+    for (Anterior &a : anteriores) {
+        if (suyo <= 0)
             break;
-        da(lote, std::min(resto, DiezMilesimos(lote.queda)));
+        if (a.direccion != direccion)
+            continue;
+        const int64_t q = std::min(suyo, DiezMilesimos(a.cantidad));
+        if (q <= 0)
+            continue;
+        suyo -= q;
+        a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
+        const auto k = lotes.indice.constFind(Clave(a.lote));
+        if (!vb::Trim(a.lote).isEmpty() && k != lotes.indice.cend())
+            Da(toma, lotes.lista[*k], q, direccion);
     }
+    return toma;
+}
+
+void Reparto::Completa(Toma &toma, const QString &insumo, const QString &deposito, int direccion)
+{
+    Lotes_ &lotes = Lotes(insumo, deposito);
+    // Every line has taken again what it keeps before any takes more, so a
+    // lot once empty here stays so: the lines after start past it.
+    while (lotes.primero < lotes.lista.size() && DiezMilesimos(lotes.lista[lotes.primero].queda) <= 0)
+        ++lotes.primero;
+    for (size_t k = lotes.primero; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)
+        Da(toma, lotes.lista[k], std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda)),
+           direccion);
     // Inputs that come back (a kit's receipt) go to the lots they take
     // from, what is beyond their holding to the last of them.
-    if (signo_ > 0 && resto > 0 && !lotes.empty()) {
-        Lote *ultimo = &lotes.front();
-        for (Lote &lote : lotes)
-            for (const Stock::LoteAsignado &l : toma.lotes)
-                if (Clave(l.NroLote) == Clave(lote.nombre))
-                    ultimo = &lote;
-        da(*ultimo, resto);
+    if (direccion > 0 && DiezMilesimos(toma.pendiente) > 0 && !lotes.lista.empty()) {
+        size_t ultimo = 0;
+        for (size_t k = 0; k < lotes.lista.size(); ++k)
+            if (toma.porLote.contains(Clave(lotes.lista[k].nombre)))
+                ultimo = k;
+        Da(toma, lotes.lista[ultimo], DiezMilesimos(toma.pendiente), direccion);
     }
-    toma.sinLote = DeDiezMilesimos(std::max<int64_t>(resto, 0));
+    // The rows of one input go in lot order, what the line kept and what
+    // it took since alike.
+    std::stable_sort(toma.lotes.begin(), toma.lotes.end(),
+                     [](const Stock::LoteAsignado &a, const Stock::LoteAsignado &b) {
+                         return vb::Trim(a.NroLote) < vb::Trim(b.NroLote);
+                     });
+    toma.porLote.clear();
+    toma.sinLote = DeDiezMilesimos(std::max<int64_t>(DiezMilesimos(toma.pendiente), 0));
+    toma.pendiente = 0;
     toma.porLotes = UsaLote(insumo);
-    return toma;
 }
 
 } // namespace lotesinsumos

@@ -61,7 +61,11 @@ QStringList DeLasFilasEscritas(const QString &tc, const QString &idComprobante, 
         QString casos, secuencias;
         for (size_t i = desde; i < llevados.size() && i < desde + kPorSentencia; ++i) {
             const QString secuencia = QString::number(llevados[i].secuencia, 'g', 9);
-            casos += QStringLiteral(" WHEN ") + secuencia + QStringLiteral(" THEN ") + Cifra(llevados[i].lugar);
+            casos += QStringLiteral(" WHEN ") + secuencia + QStringLiteral(" THEN ") +
+                     (llevados[i].deLaFila.isEmpty()
+                          ? Cifra(llevados[i].lugar)
+                          : QStringLiteral("(SELECT MIN(ID) FROM V_MV_STOCK WHERE ") + llevados[i].deLaFila +
+                                QStringLiteral(")"));
             secuencias += (secuencias.isEmpty() ? QString() : QStringLiteral(", ")) + secuencia;
         }
         sentencias << QStringLiteral("INSERT INTO STK_LUGAR_FILA (ID, Lugar) SELECT m.ID, CASE m.Secuencia") + casos +

@@ -23,10 +23,12 @@ bool Guardados(DB_Dll &db);
 QHash<qint64, double> DeLasFilas(DB_Dll &db, const QString &condicion);
 
 // A row the batch writes that carries a place: its sequence within its
-// voucher, and the place.
+// voucher, and the place, or, where `deLaFila` names one (a WHERE
+// condition), the ID of the row of the batch it names.
 struct Llevado {
     double secuencia = 0;
     double lugar = 0;
+    QString deLaFila;
 };
 
 // The statements that give the rows of voucher `tc` / `idComprobante` the

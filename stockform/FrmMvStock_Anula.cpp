@@ -21,6 +21,7 @@
 #include "db/SoloLectura.h"
 #include "shell/ModGlobal_Inicio.h"
 #include "shell/ModGlobal_Records.h"
+#include "stock/Stock_LotesDeInsumos.h"
 #include "stock/Stock_SaldosQueDeja.h"
 #include "vb/Vb.h"
 #include "vb/VbError.h"
@@ -44,10 +45,11 @@ QString Lit(const QString &s)
 // returns'), read the same way in this database.
 QString SaldosSinElComprobante(const QString &tc, const QString &idComprobante, const QString &filas = QString())
 {
-    const saldosquedeja::Rechazo r =
-        filas.isEmpty() ? saldosquedeja::Revisa({}, tc, idComprobante)
-                        : saldosquedeja::Revisa({}, tc, idComprobante,
-                                                saldosquedeja::OtraBase{&gBaseDatos(), filas, QString()});
+    // The consumption part made from the voucher goes with it.
+    const saldosquedeja::Rechazo r = saldosquedeja::Revisa(
+        {}, tc, idComprobante,
+        saldosquedeja::OtraBase{&gBaseDatos(), filas.isEmpty() ? lotesinsumos::ConSuConsumo(tc, idComprobante) : filas,
+                                QString()});
     if (r.linea == 0)
         return QString();
     return QStringLiteral("El artículo ") + vb::Trim(r.articulo) + QStringLiteral(" no se puede anular: ") + r.motivo +

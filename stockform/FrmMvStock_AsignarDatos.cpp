@@ -508,7 +508,11 @@ void FrmMvStock::AsignarDatos()
             },
             // The header's controller is the one on the rows without an
             // origin of their own (the first row may be a lot's customs
-            // office); a row that differs from it keeps its own.
+            // office); a row that differs from it keeps its own. A save
+            // under a header with one writes it on every row without its
+            // own, so a row stored without one was saved under an empty
+            // header: the header is empty again, or an unchanged save would
+            // give that row another's.
             [&] {
                 if (fin)
                     return;
@@ -517,13 +521,18 @@ void FrmMvStock::AsignarDatos()
                 };
                 controladorCabecera = controlador();
                 bool hallado = false;
-                for (; !rs.EOF_() && !hallado; rs.MoveNext()) {
+                for (; !rs.EOF_(); rs.MoveNext()) {
                     const QVariant c = rs.Fields().Item(QStringLiteral("Cantidad")).Value;
                     const bool toma = tc.compare(QLatin1String("TR"), Qt::CaseInsensitive) != 0 ||
                                       (!c.isNull() && vb::CDbl(c) < 0);
-                    if (toma && valor("IdOrigen").isEmpty()) {
+                    if (!toma || !valor("IdOrigen").isEmpty())
+                        continue;
+                    if (!hallado)
                         controladorCabecera = controlador();
-                        hallado = true;
+                    hallado = true;
+                    if (vb::Trim(controlador()).isEmpty()) {
+                        controladorCabecera.clear();
+                        break;
                     }
                 }
                 rs.MoveFirst();

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace {
 
 const QString Y = QString(QChar(0xFF));  // the lot/serial pair separator
@@ -129,6 +131,18 @@ void BM_GrabaComprobante(benchmark::State &state)
 }
 BENCHMARK(BM_GrabaComprobante)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// `n` lots of one unit each of `articulo` in warehouse 1, received by
+// adjustment `id`; lot `k` is named `nombre(k)`.
+void LotesDeUno(const QString &id, const QString &articulo, int n, const std::function<QString(int)> &nombre)
+{
+    QStringList existencias;
+    for (int k = 1; k <= n; ++k)
+        existencias << QStringLiteral("('AJP', '%1', '%2', '%3', 'UN', '   1', 1, 1, 'UN', '')").arg(id, articulo, nombre(k));
+    Corre(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, "
+                         "Cantidad, CantidadUD, IdUnidadBase, IdPosicion) VALUES ") +
+          existencias.join(QStringLiteral(", ")));
+}
+
 // One line of `n` lots of one unit each, its equivalent confirmed in the
 // article's unit (ConfirmaUDEquiv): the posting only, per entry, so a line
 // of 2,000 entries should cost each entry what a line of 400 does.
@@ -140,13 +154,9 @@ void BM_PosteoEntradasConfirmadas(benchmark::State &state)
                          "('DATOS', 'ConfirmaUDEquiv', 'SI', 0)"));
     // Each lot holds what the line takes from it.
     Corre(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdComprobante = '000000000002X'"));
-    QStringList existencias;
-    for (int k = 1; k <= n; ++k)
-        existencias << QStringLiteral("('AJP', '000000000002X', 'ART000005', 'E%1', 'UN', '   1', 1, 1, 'UN', '')")
-                           .arg(k);
-    Corre(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, "
-                         "Cantidad, CantidadUD, IdUnidadBase, IdPosicion) VALUES ") +
-          existencias.join(QStringLiteral(", ")));
+    LotesDeUno(QStringLiteral("000000000002X"), QStringLiteral("ART000005"), n, [](int k) {
+        return QStringLiteral("E%1").arg(k);
+    });
     vb::MSFlexGrid grid;
     grid.SetCols(117);
     grid.SetRows(2);
@@ -187,6 +197,63 @@ void BM_GrabaLote(benchmark::State &state)
     state.counters["lineas"] = lineas;
 }
 BENCHMARK(BM_GrabaLote)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// An exit of `n` kits whose one input is kept by lot, spread over `n` lots
+// of one each, saved, then posted again as its save does: the earlier
+// consumption emptied every lot, so the posting gives each back before it
+// takes it again. Per lot, 1,000 lots should cost what 100 do.
+// A box in a benchmark is a fault of its data: it ends the run with its text.
+class SinCajas : public ui::Operator {
+public:
+    int MsgBox(const QString &prompt, int, const QString &) override { qFatal("%s", qPrintable(prompt)); }
+    QString InputBox(const QString &prompt, const QString &, const QString &) override
+    {
+        qFatal("%s", qPrintable(prompt));
+    }
+    QString OpenFile(const ui::FileFilter &) override { qFatal("a file was asked for"); }
+    QString SaveFile(const ui::FileFilter &) override { qFatal("a file was asked for"); }
+    int ShowModal(QDialog *) override { qFatal("a window was shown"); }
+};
+
+void BM_KitReGrabado(benchmark::State &state)
+{
+    Db();
+    ui::install(std::make_shared<SinCajas>());
+    const int n = int(state.range(0));
+    static bool receta = false;
+    if (!receta) {
+        Corre(QStringLiteral(
+            "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE,"
+            " X_NRO_HASTA, X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);"
+            "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaLote) VALUES"
+            " ('PINTURA', 'PINTURA', 'UN', 4, 1), ('KIT', 'KIT', 'UN', 50, 0);"
+            "INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES"
+            " ('KIT', 'PINTURA', NULL, 1);"));
+        receta = true;
+    }
+    Corre(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo IN ('PINTURA', 'KIT')"));
+    LotesDeUno(QStringLiteral("000000000003X"), QStringLiteral("PINTURA"), n, [](int k) {
+        return QStringLiteral("P%1").arg(k, 5, 10, QLatin1Char('0'));
+    });
+    vb::MSFlexGrid grid;
+    grid.SetCols(117);
+    grid.SetRows(2);
+    for (const auto &[columna, texto] : std::initializer_list<std::pair<int, QString>>{
+             {0, QStringLiteral("KIT")}, {1, QStringLiteral("KIT")}, {5, QStringLiteral("UN")}, {6, QStringLiteral("1")},
+             {8, QString::number(n)}, {40, QStringLiteral("50")}})
+        grid.SetTextMatrix(1, columna, texto);
+    ClsCmnCptes cls;
+    const QString id = QStringLiteral("000188888888X");
+    Corre(Lote(Posteo(cls, grid, id)));
+    Corre(QStringLiteral("COMMIT TRANSACTION"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Posteo(cls, grid, id));
+    Corre(QStringLiteral("DELETE FROM V_MV_STOCK WHERE IdArticulo IN ('PINTURA', 'KIT')"));
+    ui::install(nullptr);
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+    state.counters["lotes"] = n;
+}
+BENCHMARK(BM_KitReGrabado)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 using Ventana = bench::VentanaStock;
 

@@ -9,9 +9,11 @@
 #include "LotesFixture.h"
 
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
 
 #include <QStringList>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -98,21 +100,67 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         LlamaPorNumero(L("VS"), numero);
         MuestraVentana();
     }
-    // A new exit on the window shown, its lines typed: kit, Enter,
-    // quantity, Enter.
-    void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas)
+    // A new voucher `tc` / `numero` of the lines given, on a grid cleared of
+    // the last one's cells, shown as the operator types into it.
+    void EnBlanco(const QString &tc, const QString &numero, const std::vector<Linea> &lineas = {})
     {
-        ops->clear();
         Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
         for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
             for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
                 f->MSFlexGrid2->SetTextMatrix(r, c, QString());
         f->MSFlexGrid2->SetRows(2);
         f->lHayError = false;
-        Comprobante(L("VS"), numero, {});
+        Comprobante(tc, numero, lineas);
         f->lEsAlta = true;
         f->DetalleOn(true);
         MuestraVentana();
+    }
+    // Filters in L1 (`enL1`) and L2 (10), then an exit of 2 KIT typed and
+    // saved: its filters come from L1.
+    void SalidaDeDosKits(double enL1)
+    {
+        Lotes("FILT", {{L("L1"), enL1}, {L("L2"), 10}});
+        Nueva(L("00000002"), {{L("KIT"), 2}});
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    }
+    // The seeds of a seeded run: KITS_SEMILLA, else `porDefecto`.
+    static std::vector<unsigned> Semillas(const std::vector<unsigned> &porDefecto)
+    {
+        const char *dada = std::getenv("KITS_SEMILLA");
+        return dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : porDefecto;
+    }
+    // A seeded run's generator, the seed told, every voucher of the last
+    // run gone.
+    std::mt19937 Siembra(unsigned semilla)
+    {
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        SinComprobantes();
+        return std::mt19937(semilla);
+    }
+    // Every voucher of a case gone but the screws' stock.
+    void SinComprobantes()
+    {
+        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+    }
+    // A count's line of the filters of `lote`, its figure still to type.
+    static Linea ConteoDeFiltros(const QString &lote)
+    {
+        return {{0, L("FILT")}, {1, L("FILTRO")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}, {21, L("0")}, {22, L("-1")},
+                {23, L("|") + lote + L("|")}, {24, L("||")}};
+    }
+    // A new exit on the window shown, its lines typed: kit, Enter,
+    // quantity, Enter.
+    void Nueva(const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
+               const std::function<void()> &dialogos = {})
+    {
+        ops->clear();
+        // The answers of the dialogs the lines open, queued before any is typed.
+        if (dialogos)
+            dialogos();
+        EnBlanco(L("VS"), numero);
         for (size_t k = 0; k < lineas.size(); ++k)
             TecleaEnGrilla(int(k) + 1, 0, lineas[k].first + L("\r") + QString::number(lineas[k].second) + L("\r"));
     }
@@ -134,7 +182,11 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                 EXPECT_NEAR(SaldoLote(articulo.toUtf8().constData(), lote.toUtf8().constData()), q, 1e-9)
                     << momento << " " << clave.toStdString();
         }
-        // A lot article's stock is its lots' stock.
+        LotesSumanElArticulo(momento);
+    }
+    // A lot article's stock is its lots' stock.
+    void LotesSumanElArticulo(const std::string &momento)
+    {
         for (const char *articulo : {"FILT", "ACEITE"})
             EXPECT_NEAR(Stock::ControlStock(L("1"), L(articulo), L("UN")),
                         Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
@@ -209,8 +261,11 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
            "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
            "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'FILT', 'L0', 'UN', '   1', 4, 4, 'UN')"},
           {Que::Igual, nullptr, {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
-          // Changed, it takes the lots in their order.
-          {Que::Cambia, "4", {T + L("-4"), f_("L0", "-4")}},
+          // Raised, it keeps the lots it took and takes only the fourth
+          // kit's filter, from the lots in their order.
+          {Que::Cambia, "4", {T + L("-4"), f_("L0", "-1"), f_("L1", "-2"), f_("L2", "-1")}},
+          // Lowered, it gives back from what it took.
+          {Que::Cambia, "2", {T + L("-2"), f_("L0", "-1"), f_("L1", "-1")}},
           {Que::Anula, nullptr, {}}}},
         {"two inputs by lot, two lots each",
          "DOBLE",
@@ -297,8 +352,9 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
                 break;
             }
             EXPECT_EQ(hecho, !p.rechazada) << dicho.toStdString();
-            if (p.rechazada)
+            if (p.rechazada) {
                 EXPECT_TRUE(dicho.contains(L("no se puede grabar"))) << dicho.toStdString();
+            }
             EXPECT_EQ(Consumo(), p.consumo);
             EXPECT_EQ(Indebidas(), QStringList());
             Saldos(inicial, p.consumo, momento);
@@ -316,11 +372,9 @@ TEST_F(KitsPorLotesTest, EachSaveConsumesTheInputsAsAPersonWorksThemOut)
 // the rows of nothing are gone.
 TEST_F(KitsPorLotesTest, AnEarlierPartWithoutItsLotIsMendedWhenSavedAgainUnchanged)
 {
-    Lotes("FILT", {{L("L1"), 2}, {L("L2"), 10}});
-    Nueva(L("00000002"), {{L("KIT"), 2}});
+    SalidaDeDosKits(2);
+    ASSERT_FALSE(HasFatalFailure());
     QString dicho;
-    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
-    ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
     const QString columnas = L("TC, IdComprobante, IdComplemento, Secuencia, Fecha, IdDeposito, IdArticulo, "
                                "Descripcion, IdUnidad, CantidadUd, IdUnidadBase, Cantidad, Tc_Origen, "
                                "IdComprobante_Origen, ControladoPor, Anulado");
@@ -378,6 +432,335 @@ TEST_F(KitsPorLotesTest, AKitsTransferMovesItsInputsBothWaysOnTheSameLots)
     EXPECT_EQ(Filas(lotes), saldos);
 }
 
+// A kit's inputs are its line's movements, planned with every other row of
+// the save: a kit beside its input's own line (each order, two kits of one
+// input), two lines of one kit with one deleted, typed over, raised and
+// lowered after the input's lots were counted and received, and a count of
+// the kit itself finding fewer and more, each saved unchanged and annulled.
+// After every step: the part's rows are the ones a person works out, no lot
+// is below zero, no row of the lot-kept filter is without a lot, every
+// balance is the plain sum, and each count of the filter, called up, shows
+// what it counted.
+TEST_F(KitsPorLotesTest, AKitLinesInputsMoveWithTheLineAndLeaveNoLotBelowZero)
+{
+    enum class Hace { Nueva, Igual, Cambia, Borra, Sobre, Anula, CuentaLote, Recibe, CuentaKit };
+    struct Paso_ {
+        Hace hace;
+        QStringList lineas;       // Nueva: "ARTICLE QTY" each; Sobre: the new article
+        int linea = 0;            // the line changed, deleted or typed over
+        const char *cifra = "";   // quantity typed, counted or received
+        const char *lote = "";    // the lot counted or received
+        QStringList consumo;      // the exit's part after the step
+        bool rechazada = false;
+        // The step gives back what the exit took from a lot counted since
+        // (a lowering, an annulment): that count's "before" moves with it.
+        bool mueveConteos = false;
+    };
+    struct Caso {
+        const char *nombre;
+        std::vector<std::pair<QString, double>> filtros;
+        double kits = 0;  // KIT in stock before the case
+        std::vector<Paso_> pasos;
+    };
+    const QString T = L("TORN||");
+    const auto f_ = [](const char *lote, const char *q) { return L("FILT|") + L(lote) + L("|") + L(q); };
+    // KIT 2 and KIT 3 over L1 3 and L2 10, then a count of L2 finding 7:
+    // the steps that follow.
+    const auto dosLineasContadas = [&](std::vector<Paso_> luego) {
+        const QStringList tomado{T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")};
+        luego.insert(luego.begin(), {{Hace::Nueva, {L("KIT 2"), L("KIT 3")}, 0, "", "", tomado},
+                                     {Hace::CuentaLote, {}, 0, "7", "L2", tomado}});
+        luego.push_back({Hace::Anula, {}, 0, "", "", {}, false, true});
+        return luego;
+    };
+    const std::vector<Caso> casos = {
+        {"a kit after its input's own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("FILT 3"), L("KIT 2")}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"a kit before its input's own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 2"), L("FILT 3")}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"two kits of one input around its own line",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 1"), L("FILT 3"), L("KIT 2")}, 0, "", "",
+           {T + L("-1"), f_("L2", "-1"), T + L("-2"), f_("L2", "-2")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-1"), f_("L2", "-1"), T + L("-2"), f_("L2", "-2")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+        {"the input's own line takes what the kits' lots hold: refused",
+         {{L("L1"), 3}},
+         0,
+         {{Hace::Nueva, {L("FILT 3"), L("KIT 2")}, 0, "", "", {}, true}}},
+        {"two lines of one kit, the first deleted after a count",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         dosLineasContadas({{Hace::Borra, {}, 1, "", "", {T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+                            {Hace::Igual, {}, 0, "", "", {T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}}})},
+        {"two lines of one kit, the first typed over after a count",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         dosLineasContadas(
+             {{Hace::Sobre, {L("KITP")}, 1, "", "", {T + L("-4"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+              {Hace::Igual, {}, 0, "", "", {T + L("-4"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}}})},
+        {"a kit line raised and lowered after a count and a receipt",
+         {{L("L1"), 2}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 3")}, 0, "", "", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          {Hace::CuentaLote, {}, 0, "8", "L2", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          {Hace::Recibe, {}, 0, "5", "L1", {T + L("-3"), f_("L1", "-2"), f_("L2", "-1")}},
+          // The fourth kit's filter only, from the lots as they stand.
+          {Hace::Cambia, {}, 1, "4", "", {T + L("-4"), f_("L1", "-3"), f_("L2", "-1")}},
+          {Hace::Igual, {}, 0, "", "", {T + L("-4"), f_("L1", "-3"), f_("L2", "-1")}},
+          // Lowered, it gives back from what it took.
+          {Hace::Cambia, {}, 1, "1", "", {T + L("-1"), f_("L1", "-1")}, false, true},
+          {Hace::Cambia, {}, 1, "2", "", {T + L("-2"), f_("L1", "-2")}, false, true},
+          {Hace::Anula, {}, 0, "", "", {}, false, true}}},
+        {"the second of two lines raised, the first kept",
+         {{L("L1"), 3}, {L("L2"), 10}},
+         0,
+         {{Hace::Nueva, {L("KIT 2"), L("KIT 3")}, 0, "", "",
+           {T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+          {Hace::Cambia, {}, 2, "5", "", {T + L("-2"), f_("L1", "-2"), T + L("-5"), f_("L1", "-1"), f_("L2", "-4")}},
+          {Hace::Cambia, {}, 1, "1", "", {T + L("-1"), f_("L1", "-1"), T + L("-5"), f_("L1", "-1"), f_("L2", "-4")}},
+          {Hace::Anula, {}, 0, "", "", {}}}},
+    };
+    // A count of the kit itself: 10 in the books.
+    const std::vector<Caso> conteos = {
+        {"a count of the kit finding fewer takes the inputs lot by lot",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "8", "", {T + L("-2"), f_("L1", "-1"), f_("L2", "-1")}}}},
+        {"a count of the kit finding fewer than its inputs' lots cover: refused",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "5", "", {}, true}}},
+        {"a count of the kit finding more gives the inputs back to their lots",
+         {{L("L1"), 1}, {L("L2"), 2}},
+         10,
+         {{Hace::CuentaKit, {}, 0, "12", "", {T + L("2"), f_("L1", "1"), f_("L2", "1")}}}},
+        {"a count of the kit finding more with no lot of its input: refused",
+         {},
+         10,
+         {{Hace::CuentaKit, {}, 0, "12", "", {}, true}}},
+    };
+    int siguienteConteo = 10;
+    const auto corre = [&](const Caso &caso) {
+        SCOPED_TRACE(caso.nombre);
+        SinComprobantes();
+        Lotes("FILT", caso.filtros);
+        std::map<QString, double> inicial{{L("TORN|"), 100}};
+        for (const auto &[lote, q] : caso.filtros)
+            inicial[L("FILT|") + lote] = q;
+        if (caso.kits > 0)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', 'KIT', 'UN', '   1', %1, %1, 'UN')")
+                        .arg(caso.kits));
+        std::vector<std::pair<QString, QString>> contados;  // count number, counted figure
+        QString parte = L("VS"), numeroParte = L("00000002");
+        int k = 0;
+        for (const Paso_ &p : caso.pasos) {
+            const std::string momento = std::string(caso.nombre) + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            QString dicho;
+            bool hecho = true;
+            switch (p.hace) {
+            case Hace::Nueva: {
+                std::vector<std::pair<QString, int>> lineas;
+                for (const QString &l : p.lineas)
+                    lineas.push_back({l.section(QLatin1Char(' '), 0, 0), l.section(QLatin1Char(' '), 1).toInt()});
+                // The filter's own line takes the lots its dialog proposes.
+                Nueva(numeroParte, lineas, [&] {
+                    for (const auto &[articulo, q] : lineas)
+                        if (articulo == L("FILT"))
+                            AceptaPropuesta();
+                });
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                break;
+            }
+            case Hace::Igual:
+                Llama(numeroParte);
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Cambia:
+                Llama(numeroParte);
+                CantidadTecleada(p.linea, L(p.cifra));
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Borra:
+                Llama(numeroParte);
+                BorraLinea(p.linea);
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Sobre:
+                Llama(numeroParte);
+                TecleaEnGrilla(p.linea, 0, p.lineas.front() + L("\r"));
+                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(p.linea, 0).trimmed(), p.lineas.front());
+                ops->clear();
+                hecho = Guarda(dicho);
+                break;
+            case Hace::Anula:
+                hecho = Anula(dicho, numeroParte);
+                break;
+            case Hace::CuentaLote:
+            case Hace::CuentaKit: {
+                const QString numero = QStringLiteral("%1").arg(siguienteConteo++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (p.hace == Hace::CuentaLote)
+                    EnBlanco(L("SI"), numero, {ConteoDeFiltros(L(p.lote))});
+                else
+                    EnBlanco(L("SI"), numero, {{{0, L("KIT")}, {1, L("KIT")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(1, L(p.cifra));
+                ops->modalAnswers.clear();
+                hecho = Guarda(dicho);
+                if (p.hace == Hace::CuentaLote) {
+                    if (hecho)
+                        contados.push_back({numero, L(p.cifra)});
+                } else {
+                    parte = L("SI");
+                    numeroParte = numero;
+                }
+                break;
+            }
+            case Hace::Recibe:
+                Lotes("FILT", {{L(p.lote), QString(L(p.cifra)).toDouble()}});
+                inicial[L("FILT|") + L(p.lote)] += QString(L(p.cifra)).toDouble();
+                break;
+            }
+            EXPECT_EQ(hecho, !p.rechazada) << dicho.toStdString();
+            if (p.rechazada) {
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar"))) << dicho.toStdString();
+            }
+            EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD FROM V_MV_STOCK WHERE "
+                              "TC = 'PE' AND Tc_Origen = '") +
+                            parte + L("' AND IdComprobante_Origen = '0001") + numeroParte +
+                            L("X' AND Anulado = 0 ORDER BY Secuencia")),
+                      p.consumo);
+            EXPECT_EQ(Indebidas(), QStringList());
+            EXPECT_EQ(Filas(L("SELECT RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILT' AND "
+                              "CANTIDAD < 0")),
+                      QStringList());
+            // Every balance: the stock written here, the exit's own filter
+            // rows, the counts' rows and the part, summed plainly.
+            std::map<QString, double> esperado = inicial;
+            for (const QString &fila :
+                 Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD FROM V_MV_STOCK WHERE TC IN "
+                         "('VS', 'SI', 'PE') AND Anulado = 0 AND IdArticulo IN ('FILT', 'TORN')"))) {
+                const QStringList c = fila.split(QLatin1Char('|'));
+                esperado[c[0] + L("|") + c[1]] += c[2].toDouble();
+            }
+            for (const auto &[clave, q] : esperado) {
+                const QString articulo = clave.section(QLatin1Char('|'), 0, 0), lote = clave.section(QLatin1Char('|'), 1);
+                if (lote.isEmpty())
+                    EXPECT_NEAR(Stock::ControlStock(L("1"), articulo, L("UN")), q, 1e-9) << articulo.toStdString();
+                else
+                    EXPECT_NEAR(SaldoLote(articulo.toUtf8().constData(), lote.toUtf8().constData()), q, 1e-9)
+                        << clave.toStdString();
+            }
+            // Each count of the filter, called up, shows what it counted.
+            if (p.mueveConteos)
+                contados.clear();
+            for (const auto &[numero, contado] : contados) {
+                LlamaPorNumero(L("SI"), numero);
+                EXPECT_EQ(stocktexto::LeeCantidad(f->MSFlexGrid2->TextMatrix(1, 8)), contado.toDouble())
+                    << "count " << numero.toStdString();
+            }
+        }
+    };
+    for (const Caso &caso : casos)
+        corre(caso);
+    for (const Caso &caso : conteos)
+        corre(caso);
+}
+
+// A kit's consumption rows name the kit in ControladoPor. A count of the
+// lots the kit took reads no customs office from them: its rows store none,
+// and saved again unchanged they keep it so. A count an earlier build
+// stored with the kit's code on one row keeps that row's and the others'
+// emptiness through an unchanged save.
+TEST_F(KitsPorLotesTest, ACountOfLotsAKitTookKeepsEachRowsControllerAsStored)
+{
+    SalidaDeDosKits(3);
+    ASSERT_FALSE(HasFatalFailure());
+    QString dicho;
+    const auto conteo = [&](const QString &numero) {
+        ops->clear();
+        EnBlanco(L("SI"), numero, {ConteoDeFiltros(L("L1")), ConteoDeFiltros(L("L2"))});
+        ops->answerModal(QDialog::Rejected).answerModal(QDialog::Rejected);
+        CantidadTecleada(1, L("0"));
+        CantidadTecleada(2, L("9"));
+        ops->modalAnswers.clear();
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    };
+    const auto controladores = [&](const QString &numero) {
+        return Filas(L("SELECT RTRIM(NroLote), IFNULL(RTRIM(ControladoPor), '') FROM V_MV_STOCK WHERE TC = 'SI' AND "
+                       "IdComprobante = '0001") +
+                     numero + L("X' AND Anulado = 0 ORDER BY NroLote"));
+    };
+    conteo(L("00000030"));
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|"), L("L2|")}));
+    LlamaPorNumero(L("SI"), L("00000030"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|"), L("L2|")}));
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+    EXPECT_NEAR(SaldoLote("FILT", "L2"), 9, 1e-9);
+
+    // As an earlier build stored it: the kit's code on the row of L1.
+    Ejecuta(L("UPDATE V_MV_STOCK SET ControladoPor = 'KIT' WHERE TC = 'SI' AND NroLote = 'L1'"));
+    LlamaPorNumero(L("SI"), L("00000030"));
+    MuestraVentana();
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(controladores(L("00000030")), (QStringList{L("L1|KIT"), L("L2|")}));
+}
+
+// A count of the kit that found more gave its filters back to their lot;
+// once an exit took them, annulling the count would take the lot below
+// zero with its part: the annulment is refused and nothing changes. With
+// the exit annulled first, the count is annulled, its part with it.
+TEST_F(KitsPorLotesTest, AKitCountWhoseInputsLeftSinceIsNotAnnulledBelowZero)
+{
+    Lotes("FILT", {{L("L1"), 1}});
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+              "IdUnidadBase) VALUES ('AJP', '000100000001X', 'KIT', 'UN', '   1', 10, 10, 'UN')"));
+    ops->clear();
+    EnBlanco(L("SI"), L("00000040"), {{{0, L("KIT")}, {1, L("KIT")}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+    CantidadTecleada(1, L("12"));
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("FILT", "L1"), 3, 1e-9);
+    Nueva(L("00000002"), {{L("FILT"), 3}}, [&] { AceptaPropuesta(); });
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+
+    const auto anulaConteo = [&] {
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(L("SI"), L("00000040"));
+        MuestraVentana();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        dicho = ops->prompts().join(L(" | "));
+        ops->clear();
+        return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC IN ('SI', 'PE') AND Anulado = 0")).isEmpty();
+    };
+    EXPECT_FALSE(anulaConteo()) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(L("no se puede anular"))) << dicho.toStdString();
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
+    ASSERT_TRUE(Anula(dicho)) << dicho.toStdString();
+    EXPECT_TRUE(anulaConteo()) << dicho.toStdString();
+    EXPECT_NEAR(SaldoLote("FILT", "L1"), 1, 1e-9);
+    EXPECT_NEAR(Stock::ControlStock(L("1"), L("KIT"), L("UN")), 10, 1e-9);
+}
+
 // Exits of one to three kit lines drawn at random over inputs kept by lot
 // in several lots: typed, called up and saved again unchanged, a line's
 // quantity changed, annulled, and lots received between them. A plain
@@ -405,16 +788,11 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
     const QStringList kits{L("KITP"), L("KIT"), L("DOBLE"), L("KITC")};
     const auto texto = [](const Fila &f) { return f.articulo + L("|") + f.lote + L("|") + QString::number(f.q); };
 
-    const char *dada = std::getenv("KITS_SEMILLA");
-    const std::vector<unsigned> semillas =
-        dada ? std::vector<unsigned>{unsigned(std::strtoul(dada, nullptr, 10))} : std::vector<unsigned>{12001, 12002, 12003, 12004, 12005, 12006};
+    const std::vector<unsigned> semillas = Semillas({12001, 12002, 12003, 12004, 12005, 12006});
     for (unsigned semilla : semillas) {
         SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
-        std::cout << "[ seed     ] " << semilla << std::endl;
-        std::mt19937 azar(semilla);
+        std::mt19937 azar = Siembra(semilla);
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
-        Ejecuta(L("DELETE FROM V_MV_STOCK WHERE NOT (TC = 'AJP' AND IdArticulo = 'TORN')"));
-        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
         std::map<QString, double> inicial{{L("TORN|"), 100}};
         const auto recibe = [&](const char *articulo, const QString &lote, int q) {
             Lotes(articulo, {{lote, double(q)}});
@@ -436,39 +814,59 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                             t[f.articulo + L("|") + f.lote] += f.q;
             return t;
         };
-        // The part `lineas` makes, `iguales` lines standing as `antes` had
-        // them; false when an input kept by lot is not covered.
+        // The part `lineas` makes, the lines called up from `antes` (when
+        // given) keeping what their inputs took: every line first takes
+        // again its own rows, up to what it needs now, then each takes the
+        // rest from the lots in their order; false when an input kept by
+        // lot is not covered. An input's rows go in lot order.
         const auto calcula = [&](const QString &numero, const std::vector<std::pair<QString, int>> &lineas,
-                                 const std::vector<bool> &iguales, const Vale *antes, Vale &nuevo) {
+                                 const Vale *antes, Vale &nuevo) {
             std::map<QString, double> t = tenencias(numero);
             nuevo.lineas = lineas;
-            nuevo.filas.assign(lineas.size(), {});
+            // By line and input: lot -> quantity taken (unsigned).
+            std::vector<std::map<QString, std::map<QString, double>>> tomado(lineas.size());
+            std::vector<std::map<QString, double>> falta(lineas.size());
             for (size_t k = 0; k < lineas.size(); ++k)
-                if (iguales[k]) {
-                    nuevo.filas[k] = antes->filas[k];
-                    for (const Fila &f : nuevo.filas[k])
-                        t[f.articulo + L("|") + f.lote] += f.q;
-                }
-            for (size_t k = 0; k < lineas.size(); ++k) {
-                if (iguales[k])
-                    continue;
                 for (const auto &[insumo, porKit] : receta.at(lineas[k].first)) {
                     double resto = porKit * lineas[k].second;
+                    if (antes && k < antes->filas.size() && antes->lineas[k].first == lineas[k].first && insumo != L("TORN"))
+                        for (const Fila &f : antes->filas[k]) {
+                            if (f.articulo != insumo || resto <= 0)
+                                continue;
+                            const double toma = std::min(resto, -f.q);
+                            tomado[k][insumo][f.lote] += toma;
+                            resto -= toma;
+                        }
+                    falta[k][insumo] = resto;
+                }
+            // What the kept rows hold is not there for the others' rest.
+            for (size_t k = 0; k < lineas.size(); ++k)
+                for (const auto &[insumo, lotes] : tomado[k])
+                    for (const auto &[lote, q] : lotes)
+                        t[insumo + L("|") + lote] -= q;
+            nuevo.filas.assign(lineas.size(), {});
+            for (size_t k = 0; k < lineas.size(); ++k) {
+                for (const auto &[insumo, porKit] : receta.at(lineas[k].first)) {
+                    double resto = falta[k][insumo];
                     if (insumo == L("TORN")) {
                         nuevo.filas[k].push_back({insumo, QString(), -resto});
                         t[L("TORN|")] -= resto;
                         continue;
                     }
+                    std::map<QString, double> &suyos = tomado[k][insumo];
                     for (auto &[clave, q] : t) {
                         if (resto <= 0 || !clave.startsWith(insumo + L("|")) || q <= 0)
                             continue;
                         const double toma = std::min(resto, q);
-                        nuevo.filas[k].push_back({insumo, clave.section(QLatin1Char('|'), 1), -toma});
+                        suyos[clave.section(QLatin1Char('|'), 1)] += toma;
                         q -= toma;
                         resto -= toma;
                     }
                     if (resto > 0)
                         return false;
+                    for (const auto &[lote, q] : suyos)
+                        if (q > 0)
+                            nuevo.filas[k].push_back({insumo, lote, -q});
                 }
             }
             return true;
@@ -498,7 +896,7 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                 for (int k = entre(1, 3); k > 0; --k)
                     lineas.push_back({kits[entre(0, 3)], entre(1, 6)});
                 Vale nuevo;
-                const bool cabe = calcula(numero, lineas, std::vector<bool>(lineas.size(), false), nullptr, nuevo);
+                const bool cabe = calcula(numero, lineas, nullptr, nuevo);
                 for (const auto &[kit, q] : lineas)
                     momento += ", " + kit.toStdString() + " " + std::to_string(q);
                 momento = "new exit " + numero.toStdString() + " (" + momento + ")";
@@ -529,12 +927,10 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                     const int linea = entre(0, int(v.lineas.size()) - 1);
                     std::vector<std::pair<QString, int>> lineas = v.lineas;
                     lineas[linea].second = entre(1, 7);
-                    std::vector<bool> iguales(lineas.size(), true);
-                    iguales[linea] = lineas[linea].second == v.lineas[linea].second;
                     momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea + 1) + " to " +
                                std::to_string(lineas[linea].second);
                     Vale nuevo;
-                    const bool cabe = calcula(numero, lineas, iguales, &v, nuevo);
+                    const bool cabe = calcula(numero, lineas, &v, nuevo);
                     CantidadTecleada(linea + 1, QString::number(lineas[linea].second));
                     const bool hecho = Guarda(dicho);
                     EXPECT_EQ(hecho, cabe) << momento << ": " << dicho.toStdString();
@@ -549,6 +945,113 @@ TEST_F(KitsPorLotesTest, KitsDrawnAtRandomConsumeAsTheModelWorksThemOut)
                 }
             }
             compara(momento);
+        }
+    }
+}
+
+// Exits drawn at random that mix kit lines with the inputs' own lines, have
+// lines deleted, raised and lowered, saved again unchanged and annulled,
+// with lots received between them. Whatever a step does, no lot of an input
+// is below zero, no consumption row of a lot-kept input is without a lot,
+// an unchanged save writes the very part it had, and a refused save changes
+// nothing.
+TEST_F(KitsPorLotesTest, KitsBesideTheirInputsDrawnAtRandomLeaveNoLotBelowZero)
+{
+    const QStringList articulos{L("KIT"), L("DOBLE"), L("KITC"), L("KITP"), L("FILT"), L("ACEITE")};
+    const std::vector<unsigned> semillas = Semillas({13001, 13002, 13003});
+    // Everything the exits and their parts hold, to see a refused step
+    // change nothing.
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), CantidadUD, Anulado "
+                       "FROM V_MV_STOCK WHERE TC IN ('VS', 'PE') ORDER BY TC, IdComprobante, Secuencia"));
+    };
+    for (unsigned semilla : semillas) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        for (const char *articulo : {"FILT", "ACEITE"})
+            for (int k = entre(1, 3); k > 0; --k)
+                Lotes(articulo, {{L("L%1").arg(entre(1, 4)), double(entre(2, 8))}});
+        std::map<QString, int> lineas;  // live exits by number, with the lines typed
+        int siguiente = 2;
+        for (int paso = 1; paso <= 20 && !HasFailure(); ++paso) {
+            const int que = lineas.empty() ? 0 : entre(0, 5);
+            std::string momento = "step " + std::to_string(paso);
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = true;
+            if (que == 0) {
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                std::vector<std::pair<QString, int>> nuevas;
+                for (int k = entre(1, 3); k > 0; --k)
+                    nuevas.push_back({articulos[entre(0, int(articulos.size()) - 1)], entre(1, 4)});
+                momento += ": new exit " + numero.toStdString();
+                for (const auto &[a, q] : nuevas)
+                    momento += ", " + a.toStdString() + " " + std::to_string(q);
+                Nueva(numero, nuevas, [&] {
+                    for (const auto &[a, q] : nuevas)
+                        if (a == L("FILT") || a == L("ACEITE"))
+                            AceptaPropuesta();
+                });
+                ops->modalAnswers.clear();
+                hecho = !f->lHayError && Guarda(dicho);
+                if (hecho)
+                    lineas[numero] = int(nuevas.size());
+            } else if (que == 5) {
+                const char *articulo = entre(0, 1) ? "FILT" : "ACEITE";
+                const QString lote = L("L%1").arg(entre(0, 4));
+                momento += ": received in " + std::string(articulo) + " " + lote.toStdString();
+                Lotes(articulo, {{lote, double(entre(1, 4))}});
+                continue;
+            } else {
+                auto it = lineas.begin();
+                std::advance(it, entre(0, int(lineas.size()) - 1));
+                const QString numero = it->first;
+                Llama(numero);
+                // The lines as called up (a line of several lots may come
+                // back as several).
+                int enGrilla = 0;
+                while (enGrilla + 1 < f->MSFlexGrid2->Rows() &&
+                       !f->MSFlexGrid2->TextMatrix(enGrilla + 1, 0).trimmed().isEmpty())
+                    ++enGrilla;
+                ASSERT_GT(enGrilla, 0) << momento;
+                const int linea = entre(1, enGrilla);
+                const bool kit = !f->MSFlexGrid2->TextMatrix(linea, 0).trimmed().startsWith(L("FILT")) &&
+                                 !f->MSFlexGrid2->TextMatrix(linea, 0).trimmed().startsWith(L("ACEITE"));
+                if (que == 1) {
+                    momento += ": exit " + numero.toStdString() + " saved again unchanged";
+                    const QStringList parte = Consumo(numero);
+                    EXPECT_TRUE(Guarda(dicho)) << momento << ": " << dicho.toStdString();
+                    EXPECT_EQ(Consumo(numero), parte) << momento;
+                    continue;
+                }
+                if (que == 2 && kit) {
+                    const int q = entre(1, 6);
+                    momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea) + " to " +
+                               std::to_string(q);
+                    CantidadTecleada(linea, QString::number(q));
+                    hecho = Guarda(dicho);
+                } else if (que == 3 && enGrilla > 1) {
+                    momento += ": exit " + numero.toStdString() + " line " + std::to_string(linea) + " deleted";
+                    BorraLinea(linea);
+                    hecho = Guarda(dicho);
+                } else if (que == 4) {
+                    momento += ": exit " + numero.toStdString() + " annulled";
+                    EXPECT_TRUE(Anula(dicho, numero)) << momento << ": " << dicho.toStdString();
+                    lineas.erase(it);
+                } else {
+                    continue;
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+            }
+            EXPECT_EQ(Indebidas(), QStringList()) << momento;
+            EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                              "IdArticulo IN ('FILT', 'ACEITE') AND CANTIDAD < -0.00001")),
+                      QStringList())
+                << momento << (hecho ? "" : ", refused: ") << dicho.toStdString();
+            LotesSumanElArticulo(momento);
         }
     }
 }
