@@ -14,6 +14,8 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
+#include "stock/Stock_FilasGuardadas.h"
+#include "stock/Stock_LugaresLlevados.h"
 #include "vb/ui.h"
 #include "vouchers/ClsCmnCptes.h"
 #include "vouchers/Def_QConsulta.h"
@@ -25,6 +27,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -435,20 +440,48 @@ BENCHMARK(BM_ConteoLlamadoPar)->Unit(benchmark::kMillisecond)->Iterations(21);
 const QString kConteoViejo = QStringLiteral("000199000002X");
 const QString kConteoNuevo = QStringLiteral("000199000003X");
 
+// The place each row of voucher `tc` / `numero` keeps, by its sequence,
+// read as the window's call-up reads it (a row no earlier save placed
+// stands at its own ID).
+std::vector<lugaresllevados::Llevado> LugaresDe(const QString &tc, const QString &numero)
+{
+    const QHash<qint64, double> lugares =
+        lugaresllevados::DeLasFilas(gBaseDatos(), filasguardadas::Condicion(tc, numero));
+    std::vector<lugaresllevados::Llevado> llevados;
+    ado::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ID, Secuencia FROM V_MV_STOCK WHERE TC = '") + tc +
+                                    QStringLiteral("' AND IdComprobante = '") + numero + QStringLiteral("'"),
+                                rs);
+    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        const qint64 id = rs.Value(QStringLiteral("ID")).toLongLong();
+        llevados.push_back({rs.Value(QStringLiteral("Secuencia")).toDouble(), lugares.value(id, double(id))});
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    return llevados;
+}
+
 // The history's vouchers that hold the counts' articles (HIS00300 to
-// HIS00309), one in 25 across the three years, saved again now: each row
-// written anew as the history wrote it, after the newer count, keeping the
-// place it had before it.
+// HIS00309), one in 25 across the three years, saved again now as the
+// stock window's save writes a voucher called up unchanged: each row
+// written anew as the history wrote it, after the newer count, and beside
+// the rows, in the same batch, the place each row had before it (the
+// save's own statements). Rows written again without their places would be
+// new movements after the newer count, which no save of a called-up
+// voucher writes, and that count would show another figure.
 void ReGrabaAtravesDelConteo()
 {
     QStringList lote;
     for (int m = 0; m < 750; m += 25)
         for (const int k : {80 * m + 60, 80 * m + 61}) {
             const QString numero = QStringLiteral("0002%1X").arg(k, 8, 10, QLatin1Char('0'));
+            const int clase = k % 3;
+            const QString tc = clase == 0 ? QStringLiteral("IR") : clase == 1 ? QStringLiteral("VS") : QStringLiteral("AJI");
+            const std::vector<lugaresllevados::Llevado> llevados = LugaresDe(tc, numero);
+            if (llevados.empty())
+                qFatal("voucher %s %s of the history is missing", qPrintable(tc), qPrintable(numero));
             lote << QStringLiteral("DELETE V_MV_STOCK WHERE IdComprobante = '%1'").arg(numero);
             for (int i = 5 * k; i < 5 * k + 5; ++i) {
-                const int clase = k % 3;
-                const QString tc = clase == 0 ? QStringLiteral("IR") : clase == 1 ? QStringLiteral("VS") : QStringLiteral("AJI");
                 const QString fecha = QDateTime(QDate(2023, 12, 1), QTime(0, 0)).addSecs(qint64(i) * 300).toString(
                     QStringLiteral("yyyyMMdd HH:mm:ss"));
                 const bool recibo = clase == 0;
@@ -469,6 +502,13 @@ void ReGrabaAtravesDelConteo()
                              .arg(recibo ? QStringLiteral("'0002%1X'").arg(i / 15, 8, 10, QLatin1Char('0'))
                                          : QStringLiteral("NULL"));
             }
+            // Each row found by its sequence: the history numbers its rows
+            // apart by complement, so none is named.
+            lote << lugaresllevados::DeLasFilasEscritas(tc, numero, QString(), llevados);
+            double menor = llevados.front().lugar;
+            for (const lugaresllevados::Llevado &l : llevados)
+                menor = std::min(menor, l.lugar);
+            lote << lugaresllevados::DelComprobante(tc, numero, menor);
         }
     bench::CorreLote(lote.join(QLatin1Char('\r')));
 }
