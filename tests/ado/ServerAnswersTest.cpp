@@ -1637,12 +1637,17 @@ TEST_F(ServerAnswers, AUnionOrCaseOfASmalldatetimeAndATextIsASmalldatetime)
          "2"},
         {"smalldatetime (Transact-SQL): a text beyond its range is 242",
          "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT '01/01/2080') u", "error 242"},
+        {"CREATE VIEW (Transact-SQL)", "CREATE VIEW VMinuto5 AS SELECT F AS X FROM Minuto5 UNION SELECT '31/12/2026 23:59:59'", ""},
+        {precedence, "SELECT COUNT(*) AS R FROM VMinuto5 WHERE X <= '31/12/2026 23:59:59'", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM Minuto5 WHERE D IN (SELECT F FROM Minuto5 WHERE Id = 1 UNION SELECT '31/12/2026 23:59:59')", "2"},
         {"INSERT (Transact-SQL): a UNION's smalldatetime stored into a datetime column keeps its minute",
          "INSERT INTO Guarda5 (D, S) SELECT F, F FROM Minuto5 WHERE Id = 1 UNION ALL SELECT '31/12/2026 23:59:59', H FROM Hasta5\r\n"
          "SELECT CONVERT(varchar(19), D, 120) + ' ' + CONVERT(varchar(19), S, 120) AS R FROM Guarda5 ORDER BY D",
          "2026-12-31 23:58:00 2026-12-31 23:58:00|2027-01-01 00:00:00 2027-01-01 00:00:00"},
         {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
          "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id = 1 THEN F ELSE '31/12/2026 23:59:59' END = '01/01/2027'", "2"},
+        {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
+         "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE Id WHEN 1 THEN F ELSE '31/12/2026 23:59:59' END = '01/01/2027'", "2"},
         {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
          "SELECT COUNT(*) AS R FROM Minuto5 p JOIN Hasta5 h ON CASE WHEN p.Id = 1 THEN h.H ELSE p.F END = '01/01/2027'", "2"},
         {"CASE (Transact-SQL): of a smalldatetime and a datetime the datetime, to its seconds",
@@ -1653,7 +1658,7 @@ TEST_F(ServerAnswers, AUnionOrCaseOfASmalldatetimeAndATextIsASmalldatetime)
          "2027-01-01 00:00:00"},
         {small, "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id > 0 THEN F END <= '31/12/2026 23:59:59'", "3"},
         {small, "SET DATEFORMAT mdy\r\nSELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id > 1 THEN '12/31/2026 23:59:59' ELSE F END = '01/01/2027'", "2"},
-        {"DROP TABLE (Transact-SQL)", "DROP TABLE Minuto5\r\nDROP TABLE Hasta5\r\nDROP TABLE Guarda5\r\nSELECT 1 AS R", "1"},
+        {"DROP TABLE (Transact-SQL)", "DROP VIEW VMinuto5\r\nDROP TABLE Minuto5\r\nDROP TABLE Hasta5\r\nDROP TABLE Guarda5\r\nSELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
