@@ -809,8 +809,7 @@ Out Gen::func(const Expr &e, const Scope &sc)
             if (o.ty == Ty::Unknown || o.ty == Ty::Null)
                 o.ty = x.ty;
         // of smalldatetimes (and texts) a smalldatetime; a datetime among them rules
-        o.minute = o.ty == Ty::Date && std::any_of(a.begin(), a.end(), SmallDate)
-            && std::none_of(a.begin(), a.end(), [](const Out &x) { return x.ty == Ty::Date && !x.minute; });
+        o.minute = o.ty == Ty::Date && SmallDateOver(a);
     }
     o.guessed = o.ty == Ty::Text && std::any_of(a.begin(), a.end(), [](const Out &x) { return x.guessed; });
     // a text made from one under an explicit collation keeps it
@@ -1323,11 +1322,13 @@ Out Gen::ex(const Expr &e, const Scope &sc)
         // it is none).
         const bool dated = std::any_of(results.begin(), results.end(), [](const Out &r) { return r.ty == Ty::Date; });
         if (dated) {
+            // of smalldatetimes and texts a smalldatetime: each text to the minute
             o.ty = Ty::Date;
             o.nk = rt::Date;
+            o.minute = SmallDateOver(results);
             for (Out &r : results) {
                 if (r.ty == Ty::Text)
-                    toDate(r, true);
+                    toDate(r, true, o.minute);
                 else if (r.ty == Ty::Number && r.nk != rt::Unknown && r.nk != rt::Date)
                     r.s = dateOfNumber(r);
             }

@@ -90,9 +90,10 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                 v.s = *stored;
             starred += columns ? columns - 1 : 0;
         }
-        if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date) {
+        const Out *dated = convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date ? &(*convertTo)[i] : nullptr;
+        if (dated) {
             if (v.ty == Ty::Text)
-                toDate(v, true);
+                toDate(v, true, dated->minute);
         } else if (convertTo && i < convertTo->size() && (*convertTo)[i].nk != rt::Unknown && v.ty == Ty::Text) {
             v.s = toNumber(v, (*convertTo)[i]);
             v.ty = Ty::Number;
@@ -130,7 +131,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             first.prec = typed.prec;
             first.scale = typed.scale;
             first.fromLiteral = typed.fromLiteral;
-            first.minute = v.minute;
+            first.minute = dated ? dated->minute : v.minute;
         }
         if (outCols) {
             if (it.e->k == Expr::Star) {
@@ -164,6 +165,13 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                         c.declType = QStringLiteral("varbinary(%1)").arg(std::max<qsizetype>(1, (v.binary.size() - 2) / 2));
                     else if (v.ty == Ty::Date && v.minute)
                         c.declType = QStringLiteral("smalldatetime");
+                }
+                if (dated && !plan.empty()) {  // the UNION's column is the date all its members meet in
+                    c.isDate = true;
+                    c.isText = c.isNumber = c.guessed = false;
+                    c.declType = dated->minute ? QStringLiteral("smalldatetime") : QStringLiteral("datetime");
+                    c.fromLiteral = 0;
+                    c.width = 0;
                 }
                 if (united) {
                     c.isNumber = true;
@@ -250,6 +258,7 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
     std::vector<Out> plan(members[0].size());
     for (size_t i = 0; i < plan.size(); ++i) {
         bool text = false, date = false;
+        std::vector<Out> dates;
         for (const auto &items : members) {
             if (i >= items.size() || items.size() != plan.size())
                 return {};  // a * or a member of another width: nothing to plan
@@ -258,16 +267,22 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
                 text = true;
             else if (v.ty == Ty::Date)
                 date = true;
+            if (v.ty == Ty::Date)
+                dates.push_back(v);
             else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date)
                 unitedKind(plan[i], v);
         }
         if (plan[i].nk != rt::Unknown)
             plan[i].ty = Ty::Number;
         hides_ = hides_ || plan[i].hidesLiteral;
-        if (date && text) {  // a datetime is above every number and text
+        // a datetime is above every number and text, and above smalldatetime,
+        // which a text beside it converts to (to the minute)
+        const bool small = SmallDateOver(dates);
+        if (date && (text || (!small && std::any_of(dates.begin(), dates.end(), [](const Out &v) { return v.minute; })))) {
             plan[i] = Out();
             plan[i].ty = Ty::Date;
             plan[i].nk = rt::Date;
+            plan[i].minute = small;
         }
     }
     return plan;

@@ -16,6 +16,13 @@ Ty tyOf(const ColumnInfo &c)
     return Ty::Unknown;
 }
 
+bool SmallDateOver(const std::vector<Out> &values)
+{
+    const auto date = [](const Out &v) { return v.ty == Ty::Date; };
+    return std::any_of(values.begin(), values.end(), [&](const Out &v) { return date(v) && v.minute; })
+        && std::none_of(values.begin(), values.end(), [&](const Out &v) { return date(v) && !v.minute; });
+}
+
 bool isTextType(const QString &upperName)
 {
     return upperName == QLatin1String("VARCHAR") || upperName == QLatin1String("NVARCHAR")

@@ -46,6 +46,11 @@ struct Out {
 
 Ty tyOf(const ColumnInfo &c);
 
+// Of the dates among values that meet (a UNION's members, a CASE's branches,
+// COALESCE's arguments), whether their type is smalldatetime: one is, and no
+// datetime, which is above it, is among them.
+bool SmallDateOver(const std::vector<Out> &values);
+
 bool isTextType(const QString &upperName);
 
 bool isIntType(const QString &u);

@@ -1600,6 +1600,69 @@ TEST_F(ServerAnswers, ATextComparedWithASmalldatetimeIsRoundedToTheMinute)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A UNION's column and a CASE's result take the highest type among their
+// members: of smalldatetimes and texts a smalldatetime, each text converted
+// to it by the session's DATEFORMAT and rounded to the minute; a datetime
+// among them rules, and its texts keep their seconds.
+TEST_F(ServerAnswers, AUnionOrCaseOfASmalldatetimeAndATextIsASmalldatetime)
+{
+    const char *precedence = "Data type precedence (Transact-SQL): datetime above smalldatetime above the texts; a UNION's column"
+                             " and a CASE's result take the type of highest precedence among their members";
+    const char *small = "smalldatetime (Transact-SQL): 29.998 seconds or less round down to the nearest minute, 29.999 seconds or more round up";
+    const SessionCase cases[] = {
+        {precedence,
+         "CREATE TABLE Minuto5 (Id int, F smalldatetime, D datetime)\r\nINSERT INTO Minuto5 VALUES (1, '20261231 23:58', '20261231 23:58')\r\n"
+         "INSERT INTO Minuto5 VALUES (2, '20261231 23:59', '20261231 23:59')\r\nINSERT INTO Minuto5 VALUES (3, '20270101', '20270101')\r\n"
+         "CREATE TABLE Hasta5 (H varchar(30))\r\nINSERT INTO Hasta5 VALUES ('31/12/2026 23:59:59')\r\n"
+         "CREATE TABLE Guarda5 (D datetime, S smalldatetime)\r\n"
+         "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT '31/12/2026 23:59:59') u",
+         "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT '31/12/2026 23:59:59' AS X UNION SELECT F FROM Minuto5) u", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT H FROM Hasta5) u", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT H AS X FROM Hasta5 UNION SELECT F FROM Minuto5) u", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT NULL UNION SELECT '31/12/2026 23:59:59') u", "4"},
+        {precedence, "SET DATEFORMAT mdy\r\nSELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT '12/31/2026 23:59:59') u", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT D FROM Minuto5 UNION SELECT '31/12/2026 23:59:59') u", "4"},
+        {small,
+         "SELECT CONVERT(varchar(19), X, 120) AS R FROM (SELECT F AS X FROM Minuto5 WHERE Id = 1 UNION ALL SELECT '31/12/2026 23:59:29.998'"
+         " UNION ALL SELECT '31/12/2026 23:59:29.999') u ORDER BY X",
+         "2026-12-31 23:58:00|2026-12-31 23:59:00|2027-01-01 00:00:00"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT F AS X FROM Minuto5 UNION ALL SELECT '31/12/2026 23:59:31') u WHERE u.X = '01/01/2027'", "2"},
+        {precedence, "SELECT COUNT(*) AS R FROM (SELECT '31/12/2026 23:59:31' AS X UNION ALL SELECT F FROM Minuto5) u WHERE u.X <= '31/12/2026 23:59:59'", "4"},
+        {"Data type precedence (Transact-SQL): of a smalldatetime and a datetime the datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM (SELECT F AS X FROM Minuto5 UNION ALL SELECT D FROM Minuto5) u WHERE u.X <= '31/12/2026 23:59:59'", "4"},
+        {"Data type precedence (Transact-SQL): of a smalldatetime and a datetime the datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM (SELECT F AS X FROM Minuto5 UNION ALL SELECT D FROM Minuto5 UNION ALL SELECT '31/12/2026 23:59:31') u"
+         " WHERE u.X = '01/01/2027'",
+         "2"},
+        {"smalldatetime (Transact-SQL): a text beyond its range is 242",
+         "SELECT COUNT(*) AS R FROM (SELECT F FROM Minuto5 UNION SELECT '01/01/2080') u", "error 242"},
+        {"CREATE VIEW (Transact-SQL)", "CREATE VIEW VMinuto5 AS SELECT F AS X FROM Minuto5 UNION SELECT '31/12/2026 23:59:59'", ""},
+        {precedence, "SELECT COUNT(*) AS R FROM VMinuto5 WHERE X <= '31/12/2026 23:59:59'", "3"},
+        {precedence, "SELECT COUNT(*) AS R FROM Minuto5 WHERE D IN (SELECT F FROM Minuto5 WHERE Id = 1 UNION SELECT '31/12/2026 23:59:59')", "2"},
+        {"INSERT (Transact-SQL): a UNION's smalldatetime stored into a datetime column keeps its minute",
+         "INSERT INTO Guarda5 (D, S) SELECT F, F FROM Minuto5 WHERE Id = 1 UNION ALL SELECT '31/12/2026 23:59:59', H FROM Hasta5\r\n"
+         "SELECT CONVERT(varchar(19), D, 120) + ' ' + CONVERT(varchar(19), S, 120) AS R FROM Guarda5 ORDER BY D",
+         "2026-12-31 23:58:00 2026-12-31 23:58:00|2027-01-01 00:00:00 2027-01-01 00:00:00"},
+        {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
+         "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id = 1 THEN F ELSE '31/12/2026 23:59:59' END = '01/01/2027'", "2"},
+        {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
+         "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE Id WHEN 1 THEN F ELSE '31/12/2026 23:59:59' END = '01/01/2027'", "2"},
+        {"CASE (Transact-SQL): the result is the type of highest precedence among the THEN and ELSE results",
+         "SELECT COUNT(*) AS R FROM Minuto5 p JOIN Hasta5 h ON CASE WHEN p.Id = 1 THEN h.H ELSE p.F END = '01/01/2027'", "2"},
+        {"CASE (Transact-SQL): of a smalldatetime and a datetime the datetime, to its seconds",
+         "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id = 1 THEN F WHEN Id = 2 THEN D ELSE '31/12/2026 23:59:59' END = '01/01/2027'",
+         "0"},
+        {small,
+         "SELECT CONVERT(varchar(19), CASE WHEN Id > 0 THEN '31/12/2026 23:59:29.999' ELSE F END, 120) AS R FROM Minuto5 WHERE Id = 1",
+         "2027-01-01 00:00:00"},
+        {small, "SELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id > 0 THEN F END <= '31/12/2026 23:59:59'", "3"},
+        {small, "SET DATEFORMAT mdy\r\nSELECT COUNT(*) AS R FROM Minuto5 WHERE CASE WHEN Id > 1 THEN '12/31/2026 23:59:59' ELSE F END = '01/01/2027'", "2"},
+        {"DROP TABLE (Transact-SQL)", "DROP VIEW VMinuto5\r\nDROP TABLE Minuto5\r\nDROP TABLE Hasta5\r\nDROP TABLE Guarda5\r\nSELECT 1 AS R", "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
 // A unique index made WITH (IGNORE_DUP_KEY = ON): an INSERT leaves out
 // the rows whose key is there (a NULL one too) and stores the others; an
 // UPDATE to a key that is there is refused still.
