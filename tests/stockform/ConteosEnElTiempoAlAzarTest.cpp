@@ -225,23 +225,36 @@ TEST_F(ConteosEnElTiempoAlAzarTest, EachCountShowsWhatStoodAtItsPlaceAndMovesByI
                 Comprobante &h = hechos[c[size_t(entre(0, int(c.size()) - 1))]];
                 const size_t k = size_t(&h - hechos.data());
                 const double muestra = Antes(h.articulo, k) + h.cantidad;
-                // A difference of nothing would leave the count no row.
+                // A difference of nothing would leave the count no row, and
+                // its voucher with it. A line of an older count deleted and
+                // typed again stands after this one, so this count can show
+                // less than nothing: when no change of a few serves, the
+                // count stays as it is.
                 const auto sirve = [&](int d) {
                     return d != 0 && muestra + d >= 0 && Modelo(h.articulo) + d >= 0 && h.cantidad + d != 0;
                 };
                 int cambio = entre(-3, 3);
-                if (!sirve(cambio))
-                    cambio = sirve(1) ? 1 : 2;
-                Llama("SI", h.numero.toUtf8().constData());
-                const int fila = LineaDe(h.articulo);
-                ASSERT_GT(fila, 0) << "count " << h.numero.toStdString();
-                ASSERT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(muestra)) << "count " << h.numero.toStdString();
-                ops->answerModal(QDialog::Rejected);
-                CantidadTecleada(fila, QString::number(muestra + cambio));
-                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
-                ops->modalAnswers.clear();
-                Graba();
-                h.cantidad += cambio;
+                if (!sirve(cambio)) {
+                    cambio = 0;
+                    for (int d : {1, 2, -1, -2, 3, -3})
+                        if (sirve(d)) {
+                            cambio = d;
+                            break;
+                        }
+                }
+                if (cambio != 0) {
+                    Llama("SI", h.numero.toUtf8().constData());
+                    const int fila = LineaDe(h.articulo);
+                    ASSERT_GT(fila, 0) << "count " << h.numero.toStdString();
+                    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(muestra))
+                        << "count " << h.numero.toStdString();
+                    ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(fila, QString::number(muestra + cambio));
+                    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                    ops->modalAnswers.clear();
+                    Graba();
+                    h.cantidad += cambio;
+                }
             }
         }
         // Now and then an older count of one article gets a line of the
