@@ -171,7 +171,7 @@ void InstallKeyNullChecks(sqlite3 *db, const QString &table, const QString &id, 
         if (c.size() <= 5 || c[5] == QLatin1String("0") || c[3] == QLatin1String("1")
             || (inKey == 1 && c[2].compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0))
             continue;
-        for (const QString verb : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
+        for (const QString &verb : {QStringLiteral("INSERT"), QStringLiteral("UPDATE")}) {
             const QString message = QStringLiteral("515|Cannot insert the value NULL into column ''%1'', table ''dbo.%2'';"
                                                    " column does not allow nulls. %3 fails.")
                                         .arg(QString(c[1]).replace(QLatin1Char('\''), QLatin1String("''")),
