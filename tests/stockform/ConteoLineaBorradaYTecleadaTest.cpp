@@ -5,8 +5,9 @@
 // and typed again with the figure found then: its row holds the difference
 // from the 25 that day's balance holds without the count's row (24 found:
 // -1), written there; the difference from the deleted row's day (30) would
-// leave 5 fewer than counted, or a lot counted to nothing below zero. Called up, it shows what was typed; saved unchanged
-// the rows stay; corrected in place, its row moves by the correction only.
+// leave 5 fewer than counted, or a lot counted to nothing below zero.
+// Called up, it shows what was typed; saved unchanged the rows stay;
+// corrected in place, its row moves by the correction only.
 // Screws, paint in its lot, bolts counted in boxes of ten, drills by their
 // serial numbers; each balance a plain sum written in the test.
 #include "ConteoTardioFixture.h"
