@@ -287,6 +287,14 @@ void FrmMvStock::CasoLetra(Caso &c)
         DetalleOn(true);
         if (e->guardadoAjeno) {
             LineasGuardadas = FilasGuardadas(e->id);
+            // Another station may have stored this voucher between the read
+            // of the request's pending lines and this one: the lines its rows
+            // issue were issued when the window took it, by rows this save
+            // rewrites, not elsewhere.
+            for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
+                if (!vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty())
+                    PendientesAlAbrir.removeAll(
+                        int(vb::Val(MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen))));
             // The request's origin, not the stored voucher's, is what this
             // confirmation loads.
             TcOrigenSolicitud = e->tcConfirmacion;

@@ -14,6 +14,7 @@
 #include "support/TemporalesEnPrueba.h"
 
 #include "ado/ado.h"
+#include "ado/sqlite/Engine.h"
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll_Text.h"
 #include "mail/FrmEnviar.h"
@@ -25,6 +26,7 @@
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock.h"
 #include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "stockform/FrmMvStock.h"
 #include "stockform/FrmMvStock_Conteo.h"
 #include "traceability/Colecta_Dialogos.h"
@@ -42,6 +44,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -3023,5 +3026,156 @@ TEST_F(Vida, AnElectrodesLineTypedIntoAnOlderCountCountsTheStockOfItsDay)
         EXPECT_EQ(Saldos({"ELECTRODO-2.5"}), QStringList({"ELECTRODO-2.5|" + QString::number(20 - 5 + diferencia)}));
     }
 }
+
+// Another station's save of part of a request commits between this
+// window's read of the request's pending lines and its read of the voucher
+// stored under the request's number: the window loads that save's rows
+// while it took their lines as pending. It is then the window of one
+// opened after that save: it stores its order's lines beside those rows,
+// and is told of the other station only when what it would issue was
+// issued there. The other save is a real one from a collector file; its
+// stamps (and the request's close) are hidden from this station until the
+// window's read of the voucher, then put back through a connection of
+// their own, as that commit lands.
+struct Carrera {
+    const char *nombre;
+    QString solicitud, orden;
+    QByteArray lecturas;  // the other station's collector file
+    QList<int> estampadas;  // the lines that file's save stamps
+    // This window's order's lines it then stores, "article|quantity|line";
+    // none when it is refused.
+    QStringList agrega;
+    const char *lineas;  // every line of the request after it: 'c' confirmed, 'p' pending
+};
+void PrintTo(const Carrera &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+class CarreraEntreLecturas : public Vida, public ::testing::WithParamInterface<Carrera> {
+protected:
+    void TearDown() override
+    {
+        if (auto *motor = dynamic_cast<ado::sqlite::SqliteEngine *>(gBaseDatos().gCnn().engine()))
+            sqlite3_trace_v2(motor->handle(), 0, nullptr, nullptr);
+        Vida::TearDown();
+    }
+    // Runs `sentencias` on `otra` at the first statement that reads the
+    // request's voucher after one that read its pending lines.
+    struct Momento {
+        QString solicitud;
+        QStringList sentencias;
+        std::shared_ptr<ado::Connection> otra;
+        bool leyoPendientes = false, hecho = false;
+    };
+    static int AlEjecutar(unsigned, void *contexto, void *sentencia, void *)
+    {
+        auto *m = static_cast<Momento *>(contexto);
+        if (m->hecho)
+            return 0;
+        char *texto = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(sentencia));
+        const QString sql = QString::fromUtf8(texto);
+        sqlite3_free(texto);
+        if (!sql.contains(m->solicitud))
+            return 0;
+        if (sql.contains("FROM SolicitudPnlDet", Qt::CaseInsensitive) && sql.contains("FhHsConfirmacion IS NULL"))
+            m->leyoPendientes = true;
+        else if (m->leyoPendientes && sql.contains("FROM v_mv_stock WHERE idcomprobante", Qt::CaseInsensitive)) {
+            m->hecho = true;
+            for (const QString &s : m->sentencias)
+                m->otra->Execute(s);
+        }
+        return 0;
+    }
+};
+
+TEST_P(CarreraEntreLecturas, TheWindowTakesTheRequestAsAfterTheOtherSave)
+{
+    const Carrera &c = GetParam();
+    const QString nro = c.solicitud;
+    DesdeColector(c.lecturas, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList suyas = Nombradas(nro);
+    ASSERT_FALSE(suyas.isEmpty()) << pasos.join(" | ").toStdString();
+    QStringList secuencias;
+    for (int s : c.estampadas)
+        secuencias << QString::number(s);
+    const QString cuales = "NroSolicitud = '" + nro + "' AND Secuencia IN (" + secuencias.join(',') + ")";
+    ASSERT_EQ(Consulta("SELECT COUNT(*) FROM SOLICITUDPNLDET WHERE " + cuales + " AND FhHsConfirmacion IS NOT NULL"),
+              QStringList{QString::number(c.estampadas.size())});
+    const QString finalizada = Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + nro + "'").value(0);
+    const QString estampa = Consulta("SELECT MAX(FhHsConfirmacion) FROM SOLICITUDPNLDET WHERE " + cuales).value(0);
+    Ejecuta("UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = NULL WHERE " + cuales);
+    Ejecuta("UPDATE SOLICITUDPNL SET Finalizada = 0 WHERE NroSolicitud = '" + nro + "'");
+
+    Momento m{nro,
+              {"UPDATE SOLICITUDPNLDET SET FhHsConfirmacion = '" + estampa + "' WHERE " + cuales,
+               "UPDATE SOLICITUDPNL SET Finalizada = " + finalizada + " WHERE NroSolicitud = '" + nro + "'"},
+              std::make_shared<ado::Connection>()};
+    m.otra->Open(db_->ConnectionString());
+    auto *motor = dynamic_cast<ado::sqlite::SqliteEngine *>(gBaseDatos().gCnn().engine());
+    ASSERT_NE(motor, nullptr);
+    sqlite3_trace_v2(motor->handle(), SQLITE_TRACE_STMT, &CarreraEntreLecturas::AlEjecutar, &m);
+
+    const QStringList articulos{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM", "GUANTE-NIT9",
+                                "TORN-M8X20"};
+    const QStringList antes = Saldos(articulos);
+    Ventana().CargarListas();
+    const qsizetype vistos = ops->prompts().size();
+    Autoriza(nro, c.orden, [&](FrmMvStock &v) {
+        // With nothing left to load the window says no "Proceso Completado!".
+        if (!ops->prompts().mid(vistos).contains("Proceso Completado!"))
+            ops->msgAnswers.pop_front();
+        GrabaConfirmada(v);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    sqlite3_trace_v2(motor->handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(m.hecho) << "the window never read the stored voucher after the pending lines";
+    EXPECT_EQ(m.otra->Errors().Count(), 0);
+    const QString avisos = ops->prompts().join(" | ");
+
+    // The other save's rows stay as they were, followed by what this one adds.
+    QStringList filas = suyas;
+    std::map<QString, double> sale;
+    for (const QString &a : c.agrega) {
+        filas << a.section('|', 0, 0) + "|-" + a.section('|', 1, 1) + "||" + c.orden + "|" + a.section('|', 2, 2);
+        sale[a.section('|', 0, 0)] += a.section('|', 1, 1).toDouble();
+    }
+    EXPECT_EQ(Nombradas(nro), filas) << avisos.toStdString();
+    EXPECT_EQ(avisos.contains("ya fue confirmada en otro puesto"), c.agrega.isEmpty()) << avisos.toStdString();
+    QStringList lineas;
+    for (int i = 0; c.lineas[i]; ++i)
+        lineas << QString("%1|%2|0|%3").arg(nro).arg(i + 1).arg(c.lineas[i] == 'c' ? "confirmada" : "pendiente");
+    EXPECT_EQ(Lineas({nro}), lineas);
+    // Every shelf moved by what this save added, and only by that.
+    QStringList despues;
+    for (const QString &s : antes) {
+        const QString articulo = s.section('|', 0, 0);
+        const double q = s.section('|', 1, 1).toDouble() - (sale.count(articulo) ? sale.at(articulo) : 0);
+        despues << articulo + "|" + QString::number(q);
+        EXPECT_NEAR(Stock::ControlStock("PA01", articulo, Stock::ObtieneUnidadArticulo(articulo)), q, 1e-9)
+            << articulo.toStdString();
+    }
+    EXPECT_EQ(Saldos(articulos), despues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vida, CarreraEntreLecturas,
+    ::testing::Values(
+        // Electrodes read beyond their line of order 198 in two reads; this
+        // window confirms order 199 by hand.
+        Carrera{"ElectrodesReadBeyondTheirLine", "000100000008X", "000100000199X",
+                "ELECTRODO-2.5\t5\t8\r\nELECTRODO-2.5\t1.25\t8\r\n", {2},
+                {"HOJA-SIERRA|6|3", "MECHA-8MM|4|4", "DISCO-CORTE115|10|5"}, "pcccc"},
+        // The discs of order 198 read: order 199 asks discs too.
+        Carrera{"DiscsOfTheOtherOrder", "000100000008X", "000100000199X", "DISCO-CORTE115\t20\t8\r\n", {1},
+                {"HOJA-SIERRA|6|3", "MECHA-8MM|4|4", "DISCO-CORTE115|10|5"}, "cpccc"},
+        // Request 1's screws read; this window confirms its only order.
+        Carrera{"PartOfTheSameOrder", "000100000001X", "000100000123X", "TORN-M8X20\t8\t1\r\n", {1},
+                {"GUANTE-NIT9|2|2"}, "cc"},
+        // All of request 1 read: nothing is left, the window is refused.
+        Carrera{"AllOfTheSameOrder", "000100000001X", "000100000123X", "TORN-M8X20\t8\t1\r\nGUANTE-NIT9\t2\t1\r\n",
+                {1, 2}, {}, "cc"}),
+    [](const ::testing::TestParamInfo<Carrera> &i) { return std::string(i.param.nombre); });
 
 } // namespace
