@@ -3054,12 +3054,6 @@ void PrintTo(const Carrera &c, std::ostream *os)
 
 class CarreraEntreLecturas : public Vida, public ::testing::WithParamInterface<Carrera> {
 protected:
-    void TearDown() override
-    {
-        if (auto *motor = dynamic_cast<ado::sqlite::SqliteEngine *>(gBaseDatos().gCnn().engine()))
-            sqlite3_trace_v2(motor->handle(), 0, nullptr, nullptr);
-        Vida::TearDown();
-    }
     // Runs `sentencias` on `otra` at the first statement that reads the
     // request's voucher after one that read its pending lines.
     struct Momento {
@@ -3116,6 +3110,7 @@ TEST_P(CarreraEntreLecturas, TheWindowTakesTheRequestAsAfterTheOtherSave)
     auto *motor = dynamic_cast<ado::sqlite::SqliteEngine *>(gBaseDatos().gCnn().engine());
     ASSERT_NE(motor, nullptr);
     sqlite3_trace_v2(motor->handle(), SQLITE_TRACE_STMT, &CarreraEntreLecturas::AlEjecutar, &m);
+    const auto sinTraza = qScopeGuard([motor] { sqlite3_trace_v2(motor->handle(), 0, nullptr, nullptr); });
 
     const QStringList articulos{"DISCO-CORTE115", "ELECTRODO-2.5", "HOJA-SIERRA", "MECHA-8MM", "GUANTE-NIT9",
                                 "TORN-M8X20"};
@@ -3129,7 +3124,6 @@ TEST_P(CarreraEntreLecturas, TheWindowTakesTheRequestAsAfterTheOtherSave)
         GrabaConfirmada(v);
     });
     ASSERT_FALSE(HasFatalFailure());
-    sqlite3_trace_v2(motor->handle(), 0, nullptr, nullptr);
     ASSERT_TRUE(m.hecho) << "the window never read the stored voucher after the pending lines";
     EXPECT_EQ(m.otra->Errors().Count(), 0);
     const QString avisos = ops->prompts().join(" | ");
