@@ -14,6 +14,7 @@
 #include "vb/ui.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
@@ -36,11 +37,17 @@ QString FormularioPorDefecto(const QString &reporte)
 // path taken in the program folder, a form the program folder lacks where
 // the start-up put it (as the report engine finds it), the name found
 // without regard to case.
-QString EnDisco(const QString &ruta)
+QString Normalizada(const QString &ruta)
 {
     QString r = ruta;
     r.remove(QLatin1Char('"'));
     r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return r;
+}
+
+QString EnDisco(const QString &ruta)
+{
+    const QString r = Normalizada(ruta);
     if (r.trimmed().isEmpty())
         return QString();
     return printing::ArchivoDePlantilla(app::DataFolder(), r);
@@ -115,7 +122,22 @@ QString VerificaReporte(QString &Archivo, const QString &Reporte)
                 Archivo = Carpeta() + Archivo + QStringLiteral(".rpt");
         },
         [&] {
-            if (!AbreParaLeer(Archivo)) {
+            // A file that is there but this station cannot read is told as
+            // such, once a session (a print looks its form up more than
+            // once): the shipped copy prints in its place when there is one.
+            static QSet<QString> dichos;
+            const QString ilegible = printing::FormularioIlegible(app::DataFolder(), Normalizada(Archivo));
+            const bool seAbre = AbreParaLeer(Archivo);
+            if (!ilegible.isEmpty()) {
+                if (seAbre && dichos.contains(ilegible))
+                    return;
+                dichos.insert(ilegible);
+                ui::MsgBox(QStringLiteral("No se puede leer el Archivo ") + ilegible + QStringLiteral(" (") + Reporte
+                               + QStringLiteral("): esta estación no tiene permiso de lectura sobre él.")
+                               + (seAbre ? QStringLiteral(" Se imprime en su lugar el formulario incluido con el programa.")
+                                         : QStringLiteral(" Por favor verifique los permisos del archivo.")),
+                           ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            } else if (!seAbre) {
                 ui::MsgBox(QStringLiteral("No se encuentra el Archivo ") + Archivo + QStringLiteral(" (") + Reporte
                                + QStringLiteral(")") + QStringLiteral(" por favor verifique la configuración de Reportes")
                                + QStringLiteral("\r\n") + QStringLiteral(" Se tomara en su lugar el formulario ")

@@ -454,26 +454,60 @@ QStringList InstalaPlantillas(const QString &carpeta)
     return sinInstalar;
 }
 
+namespace {
+
+// The folder's own file a configured path names, and the name in the folder
+// (empty when the path leads outside it).
+QString PropioDe(const QString &carpeta, const QString &ruta, QString &nombre)
+{
+    nombre = ruta;
+    if (QFileInfo(ruta).isAbsolute()) {
+        nombre = QDir(carpeta).relativeFilePath(ruta);
+        if (nombre.startsWith(QLatin1String("..")) || QFileInfo(nombre).isAbsolute()) {
+            nombre.clear();
+            return win1252::FindPath(ruta);
+        }
+    }
+    return win1252::FindPath(QDir(carpeta).filePath(nombre));
+}
+
+bool SeLee(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta)
 {
     // A path into the folder names a form of it as a relative name does:
     // the start-up put the forms the folder lacks in the user's.
-    QString nombre = ruta;
-    if (QFileInfo(ruta).isAbsolute()) {
-        nombre = QDir(carpeta).relativeFilePath(ruta);
-        if (nombre.startsWith(QLatin1String("..")) || QFileInfo(nombre).isAbsolute())
-            return win1252::FindPath(ruta);
-    }
-    const QString propio = win1252::FindPath(QDir(carpeta).filePath(nombre));
+    QString nombre;
+    const QString propio = PropioDe(carpeta, ruta, nombre);
+    if (nombre.isEmpty())
+        return propio;
+    const QString usuario = win1252::FindPath(QDir(LBM_Common::CarpetaDelUsuario(false)).filePath(nombre));
+    const bool hayUsuario = QFileInfo(usuario).isFile();
+    // A form of the site's this station may not read: the shipped copy the
+    // start-up left in the user's folder prints, and the print says why.
+    if (hayUsuario && QFileInfo(propio).isFile() && !SeLee(propio))
+        return usuario;
     if (LBM_Common::PuedeEscribirEn(carpeta))
         return propio;
     // The user's copy stands in only for a form the folder lacks or holds
     // as this program shipped it before: a form put into the folder after
     // the copy was made (the site's own) is the one printed.
-    const QString usuario = win1252::FindPath(QDir(LBM_Common::CarpetaDelUsuario(false)).filePath(nombre));
-    if (!QFileInfo(usuario).isFile() || (QFileInfo(propio).isFile() && FormularioVigente(propio)))
+    if (!hayUsuario || (QFileInfo(propio).isFile() && FormularioVigente(propio)))
         return propio;
     return usuario;
+}
+
+QString FormularioIlegible(const QString &carpeta, const QString &ruta)
+{
+    QString nombre;
+    const QString propio = PropioDe(carpeta, ruta, nombre);
+    return QFileInfo(propio).isFile() && !SeLee(propio) ? propio : QString();
 }
 
 } // namespace printing

@@ -81,9 +81,14 @@ QStringList InstalaPlantillas(const QString &carpeta);
 // it): in the folder, or, where this station may only read the folder and
 // the folder lacks the form or holds one this program shipped before, the
 // user's copy when it has one; a form the folder holds otherwise (the
-// site's own, put there after the start-up) always wins. A path outside the
+// site's own, put there after the start-up) always wins, unless this
+// station cannot read it and the user's copy is there. A path outside the
 // folder is found as it stands. Every road that prints a form by name or by
 // path finds it here.
 QString ArchivoDePlantilla(const QString &carpeta, const QString &ruta);
+
+// The file of form `ruta` when it is there but this station cannot read it;
+// otherwise empty.
+QString FormularioIlegible(const QString &carpeta, const QString &ruta);
 
 } // namespace printing

@@ -24,6 +24,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sys/stat.h>
@@ -36,6 +37,14 @@ const QString kOt121 = QStringLiteral("000100000121X");
 
 class SoloLecturaTest : public QuelvoTest {
 protected:
+    // Two prints compared whole may straddle a minute: the print time is the
+    // one line they may differ by, and it must be there in both.
+    static QString SinHoraDeImpresion(QString texto)
+    {
+        static const QRegularExpression hora(QStringLiteral("Impreso el \\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}"));
+        EXPECT_TRUE(texto.contains(hora)) << texto.toStdString();
+        return texto.replace(hora, QStringLiteral("Impreso el"));
+    }
     void TearDown() override
     {
         UnloadFrmEnviar();
@@ -62,8 +71,10 @@ protected:
     // it may write or only read: the three prints as PDF texts (the mail's
     // attachment, the load report, the request), and every box it showed.
     // `delSitio`, when given, is the stock form (STK5.RPT) the site puts into
-    // the program folder after the start-up, before the station prints.
-    QStringList Imprime(bool soloLectura, QStringList &vistos, const QString &delSitio = QString())
+    // the program folder after the start-up, before the station prints;
+    // `ilegible`, a form this station may not read.
+    QStringList Imprime(bool soloLectura, QStringList &vistos, const QString &delSitio = QString(),
+                        bool ilegible = false)
     {
         const QString raiz = home() + (soloLectura ? QStringLiteral("/solo-lectura") : QStringLiteral("/propia"));
         const QString programa = raiz + QStringLiteral("/programa"), salida = raiz + QStringLiteral("/salida");
@@ -88,7 +99,7 @@ protected:
         std::unique_ptr<SinDerechoDeEscritura> sinDerecho;
         if (soloLectura) {
             EXPECT_EQ(::chmod(QFile::encodeName(programa).constData(), 0555), 0);
-            sinDerecho = std::make_unique<SinDerechoDeEscritura>();
+            sinDerecho = std::make_unique<SinDerechoDeEscritura>(ilegible);
         }
         ModGlobal::gUsuarioSistema = QStringLiteral("PANOL");
         printing::RegistraMotorReportes();
@@ -105,6 +116,8 @@ protected:
             EXPECT_TRUE(forma.open(QIODevice::WriteOnly | QIODevice::Truncate));
             forma.write(delSitio.toUtf8());
             forma.close();
+            if (ilegible)
+                EXPECT_EQ(::chmod(QFile::encodeName(forma.fileName()).constData(), 0200), 0);
             if (soloLectura) {
                 EXPECT_EQ(::chmod(carpeta.c_str(), 0555), 0);
             }
@@ -135,6 +148,8 @@ protected:
             if (!v)
                 return int(QDialog::Rejected);
             ops->answerMsg(ui::vbYes);  // the save's question
+            if (ilegible)
+                ops->answerMsg(ui::vbOK);  // the form cannot be read: told once
             ops->answerModal([&](QDialog *m) {
                 auto *enviar = dynamic_cast<FrmEnviar *>(m);
                 EXPECT_NE(enviar, nullptr);
@@ -176,7 +191,7 @@ protected:
         QStringList textos;
         for (const QString &pdf : {mail, testigo, solicitud}) {
             EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString() << "\n" << vistos.join(" | ").toStdString();
-            textos << (QFile::exists(pdf) ? testsupport::TextoDePdf(pdf) : QString());
+            textos << (QFile::exists(pdf) ? SinHoraDeImpresion(testsupport::TextoDePdf(pdf)) : QString());
         }
         return textos;
     }
@@ -223,6 +238,39 @@ TEST_F(SoloLecturaTest, ASitesFormPutIntoTheProgramFolderAfterTheStartIsTheOnePr
     EXPECT_FALSE(soloLectura[1].contains(QStringLiteral("Tipo"))) << soloLectura[1].toStdString();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(soloLectura[i], propia[i]) << i;
+    EXPECT_EQ(vistosSoloLectura, vistosPropia);
+}
+
+// The site's form is there but this station may not read it: the station
+// says so, by the file's name, and prints the shipped form the start-up left
+// in its own folder, as a station with the shipped form prints.
+TEST_F(SoloLecturaTest, ASitesFormThisStationCannotReadIsToldAndTheShippedOnePrints)
+{
+    const QString enviado = printing::PlantillasIncluidas().value(QStringLiteral("STK5.RPT"));
+    const QString delSitio = QString(enviado).replace(QStringLiteral(R"({"etiqueta": "Tipo", "campo": "TC"})"),
+                                                      QStringLiteral(R"({"etiqueta": "VALE DEL SITIO", "campo": "TC"})"));
+    QStringList vistosPropia, vistosSoloLectura;
+    const QStringList propia = Imprime(false, vistosPropia);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList soloLectura = Imprime(true, vistosSoloLectura, delSitio, true);
+    ASSERT_EQ(propia.size(), 3);
+    ASSERT_EQ(soloLectura.size(), 3);
+    EXPECT_TRUE(soloLectura[1].contains(QStringLiteral("Tipo"))) << soloLectura[1].toStdString();
+    EXPECT_FALSE(soloLectura[1].contains(QStringLiteral("VALE DEL SITIO")));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(soloLectura[i], propia[i]) << i;
+    // The boxes the other station saw, and the file's own words.
+    QStringList dichos;
+    for (const QString &v : vistosSoloLectura) {
+        EXPECT_FALSE(v.contains(QStringLiteral("No se encuentra"))) << v.toStdString();
+        if (v.contains(QStringLiteral("No se puede leer el Archivo")))
+            dichos << v;
+    }
+    ASSERT_EQ(dichos.size(), 1) << vistosSoloLectura.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(dichos[0].contains(QStringLiteral("STK5.RPT"))) << dichos[0].toStdString();
+    EXPECT_TRUE(dichos[0].contains(QStringLiteral("Se imprime en su lugar el formulario incluido con el programa")))
+        << dichos[0].toStdString();
+    vistosSoloLectura.removeOne(dichos[0]);
     EXPECT_EQ(vistosSoloLectura, vistosPropia);
 }
 

@@ -5,16 +5,19 @@
 #include <unistd.h>
 
 // Takes from this thread root's right to write past files' permissions, as
-// a station whose user may only read the file has none; given back at the
-// end. A user who is not root has nothing to take.
+// a station whose user may only read the file has none (and, `niLeer`, its
+// right to read past them too); given back at the end. A user who is not
+// root has nothing to take.
 class SinDerechoDeEscritura {
 public:
-    SinDerechoDeEscritura()
+    explicit SinDerechoDeEscritura(bool niLeer = false)
     {
         if (::syscall(SYS_capget, &cabeza_, antes_) != 0)
             return;
         __user_cap_data_struct sin[2] = {antes_[0], antes_[1]};
         sin[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        if (niLeer)
+            sin[0].effective &= ~(1u << CAP_DAC_READ_SEARCH);
         tomado_ = ::syscall(SYS_capset, &cabeza_, sin) == 0;
     }
     ~SinDerechoDeEscritura()
