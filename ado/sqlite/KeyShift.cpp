@@ -229,14 +229,17 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table, Failu
             && !found.empty()) {
             // the key the statement's end breaks, not the one a row met on the way
             const QString origin = ix[3].toString();
-            f = origin == QLatin1String("c")
-                ? Failure{2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, ix[1].toString()),
-                          QStringLiteral("23000"), true}
-                : Failure{2627,
-                          QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
-                              .arg(origin == QLatin1String("pk") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
-                                   origin == QLatin1String("pk") ? QStringLiteral("PK") : QStringLiteral("UQ"), table),
-                          QStringLiteral("23000"), true};
+            if (origin == QLatin1String("c")) {
+                // an index, or a constraint ALTER TABLE added (noted in its text)
+                std::vector<std::vector<QVariant>> text;
+                Step(db_, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                             .arg(ix[1].toString().replace(QLatin1Char('\''), QLatin1String("''"))),
+                     &text);
+                f = DuplicateKey(text.empty() ? tsql::KeyNote::Index : tsql::NoteOfKey(text[0][0].toString()), table, ix[1].toString());
+            } else {
+                f = DuplicateKey(origin == QLatin1String("pk") ? tsql::KeyNote::Primary : tsql::KeyNote::Unique, table,
+                                 (origin == QLatin1String("pk") ? QStringLiteral("PK_") : QStringLiteral("UQ_")) + table);
+            }
             return true;
         }
     }
