@@ -62,6 +62,33 @@ void Gen::keys(const Stmt &s, Statement base, std::vector<Statement> &out)
         throw Fail{102, QStringLiteral("Incorrect syntax: a key is made in the database's own tables only, not in '%1'.").arg(s.table.db)};
     const QString table = s.table.name;
     const QString tl = quote(table);
+    if (s.keys.size() == 1 && s.keys.front().drop) {
+        // a key ALTER TABLE added goes with its index; one the table was
+        // made with stays in the table's own text, which the engine cannot change
+        const QString name = s.keys.front().name;
+        Statement check = base;
+        check.kind = Kind::Check;
+        const QString index = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = %1 COLLATE NOCASE AND tbl_name = %2 COLLATE NOCASE")
+                                  .arg(quote(name), tl);
+        const QString noted = QStringLiteral("(instr(sql, '%1') > 0 OR instr(sql, '%2') > 0)").arg(kPrimaryNote, kUniqueNote);
+        const std::vector<std::pair<long, QString>> none{{3728, QStringLiteral("'%1' is not a constraint.").arg(name)},
+                                                         {3727, QStringLiteral("Could not drop constraint. See previous errors.")}};
+        check.sqlite = CheckText(
+            {{QStringLiteral("NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = %1 COLLATE NOCASE)").arg(tl),
+              {{4902, QStringLiteral("Cannot find the object \"%1\" because it does not exist or you do not have permissions.").arg(table)}}},
+             {QStringLiteral("EXISTS (%1 AND NOT %2)").arg(index, noted), none},
+             {QStringLiteral("NOT EXISTS (%1 AND %2) AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = %3 COLLATE NOCASE"
+                             " AND instr(upper(sql), upper(%4)) > 0)")
+                  .arg(index, noted, tl, quote(QStringLiteral("CONSTRAINT ") + ident(name))),
+              {{102, QStringLiteral("Incorrect syntax near 'CONSTRAINT': the engine drops only a key ALTER TABLE added.")}}},
+             {QStringLiteral("NOT EXISTS (%1 AND %2)").arg(index, noted), none}});
+        out.push_back(check);
+        Statement drop = base;
+        drop.kind = Kind::Modify;
+        drop.sqlite = QLatin1String("DROP INDEX ") + ident(name);
+        out.push_back(drop);
+        return;
+    }
     std::vector<Statement> checks, made;
     QSet<QString> names;
     int primaries = 0;
@@ -194,6 +221,21 @@ void Gen::keys(const Stmt &s, Statement base, std::vector<Statement> &out)
     // every key is checked before any is made: the statement makes all or none
     out.insert(out.end(), checks.begin(), checks.end());
     out.insert(out.end(), made.begin(), made.end());
+}
+
+// DROP INDEX of the index a PRIMARY KEY or UNIQUE constraint keeps: the
+// server's 3723 (ALTER TABLE ... DROP CONSTRAINT drops it).
+Statement Gen::keptIndexCheck(const QString &index, Statement base) const
+{
+    base.kind = Kind::Check;
+    QStringList groups;
+    for (const auto &[note, what] : {std::pair{kPrimaryNote, QLatin1String("PRIMARY KEY")}, std::pair{kUniqueNote, QLatin1String("UNIQUE KEY")}})
+        groups << QStringLiteral("SELECT 1 AS g, 1 AS s, 3723 AS n, 'An explicit DROP INDEX is not allowed on index ''' || tbl_name || '.' || name ||"
+                                 " '''. It is being used for %1 constraint enforcement.' AS w FROM sqlite_master WHERE type = 'index'"
+                                 " AND name = %2 COLLATE NOCASE AND instr(sql, '%3') > 0")
+                      .arg(what, quote(index), note);
+    base.sqlite = QStringLiteral("SELECT g, n, w FROM (%1) ORDER BY g, s").arg(groups.join(QLatin1String(" UNION ALL ")));
+    return base;
 }
 
 // CREATE TABLE as the server's scripts write it, in the engine's words:

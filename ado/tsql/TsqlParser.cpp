@@ -873,6 +873,19 @@ std::unique_ptr<Stmt> Parser::alter()
     // the engine cannot change a column's type or nullness in place
     if (isWord("ALTER"))
         fail(i_);
+    if (isWord("DROP") && isWord("CONSTRAINT", 1)) {
+        // DROP CONSTRAINT name: a key ALTER TABLE added
+        i_ += 2;
+        auto s = std::make_unique<Stmt>();
+        s->k = Stmt::Keys;
+        s->table = table;
+        KeyDef k;
+        k.constraint = k.drop = true;
+        k.name = ident();
+        expectEnd();
+        s->keys.push_back(std::move(k));
+        return s;
+    }
     {
         // ADD of PRIMARY KEY and UNIQUE constraints, as the server's scripts
         // write them (WITH CHECK or NOCHECK before ADD: the existing rows are

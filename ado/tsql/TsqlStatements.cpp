@@ -944,6 +944,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         base.kind = Kind::Modify;
         Identity id;
         base.sqlite = generic(s.first, s.last, &id);
+        if (base.sqlite.startsWith(QLatin1String("DROP INDEX ")))
+            out.push_back(keptIndexCheck(base.sqlite.mid(11).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']')), base));
         if (s.select && !s.select->unions.empty()) {
             // The engine types a view's column by its first SELECT only: the
             // number each column takes over all the members is noted in the

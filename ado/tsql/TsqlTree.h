@@ -100,6 +100,7 @@ struct KeyDef {
     QStringList include;      // CREATE INDEX ... INCLUDE (...): columns the index carries
     bool ignoreDup = false;   // IGNORE_DUP_KEY = ON
     bool dropExisting = false;  // DROP_EXISTING = ON
+    bool drop = false;          // ALTER TABLE ... DROP CONSTRAINT name
 };
 
 struct Stmt {

@@ -322,9 +322,30 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
                           key.kind == Kind::Primary ? key.cols.join(QLatin1Char(',')).toStdString() : std::string());
             }
         }
+        // a key ALTER TABLE added goes with DROP CONSTRAINT (its index is not DROP INDEX's)
+        if (key.shape == Shape::Altered && made && !rows.empty() && d.coin()) {
+            EXPECT_EQ(Answer(*cnn, QStringLiteral("DROP INDEX %1.%2").arg(table, keyName)).toStdString(), "3723");
+            EXPECT_EQ(Answer(*cnn, QStringLiteral("ALTER TABLE [dbo].[%1] DROP CONSTRAINT [%2]").arg(table, keyName)).toStdString(), "");
+            EXPECT_EQ(cnn->engine()->keyColumns(table).join(QLatin1Char(',')).toStdString(), "");
+            const Row again = rows.front();
+            EXPECT_EQ(Answer(*cnn, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, Values(again))).toStdString(), "");
+            rows.push_back(again);
+            ++seen[QStringLiteral("dropped")];
+        }
+        stored.clear();
+        for (auto rs = cnn->Execute(QStringLiteral("SELECT A, B, C FROM %1").arg(table)); !rs->EOF_(); rs->MoveNext()) {
+            Row r;
+            r.a = rs->Fields().Item(0).Value.toInt();
+            if (!rs->Fields().Item(1).Value.isNull())
+                r.b = rs->Fields().Item(1).Value.toString();
+            if (!rs->Fields().Item(2).Value.isNull())
+                r.c = rs->Fields().Item(2).Value.toInt();
+            stored.push_back(r);
+        }
+        EXPECT_EQ(Render(stored).toStdString(), Render(rows).toStdString());
     }
     // the seed reaches every answer
-    for (const char *answer : {"made", "stored", "refused", "ignored", "8111 1750", "1505 1750 3621", "1505 3621"})
+    for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "8111 1750", "1505 1750 3621", "1505 3621"})
         EXPECT_GT(seen[QString::fromLatin1(answer)], 0) << answer;
 }
 
