@@ -100,6 +100,21 @@ QString Answer(ado::Connection &cnn, const QString &sql)
     return Natives(cnn);
 }
 
+std::vector<Row> Stored(ado::Connection &cnn, const QString &table)
+{
+    std::vector<Row> stored;
+    for (auto rs = cnn.Execute(QStringLiteral("SELECT A, B, C FROM %1").arg(table)); !rs->EOF_(); rs->MoveNext()) {
+        Row r;
+        r.a = rs->Fields().Item(0).Value.toInt();
+        if (!rs->Fields().Item(1).Value.isNull())
+            r.b = rs->Fields().Item(1).Value.toString();
+        if (!rs->Fields().Item(2).Value.isNull())
+            r.c = rs->Fields().Item(2).Value.toInt();
+        stored.push_back(r);
+    }
+    return stored;
+}
+
 TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
 {
     unsigned seed = 4132;
@@ -299,17 +314,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
                     }
             }
         }
-        std::vector<Row> stored;
-        for (auto rs = cnn->Execute(QStringLiteral("SELECT A, B, C FROM %1").arg(table)); !rs->EOF_(); rs->MoveNext()) {
-            Row r;
-            r.a = rs->Fields().Item(0).Value.toInt();
-            if (!rs->Fields().Item(1).Value.isNull())
-                r.b = rs->Fields().Item(1).Value.toString();
-            if (!rs->Fields().Item(2).Value.isNull())
-                r.c = rs->Fields().Item(2).Value.toInt();
-            stored.push_back(r);
-        }
-        EXPECT_EQ(Render(stored).toStdString(), Render(rows).toStdString());
+        EXPECT_EQ(Render(Stored(*cnn, table)).toStdString(), Render(rows).toStdString());
 
         // a later session reads the key back from the file
         if (round % 10 == 0 || (holds && !rows.empty() && d.coin())) {
@@ -332,17 +337,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             rows.push_back(again);
             ++seen[QStringLiteral("dropped")];
         }
-        stored.clear();
-        for (auto rs = cnn->Execute(QStringLiteral("SELECT A, B, C FROM %1").arg(table)); !rs->EOF_(); rs->MoveNext()) {
-            Row r;
-            r.a = rs->Fields().Item(0).Value.toInt();
-            if (!rs->Fields().Item(1).Value.isNull())
-                r.b = rs->Fields().Item(1).Value.toString();
-            if (!rs->Fields().Item(2).Value.isNull())
-                r.c = rs->Fields().Item(2).Value.toInt();
-            stored.push_back(r);
-        }
-        EXPECT_EQ(Render(stored).toStdString(), Render(rows).toStdString());
+        EXPECT_EQ(Render(Stored(*cnn, table)).toStdString(), Render(rows).toStdString());
     }
     // the seed reaches every answer
     for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "8111 1750", "1505 1750 3621", "1505 3621"})
