@@ -92,15 +92,20 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
 {
     DropTriggers(db, table, QStringLiteral("panol_%1_q").arg(id));
     QSet<QString> notNull;
-    for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table))))
+    QStringList newRow;  // the new row as a table of one row, for a filtered index's WHERE
+    for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
         if (c.size() > 3 && c[3] == QLatin1String("1"))
             notNull.insert(c[1].toLower());
+        if (c.size() > 1)
+            newRow << QStringLiteral("NEW.%1 AS %1").arg(Br(c[1]));
+    }
     int k = 0;
     const auto own = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table);
     const QString tableText = own.empty() ? QString() : own[0][0];
     for (const auto &ix : Rows(db, QStringLiteral("PRAGMA index_list(%1)").arg(Quoted(table)))) {
         // seq, name, unique, origin (c: CREATE INDEX, u: UNIQUE, pk), partial
-        if (ix.size() < 5 || ix[2] != QLatin1String("1") || ix[4] != QLatin1String("0")
+        // a filtered index (partial, WHERE) holds only the rows its filter takes
+        if (ix.size() < 5 || ix[2] != QLatin1String("1") || (ix[4] != QLatin1String("0") && ix[3] != QLatin1String("c"))
             || (ix[3] != QLatin1String("c") && ix[3] != QLatin1String("u") && ix[3] != QLatin1String("pk")))
             continue;
         QStringList cols;
@@ -131,6 +136,9 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
             lower << c.toLower();
         const bool ignore = ix[3] == QLatin1String("c") ? indexText.contains(tsql::kIgnoreDupNote)
                                                         : tableText.contains(tsql::IgnoreDupTableNote(lower));
+        const QString filter = ix[4] == QLatin1String("0") ? QString() : tsql::IndexFilter(indexText);
+        if (ix[4] != QLatin1String("0") && (filter.isEmpty() || ignore))
+            continue;
         if (ignore)
             Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_g_i] BEFORE INSERT ON %3 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4)"
                                     " BEGIN SELECT RAISE(IGNORE); END")
@@ -145,14 +153,23 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
                                                             : DuplicateKey(tsql::KeyNote::Unique, table, QStringLiteral("UQ_") + table);
         const QString message = QStringLiteral("%1|%2%3").arg(refusal.native).arg(refusal.description, value);
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QString(message).replace(QLatin1Char('\''), QLatin1String("''")));
-        const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
+        QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
+        QString of = QStringLiteral("OF %1 ").arg(cols.join(QLatin1Char(',')));
+        if (!filter.isEmpty()) {
+            // the new row and the one it meets both within the filter; a change
+            // of any column may bring a row into it
+            exists = QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1) WHERE %2) AND EXISTS (SELECT 1 FROM %3 WHERE %4 AND (%2))")
+                         .arg(newRow.join(QLatin1String(", ")), filter, Br(table), same.join(QLatin1String(" AND ")));
+            of.clear();
+            changed.clear();
+            changed << QStringLiteral("1");
+        }
         if (!ignore)
             Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
                          .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE OF %3 ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE %3ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
                      .arg(id).arg(k)
-                     .arg(cols.join(QLatin1Char(',')), Br(table), anyNull.join(QLatin1String(" OR ")),
-                          changed.join(QLatin1String(" OR ")), exists, raise));
+                     .arg(of, Br(table), anyNull.join(QLatin1String(" OR ")), changed.join(QLatin1String(" OR ")), exists, raise));
         ++k;
     }
 }

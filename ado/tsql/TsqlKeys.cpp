@@ -171,6 +171,17 @@ void Gen::keys(const Stmt &s, Statement base, std::vector<Statement> &out)
         check.sqlite = CheckText(schema);
         checks.push_back(check);
 
+        // a filtered index holds the rows its WHERE takes
+        QString filter;
+        if (k.where) {
+            Scope sc;
+            Src self;
+            self.table = table;
+            self.alias = table;
+            self.cols = columnsOf(s.table);
+            sc.srcs.push_back(self);
+            filter = exs(*k.where, sc);
+        }
         QStringList cols, values;
         for (qsizetype i = 0; i < k.cols.size(); ++i) {
             cols << ident(k.cols[i]) + (i < qsizetype(k.desc.size()) && k.desc[size_t(i)] ? QStringLiteral(" DESC") : QString());
@@ -181,8 +192,9 @@ void Gen::keys(const Stmt &s, Statement base, std::vector<Statement> &out)
             QStringList grouped;
             for (const QString &c : k.cols)
                 grouped << ident(c);
-            const QString dup = QStringLiteral("SELECT %1 AS v FROM %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
-                                    .arg(values.join(QLatin1String(" || ', ' || ")), ident(table), grouped.join(QLatin1String(", ")));
+            const QString dup = QStringLiteral("SELECT %1 AS v FROM %2%3 GROUP BY %4 HAVING COUNT(*) > 1 LIMIT 1")
+                                    .arg(values.join(QLatin1String(" || ', ' || ")), ident(table),
+                                         filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter, grouped.join(QLatin1String(", ")));
             QString rows = QStringLiteral("SELECT 1 AS g, 1 AS s, 1505 AS n, %1 || v || ').' AS w FROM (%2)")
                                .arg(quote(QStringLiteral("The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the object"
                                                          " name 'dbo.%1' and the index name '%2'. The duplicate key value is (")
@@ -216,6 +228,8 @@ void Gen::keys(const Stmt &s, Statement base, std::vector<Statement> &out)
         create.table = table;
         create.sqlite = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4%5)")
                             .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(), ident(name), ident(table), cols.join(QLatin1String(", ")), notes);
+        if (!filter.isEmpty())
+            create.sqlite += QLatin1String(" WHERE ") + filter;
         made.push_back(create);
     }
     // every key is checked before any is made: the statement makes all or none

@@ -35,6 +35,14 @@ inline KeyNote NoteOfKey(const QString &indexText)
 // it), a constraint or index noted clustered.
 QString ClusteredCondition(const QString &tableLiteral);
 
+// A filtered index's WHERE, as its stored text holds it (empty for none):
+// what follows its column list, in the engine's words.
+inline QString IndexFilter(const QString &indexText)
+{
+    const qsizetype at = indexText.indexOf(QLatin1String(") WHERE "), 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : indexText.mid(at + 8).trimmed();
+}
+
 // The table's IGNORE_DUP_KEY note for a key over `columns` (lower case,
 // as the table's text names them), written after the key in CREATE TABLE.
 QString IgnoreDupTableNote(const QStringList &columns);

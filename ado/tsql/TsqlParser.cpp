@@ -1027,21 +1027,13 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         return s;
     }
     if (k->is("CREATE")) {
-        // CREATE [UNIQUE] [[NON]CLUSTERED] INDEX; a filtered one (WHERE) goes
-        // to the engine as written
+        // CREATE [UNIQUE] [[NON]CLUSTERED] INDEX
         int j = i_ + 1;
         if (isWord("UNIQUE", j - i_))
             ++j;
         if (isWord("CLUSTERED", j - i_) || isWord("NONCLUSTERED", j - i_))
             ++j;
-        bool filtered = false;
-        int depth = 0;
-        for (int w = j; w < end_ && !filtered; ++w) {
-            const Token &t = t_[size_t(w)];
-            depth += t.type == Tok::LPar ? 1 : t.type == Tok::RPar ? -1 : 0;
-            filtered = depth == 0 && t.is("WHERE");
-        }
-        if (isWord("INDEX", j - i_) && !filtered)
+        if (isWord("INDEX", j - i_))
             return createIndex();
     }
     if (k->is("CREATE") || k->is("DROP")) {
@@ -1081,7 +1073,7 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
 }
 
 // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX name ON table (column
-// [ASC | DESC], ...) [INCLUDE (column, ...)] [WITH (option = value, ...) |
+// [ASC | DESC], ...) [INCLUDE (column, ...)] [WHERE filter] [WITH (option = value, ...) |
 // WITH option, ...] [ON filegroup], as the server's scripts write it.
 std::unique_ptr<Stmt> Parser::createIndex()
 {
@@ -1101,7 +1093,11 @@ std::unique_ptr<Stmt> Parser::createIndex()
     keyColumns(k.cols, &k.desc);
     if (acceptWord("INCLUDE"))
         keyColumns(k.include, nullptr);
+    if (acceptWord("WHERE"))
+        k.where = expr();
     indexOptions(k, true);
+    if (k.where && k.ignoreDup)  // the engine's checks do not read an index's filter
+        throw Fail{102, QStringLiteral("Incorrect syntax near 'IGNORE_DUP_KEY': not with a filtered index.")};
     fileGroup();
     expectEnd();
     s->keys.push_back(std::move(k));

@@ -98,6 +98,7 @@ struct KeyDef {
     QStringList cols;
     std::vector<bool> desc;   // per column: DESC
     QStringList include;      // CREATE INDEX ... INCLUDE (...): columns the index carries
+    ExprP where;              // CREATE INDEX ... WHERE: the rows it holds (a filtered index)
     bool ignoreDup = false;   // IGNORE_DUP_KEY = ON
     bool dropExisting = false;  // DROP_EXISTING = ON
     bool drop = false;          // ALTER TABLE ... DROP CONSTRAINT name

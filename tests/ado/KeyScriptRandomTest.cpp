@@ -3,7 +3,8 @@
 // and [type] names, its key written in CREATE TABLE, added by ALTER TABLE
 // ... ADD CONSTRAINT over rows already there, or made by CREATE INDEX, with
 // CLUSTERED or NONCLUSTERED, ASC or DESC, a WITH list of options in any
-// order (or the older WITH IGNORE_DUP_KEY), ON [PRIMARY]. The key then
+// order (or the older WITH IGNORE_DUP_KEY), ON [PRIMARY], an index
+// filtered to the rows that hold a B. The key then
 // holds as the server holds it: a duplicate (NULLs equal, case ignored) is
 // 2627 a constraint's, 2601 an index's, or left out under IGNORE_DUP_KEY;
 // rows already holding a key twice refuse it (1505), a nullable column a
@@ -56,6 +57,8 @@ struct Key {
     Kind kind = Kind::Primary;
     QStringList cols;  // of A, B, C
     bool ignoreDup = false;
+    bool filtered = false;  // WHERE ([B] IS NOT NULL): rows without a B are not in the index
+    bool held(const Row &r) const { return !filtered || r.b.has_value(); }
     bool unique() const { return kind != Kind::PlainIndex; }
     bool constraint() const { return kind == Kind::Primary || kind == Kind::Unique; }
     // the key's value of a row, as the server compares it: NULLs equal, case ignored
@@ -139,6 +142,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             key.cols << c;
         }
         key.ignoreDup = key.unique() && d.pick(0, 2) == 0;
+        key.filtered = key.shape == Shape::Indexed && key.cols.contains(QStringLiteral("B")) && !key.ignoreDup && d.coin();
         const bool inlinePrimary = key.shape == Shape::InTable && key.kind == Kind::Primary;
         // a column that may hold NULL (a primary key in the table makes its columns NOT NULL)
         auto nullable = [&](const QString &c) {
@@ -210,7 +214,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             std::set<QString> keys;
             bool twice = false;
             for (const Row &r : rows)
-                twice = !keys.insert(key.of(r)).second || twice;
+                twice = (key.held(r) && !keys.insert(key.of(r)).second) || twice;
             const bool nullableKey = key.kind == Kind::Primary
                 && std::any_of(key.cols.begin(), key.cols.end(), [&](const QString &c) { return nullable(c); });
             QString expected;
@@ -220,14 +224,15 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
                 expected = key.constraint() ? QStringLiteral("1505 1750 3621") : QStringLiteral("1505 3621");
             const QString make = key.shape == Shape::Altered
                 ? QStringLiteral("ALTER TABLE [dbo].[%1]%2 ADD %3").arg(table, d.coin() ? QStringLiteral(" WITH NOCHECK") : QString(), constraintText)
-                : QStringLiteral("CREATE %1%2 INDEX [%3] ON [dbo].[%4] (%5)%6%7")
-                      .arg(key.unique() ? QStringLiteral("UNIQUE ") : QString(), clustered.trimmed(), keyName, table,
-                           cols.join(QLatin1String(", ")), withText, onPrimary);
+                : QStringLiteral("CREATE %1%2 INDEX [%3] ON [dbo].[%4] (%5)%6%7%8")
+                      .arg(key.unique() ? QStringLiteral("UNIQUE ") : QString(), clustered.trimmed(), keyName, table, cols.join(QLatin1String(", ")),
+                           key.filtered ? QStringLiteral(" WHERE ([B] IS NOT NULL)") : QString(), withText, onPrimary);
             SCOPED_TRACE(make.toStdString());
             // a statement after it runs either way
             EXPECT_EQ(Answer(*cnn, make + QStringLiteral("\r\nUPDATE %1 SET A = A").arg(table)).toStdString(), expected.toStdString());
             made = expected.isEmpty();
             ++seen[made ? QStringLiteral("made") : expected];
+            seen[QStringLiteral("filtered")] += made && key.filtered;
         }
         const bool holds = made && key.unique();
         const long duplicate = key.constraint() ? 2627 : 2601;
@@ -237,10 +242,11 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         // rows one at a time, then several in one INSERT ... SELECT
         std::set<QString> keys;
         for (const Row &r : rows)
-            keys.insert(key.of(r));
+            if (key.held(r))
+                keys.insert(key.of(r));
         for (int i = 0; i < 6; ++i) {
             const Row r = draw(!inlinePrimary);
-            const bool twice = holds && keys.count(key.of(r));
+            const bool twice = holds && key.held(r) && keys.count(key.of(r));
             const QString expected = twice && !key.ignoreDup ? QStringLiteral("%1 3621").arg(duplicate) : QString();
             SCOPED_TRACE(Values(r).toStdString());
             EXPECT_EQ(Answer(*cnn, QStringLiteral("INSERT INTO [dbo].[%1] ([A], [B], [C]) VALUES (%2)").arg(table, Values(r))).toStdString(),
@@ -248,7 +254,8 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             ++seen[twice ? (key.ignoreDup ? QStringLiteral("ignored") : QStringLiteral("refused")) : QStringLiteral("stored")];
             if (!twice) {
                 rows.push_back(r);
-                keys.insert(key.of(r));
+                if (key.held(r))
+                    keys.insert(key.of(r));
             }
         }
         {
@@ -262,7 +269,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             std::set<QString> after = keys;
             bool refused = false;
             for (const Row &r : many) {
-                if (holds && !after.insert(key.of(r)).second) {
+                if (holds && key.held(r) && !after.insert(key.of(r)).second) {
                     refused = refused || !key.ignoreDup;
                     continue;
                 }
@@ -301,7 +308,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
                                       .arg(rows[from].c.value_or(-1));
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assign.join(QLatin1String(", ")), where);
             SCOPED_TRACE(sql.toStdString());
-            const bool refused = holds && key.of(moved) != key.of(rows[from]);
+            const bool refused = holds && key.held(moved) && key.held(rows[to]) && key.of(moved) != key.of(rows[from]);
             EXPECT_EQ(Answer(*cnn, sql).toStdString(), refused ? QStringLiteral("%1 3621").arg(duplicate).toStdString() : std::string());
             if (!refused) {
                 const QString alike = Text(rows[from]).toLower();
@@ -321,8 +328,11 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
             cnn = db.Open();
             if (holds && !rows.empty()) {
                 const Row again = rows[size_t(d.pick(0, int(rows.size()) - 1))];
+                const bool twice = key.held(again);
                 EXPECT_EQ(Answer(*cnn, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, Values(again))).toStdString(),
-                          key.ignoreDup ? std::string() : QStringLiteral("%1 3621").arg(duplicate).toStdString());
+                          key.ignoreDup || !twice ? std::string() : QStringLiteral("%1 3621").arg(duplicate).toStdString());
+                if (!twice)
+                    rows.push_back(again);
                 EXPECT_EQ(cnn->engine()->keyColumns(table).join(QLatin1Char(',')).toStdString(),
                           key.kind == Kind::Primary ? key.cols.join(QLatin1Char(',')).toStdString() : std::string());
             }
@@ -340,7 +350,7 @@ TEST(KeyScripts, KeysWrittenAsTheServersToolsWriteThemHoldAsTheServerHoldsThem)
         EXPECT_EQ(Render(Stored(*cnn, table)).toStdString(), Render(rows).toStdString());
     }
     // the seed reaches every answer
-    for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "8111 1750", "1505 1750 3621", "1505 3621"})
+    for (const char *answer : {"made", "stored", "refused", "ignored", "dropped", "filtered", "8111 1750", "1505 1750 3621", "1505 3621"})
         EXPECT_GT(seen[QString::fromLatin1(answer)], 0) << answer;
 }
 

@@ -1801,7 +1801,18 @@ TEST_F(ServerAnswers, KeysTheServersScriptsWriteHoldAsTheServerHoldsThem)
          "ALTER TABLE Llave1 DROP CONSTRAINT [UQ_Llave1]\r\nINSERT INTO Llave1 VALUES (1, 'A', 'w')\r\nSELECT COUNT(*) AS R FROM Llave1",
          "6|error 3728|error 3727|error 3728|error 3727"},
         {alter, "ALTER TABLE Llave1 ADD CONSTRAINT PK_Llave1 PRIMARY KEY (Id)", "error 1505|error 1750|error 3621"},
-        {"DROP TABLE (Transact-SQL)", "DROP TABLE Llave1\r\nDROP TABLE Llave2\r\nDROP TABLE Llave3\r\nSELECT 1 AS R", "1"},
+        {"CREATE INDEX (Transact-SQL): a filtered index, WHERE: a unique key over the rows it takes, as scripted for a column of many NULLs",
+         "CREATE TABLE Llave5 (A int NOT NULL, B varchar(5) NULL)\r\nINSERT INTO Llave5 VALUES (1, NULL)\r\nINSERT INTO Llave5 VALUES (2, NULL)\r\n"
+         "INSERT INTO Llave5 VALUES (3, 'x')\r\nCREATE UNIQUE NONCLUSTERED INDEX [IX_Llave5] ON [dbo].[Llave5] ([B] ASC) WHERE ([B] IS NOT NULL)"
+         " WITH (PAD_INDEX = OFF, IGNORE_DUP_KEY = OFF) ON [PRIMARY]\r\nINSERT INTO Llave5 VALUES (4, NULL)\r\nINSERT INTO Llave5 VALUES (5, 'X')\r\n"
+         "CREATE UNIQUE INDEX IX_Llave5a ON Llave5 (B) WHERE A > 1\r\nSELECT COUNT(*) AS R FROM Llave5",
+         "4|error 2601|error 3621|error 1505|error 3621"},
+        {"CREATE INDEX (Transact-SQL): a filtered unique index takes one NULL among the rows its WHERE takes, an UPDATE into it too",
+         "DELETE Llave5 WHERE B IS NULL\r\nCREATE UNIQUE INDEX IX_Llave5n ON Llave5 (B) WHERE A > 10\r\nINSERT INTO Llave5 VALUES (11, NULL)\r\n"
+         "INSERT INTO Llave5 VALUES (12, NULL)\r\nINSERT INTO Llave5 VALUES (1, NULL)\r\nUPDATE Llave5 SET A = 13 WHERE A = 1\r\n"
+         "SELECT COUNT(*) AS R FROM Llave5 WHERE B IS NULL",
+         "2|error 2601|error 3621|error 2601|error 3621"},
+        {"DROP TABLE (Transact-SQL)", "DROP TABLE Llave1\r\nDROP TABLE Llave2\r\nDROP TABLE Llave3\r\nDROP TABLE Llave5\r\nSELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
