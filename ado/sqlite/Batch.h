@@ -62,7 +62,8 @@ public:
     void add(const tsql::Statement &s)
     {
         const QByteArray text = s.sqlite.toUtf8();
-        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), tableOf(s.table), 0, 0, 0, 0});
+        // a statement translated alone keeps where it stands in piecePos
+        items_.push_back({s.kind, quint32(texts_.size()), quint32(text.size()), tableOf(s.table), 0, 0, qsizetype(s.offset), 0});
         texts_ += text;
     }
     // The statements of `shared`, for the statement of the batch at [pos, pos + len).
@@ -103,6 +104,15 @@ public:
         if (whole_)
             return whole_->statements[k].table;
         return items_[k].table ? tables_[qsizetype(items_[k].table) - 1] : QString();
+    }
+    // Where the source statement it was translated from stands in the batch
+    // (one statement of the batch may run as several).
+    qsizetype offset(size_t k) const
+    {
+        if (whole_)
+            return whole_->statements[k].offset;
+        const Item &i = items_[k];
+        return i.shared ? i.piecePos + shared_[i.shared - 1]->batch->statements[i.statement].offset : i.piecePos;
     }
     // For a statement of a shared translation: its parameters and where its
     // statement stands in the batch (whose literals they take). Null otherwise.

@@ -44,6 +44,7 @@ public:
     bool isView(const QString &name) const override;
     bool referenced(const QString &table) const override;
     bool hasTriggers(const QString &table) const override;
+    bool clustered(const QString &table) const override;  // CatalogKeys.cpp
 
 private:
     std::optional<std::vector<tsql::ColumnInfo>> load(const QString &table) const;

@@ -2,6 +2,7 @@
 #include "ado/AdoEngine.h"
 #include "ado/AdoSqlite.h"
 #include "ado/sqlite/Exec.h"
+#include "ado/sqlite/Statements.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -91,14 +92,21 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
 {
     DropTriggers(db, table, QStringLiteral("panol_%1_q").arg(id));
     QSet<QString> notNull;
-    for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table))))
+    QStringList newRow;  // the new row as a table of one row, for a filtered index's WHERE
+    for (const auto &c : Rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
         if (c.size() > 3 && c[3] == QLatin1String("1"))
             notNull.insert(c[1].toLower());
+        if (c.size() > 1)
+            newRow << QStringLiteral("NEW.%1 AS %1").arg(Br(c[1]));
+    }
     int k = 0;
+    const auto own = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"), table);
+    const QString tableText = own.empty() ? QString() : own[0][0];
     for (const auto &ix : Rows(db, QStringLiteral("PRAGMA index_list(%1)").arg(Quoted(table)))) {
         // seq, name, unique, origin (c: CREATE INDEX, u: UNIQUE, pk), partial
-        if (ix.size() < 5 || ix[2] != QLatin1String("1") || ix[4] != QLatin1String("0")
-            || (ix[3] != QLatin1String("c") && ix[3] != QLatin1String("u")))
+        // a filtered index (partial, WHERE) holds only the rows its filter takes
+        if (ix.size() < 5 || ix[2] != QLatin1String("1") || (ix[4] != QLatin1String("0") && ix[3] != QLatin1String("c"))
+            || (ix[3] != QLatin1String("c") && ix[3] != QLatin1String("u") && ix[3] != QLatin1String("pk")))
             continue;
         QStringList cols;
         bool nullable = false, expression = false;
@@ -118,33 +126,50 @@ void InstallUniqueTableChecks(sqlite3 *db, const QString &table, const QString &
             changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(Br(c));
             same << QStringLiteral("%1 IS NEW.%1").arg(Br(c));
         }
-        // IGNORE_DUP_KEY (noted in the index's text): an INSERT leaves out a
-        // row whose key is there, a NULL one too; an UPDATE is refused still
+        // IGNORE_DUP_KEY (noted in the index's text, or after the table's
+        // key in the table's): an INSERT leaves out a row whose key is
+        // there, a NULL one too; an UPDATE is refused still
         const auto text = Rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1"), ix[1]);
-        const bool ignore = !text.empty() && text[0][0].contains(QLatin1String("/*IGNORE_DUP_KEY*/"));
+        const QString indexText = text.empty() ? QString() : text[0][0];
+        QStringList lower;
+        for (const QString &c : cols)
+            lower << c.toLower();
+        const bool ignore = ix[3] == QLatin1String("c") ? indexText.contains(tsql::kIgnoreDupNote)
+                                                        : tableText.contains(tsql::IgnoreDupTableNote(lower));
+        const QString filter = ix[4] == QLatin1String("0") ? QString() : tsql::IndexFilter(indexText);
+        if (ix[4] != QLatin1String("0") && (filter.isEmpty() || ignore))
+            continue;
         if (ignore)
             Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_g_i] BEFORE INSERT ON %3 WHEN EXISTS (SELECT 1 FROM %3 WHERE %4)"
                                     " BEGIN SELECT RAISE(IGNORE); END")
                          .arg(id, QString::number(k), Br(table), same.join(QLatin1String(" AND "))));
-        if (!nullable) {
+        if (!nullable || ix[3] == QLatin1String("pk")) {
             k += ignore;
             continue;
         }
         // the server names the key's value; the engine's refusal can name it only when it is the NULL alone
         const QString value = cols.size() == 1 ? QStringLiteral(" The duplicate key value is (<NULL>).") : QString();
-        const QString message = ix[3] == QLatin1String("c")
-            ? QStringLiteral("2601|Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.%3").arg(table, ix[1], value)
-            : QStringLiteral("2627|Violation of UNIQUE KEY constraint 'UQ_%1'. Cannot insert duplicate key in object 'dbo.%1'.%2")
-                  .arg(table, value);
+        const Failure refusal = ix[3] == QLatin1String("c") ? DuplicateKey(tsql::NoteOfKey(indexText), table, ix[1])
+                                                            : DuplicateKey(tsql::KeyNote::Unique, table, QStringLiteral("UQ_") + table);
+        const QString message = QStringLiteral("%1|%2%3").arg(refusal.native).arg(refusal.description, value);
         const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QString(message).replace(QLatin1Char('\''), QLatin1String("''")));
-        const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
+        QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(Br(table), same.join(QLatin1String(" AND ")));
+        QString of = QStringLiteral("OF %1 ").arg(cols.join(QLatin1Char(',')));
+        if (!filter.isEmpty()) {
+            // the new row and the one it meets both within the filter; a change
+            // of any column may bring a row into it
+            exists = QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1) WHERE %2) AND EXISTS (SELECT 1 FROM %3 WHERE %4 AND (%2))")
+                         .arg(newRow.join(QLatin1String(", ")), filter, Br(table), same.join(QLatin1String(" AND ")));
+            of.clear();
+            changed.clear();
+            changed << QStringLiteral("1");
+        }
         if (!ignore)
             Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_i] BEFORE INSERT ON %3 WHEN (%4) AND %5 BEGIN %6 END")
                          .arg(id).arg(k).arg(Br(table), anyNull.join(QLatin1String(" OR ")), exists, raise));
-        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE OF %3 ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
+        Exec(db, QStringLiteral("CREATE TRIGGER [panol_%1_q%2_u] BEFORE UPDATE %3ON %4 WHEN (%5) AND (%6) AND %7 BEGIN %8 END")
                      .arg(id).arg(k)
-                     .arg(cols.join(QLatin1Char(',')), Br(table), anyNull.join(QLatin1String(" OR ")),
-                          changed.join(QLatin1String(" OR ")), exists, raise));
+                     .arg(of, Br(table), anyNull.join(QLatin1String(" OR ")), changed.join(QLatin1String(" OR ")), exists, raise));
         ++k;
     }
 }

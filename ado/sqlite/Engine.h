@@ -255,8 +255,10 @@ private:
     Failure mapRunError(int rc, const QString &msg, const QString &sql) const;
     Failure mapCompileError(const QString &msg) const;
     Failure mapEngineError(int rc, const QString &msg) const;
-    // The name of the CREATE UNIQUE INDEX index of `table` over exactly `cols`, if any.
-    QString createdUniqueIndex(const QString &table, const QStringList &cols) const;
+    // The name of the CREATE UNIQUE INDEX index of `table` over exactly
+    // `cols`, if any, and what its text notes it is (a constraint ALTER
+    // TABLE added, or an index).
+    QString createdUniqueIndex(const QString &table, const QStringList &cols, tsql::KeyNote *note = nullptr) const;
 
     // An UPDATE the engine refused by a key of its table (2627, 2601) as it
     // wrote its rows one by one, given with its values in its text: the

@@ -75,11 +75,10 @@ Failure SqliteEngine::mapRunError(int rc, const QString &msg, const QString &sql
             QStringList cols;
             for (const QString &part : msg.section(QLatin1String(": "), 1).split(QLatin1Char(',')))
                 cols << part.section(QLatin1Char('.'), 1).trimmed().toLower();
-            const QString index = createdUniqueIndex(table, cols);
+            tsql::KeyNote note = tsql::KeyNote::Index;
+            const QString index = createdUniqueIndex(table, cols, &note);
             if (!index.isEmpty())
-                return {2601,
-                        QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, index),
-                        QStringLiteral("23000"), true};
+                return DuplicateKey(note, table, index);
         }
         return {2627,
                 QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
@@ -168,7 +167,18 @@ Failure SqliteEngine::mapEngineError(int rc, const QString &msg) const
     }
 }
 
-QString SqliteEngine::createdUniqueIndex(const QString &table, const QStringList &cols) const
+Failure DuplicateKey(tsql::KeyNote note, const QString &table, const QString &name)
+{
+    if (note == tsql::KeyNote::Index)
+        return {2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, name),
+                QStringLiteral("23000"), true};
+    return {2627,
+            QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate key in object 'dbo.%3'.")
+                .arg(note == tsql::KeyNote::Primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"), name, table),
+            QStringLiteral("23000"), true};
+}
+
+QString SqliteEngine::createdUniqueIndex(const QString &table, const QStringList &cols, tsql::KeyNote *note) const
 {
     auto rows = [this](const QString &sql) {
         std::vector<std::vector<QString>> out;
@@ -195,8 +205,20 @@ QString SqliteEngine::createdUniqueIndex(const QString &table, const QStringList
         QStringList a = ixCols, b = cols;
         a.sort();
         b.sort();
-        if (a == b)
-            return ix[1];
+        if (a != b)
+            continue;
+        if (note) {
+            sqlite3_stmt *st = nullptr;
+            *note = tsql::KeyNote::Index;
+            if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+                const QByteArray n = ix[1].toUtf8();
+                sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                    *note = tsql::NoteOfKey(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            }
+            sqlite3_finalize(st);
+        }
+        return ix[1];
     }
     return QString();
 }

@@ -137,6 +137,8 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
     constexpr qint64 kHeldBytes = 8 * 1024 * 1024;
     for (size_t k = 0; k < batch.size(); ++k) {
         const tsql::Kind kind = batch.kind(k);
+        if (kind == tsql::Kind::Check)
+            afterSchemaChange = true;  // what it checks is compiled only once it has passed
         if (kind != tsql::Kind::Query && kind != tsql::Kind::Modify)
             continue;
         const QString own = batch.sqlite(k);
@@ -293,6 +295,59 @@ std::optional<Rows> SqliteEngine::execute(const QString &sql, long *affected, ad
                 }
             }
             continue;
+        case tsql::Kind::Check: {
+            // The server's refusal of the statement it checks, if any: its
+            // errors, and the statement's other parts do not run.
+            std::vector<std::pair<long, QString>> refusal;
+            const QString text = batch.sqlite(k);
+            sqlite3_stmt *st = prepare(text, f);
+            if (!st) {
+                addFailure(f);
+                releaseAll(k + 1);
+                goto done;
+            }
+            long group = -1;
+            int rc = SQLITE_OK;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                if (group < 0)
+                    group = long(sqlite3_column_int64(st, 0));
+                if (sqlite3_column_int64(st, 0) != group)
+                    break;
+                refusal.emplace_back(long(sqlite3_column_int64(st, 1)),
+                                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                f = mapRunError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), text);
+                release(text, st);
+                addFailure(f);
+                releaseAll(k + 1);
+                goto done;
+            }
+            release(text, st);
+            rowCount_ = 0;
+            if (refusal.empty())
+                continue;
+            for (const auto &[native, words] : refusal)
+                errors.Add(ProviderError(native, words, native == 3621 ? QStringLiteral("01000") : QStringLiteral("42000")));
+            if (settings_.xactAbort) {
+                // SET XACT_ABORT ON: the batch ends and its transaction is undone
+                if (tranCount_ > 0) {
+                    Failure ignored;
+                    rollback(ignored);
+                }
+                releaseAll(k + 1);
+                goto done;
+            }
+            const qsizetype at = batch.offset(k);
+            while (k + 1 < batch.size() && batch.offset(k + 1) == at) {
+                ++k;
+                if (prepared[k].st) {
+                    release(prepared[k].text, prepared[k].st);
+                    prepared[k].st = nullptr;
+                }
+            }
+            continue;
+        }
         case tsql::Kind::TranCount: {
             Rows r;
             Column c;

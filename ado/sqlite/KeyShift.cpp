@@ -209,13 +209,22 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table, Failu
     Step(db_, QStringLiteral("PRAGMA main.index_list(%1)").arg(quoteName(table)), &indexes);
     for (const auto &ix : indexes) {
         // seq, name, unique, origin, partial
-        if (ix.size() < 5 || ix[2].toInt() != 1 || ix[4].toInt() != 0)
+        if (ix.size() < 5 || ix[2].toInt() != 1)
             continue;
+        QString filter;  // a filtered index holds the rows its WHERE takes
+        if (ix[4].toInt() != 0) {
+            std::vector<std::vector<QVariant>> text;
+            Step(db_, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                          .arg(ix[1].toString().replace(QLatin1Char('\''), QLatin1String("''"))),
+                 &text);
+            if (text.empty() || (filter = tsql::IndexFilter(text[0][0].toString())).isEmpty())
+                continue;
+        }
         std::vector<std::vector<QVariant>> cols;
         Step(db_, QStringLiteral("PRAGMA main.index_info(%1)").arg(quoteName(ix[1].toString())), &cols);
         // a unique index or constraint takes one NULL: NULLs count equal there
         const bool oneNull = ix[3].toString() != QLatin1String("pk");
-        QStringList names, present{QStringLiteral("1")};
+        QStringList names, present{filter.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(filter)};
         for (const auto &c : cols) {
             names << quoteName(c[2].toString());
             if (!oneNull)
@@ -229,14 +238,17 @@ bool SqliteEngine::duplicatesIn(const QString &copy, const QString &table, Failu
             && !found.empty()) {
             // the key the statement's end breaks, not the one a row met on the way
             const QString origin = ix[3].toString();
-            f = origin == QLatin1String("c")
-                ? Failure{2601, QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index '%2'.").arg(table, ix[1].toString()),
-                          QStringLiteral("23000"), true}
-                : Failure{2627,
-                          QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object 'dbo.%3'.")
-                              .arg(origin == QLatin1String("pk") ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
-                                   origin == QLatin1String("pk") ? QStringLiteral("PK") : QStringLiteral("UQ"), table),
-                          QStringLiteral("23000"), true};
+            if (origin == QLatin1String("c")) {
+                // an index, or a constraint ALTER TABLE added (noted in its text)
+                std::vector<std::vector<QVariant>> text;
+                Step(db_, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                             .arg(ix[1].toString().replace(QLatin1Char('\''), QLatin1String("''"))),
+                     &text);
+                f = DuplicateKey(text.empty() ? tsql::KeyNote::Index : tsql::NoteOfKey(text[0][0].toString()), table, ix[1].toString());
+            } else {
+                f = DuplicateKey(origin == QLatin1String("pk") ? tsql::KeyNote::Primary : tsql::KeyNote::Unique, table,
+                                 (origin == QLatin1String("pk") ? QStringLiteral("PK_") : QStringLiteral("UQ_")) + table);
+            }
             return true;
         }
     }

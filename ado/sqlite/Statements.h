@@ -2,6 +2,7 @@
 // The engine's compiled statements: their cache, the outcome of one, its verb.
 #include "ado/AdoEngine.h"
 #include "ado/sqlite/ShapeMemo.h"
+#include "ado/tsql/TsqlKeys.h"
 
 #include <QHash>
 #include <QString>
@@ -217,6 +218,10 @@ struct Failure {
     QString sqlState;
     bool terminatesStatement = false;  // the batch goes on (after 3621)
 };
+
+// The server's refusal of a duplicate key: a unique index's 2601, a
+// PRIMARY KEY's or UNIQUE constraint's 2627, each named as it is.
+Failure DuplicateKey(tsql::KeyNote note, const QString &table, const QString &name);
 
 // The first word of a statement, in capitals.
 QString FirstWord(const QString &sql);

@@ -148,6 +148,24 @@ QStringList SqliteEngine::keyColumns(const QString &table)
         whole = rc == SQLITE_DONE;
     }
     sqlite3_finalize(st);
+    if (keys.empty() && whole) {
+        // a PRIMARY KEY that ALTER TABLE added: a unique index noted so
+        st = nullptr;
+        const QString sql = QStringLiteral("SELECT i.seqno + 1, i.name FROM sqlite_master m, pragma_index_info(m.name) i WHERE m.type = 'index'"
+                                           " AND m.tbl_name = ?1 COLLATE NOCASE AND instr(m.sql, '%1') > 0")
+                                .arg(tsql::kPrimaryNote);
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                keys.push_back({sqlite3_column_int(st, 0), QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+            whole = rc == SQLITE_DONE;
+        } else {
+            whole = false;
+        }
+        sqlite3_finalize(st);
+    }
     std::sort(keys.begin(), keys.end());
     QStringList out;
     for (auto &k : keys)

@@ -70,6 +70,9 @@ public:
     // Whether the table has triggers, which may change other tables as each
     // of its rows is written. Default: none has.
     virtual bool hasTriggers(const QString &) const { return false; }
+    // Whether the table has a clustered index (ClusteredCondition, TsqlKeys.h).
+    // Default: none has.
+    virtual bool clustered(const QString &) const { return false; }
 };
 
 // The session's settings (SET ...) that change what a statement answers, per
@@ -97,7 +100,10 @@ enum class Kind {
     Rollback,   // ROLLBACK [TRAN[SACTION]]
     TranCount,  // SELECT @@TRANCOUNT (answered by the engine's counter)
     Noop,       // GO, a SET that changes nothing here: accepted and dropped
-    Set         // SET option value: the engine applies it to the session (ApplySetting)
+    Set,        // SET option value: the engine applies it to the session (ApplySetting)
+    Check       // a query whose rows (group, native, words) refuse the statement it belongs to:
+                // the rows of the first group are its errors, the statement's other parts
+                // (those of the same offset) do not run, and the batch goes on
 };
 
 struct Statement {

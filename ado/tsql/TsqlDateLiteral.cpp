@@ -29,8 +29,9 @@ int daysIn(int y, int m)
 
 // A date with the month's name (us_english, whole or its first three
 // letters), as styles 0, 100, 106, 107, 109 and 113 write it: 'Dec  5 2026',
-// 'Dec 05, 2026', '05 Dec 2026', '2026 Dec 05'; the words after the date are
-// its time. False when the text has no month's name.
+// 'Dec 05, 2026', '05 Dec 2026', '2026 Dec 05', or without the day ('Dec
+// 2026', its first); the words after the date are its time. False when the
+// text has no month's name.
 bool AlphaDate(const QString &t, int &y, int &m, int &d, QString &time)
 {
     static const char *const months[] = {"january", "february", "march",     "april",   "may",      "june",
@@ -51,10 +52,19 @@ bool AlphaDate(const QString &t, int &y, int &m, int &d, QString &time)
             if (w.size() >= 3 && QLatin1String(months[k]).startsWith(w) && (w.size() == 3 || w == QLatin1String(months[k])))
                 month = k + 1, at = i;
     }
-    if (month < 0 || date.size() != 3)
+    if (month < 0 || date.size() < 2)
         return false;
     QStringList numbers = date;
     numbers.removeAt(at);
+    if (numbers.size() == 1) {
+        // a month and its year without the day ('April 2026', '2026 Apr'): its first
+        if (numbers[0].size() != 4 || !allDigits(numbers[0]))
+            return false;
+        y = numbers[0].toInt();
+        m = month;
+        d = 1;
+        return true;
+    }
     if (!allDigits(numbers[0]) || !allDigits(numbers[1]))
         return false;
     // the year is the part of four digits, else the last

@@ -176,8 +176,22 @@ bool SmallDate(const Out &v)
 // below both in the server's precedence).
 static void binaryMeets(Out &x, const Out &other)
 {
-    if (x.binary.isEmpty())
+    if (x.binary.isEmpty()) {
+        // a binary column (a derived table's constant among them) beside a
+        // number: the number its last bytes make, as the server converts it
+        const QString type = x.col ? x.col->declType.trimmed().toLower() : QString();
+        if (x.ty == Ty::Unknown && (type.startsWith(QLatin1String("varbinary")) || type.startsWith(QLatin1String("binary")))
+            && other.ty == Ty::Number && other.binary.isEmpty()) {
+            const rt::Kind k = other.nk == rt::BigInt ? rt::BigInt : rt::Int;
+            x.s = QStringLiteral("panol_binnum(%1, %2)").arg(x.s).arg(k == rt::BigInt ? 8 : 4);
+            x.ty = Ty::Number;
+            x.nk = k;
+            x.prec = k == rt::BigInt ? 19 : 10;
+            x.bare = false;
+            x.call = true;
+        }
         return;
+    }
     if (other.ty == Ty::Number && other.binary.isEmpty()) {
         const rt::Kind k = other.nk == rt::BigInt ? rt::BigInt : rt::Int;
         x.s = binaryNumber(x, k);

@@ -167,6 +167,13 @@ private:
     // DDL as written, but for what the engine spells its own way; `made`
     // receives its IDENTITY column's numbering, if any.
     QString generic(int first, int last, Identity *made = nullptr) const;
+    // CREATE INDEX, or ALTER TABLE ... ADD of key constraints (TsqlKeys.cpp).
+    void keys(const Stmt &s, Statement base, std::vector<Statement> &out);
+    // CREATE TABLE's key options and filegroups, in the engine's words.
+    void tableOptions(int first, int last, QSet<int> &skip, QHash<int, QString> &replace) const;
+    QSet<QString> clustered_;  // tables the batch gives a clustered index (upper case)
+    // DROP INDEX of a constraint's index is refused (3723): the check that says so.
+    Statement keptIndexCheck(const QString &index, Statement base) const;
     // A table the batch makes or drops: the statements after it see its
     // columns as the statement declares them (the engine's catalog knows
     // them only once it has run).

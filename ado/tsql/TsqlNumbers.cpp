@@ -4,6 +4,7 @@
 #include "ado/tsql/TsqlRuntime.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -639,6 +640,31 @@ void ReplaceFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     ResultText(ctx, s);
 }
 
+// panol_binnum(bytes, width): a binary value where it meets a number, its
+// last `width` bytes (4 an int's, 8 a bigint's) read as the server reads
+// them, the first the highest; NULL stays NULL.
+void BinNumFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        return;
+    }
+    const auto *bytes = static_cast<const unsigned char *>(sqlite3_value_blob(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    const int width = sqlite3_value_int(argv[1]) == 8 ? 8 : 4;
+    quint64 v = 0;
+    for (int i = std::max(0, n - width); i < n; ++i)
+        v = (v << 8) | bytes[i];
+    if (width == 4)
+        sqlite3_result_int64(ctx, qint32(quint32(v)));
+    else
+        sqlite3_result_int64(ctx, qint64(v));
+}
+
 // panol_error(native, words): the server's error where the statement
 // reaches it (a scalar subquery that found a second row, 512).
 void ErrorFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -671,6 +697,7 @@ void RegisterNumbers(sqlite3 *db)
     sqlite3_create_function(db, "str", 3, det, nullptr, StrFunc, nullptr, nullptr);
     sqlite3_create_function(db, "stuff", 4, det, nullptr, StuffFunc, nullptr, nullptr);
     sqlite3_create_function(db, "replace", 3, det, nullptr, ReplaceFunc, nullptr, nullptr);
+    sqlite3_create_function(db, "panol_binnum", 2, det, nullptr, BinNumFunc, nullptr, nullptr);
     // not deterministic: never evaluated ahead of the row that reaches it
     sqlite3_create_function(db, "panol_error", 2, SQLITE_UTF8, nullptr, ErrorFunc, nullptr, nullptr);
 }

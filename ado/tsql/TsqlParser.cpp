@@ -152,6 +152,11 @@ private:
 
     TableName tableName();
     std::unique_ptr<Stmt> setting();
+    std::unique_ptr<Stmt> createIndex();
+    bool keyConstraint(KeyDef &k);
+    void keyColumns(QStringList &cols, std::vector<bool> *desc);
+    void indexOptions(KeyDef &k, bool index);
+    void fileGroup();
     void hints();
     QString optAlias();
     SelectP select(bool member = false);  // member: a UNION member, without ORDER BY
@@ -868,6 +873,45 @@ std::unique_ptr<Stmt> Parser::alter()
     // the engine cannot change a column's type or nullness in place
     if (isWord("ALTER"))
         fail(i_);
+    if (isWord("DROP") && isWord("CONSTRAINT", 1)) {
+        // DROP CONSTRAINT name: a key ALTER TABLE added
+        i_ += 2;
+        auto s = std::make_unique<Stmt>();
+        s->k = Stmt::Keys;
+        s->table = table;
+        KeyDef k;
+        k.constraint = k.drop = true;
+        k.name = ident();
+        expectEnd();
+        s->keys.push_back(std::move(k));
+        return s;
+    }
+    {
+        // ADD of PRIMARY KEY and UNIQUE constraints, as the server's scripts
+        // write them (WITH CHECK or NOCHECK before ADD: the existing rows are
+        // checked for these whatever it says)
+        const int at = i_;
+        if (isWord("WITH") && (isWord("CHECK", 1) || isWord("NOCHECK", 1)))
+            i_ += 2;
+        if (acceptWord("ADD") && (isWord("CONSTRAINT") || isWord("PRIMARY") || isWord("UNIQUE"))) {
+            auto s = std::make_unique<Stmt>();
+            s->k = Stmt::Keys;
+            s->table = table;
+            bool keys = true;
+            do {
+                KeyDef k;
+                k.constraint = true;
+                if (!(keys = keyConstraint(k)))
+                    break;
+                s->keys.push_back(std::move(k));
+            } while (accept(Tok::Comma));
+            if (keys) {
+                expectEnd();
+                return s;
+            }
+        }
+        i_ = at;
+    }
     if (!isWord("ADD") || isWord("CONSTRAINT", 1) || isWord("PRIMARY", 1) || isWord("FOREIGN", 1)
         || isWord("UNIQUE", 1) || isWord("CHECK", 1)) {
         auto g = std::make_unique<Stmt>();
@@ -982,6 +1026,16 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         s->truncate = true;
         return s;
     }
+    if (k->is("CREATE")) {
+        // CREATE [UNIQUE] [[NON]CLUSTERED] INDEX
+        int j = i_ + 1;
+        if (isWord("UNIQUE", j - i_))
+            ++j;
+        if (isWord("CLUSTERED", j - i_) || isWord("NONCLUSTERED", j - i_))
+            ++j;
+        if (isWord("INDEX", j - i_))
+            return createIndex();
+    }
     if (k->is("CREATE") || k->is("DROP")) {
         auto g = simple(Stmt::Generic);
         g->first = i_;
@@ -1016,6 +1070,147 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         return g;
     }
     fail(i_);
+}
+
+// CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX name ON table (column
+// [ASC | DESC], ...) [INCLUDE (column, ...)] [WHERE filter] [WITH (option = value, ...) |
+// WITH option, ...] [ON filegroup], as the server's scripts write it.
+std::unique_ptr<Stmt> Parser::createIndex()
+{
+    auto s = std::make_unique<Stmt>();
+    s->k = Stmt::Keys;
+    KeyDef k;
+    expectWord("CREATE");
+    k.unique = acceptWord("UNIQUE");
+    if (acceptWord("CLUSTERED"))
+        k.clustered = 1;
+    else if (acceptWord("NONCLUSTERED"))
+        k.clustered = 0;
+    expectWord("INDEX");
+    k.name = ident();
+    expectWord("ON");
+    s->table = tableName();
+    keyColumns(k.cols, &k.desc);
+    if (acceptWord("INCLUDE"))
+        keyColumns(k.include, nullptr);
+    if (acceptWord("WHERE"))
+        k.where = expr();
+    indexOptions(k, true);
+    if (k.where && k.ignoreDup)  // the engine's checks do not read an index's filter
+        throw Fail{102, QStringLiteral("Incorrect syntax near 'IGNORE_DUP_KEY': not with a filtered index.")};
+    fileGroup();
+    expectEnd();
+    s->keys.push_back(std::move(k));
+    return s;
+}
+
+// [CONSTRAINT name] {PRIMARY KEY | UNIQUE} [CLUSTERED | NONCLUSTERED]
+// (column [ASC | DESC], ...) [WITH ...] [ON filegroup]. False, having
+// read part of it, when it is no key (a DEFAULT, FOREIGN KEY or CHECK).
+bool Parser::keyConstraint(KeyDef &k)
+{
+    if (acceptWord("CONSTRAINT"))
+        k.name = ident();
+    if (acceptWord("PRIMARY")) {
+        expectWord("KEY");
+        k.primary = k.unique = true;
+    } else if (acceptWord("UNIQUE")) {
+        k.unique = true;
+    } else {
+        return false;
+    }
+    if (acceptWord("CLUSTERED"))
+        k.clustered = 1;
+    else if (acceptWord("NONCLUSTERED"))
+        k.clustered = 0;
+    keyColumns(k.cols, &k.desc);
+    indexOptions(k, false);
+    fileGroup();
+    return true;
+}
+
+void Parser::keyColumns(QStringList &cols, std::vector<bool> *desc)
+{
+    expect(Tok::LPar);
+    do {
+        cols << ident();
+        const bool down = isWord("DESC");
+        if (desc) {
+            if (!acceptWord("ASC"))
+                acceptWord("DESC");
+            desc->push_back(down);
+        }
+    } while (accept(Tok::Comma));
+    expect(Tok::RPar);
+}
+
+// WITH (option = value, ...), or the older WITH option [= value], ... (an
+// option alone is ON). Every option but IGNORE_DUP_KEY and DROP_EXISTING
+// only says how the server stores the index: the engine answers the same
+// without it.
+void Parser::indexOptions(KeyDef &k, bool index)
+{
+    if (!isWord("WITH"))
+        return;
+    ++i_;
+    const bool listed = accept(Tok::LPar);
+    static const QSet<QString> onOff = {
+        QStringLiteral("PAD_INDEX"), QStringLiteral("SORT_IN_TEMPDB"), QStringLiteral("IGNORE_DUP_KEY"),
+        QStringLiteral("STATISTICS_NORECOMPUTE"), QStringLiteral("STATISTICS_INCREMENTAL"), QStringLiteral("DROP_EXISTING"),
+        QStringLiteral("ONLINE"), QStringLiteral("ALLOW_ROW_LOCKS"), QStringLiteral("ALLOW_PAGE_LOCKS"),
+        QStringLiteral("OPTIMIZE_FOR_SEQUENTIAL_KEY")};
+    const QString what = index ? QStringLiteral("CREATE INDEX") : QStringLiteral("ALTER TABLE");
+    do {
+        if (!isType(Tok::Word))
+            fail(i_);
+        const QString option = t_[size_t(i_++)].text.toUpper();
+        const bool known = onOff.contains(option) || option == QLatin1String("FILLFACTOR") || option == QLatin1String("MAXDOP")
+            || option == QLatin1String("DATA_COMPRESSION");
+        if (!known || (!index && option == QLatin1String("DROP_EXISTING")))
+            throw Fail{155, QStringLiteral("'%1' is not a recognized %2 option.").arg(option, what)};
+        bool on = true;
+        if (isOp("=")) {
+            ++i_;
+            const Token *v = peek();
+            if (!v)
+                fail(i_);
+            if (onOff.contains(option)) {
+                if (!v->is("ON") && !v->is("OFF"))
+                    fail(i_);
+                on = v->is("ON");
+            } else if (option == QLatin1String("DATA_COMPRESSION")) {
+                if (!v->is("NONE") && !v->is("ROW") && !v->is("PAGE"))
+                    fail(i_);
+            } else if (v->type != Tok::Num || v->text.toInt() < 0 || v->text.toInt() > (option == QLatin1String("MAXDOP") ? 64 : 100)) {
+                fail(i_);
+            }
+            ++i_;
+        } else if (listed || !onOff.contains(option)) {
+            fail(i_);  // only the older form names an option alone
+        }
+        if (option == QLatin1String("IGNORE_DUP_KEY"))
+            k.ignoreDup = on;
+        else if (option == QLatin1String("DROP_EXISTING"))
+            k.dropExisting = on;
+    } while (accept(Tok::Comma));
+    if (listed)
+        expect(Tok::RPar);
+    if (k.ignoreDup && !k.unique)
+        throw Fail{1916, QStringLiteral("CREATE INDEX options nonunique and ignore_dup_key are mutually exclusive.")};
+}
+
+// ON [PRIMARY] (or "default"): the engine keeps one file, the server's
+// only filegroup of a database its scripts make; another is none here.
+void Parser::fileGroup()
+{
+    if (!acceptWord("ON"))
+        return;
+    const Token *g = peek();
+    if (!g || (g->type != Tok::Word && g->type != Tok::Name && g->type != Tok::Str))
+        fail(i_);
+    ++i_;
+    if (g->text.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) != 0 && g->text.compare(QLatin1String("default"), Qt::CaseInsensitive) != 0)
+        throw Fail{1921, QStringLiteral("Invalid filegroup '%1' specified.").arg(g->text)};
 }
 
 // SET option[, option ...] value: the options upper case, the value as

@@ -612,28 +612,10 @@ QString Gen::generic(int first, int last, Identity *made) const
     const Identity id = identity(first, last);
     if (made)
         *made = id;
-    // CREATE UNIQUE INDEX ... WITH (IGNORE_DUP_KEY = ON): a duplicate row
-    // of an INSERT is left out. The engine has no such option: the index's
-    // text keeps a note, and the engine's checks skip the row (OFF is the
-    // engine's own way).
-    int ignoreAt = -1, withAt = -1;
-    if (last - first > 8 && toks_[size_t(first)].is("CREATE") && toks_[size_t(last - 6)].is("WITH")
-        && toks_[size_t(last - 5)].type == Tok::LPar && toks_[size_t(last - 4)].is("IGNORE_DUP_KEY") && toks_[size_t(last - 3)].text == QLatin1String("=")
-        && (toks_[size_t(last - 2)].is("ON") || toks_[size_t(last - 2)].is("OFF")) && toks_[size_t(last - 1)].type == Tok::RPar
-        && toks_[size_t(last - 7)].type == Tok::RPar) {
-        bool unique = false, index = false;
-        for (int i = first + 1; i < last - 6 && !index; ++i) {
-            unique = unique || toks_[size_t(i)].is("UNIQUE");
-            index = toks_[size_t(i)].is("INDEX");
-        }
-        if (index && !unique && toks_[size_t(last - 2)].is("ON"))
-            throw Fail{1916, QStringLiteral("CREATE INDEX options nonunique and ignore_dup_key are mutually exclusive.")};
-        if (index) {
-            withAt = last - 6;
-            if (toks_[size_t(last - 2)].is("ON"))
-                ignoreAt = last - 7;
-        }
-    }
+    // CREATE TABLE's key options and filegroups, as the server's scripts write them
+    QSet<int> optionSkip;
+    QHash<int, QString> optionReplace;
+    tableOptions(first, last, optionSkip, optionReplace);
     // CREATE TABLE: text columns without a collation of their own take the
     // database's (SUITE), as on the server.
     QSet<int> collateAfter;
@@ -659,10 +641,11 @@ QString Gen::generic(int first, int last, Identity *made) const
     }
     QString out;
     Tok prev = Tok::Semi;
-    for (int i = first; i < (withAt >= 0 ? withAt : last); ++i) {
+    for (int i = first; i < last; ++i) {
         const Token &k = toks_[size_t(i)];
-        // an owner before a name: dbo.T
-        if (k.type == Tok::Word && k.is("dbo") && i + 1 < last && toks_[size_t(i + 1)].type == Tok::Dot) {
+        // an owner before a name: dbo.T, [dbo].[T]
+        if ((k.type == Tok::Word || k.type == Tok::Name) && k.text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0 && i + 1 < last
+            && toks_[size_t(i + 1)].type == Tok::Dot) {
             ++i;
             continue;
         }
@@ -670,6 +653,10 @@ QString Gen::generic(int first, int last, Identity *made) const
         if (auto r = id.replace.find(i); r != id.replace.end()) {
             piece = r.value();
         } else if (id.skip.contains(i)) {
+            continue;
+        } else if (auto o = optionReplace.find(i); o != optionReplace.end()) {
+            piece = o.value();
+        } else if (optionSkip.contains(i)) {
             continue;
         } else if (i > first && toks_[size_t(i - 1)].is("COLLATE") && (k.type == Tok::Word || k.type == Tok::Name)
                    && !k.is("BINARY") && !k.is("NOCASE") && !k.is("RTRIM") && !k.is("SUITE")) {
@@ -687,8 +674,6 @@ QString Gen::generic(int first, int last, Identity *made) const
             || prev == Tok::Dot || prev == Tok::LPar;
         if (!glue)
             out += QLatin1Char(' ');
-        if (i == ignoreAt)
-            out += QLatin1String(" /*IGNORE_DUP_KEY*/");
         out += piece;
         if (collateAfter.contains(i))
             out += QLatin1String(" COLLATE SUITE");
@@ -726,6 +711,7 @@ void Gen::declare(int first, int last)
         return;
     if (drop) {
         cache_.insert(name.toUpper(), nullptr);
+        clustered_.remove(name.toUpper());
         return;
     }
     std::vector<ColumnInfo> cols;
@@ -786,6 +772,15 @@ void Gen::declare(int first, int last)
     if (!cols.empty())
         cache_.insert(name.toUpper(), std::make_shared<const std::vector<ColumnInfo>>(std::move(cols)));
     made_.insert(name.toUpper());
+    // its PRIMARY KEY is clustered unless written NONCLUSTERED, as is a key written CLUSTERED
+    bool clustered = false;
+    for (int j = first; j < last && !clustered; ++j)
+        clustered = toks_[size_t(j)].is("CLUSTERED")
+                    || (toks_[size_t(j)].is("PRIMARY") && !(j + 2 < last && toks_[size_t(j + 2)].is("NONCLUSTERED")));
+    if (clustered)
+        clustered_.insert(name.toUpper());
+    else
+        clustered_.remove(name.toUpper());
 }
 
 // The computed columns of a query that the server types as text, noted in
@@ -941,11 +936,16 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         }
         return;
     }
+    case Stmt::Keys:
+        keys(s, base, out);
+        return;
     case Stmt::Generic:
         declare(s.first, s.last);
         base.kind = Kind::Modify;
         Identity id;
         base.sqlite = generic(s.first, s.last, &id);
+        if (base.sqlite.startsWith(QLatin1String("DROP INDEX ")))
+            out.push_back(keptIndexCheck(base.sqlite.mid(11).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']')), base));
         if (s.select && !s.select->unions.empty()) {
             // The engine types a view's column by its first SELECT only: the
             // number each column takes over all the members is noted in the

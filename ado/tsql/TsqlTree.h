@@ -87,8 +87,25 @@ struct ColumnDef {
     bool hasDefault = false;
 };
 
+// A key the server's scripts make: CREATE [UNIQUE] INDEX, or a PRIMARY KEY
+// or UNIQUE constraint that ALTER TABLE ... ADD gives a table.
+struct KeyDef {
+    QString name;             // as written; empty when the constraint names none
+    bool constraint = false;  // a table's constraint (ALTER TABLE ... ADD), not an index
+    bool primary = false;     // PRIMARY KEY
+    bool unique = false;      // UNIQUE, or PRIMARY KEY
+    int clustered = -1;       // CLUSTERED 1, NONCLUSTERED 0, -1 when neither is written
+    QStringList cols;
+    std::vector<bool> desc;   // per column: DESC
+    QStringList include;      // CREATE INDEX ... INCLUDE (...): columns the index carries
+    ExprP where;              // CREATE INDEX ... WHERE: the rows it holds (a filtered index)
+    bool ignoreDup = false;   // IGNORE_DUP_KEY = ON
+    bool dropExisting = false;  // DROP_EXISTING = ON
+    bool drop = false;          // ALTER TABLE ... DROP CONSTRAINT name
+};
+
 struct Stmt {
-    enum K { Query, Insert, Update, Delete, If, AlterAdd, Generic, Begin, Commit, Rollback, TranCount, Noop, Set } k = Noop;
+    enum K { Query, Insert, Update, Delete, If, AlterAdd, Keys, Generic, Begin, Commit, Rollback, TranCount, Noop, Set } k = Noop;
     SelectP select;                 // Query; INSERT ... SELECT
     TableName table;                // INSERT/UPDATE/DELETE/ALTER target
     QStringList columns;            // INSERT column list
@@ -103,6 +120,7 @@ struct Stmt {
     SelectP cond;                   // IF [NOT] EXISTS (cond)
     std::unique_ptr<Stmt> body;     // the statement IF controls
     std::vector<ColumnDef> adds;    // ALTER TABLE ... ADD
+    std::vector<KeyDef> keys;       // Keys: CREATE INDEX (one), ALTER TABLE ... ADD (each constraint)
     int first = 0, last = 0;        // Generic: token range (CREATE VIEW: up to AS, the body in select)
     QStringList setOptions;         // SET: the options (upper case), one value for them all
     QString setValue;

@@ -1399,6 +1399,11 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
         {binaryDoc, "SELECT CAST(0x41 + 0x4243 AS varchar(10)) AS R", "ABC"},
         {binaryDoc, "SELECT DATALENGTH(0x414243) AS R", "3"},
         {binaryDoc, "SELECT CAST(d.b AS varchar(10)) AS R FROM (SELECT 0x414243 AS b) d", "ABC"},
+        {binaryDoc, "SELECT d.b + 0 AS R FROM (SELECT 0x41 AS b) d", "65"},
+        {binaryDoc, "SELECT d.b * 2 AS R FROM (SELECT 0x0100 AS b) d", "512"},
+        {binaryDoc, "SELECT d.b + CAST(1 AS bigint) AS R FROM (SELECT 0xFFFFFFFF AS b) d", "4294967296"},
+        {binaryDoc, "SELECT CAST(d.b AS int) AS R FROM (SELECT 0xFFFFFFFF AS b) d", "-1"},
+        {binaryDoc, "SELECT COUNT(*) AS R FROM (SELECT 0x41 AS b) d WHERE d.b = 65", "1"},
         {binaryDoc, "SELECT CAST(0x414243 AS varchar(10)) AS R", "ABC"},
         {binaryDoc, "SELECT 0x414243 + 0 AS R", "4276803"},
         {binaryDoc, "SELECT CAST(0xE240 AS int) + 1 AS R", "57921"},
@@ -1688,6 +1693,126 @@ TEST_F(ServerAnswers, AUniqueIndexThatIgnoresDuplicatesLeavesTheirRowsOut)
          "CREATE INDEX IX_Salta2 ON Salta2 (Codigo) WITH (IGNORE_DUP_KEY = ON)", "error 1916"},
         {"DROP INDEX (Transact-SQL): the refused index was not made", "DROP INDEX Salta2.IX_Salta2", "error 3701"},
         {"DROP TABLE (Transact-SQL)", "DROP TABLE Salta2\r\nSELECT 1 AS R", "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A month's name with its year and no day is the month's first day, under
+// any DATEFORMAT, a time after it as written.
+TEST_F(ServerAnswers, AMonthsNameWithoutItsDayIsItsFirstDay)
+{
+    const char *alpha = "Date and time formats, alphabetic: Apr[il] [15][,] 1996 and 1996 APR[IL] [15], the day optional (the 1st)";
+    const SessionCase cases[] = {
+        {alpha, "SELECT CONVERT(varchar(30), CAST('April 2026' AS datetime), 120) AS R", "2026-04-01 00:00:00"},
+        {alpha, "SELECT CONVERT(varchar(30), CAST('Apr 2026' AS datetime), 120) AS R", "2026-04-01 00:00:00"},
+        {alpha, "SET DATEFORMAT mdy\r\nSELECT CONVERT(varchar(30), CAST('apr 2026' AS datetime), 120) AS R", "2026-04-01 00:00:00"},
+        {alpha, "SET DATEFORMAT ymd\r\nSELECT CONVERT(varchar(30), CAST('2026 April' AS datetime), 120) AS R", "2026-04-01 00:00:00"},
+        {alpha, "SELECT CONVERT(varchar(30), CAST('Dec 2026 10:30' AS datetime), 120) AS R", "2026-12-01 10:30:00"},
+        {alpha, "SELECT DATEDIFF(day, 'March 2026', 'April 2026') AS R", "31"},
+        {alpha, "SELECT COUNT(*) AS R FROM Valores WHERE Fecha >= 'June 2026' AND Fecha < 'Jul 2026'", "2"},
+        {"CAST and CONVERT: a month's name with a year of two digits and no day is no date (241)",
+         "SELECT CAST('April 26' AS datetime) AS R", "error 241"},
+        {"CAST and CONVERT: a month's name alone is no date (241)", "SELECT CAST('April' AS datetime) AS R", "error 241"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// Keys as the server's scripting tools write them: a table's key added by
+// ALTER TABLE ... ADD CONSTRAINT (with CLUSTERED, ASC, WITH (...) and ON
+// [PRIMARY]), CREATE [UNIQUE] [NONCLUSTERED] INDEX ... ON [PRIMARY], a key's
+// options in CREATE TABLE. The keys then hold: a constraint's duplicate is
+// 2627, an index's 2601, IGNORE_DUP_KEY's left out; what the server refuses
+// is refused with its errors, the statements after it running.
+TEST_F(ServerAnswers, KeysTheServersScriptsWriteHoldAsTheServerHoldsThem)
+{
+    const char *alter = "ALTER TABLE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/alter-table-transact-sql:"
+                        " ADD CONSTRAINT ... PRIMARY KEY | UNIQUE [CLUSTERED | NONCLUSTERED] (column [ASC | DESC]) WITH (index_option) ON filegroup";
+    const char *index = "CREATE INDEX (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-index-transact-sql:"
+                        " CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX ... WITH (relational_index_option) ON filegroup";
+    const char *table = "CREATE TABLE (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-table-transact-sql:"
+                        " a table constraint's WITH (index_option), the table's ON filegroup and TEXTIMAGE_ON";
+    const char *errors = "Database engine errors: 1505 a duplicate key found making a unique index, 1750 a constraint not made,"
+                         " 1779 a second primary key, 8111 a primary key on a nullable column, 1911 a column that is none,"
+                         " 1913 an index's name taken on its table, 1902 a second clustered index, 1921 a filegroup that is none,"
+                         " 7999 DROP_EXISTING of an index that is none, 155 an option that is none";
+    const SessionCase cases[] = {
+        {table,
+         "SET ANSI_NULLS ON\r\nSET QUOTED_IDENTIFIER ON\r\n"
+         "CREATE TABLE [dbo].[Llave1](\r\n\t[Id] [int] NOT NULL,\r\n\t[Codigo] [varchar](10) NULL,\r\n\t[Nota] [varchar](10) NULL\r\n) ON [PRIMARY]\r\n"
+         "INSERT INTO Llave1 VALUES (1, 'a', 'x')\r\nINSERT INTO Llave1 VALUES (2, 'b', 'x')\r\nSELECT COUNT(*) AS R FROM [dbo].[Llave1]",
+         "2"},
+        {alter,
+         "ALTER TABLE [dbo].[Llave1] ADD  CONSTRAINT [PK_Llave1] PRIMARY KEY CLUSTERED \r\n(\r\n\t[Id] ASC\r\n)WITH (PAD_INDEX = OFF,"
+         " STATISTICS_NORECOMPUTE = OFF, SORT_IN_TEMPDB = OFF, IGNORE_DUP_KEY = OFF, ONLINE = OFF, ALLOW_ROW_LOCKS = ON,"
+         " ALLOW_PAGE_LOCKS = ON) ON [PRIMARY]\r\nINSERT INTO Llave1 VALUES (1, 'c', 'y')\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "2|error 2627|error 3621"},
+        {alter, "ALTER TABLE Llave1 ADD CONSTRAINT PK_Llave1b PRIMARY KEY (Id)\r\nSELECT 1 AS R", "1|error 1779|error 1750"},
+        {alter, "ALTER TABLE Llave1 ADD CONSTRAINT UQ_Llave1 UNIQUE NONCLUSTERED (Codigo DESC) ON [PRIMARY]\r\n"
+                "INSERT INTO Llave1 VALUES (3, 'A', 'y')\r\nINSERT INTO Llave1 VALUES (4, NULL, 'y')\r\nINSERT INTO Llave1 VALUES (5, NULL, 'y')\r\n"
+                "SELECT COUNT(*) AS R FROM Llave1",
+         "3|error 2627|error 3621|error 2627|error 3621"},
+        {alter, "UPDATE Llave1 SET Codigo = 'B' WHERE Id = 1\r\nSELECT Codigo AS R FROM Llave1 WHERE Id = 1", "a|error 2627|error 3621"},
+        {alter, "ALTER TABLE Llave1 ADD CONSTRAINT UQ_Llave1n UNIQUE (Nota)\r\nINSERT INTO Llave1 VALUES (6, 'z', 'x')\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "4|error 1505|error 1750|error 3621"},
+        {alter, "ALTER TABLE Llave1 ADD CONSTRAINT PK_Llave1n PRIMARY KEY (Nota)", "error 1779|error 1750"},
+        {alter,
+         "CREATE TABLE Llave2 (Id int NULL, Sub int NOT NULL)\r\nALTER TABLE Llave2 ADD CONSTRAINT PK_Llave2 PRIMARY KEY (Id)\r\n"
+         "ALTER TABLE Llave2 WITH NOCHECK ADD CONSTRAINT PK_Llave2 PRIMARY KEY NONCLUSTERED (Sub) WITH FILLFACTOR = 90 ON [PRIMARY]\r\n"
+         "INSERT INTO Llave2 VALUES (NULL, 1)\r\nINSERT INTO Llave2 VALUES (NULL, 1)\r\nSELECT COUNT(*) AS R FROM Llave2",
+         "1|error 8111|error 1750|error 2627|error 3621"},
+        {alter, "ALTER TABLE Llave2 ADD CONSTRAINT UQ_Llave2 UNIQUE (Zeta)", "error 1911|error 1750"},
+        {index,
+         "CREATE UNIQUE NONCLUSTERED INDEX [IX_Llave1_Nota] ON [dbo].[Llave1] ([Nota] ASC) WITH (PAD_INDEX = OFF, STATISTICS_NORECOMPUTE = OFF,"
+         " SORT_IN_TEMPDB = OFF, IGNORE_DUP_KEY = OFF, DROP_EXISTING = OFF, ONLINE = OFF, ALLOW_ROW_LOCKS = ON, ALLOW_PAGE_LOCKS = ON) ON [PRIMARY]\r\n"
+         "UPDATE Llave1 SET Nota = Codigo\r\nCREATE UNIQUE NONCLUSTERED INDEX [IX_Llave1_Nota] ON [dbo].[Llave1] ([Nota] ASC) ON [PRIMARY]\r\n"
+         "INSERT INTO Llave1 VALUES (7, 'q', 'A')\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "4|error 1505|error 3621|error 2601|error 3621"},
+        {index, "CREATE INDEX IX_Llave1_Nota ON Llave1 (Id)", "error 1913"},
+        {index, "CREATE INDEX IX_Llave1_Otro ON Llave1 (Zeta)", "error 1911"},
+        {index, "CREATE CLUSTERED INDEX IX_Llave1_Otro ON Llave1 (Nota)", "error 1902"},
+        {index, "CREATE INDEX IX_Llave1_Otro ON Llave1 (Nota) ON [SECUNDARIO]", "error 1921"},
+        {index, "CREATE INDEX IX_Llave1_Otro ON Llave1 (Nota) WITH (RELLENO = ON)", "error 155"},
+        {index, "CREATE INDEX IX_Llave1_Otro ON Llave1 (Nota) WITH (DROP_EXISTING = ON)", "error 7999"},
+        {index,
+         "CREATE UNIQUE INDEX IX_Llave1_Nota ON Llave1 (Nota, Id) WITH (DROP_EXISTING = ON)\r\nINSERT INTO Llave1 VALUES (7, 'q', 'A')\r\n"
+         "SELECT COUNT(*) AS R FROM Llave1",
+         "5"},
+        {"CREATE INDEX (Transact-SQL): the older WITH IGNORE_DUP_KEY, without parentheses",
+         "CREATE UNIQUE INDEX IX_Llave1_Id2 ON Llave1 (Id, Nota) WITH IGNORE_DUP_KEY ON [PRIMARY]\r\nDROP INDEX Llave1.IX_Llave1_Nota\r\n"
+         "INSERT INTO Llave1 VALUES (7, 'q', 'A')\r\nSELECT @@ROWCOUNT AS R\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "0|5"},
+        {table,
+         "CREATE TABLE Llave3 (A int NOT NULL, B varchar(5) NULL, CONSTRAINT PK_Llave3 PRIMARY KEY CLUSTERED (A ASC)"
+         " WITH (PAD_INDEX = OFF, IGNORE_DUP_KEY = ON, ALLOW_ROW_LOCKS = ON) ON [PRIMARY],"
+         " CONSTRAINT UQ_Llave3 UNIQUE NONCLUSTERED (B) WITH FILLFACTOR = 80 ON [PRIMARY]) ON [PRIMARY] TEXTIMAGE_ON [PRIMARY]\r\n"
+         "INSERT INTO Llave3 VALUES (1, 'a')\r\nINSERT INTO Llave3 VALUES (1, 'b')\r\nSELECT @@ROWCOUNT AS R\r\n"
+         "INSERT INTO Llave3 SELECT 2, 'c' UNION ALL SELECT 2, 'd' UNION ALL SELECT 3, 'e'\r\nSELECT SUM(A) AS R FROM Llave3\r\n"
+         "INSERT INTO Llave3 VALUES (4, 'A')\r\nUPDATE Llave3 SET A = 1 WHERE A = 2\r\nSELECT B AS R FROM Llave3 WHERE A = 1",
+         "0|6|a|error 2627|error 3621|error 2627|error 3621"},
+        {table, "CREATE CLUSTERED INDEX IX_Llave3 ON Llave3 (B)", "error 1902"},
+        {table, "CREATE TABLE Llave4 (A int NOT NULL) ON [SECUNDARIO]\r\nSELECT 1 AS R", "error 1921"},
+        {errors, "ALTER TABLE NoHay ADD CONSTRAINT PK_NoHay PRIMARY KEY (A)", "error 4902"},
+        {errors, "CREATE INDEX IX_NoHay ON NoHay (A)", "error 1088"},
+        {"DROP INDEX (Transact-SQL): an index a PRIMARY KEY or UNIQUE constraint keeps is dropped with the constraint (3723)",
+         "DROP INDEX Llave1.PK_Llave1\r\nINSERT INTO Llave1 VALUES (1, 'w', 'w')\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "5|error 3723|error 2627|error 3621"},
+        {"ALTER TABLE (Transact-SQL): DROP CONSTRAINT; 3728 and 3727 for a name that is no constraint",
+         "ALTER TABLE Llave1 DROP CONSTRAINT IX_Llave1_Id2\r\nALTER TABLE Llave1 DROP CONSTRAINT Ninguna\r\nALTER TABLE Llave1 DROP CONSTRAINT PK_Llave1\r\n"
+         "ALTER TABLE Llave1 DROP CONSTRAINT [UQ_Llave1]\r\nINSERT INTO Llave1 VALUES (1, 'A', 'w')\r\nSELECT COUNT(*) AS R FROM Llave1",
+         "6|error 3728|error 3727|error 3728|error 3727"},
+        {alter, "ALTER TABLE Llave1 ADD CONSTRAINT PK_Llave1 PRIMARY KEY (Id)", "error 1505|error 1750|error 3621"},
+        {"CREATE INDEX (Transact-SQL): a filtered index, WHERE: a unique key over the rows it takes, as scripted for a column of many NULLs",
+         "CREATE TABLE Llave5 (A int NOT NULL, B varchar(5) NULL)\r\nINSERT INTO Llave5 VALUES (1, NULL)\r\nINSERT INTO Llave5 VALUES (2, NULL)\r\n"
+         "INSERT INTO Llave5 VALUES (3, 'x')\r\nCREATE UNIQUE NONCLUSTERED INDEX [IX_Llave5] ON [dbo].[Llave5] ([B] ASC) WHERE ([B] IS NOT NULL)"
+         " WITH (PAD_INDEX = OFF, IGNORE_DUP_KEY = OFF) ON [PRIMARY]\r\nINSERT INTO Llave5 VALUES (4, NULL)\r\nINSERT INTO Llave5 VALUES (5, 'X')\r\n"
+         "CREATE UNIQUE INDEX IX_Llave5a ON Llave5 (B) WHERE A > 1\r\nSELECT COUNT(*) AS R FROM Llave5",
+         "4|error 2601|error 3621|error 1505|error 3621"},
+        {"CREATE INDEX (Transact-SQL): a filtered unique index takes one NULL among the rows its WHERE takes, an UPDATE into it too",
+         "DELETE Llave5 WHERE B IS NULL\r\nCREATE UNIQUE INDEX IX_Llave5n ON Llave5 (B) WHERE A > 10\r\nINSERT INTO Llave5 VALUES (11, NULL)\r\n"
+         "INSERT INTO Llave5 VALUES (12, NULL)\r\nINSERT INTO Llave5 VALUES (1, NULL)\r\nUPDATE Llave5 SET A = 13 WHERE A = 1\r\n"
+         "SELECT COUNT(*) AS R FROM Llave5 WHERE B IS NULL",
+         "2|error 2601|error 3621|error 2601|error 3621"},
+        {"DROP TABLE (Transact-SQL)", "DROP TABLE Llave1\r\nDROP TABLE Llave2\r\nDROP TABLE Llave3\r\nDROP TABLE Llave5\r\nSELECT 1 AS R", "1"},
     };
     CheckSession(cases, std::size(cases), Answer);
 }
