@@ -116,7 +116,9 @@ public:
     bool Lleva() const { return usaLote_ || usaSerie_; }
 
     void Agrega(const Fila &f) { filas_.push_back(&f); }
-    void Lee();
+    // `propias`: the voucher's stored rows of this article, as the one read
+    // of them by the voucher's key gave them.
+    void Lee(const std::vector<const filasguardadas::Fila *> &propias);
     void Suma();
     void Revisa(Rechazo &r);
     // An article kept without lots or serials: its rows (and the voucher's
@@ -173,7 +175,7 @@ private:
     QMap<QString, SinMarca> sinMarca_;
 };
 
-void Articulo::Lee()
+void Articulo::Lee(const std::vector<const filasguardadas::Fila *> &propias)
 {
     auto &fn = BriscaNet2::Funciones();
     const auto campo = [&](ado::Recordset &rs, const char *nombre) {
@@ -184,7 +186,9 @@ void Articulo::Lee()
     // or not a new row names their lot: a lowered or annulled receipt gives
     // back what its lots received), each given back as the balances took
     // it: by the factor it was posted with, which an equivalence changed
-    // since does not move (as the lot dialog does).
+    // since does not move (as the lot dialog does). They come from the one
+    // read of the voucher's rows by its key: read again with the article's
+    // code beside that key, the engine would walk the article's history.
     QStringList lotes, series;
     QSet<QString> vistos;
     const auto nombra = [&](const QString &lote, const QString &serie) {
@@ -197,13 +201,13 @@ void Articulo::Lee()
             series << Literal(serie, 25);
         }
     };
-    for (const filasguardadas::Fila &p : filasguardadas::Lee(base_->db, base_->propias + QStringLiteral(" AND ") + articulo)) {
-        if (vb::Trim(p.lote).isEmpty() && vb::Trim(p.serie).isEmpty()) {
-            sinMarca_[ClaveDeLugar(p.deposito, QString(), QString(), p.posicion)].propias += p.enArticulo;
+    for (const filasguardadas::Fila *p : propias) {
+        if (vb::Trim(p->lote).isEmpty() && vb::Trim(p->serie).isEmpty()) {
+            sinMarca_[ClaveDeLugar(p->deposito, QString(), QString(), p->posicion)].propias += p->enArticulo;
             continue;
         }
-        nombra(p.lote, p.serie);
-        LugarDe(p.deposito, p.lote, p.serie, p.posicion).otras -= p.enArticulo;
+        nombra(p->lote, p->serie);
+        LugarDe(p->deposito, p->lote, p->serie, p->posicion).otras -= p->enArticulo;
     }
     for (const Fila *f : filas_)
         nombra(f->lote, f->serie);
@@ -538,12 +542,15 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
     // is undone), those kept by lots or serials, and those whose rows gave
     // to a place without lot or serial, which the change may lower.
     const std::vector<filasguardadas::Fila> propias = filasguardadas::Lee(base.db, base.propias);
-    // Those that name no lot nor serial, by article: each article weighs
-    // its own, and a count of the catalogue is not read once per article.
-    QHash<QString, std::vector<const filasguardadas::Fila *>> sinMarcaDe;
+    // By article: each article weighs its own, and neither a count of the
+    // catalogue nor an article's history is read once per article. Those
+    // that name no lot nor serial apart, for the articles kept without them.
+    QHash<QString, std::vector<const filasguardadas::Fila *>> propiasDe, sinMarcaDe;
     QSet<QString> dieron;
     {
         QMap<QString, double> porLugar;
+        for (const filasguardadas::Fila &p : propias)
+            propiasDe[Clave(p.articulo)].push_back(&p);
         for (const filasguardadas::Fila &p : propias)
             if (p.lote.isEmpty() && p.serie.isEmpty()) {
                 sinMarcaDe[Clave(p.articulo)].push_back(&p);
@@ -578,7 +585,7 @@ Rechazo RevisaEn(const Donde_ &base, const std::vector<Fila> &filas, const QStri
             a.RevisaPosiciones(r, sinMarcaDe.value(claves[k]));
             continue;
         }
-        a.Lee();
+        a.Lee(propiasDe.value(claves[k]));
         a.Suma();
         a.Revisa(r);
     }

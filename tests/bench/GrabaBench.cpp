@@ -73,22 +73,7 @@ Base &Db()
 // and takes its quantity from L1 and L2.
 void Llena(vb::MSFlexGrid *grid, int lineas)
 {
-    grid->SetCols(117);
-    grid->SetRows(lineas + 1);
-    for (int i = 1; i <= lineas; ++i) {
-        grid->SetTextMatrix(i, 0, QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')));
-        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(i));
-        grid->SetTextMatrix(i, 5, QStringLiteral("UN"));
-        grid->SetTextMatrix(i, 40, QString::number(i));
-        if (i % 5 == 0) {
-            grid->SetTextMatrix(i, 8, QStringLiteral("3"));
-            grid->SetTextMatrix(i, 22, QStringLiteral("-1"));
-            grid->SetTextMatrix(i, 23, QStringLiteral("|L1") + Y + QStringLiteral("|L2") + Y + QStringLiteral("|"));
-            grid->SetTextMatrix(i, 24, QStringLiteral("|2|1|"));
-        } else {
-            grid->SetTextMatrix(i, 8, QString::number(1 + i % 7));
-        }
-    }
+    bench::LlenaSalida(grid, lineas);
 }
 
 std::unique_ptr<vb::MSFlexGrid> Grilla(int lineas)

@@ -40,6 +40,30 @@ inline QString PosteaSalida(ClsCmnCptes &cls, vb::MSFlexGrid &grid, const QStrin
     return sql;
 }
 
+// Fills `grid` with `lineas` exit lines of articles `prefijo` and the
+// line's number in `cifras` digits; every fifth article keeps lots and takes
+// its 3 from L1 (2) and L2 (1).
+inline void LlenaSalida(vb::MSFlexGrid *grid, int lineas, const QString &prefijo = QStringLiteral("ART"), int cifras = 6)
+{
+    const QString y = QString(QChar(0xFF));  // the lot/serial pair separator
+    grid->SetCols(117);
+    grid->SetRows(lineas + 1);
+    for (int i = 1; i <= lineas; ++i) {
+        grid->SetTextMatrix(i, 0, prefijo + QStringLiteral("%1").arg(i, cifras, 10, QLatin1Char('0')));
+        grid->SetTextMatrix(i, 1, QStringLiteral("ARTICULO %1").arg(i));
+        grid->SetTextMatrix(i, 5, QStringLiteral("UN"));
+        grid->SetTextMatrix(i, 40, QString::number(i));
+        if (i % 5 == 0) {
+            grid->SetTextMatrix(i, 8, QStringLiteral("3"));
+            grid->SetTextMatrix(i, 22, QStringLiteral("-1"));
+            grid->SetTextMatrix(i, 23, QStringLiteral("|L1") + y + QStringLiteral("|L2") + y + QStringLiteral("|"));
+            grid->SetTextMatrix(i, 24, QStringLiteral("|2|1|"));
+        } else {
+            grid->SetTextMatrix(i, 8, QString::number(1 + i % 7));
+        }
+    }
+}
+
 inline void CorreLote(const QString &sql)
 {
     QString texto = sql;

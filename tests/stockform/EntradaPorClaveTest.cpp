@@ -4,6 +4,9 @@
 // over every row gives, the serials typed and the boxes in units.
 #include "GrabacionFixture.h"
 
+#include "support/PlanDeConsulta.h"
+#include "support/SentenciasDelMotor.h"
+
 #include "ado/AdoSqlite.h"
 #include "shell/ModGlobal_Run.h"
 #include "stock/Stock_Texto.h"
@@ -13,46 +16,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <atomic>
-#include <mutex>
 #include <sqlite3.h>
 
 namespace {
 
-// Every statement the engine runs on any connection while `gGrabando` is
-// set, as SQLite runs it, and the most virtual machine steps one run of it
-// took, by its shape (its literals taken out): what it read.
-std::mutex gMutex;
-QSet<QString> gSentencias;
-QMap<QString, int> gPasos;
-std::atomic<bool> gGrabando{false};
-
-QString Forma(QString sql)
-{
-    static const QRegularExpression literales(QStringLiteral("'(?:[^']|'')*'|\\b\\d+(?:\\.\\d+)?\\b"));
-    return sql.replace(literales, QStringLiteral("?"));
-}
-
-int AlTerminar(unsigned, void *, void *p, void *)
-{
-    auto *st = static_cast<sqlite3_stmt *>(p);
-    const int pasos = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
-    const char *sql = sqlite3_sql(st);
-    if (!gGrabando || !sql)
-        return 0;
-    const QString texto = QString::fromUtf8(sql);
-    std::lock_guard<std::mutex> cierre(gMutex);
-    gSentencias.insert(texto);
-    int &maximo = gPasos[Forma(texto)];
-    maximo = std::max(maximo, pasos);
-    return 0;
-}
-
-int Instala(sqlite3 *db, char **, const sqlite3_api_routines *)
-{
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, AlTerminar, nullptr);
-    return SQLITE_OK;
-}
+// Every statement the engine runs on any connection while a save is
+// recorded, and the most steps one run of each shape took: what it read.
+using testsupport::SentenciasDelMotor;
 
 class EntradaPorClaveTest : public GrabacionTest {
 protected:
@@ -82,12 +52,7 @@ FROM n;
     }
     void SetUp() override
     {
-        // Registering the tracer starts the engine: its settings are made
-        // through the layer's door first, as when this test runs alone.
-        sqlite3 *h = nullptr;
-        ASSERT_EQ(ado::sqlite::OpenEngine(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), SQLITE_OK);
-        sqlite3_close_v2(h);
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(Instala));
+        SentenciasDelMotor::Instala();
         GrabacionTest::SetUp();
         ModGlobal::gAsignaLoteIng = true;
     }
@@ -95,9 +60,7 @@ FROM n;
     {
         ModGlobal::gAsignaLoteIng = false;
         GrabacionTest::TearDown();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Instala));
-        gSentencias.clear();
-        gPasos.clear();
+        SentenciasDelMotor::Quita();
     }
 
     // Rows written on a connection of the test's own, past the dialect.
@@ -117,50 +80,43 @@ FROM n;
     // recorded.
     void Graba(const QString &numero, const std::vector<Linea> &lineas)
     {
-        gSentencias.clear();
-        gPasos.clear();
+        SentenciasDelMotor::Limpia();
         Comprobante(L("IR"), numero, lineas);
         f->CmbLista->setItemText(0, f->CmbLista->itemText(0) + L("   IR"));
         f->lEsAlta = true;
         ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo);
-        gGrabando = true;
+        SentenciasDelMotor::Graba(true);
         QString clave = L("GRABAR");
         f->Toolvex1_Event9(clave);
-        gGrabando = false;
+        SentenciasDelMotor::Graba(false);
     }
 
     // The steps of each recorded statement's plan, on a connection of its
     // own, that read every row of the movement table.
     QStringList LecturasCompletas() const
     {
-        sqlite3 *db = nullptr;
-        ado::sqlite::OpenEngine(QFile::encodeName(db_->FilePath()).constData(), &db, SQLITE_OPEN_READONLY);
-        ado::sqlite::RegisterExtensions(db);
         // The window's look at the table's columns reads its first row only.
         const QRegularExpression unaFila(QStringLiteral("^SELECT \\* FROM \\w+ LIMIT 1$"),
                                          QRegularExpression::CaseInsensitiveOption);
-        QStringList completas;
-        for (const QString &sql : gSentencias) {
-            if (unaFila.match(sql).hasMatch())
-                continue;
-            const QByteArray plan = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
-            sqlite3_stmt *st = nullptr;
-            // Statements on another database or a connection's temporary
-            // table do not prepare here; none of them is the movement table.
-            if (sqlite3_prepare_v2(db, plan.constData(), int(plan.size()), &st, nullptr) != SQLITE_OK) {
-                if (sql.contains(QLatin1String("V_MV_STOCK"), Qt::CaseInsensitive))
-                    completas << QStringLiteral("sin plan: ") + sql;
-                continue;
+        return testsupport::ConPlan(db_->FilePath(), [&](sqlite3 *db) {
+            QStringList completas;
+            for (const QString &sql : SentenciasDelMotor::Sentencias()) {
+                if (unaFila.match(sql).hasMatch())
+                    continue;
+                for (const QString &paso : testsupport::PlanEn(db, sql)) {
+                    // Statements on another database or a connection's
+                    // temporary table do not prepare here; none of them is
+                    // the movement table.
+                    if (paso.startsWith(QLatin1String("error"))) {
+                        if (sql.contains(QLatin1String("V_MV_STOCK"), Qt::CaseInsensitive))
+                            completas << QStringLiteral("sin plan: ") + sql;
+                    } else if (paso.startsWith(QLatin1String("SCAN V_MV_STOCK"), Qt::CaseInsensitive)) {
+                        completas << paso + QStringLiteral(": ") + sql;
+                    }
+                }
             }
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString paso = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
-                if (paso.startsWith(QLatin1String("SCAN V_MV_STOCK"), Qt::CaseInsensitive))
-                    completas << paso + QStringLiteral(": ") + sql;
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close_v2(db);
-        return completas;
+            return completas;
+        });
     }
 
     // The next automatic lot as every row gives it: the highest lot that
@@ -237,7 +193,7 @@ TEST_F(EntradaPorClaveTest, AnEntryWithAutomaticLotsReadsByKeyAndStoresItsLines)
         const QString lote = LoteSiguiente();
         Graba(numero, lineas);
         ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-        ASSERT_FALSE(gSentencias.isEmpty());
+        ASSERT_FALSE(SentenciasDelMotor::Sentencias().isEmpty());
         EXPECT_EQ(LecturasCompletas(), QStringList());
 
         // The rows as stored, against the lines typed.
@@ -284,7 +240,7 @@ TEST_F(EntradaPorClaveTest, NoStatementOfTheSaveReadsMoreAsTheYearsGrow)
     };
     Graba(L("00000002"), lineas(1));
     ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
-    const QMap<QString, int> antes = gPasos;
+    const QMap<QString, int> antes = SentenciasDelMotor::Pasos();
     ops->clear();
     Crudo(L("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24000) "
               "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, Fecha, IdDeposito, IdArticulo, IdUnidad, "
@@ -299,7 +255,8 @@ TEST_F(EntradaPorClaveTest, NoStatementOfTheSaveReadsMoreAsTheYearsGrow)
     ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
     ASSERT_FALSE(antes.isEmpty());
     QStringList crecen;
-    for (auto it = gPasos.cbegin(); it != gPasos.cend(); ++it)
+    const QMap<QString, int> despues = SentenciasDelMotor::Pasos();
+    for (auto it = despues.cbegin(); it != despues.cend(); ++it)
         // A statement the first save did not run (the number book's) is
         // held to a bound far below the rows added.
         if (it.value() > (antes.contains(it.key()) ? 2 * antes.value(it.key()) + 200 : 2000))

@@ -15,7 +15,24 @@
 
 namespace testsupport {
 
-inline QStringList PlanDeConsulta(const QString &archivo, const QString &tsql)
+// SQLite's plan for `sqlite`, a statement in the engine's own form, on an
+// open connection.
+inline QStringList PlanEn(sqlite3 *db, const QString &sqlite)
+{
+    QStringList plan;
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + sqlite).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        plan << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return plan;
+}
+
+// `plan` run on a read-only connection of its own to the database file.
+template <class F>
+QStringList ConPlan(const QString &archivo, F &&plan)
 {
     sqlite3 *db = nullptr;
     if (ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
@@ -23,24 +40,28 @@ inline QStringList PlanDeConsulta(const QString &archivo, const QString &tsql)
         return {QStringLiteral("error: no se abre ") + archivo};
     }
     ado::sqlite::RegisterExtensions(db);
-    QStringList plan;
-    {
+    const QStringList pasos = plan(db);
+    sqlite3_close_v2(db);
+    return pasos;
+}
+
+inline QStringList PlanDeConsulta(const QString &archivo, const QString &tsql)
+{
+    return ConPlan(archivo, [&](sqlite3 *db) {
         ado::sqlite::SqliteCatalog catalogo(db);
         const tsql::Batch lote = tsql::Translate(tsql, catalogo);
         if (lote.error || lote.statements.size() != 1)
-            plan << QStringLiteral("error: ") + (lote.error ? lote.error->description : QStringLiteral("no es una consulta"));
-        else {
-            const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + lote.statements[0].sqlite).toUtf8();
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-                plan << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
-            while (st && sqlite3_step(st) == SQLITE_ROW)
-                plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close_v2(db);
-    return plan;
+            return QStringList{QStringLiteral("error: ") +
+                               (lote.error ? lote.error->description : QStringLiteral("no es una consulta"))};
+        return PlanEn(db, lote.statements[0].sqlite);
+    });
+}
+
+// The plan of a statement already in the engine's own form (as a
+// statement trace records it).
+inline QStringList PlanDeSentencia(const QString &archivo, const QString &sqlite)
+{
+    return ConPlan(archivo, [&](sqlite3 *db) { return PlanEn(db, sqlite); });
 }
 
 // The steps of a plan that read every row of one of `tablas` (a SCAN, by
