@@ -266,7 +266,7 @@ QString Gen::viewText(const Stmt &s)
     QString view;
     QStringList names;
     int i = s.first + 2;
-    for (; i < s.last && toks_[size_t(i)].type != Tok::LPar && !toks_[size_t(i)].is("AS"); ++i)
+    for (; i < s.last && toks_[size_t(i)].type != Tok::LPar && !toks_[size_t(i)].is("AS") && !toks_[size_t(i)].is("WITH"); ++i)
         if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
             view = toks_[size_t(i)].text;
     if (i < s.last && toks_[size_t(i)].type == Tok::LPar)
@@ -279,16 +279,18 @@ QString Gen::viewText(const Stmt &s)
         numbers << (c.isNumber ? c.declType : QString());
         if (!names.isEmpty())
             c.name = names.value(qsizetype(k));
-        QString type = c.guessed || !(c.isNumber || c.isDate || c.isText) ? QString() : c.declType.trimmed();
+        // a binary constant's column is left as the engine guesses it
+        const bool binary = c.declType.contains(QLatin1String("binary"), Qt::CaseInsensitive);
+        QString type = c.guessed || binary || !(c.isNumber || c.isDate || c.isText) ? QString() : c.declType.trimmed();
         if (type.isEmpty() && c.isDate)
             type = QStringLiteral("datetime");
         static const QRegularExpression unsafe(QStringLiteral("[=;*]"));
-        if (type.isEmpty() || c.name.trimmed().isEmpty() || c.name.contains(unsafe) || type.contains(unsafe)) {
+        if (type.isEmpty()) {
             // the engine's catalog reads it as a text whose type it guessed
             c.declType.clear();
             c.isText = c.guessed = true;
             c.isNumber = c.isDate = false;
-        } else {
+        } else if (!c.name.trimmed().isEmpty() && !c.name.contains(unsafe) && !type.contains(unsafe)) {
             typed << c.name + QLatin1Char('=') + type;
             c.declType = type;
         }

@@ -1,6 +1,7 @@
 // Views of drawn shapes, with a seed (VISTA_SEMILLA repeats a run): a
 // column computed as ISNULL, COALESCE, CASE, a UNION with a text first,
-// date arithmetic, DATEADD, an aggregate, or number arithmetic, under zero
+// date arithmetic, DATEADD, an aggregate, number or float arithmetic, or a
+// day's text compared with a datetime, under zero
 // to two views that read it again, compared with a date or a number typed
 // as text in a later session under a drawn DATEFORMAT. The server types the
 // view's column by its expression, so the text is converted to a date or a
@@ -128,7 +129,7 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
 
         // the view's column: a date or a number, per row or per group
         const bool isDate = between(0, 1) == 1;
-        const int shape = isDate ? between(0, 10) : between(0, 8);
+        const int shape = isDate ? between(0, 11) : between(0, 9);
         const QDate lit = day();
         const int k = between(0, 40);
         // the text inside the view, read by the making session (dmy) or unseparated
@@ -157,15 +158,17 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
                 "SELECT G AS K, MAX(Alta) AS X FROM Base GROUP BY G",
                 "SELECT G AS K, DATEADD(day, %2, MAX(Alta)) AS X FROM Base GROUP BY G",
                 "SELECT G AS K, MIN(ISNULL(Baja, %1)) AS X FROM Base GROUP BY G",
+                // a text of the day (dd/mm/yyyy), compared with a datetime
+                "SELECT Id AS K, CONVERT(varchar(10), Alta + %2, 103) AS X FROM Base",
             };
             body = QString::fromLatin1(kShapes[shape]).replace(QLatin1String("%1"), inView).replace(QLatin1String("%2"), QString::number(k));
-            byGroup = shape >= 8;
+            byGroup = shape >= 8 && shape <= 10;
             for (const Row &r : data) {
                 const QDate b = r.baja.value_or(lit);
                 QDate v;
                 switch (shape) {
                 case 3: v = r.baja.value_or(r.alta); break;
-                case 4: case 5: v = r.alta.addDays(k); break;
+                case 4: case 5: case 11: v = r.alta.addDays(k); break;
                 case 6: v = r.alta.addMonths(k); break;
                 case 8: v = r.alta; break;
                 case 9: v = r.alta; break;
@@ -188,9 +191,10 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
                 "SELECT G AS K, SUM(Cant) AS X FROM Base GROUP BY G",
                 "SELECT G AS K, SUM(N) AS X FROM Base GROUP BY G",
                 "SELECT G AS K, MAX(Cant) AS X FROM Base GROUP BY G",
+                "SELECT Id AS K, N * 1.5e0 AS X FROM Base",
             };
             body = QString::fromLatin1(kShapes[shape]);
-            byGroup = shape >= 6;
+            byGroup = shape >= 6 && shape <= 8;
             whole = shape == 7;
             for (const Row &r : data) {
                 long long v = 0;
@@ -202,6 +206,7 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
                 case 5: v = r.extra.value_or(0); break;
                 case 6: case 8: v = r.cant; break;
                 case 7: v = 100LL * r.n; break;
+                case 9: v = 150LL * r.n; break;
                 }
                 const QString key = byGroup ? r.group : QString::number(r.id);
                 if (shape == 6 || shape == 7)
@@ -227,7 +232,9 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
 
         // compared in a later session
         auto later = db.Open();
-        const QString order = QString::fromLatin1(kOrders[between(0, 5)]);
+        // a text of the day in dd/mm/yyyy is a date under dmy alone
+        const bool dayText = isDate && shape == 11;
+        const QString order = dayText ? QStringLiteral("dmy") : QString::fromLatin1(kOrders[between(0, 5)]);
         const QString op = QString::fromLatin1(kOps[between(0, 4)]);
         QString cut;
         long long cutValue = 0;
@@ -253,11 +260,11 @@ TEST(ViewTypesRandom, AViewsColumnComparedWithATypedTextAnswersAsItsExpressionsT
         QStringList want, kept;
         for (const auto &[key, v] : value)
             (Holds(v, op, cutValue) ? want : kept) << key;
-        const QString where = QStringLiteral("X %1 '%2'").arg(op, cut);
+        const QString where = dayText ? QStringLiteral("X %1 CAST('%2' AS datetime)").arg(op, cut) : QStringLiteral("X %1 '%2'").arg(op, cut);
         SCOPED_TRACE(QStringLiteral("round %1: %2 ; under %3 WHERE %4").arg(round).arg(made.join(QStringLiteral(" ; ")), order, where).toStdString());
         // the values read through the view and through its body, in the
         // session the view's texts were read in
-        const QString shown = isDate ? QStringLiteral("CONVERT(varchar(23), X, 121)") : QStringLiteral("CAST(X AS varchar(40))");
+        const QString shown = isDate && !dayText ? QStringLiteral("CONVERT(varchar(23), X, 121)") : QStringLiteral("CAST(X AS varchar(40))");
         EXPECT_EQ(rows(*later, QStringLiteral("SELECT CAST(K AS varchar(4)) + ' ' + %1 FROM %2 ORDER BY K").arg(shown, view)).toStdString(),
                   rows(*later, QStringLiteral("SELECT CAST(K AS varchar(4)) + ' ' + %1 FROM %2 t ORDER BY K").arg(shown, derived)).toStdString());
         later->Execute(QStringLiteral("SET DATEFORMAT ") + order);
