@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS V_TA_CPTE (
 
 -- One row per voucher type, whatever the number of books.
 CREATE VIEW IF NOT EXISTS VT_TA_CPTE AS
+    /* view column types: DESCRIPCION=varchar(80); SISTEMA=varchar(20) */
     SELECT CODIGO, MIN(DESCRIPCION) AS DESCRIPCION, MIN(Sistema) AS SISTEMA
     FROM V_TA_CPTE GROUP BY CODIGO;
 

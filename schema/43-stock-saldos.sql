@@ -256,6 +256,7 @@ END;
 -- on article, warehouse and unit reaches its index in every branch;
 -- equivalences and descriptions are read live.
 CREATE VIEW IF NOT EXISTS STK_SALDOS_UNIDADES AS
+/* view column types: STOCK=float */
 SELECT b.IDARTICULO AS IDARTICULO, a.Descripcion AS Descripcion, b.IDDEPOSITO AS IDDEPOSITO,
        b.UNIDAD AS EQUIVALENCIA,
        (SELECT SUM(t.STOCK * CASE WHEN t.UNIDAD IS b.UNIDAD THEN 1.0 ELSE COALESCE(

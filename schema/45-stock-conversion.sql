@@ -34,6 +34,7 @@ CREATE INDEX IF NOT EXISTS IX_C_MV_CPTE_Observ_CPTE ON C_MV_CPTE_Observ (TC, IDC
 
 -- The quantity of each article on a sales voucher's lines.
 CREATE VIEW IF NOT EXISTS VT_V_MV_CPTEINSUMOS_CONS2 AS
+    /* view column types: Cantidad=float */
     SELECT TC, IDCOMPROBANTE, IdArticulo AS IDARTICULO, SUM(Cantidad) AS Cantidad
     FROM V_MV_CPTEINSUMOS
     GROUP BY TC, IDCOMPROBANTE, IdArticulo;
@@ -42,6 +43,7 @@ CREATE VIEW IF NOT EXISTS VT_V_MV_CPTEINSUMOS_CONS2 AS
 -- origin), by article: an outgoing row counts as delivered, a returning one
 -- takes it back.
 CREATE VIEW IF NOT EXISTS VT_V_MV_Stock_Cons AS
+    /* view column types: CANTIDAD=float */
     SELECT Tc_Origen AS TC, IdComprobante_Origen AS IDCOMPROBANTE, IdArticulo AS IDARTICULO,
            -Cantidad AS CANTIDAD
     FROM V_MV_STOCK
@@ -49,6 +51,7 @@ CREATE VIEW IF NOT EXISTS VT_V_MV_Stock_Cons AS
 
 -- The article's price lists and whether each price includes VAT.
 CREATE VIEW IF NOT EXISTS VT_MA_PRECIOS_ARTICULOS AS
+    /* view column types: CONIVA=int */
     SELECT IdArticulo AS IDARTICULO, IdLista AS IDLISTA, TipoLista AS TIPOLISTA,
            CASE WHEN COALESCE(ConIva, 0) <> 0 THEN 1 ELSE 0 END AS CONIVA
     FROM V_MA_PRECIOS;

@@ -8,6 +8,7 @@ CREATE VIEW IF NOT EXISTS VT_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS;
 -- Articles with their stock by warehouse (one row per article and warehouse
 -- it moved in; an article without movements once, with no warehouse).
 CREATE VIEW IF NOT EXISTS STK_MA_ARTICULOS AS
+/* view column types: Stock=float */
 SELECT a.*, s.IdDeposito AS Deposito, COALESCE(s.Stock, 0) AS Stock
 FROM V_MA_ARTICULOS a
 LEFT JOIN (SELECT IdArticulo, IdDeposito, SUM(Cantidad) AS Stock

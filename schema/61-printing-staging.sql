@@ -114,6 +114,7 @@ CREATE TABLE IF NOT EXISTS V_MV_DIARIOS (
 
 -- Order lines ("NP") whose article is not fully prepared yet.
 CREATE VIEW IF NOT EXISTS VT_V_MV_Insumos_NPPendiente AS
+    /* view column types: Pendiente=float */
     SELECT TC, IDCOMPROBANTE, IDCOMPLEMENTO, IdArticulo AS IDARTICULO,
            Cantidad - COALESCE(Cantidadpreparada, 0) AS Pendiente
     FROM V_MV_CPTEINSUMOS

@@ -17,6 +17,7 @@ CREATE TABLE IF NOT EXISTS V_TA_BANCOS (
 -- What is still pending of each sales voucher on its account: its amount
 -- less every application made to it.
 CREATE VIEW IF NOT EXISTS VE_SALDOAPLICACION AS
+/* view column types: SUCURSAL_ORIGEN=varchar(4); NUMERO_ORIGEN=varchar(8); LETRA_ORIGEN=varchar(1); SALDO=money */
 SELECT v.TC AS TCO_ORIGEN, substr(v.IDCOMPROBANTE, 1, 4) AS SUCURSAL_ORIGEN,
        substr(v.IDCOMPROBANTE, 5, 8) AS NUMERO_ORIGEN, substr(v.IDCOMPROBANTE, 13, 1) AS LETRA_ORIGEN,
        v.CUENTA AS CUENTA,

@@ -13,6 +13,7 @@ ALTER TABLE MA_POSICIONES ADD COLUMN capacidad float;
 -- Balances per warehouse, position, article and lot, in the article's base
 -- unit; stock on no position has a NULL position.
 CREATE VIEW IF NOT EXISTS AC_SALDOSLAYOUT AS
+/* view column types: idposicion=varchar(15); saldo=float */
 SELECT IdDeposito, NULLIF(TRIM(IdPosicion), '') AS idposicion, IdArticulo AS IDarticulo, NroLote AS nrolote,
        IdUnidadBase AS idunidadBASE, SUM(COALESCE(CantidadUD, Cantidad)) AS saldo
 FROM V_MV_STOCK

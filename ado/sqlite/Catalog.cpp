@@ -1,14 +1,70 @@
 #include "ado/sqlite/Catalog.h"
 #include "ado/AdoEngine.h"
+#include "ado/Schema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace ado::sqlite {
 
-// A view over a UNION notes in its text the number type each column takes
-// over all the members (the translator writes "/* column types: int;
-// decimal(12,4) */"); the engine itself types the column by the first member.
+namespace {
+
+// What a declared type makes of a column: a text, a number or a date, and
+// a text's width.
+void Classify(tsql::ColumnInfo &c)
+{
+    long size = 0;
+    const int type = AdoTypeFromDeclared(c.declType, &size);
+    c.isDate = IsDateType(type);
+    c.isText = type == adVarChar || type == adChar || type == adVarWChar || type == adWChar || type == adLongVarChar
+               || type == adLongVarWChar;
+    c.isNumber = !c.isDate && !c.isText && type != adLongVarBinary && type != adVarBinary && type != adBinary && type != adGUID;
+    c.guessed = c.declType.trimmed().isEmpty();
+    c.width = c.isText && size < 2147483647L && type != adLongVarWChar ? size : 0;
+}
+
+// The note of each view the schema's files make (by its name, upper case),
+// read once per schema folder: a file an earlier build made holds the
+// schema's views without it, and its computed columns are the same.
+QString SchemaViewNote(const QString &view)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<QString, QString>> byFolder;
+    const QString folder = SchemaFolder();
+    const QMutexLocker lock(&mutex);
+    auto it = byFolder.find(folder);
+    if (it == byFolder.end()) {
+        QHash<QString, QString> notes;
+        static const QRegularExpression made(
+            QStringLiteral("CREATE\\s+VIEW\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([\\w$]+)\\s+AS\\s*(/\\* view column types: [^*]* \\*/)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile in(dir.filePath(name));
+            if (!in.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(in.readAll());
+            for (auto m = made.globalMatch(text); m.hasNext();) {
+                const auto found = m.next();
+                notes.insert(found.captured(1).toUpper(), found.captured(2));
+            }
+        }
+        it = byFolder.insert(folder, notes);
+    }
+    return it->value(view.toUpper());
+}
+
+} // namespace
+
+// The engine types a view's column only where it names a table's column.
+// The translator notes in the view's text the type of every column it
+// computes, by name ("/* view column types: Hasta=datetime; Total=
+// decimal(38,2) */"), and the schema's own views carry the same note; a
+// view over a UNION made by the build before notes its numbers by position
+// ("/* column types: int; decimal(12,4) */").
 void SqliteCatalog::viewColumnTypes(const QString &prefix, const QString &name, std::vector<tsql::ColumnInfo> &cols) const
 {
     sqlite3_stmt *st = nullptr;
@@ -21,8 +77,32 @@ void SqliteCatalog::viewColumnTypes(const QString &prefix, const QString &name, 
     if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
         text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression named(QStringLiteral("/\\* view column types: ([^*]*) \\*/"));
     static const QRegularExpression note(QStringLiteral("/\\* column types: ([^*]*) \\*/"));
-    const auto m = note.match(text);
+    auto m = named.match(text);
+    // a view of the schema as an earlier build made it: its computed columns
+    // as the schema types them now
+    const bool earlier = !m.hasMatch() && !note.match(text).hasMatch();
+    if (earlier)
+        m = named.match(SchemaViewNote(name));
+    if (m.hasMatch()) {
+        const QStringList entries = m.captured(1).split(QLatin1Char(';'));
+        for (const QString &entry : entries) {
+            const qsizetype eq = entry.lastIndexOf(QLatin1Char('='));
+            const QString column = entry.left(eq).trimmed(), type = entry.mid(eq + 1).trimmed();
+            if (eq <= 0 || type.isEmpty())
+                continue;
+            for (tsql::ColumnInfo &c : cols)
+                if (c.name.compare(column, Qt::CaseInsensitive) == 0 && (!earlier || c.guessed)) {
+                    c.declType = type;
+                    Classify(c);
+                }
+        }
+        return;
+    }
+    m = note.match(text);
     if (!m.hasMatch())
         return;
     const QStringList types = m.captured(1).split(QLatin1Char(';'));
@@ -66,16 +146,7 @@ std::optional<std::vector<tsql::ColumnInfo>> SqliteCatalog::load(const QString &
         tsql::ColumnInfo c;
         c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
         c.declType = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
-        long size = 0;
-        const int type = AdoTypeFromDeclared(c.declType, &size);
-        c.isDate = IsDateType(type);
-        c.isText = type == adVarChar || type == adChar || type == adVarWChar || type == adWChar
-                   || type == adLongVarChar || type == adLongVarWChar;
-        c.isNumber = !c.isDate && !c.isText && type != adLongVarBinary && type != adVarBinary && type != adBinary
-                     && type != adGUID;
-        c.guessed = c.declType.trimmed().isEmpty();
-        if (c.isText && size < 2147483647L && type != adLongVarWChar)
-            c.width = size;
+        Classify(c);
         if (sqlite3_column_int(st, 5) > 0) {
             ++pkCount;
             // the engine numbers only an "integer" key (its row id); an "int"

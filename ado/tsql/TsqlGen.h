@@ -79,6 +79,10 @@ private:
     bool firstAsDate_ = false;
     bool hides_ = false;
     bool firstAsMinute_ = false;  // as a smalldatetime: a smalldatetime is looked up
+    // The next SELECT generated is a view's body: its computed texts are
+    // typed varchar or nvarchar (viewText).
+    bool viewTexts_ = false;
+    QString viewText(const Stmt &s);
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)

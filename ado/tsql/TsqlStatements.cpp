@@ -2,6 +2,7 @@
 // ALTER TABLE ... ADD and the DDL passed through.
 #include "ado/tsql/TsqlGen.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -61,6 +62,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
     std::vector<Out> *collect = collect_;
     const std::vector<Out> *convertTo = convertTo_;
     const bool firstAsDate = firstAsDate_, firstAsMinute = firstAsMinute_;
+    const bool viewTexts = viewTexts_;
+    viewTexts_ = false;
     collect_ = nullptr;
     convertTo_ = nullptr;
     firstAsDate_ = firstAsMinute_ = false;
@@ -165,6 +168,15 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                         c.declType = QStringLiteral("varbinary(%1)").arg(std::max<qsizetype>(1, (v.binary.size() - 2) / 2));
                     else if (v.ty == Ty::Date && v.minute)
                         c.declType = QStringLiteral("smalldatetime");
+                    // a view's computed text: a varchar or an nvarchar, as
+                    // DATALENGTH counts it (one whose kind cannot be told
+                    // stays untyped)
+                    if (viewTexts && c.isText && !c.guessed && plan.empty() && v.binary.isEmpty()) {
+                        try {
+                            c.declType = wideText(*it.e, sc) ? QStringLiteral("nvarchar(4000)") : QStringLiteral("varchar(8000)");
+                        } catch (const Fail &) {
+                        }
+                    }
                 }
                 if (dated && !plan.empty()) {  // the UNION's column is the date all its members meet in
                     c.isDate = true;
@@ -236,6 +248,64 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         }
     }
     return q;
+}
+
+// A view's body, after notes of its columns' types. The engine types a
+// view's column only where it names a table's column: the type of every
+// column the view computes (as a derived table's column is typed) is noted
+// by name, where the engine's catalog reads it in any later session, so a
+// text beside it converts as beside a column of that type. The number each
+// column of a UNION takes is noted by position too, as the build before
+// reads it.
+QString Gen::viewText(const Stmt &s)
+{
+    std::vector<ColumnInfo> cols;
+    viewTexts_ = true;
+    const QString body = select(*s.select, nullptr, &cols, nullptr);
+    // CREATE VIEW [dbo.]v [(a, b)] AS ...: the view's columns are named by its list
+    QString view;
+    QStringList names;
+    int i = s.first + 2;
+    for (; i < s.last && toks_[size_t(i)].type != Tok::LPar && !toks_[size_t(i)].is("AS") && !toks_[size_t(i)].is("WITH"); ++i)
+        if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
+            view = toks_[size_t(i)].text;
+    if (i < s.last && toks_[size_t(i)].type == Tok::LPar)
+        for (++i; i < s.last && toks_[size_t(i)].type != Tok::RPar; ++i)
+            if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
+                names << toks_[size_t(i)].text;
+    QStringList numbers, typed;
+    for (size_t k = 0; k < cols.size(); ++k) {
+        ColumnInfo &c = cols[k];
+        numbers << (c.isNumber ? c.declType : QString());
+        if (!names.isEmpty())
+            c.name = names.value(qsizetype(k));
+        // a binary constant's column is left as the engine guesses it
+        const bool binary = c.declType.contains(QLatin1String("binary"), Qt::CaseInsensitive);
+        QString type = c.guessed || binary || !(c.isNumber || c.isDate || c.isText) ? QString() : c.declType.trimmed();
+        if (type.isEmpty() && c.isDate)
+            type = QStringLiteral("datetime");
+        static const QRegularExpression unsafe(QStringLiteral("[=;*]"));
+        if (type.isEmpty()) {
+            // the engine's catalog reads it as a text whose type it guessed
+            c.declType.clear();
+            c.isText = c.guessed = true;
+            c.isNumber = c.isDate = false;
+        } else if (!c.name.trimmed().isEmpty() && !c.name.contains(unsafe) && !type.contains(unsafe)) {
+            typed << c.name + QLatin1Char('=') + type;
+            c.declType = type;
+        }
+        c.fromLiteral = 0;
+        c.identity = false;
+    }
+    // the statements after it in the batch read its columns as a later session does
+    if (!view.isEmpty())
+        cache_.insert(view.toUpper(), std::make_shared<const std::vector<ColumnInfo>>(cols));
+    QString notes;
+    if (!s.select->unions.empty() && std::any_of(numbers.begin(), numbers.end(), [](const QString &t) { return !t.isEmpty(); }))
+        notes += QStringLiteral(" /* column types: %1 */").arg(numbers.join(QLatin1String("; ")));
+    if (!typed.isEmpty())
+        notes += QStringLiteral(" /* view column types: %1 */").arg(typed.join(QLatin1String("; ")));
+    return notes + QLatin1Char(' ') + body;
 }
 
 // The type of each column of a UNION over all its members: the number of
@@ -946,21 +1016,8 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         base.sqlite = generic(s.first, s.last, &id);
         if (base.sqlite.startsWith(QLatin1String("DROP INDEX ")))
             out.push_back(keptIndexCheck(base.sqlite.mid(11).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']')), base));
-        if (s.select && !s.select->unions.empty()) {
-            // The engine types a view's column by its first SELECT only: the
-            // number each column takes over all the members is noted in the
-            // view's text, where the engine's catalog reads it.
-            std::vector<ColumnInfo> cols;
-            const QString body = select(*s.select, nullptr, &cols, nullptr);
-            QStringList types;
-            for (const ColumnInfo &c : cols)
-                types << (c.isNumber ? c.declType : QString());
-            if (std::any_of(types.begin(), types.end(), [](const QString &t) { return !t.isEmpty(); }))
-                base.sqlite += QStringLiteral(" /* column types: %1 */").arg(types.join(QLatin1String("; ")));
-            base.sqlite += QLatin1Char(' ') + body;
-        } else if (s.select) {
-            base.sqlite += QLatin1Char(' ') + select(*s.select, nullptr, nullptr, nullptr);
-        }
+        if (s.select)
+            base.sqlite += viewText(s);
         out.push_back(base);
         if (id.seed > 1) {
             // the engine's counter of the new table starts below the seed

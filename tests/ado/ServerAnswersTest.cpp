@@ -1428,6 +1428,124 @@ TEST_F(ServerAnswers, AUnionOrCaseIsTypedOverAllItsMembersAndConstantsByTheirOwn
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A view's column has the type of its expression, as a derived table's
+// column has, in every later session: a date or a number typed as text
+// beside it is converted to that type (by the session's DATEFORMAT), so a
+// clean-up through a view selects the rows the server selects.
+TEST_F(ServerAnswers, AViewsComputedColumnHasTheTypeOfItsExpressionInEveryLaterSession)
+{
+    const char *isnull = "ISNULL (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/functions/isnull-transact-sql:"
+                         " the replacement is converted to the type of the checked expression, here datetime";
+    const char *precedence = "Data type precedence (Transact-SQL): COALESCE, CASE and UNION take the type of highest precedence,"
+                             " datetime above varchar, so the view's column is a datetime and the text beside it is converted";
+    const char *dateformat = "SET DATEFORMAT (Transact-SQL): the order of a text's date parts when it is converted";
+    const char *dateadd = "DATEADD (Transact-SQL): the return type is the date argument's; + (Add): datetime plus a number is a datetime";
+    const char *aggregate = "MAX, SUM (Transact-SQL): MAX returns the argument's type; the SUM of decimal(p, s) is decimal(38, s)";
+    const char *view = "CREATE VIEW (Transact-SQL): the view's columns are those of its SELECT, with their types";
+    const SessionCase cases[] = {
+        {view,
+         "CREATE TABLE Puesto1 (Id int PRIMARY KEY, Alta datetime, Baja datetime, Art varchar(5), Cant decimal(12,2), Marca int)\r\n"
+         "INSERT INTO Puesto1 VALUES (1, '20260101', NULL, 'A', 6, 0)\r\nINSERT INTO Puesto1 VALUES (2, '20260201', '20260601', 'B', 3, 0)\r\n"
+         "INSERT INTO Puesto1 VALUES (3, '20260301', '20261001', 'A', 8, 0)\r\nINSERT INTO Puesto1 VALUES (4, '20251201', '20260105', 'C', 1.5, 0)\r\n"
+         "CREATE VIEW VPuesto1 AS SELECT Id, ISNULL(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto2 AS SELECT Id, COALESCE(Baja, '99991231') AS Hasta FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto3 AS SELECT Id, CASE WHEN Baja IS NULL THEN '99991231' ELSE Baja END AS Hasta FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto4 AS SELECT Id, '99991231' AS Hasta FROM Puesto1 WHERE Baja IS NULL"
+         " UNION ALL SELECT Id, Baja FROM Puesto1 WHERE Baja IS NOT NULL\r\n"
+         "CREATE VIEW VPuesto5 AS SELECT Id, Alta + 1 AS Hasta FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto6 AS SELECT Id, ISNULL(Baja, Alta) AS Hasta FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto7 AS SELECT Art, MAX(Alta) AS Hasta, DATEADD(day, 90, MAX(Alta)) AS Vence, SUM(Cant) AS Total"
+         " FROM Puesto1 GROUP BY Art\r\n"
+         "CREATE VIEW VPuesto8 (Num, Corte) AS SELECT Id, CAST(Alta AS smalldatetime) FROM Puesto1\r\n"
+         "CREATE VIEW VPuesto9 AS SELECT Id, N'ab' + Art AS Nombre, Art + 'x' AS Corto FROM Puesto1\r\n"
+         "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id",
+         "2|4"},
+        {isnull, "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
+        {precedence, "SELECT Id AS R FROM VPuesto2 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
+        {precedence, "SELECT Id AS R FROM VPuesto3 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
+        {precedence, "SELECT Id AS R FROM VPuesto4 WHERE Hasta < '31/07/2026' ORDER BY Id", "2|4"},
+        {precedence, "SELECT Id AS R FROM VPuesto4 WHERE '31/07/2026' > Hasta ORDER BY Id", "2|4"},
+        {dateadd, "SELECT Id AS R FROM VPuesto5 WHERE Hasta < '15/02/2026' ORDER BY Id", "1|2|4"},
+        {isnull, "SELECT Id AS R FROM VPuesto6 WHERE Hasta < '31/07/2026' ORDER BY Id", "1|2|4"},
+        {aggregate, "SELECT Art AS R FROM VPuesto7 WHERE Hasta < '15/02/2026' ORDER BY Art", "B|C"},
+        {dateadd, "SELECT Art AS R FROM VPuesto7 WHERE Vence < '31/03/2026' ORDER BY Art", "C"},
+        {aggregate, "SELECT Art AS R FROM VPuesto7 WHERE Total > '10' ORDER BY Art", "A"},
+        {aggregate, "SELECT Art AS R FROM VPuesto7 WHERE Total > '2.5' ORDER BY Art", "A|B"},
+        {aggregate, "SELECT CAST(Total AS varchar(40)) AS R FROM VPuesto7 WHERE Art = 'C'", "1.50"},
+        {"DATALENGTH (Transact-SQL): the bytes of the column's type, two a character of an nvarchar",
+         "SELECT DATALENGTH(Total) AS R FROM VPuesto7 WHERE Art = 'A'\r\nSELECT DATALENGTH(Nombre) AS R FROM VPuesto9 WHERE Id = 1\r\n"
+         "SELECT DATALENGTH(Corto) AS R FROM VPuesto9 WHERE Id = 1",
+         "17|6|2"},
+        {"smalldatetime (Transact-SQL): a text beside a smalldatetime becomes one, 23:59:59 the next minute",
+         "SELECT Num AS R FROM VPuesto8 WHERE Corte <= '31/12/2025 23:59:59' ORDER BY Num", "1|4"},
+        {dateformat, "SET DATEFORMAT mdy\r\nSELECT Id AS R FROM VPuesto1 WHERE Hasta < '07/31/2026' ORDER BY Id", "2|4"},
+        {dateformat, "SET DATEFORMAT ymd\r\nSELECT Id AS R FROM VPuesto2 WHERE Hasta < '2026/07/31' ORDER BY Id", "2|4"},
+        {dateformat, "SET DATEFORMAT ydm\r\nSELECT Id AS R FROM VPuesto3 WHERE Hasta < '2026/31/07' ORDER BY Id", "2|4"},
+        {dateformat, "SET DATEFORMAT myd\r\nSELECT Id AS R FROM VPuesto4 WHERE Hasta < '07/2026/31' ORDER BY Id", "2|4"},
+        {dateformat, "SET DATEFORMAT dym\r\nSELECT Id AS R FROM VPuesto6 WHERE Hasta < '31/2026/07' ORDER BY Id", "1|2|4"},
+        {dateformat, "SET DATEFORMAT mdy\r\nSELECT Art AS R FROM VPuesto7 WHERE Vence < '03/31/2026' ORDER BY Art", "C"},
+        {"datetime (Transact-SQL): an unseparated text is year, month, day under every DATEFORMAT",
+         "SELECT Id AS R FROM VPuesto1 WHERE Hasta < '20260731' ORDER BY Id", "2|4"},
+        {"datetime (Transact-SQL): an unseparated text is year, month, day under every DATEFORMAT",
+         "SET DATEFORMAT mdy\r\nSELECT Id AS R FROM VPuesto5 WHERE Hasta < '20260215' ORDER BY Id", "1|2|4"},
+        {"CAST and CONVERT (Transact-SQL): a text that is no date fails with 241",
+         "SELECT Id AS R FROM VPuesto1 WHERE Hasta < 'fin de julio'", "error 241"},
+        {"UPDATE (Transact-SQL) WHERE a subquery reads the view",
+         "UPDATE Puesto1 SET Marca = 1 WHERE Id IN (SELECT Id FROM VPuesto6 WHERE Hasta >= '01/06/2026')\r\n"
+         "SELECT Id AS R FROM Puesto1 WHERE Marca = 1 ORDER BY Id",
+         "2|3"},
+        {"UPDATE (Transact-SQL) FROM a join with the view",
+         "UPDATE p SET Marca = 2 FROM Puesto1 p JOIN VPuesto4 v ON v.Id = p.Id WHERE v.Hasta < '31/07/2026'\r\n"
+         "SELECT CAST(Id AS varchar(2)) + ':' + CAST(Marca AS varchar(2)) AS R FROM Puesto1 ORDER BY Id",
+         "1:0|2:2|3:1|4:2"},
+        {"DELETE (Transact-SQL): a clean-up through the view deletes the stations that left before the day",
+         "DELETE FROM Puesto1 WHERE Id IN (SELECT Id FROM VPuesto1 WHERE Hasta < '31/07/2026')\r\nSELECT Id AS R FROM Puesto1 ORDER BY Id",
+         "1|3"},
+        {"DELETE (Transact-SQL) through a grouped view",
+         "DELETE FROM Puesto1 WHERE Art IN (SELECT Art FROM VPuesto7 WHERE Total > '10')\r\nSELECT COUNT(*) AS R FROM Puesto1", "0"},
+        {view,
+         "DROP VIEW VPuesto1\r\nDROP VIEW VPuesto2\r\nDROP VIEW VPuesto3\r\nDROP VIEW VPuesto4\r\nDROP VIEW VPuesto5\r\n"
+         "DROP VIEW VPuesto6\r\nDROP VIEW VPuesto7\r\nDROP VIEW VPuesto8\r\nDROP VIEW VPuesto9\r\nDROP TABLE Puesto1\r\nSELECT 1 AS R",
+         "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// A view over a view over a UNION keeps the UNION's decimal scale, read in
+// the batch that makes it and in later sessions.
+TEST_F(ServerAnswers, AViewOverAViewOverAUnionKeepsItsScale)
+{
+    const char *unionDoc = "UNION (Transact-SQL): the column takes the type of higher precedence, decimal scale max(s1, s2);"
+                           " * (Multiply): the scale s1 + s2; / (Divide): the scale max(6, s1 + p2 + 1)";
+    const SessionCase cases[] = {
+        {unionDoc,
+         "CREATE TABLE Escala1 (Q decimal(12,4))\r\nINSERT INTO Escala1 VALUES (2.625)\r\n"
+         "CREATE VIEW VEscala1 AS SELECT 0 AS V UNION ALL SELECT Q FROM Escala1\r\n"
+         "CREATE VIEW VEscala2 AS SELECT V * 2 AS W FROM VEscala1\r\nSELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2",
+         "5.2500"},
+        {unionDoc, "SELECT CAST(SUM(W) AS varchar(40)) AS R FROM VEscala2", "5.2500"},
+        {unionDoc, "CREATE VIEW VEscala3 AS SELECT W, W / 4 AS X FROM VEscala2\r\nSELECT CAST(MAX(W) AS varchar(40)) AS R FROM VEscala3", "5.2500"},
+        {unionDoc, "SELECT CAST(SUM(X) AS varchar(40)) AS R FROM VEscala3", "1.312500"},
+        {unionDoc, "SELECT COUNT(*) AS R FROM VEscala3 WHERE W > '5.1'", "1"},
+        {unionDoc, "DROP VIEW VEscala3\r\nDROP VIEW VEscala2\r\nDROP VIEW VEscala1\r\nDROP TABLE Escala1\r\nSELECT 1 AS R", "1"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+}
+
+// The schema's own views type their computed columns: a balance compared
+// with a number typed as text is compared as a number.
+TEST_F(ServerAnswers, TheSchemasViewsTypeTheirComputedColumns)
+{
+    for (const char *view : {"STK_SALDOS_UNIDADES", "STK_MA_ARTICULOS"}) {
+        SCOPED_TRACE(view);
+        const QString column = QString::fromLatin1(view) == QLatin1String("STK_MA_ARTICULOS") ? QStringLiteral("Stock") : QStringLiteral("STOCK");
+        const QString asNumber = Answer(QStringLiteral("SELECT COUNT(*) AS R FROM %1 WHERE %2 > 0").arg(QLatin1String(view), column));
+        EXPECT_NE(asNumber, QStringLiteral("0"));
+        EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM %1 WHERE %2 > '0'").arg(QLatin1String(view), column)), asNumber);
+        EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM %1 WHERE %2 > '0.5' - 0.5").arg(QLatin1String(view), column)), asNumber);
+    }
+}
+
 // A text stored into a datetime column, from a staging table's column by
 // INSERT ... SELECT or UPDATE ... FROM, is read as the session reads the
 // same text as a literal or in CAST: by its DATEFORMAT, a year first with
