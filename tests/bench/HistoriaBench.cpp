@@ -13,6 +13,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock_Conteo.h"
 #include "stock/Stock.h"
 #include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_LugaresLlevados.h"
@@ -737,6 +738,54 @@ void BM_ConteoEnMedioDeSuHistoria(benchmark::State &state)
     DosConteos(state, QStringLiteral("CONTEOENMEDIO"), kEnMedio, kEnMedioDe400, 200 + 2, kEnMedioDe4000, 2000 + 2);
 }
 BENCHMARK(BM_ConteoEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// The same counts called up with every line counted to nothing, reckoned
+// for the save: each line takes out the packages, weight and volume its
+// balance's rows held before it, read from the rows that hold any (here
+// none), so the count amid ten times the history reckons as fast.
+void BM_ConteoANadaEnMedioDeSuHistoria(benchmark::State &state)
+{
+    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
+    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
+    ui::install(std::make_shared<bench::SinCajas>());
+    Entorno();
+    const QString nombre = QStringLiteral("CONTEOENMEDIO");
+    if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
+        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
+                                    QString::fromUtf8(kDepositoYConteo) + QString::fromUtf8(kEnMedio));
+    bench::ConectaBaseBench(nombre);
+    const auto mide = [](const QString &numero, double antes, std::vector<double> &tiempos) {
+        double ms = 0;
+        auto w = LlamaAlConteo(numero, 5, ms);
+        vb::MSFlexGrid &g = *w->MSFlexGrid2;
+        for (int fila = 1; fila <= 5; ++fila) {
+            g.SetTextMatrix(fila, 8, QStringLiteral("0"));
+            g.SetTextMatrix(fila, 76, QStringLiteral("0"));
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        conteo::PreparaDiferencias(g, QStringLiteral("1"), QStringLiteral("SI"), numero, false, {});
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        for (int fila = 1; fila <= 5; ++fila)
+            if (g.TextMatrix(fila, 8).trimmed() != QString::number(-antes))
+                qFatal("count %s line %d posts %s, not the -%g that takes it to nothing", qPrintable(numero), fila,
+                       qPrintable(g.TextMatrix(fila, 8)), antes);
+    };
+    std::vector<double> a400, a4000;
+    for (auto _ : state) {
+        if (a400.size() % 2 == 0) {
+            mide(kEnMedioDe400, 200, a400);
+            mide(kEnMedioDe4000, 2000, a4000);
+        } else {
+            mide(kEnMedioDe4000, 2000, a4000);
+            mide(kEnMedioDe400, 200, a400);
+        }
+    }
+    ui::install(nullptr);
+    InformaPares(state, "de4000", a4000, "de400", a400);
+    state.counters["lineas"] = 5;
+}
+BENCHMARK(BM_ConteoANadaEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 
