@@ -653,8 +653,9 @@ const QString kConteoDe4000 = QStringLiteral("000198004000X");
 // from `sql` the first time) called up and saved unchanged, in alternating
 // pairs: both milliseconds summed. What each shows stays what it counted
 // (`contado400`, `contado4000` on every line).
-void DosConteos(benchmark::State &state, const QString &nombre, const char *sql, const QString &de400,
-                double contado400, const QString &de4000, double contado4000)
+// The counts' database `nombre` (made of `sql` the first time) connected,
+// no box shown.
+void BaseDeConteos(const QString &nombre, const char *sql)
 {
     DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
     ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
@@ -664,6 +665,12 @@ void DosConteos(benchmark::State &state, const QString &nombre, const char *sql,
         ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
                                     QString::fromUtf8(kDepositoYConteo) + QString::fromUtf8(sql));
     bench::ConectaBaseBench(nombre);
+}
+
+void DosConteos(benchmark::State &state, const QString &nombre, const char *sql, const QString &de400,
+                double contado400, const QString &de4000, double contado4000)
+{
+    BaseDeConteos(nombre, sql);
     const auto mide = [](const QString &numero, double contado, std::vector<double> &tiempos) {
         double ms = 0;
         auto w = LlamaAlConteo(numero, 5, ms);
@@ -745,15 +752,7 @@ BENCHMARK(BM_ConteoEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iteratio
 // none), so the count amid ten times the history reckons as fast.
 void BM_ConteoANadaEnMedioDeSuHistoria(benchmark::State &state)
 {
-    DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
-    ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
-    ui::install(std::make_shared<bench::SinCajas>());
-    Entorno();
-    const QString nombre = QStringLiteral("CONTEOENMEDIO");
-    if (!QFileInfo::exists(ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre)))
-        ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
-                                    QString::fromUtf8(kDepositoYConteo) + QString::fromUtf8(kEnMedio));
-    bench::ConectaBaseBench(nombre);
+    BaseDeConteos(QStringLiteral("CONTEOENMEDIO"), kEnMedio);
     const auto mide = [](const QString &numero, double antes, std::vector<double> &tiempos) {
         double ms = 0;
         auto w = LlamaAlConteo(numero, 5, ms);
