@@ -10,6 +10,7 @@
 // rows.
 #include "LotesAnuladosFixture.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -215,6 +216,205 @@ TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionInc
         Comprueba(libro, "corrected");
         MuestraLoContado(L("00000002"), contados, "corrected, called up");
         EXPECT_EQ(Anula("VS", "00000003"), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Counts drawn at random among receipts and exits of the paint (lot L1)
+// and the nuts: each a few of KIT, KITB, the paint and the nuts in any
+// order, later called up and saved again unchanged, a line retyped, a line
+// typed below the stored ones. A model keeps every line with the place it
+// was first written and the difference it stores, reckoned as a person
+// replays the count at the save: each line against what stands at its
+// place, the kits' consumption placed before it included. After every step
+// each balance is the model's and the plain sum of its rows, no lot is
+// below zero, and every count line called up shows what stood at its place
+// plus its difference.
+TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
+{
+    const unsigned semilla = SemillaDeConteos(7201);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QString KIT = L("KIT"), KITB = L("KITB"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+    const QStringList articulos{KIT, KITB, PINTURA, TUERCA};
+    const Libro inicial{{KIT, 20}, {KITB, 20}, {PINTURA, 60}, {TUERCA, 60}};
+    Existencias(inicial);
+
+    // A line of a voucher: its place, what it moves.
+    struct Hecho {
+        int lugar;
+        QString numero, articulo;  // a count's number; blank: a receipt or exit
+        double diferencia;         // what it moves (a kit: its inputs too)
+    };
+    std::vector<Hecho> hechos;
+    int reloj = 0, siguiente = 2;
+    const auto mueve = [](Libro &libro, const Hecho &h) {
+        libro[h.articulo] += h.diferencia;
+        if (!h.numero.isEmpty()) {
+            const auto receta = Recetas().find(h.articulo);
+            if (receta != Recetas().end())
+                for (const QString &insumo : receta->second)
+                    libro[insumo] += h.diferencia;
+        }
+    };
+    const auto hasta = [&](int lugar) {
+        Libro libro = inicial;
+        for (const Hecho &h : hechos)
+            if (h.lugar < lugar)
+                mueve(libro, h);
+        return libro;
+    };
+    // Count `numero`'s lines reckoned again as its save does: each from the
+    // figure it shows (`contados`, by article), at its place, in place
+    // order; a line that finds what stands writes no row.
+    const auto reckona = [&](const QString &numero, const std::map<QString, double> &contados,
+                             const std::map<QString, int> &lugares) {
+        hechos.erase(std::remove_if(hechos.begin(), hechos.end(), [&](const Hecho &h) { return h.numero == numero; }),
+                     hechos.end());
+        std::vector<std::pair<int, QString>> orden;
+        for (const auto &[articulo, lugar] : lugares)
+            orden.push_back({lugar, articulo});
+        std::sort(orden.begin(), orden.end());
+        for (const auto &[lugar, articulo] : orden) {
+            const double d = contados.at(articulo) - hasta(lugar)[articulo];
+            if (d != 0)
+                hechos.push_back({lugar, numero, articulo, d});
+        }
+    };
+    // The lines of each live count: article and place.
+    std::map<QString, std::map<QString, int>> conteos;
+
+    for (int paso = 0; paso < 30 && !HasFailure(); ++paso) {
+        const int que = conteos.empty() ? 2 : entre(0, 5);
+        std::string momento = "step " + std::to_string(paso);
+        Libro ahora = hasta(reloj + 1);
+        if (que == 0 || que == 1) {
+            const QString articulo = entre(0, 1) ? PINTURA : TUERCA;
+            const QString numero = QString::number(siguiente++).rightJustified(8, QLatin1Char('0'));
+            int q = que == 0 ? entre(1, 6) : entre(1, 3);
+            if (que == 1 && ahora[articulo] < q)
+                q = int(ahora[articulo]);
+            if (q == 0)
+                continue;
+            const QByteArray a = articulo.toUtf8(), n = numero.toUtf8(), c = QByteArray::number(q);
+            momento += que == 0 ? ": receipt of " : ": exit of ";
+            momento += std::to_string(q) + " " + a.constData();
+            if (que == 0) {
+                ops->clear();
+                EnBlanco("IR", numero, {Recibe(a.constData(), c.constData(), "L1")});
+                f->lEsAlta = true;
+                f->DetalleOn(true);
+                MuestraVentana();
+                Graba();
+            } else {
+                Nuevo("VS", n.constData(), {Saca(a.constData(), c.constData(), "L1")});
+            }
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            hechos.push_back({++reloj, QString(), articulo, double(que == 0 ? q : -q)});
+        } else if (que == 2) {
+            // A new count of a few articles in any order, each a few off
+            // what stands.
+            QStringList suyos = articulos;
+            std::shuffle(suyos.begin(), suyos.end(), azar);
+            suyos = suyos.mid(0, entre(2, 4));
+            const QString numero = QString::number(siguiente++).rightJustified(8, QLatin1Char('0'));
+            std::vector<std::pair<QString, double>> lineas;
+            std::map<QString, double> contados;
+            std::map<QString, int> lugares;
+            Libro libro = ahora;
+            for (const QString &articulo : suyos) {
+                const double contado = std::max(0.0, libro[articulo] + entre(-3, 3));
+                lineas.push_back({articulo, contado});
+                contados[articulo] = contado;
+                lugares[articulo] = ++reloj;
+                Cuenta(libro, articulo, contado);
+                momento += ", " + articulo.toStdString() + " " + std::to_string(int(contado));
+            }
+            momento = "new count " + numero.toStdString() + momento;
+            ConteoNuevo(numero, lineas, L("13/12/2026"));
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            reckona(numero, contados, lugares);
+            std::map<QString, int> vivos;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    vivos[h.articulo] = h.lugar;
+            if (!vivos.empty())
+                conteos[numero] = vivos;
+        } else {
+            // An older count called up: saved unchanged, a line retyped, or
+            // a line of an article it lacks typed below its lines.
+            auto it = conteos.begin();
+            std::advance(it, entre(0, int(conteos.size()) - 1));
+            const QString numero = it->first;
+            std::map<QString, int> &lugares = it->second;
+            std::map<QString, double> contados;
+            for (const auto &[articulo, lugar] : lugares) {
+                double d = 0;
+                for (const Hecho &h : hechos)
+                    if (h.numero == numero && h.articulo == articulo)
+                        d = h.diferencia;
+                contados[articulo] = hasta(lugar)[articulo] + d;
+            }
+            Llama("SI", numero.toUtf8().constData());
+            momento += ": count " + numero.toStdString();
+            if (que == 4) {
+                auto linea = lugares.begin();
+                std::advance(linea, entre(0, int(lugares.size()) - 1));
+                const double a = std::max(0.0, contados[linea->first] + entre(-3, 3));
+                momento += " line of " + linea->first.toStdString() + " retyped " + std::to_string(int(a));
+                const int fila = LineaDe(linea->first);
+                ASSERT_GT(fila, 0) << momento;
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(fila, QString::number(a));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ops->modalAnswers.clear();
+                contados[linea->first] = a;
+            } else if (que == 5) {
+                QStringList faltan;
+                for (const QString &a : articulos)
+                    if (!lugares.count(a))
+                        faltan << a;
+                if (!faltan.isEmpty()) {
+                    const QString articulo = faltan[entre(0, int(faltan.size()) - 1)];
+                    const double a = std::max(0.0, ahora[articulo] + entre(-3, 3));
+                    momento += " line of " + articulo.toStdString() + " typed below, " + std::to_string(int(a));
+                    LineaContada(articulo, a);
+                    ASSERT_FALSE(HasFatalFailure()) << momento;
+                    contados[articulo] = a;
+                    lugares[articulo] = ++reloj;
+                }
+            } else {
+                momento += " saved again unchanged";
+            }
+            SCOPED_TRACE(momento);
+            const QStringList antes = Todas();
+            Graba();
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            if (que == 3)
+                EXPECT_EQ(Todas(), antes) << momento;
+            reckona(numero, contados, lugares);
+            std::map<QString, int> vivos;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    vivos[h.articulo] = h.lugar;
+            if (vivos.empty())
+                conteos.erase(numero);
+            else
+                conteos[numero] = vivos;
+        }
+        SCOPED_TRACE(momento);
+        Comprueba(hasta(reloj + 1), momento);
+        for (const auto &[numero, lugares] : conteos) {
+            std::map<QString, double> muestra;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    muestra[h.articulo] = hasta(h.lugar)[h.articulo] + h.diferencia;
+            MuestraLoContado(numero, muestra, momento + ", count " + numero.toStdString());
+        }
     }
 }
 
