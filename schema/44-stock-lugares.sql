@@ -75,3 +75,9 @@ DROP TABLE IF EXISTS STK_LUGAR_BORRANDO;
 -- What a balance's key holds above a place, read from the index alone.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_CLAVE_ID ON V_MV_STOCK
     (IdArticulo, IdDeposito, IdPosicion, ID, Anulado, NroLote, NroSerie, IdUnidad, IdUnidadBase, Cantidad, CantidadUD);
+-- The packages, weight and volume a balance's rows held before a place (a
+-- count to nothing takes them out), read from its rows that hold any, not
+-- from every row of its article. The count's read names this condition as
+-- it stands here.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_REFERENCIAS ON V_MV_STOCK (IdArticulo, IdDeposito, IdPosicion, ID)
+    WHERE CANT_BL <> 0 OR CANT_KG <> 0 OR CANT_M3 <> 0;

@@ -24,6 +24,7 @@
 #include "stock/Stock_LotesDeInsumos.h"
 #include "stock/Stock_CodigoArticulo.h"
 #include "stock/Stock_Concordancia.h"
+#include "stock/Stock_ConsumoDelConteo.h"
 #include "stock/Stock_Comprobantes.h"
 #include "stock/Stock_ComoSeGuardo.h"
 #include "stock/Stock_LugaresLlevados.h"
@@ -47,6 +48,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using stocktexto::Igual;
 using namespace stockposteo;
@@ -530,6 +532,9 @@ public:
 
     // The rows built, for the balances they leave.
     std::vector<saldosquedeja::Fila> filasNuevas;
+    // Under a count's reckoning, the place each of the passes' rows carries
+    // (none: a line typed, at its own ID), beside filasNuevas.
+    std::vector<std::optional<double>> lugaresNuevas;
     // What the lots the rows take from hold, read as the guard reads them.
     std::optional<saldosquedeja::Tenencias> tenencias;
     saldosquedeja::Fila filaActual;  // the row Columnas builds, as values
@@ -745,6 +750,8 @@ void Posteo::Anota()
     if (pasada == 1 && !secuenciaDeLinea.contains(fila))
         secuenciaDeLinea.insert(fila, double(secuencia));
     filasNuevas.push_back(filaActual);
+    if (cls_.PlanDelConteo)
+        lugaresNuevas.push_back(LugarLlevado(false));
     if (tenencias)
         tenencias->Toma(filaActual);
 }
@@ -1802,9 +1809,16 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         UnidadDelInsumo();
         return InsumoEnBase(std::abs(n.cantidad));
     };
+    // A count reckons each line with the consumption of the kits placed
+    // before it: its rows come to the lots as its kits come, in place order,
+    // and its refusal waits until the plan is the one its lines were
+    // reckoned with.
+    const bool conteo = cls_.PlanDelConteo != nullptr;
+    std::optional<QString> rechazo;
     {
+        static const std::vector<saldosquedeja::Fila> ninguna;
         std::optional<lotesinsumos::Reparto> reparto;
-        Paso([&] { reparto.emplace(TC, SucNroLetra, filasNuevas); });
+        Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
         // Every line first takes again what its inputs took (a line called
         // up keeps it, changed or not), then each takes what it still
         // needs from the lots in their order, so no line's extra takes
@@ -1817,7 +1831,29 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                 if (n.codigo != QLatin1String("*"))
                     Paso([&] { n.toma = reparto->Retoma(linea, n.codigo, deposito, aBase(l, n), direccion(n)); });
         }
+        // A place in time: a called-up line's place, else a line typed at
+        // its own rows, after every stored one, in grid order.
+        using Orden = std::tuple<bool, double, int>;
+        const auto orden = [](const std::optional<double> &lugar, int linea) {
+            return Orden{!lugar, lugar.value_or(0), linea};
+        };
+        std::vector<std::pair<Orden, Consumo::Linea *>> kits;
         for (Consumo::Linea &l : c.lineas) {
+            fila = l.fila;
+            kits.push_back({conteo ? orden(LugarLlevado(true), l.fila) : Orden{}, &l});
+        }
+        std::vector<std::pair<Orden, size_t>> llegan;
+        if (conteo) {
+            std::stable_sort(kits.begin(), kits.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (size_t k = 0; k < std::min(filasNuevas.size(), lugaresNuevas.size()); ++k)
+                llegan.push_back({orden(lugaresNuevas[k], filasNuevas[k].linea), k});
+            std::stable_sort(llegan.begin(), llegan.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        }
+        size_t llegadas = 0;
+        for (auto &[suOrden, kit] : kits) {
+            Consumo::Linea &l = *kit;
+            for (; llegadas < llegan.size() && llegan[llegadas].first < suOrden; ++llegadas)
+                reparto->Llega(filasNuevas[llegan[llegadas].second]);
             fila = l.fila;
             const QString deposito = DepositoDeLaLinea();
             // A line saved as it stood is never refused.
@@ -1844,6 +1880,11 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                             : QStringLiteral("su insumo ") + vb::Trim(n.codigo) +
                                   QStringLiteral(" se lleva por lote y el depósito no tiene lote suyo donde devolver ") +
                                   stocktexto::NumeroCuatro(n.toma.sinLote) + QStringLiteral(" ") + c.unidadBaseInsumo;
+                    if (conteo) {
+                        if (!rechazo)
+                            rechazo = stockconcordancia::Rechazo(l.fila, l.codigoLinea, motivo);
+                        return;
+                    }
                     ui::MsgBox(stockconcordancia::Rechazo(l.fila, l.codigoLinea, motivo),
                                ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
                     sigue = false;
@@ -1891,6 +1932,27 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                 if (n.toma.sinLote > 0)
                     fila_(QString(), n.toma.sinLote);
             });
+        }
+    }
+    if (conteo) {
+        std::vector<consumoconteo::Fila> plan;
+        for (const saldosquedeja::Fila &f : filas) {
+            fila = f.linea;
+            plan.push_back({f.linea, LugarLlevado(true), f.articulo, vb::Trim(f.deposito), f.lote, f.serie, f.posicion,
+                            f.cantidad});
+        }
+        consumoconteo::Plan &reckonado = *cls_.PlanDelConteo;
+        if (plan != reckonado.filas || rechazo) {
+            if (MuestraCartel)
+                gCartel().CartelCerrar();
+            HayError = true;
+            if (plan != reckonado.filas) {
+                reckonado.filas = std::move(plan);
+                reckonado.otro = true;
+            } else {
+                ui::MsgBox(*rechazo, ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+            }
+            return false;
         }
     }
     filasNuevas.insert(filasNuevas.end(), filas.begin(), filas.end());

@@ -158,6 +158,8 @@ Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
     for (const saldosquedeja::Fila &n : nuevas_)
         if (!vb::Trim(n.lote).isEmpty() && vb::Trim(n.serie).isEmpty() && Clave(n.articulo, n.deposito) == clave)
             cambio[Clave(n.lote)] += n.cantidad;
+    for (auto d = llegadas_.lowerBound(prefijo); d != llegadas_.cend() && d.key().startsWith(prefijo); ++d)
+        cambio[d.key().mid(prefijo.size())] += d.value();
     // Every lot with a balance, by its key, summed over positions.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
@@ -209,6 +211,36 @@ void Reparto::Da(Toma &toma, Lote &lote, int64_t q, int direccion)
     }
     toma.porLote.insert(clave, toma.lotes.size());
     toma.lotes.push_back({lote.nombre, BriscaNet2::Funciones().AlineaIzquierda(QString(), 4), DeDiezMilesimos(q)});
+}
+
+void Reparto::Llega(const saldosquedeja::Fila &n)
+{
+    if (vb::Trim(n.lote).isEmpty() || !vb::Trim(n.serie).isEmpty() || DiezMilesimos(n.cantidad) == 0)
+        return;
+    const QString clave = Clave(n.articulo, SinComillas(n.deposito));
+    auto it = lotes_.find(clave);
+    if (it == lotes_.end()) {
+        llegadas_[clave + QChar(0x1F) + Clave(n.lote)] += n.cantidad;
+        return;
+    }
+    Lotes_ &lotes = *it;
+    const auto k = lotes.indice.constFind(Clave(n.lote));
+    if (k != lotes.indice.cend()) {
+        Lote &l = lotes.lista[*k];
+        l.queda = DeDiezMilesimos(DiezMilesimos(l.queda) + DiezMilesimos(n.cantidad));
+    } else {
+        // A lot the count brings: in its place among the lots.
+        const Lote nuevo{BriscaNet2::Funciones().AlineaIzquierda(vb::Trim(n.lote), 25), n.cantidad};
+        const auto donde = std::upper_bound(lotes.lista.begin(), lotes.lista.end(), nuevo, [](const Lote &a, const Lote &b) {
+            return vb::Trim(a.nombre) < vb::Trim(b.nombre);
+        });
+        lotes.lista.insert(donde, nuevo);
+        lotes.indice.clear();
+        for (size_t j = 0; j < lotes.lista.size(); ++j)
+            lotes.indice.insert(Clave(lotes.lista[j].nombre), j);
+    }
+    // A lot emptied before may hold again.
+    lotes.primero = 0;
 }
 
 Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString &deposito, double cantidad,

@@ -66,6 +66,11 @@ public:
     // their order as this save leaves them (inputs that come back go to the
     // lots they take from).
     void Completa(Toma &toma, const QString &insumo, const QString &deposito, int direccion);
+    // A count gives its rows as its kits come, in place order, not at the
+    // start (`nuevas` empty): each kit takes its inputs from the lots as the
+    // count's rows placed before it leave them, never by a row placed after
+    // it, whose difference is reckoned with that kit's consumption.
+    void Llega(const saldosquedeja::Fila &fila);
 
 private:
     struct Anterior {
@@ -94,6 +99,7 @@ private:
     // line's place and go by the line's article, input and warehouse.
     QHash<QString, std::vector<Anterior>> porLinea_, sinLinea_;
     QMap<QString, double> devueltas_;         // by input, warehouse and lot: given back
+    QMap<QString, double> llegadas_;          // the same: a count's rows come before their lots were read
     QHash<QString, Lotes_> lotes_;            // by input and warehouse
     QHash<QString, bool> usaLote_;
 };

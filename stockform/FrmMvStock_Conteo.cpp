@@ -445,15 +445,54 @@ std::optional<double> AntesDelConteo::Guardado(const Saldo &saldo, double lugar)
     return guardado;
 }
 
+double AntesDelConteo::ConsumoAntes(const Saldo &saldo, double lugar, int fila,
+                                    const std::vector<consumoconteo::Fila> &consumo) const
+{
+    const auto enElSaldo = [&](const consumoconteo::Fila &c) {
+        return vb::IgualSinBlancos(c.articulo, saldo.articulo) && vb::IgualSinBlancos(c.deposito, saldo.deposito) &&
+               (saldo.lote.isEmpty() || vb::IgualSinBlancos(c.lote, saldo.lote)) &&
+               (saldo.serie.isEmpty() || vb::IgualSinBlancos(c.serie, saldo.serie)) &&
+               vb::IgualSinBlancos(c.posicion, saldo.posicion);
+    };
+    double q = 0;
+    for (const consumoconteo::Fila &c : consumo) {
+        // A kit called up stands at its place; one typed at its first row,
+        // after every stored row, in grid order.
+        const bool antes = lugar > 0 ? c.lugar && *c.lugar < lugar : c.lugar || c.linea < fila;
+        if (antes && enElSaldo(c))
+            q += c.cantidad;
+    }
+    if (idComprobante_.isEmpty())
+        return Redondea(q);
+    if (!consumoGuardado_) {
+        consumoGuardado_.emplace();
+        for (filasguardadas::Fila &f : filasguardadas::Lee(gBaseDatos(),
+                                                           QStringLiteral("IdComprobante_Origen = '") +
+                                                               dbtext::DoblaComillas(idComprobante_) +
+                                                               QStringLiteral("' AND Tc_Origen = '") +
+                                                               dbtext::DoblaComillas(tc_) +
+                                                               QStringLiteral("' AND TC = 'PE'"),
+                                                           true))
+            (*consumoGuardado_)[vb::Trim(f.articulo).toUpper()].push_back(std::move(f));
+    }
+    for (const filasguardadas::Fila &f : consumoGuardado_->value(vb::Trim(saldo.articulo).toUpper()))
+        if ((lugar == 0 || f.lugar < lugar) && EnElSaldo(f, saldo))
+            q -= f.enArticulo;
+    return Redondea(q);
+}
+
 AntesDelConteo::Referencias AntesDelConteo::ReferenciasDe(const Saldo &saldo, double lugar) const
 {
     auto &fn = BriscaNet2::Funciones();
     // What the balance's live rows placed before the line hold, summed by
-    // the engine by key; now, every live row but the count's own.
-    const QString propias = lugar == 0 && !idComprobante_.isEmpty()
-                                ? QStringLiteral(" AND NOT (") + filasguardadas::Condicion(tc_, idComprobante_) +
-                                      QStringLiteral(")")
-                                : QString();
+    // the engine by key from the rows that hold any (the schema's index of
+    // them names this very condition); now, every live row but the count's
+    // own.
+    QString propias = lugar == 0 && !idComprobante_.isEmpty()
+                          ? QStringLiteral(" AND NOT (") + filasguardadas::Condicion(tc_, idComprobante_) +
+                                QStringLiteral(")")
+                          : QString();
+    propias += QStringLiteral(" AND (m.CANT_BL <> 0 OR m.CANT_KG <> 0 OR m.CANT_M3 <> 0)");
     Referencias r;
     for (const QString &clave : FilasDelSaldoPorClave(saldo)) {
         ado::Recordset rs;
@@ -568,7 +607,7 @@ int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera
 
 void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, const QString &tc,
                         const QString &idComprobante, bool confirmaEquivalencia,
-                        const std::function<void(int)> &hecha)
+                        const std::function<void(int)> &hecha, const std::vector<consumoconteo::Fila> &consumo)
 {
     struct Pendiente {
         int fila;
@@ -603,13 +642,27 @@ void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, cons
     // at the place its row is written there.
     const AntesDelConteo antes(tc, idComprobante);
     QMap<QString, double> lugarDe;
+    QMap<QString, int> filaDe;
     for (const Pendiente &p : entradas)
-        if (const QString clave = Clave(p.entrada.saldo); !lugarDe.contains(clave))
+        if (const QString clave = Clave(p.entrada.saldo); !lugarDe.contains(clave)) {
             lugarDe.insert(clave, LugarDeLaLinea(g, p.fila, p.entrada.saldo, tc, idComprobante));
+            filaDe.insert(clave, p.fila);
+        }
+    // What stands there once every row the save places before the line is
+    // in: the kits' consumption included, looked for among its article's.
+    QHash<QString, std::vector<consumoconteo::Fila>> consumoDe;
+    for (const consumoconteo::Fila &c : consumo)
+        consumoDe[vb::Trim(c.articulo).toUpper()].push_back(c);
+    const std::vector<consumoconteo::Fila> ninguno;
     QMap<QString, double> diferencia;
-    for (auto it = saldos.cbegin(); it != saldos.cend(); ++it)
+    for (auto it = saldos.cbegin(); it != saldos.cend(); ++it) {
+        const double lugar = lugarDe.value(it.key());
+        const auto suyo = consumoDe.constFind(vb::Trim(it.value().articulo).toUpper());
         diferencia.insert(it.key(),
-                          Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value(), lugarDe.value(it.key()))));
+                          Redondea(contadoPorSaldo.value(it.key()) - antes.De(it.value(), lugar) -
+                                   antes.ConsumoAntes(it.value(), lugar, filaDe.value(it.key()),
+                                                      suyo == consumoDe.cend() ? ninguno : *suyo)));
+    }
 
     // The count's stored rows each line names, looked for among the rows of
     // its article only; a row named by two lines belongs to neither.

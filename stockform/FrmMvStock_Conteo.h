@@ -5,6 +5,7 @@
 // the differences; the call-up of a saved count puts the counted quantity
 // back from the stored difference. Both read the balance the same way, so
 // a count saved again unchanged posts the same differences.
+#include "stock/Stock_ConsumoDelConteo.h"
 #include "stock/Stock_FilasGuardadas.h"
 
 #include <QHash>
@@ -63,6 +64,13 @@ public:
     Referencias ReferenciasDe(const Saldo &saldo, double lugar) const;
     // The count's own stored rows (none for a new count).
     const std::vector<filasguardadas::Fila> &Propias() const { return propias_; }
+    // What the kits' consumption puts on `saldo` before the line of grid row
+    // `fila` written at `lugar` (0: now): the rows of `consumo`, this save's,
+    // placed before it, less the count's stored consumption placed there,
+    // which the reading at the line's place holds and this save writes
+    // again. A line typed stands after every stored row and after the kits
+    // typed above it.
+    double ConsumoAntes(const Saldo &saldo, double lugar, int fila, const std::vector<consumoconteo::Fila> &consumo) const;
 
     // The place of the count's stored rows in `saldo` (0: none written yet).
     double Lugar(const Saldo &saldo) const;
@@ -77,6 +85,9 @@ private:
     filasguardadas::Lugares lugares_;  // the places of the count's rows
     bool guardaSaldos_ = false;        // the database keeps each count row's balance at its place
     QHash<QString, std::vector<size_t>> porArticulo_;  // the count's rows of each article (trimmed, upper case)
+    // The count's stored consumption of its kits, with its places, by
+    // article (trimmed, upper case), read at its first use.
+    mutable std::optional<QHash<QString, std::vector<filasguardadas::Fila>>> consumoGuardado_;
 };
 
 // The first line (0: none) that names several lots without the counted
@@ -96,10 +107,14 @@ int LineaDeLotesSinSuCantidad(vb::MSFlexGrid &g, const QString &depositoCabecera
 // a line that counts its balances to nothing takes out the packages, weight
 // and volume their rows held, so those balances hold none either. A
 // serial entry whose balance already holds it drops out of its line.
-// `hecha` is called after each line.
+// Each balance counts what stands once the kits' consumption the save
+// places before its line is taken (`consumo`, the plan the posting
+// answers with; see stock/Stock_ConsumoDelConteo.h), so the line's balance
+// ends at the figure counted. `hecha` is called after each line.
 void PreparaDiferencias(vb::MSFlexGrid &g, const QString &depositoCabecera, const QString &tc,
                         const QString &idComprobante, bool confirmaEquivalencia,
-                        const std::function<void(int)> &hecha);
+                        const std::function<void(int)> &hecha,
+                        const std::vector<consumoconteo::Fila> &consumo = {});
 
 // A called-up count line `fila` holding its stored difference (signed, in
 // the line's unit; `diferenciaBase` the same in `unidadBase`, which holds

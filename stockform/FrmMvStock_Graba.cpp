@@ -139,6 +139,30 @@ void FrmMvStock::ActualizarDatos()
     } comoEstaba{GrillaComoEstaba(*MSFlexGrid2), grabado};
     // Declared before the lock: its traces go after the rollback.
     pendientes::SinPendientes sinPendientes(db, g.Pendientes, g.PendienteQueda);
+    // A count's lines are reckoned with the consumption of the kits the
+    // save places before them, as the posting plans it: the grid as the
+    // count found it, to reckon again from when the posting answers with
+    // another plan (see stock/Stock_ConsumoDelConteo.h).
+    std::optional<GrillaComoEstaba> conteoComoEstaba;
+    consumoconteo::Plan planDelConteo;
+    const auto preparaConteo = [&] {
+        const bool confirma = vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI");
+        conteo::PreparaDiferencias(
+            *MSFlexGrid2, TextoCampo("idDeposito"), g.TC, lEsModificacion ? g.IdComprobante : QString(), confirma,
+            [&](int fila) {
+                app::DoEvents();
+                Mensaje(QStringLiteral("PREPARANDO AJUSTE SEGUN SI... ESPERE POR FAVOR...") +
+                        vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)));
+            },
+            planDelConteo.filas);
+    };
+    // Left as the call-up loaded it, each row keeps its own account; typed
+    // over, the header's is every row's.
+    const auto cuentaDeLasFilas = [&] {
+        if (vb::Trim(TextoCampo("CuentaProveedor")).compare(vb::Trim(CuentaCargada), Qt::CaseInsensitive) != 0)
+            for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
+                MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCuentaProveedor, QString());
+    };
     // The save's own transaction (see grabacion::Bloqueo).
     grabacion::Bloqueo bloqueo(db);
 
@@ -413,13 +437,8 @@ void FrmMvStock::ActualizarDatos()
                     termina = true;
                     return;
                 }
-                const bool confirma = vb::IgualSinBlancos(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")), "SI");
-                conteo::PreparaDiferencias(*MSFlexGrid2, TextoCampo("idDeposito"), g.TC,
-                                           lEsModificacion ? g.IdComprobante : QString(), confirma, [&](int fila) {
-                                               app::DoEvents();
-                                               Mensaje(QStringLiteral("PREPARANDO AJUSTE SEGUN SI... ESPERE POR FAVOR...") +
-                                                       vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)));
-                                           });
+                conteoComoEstaba.emplace(*MSFlexGrid2);
+                preparaConteo();
             },
             [&] {
                 if (termina)
@@ -427,11 +446,7 @@ void FrmMvStock::ActualizarDatos()
                 Mensaje(QString());
                 const QString cuenta = TextoCampo("CuentaProveedor");
                 g.Cuenta = vb::Trim(cuenta).isEmpty() ? QStringLiteral("PorDefault") : cuenta;
-                // Left as the call-up loaded it, each row keeps its own
-                // account; typed over, the header's is every row's.
-                if (vb::Trim(cuenta).compare(vb::Trim(CuentaCargada), Qt::CaseInsensitive) != 0)
-                    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
-                        MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCuentaProveedor, QString());
+                cuentaDeLasFilas();
             },
             // The stock rows and the accounting entry, as statements.
             [&] {
@@ -439,6 +454,9 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 Mensaje(QStringLiteral("PREPARANDO PARA ACTUALIZAR... ESPERE POR FAVOR... 1"));
                 const bool otraEmpresa = pEsTransferencia && !EmpresaRemota.isEmpty() && CopiaAOtraEmpresa();
+                // Each round fixes the plan of one more kit at least: the
+                // kits take their inputs by the rows placed before them.
+                for (int vuelta = 0;; ++vuelta) {
                 QString deposito = g.Deposito, destino = g.DepositoDestino, motivo = g.Motivo;
                 QString tcOrigen = otraEmpresa ? g.TcOrigenRemoto : TcOrigenSolicitud;
                 QString cpteOrigen = otraEmpresa ? g.CpteOrigenRemoto : CpteOrigenSolicitud;
@@ -454,9 +472,14 @@ void FrmMvStock::ActualizarDatos()
                 // A modified voucher's old entry is deleted by this batch, so
                 // the posting writes the new one all the same.
                 cmn.ReemplazaAsiento = lEsModificacion;
+                cmn.PlanDelConteo = conteoComoEstaba ? &planDelConteo : nullptr;
                 struct Restituye {
                     ClsCmnCptes &c;
-                    ~Restituye() { c.ReemplazaAsiento = false; }
+                    ~Restituye()
+                    {
+                        c.ReemplazaAsiento = false;
+                        c.PlanDelConteo = nullptr;
+                    }
                 } restituye{cmn};
                 const Stock::ArticulosLeidos::EnUso articulos(ArticulosDelChequeo);
                 cmn.ActualizaStock(*MSFlexGrid2, g.TC, g.IdComprobante, g.IdComplemento, g.Fecha, deposito, destino,
@@ -464,6 +487,22 @@ void FrmMvStock::ActualizarDatos()
                                    true, sqlTemp, lHayError, QStringLiteral("Null"), loteFijo, AduanaDespacho,
                                    OrigenDespacho, otraEmpresa ? -1 : 0, false, QString(), 0,
                                    QStringLiteral("   1"), vb::Currency::FromDouble(1));
+                if (lHayError && planDelConteo.otro && vuelta <= MSFlexGrid2->Rows()) {
+                    // The count reckoned again from the grid as it found
+                    // it, with the posting's plan.
+                    planDelConteo.otro = false;
+                    lHayError = false;
+                    conteoComoEstaba->Restituye();
+                    preparaConteo();
+                    cuentaDeLasFilas();
+                    continue;
+                }
+                if (planDelConteo.otro) {
+                    ui::MsgBox(QStringLiteral("El inventario no se pudo ajustar al consumo de sus kits. El comprobante no "
+                                              "se grabó."),
+                               ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
+                    lHayError = true;
+                }
                 Mensaje(QStringLiteral("PREPARANDO PARA ACTUALIZAR... ESPERE POR FAVOR... 2"));
                 // Not prepared: the posting has told the operator; nothing ran.
                 if (lHayError) {
@@ -471,6 +510,8 @@ void FrmMvStock::ActualizarDatos()
                     return;
                 }
                 sentencias << std::move(sqlTemp);
+                break;
+                }
             },
             [&] {
                 if (termina)

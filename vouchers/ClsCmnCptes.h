@@ -17,6 +17,9 @@
 namespace saldosquedeja {
 struct OtraBase;
 }
+namespace consumoconteo {
+struct Plan;
+}
 
 class QWidget;
 namespace ado {
@@ -350,6 +353,11 @@ public:
     // copy: where the rows the copy leaves there are held to the guard (that
     // database, the copy's stored rows there, the company). Null: not held.
     const saldosquedeja::OtraBase *SaldosDeLaCopia = nullptr;
+    // Set by the save of a count while it posts: the kits' consumption its
+    // lines were reckoned with. A posting that plans another hands it back
+    // there (see stock/Stock_ConsumoDelConteo.h), says nothing and writes
+    // nothing. Null: any other save.
+    consumoconteo::Plan *PlanDelConteo = nullptr;
 
     // The audit row (V_MV_CPTEACCIONES) of a voucher action: 'A' creation,
     // else 'M' change, else 'B' removal. GeneraSentencia returns the INSERT in

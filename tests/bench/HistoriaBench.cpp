@@ -13,6 +13,7 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Run.h"
+#include "stockform/FrmMvStock_Conteo.h"
 #include "stock/Stock.h"
 #include "stock/Stock_FilasGuardadas.h"
 #include "stock/Stock_LugaresLlevados.h"
@@ -652,8 +653,9 @@ const QString kConteoDe4000 = QStringLiteral("000198004000X");
 // from `sql` the first time) called up and saved unchanged, in alternating
 // pairs: both milliseconds summed. What each shows stays what it counted
 // (`contado400`, `contado4000` on every line).
-void DosConteos(benchmark::State &state, const QString &nombre, const char *sql, const QString &de400,
-                double contado400, const QString &de4000, double contado4000)
+// The counts' database `nombre` (made of `sql` the first time) connected,
+// no box shown.
+void BaseDeConteos(const QString &nombre, const char *sql)
 {
     DB_Dll::setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 30, 0)); });
     ModGlobal::gUsuarioSistema = QStringLiteral("ALMACEN");
@@ -663,6 +665,12 @@ void DosConteos(benchmark::State &state, const QString &nombre, const char *sql,
         ado::CreateEmbeddedDatabase(QStringLiteral("EMBEBIDO"), nombre, true,
                                     QString::fromUtf8(kDepositoYConteo) + QString::fromUtf8(sql));
     bench::ConectaBaseBench(nombre);
+}
+
+void DosConteos(benchmark::State &state, const QString &nombre, const char *sql, const QString &de400,
+                double contado400, const QString &de4000, double contado4000)
+{
+    BaseDeConteos(nombre, sql);
     const auto mide = [](const QString &numero, double contado, std::vector<double> &tiempos) {
         double ms = 0;
         auto w = LlamaAlConteo(numero, 5, ms);
@@ -737,6 +745,46 @@ void BM_ConteoEnMedioDeSuHistoria(benchmark::State &state)
     DosConteos(state, QStringLiteral("CONTEOENMEDIO"), kEnMedio, kEnMedioDe400, 200 + 2, kEnMedioDe4000, 2000 + 2);
 }
 BENCHMARK(BM_ConteoEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// The same counts called up with every line counted to nothing, reckoned
+// for the save: each line takes out the packages, weight and volume its
+// balance's rows held before it, read from the rows that hold any (here
+// none), so the count amid ten times the history reckons as fast.
+void BM_ConteoANadaEnMedioDeSuHistoria(benchmark::State &state)
+{
+    BaseDeConteos(QStringLiteral("CONTEOENMEDIO"), kEnMedio);
+    const auto mide = [](const QString &numero, double antes, std::vector<double> &tiempos) {
+        double ms = 0;
+        auto w = LlamaAlConteo(numero, 5, ms);
+        vb::MSFlexGrid &g = *w->MSFlexGrid2;
+        for (int fila = 1; fila <= 5; ++fila) {
+            g.SetTextMatrix(fila, 8, QStringLiteral("0"));
+            g.SetTextMatrix(fila, 76, QStringLiteral("0"));
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        conteo::PreparaDiferencias(g, QStringLiteral("1"), QStringLiteral("SI"), numero, false, {});
+        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        for (int fila = 1; fila <= 5; ++fila)
+            if (g.TextMatrix(fila, 8).trimmed() != QString::number(-antes))
+                qFatal("count %s line %d posts %s, not the -%g that takes it to nothing", qPrintable(numero), fila,
+                       qPrintable(g.TextMatrix(fila, 8)), antes);
+    };
+    std::vector<double> a400, a4000;
+    for (auto _ : state) {
+        if (a400.size() % 2 == 0) {
+            mide(kEnMedioDe400, 200, a400);
+            mide(kEnMedioDe4000, 2000, a4000);
+        } else {
+            mide(kEnMedioDe4000, 2000, a4000);
+            mide(kEnMedioDe400, 200, a400);
+        }
+    }
+    ui::install(nullptr);
+    InformaPares(state, "de4000", a4000, "de400", a400);
+    state.counters["lineas"] = 5;
+}
+BENCHMARK(BM_ConteoANadaEnMedioDeSuHistoria)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 

@@ -81,14 +81,6 @@ protected:
         Texto("FECHA", fecha);
         Graba();
     }
-    // The called-up voucher's line of `articulo` (0: none).
-    int LineaDe(const QString &articulo)
-    {
-        for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila)
-            if (f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() == articulo)
-                return fila;
-        return 0;
-    }
     // Count `numero` called up, a line of `articulo` typed after its stored
     // ones with `contado`, saved.
     void CuentaDespues(const QString &numero, const QString &articulo, double contado)

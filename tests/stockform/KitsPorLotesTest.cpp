@@ -969,6 +969,11 @@ TEST_F(KitsPorLotesTest, KitsBesideTheirInputsDrawnAtRandomLeaveNoLotBelowZero)
         SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
         std::mt19937 azar = Siembra(semilla);
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        // Counts of a kit beside a lot of its filters drawn apart, so the
+        // other steps draw as they did before such counts were made.
+        std::mt19937 conteos(semilla + 1);
+        const auto enConteo = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(conteos); };
+        int siguienteConteo = 60;
         for (const char *articulo : {"FILT", "ACEITE"})
             for (int k = entre(1, 3); k > 0; --k)
                 Lotes(articulo, {{L("L%1").arg(entre(1, 4)), double(entre(2, 8))}});
@@ -1051,6 +1056,61 @@ TEST_F(KitsPorLotesTest, KitsBesideTheirInputsDrawnAtRandomLeaveNoLotBelowZero)
                               "IdArticulo IN ('FILT', 'ACEITE') AND CANTIDAD < -0.00001")),
                       QStringList())
                 << momento << (hecho ? "" : ", refused: ") << dicho.toStdString();
+            LotesSumanElArticulo(momento);
+
+            // Now and then a count of a kit and of a lot of its filters, in
+            // either order, each a few off what stands: saved, each line
+            // called up shows what was typed; refused, nothing changes.
+            const QStringList lotesDeFiltros =
+                Filas(L("SELECT RTRIM(NroLote) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILT' AND CANTIDAD > 0 "
+                        "ORDER BY NroLote"));
+            if (enConteo(0, 3) != 0 || lotesDeFiltros.isEmpty())
+                continue;
+            const QString kit = QStringList{L("KIT"), L("DOBLE"), L("KITC")}[enConteo(0, 2)];
+            const QString lote = lotesDeFiltros[enConteo(0, int(lotesDeFiltros.size()) - 1)];
+            const double kits = std::max(0.0, Stock::ControlStock(L("1"), kit, L("UN")) + enConteo(-2, 2));
+            const double filtros = std::max(0.0, SaldoLote("FILT", lote.toUtf8().constData()) + enConteo(-2, 2));
+            const bool kitPrimero = enConteo(0, 1) == 0;
+            const QString numero = QString::number(siguienteConteo++).rightJustified(8, QLatin1Char('0'));
+            momento = "step " + std::to_string(paso) + ": count " + numero.toStdString() + " of " + kit.toStdString() +
+                      " " + std::to_string(int(kits)) + (kitPrimero ? " above " : " below ") + "FILT " +
+                      lote.toStdString() + " " + std::to_string(int(filtros));
+            const Linea deKit{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
+            const int filaKit = kitPrimero ? 1 : 2, filaFiltros = kitPrimero ? 2 : 1;
+            const QStringList antesDelConteo = todo();
+            ops->clear();
+            EnBlanco(L("SI"), numero, kitPrimero ? std::vector<Linea>{deKit, ConteoDeFiltros(lote)}
+                                                 : std::vector<Linea>{ConteoDeFiltros(lote), deKit});
+            ops->answerModal(QDialog::Rejected);
+            CantidadTecleada(filaFiltros, QString::number(filtros));
+            CantidadTecleada(filaKit, QString::number(kits));
+            ops->modalAnswers.clear();
+            const bool guardado = Guarda(dicho);
+            // A count that finds what stands on every line stores no row.
+            if (guardado && !Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '0001") + numero +
+                                   L("X'"))
+                                 .isEmpty()) {
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(L("SI"), numero);
+                MuestraVentana();
+                for (const auto &[articulo, contado] : {std::pair{kit, kits}, std::pair{L("FILT"), filtros}})
+                    for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila)
+                        if (f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() == articulo)
+                            EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(contado))
+                                << momento << ", line of " << articulo.toStdString();
+            } else if (!guardado) {
+                EXPECT_EQ(todo(), antesDelConteo) << momento << ", refused: " << dicho.toStdString();
+                EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'SI' AND IdComprobante = '0001") + numero +
+                                L("X'")),
+                          QStringList())
+                    << momento;
+            }
+            EXPECT_EQ(Indebidas(), QStringList()) << momento;
+            EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroLote), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE "
+                              "IdArticulo IN ('FILT', 'ACEITE') AND CANTIDAD < -0.00001")),
+                      QStringList())
+                << momento << ": " << dicho.toStdString();
             LotesSumanElArticulo(momento);
         }
     }

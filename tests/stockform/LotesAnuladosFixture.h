@@ -144,6 +144,14 @@ INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD');
             f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
         Graba();
     }
+    // The called-up voucher's line of `articulo` (0: none).
+    int LineaDe(const QString &articulo)
+    {
+        for (int fila = 1; fila < f->MSFlexGrid2->Rows(); ++fila)
+            if (f->MSFlexGrid2->TextMatrix(fila, 0).trimmed() == articulo)
+                return fila;
+        return 0;
+    }
     // The first empty line of the grid, made where there is none.
     int LineaLibre()
     {

@@ -1,0 +1,421 @@
+// Counts that hold a kit beside its inputs, typed on the window: a kit
+// counted fewer gives up its inputs, counted more brings them back, and
+// those rows stand at the kit line's place. A line of an input counts what
+// stands at its own place: below the kit, once the kit's consumption is
+// taken; above it, before. So every balance ends as a person replays the
+// count line by line, each line called up shows what was typed, the count
+// saved again unchanged keeps its rows, and corrected on a later day (an
+// exit between, a line retyped, a line added) it moves by the correction
+// only. No lot goes below zero and every balance is the plain sum of its
+// rows.
+#include "LotesAnuladosFixture.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+namespace {
+
+class ConteoDeKitsTest : public AnulaYBajaTest {
+protected:
+    QString Datos() const override
+    {
+        // KIT takes a paint (kept by lot) and a nut; KITB a paint.
+        return AnulaYBajaTest::Datos() + L(R"(
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
+                       X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
+    ('KIT', 'KIT', 'UN', 50, 0, 0, 0), ('KITB', 'KIT B', 'UN', 50, 0, 0, 0);
+INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
+    ('KIT', 'LOTE', NULL, 1), ('KIT', 'TUERCA', NULL, 1), ('KITB', 'LOTE', NULL, 1);
+)");
+    }
+
+    // The balances a person keeps: KIT, KITB, TUERCA and the paint's lot L1.
+    using Libro = std::map<QString, double>;
+    static const std::map<QString, std::vector<QString>> &Recetas()
+    {
+        static const std::map<QString, std::vector<QString>> r{{L("KIT"), {L("LOTE"), L("TUERCA")}},
+                                                               {L("KITB"), {L("LOTE")}}};
+        return r;
+    }
+    // A count line as a person replays it: the balance ends at the figure,
+    // a kit's inputs move by its difference.
+    static void Cuenta(Libro &libro, const QString &articulo, double contado)
+    {
+        const double diferencia = contado - libro[articulo];
+        libro[articulo] = contado;
+        const auto receta = Recetas().find(articulo);
+        if (receta != Recetas().end())
+            for (const QString &insumo : receta->second)
+                libro[insumo] += diferencia;
+    }
+
+    void Existencias(const Libro &libro)
+    {
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Ejecuta(L("DELETE FROM V_MV_CTROL_CPTE"));
+        for (const auto &[articulo, q] : libro)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', %2, 'UN', '   1', %3, %3, 'UN')")
+                        .arg(articulo, articulo == L("LOTE") ? L("'L1'") : L("NULL"))
+                        .arg(q, 0, 'g', 15));
+    }
+
+    // A count line of `articulo` (the paint in its lot L1), its figure typed
+    // into the first free line of the window's grid.
+    void LineaContada(const QString &articulo, double contado)
+    {
+        const int fila = LineaLibre();
+        Linea l{{0, articulo}, {1, articulo}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}};
+        if (articulo == L("LOTE"))
+            l = {{0, L("LOTE")}, {1, L("PINTURA")}, {5, L("UN")}, {6, L("1")},  {43, L("UN")},
+                 {21, L("0")},   {22, L("-1")},     {23, L("|L1|")}, {24, L("||")}};
+        for (auto it = l.begin(); it != l.end(); ++it)
+            f->MSFlexGrid2->SetTextMatrix(fila, it.key(), it.value());
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(fila, QString::number(contado));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+    }
+    // A new count `numero` of the lines given, typed and saved.
+    void ConteoNuevo(const QString &numero, const std::vector<std::pair<QString, double>> &lineas, const QString &fecha)
+    {
+        ops->clear();
+        EnBlanco("SI", numero, {});
+        f->lEsAlta = true;
+        f->DetalleOn(true);
+        MuestraVentana();
+        for (const auto &[articulo, contado] : lineas) {
+            LineaContada(articulo, contado);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Texto("FECHA", fecha);
+        Graba();
+    }
+    // Every row; a consumption part by the voucher it comes from (each save
+    // writes it again under a number of its own).
+    QStringList Todas()
+    {
+        return Filas(L("SELECT TC, CASE TC WHEN 'PE' THEN IdComprobante_Origen ELSE IdComprobante END, IdArticulo, "
+                       "IFNULL(NroLote, ''), Cantidad, CantidadUD, Anulado FROM V_MV_STOCK ORDER BY TC, 2, Secuencia, "
+                       "NroLote"));
+    }
+    double Suma(const QString &articulo)
+    {
+        return Uno(L("SELECT IFNULL(SUM(Cantidad), 0) FROM V_MV_STOCK WHERE Anulado = 0 AND IdArticulo = '") + articulo +
+                   L("'"))
+            .toDouble();
+    }
+
+    // Every balance the person's, each the plain sum of its rows, no lot
+    // below zero.
+    void Comprueba(const Libro &libro, const std::string &momento)
+    {
+        for (const auto &[articulo, q] : libro) {
+            const QByteArray a = articulo.toUtf8();
+            EXPECT_NEAR(Total(a.constData()), q, 1e-9) << momento << " " << a.constData();
+            EXPECT_NEAR(Suma(articulo), q, 1e-9) << momento << " " << a.constData();
+        }
+        EXPECT_NEAR(Lote("LOTE", "L1"), libro.at(L("LOTE")), 1e-9) << momento;
+        EXPECT_NEAR(SumaDeLotes("LOTE"), Total("LOTE"), 1e-9) << momento;
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, NroLote, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE CANTIDAD < -0.00001")),
+                  QStringList())
+            << momento;
+        EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE IdArticulo = 'LOTE' AND IFNULL(RTRIM(NroLote), '') = ''")),
+                  QStringList())
+            << momento;
+    }
+    // Count `numero` called up: each line the person counted shows the
+    // figure typed (`contados`, by article); saved again unchanged, every
+    // row stays.
+    void MuestraLoContado(const QString &numero, const std::map<QString, double> &contados, const std::string &momento)
+    {
+        Llama("SI", numero.toUtf8().constData());
+        for (const auto &[articulo, contado] : contados) {
+            const int fila = LineaDe(articulo);
+            EXPECT_GT(fila, 0) << momento << ", line of " << articulo.toStdString();
+            if (fila > 0)
+                EXPECT_EQ(f->MSFlexGrid2->TextMatrix(fila, 8), QString::number(contado))
+                    << momento << ", line of " << articulo.toStdString();
+        }
+        const QStringList antes = Todas();
+        Graba();
+        EXPECT_EQ(Todas(), antes) << momento << ", saved again unchanged";
+    }
+};
+
+struct CasoDeKit {
+    const char *nombre;
+    std::vector<std::pair<QString, double>> lineas;  // in grid order
+    // A later day: the line of this article retyped with this figure, then
+    // a line typed below (article and figure; none when blank).
+    QString corregido;
+    double corregidoA;
+    QString agregado;
+    double agregadoA;
+};
+
+TEST_F(ConteoDeKitsTest, EachLineCountsWhatStandsAtItsPlaceTheKitsConsumptionIncluded)
+{
+    const auto L_ = [](const char *t) { return QString::fromUtf8(t); };
+    const QString KIT = L_("KIT"), KITB = L_("KITB"), PINTURA = L_("LOTE"), TUERCA = L_("TUERCA");
+    const std::vector<CasoDeKit> casos = {
+        {"kit fewer above its input by lot", {{KIT, 98}, {PINTURA, 7}}, KIT, 97, TUERCA, 290},
+        {"kit fewer above a plain input", {{KIT, 98}, {TUERCA, 299}}, KIT, 96, PINTURA, 2},
+        {"kit more above its input by lot", {{KIT, 103}, {PINTURA, 7}}, KIT, 101, QString(), 0},
+        {"the input above the kit", {{PINTURA, 7}, {KIT, 98}}, KIT, 96, TUERCA, 280},
+        {"two kits sharing the input above it", {{KIT, 98}, {KITB, 49}, {PINTURA, 7}}, KITB, 52, QString(), 0},
+        {"the input between two kits", {{KIT, 98}, {PINTURA, 7}, {KITB, 47}}, PINTURA, 9, QString(), 0},
+        {"a kit fewer above both its inputs", {{KIT, 97}, {TUERCA, 299}, {PINTURA, 4}}, TUERCA, 301, QString(), 0},
+    };
+    const Libro inicial{{KIT, 100}, {KITB, 50}, {PINTURA, 8}, {TUERCA, 300}};
+    for (const CasoDeKit &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Existencias(inicial);
+        ConteoNuevo(L("00000002"), caso.lineas, L("12/12/2026"));
+        ASSERT_FALSE(HasFatalFailure());
+        Libro libro = inicial;
+        std::map<QString, double> contados;
+        for (const auto &[articulo, contado] : caso.lineas) {
+            Cuenta(libro, articulo, contado);
+            contados[articulo] = contado;
+        }
+        Comprueba(libro, "saved");
+        MuestraLoContado(L("00000002"), contados, "called up");
+
+        // A later day: one paint and one nut leave, then the count is
+        // corrected, a line of it retyped and one typed below its lines.
+        Nuevo("VS", "00000003", {Saca("LOTE", "1", "L1"), Saca("TUERCA", "1")});
+        ops->clear();
+        Llama("SI", "00000002");
+        const int fila = LineaDe(caso.corregido);
+        ASSERT_GT(fila, 0);
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(fila, QString::number(caso.corregidoA));
+        ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+        ops->modalAnswers.clear();
+        contados[caso.corregido] = caso.corregidoA;
+        if (!caso.agregado.isEmpty()) {
+            LineaContada(caso.agregado, caso.agregadoA);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Graba();
+        ASSERT_FALSE(HasFatalFailure());
+        // Replayed: the count's lines at their places, the exit, then the
+        // line typed on the later day.
+        libro = inicial;
+        for (const auto &[articulo, contado] : caso.lineas)
+            Cuenta(libro, articulo, contados[articulo]);
+        libro[PINTURA] -= 1;
+        libro[TUERCA] -= 1;
+        if (!caso.agregado.isEmpty()) {
+            Cuenta(libro, caso.agregado, caso.agregadoA);
+            contados[caso.agregado] = caso.agregadoA;
+        }
+        Comprueba(libro, "corrected");
+        MuestraLoContado(L("00000002"), contados, "corrected, called up");
+        EXPECT_EQ(Anula("VS", "00000003"), L("El Comprobante fue anulado con éxito")) << Mensajes().toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Counts drawn at random among receipts and exits of the paint (lot L1)
+// and the nuts: each a few of KIT, KITB, the paint and the nuts in any
+// order, later called up and saved again unchanged, a line retyped, a line
+// typed below the stored ones. A model keeps every line with the place it
+// was first written and the difference it stores, reckoned as a person
+// replays the count at the save: each line against what stands at its
+// place, the kits' consumption placed before it included. After every step
+// each balance is the model's and the plain sum of its rows, no lot is
+// below zero, and every count line called up shows what stood at its place
+// plus its difference.
+TEST_F(ConteoDeKitsTest, KitCountsDrawnAtRandomShowWhatStoodAtTheirPlace)
+{
+    const unsigned semilla = SemillaDeConteos(7201);
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (CONTEOS_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QString KIT = L("KIT"), KITB = L("KITB"), PINTURA = L("LOTE"), TUERCA = L("TUERCA");
+    const QStringList articulos{KIT, KITB, PINTURA, TUERCA};
+    const Libro inicial{{KIT, 20}, {KITB, 20}, {PINTURA, 60}, {TUERCA, 60}};
+    Existencias(inicial);
+
+    // A line of a voucher: its place, what it moves.
+    struct Hecho {
+        int lugar;
+        QString numero, articulo;  // a count's number; blank: a receipt or exit
+        double diferencia;         // what it moves (a kit: its inputs too)
+    };
+    std::vector<Hecho> hechos;
+    int reloj = 0, siguiente = 2;
+    const auto mueve = [](Libro &libro, const Hecho &h) {
+        libro[h.articulo] += h.diferencia;
+        if (!h.numero.isEmpty()) {
+            const auto receta = Recetas().find(h.articulo);
+            if (receta != Recetas().end())
+                for (const QString &insumo : receta->second)
+                    libro[insumo] += h.diferencia;
+        }
+    };
+    const auto hasta = [&](int lugar) {
+        Libro libro = inicial;
+        for (const Hecho &h : hechos)
+            if (h.lugar < lugar)
+                mueve(libro, h);
+        return libro;
+    };
+    // Count `numero`'s lines reckoned again as its save does: each from the
+    // figure it shows (`contados`, by article), at its place, in place
+    // order; a line that finds what stands writes no row.
+    const auto reckona = [&](const QString &numero, const std::map<QString, double> &contados,
+                             const std::map<QString, int> &lugares) {
+        hechos.erase(std::remove_if(hechos.begin(), hechos.end(), [&](const Hecho &h) { return h.numero == numero; }),
+                     hechos.end());
+        std::vector<std::pair<int, QString>> orden;
+        for (const auto &[articulo, lugar] : lugares)
+            orden.push_back({lugar, articulo});
+        std::sort(orden.begin(), orden.end());
+        for (const auto &[lugar, articulo] : orden) {
+            const double d = contados.at(articulo) - hasta(lugar)[articulo];
+            if (d != 0)
+                hechos.push_back({lugar, numero, articulo, d});
+        }
+    };
+    // The lines of each live count: article and place.
+    std::map<QString, std::map<QString, int>> conteos;
+
+    for (int paso = 0; paso < 30 && !HasFailure(); ++paso) {
+        const int que = conteos.empty() ? 2 : entre(0, 5);
+        std::string momento = "step " + std::to_string(paso);
+        Libro ahora = hasta(reloj + 1);
+        if (que == 0 || que == 1) {
+            const QString articulo = entre(0, 1) ? PINTURA : TUERCA;
+            const QString numero = QString::number(siguiente++).rightJustified(8, QLatin1Char('0'));
+            int q = que == 0 ? entre(1, 6) : entre(1, 3);
+            if (que == 1 && ahora[articulo] < q)
+                q = int(ahora[articulo]);
+            if (q == 0)
+                continue;
+            const QByteArray a = articulo.toUtf8(), n = numero.toUtf8(), c = QByteArray::number(q);
+            momento += que == 0 ? ": receipt of " : ": exit of ";
+            momento += std::to_string(q) + " " + a.constData();
+            if (que == 0) {
+                ops->clear();
+                EnBlanco("IR", numero, {Recibe(a.constData(), c.constData(), "L1")});
+                f->lEsAlta = true;
+                f->DetalleOn(true);
+                MuestraVentana();
+                Graba();
+            } else {
+                Nuevo("VS", n.constData(), {Saca(a.constData(), c.constData(), "L1")});
+            }
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            hechos.push_back({++reloj, QString(), articulo, double(que == 0 ? q : -q)});
+        } else if (que == 2) {
+            // A new count of a few articles in any order, each a few off
+            // what stands.
+            QStringList suyos = articulos;
+            std::shuffle(suyos.begin(), suyos.end(), azar);
+            suyos = suyos.mid(0, entre(2, 4));
+            const QString numero = QString::number(siguiente++).rightJustified(8, QLatin1Char('0'));
+            std::vector<std::pair<QString, double>> lineas;
+            std::map<QString, double> contados;
+            std::map<QString, int> lugares;
+            Libro libro = ahora;
+            for (const QString &articulo : suyos) {
+                const double contado = std::max(0.0, libro[articulo] + entre(-3, 3));
+                lineas.push_back({articulo, contado});
+                contados[articulo] = contado;
+                lugares[articulo] = ++reloj;
+                Cuenta(libro, articulo, contado);
+                momento += ", " + articulo.toStdString() + " " + std::to_string(int(contado));
+            }
+            momento = "new count " + numero.toStdString() + momento;
+            ConteoNuevo(numero, lineas, L("13/12/2026"));
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            reckona(numero, contados, lugares);
+            std::map<QString, int> vivos;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    vivos[h.articulo] = h.lugar;
+            if (!vivos.empty())
+                conteos[numero] = vivos;
+        } else {
+            // An older count called up: saved unchanged, a line retyped, or
+            // a line of an article it lacks typed below its lines.
+            auto it = conteos.begin();
+            std::advance(it, entre(0, int(conteos.size()) - 1));
+            const QString numero = it->first;
+            std::map<QString, int> &lugares = it->second;
+            std::map<QString, double> contados;
+            for (const auto &[articulo, lugar] : lugares) {
+                double d = 0;
+                for (const Hecho &h : hechos)
+                    if (h.numero == numero && h.articulo == articulo)
+                        d = h.diferencia;
+                contados[articulo] = hasta(lugar)[articulo] + d;
+            }
+            Llama("SI", numero.toUtf8().constData());
+            momento += ": count " + numero.toStdString();
+            if (que == 4) {
+                auto linea = lugares.begin();
+                std::advance(linea, entre(0, int(lugares.size()) - 1));
+                const double a = std::max(0.0, contados[linea->first] + entre(-3, 3));
+                momento += " line of " + linea->first.toStdString() + " retyped " + std::to_string(int(a));
+                const int fila = LineaDe(linea->first);
+                ASSERT_GT(fila, 0) << momento;
+                ops->answerModal(QDialog::Rejected);
+                CantidadTecleada(fila, QString::number(a));
+                ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+                ops->modalAnswers.clear();
+                contados[linea->first] = a;
+            } else if (que == 5) {
+                QStringList faltan;
+                for (const QString &a : articulos)
+                    if (!lugares.count(a))
+                        faltan << a;
+                if (!faltan.isEmpty()) {
+                    const QString articulo = faltan[entre(0, int(faltan.size()) - 1)];
+                    const double a = std::max(0.0, ahora[articulo] + entre(-3, 3));
+                    momento += " line of " + articulo.toStdString() + " typed below, " + std::to_string(int(a));
+                    LineaContada(articulo, a);
+                    ASSERT_FALSE(HasFatalFailure()) << momento;
+                    contados[articulo] = a;
+                    lugares[articulo] = ++reloj;
+                }
+            } else {
+                momento += " saved again unchanged";
+            }
+            SCOPED_TRACE(momento);
+            const QStringList antes = Todas();
+            Graba();
+            ASSERT_FALSE(HasFatalFailure()) << momento;
+            if (que == 3)
+                EXPECT_EQ(Todas(), antes) << momento;
+            reckona(numero, contados, lugares);
+            std::map<QString, int> vivos;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    vivos[h.articulo] = h.lugar;
+            if (vivos.empty())
+                conteos.erase(numero);
+            else
+                conteos[numero] = vivos;
+        }
+        SCOPED_TRACE(momento);
+        Comprueba(hasta(reloj + 1), momento);
+        for (const auto &[numero, lugares] : conteos) {
+            std::map<QString, double> muestra;
+            for (const Hecho &h : hechos)
+                if (h.numero == numero)
+                    muestra[h.articulo] = hasta(h.lugar)[h.articulo] + h.diferencia;
+            MuestraLoContado(numero, muestra, momento + ", count " + numero.toStdString());
+        }
+    }
+}
+
+} // namespace
