@@ -104,9 +104,9 @@ void FrmMvStock::ObtieneBorrador()
                         paso([&] { TecleaCantidadCargada(fila, cantidad); });
                     }
                 }
-                // In reader mode the code's Enter has moved to a new row
-                // where it does; where it does not (a serial line waits for
-                // its quantity) the next line takes a row of its own.
+                // In reader mode the code's Enter has opened the next row,
+                // but not after a serial line, which waits for its quantity:
+                // the next basket line takes a row of its own either way.
                 if (ChkCodigoBarra->checkState() == Qt::Unchecked)
                     paso([&] { g.SetRows(g.Rows() + 1); });
             }
