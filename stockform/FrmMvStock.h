@@ -539,6 +539,10 @@ protected:
     bool lCargando = false;
 
 private:
+    // The row a loader writes its next line into, made current: the grid's
+    // last row when it holds no article, else a new row after it. A loader
+    // only adds lines, whatever row the grid's Enter moves left.
+    int FilaParaCargar();
     // A loaded quantity typed into line `Fila` as the operator types it,
     // through the quantity cell's check (the lots and serials it asks, the
     // base figure); false when the check refused it.

@@ -82,8 +82,7 @@ void FrmMvStock::ObtieneBorrador()
             if (!codigo.isEmpty()) {
                 int fila = 0;
                 paso([&] {
-                    g.SetRow(g.Rows() - 1);
-                    fila = g.Row();
+                    fila = FilaParaCargar();
                     g.SetTextMatrix(fila, colArticulo, codigo);
                     g.SetTextMatrix(fila, colDescripcion, QString());
                 });
@@ -105,6 +104,9 @@ void FrmMvStock::ObtieneBorrador()
                         paso([&] { TecleaCantidadCargada(fila, cantidad); });
                     }
                 }
+                // In reader mode the code's Enter has opened the next row,
+                // but not after a serial line, which waits for its quantity:
+                // the next basket line takes a row of its own either way.
                 if (ChkCodigoBarra->checkState() == Qt::Unchecked)
                     paso([&] { g.SetRows(g.Rows() + 1); });
             }

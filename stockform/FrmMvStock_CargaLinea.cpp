@@ -10,19 +10,30 @@
 
 #include <QLineEdit>
 
+int FrmMvStock::FilaParaCargar()
+{
+    vb::MSFlexGrid &g = *MSFlexGrid2;
+    if (g.Rows() <= g.FixedRows() || !vb::Trim(g.TextMatrix(g.Rows() - 1, colArticulo)).isEmpty())
+        g.SetRows(g.Rows() + 1);
+    g.SetRow(g.Rows() - 1);
+    return g.Row();
+}
+
 bool FrmMvStock::TecleaCantidadCargada(int Fila, const QString &Cantidad)
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
     if (g.Row() != Fila)
         g.SetRow(Fila);
-    // The line as its code's and unit's checks left it is the one a lot,
-    // serial or size dialog left unanswered goes back to, as when the
-    // operator opens the quantity cell: never the code alone a loader wrote
-    // before the code's check, which the save would take for no line.
-    RecuerdaLinea(Fila);
     txtEdit2->setText(Cantidad);
     vb::SetDataField(txtEdit2, QStringLiteral("CANTIDAD"));
     g.SetTextMatrix(Fila, colCantidad, Cantidad);
+    // A lot, serial or size dialog left unanswered puts the line back as the
+    // loader wrote it: the code and unit its checks left, the document's
+    // figure and its base figure. The figure came from a document the
+    // operator may not have in mind; the code's proposal would be stored
+    // once the line is confirmed as it stands.
+    MuestraMarca();
+    RecuerdaLinea(Fila);
     MensajeValidacion.clear();
     CampoValida(txtEdit2);
     return !lHayError;
