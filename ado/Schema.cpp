@@ -155,6 +155,12 @@ bool StockBalancesWaiting(sqlite3 *db)
 
 namespace {
 
+// Whether a file of stock movements lacks the count objects this build
+// makes, or holds some in an earlier form; and those made (below).
+bool CountsWaiting(sqlite3 *db, const QString &file);
+QString CountsFile();
+void MakeCountBalancesIfWaiting(sqlite3 *db);
+
 // The engine's steps between two looks at how far the recount got, and
 // about how many it takes per movement row (every balance rebuilt from the
 // rows, as measured on a demo database with lots and packages): enough to
@@ -336,6 +342,9 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
               sql.constData(), "INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (datetime('now', 'localtime'))"})
             if ((failed = step(text)))
                 break;
+        // The count objects in this transaction too, over the balances.
+        if (!failed)
+            MakeCountBalancesIfWaiting(db);
         sqlite3_progress_handler(db, 0, nullptr, nullptr);
     }
     if (!failed)
@@ -804,6 +813,63 @@ bool PlacesWaiting(sqlite3 *db, const QString &file)
     return StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty() || !FindEarlierObjects(db, file).empty();
 }
 
+
+// The engine's steps per movement row to build every count's balance from
+// the rows in one ordered pass (the running sums of a file with a count of
+// its catalogue every month, as measured): enough to tell the work's share.
+constexpr double kStepsPerCountedRow = 40.0;
+
+// The schema's count file.
+QString CountsFile()
+{
+    return QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
+}
+
+// Whether a file of stock movements lacks the count objects this build
+// makes, or holds some in an earlier form.
+bool CountsWaiting(sqlite3 *db, const QString &file)
+{
+    if (!HasTable(db, "V_MV_STOCK") || !QFileInfo::exists(file))
+        return false;
+    return !HasTable(db, "STK_SALDO_CONTEO") || !FindEarlierObjects(db, file).empty();
+}
+
+// Every count object as the schema's count file makes it, and every
+// count's figure built from the rows, inside the caller's transaction
+// (whose watch tells the work): figures an earlier form of the triggers
+// kept are built anew with the rest, as that form could keep a count off by
+// its own row. The first step that fails throws.
+void MakeCountBalances(sqlite3 *db)
+{
+    const QString file = CountsFile();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    if (HasTable(db, "STK_SALDO_CONTEO"))
+        Run(db, QStringLiteral("DELETE FROM STK_SALDO_CONTEO"), file);
+    Run(db, QString::fromUtf8(in.readAll()), file);
+    ReplaceEarlierObjects(db, FindEarlierObjects(db, file), file);
+    for (const char *table : {"STK_SALDO_CONTEO", "STK_SALDO_CONTEO_ENTRANTE"})
+        InstallColumnChecks(db, QString::fromLatin1(table));
+}
+
+// The same where a file whose rows keep their places lacks them, inside an
+// upgrade's transaction, so another program waiting for that upgrade finds
+// every one made; a file that cannot take them (another shape than the
+// schema's) goes on without them, its counts read from the rows.
+void MakeCountBalancesIfWaiting(sqlite3 *db)
+{
+    if (!HasTable(db, "STK_LUGAR_FILA") || !CountsWaiting(db, CountsFile()))
+        return;
+    sqlite3_exec(db, "SAVEPOINT conteos", nullptr, nullptr, nullptr);
+    try {
+        MakeCountBalances(db);
+        sqlite3_exec(db, "RELEASE conteos", nullptr, nullptr, nullptr);
+    } catch (const vb::Error &) {
+        sqlite3_exec(db, "ROLLBACK TO conteos; RELEASE conteos", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 bool VoucherPlacesWaiting(sqlite3 *db)
@@ -881,36 +947,14 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
             if (vouchersOnly)
                 PlaceLaterParts(db, in.fileName());
             CreateIndexes(db, MissingIndexes(db, SqlFiles(SchemaFolder())));
+            // The count objects in the same transaction, over the places.
+            MakeCountBalancesIfWaiting(db);
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA"})
                 InstallColumnChecks(db, QString::fromLatin1(table));
         }
     });
 }
-
-namespace {
-
-// The engine's steps per movement row to build every count's balance from
-// the rows in one ordered pass (the running sums of a file with a count of
-// its catalogue every month, as measured): enough to tell the work's share.
-constexpr double kStepsPerCountedRow = 40.0;
-
-// The schema's count file.
-QString CountsFile()
-{
-    return QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
-}
-
-// Whether a file of stock movements lacks the count objects this build
-// makes, or holds some in an earlier form.
-bool CountsWaiting(sqlite3 *db, const QString &file)
-{
-    if (!HasTable(db, "V_MV_STOCK") || !QFileInfo::exists(file))
-        return false;
-    return !HasTable(db, "STK_SALDO_CONTEO") || !FindEarlierObjects(db, file).empty();
-}
-
-} // namespace
 
 bool CountBalancesWaiting(sqlite3 *db)
 {
@@ -923,10 +967,6 @@ std::optional<EngineFailure> UpgradeCountBalances(sqlite3 *db, const UpgradeProg
     const QString countsFile = CountsFile();
     if (!HasTable(db, "STK_LUGAR_FILA") || !CountsWaiting(db, countsFile))
         return std::nullopt;
-    QFile in(countsFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString counts = QString::fromUtf8(in.readAll());
     UpgradeWatch watch;
     watch.progress = &progress;
     // The table, its triggers and its figures in one transaction, before
@@ -942,16 +982,8 @@ std::optional<EngineFailure> UpgradeCountBalances(sqlite3 *db, const UpgradeProg
         // Another opening may have made them meanwhile.
         if (CountsWaiting(db, countsFile)) {
             WatchUpgrade(db, watch, kStepsPerCountedRow);
-            // Figures an earlier form of the triggers kept are built anew
-            // from the rows with the rest: that form could keep a count
-            // off by its own row.
-            if (HasTable(db, "STK_SALDO_CONTEO"))
-                Run(db, QStringLiteral("DELETE FROM STK_SALDO_CONTEO"), countsFile);
-            Run(db, counts, countsFile);
-            ReplaceEarlierObjects(db, FindEarlierObjects(db, countsFile), countsFile);
+            MakeCountBalances(db);
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
-            for (const char *table : {"STK_SALDO_CONTEO", "STK_SALDO_CONTEO_ENTRANTE"})
-                InstallColumnChecks(db, QString::fromLatin1(table));
         }
     });
 }
