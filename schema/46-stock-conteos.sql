@@ -39,30 +39,50 @@ SELECT m.ID, m.TC, m.IdArticulo, m.IdDeposito, TRIM(COALESCE(m.NroLote, '')) AS 
 FROM V_MV_STOCK m LEFT JOIN STK_SERIES_Y_LOTES_MOV k ON k.ID = m.ID LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID
 WHERE COALESCE(m.Anulado, 0) = 0;
 -- Each count row's balance at its place, summed from the rows: in one
--- ordered pass over each balance's rows (a running sum of the rows placed
--- before, the count's own place aside), so building every count's figure
--- grows with the rows, not with counts times history. A lot or serial left
--- blank takes every lot or serial; only the articles counted are read.
+-- ordered pass over each balance's rows, a running sum of the rows up to
+-- the place less those at the place itself (the count's own and any
+-- beside it), so building every count's figure grows with the rows, not
+-- with counts times history. A lot or serial left blank takes every lot or
+-- serial: each shape of count row reads the rows of the articles counted
+-- that way, summed by its own balance.
 DROP VIEW IF EXISTS STK_SALDO_CONTEO_DE_FILAS;
 CREATE VIEW STK_SALDO_CONTEO_DE_FILAS AS
 SELECT DISTINCT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad FROM (
-    SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
-        COALESCE(CASE WHEN f.NroLote = '' AND f.NroSerie = '' THEN SUM(f.Cantidad) OVER enPosicion
-            WHEN f.NroSerie = '' THEN SUM(f.Cantidad) OVER delLote
-            WHEN f.NroLote = '' THEN SUM(f.Cantidad) OVER deLaSerie
-            ELSE SUM(f.Cantidad) OVER delLoteYSerie END, 0) AS Cantidad
-    FROM STK_MV_STOCK_EN_ARTICULO f
-    WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0)
-    WINDOW enPosicion AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE
-            ORDER BY f.Lugar RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW EXCLUDE GROUP),
-        delLote AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE,
-            f.NroLote COLLATE SUITE ORDER BY f.Lugar RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW EXCLUDE GROUP),
-        deLaSerie AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE,
-            f.NroSerie COLLATE SUITE ORDER BY f.Lugar RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW EXCLUDE GROUP),
-        delLoteYSerie AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE,
-            f.NroLote COLLATE SUITE, f.NroSerie COLLATE SUITE ORDER BY f.Lugar
-            RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW EXCLUDE GROUP))
-WHERE TC = 'SI';
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) = '' AND TRIM(COALESCE(c.NroSerie, '')) = '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote = '' AND NroSerie = ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) <> '' AND TRIM(COALESCE(c.NroSerie, '')) = '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroLote COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote <> '' AND NroSerie = ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) = '' AND TRIM(COALESCE(c.NroSerie, '')) <> '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroSerie COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote = '' AND NroSerie <> ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) <> '' AND TRIM(COALESCE(c.NroSerie, '')) <> '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroLote COLLATE SUITE, f.NroSerie COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote <> '' AND NroSerie <> '');
 INSERT OR IGNORE INTO STK_SALDO_CONTEO (IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad)
     SELECT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad FROM STK_SALDO_CONTEO_DE_FILAS;
 -- Stock balances recounted from the rows (43-stock-saldos.sql): these too.

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,10 +26,12 @@
 
 namespace {
 
-QTemporaryDir &Datos()
+// The benchmark's files, made once and reused by later runs:
+// PANOL_BENCH_SALDO_CONTEO, else bench-saldo-conteo beside the benchmark.
+QString Carpeta()
 {
-    static QTemporaryDir datos;
-    return datos;
+    const QString propia = qEnvironmentVariable("PANOL_BENCH_SALDO_CONTEO");
+    return propia.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench-saldo-conteo") : propia;
 }
 
 void Entorno()
@@ -38,8 +39,9 @@ void Entorno()
     static bool listo = false;
     if (listo)
         return;
-    qputenv("PANOL_DATOS", Datos().path().toUtf8());
-    qputenv("PANOL_HOME", Datos().path().toUtf8());
+    QDir().mkpath(Carpeta());
+    qputenv("PANOL_DATOS", Carpeta().toUtf8());
+    qputenv("PANOL_HOME", Carpeta().toUtf8());
     // Another build's schema where one is named, to measure it the same way.
     if (qEnvironmentVariableIsEmpty("PANOL_SCHEMA"))
         qputenv("PANOL_SCHEMA", PANOL_SCHEMA_DIR);
@@ -176,7 +178,12 @@ void BM_ConteoDeMuchosLotes(benchmark::State &state)
     const QString nombre = QStringLiteral("LOTES%1%2").arg(lotes).arg(series ? QStringLiteral("S") : QString());
     const QString archivo = ado::EmbeddedDatabasePath(QStringLiteral("EMBEBIDO"), nombre);
     const QString clave = series ? QStringLiteral("NroSerie") : QStringLiteral("NroLote");
-    if (!QFile::exists(archivo))
+    // Made anew by each run, under the schema it measures.
+    static QStringList hechas;
+    if (!hechas.contains(nombre)) {
+        for (const QString &f : {archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")})
+            QFile::remove(f);
+        hechas << nombre;
         ado::CreateEmbeddedDatabase(
             QStringLiteral("EMBEBIDO"), nombre, false,
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -186,6 +193,7 @@ void BM_ConteoDeMuchosLotes(benchmark::State &state)
                 .arg(lotes)
                 .arg(clave)
                 .arg(series ? 1 : 5));
+    }
     sqlite3 *h = nullptr;
     if (ado::sqlite::OpenEngine(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READWRITE) != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(archivo));
