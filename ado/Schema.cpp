@@ -815,9 +815,10 @@ bool PlacesWaiting(sqlite3 *db, const QString &file)
 
 
 // The engine's steps per movement row to build every count's balance from
-// the rows in one ordered pass (the running sums of a file with a count of
-// its catalogue every month, as measured): enough to tell the work's share.
-constexpr double kStepsPerCountedRow = 40.0;
+// the rows in one ordered pass (a file with a count of its whole catalogue
+// every month, as measured: 25.5 M steps for 108,000 rows): enough to
+// tell the work's share.
+constexpr double kStepsPerCountedRow = 236.0;
 
 // The schema's count file.
 QString CountsFile()

@@ -3,7 +3,8 @@
 //   count's figure from the rows: a storeroom's years with a count of its
 //   whole catalogue at each month's end, one year against three, so the
 //   time grows with the rows (about three times), not with counts times
-//   rows (nine); the same file opened again, with nothing to build, beside;
+//   rows (nine); the same file opened again, with nothing to build, beside,
+//   and the last share of the work the opening told before its end;
 // - a count of one article finding 400 or 4,000 lots (or serials), its rows
 //   written in one statement and rolled back: the cost a row must not grow
 //   with the lots the article keeps.
@@ -129,6 +130,13 @@ void BM_PrimeraApertura(benchmark::State &state)
     const QString cadena = QStringLiteral("Provider=SQLOLEDB;Server=EMBEBIDO;Database=%1;UId=%1;Pwd=%1;").arg(nombre);
     std::vector<double> primera, otra;
     qint64 filas = 0, conteos = 0;
+    // The last share told before the end: near 99 says the progress shown
+    // to the person grows evenly with the work.
+    int ultimo = -1;
+    ado::SetOpeningProgressHandler([&](const QString &, int porcentaje) {
+        if (porcentaje < 100)
+            ultimo = porcentaje;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         for (const QString &f : {archivo, archivo + QStringLiteral("-wal"), archivo + QStringLiteral("-shm")})
@@ -158,6 +166,8 @@ void BM_PrimeraApertura(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    ado::SetOpeningProgressHandler(nullptr);
+    state.counters["ultimo_porcentaje"] = ultimo;
     std::sort(primera.begin(), primera.end());
     std::sort(otra.begin(), otra.end());
     state.counters["primera_ms"] = primera[primera.size() / 2];
