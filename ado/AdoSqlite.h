@@ -88,7 +88,9 @@ bool StockBalancesWaiting(sqlite3 *db);
 // read-only file, a full disk, a COMMIT refused included), nothing of it is
 // kept, no transaction is left open and the failure is returned: the file
 // still has the earlier build's triggers, and no session may write under
-// them. The caller opens the file read-only instead, or not at all.
+// them. The caller opens the file read-only instead, or not at all. A file
+// whose rows keep their places and that lacks the count objects
+// (UpgradeCountBalances) takes them in the same transaction.
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // On a connection to a file whose package balance (STK_SALDOS_BULTOS) is
@@ -128,7 +130,8 @@ void UpgradeDatabaseMark(sqlite3 *db);
 // was, read and written as the earlier build did, without the failure. An
 // index missing alone changes no figure: a file busy
 // or without room for it is left as it stands. When the schema file is
-// missing it changes nothing.
+// missing it changes nothing. A file given its row places takes the count
+// objects (UpgradeCountBalances) in the same transaction.
 std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // Whether the file open on `db` keeps stock movements without the places'
