@@ -169,6 +169,11 @@ constexpr int kStepsPerLook = 20000;
 constexpr double kStepsPerRow = 170.0;
 // The same for placing the rows of a file made before rows kept places.
 constexpr double kStepsPerPlacedRow = 60.0;
+// The engine's steps per movement row to build every count's balance from
+// the rows in one ordered pass (a file with a count of its whole catalogue
+// every month, as measured: 25.5 M steps for 108,000 rows): enough to
+// tell the work's share.
+constexpr double kStepsPerCountedRow = 236.0;
 
 struct UpgradeWatch {
     const UpgradeProgress *progress = nullptr;
@@ -332,7 +337,8 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
     std::optional<EngineFailure> failed;
     // Another connection may have done it meanwhile.
     if (StockBalancesState(db) == 1) {
-        WatchUpgrade(db, watch, kStepsPerRow);
+        const bool counts = HasTable(db, "STK_LUGAR_FILA") && CountsWaiting(db, CountsFile());
+        WatchUpgrade(db, watch, kStepsPerRow + (counts ? kStepsPerCountedRow : 0));
         for (const char *text :
              {"DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
@@ -814,11 +820,6 @@ bool PlacesWaiting(sqlite3 *db, const QString &file)
 }
 
 
-// The engine's steps per movement row to build every count's balance from
-// the rows in one ordered pass (a file with a count of its whole catalogue
-// every month, as measured: 25.5 M steps for 108,000 rows): enough to
-// tell the work's share.
-constexpr double kStepsPerCountedRow = 236.0;
 
 // The schema's count file.
 QString CountsFile()
@@ -935,7 +936,7 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
     // write under. A file this station cannot write now waits.
     return RunUpgrade(db, watch, in.fileName(), [&] {
         if (StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-            WatchUpgrade(db, watch, kStepsPerPlacedRow);
+            WatchUpgrade(db, watch, kStepsPerPlacedRow + (CountsWaiting(db, CountsFile()) ? kStepsPerCountedRow : 0));
             // A file without voucher places is an earlier build's: its rows
             // are placed as that build read them.
             const bool earlier = !HasTable(db, "STK_LUGAR_CPTE");

@@ -660,9 +660,10 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         // recount every balance again.
         // The balances first, then the places in time: each in a
         // transaction of its own, the second only over the first made.
-        // The count balances last, over the places made.
+        // The count balances last, over the places made (in the
+        // transaction of either upgrade before them, where one runs).
         const bool waiting[] = {StockBalancesWaiting(h), VoucherPlacesWaiting(h), CountBalancesWaiting(h)};
-        OpeningProgressTold told(db, int(waiting[0]) + int(waiting[1]) + int(waiting[2]));
+        OpeningProgressTold told(db, int(waiting[0]) + int(waiting[1]) + int(waiting[2] && !waiting[0] && !waiting[1]));
         const UpgradeProgress none;
         std::optional<EngineFailure> failed;
         bool placesFailed = false, countsFailed = false;
