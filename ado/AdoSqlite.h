@@ -88,7 +88,9 @@ bool StockBalancesWaiting(sqlite3 *db);
 // read-only file, a full disk, a COMMIT refused included), nothing of it is
 // kept, no transaction is left open and the failure is returned: the file
 // still has the earlier build's triggers, and no session may write under
-// them. The caller opens the file read-only instead, or not at all.
+// them. The caller opens the file read-only instead, or not at all. A file
+// whose rows keep their places and that lacks the count objects
+// (UpgradeCountBalances) takes them in the same transaction.
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // On a connection to a file whose package balance (STK_SALDOS_BULTOS) is
@@ -128,21 +130,34 @@ void UpgradeDatabaseMark(sqlite3 *db);
 // was, read and written as the earlier build did, without the failure. An
 // index missing alone changes no figure: a file busy
 // or without room for it is left as it stands. When the schema file is
-// missing it changes nothing.
+// missing it changes nothing. A file given its row places takes the count
+// objects (UpgradeCountBalances) in the same transaction.
 std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // Whether the file open on `db` keeps stock movements without the places'
 // objects UpgradeVoucherPlaces makes, or with some in an earlier form.
 bool VoucherPlacesWaiting(sqlite3 *db);
 
+// Whether the file open on `db` keeps stock movements without the count
+// objects UpgradeCountBalances makes, or with some in an earlier form.
+bool CountBalancesWaiting(sqlite3 *db);
+
 // Gives an embedded database file whose rows keep their places, made before
-// each count row's balance was kept at its place, the table, view and
-// triggers of the schema folder's "46-stock-conteos.sql", its figures built
-// from the rows, in a transaction of its own; a file that has them takes
-// the triggers a later build changed. When the file is busy or the schema
-// file is missing it changes nothing (its counts read the rows) and the
-// next opening tries again.
-void UpgradeCountBalances(sqlite3 *db);
+// each count row's balance was kept at its place, the tables, view, index
+// and triggers of the schema folder's "46-stock-conteos.sql", its figures
+// built from the rows in one ordered pass (a running sum a balance, growing
+// with the rows, not with counts times history); a file that has them in an
+// earlier form takes the triggers as the schema makes them and its figures
+// built anew (an earlier form could keep a count off by its own row). All
+// in one transaction of its own, before any session writes, told to
+// `progress` as it goes; another program holding the file's writing is
+// waited for as UpgradeStockBalances waits. When the wait runs out, or the
+// file cannot be written (read-only, full), nothing of it is kept and the
+// failure is returned: the caller opens the file read-only. A file whose
+// movements cannot take the objects (another shape than the schema's), or
+// a schema file missing, is left as it stands, its counts read from the
+// rows.
+std::optional<EngineFailure> UpgradeCountBalances(sqlite3 *db, const UpgradeProgress &progress = {});
 
 // Why a database file cannot be used: SQL Server's number of the kind (5120
 // the file cannot be read at all, 926 the file is damaged, 1105 the disk has

@@ -155,6 +155,12 @@ bool StockBalancesWaiting(sqlite3 *db)
 
 namespace {
 
+// Whether a file of stock movements lacks the count objects this build
+// makes, or holds some in an earlier form; and those made (below).
+bool CountsWaiting(sqlite3 *db, const QString &file);
+QString CountsFile();
+void MakeCountBalancesIfWaiting(sqlite3 *db);
+
 // The engine's steps between two looks at how far the recount got, and
 // about how many it takes per movement row (every balance rebuilt from the
 // rows, as measured on a demo database with lots and packages): enough to
@@ -163,6 +169,11 @@ constexpr int kStepsPerLook = 20000;
 constexpr double kStepsPerRow = 170.0;
 // The same for placing the rows of a file made before rows kept places.
 constexpr double kStepsPerPlacedRow = 60.0;
+// The engine's steps per movement row to build every count's balance from
+// the rows in one ordered pass (a file with a count of its whole catalogue
+// every month, as measured: 25.5 M steps for 108,000 rows): enough to
+// tell the work's share.
+constexpr double kStepsPerCountedRow = 236.0;
 
 struct UpgradeWatch {
     const UpgradeProgress *progress = nullptr;
@@ -262,6 +273,43 @@ EngineFailure UndoUpgrade(sqlite3 *db, const QString &words)
     return f;
 }
 
+// A failed upgrade's failure when it says this station cannot write the
+// file now (another program writing, a full disk, no right): the caller
+// opens the file read-only and the upgrade waits; any other, nothing.
+std::optional<EngineFailure> IfItCannotWriteNow(const EngineFailure &failed)
+{
+    switch (failed.code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return failed;
+    default:
+        return std::nullopt;
+    }
+}
+
+// An upgrade's work (begun as the file's one writer) and its COMMIT; a
+// failure undoes it whole and gives what IfItCannotWriteNow gives. The end
+// told either way.
+std::optional<EngineFailure> RunUpgrade(sqlite3 *db, UpgradeWatch &watch, const QString &file,
+                                        const std::function<void()> &work)
+{
+    try {
+        work();
+        Run(db, QStringLiteral("COMMIT"), file);
+    } catch (const vb::Error &e) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        const EngineFailure failed = UndoUpgrade(db, e.Description);
+        EndWatch(watch);
+        return IfItCannotWriteNow(failed);
+    }
+    EndWatch(watch);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProgress &progress)
@@ -289,7 +337,8 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
     std::optional<EngineFailure> failed;
     // Another connection may have done it meanwhile.
     if (StockBalancesState(db) == 1) {
-        WatchUpgrade(db, watch, kStepsPerRow);
+        const bool counts = HasTable(db, "STK_LUGAR_FILA") && CountsWaiting(db, CountsFile());
+        WatchUpgrade(db, watch, kStepsPerRow + (counts ? kStepsPerCountedRow : 0));
         for (const char *text :
              {"DROP TRIGGER IF EXISTS STK_MV_STOCK_AI; DROP TRIGGER IF EXISTS STK_MV_STOCK_AD; "
               "DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_ANTES; DROP TRIGGER IF EXISTS STK_MV_STOCK_AU_DESPUES; "
@@ -299,6 +348,9 @@ std::optional<EngineFailure> UpgradeStockBalances(sqlite3 *db, const UpgradeProg
               sql.constData(), "INSERT INTO STK_RECALCULO_SALDOS (Fecha) VALUES (datetime('now', 'localtime'))"})
             if ((failed = step(text)))
                 break;
+        // The count objects in this transaction too, over the balances.
+        if (!failed)
+            MakeCountBalancesIfWaiting(db);
         sqlite3_progress_handler(db, 0, nullptr, nullptr);
     }
     if (!failed)
@@ -767,6 +819,59 @@ bool PlacesWaiting(sqlite3 *db, const QString &file)
     return StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty() || !FindEarlierObjects(db, file).empty();
 }
 
+
+
+// The schema's count file.
+QString CountsFile()
+{
+    return QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
+}
+
+// Whether a file of stock movements lacks the count objects this build
+// makes, or holds some in an earlier form.
+bool CountsWaiting(sqlite3 *db, const QString &file)
+{
+    if (!HasTable(db, "V_MV_STOCK") || !QFileInfo::exists(file))
+        return false;
+    return !HasTable(db, "STK_SALDO_CONTEO") || !FindEarlierObjects(db, file).empty();
+}
+
+// Every count object as the schema's count file makes it, and every
+// count's figure built from the rows, inside the caller's transaction
+// (whose watch tells the work): figures an earlier form of the triggers
+// kept are built anew with the rest, as that form could keep a count off by
+// its own row. The first step that fails throws.
+void MakeCountBalances(sqlite3 *db)
+{
+    const QString file = CountsFile();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    if (HasTable(db, "STK_SALDO_CONTEO"))
+        Run(db, QStringLiteral("DELETE FROM STK_SALDO_CONTEO"), file);
+    Run(db, QString::fromUtf8(in.readAll()), file);
+    ReplaceEarlierObjects(db, FindEarlierObjects(db, file), file);
+    for (const char *table : {"STK_SALDO_CONTEO", "STK_SALDO_CONTEO_ENTRANTE"})
+        InstallColumnChecks(db, QString::fromLatin1(table));
+}
+
+// The same where a file whose rows keep their places lacks them, inside an
+// upgrade's transaction, so another program waiting for that upgrade finds
+// every one made; a file that cannot take them (another shape than the
+// schema's) goes on without them, its counts read from the rows.
+void MakeCountBalancesIfWaiting(sqlite3 *db)
+{
+    if (!HasTable(db, "STK_LUGAR_FILA") || !CountsWaiting(db, CountsFile()))
+        return;
+    sqlite3_exec(db, "SAVEPOINT conteos", nullptr, nullptr, nullptr);
+    try {
+        MakeCountBalances(db);
+        sqlite3_exec(db, "RELEASE conteos", nullptr, nullptr, nullptr);
+    } catch (const vb::Error &) {
+        sqlite3_exec(db, "ROLLBACK TO conteos; RELEASE conteos", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 bool VoucherPlacesWaiting(sqlite3 *db)
@@ -825,9 +930,13 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
     // place.
     if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, placesFile))
         return busy;
-    try {
+    // A file that keeps no places and whose movements' table cannot take
+    // them (another shape than the schema's) stays as it was, read and
+    // written as the earlier build did: no trigger of places is there to
+    // write under. A file this station cannot write now waits.
+    return RunUpgrade(db, watch, in.fileName(), [&] {
         if (StoredSql(db, "trigger", "STK_MV_STOCK_LUGAR_AD").isEmpty()) {
-            WatchUpgrade(db, watch, kStepsPerPlacedRow);
+            WatchUpgrade(db, watch, kStepsPerPlacedRow + (CountsWaiting(db, CountsFile()) ? kStepsPerCountedRow : 0));
             // A file without voucher places is an earlier build's: its rows
             // are placed as that build read them.
             const bool earlier = !HasTable(db, "STK_LUGAR_CPTE");
@@ -840,73 +949,45 @@ std::optional<EngineFailure> UpgradeVoucherPlaces(sqlite3 *db, const UpgradeProg
             if (vouchersOnly)
                 PlaceLaterParts(db, in.fileName());
             CreateIndexes(db, MissingIndexes(db, SqlFiles(SchemaFolder())));
+            // The count objects in the same transaction, over the places.
+            MakeCountBalancesIfWaiting(db);
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
             for (const char *table : {"STK_LUGAR_CPTE", "STK_LUGAR_FILA"})
                 InstallColumnChecks(db, QString::fromLatin1(table));
         }
-        Run(db, QStringLiteral("COMMIT"), in.fileName());
-    } catch (const vb::Error &e) {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        const EngineFailure failed = UndoUpgrade(db, e.Description);
-        EndWatch(watch);
-        // A file that keeps no places and whose movements' table cannot
-        // take them (another shape than the schema's) stays as it was, read
-        // and written as the earlier build did: no trigger of places is
-        // there to write under. A file this station cannot write now waits.
-        switch (failed.code & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-            return failed;
-        default:
-            return std::nullopt;
-        }
-    }
-    EndWatch(watch);
-    return std::nullopt;
+    });
 }
 
-void UpgradeCountBalances(sqlite3 *db)
+bool CountBalancesWaiting(sqlite3 *db)
+{
+    return CountsWaiting(db, CountsFile());
+}
+
+std::optional<EngineFailure> UpgradeCountBalances(sqlite3 *db, const UpgradeProgress &progress)
 {
     // Only a file whose rows keep their places has places to keep them at.
-    if (!HasTable(db, "V_MV_STOCK") || !HasTable(db, "STK_LUGAR_FILA"))
-        return;
-    const QString countsFile = QDir(SchemaFolder()).filePath(QStringLiteral("46-stock-conteos.sql"));
-    if (HasTable(db, "STK_SALDO_CONTEO")) {
-        // A current file still takes the triggers a later build changed, all
-        // in one transaction, or none until an opening that can write them.
-        const EarlierObjects earlier = FindEarlierObjects(db, countsFile);
-        if (earlier.empty() || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;
-        try {
-            ReplaceEarlierObjects(db, earlier, countsFile);
-            Run(db, QStringLiteral("COMMIT"), countsFile);
-        } catch (const vb::Error &) {
-            if (!sqlite3_get_autocommit(db))
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const QString countsFile = CountsFile();
+    if (!HasTable(db, "STK_LUGAR_FILA") || !CountsWaiting(db, countsFile))
+        return std::nullopt;
+    UpgradeWatch watch;
+    watch.progress = &progress;
+    // The table, its triggers and its figures in one transaction, before
+    // any session writes: a file that cannot take them now keeps none (its
+    // counts read the rows), or keeps the earlier triggers unchanged.
+    if (std::optional<EngineFailure> busy = BeginUpgrade(db, watch, countsFile))
+        return busy;
+    // A file this station cannot write now waits, read as it stands; one
+    // whose movements cannot take the objects (another shape than the
+    // schema's) is read and written as it stands, its counts read from the
+    // rows.
+    return RunUpgrade(db, watch, countsFile, [&] {
+        // Another opening may have made them meanwhile.
+        if (CountsWaiting(db, countsFile)) {
+            WatchUpgrade(db, watch, kStepsPerCountedRow);
+            MakeCountBalances(db);
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
         }
-        return;
-    }
-    QFile in(countsFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    // The table, its triggers and its figures in one transaction: a file
-    // that cannot take them now keeps none, and its counts read the rows.
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    try {
-        if (!HasTable(db, "STK_SALDO_CONTEO")) {
-            Run(db, QString::fromUtf8(in.readAll()), in.fileName());
-            InstallColumnChecks(db, QStringLiteral("STK_SALDO_CONTEO"));
-        }
-        Run(db, QStringLiteral("COMMIT"), in.fileName());
-    } catch (const vb::Error &) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+    });
 }
 
 } // namespace sqlite

@@ -2,9 +2,9 @@
 -- beside the rows: a count called up or saved again reads it by key, at
 -- the cost of its own lines, however much history stands on either side
 -- of it (stockform/FrmMvStock_Conteo.h).
--- A count row (TC 'SI') first written at its own ID takes, in its
--- statement, its balance as the lot balances hold it then, less itself:
--- every live row stands before a row just written. A balance is the row's
+-- A count row (TC 'SI') first written at its own ID takes its balance as
+-- the lot balances hold it just before the row is written: every live row
+-- stands before a row just written. A balance is the row's
 -- article and warehouse, its lot and serial number (blank: any) and its
 -- position (blank: none), trimmed. Cantidad is what the live rows of that
 -- balance placed before Lugar hold in the article's unit, each by the
@@ -38,15 +38,51 @@ SELECT m.ID, m.TC, m.IdArticulo, m.IdDeposito, TRIM(COALESCE(m.NroLote, '')) AS 
             1.0) END FROM V_MA_ARTICULOS a WHERE a.IdArticulo = m.IdArticulo), 1.0) AS Cantidad
 FROM V_MV_STOCK m LEFT JOIN STK_SERIES_Y_LOTES_MOV k ON k.ID = m.ID LEFT JOIN STK_LUGAR_FILA p ON p.ID = m.ID
 WHERE COALESCE(m.Anulado, 0) = 0;
--- Each count row's balance at its place, summed from the rows.
+-- Each count row's balance at its place, summed from the rows: in one
+-- ordered pass over each balance's rows, a running sum of the rows up to
+-- the place less those at the place itself (the count's own and any
+-- beside it), so building every count's figure grows with the rows, not
+-- with counts times history. A lot or serial left blank takes every lot or
+-- serial: each shape of count row reads the rows of the articles counted
+-- that way, summed by its own balance.
 DROP VIEW IF EXISTS STK_SALDO_CONTEO_DE_FILAS;
 CREATE VIEW STK_SALDO_CONTEO_DE_FILAS AS
-SELECT c.IdArticulo, c.IdDeposito, c.Lugar, c.NroLote, c.NroSerie, c.IdPosicion,
-    COALESCE((SELECT SUM(f.Cantidad) FROM STK_MV_STOCK_EN_ARTICULO f WHERE f.IdArticulo = c.IdArticulo
-        AND f.IdDeposito = c.IdDeposito AND f.Lugar < c.Lugar AND (c.NroLote = '' OR f.NroLote = c.NroLote COLLATE SUITE)
-        AND (c.NroSerie = '' OR f.NroSerie = c.NroSerie COLLATE SUITE) AND f.IdPosicion = c.IdPosicion COLLATE SUITE), 0) AS Cantidad
-FROM (SELECT DISTINCT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion FROM STK_MV_STOCK_EN_ARTICULO
-    WHERE TC = 'SI') c;
+SELECT DISTINCT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad FROM (
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) = '' AND TRIM(COALESCE(c.NroSerie, '')) = '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote = '' AND NroSerie = ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) <> '' AND TRIM(COALESCE(c.NroSerie, '')) = '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroLote COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote <> '' AND NroSerie = ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) = '' AND TRIM(COALESCE(c.NroSerie, '')) <> '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroSerie COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote = '' AND NroSerie <> ''
+    UNION ALL
+    SELECT * FROM (SELECT f.TC, f.IdArticulo, f.IdDeposito, f.Lugar, f.NroLote, f.NroSerie, f.IdPosicion,
+            COALESCE(SUM(f.Cantidad) OVER w - SUM(f.Cantidad) OVER (w RANGE BETWEEN CURRENT ROW AND CURRENT ROW), 0) AS Cantidad
+        FROM STK_MV_STOCK_EN_ARTICULO f
+        WHERE f.IdArticulo IN (SELECT c.IdArticulo FROM V_MV_STOCK c WHERE c.TC = 'SI' AND COALESCE(c.Anulado, 0) = 0
+            AND TRIM(COALESCE(c.NroLote, '')) <> '' AND TRIM(COALESCE(c.NroSerie, '')) <> '')
+        WINDOW w AS (PARTITION BY f.IdArticulo COLLATE SUITE, f.IdDeposito COLLATE SUITE, f.IdPosicion COLLATE SUITE, f.NroLote COLLATE SUITE, f.NroSerie COLLATE SUITE
+            ORDER BY f.Lugar))
+    WHERE TC = 'SI' AND NroLote <> '' AND NroSerie <> '');
 INSERT OR IGNORE INTO STK_SALDO_CONTEO (IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad)
     SELECT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad FROM STK_SALDO_CONTEO_DE_FILAS;
 -- Stock balances recounted from the rows (43-stock-saldos.sql): these too.
@@ -55,6 +91,51 @@ BEGIN
     DELETE FROM STK_SALDO_CONTEO;
     INSERT OR IGNORE INTO STK_SALDO_CONTEO (IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad)
         SELECT IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad FROM STK_SALDO_CONTEO_DE_FILAS;
+END;
+-- The lot balances by a count row's balance, trimmed: what a count row's
+-- balance holds is read by key, however many lots or serials its article
+-- keeps.
+CREATE INDEX IF NOT EXISTS IX_STK_SERIES_Y_LOTES_CONTEO ON STK_SERIES_Y_LOTES (IdArticulo, IdDeposito,
+    TRIM(COALESCE(IdPosicion, '')) COLLATE SUITE, TRIM(COALESCE(NroLote, '')) COLLATE SUITE,
+    TRIM(COALESCE(NroSerie, '')) COLLATE SUITE);
+-- What the lot balances hold at the balance of the count row being
+-- written, taken before any trigger of the row runs: the row's own
+-- triggers fire in no order the figure may depend on (the engine's column
+-- checks rewrite a row just written, and that rewrite moves the lot
+-- balances before or after their own insert trigger took the row). One row,
+-- taken by the row's insert trigger.
+CREATE TABLE IF NOT EXISTS STK_SALDO_CONTEO_ENTRANTE (
+    Clave integer PRIMARY KEY,
+    Cantidad float NOT NULL
+);
+-- A lot or serial left blank takes every lot or serial; a serial named
+-- without its lot is read apart for rows without a lot and with one, so
+-- each read goes by the index above.
+CREATE TRIGGER IF NOT EXISTS STK_SALDO_CONTEO_BI BEFORE INSERT ON V_MV_STOCK
+WHEN COALESCE(NEW.Anulado, 0) = 0 AND NEW.TC = 'SI'
+BEGIN
+    INSERT OR REPLACE INTO STK_SALDO_CONTEO_ENTRANTE (Clave, Cantidad)
+        SELECT 1, COALESCE(CASE WHEN TRIM(COALESCE(NEW.NroLote, '')) <> '' AND TRIM(COALESCE(NEW.NroSerie, '')) <> '' THEN
+            (SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
+                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE
+                AND TRIM(COALESCE(s.NroLote, '')) = TRIM(COALESCE(NEW.NroLote, '')) COLLATE SUITE
+                AND TRIM(COALESCE(s.NroSerie, '')) = TRIM(COALESCE(NEW.NroSerie, '')) COLLATE SUITE)
+        WHEN TRIM(COALESCE(NEW.NroLote, '')) <> '' THEN
+            (SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
+                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE
+                AND TRIM(COALESCE(s.NroLote, '')) = TRIM(COALESCE(NEW.NroLote, '')) COLLATE SUITE)
+        WHEN TRIM(COALESCE(NEW.NroSerie, '')) <> '' THEN
+            COALESCE((SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
+                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE
+                AND TRIM(COALESCE(s.NroLote, '')) = '' COLLATE SUITE
+                AND TRIM(COALESCE(s.NroSerie, '')) = TRIM(COALESCE(NEW.NroSerie, '')) COLLATE SUITE), 0)
+            + COALESCE((SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
+                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE
+                AND TRIM(COALESCE(s.NroLote, '')) > '' COLLATE SUITE
+                AND TRIM(COALESCE(s.NroSerie, '')) = TRIM(COALESCE(NEW.NroSerie, '')) COLLATE SUITE), 0)
+        ELSE
+            (SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
+                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE) END, 0);
 END;
 -- A row written stands at its own ID, after every kept place but one a
 -- deleted row's ID is used again for; a count row's balance is kept there.
@@ -65,17 +146,11 @@ BEGIN
         WHERE IdArticulo = NEW.IdArticulo AND IdDeposito = NEW.IdDeposito AND Lugar > NEW.ID
         AND (NroLote = '' OR NroLote = TRIM(COALESCE(NEW.NroLote, ''))) AND (NroSerie = '' OR NroSerie = TRIM(COALESCE(NEW.NroSerie, '')))
         AND IdPosicion = TRIM(COALESCE(NEW.IdPosicion, ''));
-    -- The lot balances hold the row itself once their trigger took it (its
-    -- factor kept).
     INSERT OR IGNORE INTO STK_SALDO_CONTEO (IdArticulo, IdDeposito, Lugar, NroLote, NroSerie, IdPosicion, Cantidad)
         SELECT NEW.IdArticulo, NEW.IdDeposito, NEW.ID, TRIM(COALESCE(NEW.NroLote, '')), TRIM(COALESCE(NEW.NroSerie, '')),
-            TRIM(COALESCE(NEW.IdPosicion, '')),
-            COALESCE((SELECT SUM(s.CANTIDAD) FROM STK_SERIES_Y_LOTES s WHERE s.IdArticulo = NEW.IdArticulo AND s.IdDeposito = NEW.IdDeposito
-                AND (TRIM(COALESCE(NEW.NroLote, '')) = '' OR TRIM(s.NroLote) = TRIM(NEW.NroLote) COLLATE SUITE)
-                AND (TRIM(COALESCE(NEW.NroSerie, '')) = '' OR TRIM(s.NroSerie) = TRIM(NEW.NroSerie) COLLATE SUITE)
-                AND TRIM(COALESCE(s.IdPosicion, '')) = TRIM(COALESCE(NEW.IdPosicion, '')) COLLATE SUITE), 0)
-            - COALESCE(NEW.CantidadUD, NEW.Cantidad) * COALESCE((SELECT k.FACTOR FROM STK_SERIES_Y_LOTES_MOV k WHERE k.ID = NEW.ID), 0)
-        WHERE NEW.TC = 'SI';
+            TRIM(COALESCE(NEW.IdPosicion, '')), e.Cantidad
+        FROM STK_SALDO_CONTEO_ENTRANTE e WHERE e.Clave = 1 AND NEW.TC = 'SI';
+    DELETE FROM STK_SALDO_CONTEO_ENTRANTE WHERE NEW.TC = 'SI';
 END;
 -- A row deleted, or changed, leaves every kept place after its own.
 CREATE TRIGGER IF NOT EXISTS STK_SALDO_CONTEO_BD BEFORE DELETE ON V_MV_STOCK

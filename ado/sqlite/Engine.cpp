@@ -34,6 +34,54 @@ QString FileStamp(const QString &file)
 
 namespace {
 
+// The upgrades one opening makes told as one piece of work, from 0 to 100:
+// each upgrade's own 0 to 100 is its share of the whole, the whole only
+// goes forward, and its end is told once, after the last (a wait for
+// another program is told as it comes).
+class OpeningProgressTold {
+public:
+    OpeningProgressTold(QString database, int parts) : database_(std::move(database)), parts_(std::max(1, parts)) {}
+    // The progress of the next upgrade that has work to do.
+    UpgradeProgress Part()
+    {
+        const int part = std::min(next_++, parts_ - 1);
+        return [this, part](int percent) { tell(part, percent); };
+    }
+    void End()
+    {
+        if (told_ >= 0 || waited_)
+            NotifyOpeningProgress(database_, 100);
+        told_ = -1;
+        waited_ = false;
+    }
+
+private:
+    void tell(int part, int percent)
+    {
+        if (percent < 0) {
+            waited_ = true;
+            NotifyOpeningProgress(database_, -1);
+            return;
+        }
+        if (percent >= 100)
+            return;
+        const int whole = std::min(99, (part * 100 + percent) / parts_);
+        if (whole > told_) {
+            told_ = whole;
+            NotifyOpeningProgress(database_, whole);
+        }
+    }
+    QString database_;
+    int parts_;
+    int next_ = 0;
+    int told_ = -1;
+    bool waited_ = false;
+};
+
+} // namespace
+
+namespace {
+
 const QString kSource = QStringLiteral("Microsoft OLE DB Provider for SQL Server");
 
 } // namespace
@@ -612,18 +660,24 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
         // recount every balance again.
         // The balances first, then the places in time: each in a
         // transaction of its own, the second only over the first made.
-        const auto progress = [&db](int percent) { NotifyOpeningProgress(db, percent); };
+        // The count balances last, over the places made (in the
+        // transaction of either upgrade before them, where one runs).
+        const bool waiting[] = {StockBalancesWaiting(h), VoucherPlacesWaiting(h), CountBalancesWaiting(h)};
+        OpeningProgressTold told(db, int(waiting[0]) + int(waiting[1]) + int(waiting[2] && !waiting[0] && !waiting[1]));
+        const UpgradeProgress none;
         std::optional<EngineFailure> failed;
-        bool placesFailed = false;
-        if (holdUpgrade_ != ReadOnlyCause::None && (StockBalancesWaiting(h) || VoucherPlacesWaiting(h))) {
+        bool placesFailed = false, countsFailed = false;
+        if (holdUpgrade_ != ReadOnlyCause::None && (waiting[0] || waiting[1] || waiting[2])) {
             failed = EngineFailure{holdUpgrade_ == ReadOnlyCause::FullDisk     ? SQLITE_FULL
                                    : holdUpgrade_ == ReadOnlyCause::WriterBusy ? SQLITE_BUSY
                                                                                : SQLITE_READONLY,
                                    QString()};
-        } else if (!(failed = UpgradeStockBalances(h, progress))) {
-            failed = UpgradeVoucherPlaces(h, progress);
-            placesFailed = failed.has_value();
+        } else if (!(failed = UpgradeStockBalances(h, waiting[0] ? told.Part() : none))) {
+            placesFailed = (failed = UpgradeVoucherPlaces(h, waiting[1] ? told.Part() : none)).has_value();
+            if (!failed)
+                countsFailed = (failed = UpgradeCountBalances(h, waiting[2] ? told.Part() : none)).has_value();
         }
+        told.End();
         if (failed) {
             const int kind = failed->code & 0xFF;
             // A file this station cannot write now (a disk without room for the
@@ -641,8 +695,9 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                 const Failure why = mapEngineError(failed->code, failed->words);
                 if (h)
                     sqlite3_close_v2(h);
-                const QString what = placesFailed ? QStringLiteral("The places in time of the stock movements")
-                                                  : QStringLiteral("The stock balances");
+                const QString what = placesFailed   ? QStringLiteral("The places in time of the stock movements")
+                                     : countsFailed ? QStringLiteral("The balances kept at the stock counts")
+                                                    : QStringLiteral("The stock balances");
                 throw Raise(errors, ProviderError(why.native ? why.native : 4060,
                                                   QStringLiteral("%1 of database '%2' could not be brought up to date at its "
                                                                  "opening, so it was not opened; nothing was changed: %3")
@@ -676,7 +731,8 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
                             },
                             nullptr, nullptr);
     readOnly_ = cause;
-    upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None && (StockBalancesWaiting(db_) || VoucherPlacesWaiting(db_)));
+    upgradeWaits_ = upgradeWaits || (cause != ReadOnlyCause::None &&
+                                      (StockBalancesWaiting(db_) || VoucherPlacesWaiting(db_) || CountBalancesWaiting(db_)));
     immutable_ = cause != ReadOnlyCause::None && immutable;
     readOnlyStamp_ = cause != ReadOnlyCause::None ? FileStamp(file) : QString();
     file_ = file;
@@ -692,7 +748,6 @@ void SqliteEngine::openFile(const QString &db, ado::Errors &errors)
     // record beside it.
     if (readOnly_ == ReadOnlyCause::None) {
         UpgradeDatabaseMark(db_);
-        UpgradeCountBalances(db_);
         openedSound_ = openedSound;
         RecordLogOwner(file_);
     }
