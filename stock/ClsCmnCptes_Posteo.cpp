@@ -745,6 +745,7 @@ void Posteo::Anota()
     if (pasada == 1 && !secuenciaDeLinea.contains(fila))
         secuenciaDeLinea.insert(fila, double(secuencia));
     filasNuevas.push_back(filaActual);
+    ++cls_.FilasDelComprobante;
     if (tenencias)
         tenencias->Toma(filaActual);
 }
@@ -2148,6 +2149,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
 {
     HayError = false;
     ControladorEnFilas = false;
+    FilasDelComprobante = 0;
     Posteo p(*this, MSFlexGrid2);
     p.TC = TC;
     p.SucNroLetra = SucNroLetra;

@@ -177,6 +177,18 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         }
         LotesSumanElArticulo(momento);
     }
+    // The statement that puts `q` of `articulo` in stock in warehouse 1 at
+    // a lot, serial and position (none where empty).
+    static QString Existencia(const char *articulo, const QString &lote, const QString &serie,
+                              const QString &posicion, double q)
+    {
+        return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, "
+                              "IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', "
+                              "'000100000001X', '%1', %2, %3, '%4', 'UN', '   1', %5, %5, 'UN')")
+            .arg(L(articulo), lote.isEmpty() ? L("NULL") : L("'%1'").arg(lote),
+                 serie.isEmpty() ? L("NULL") : L("'%1'").arg(serie), posicion)
+            .arg(q);
+    }
     // The consumption of voucher `tc` / `numero`, each row where its input
     // lies: article|lot|serial|position|quantity, in the order written.
     QStringList ConsumoEnSuLugar(const QString &tc, const QString &numero)
@@ -1118,15 +1130,8 @@ TEST_F(KitsPorLotesTest, KitsTakeTheirInputsWhereTheyLieAndBringThemBackWhereThe
         double kits;              // KIT and KITS in the books
         std::vector<Paso_> pasos;
     };
-    const auto stock = [](const char *articulo, const char *lote, const char *serie, const char *posicion,
-                          double q) {
-        return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, "
-                              "IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', "
-                              "'000100000001X', '%1', %2, %3, %4, 'UN', '   1', %5, %5, 'UN');")
-            .arg(L(articulo), *lote ? L("'%1'").arg(L(lote)) : L("NULL"),
-                 *serie ? L("'%1'").arg(L(serie)) : L("NULL"), L("'%1'").arg(L(posicion)))
-            .arg(q);
-    };
+    const auto stock = [this](const char *articulo, const char *lote, const char *serie, const char *posicion,
+                              double q) { return Existencia(articulo, L(lote), L(serie), L(posicion), q) + L(";"); };
     const QString seriales = stock("FILS", "L1", "S1", "", 1) + stock("FILS", "L1", "S2", "", 1) +
                              stock("FILS", "L1", "S3", "", 1);
     const std::vector<Caso> casos = {
@@ -1340,6 +1345,176 @@ TEST_F(KitsPorLotesTest, AnUnchangedSaveOfAKitWhoseBillGainedALotInputWritesItsR
         ComoSumanLasFilas("annulled");
     }
     Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITP' AND IdArticuloInsumo = 'FILT'"));
+}
+
+// An exit whose lines the lot dialog left at 0 (the oil's lots hold
+// nothing) would store nothing: the save says so and is refused, no row is
+// written, and the same voucher with a lot to take from is saved.
+TEST_F(KitsPorLotesTest, ASaveThatWouldStoreNothingSaysSo)
+{
+    Lotes("ACEITE", {{L("L1"), 2}});
+    Nueva(L("00000002"), {{L("ACEITE"), 2}}, [&] { AceptaPropuesta(); });
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("ACEITE", "L1"), 0, 1e-9);
+
+    Nueva(L("00000003"), {{L("ACEITE"), 4}, {L("ACEITE"), 4}}, [&] {
+        AceptaPropuesta();
+        AceptaPropuesta();
+    });
+    ops->modalAnswers.clear();
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8).trimmed(), L("0"));
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(2, 8).trimmed(), L("0"));
+    EXPECT_FALSE(Guarda(dicho));
+    EXPECT_TRUE(dicho.contains(L("No se grabó el comprobante: ninguna de sus líneas mueve el stock."))) << dicho.toStdString();
+    EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '000100000003X'")), QStringList());
+    EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")).size(), 1);
+    ComoSumanLasFilas("refused");
+
+    Lotes("ACEITE", {{L("L2"), 3}});
+    ops->clear();
+    AceptaPropuesta();
+    CantidadTecleada(1, L("3"));
+    ops->modalAnswers.clear();
+    EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(L("SELECT RTRIM(NroLote), CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = "
+                      "'000100000003X' AND Anulado = 0")),
+              QStringList{L("L2|-3")});
+    ComoSumanLasFilas("saved");
+}
+
+// Kits over inputs that lie anywhere, drawn at random: oils and filters in
+// lots at no position and at positions, filters kept by lot and serial,
+// stock received at random places between steps; exits and receipts of one
+// or two kit lines typed, counts of a kit finding fewer or more, vouchers
+// saved again unchanged, an exit's line changed. Every save either stores
+// or says why and changes nothing; after every step each balance is the
+// plain sum of its rows, no place is below zero, no serial above one piece,
+// no row of a lot-kept input without a lot; an unchanged save writes the
+// consumption it had; in the end every voucher is annulled.
+TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalance)
+{
+    const QStringList kits{L("KIT"), L("DOBLE"), L("KITC"), L("KITS")};
+    const QStringList posiciones{QString(), L("P-1"), L("P-2")};
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), "
+                       "IFNULL(RTRIM(NroSerie), ''), RTRIM(IdPosicion), CantidadUD, Anulado FROM V_MV_STOCK WHERE TC "
+                       "IN ('VS', 'IR', 'SI', 'PE') ORDER BY TC, IdComprobante, Secuencia"));
+    };
+    for (unsigned semilla : Semillas({16001, 16002, 16003, 16004})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        int serial = 0;
+        const auto recibe = [&](std::string &momento) {
+            const int que = entre(0, 2);
+            const QString posicion = posiciones[entre(0, 2)];
+            if (que == 2) {
+                const QString lote = L("L%1").arg(entre(1, 2)), serie = L("S%1").arg(++serial);
+                Ejecuta(Existencia("FILS", lote, serie, posicion, 1));
+                momento += ": FILS " + lote.toStdString() + " " + serie.toStdString() + " received at '" +
+                           posicion.toStdString() + "'";
+                return;
+            }
+            const char *articulo = que == 0 ? "FILT" : "ACEITE";
+            const QString lote = L("L%1").arg(entre(1, 3));
+            const int q = entre(1, 6);
+            Ejecuta(Existencia(articulo, lote, QString(), posicion, q));
+            momento += ": " + std::to_string(q) + " " + articulo + " " + lote.toStdString() + " received at '" +
+                       posicion.toStdString() + "'";
+        };
+        for (int k = 0; k < 6; ++k) {
+            std::string nada;
+            recibe(nada);
+        }
+        for (const QString &kit : kits)
+            Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 20));
+        std::vector<std::pair<QString, QString>> vivos;  // type and number
+        int siguiente = 30;
+        for (int paso = 1; paso <= 24 && !HasFailure(); ++paso) {
+            const int que = entre(0, 6);
+            std::string momento = "step " + std::to_string(paso);
+            if (que == 6 || (vivos.empty() && (que == 4 || que == 5))) {
+                recibe(momento);
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = false;
+            if (que <= 3) {
+                const QString tc = que <= 1 ? L("VS") : que == 2 ? L("IR") : L("SI");
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (tc == L("SI")) {
+                    const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                    const double libros = Stock::ControlStock(L("1"), kit, L("UN"));
+                    const int contado = std::max(0, int(libros) + entre(-3, 3));
+                    momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
+                               std::to_string(contado) + " of " + std::to_string(libros);
+                    EnBlanco(tc, numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                    ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(contado));
+                    ops->modalAnswers.clear();
+                } else {
+                    EnBlanco(tc, numero);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString();
+                    for (int k = 1, n = entre(1, 2); k <= n; ++k) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 4);
+                        momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(k, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                    }
+                }
+                ASSERT_FALSE(f->lHayError) << momento << ": " << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                if (hecho)
+                    vivos.push_back({tc, numero});
+            } else {
+                const size_t cual = size_t(entre(0, int(vivos.size()) - 1));
+                const auto [tc, numero] = vivos[cual];
+                const QStringList parte = ConsumoEnSuLugar(tc, numero);
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(tc, numero);
+                MuestraVentana();
+                if (que == 4 || tc != L("VS")) {
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " saved again unchanged";
+                    hecho = Guarda(dicho);
+                    EXPECT_TRUE(hecho) << momento << ": " << dicho.toStdString();
+                    EXPECT_EQ(ConsumoEnSuLugar(tc, numero), parte) << momento;
+                } else {
+                    const int q = entre(1, 5);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " line 1 to " + std::to_string(q);
+                    CantidadTecleada(1, QString::number(q));
+                    hecho = Guarda(dicho);
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar")) || dicho.contains(L("ninguna de sus líneas")))
+                    << momento << ": " << dicho.toStdString();
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annulled: those whose annulment would take a lot
+        // below zero wait until the vouchers that took it since are gone.
+        for (bool avanza = true; avanza && !vivos.empty();) {
+            avanza = false;
+            for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+                QString dicho;
+                const QStringList antes = todo();
+                if (AnulaCualquiera(it->first, it->second, dicho)) {
+                    vivos.erase(std::next(it).base());
+                    avanza = true;
+                    break;
+                }
+                EXPECT_EQ(todo(), antes) << dicho.toStdString();
+            }
+            ComoSumanLasFilas("annulling");
+        }
+        EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers could not be annulled";
+    }
 }
 
 } // namespace
