@@ -432,39 +432,44 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
     return toma;
 }
 
-std::vector<Parte> Reparto::Vuelta(const QString &kit, const QString &insumo, const QString &deposito)
+std::vector<Parte> Reparto::Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas)
 {
     auto &fn = BriscaNet2::Funciones();
     // Read only when an input comes back and no place of it holds any: the
-    // input's rows in the warehouse that name a lot or serial, latest first.
-    ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT TC, ControladoPor, Cantidad, NroLote, NroSerie, IdPosicion FROM V_MV_STOCK WHERE "
-                       "IdArticulo = '") +
-            fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
-            fn.FormatoSQL(SinComillas(deposito), 4) +
-            QStringLiteral("' AND (Anulado = 0 OR Anulado IS NULL) AND ((NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) "
-                           "<> '') OR (NOT NroSerie IS NULL AND LTRIM(RTRIM(NroSerie)) <> '')) ORDER BY ID DESC"),
-        rs, &gBaseDatos().gCnn());
-    std::vector<Parte> delKit, otras;
+    // input's latest rows in the warehouse that name a lot or serial, by the
+    // article's key and from its newest row back, so it reads no more than
+    // the few it keeps.
+    const QString donde =
+        QStringLiteral(" NroLote, NroSerie, IdPosicion FROM V_MV_STOCK WHERE IdArticulo = '") +
+        fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
+        fn.FormatoSQL(SinComillas(deposito), 4) +
+        QStringLiteral("' AND (Anulado = 0 OR Anulado IS NULL) AND ((NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) "
+                       "<> '') OR (NOT NroSerie IS NULL AND LTRIM(RTRIM(NroSerie)) <> ''))");
+    const QString tope = QStringLiteral("SELECT TOP ") + QString::number(cuantas);
+    std::vector<Parte> lugares;
     QSet<QString> vistos;
-    while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
-        const Parte p{fn.AlineaIzquierda(vb::Trim(campo("NroLote")), 25), vb::Trim(campo("NroSerie")),
-                      vb::Trim(campo("IdPosicion")), rs.Value(QStringLiteral("NroSerie")).isNull(),
-                      rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
-        const bool tomadaPorElKit = Clave(campo("TC")) == QLatin1String("PE") && Clave(campo("ControladoPor")) == Clave(kit) &&
-                                    fn.TextoADoble(campo("Cantidad")) < 0;
-        const QString k = QString::number(int(tomadaPorElKit)) + ClaveDeLugar(p);
-        if (!vistos.contains(k)) {
-            vistos.insert(k);
-            (tomadaPorElKit ? delKit : otras).push_back(p);
+    // First where this kit's consumption took it from, then where it was
+    // held at all.
+    for (const QString &sql :
+         {tope + donde + QStringLiteral(" AND TC = 'PE' AND ControladoPor = '") +
+              dbtext::DoblaComillas(vb::Trim(kit)) + QStringLiteral("' AND Cantidad < 0 ORDER BY ID DESC"),
+          tope + donde + QStringLiteral(" ORDER BY ID DESC")}) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs, &gBaseDatos().gCnn());
+        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
+            const Parte p{fn.AlineaIzquierda(vb::Trim(campo("NroLote")), 25), vb::Trim(campo("NroSerie")),
+                          vb::Trim(campo("IdPosicion")), rs.Value(QStringLiteral("NroSerie")).isNull(),
+                          rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
+            if (!vistos.contains(ClaveDeLugar(p))) {
+                vistos.insert(ClaveDeLugar(p));
+                lugares.push_back(p);
+            }
+            rs.MoveNext();
         }
-        rs.MoveNext();
+        gBaseDatos().CierraRecordset(rs);
     }
-    gBaseDatos().CierraRecordset(rs);
-    delKit.insert(delKit.end(), otras.begin(), otras.end());
-    return delKit;
+    return lugares;
 }
 
 void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo, const QString &deposito,
@@ -496,7 +501,10 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
             // No lot holds any: back to where the kit took the input from,
             // else where it was last held; a serial takes one piece, and
             // only one that holds none here.
-            for (const Parte &p : Vuelta(linea.articulo, insumo, deposito)) {
+            // A serial's piece each, some of them held since.
+            const int64_t piezas = (DiezMilesimos(toma.pendiente) + DiezMilesimos(1) - 1) / DiezMilesimos(1);
+            for (const Parte &p : Vuelta(linea.articulo, insumo, deposito,
+                                         marcas.serie ? int(std::min<int64_t>(piezas, 1000)) * 2 + 8 : 1)) {
                 if (DiezMilesimos(toma.pendiente) <= 0)
                     break;
                 const bool serie = !p.serie.isEmpty();

@@ -127,8 +127,9 @@ private:
     Marcas MarcasDe(const QString &insumo);
     void Da(Toma &toma, Lote &lote, int64_t q, int direccion);
     // Where inputs come back when no place holds any: the places the kit
-    // took the input from, latest first, then those it was last held at.
-    std::vector<Parte> Vuelta(const QString &kit, const QString &insumo, const QString &deposito);
+    // took the input from, latest first, then those it was last held at;
+    // `cuantas` of each at the most.
+    std::vector<Parte> Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas);
     // A stored line of the voucher: its place, article and warehouse, and
     // its signed figure as stored.
     struct Guardada {

@@ -1449,7 +1449,10 @@ TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalanc
                 if (tc == L("SI")) {
                     const QString kit = kits[entre(0, int(kits.size()) - 1)];
                     const double libros = Stock::ControlStock(L("1"), kit, L("UN"));
-                    const int contado = std::max(0, int(libros) + entre(-3, 3));
+                    // A count that finds what the books hold stores nothing.
+                    int contado = std::max(0, int(libros) + entre(-3, 3));
+                    if (contado == int(libros))
+                        ++contado;
                     momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
                                std::to_string(contado) + " of " + std::to_string(libros);
                     EnBlanco(tc, numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
