@@ -579,7 +579,7 @@ public:
     bool Consumos(bool &HayError);
     bool DescargaInsumos(bool &HayError);
     bool PlaneaInsumos(bool &HayError);
-    bool ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lote);
+    bool ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote);
     // The input's base unit, coefficient and operator for the bill's unit.
     void UnidadDelInsumo();
     // A figure in the bill's unit in the input's own unit, and back.
@@ -752,6 +752,7 @@ void Posteo::Anota()
     filasNuevas.push_back(filaActual);
     if (cls_.PlanDelConteo)
         lugaresNuevas.push_back(LugarLlevado(false));
+    ++cls_.FilasDelComprobante;
     if (tenencias)
         tenencias->Toma(filaActual);
 }
@@ -1679,8 +1680,8 @@ bool Posteo::DescargaInsumos(bool &HayError)
             // The shares are unsigned: a line of a negative figure moves
             // them the other way.
             const double sentido = n.cantidad < 0 ? -1 : 1;
-            for (Stock::LoteAsignado lote : n.toma.lotes) {
-                lote.Cantidad *= sentido;
+            for (lotesinsumos::Parte lote : n.toma.lotes) {
+                lote.cantidad *= sentido;
                 if (!ArmaMovimientoInsumo(HayError, &lote))
                     return false;
             }
@@ -1822,14 +1823,39 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         // Every line first takes again what its inputs took (a line called
         // up keeps it, changed or not), then each takes what it still
         // needs from the lots in their order, so no line's extra takes
-        // what another kept.
+        // what another kept. A line saved as it stood moves its inputs as
+        // its earlier rows did: an input its bill gained since, or a
+        // quantity the bill changed since, is not its.
+        std::vector<lotesinsumos::LineaKit> lineasKit;  // by the line's index in c.lineas
         for (Consumo::Linea &l : c.lineas) {
             fila = l.fila;
-            lotesinsumos::LineaKit linea{LugarLlevado(true), l.codigoLinea};
+            lineasKit.push_back({LugarLlevado(true), l.codigoLinea});
+            const lotesinsumos::LineaKit &linea = lineasKit.back();
             const QString deposito = DepositoDeLaLinea();
-            for (Consumo::Necesidad &n : l.necesidades)
+            const bool comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
+            std::vector<bool> ajenas(l.necesidades.size(), false);
+            for (size_t k = 0; k < l.necesidades.size(); ++k) {
+                Consumo::Necesidad &n = l.necesidades[k];
                 if (n.codigo != QLatin1String("*"))
-                    Paso([&] { n.toma = reparto->Retoma(linea, n.codigo, deposito, aBase(l, n), direccion(n)); });
+                    Paso([&] {
+                        double base = aBase(l, n);
+                        const std::optional<lotesinsumos::Tomado> tomado =
+                            comoEstaba ? reparto->Tomo(linea, n.codigo, deposito, direccion(n))
+                                       : std::optional<lotesinsumos::Tomado>();
+                        if (tomado && stockcifras::DiezMilesimos(tomado->enBase) == 0) {
+                            ajenas[k] = true;
+                            return;
+                        }
+                        if (tomado) {
+                            base = tomado->enBase;
+                            n.cantidad = (n.cantidad < 0 ? -1 : 1) * tomado->enFila;
+                        }
+                        n.toma = reparto->Retoma(linea, n.codigo, deposito, base, direccion(n));
+                    });
+            }
+            for (size_t k = l.necesidades.size(); k-- > 0;)
+                if (ajenas[k])
+                    l.necesidades.erase(l.necesidades.begin() + std::ptrdiff_t(k));
         }
         // A place in time: a called-up line's place, else a line typed at
         // its own rows, after every stored one, in grid order.
@@ -1837,10 +1863,11 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         const auto orden = [](const std::optional<double> &lugar, int linea) {
             return Orden{!lugar, lugar.value_or(0), linea};
         };
-        std::vector<std::pair<Orden, Consumo::Linea *>> kits;
-        for (Consumo::Linea &l : c.lineas) {
+        std::vector<std::pair<Orden, size_t>> kits;
+        for (size_t m = 0; m < c.lineas.size(); ++m) {
+            Consumo::Linea &l = c.lineas[m];
             fila = l.fila;
-            kits.push_back({conteo ? orden(LugarLlevado(true), l.fila) : Orden{}, &l});
+            kits.push_back({conteo ? orden(LugarLlevado(true), l.fila) : Orden{}, m});
         }
         std::vector<std::pair<Orden, size_t>> llegan;
         if (conteo) {
@@ -1850,8 +1877,8 @@ bool Posteo::PlaneaInsumos(bool &HayError)
             std::stable_sort(llegan.begin(), llegan.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         }
         size_t llegadas = 0;
-        for (auto &[suOrden, kit] : kits) {
-            Consumo::Linea &l = *kit;
+        for (const auto &[suOrden, m] : kits) {
+            Consumo::Linea &l = c.lineas[m];
             for (; llegadas < llegan.size() && llegan[llegadas].first < suOrden; ++llegadas)
                 reparto->Llega(filasNuevas[llegan[llegadas].second]);
             fila = l.fila;
@@ -1864,7 +1891,7 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                 bool sigue = true;
                 Paso([&] {
                     const double total = aBase(l, n);
-                    reparto->Completa(n.toma, n.codigo, deposito, direccion(n));
+                    reparto->Completa(n.toma, lineasKit[m], n.codigo, deposito, direccion(n));
                     n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
                     // An input kept by lot leaves only what its lots hold: a
                     // row without a lot would leave its lots apart from its
@@ -1912,25 +1939,27 @@ bool Posteo::PlaneaInsumos(bool &HayError)
             Paso([&] {
                 aBase(l, n);
                 const double sentido = n.cantidad < 0 ? -signo : signo;
-                const auto fila_ = [&](const QString &lote, double base) {
+                const auto fila_ = [&](const lotesinsumos::Parte &lote, double base) {
                     saldosquedeja::Fila f;
                     f.linea = l.fila;
                     f.articulo = vb::Trim(CodigoPlano(vb::Trim(n.codigo), 25));
                     f.deposito = deposito;
-                    f.lote = vb::Trim(lote);
+                    f.lote = vb::Trim(lote.lote);
+                    f.serie = lote.serie;
+                    f.posicion = lote.posicion;
                     f.unidad = c.unidadBaseInsumo;
                     f.cantidad = sentido * base;
                     f.enLinea = sentido * InsumoDesdeBase(base);
                     filas.push_back(f);
                 };
                 if (!n.conLotes) {
-                    fila_(QString(), InsumoEnBase(std::abs(n.cantidad)));
+                    fila_({}, InsumoEnBase(std::abs(n.cantidad)));
                     return;
                 }
-                for (const Stock::LoteAsignado &lote : n.toma.lotes)
-                    fila_(lote.NroLote, lote.Cantidad);
+                for (const lotesinsumos::Parte &lote : n.toma.lotes)
+                    fila_(lote, lote.cantidad);
                 if (n.toma.sinLote > 0)
-                    fila_(QString(), n.toma.sinLote);
+                    fila_({}, n.toma.sinLote);
             });
         }
     }
@@ -2020,7 +2049,7 @@ double Posteo::InsumoDesdeBase(double cantidad) const
 
 // One row of the consumption voucher: the produced article of a percentage
 // line, an input, or an input's share of one lot.
-bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lote)
+bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote)
 {
     auto &fn = BriscaNet2::Funciones();
     auto &c = consumo;
@@ -2045,8 +2074,8 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             // A lot's share is taken in the input's own unit, as its lot
             // holds it; a row without a lot is the bill's figure.
             if (lote) {
-                cantidadUd = lote->Cantidad * signo;
-                cantidad = InsumoDesdeBase(lote->Cantidad) * signo;
+                cantidadUd = lote->cantidad * signo;
+                cantidad = InsumoDesdeBase(lote->cantidad) * signo;
             } else {
                 cantidad = c.cantidadInsumo * signo;
                 cantidadUd = InsumoEnBase(cantidad);
@@ -2085,8 +2114,16 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const Stock::LoteAsignado *lot
             pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(c.codigoInsumo), 25));
             pon(QStringLiteral("Descripcion"), Texto(libre ? c.textoLibre
                                            : fn.QuitaCaracteres(datoInsumo("DESCRIPCION"), QStringLiteral("'"))));
-            if (lote)
-                pon(QStringLiteral("NroLote"), Codigo(fn.TextoFijo(lote->NroLote), 25));
+            // A share names where the input lies, as its balance keeps it:
+            // its lot, and its serial and position where it has them (a
+            // transfer's inputs arrive at no position of the other
+            // warehouse).
+            if (lote && !vb::Trim(lote->lote).isEmpty())
+                pon(QStringLiteral("NroLote"), Codigo(fn.TextoFijo(lote->lote), 25));
+            if (lote && !lote->serieNula)
+                pon(QStringLiteral("NroSerie"), Texto(lote->serie));
+            if (lote && !lote->posicionNula && pasada != 3)
+                pon(QStringLiteral("IdPosicion"), Texto(lote->posicion));
         }
         if (c.producido) {
             pon(QStringLiteral("IdUnidad"), Codigo(C(LineaArticulo::IdUnidad), 4));
@@ -2174,6 +2211,7 @@ void ClsCmnCptes::ActualizaStock(vb::MSFlexGrid &MSFlexGrid2, const QString &TC,
 {
     HayError = false;
     ControladorEnFilas = false;
+    FilasDelComprobante = 0;
     Posteo p(*this, MSFlexGrid2);
     p.TC = TC;
     p.SucNroLetra = SucNroLetra;

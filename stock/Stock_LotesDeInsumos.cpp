@@ -52,6 +52,26 @@ QString SinComillas(const QString &codigo)
     return t;
 }
 
+// A place of an input's stock as a key: its lot, serial and position.
+QString ClaveDeLugar(const QString &lote, const QString &serie, const QString &posicion)
+{
+    return Clave(lote, serie, posicion);
+}
+QString ClaveDeLugar(const Parte &p)
+{
+    return ClaveDeLugar(p.lote, p.serie, p.posicion);
+}
+// Places in lot order, then position and serial.
+bool Antes(const Parte &a, const Parte &b)
+{
+    const QString la = vb::Trim(a.lote), lb = vb::Trim(b.lote);
+    if (la != lb)
+        return la < lb;
+    if (a.posicion != b.posicion)
+        return a.posicion < b.posicion;
+    return a.serie < b.serie;
+}
+
 } // namespace
 
 QString ConSuConsumo(const QString &tc, const QString &idComprobante)
@@ -73,22 +93,36 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
                              "V_MV_STOCK.ID)")
             : QStringLiteral("V_MV_STOCK.ID");
     // The places of the voucher's own stored rows: a consumption row at one
-    // of them is that line's.
+    // of them is that line's. The lines, as stored, in their order.
     QSet<QString> lineas;
+    std::vector<Guardada> guardadas;
+    QHash<QString, size_t> porClave;
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ") + lugar + QStringLiteral(" AS Lugar FROM V_MV_STOCK WHERE ") +
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT ") + lugar +
+                                    QStringLiteral(" AS Lugar, IdArticulo, IdDeposito, Cantidad FROM V_MV_STOCK WHERE ") +
                                     filasguardadas::Condicion(tc, idComprobante) +
-                                    QStringLiteral(" AND ISNULL(Anulado, 0) = 0"),
+                                    QStringLiteral(" AND ISNULL(Anulado, 0) = 0 ORDER BY Secuencia, ID"),
                                 rs, &gBaseDatos().gCnn());
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        lineas.insert(Lugar(rs.Value(QStringLiteral("Lugar")).toDouble()));
+        const QString suLugar = Lugar(rs.Value(QStringLiteral("Lugar")).toDouble());
+        lineas.insert(suLugar);
+        const QString articulo = fn.ValorCampo(rs.Value(QStringLiteral("IdArticulo"))),
+                      deposito = fn.ValorCampo(rs.Value(QStringLiteral("IdDeposito")));
+        const QString clave = suLugar + QChar(0x1F) + Clave(articulo, deposito);
+        auto it = porClave.constFind(clave);
+        if (it == porClave.cend()) {
+            it = porClave.insert(clave, guardadas.size());
+            guardadas.push_back({suLugar, Clave(articulo), Clave(deposito), 0});
+        }
+        guardadas[*it].cantidad += fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Cantidad"))));
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
     // The rows the batch deletes before it writes this save's: the
     // consumption parts made from the voucher, in the order written.
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT ControladoPor, IdArticulo, IdDeposito, NroLote, COALESCE(CantidadUD, Cantidad) AS Q, ") +
+        QStringLiteral("SELECT ControladoPor, IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, "
+                       "COALESCE(CantidadUD, Cantidad) AS Q, Cantidad AS QF, ") +
             lugar + QStringLiteral(" AS Lugar FROM V_MV_STOCK WHERE IdComprobante_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND Tc_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(tc)) +
@@ -97,39 +131,138 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
         const double q = fn.TextoADoble(campo("Q"));
-        const QString insumo = campo("IdArticulo"), deposito = campo("IdDeposito"), lote = campo("NroLote");
-        devueltas_[Clave(insumo, deposito, lote)] -= q;
+        const QString insumo = campo("IdArticulo"), deposito = campo("IdDeposito");
+        Anterior a;
+        a.lote = campo("NroLote");
+        a.serie = vb::Trim(campo("NroSerie"));
+        a.posicion = vb::Trim(campo("IdPosicion"));
+        a.serieNula = rs.Value(QStringLiteral("NroSerie")).isNull();
+        a.posicionNula = rs.Value(QStringLiteral("IdPosicion")).isNull();
+        a.cantidad = std::abs(q);
+        a.enFila = std::abs(fn.TextoADoble(campo("QF")));
+        a.direccion = q < 0 ? -1 : 1;
+        const QString donde = Clave(insumo, deposito) + QChar(0x1F) + ClaveDeLugar(a.lote, a.serie, a.posicion);
+        devueltas_[donde] -= q;
+        if (!formas_.contains(donde))
+            formas_.insert(donde, Parte{fn.AlineaIzquierda(vb::Trim(a.lote), 25), a.serie, a.posicion, a.serieNula,
+                                        a.posicionNula, 0});
         const QString suLugar = Lugar(rs.Value(QStringLiteral("Lugar")).toDouble());
+        const QString controlador = campo("ControladoPor");
         if (q != 0) {
-            const Anterior a{lote, std::abs(q), q < 0 ? -1 : 1};
-            if (lineas.contains(suLugar))
-                porLinea_[suLugar + QChar(0x1F) + Clave(campo("ControladoPor"), insumo, deposito)].push_back(a);
-            else
-                sinLinea_[Clave(campo("ControladoPor"), insumo, deposito)].push_back(a);
+            if (lineas.contains(suLugar)) {
+                porLinea_[suLugar + QChar(0x1F) + Clave(controlador, insumo, deposito)].push_back(a);
+                conocidas_.insert(suLugar + QChar(0x1F) + Clave(controlador, deposito));
+            } else {
+                sinLinea_[Clave(controlador, insumo, deposito)].push_back(a);
+            }
         }
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
+    Comparte(guardadas);
 }
 
-bool Reparto::UsaLote(const QString &insumo)
+// Rows an earlier build wrote name no line; they were written line by line
+// in the grid's order, each line's inputs by its figure. Before any line is
+// changed, each stored line of the kit in that warehouse whose figure goes
+// the rows' way takes its part of them in that order: the rows, as written,
+// split by the lines' figures.
+void Reparto::Comparte(const std::vector<Guardada> &guardadas)
+{
+    for (auto it = sinLinea_.begin(); it != sinLinea_.end();) {
+        const QStringList partes = it.key().split(QChar(0x1F));
+        const QString kit = partes.value(0), deposito = partes.value(2);
+        std::vector<Anterior> quedan;
+        for (int direccion : {-1, 1}) {
+            std::vector<const Guardada *> suyas;
+            int64_t peso = 0;
+            for (const Guardada &g : guardadas)
+                if (g.articulo == kit && g.deposito == deposito && DiezMilesimos(g.cantidad * direccion) > 0) {
+                    suyas.push_back(&g);
+                    peso += DiezMilesimos(std::abs(g.cantidad));
+                }
+            std::vector<Anterior> filas;
+            for (const Anterior &a : *it)
+                if (a.direccion == direccion)
+                    filas.push_back(a);
+            if (filas.empty())
+                continue;
+            if (suyas.empty() || peso <= 0) {
+                quedan.insert(quedan.end(), filas.begin(), filas.end());
+                continue;
+            }
+            int64_t total = 0, totalFila = 0;
+            for (const Anterior &a : filas) {
+                total += DiezMilesimos(a.cantidad);
+                totalFila += DiezMilesimos(a.enFila);
+            }
+            size_t k = 0;
+            int64_t dado = 0, dadoFila = 0;
+            for (size_t l = 0; l < suyas.size(); ++l) {
+                const bool ultima = l + 1 == suyas.size();
+                const int64_t w = DiezMilesimos(std::abs(suyas[l]->cantidad));
+                // Its part, the last one what is left, so nothing is lost
+                // to the rounding.
+                int64_t parte = ultima ? total - dado : int64_t(std::llround(double(total) * double(w) / double(peso)));
+                int64_t parteFila =
+                    ultima ? totalFila - dadoFila : int64_t(std::llround(double(totalFila) * double(w) / double(peso)));
+                dado += parte;
+                dadoFila += parteFila;
+                const QString clave = suyas[l]->lugar + QChar(0x1F) + it.key();
+                conocidas_.insert(suyas[l]->lugar + QChar(0x1F) + Clave(kit, deposito));
+                std::vector<Anterior> &destino = porLinea_[clave];
+                while (parte > 0 && k < filas.size()) {
+                    Anterior &a = filas[k];
+                    const int64_t q = std::min(parte, DiezMilesimos(a.cantidad));
+                    const int64_t enteras = DiezMilesimos(a.cantidad);
+                    Anterior trozo = a;
+                    trozo.cantidad = DeDiezMilesimos(q);
+                    // The stored figure goes with it in the same measure.
+                    const int64_t qf = q == enteras ? DiezMilesimos(a.enFila)
+                                                    : int64_t(std::llround(double(DiezMilesimos(a.enFila)) *
+                                                                           double(q) / double(enteras)));
+                    trozo.enFila = DeDiezMilesimos(std::min(qf, std::max<int64_t>(parteFila, 0)));
+                    parteFila -= DiezMilesimos(trozo.enFila);
+                    a.cantidad = DeDiezMilesimos(enteras - q);
+                    a.enFila = DeDiezMilesimos(std::max<int64_t>(DiezMilesimos(a.enFila) - DiezMilesimos(trozo.enFila), 0));
+                    parte -= q;
+                    destino.push_back(trozo);
+                    if (DiezMilesimos(a.cantidad) <= 0)
+                        ++k;
+                }
+            }
+        }
+        if (quedan.empty())
+            it = sinLinea_.erase(it);
+        else {
+            *it = std::move(quedan);
+            ++it;
+        }
+    }
+}
+
+Reparto::Marcas Reparto::MarcasDe(const QString &insumo)
 {
     const QString clave = Clave(insumo);
-    auto it = usaLote_.find(clave);
-    if (it != usaLote_.end())
+    auto it = marcas_.find(clave);
+    if (it != marcas_.end())
         return *it;
     auto &fn = BriscaNet2::Funciones();
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT UsaLote FROM V_MA_ARTICULOS WHERE IdArticulo = '") +
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT UsaLote, UsaSerie FROM V_MA_ARTICULOS WHERE IdArticulo = '") +
                                     fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("'"),
                                 rs, &gBaseDatos().gCnn());
-    bool usa = false;
-    if (rs.State() == ado::adStateOpen && !rs.EOF_())
-        usa = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("UsaLote")))) != 0 ||
-              vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("UsaLote")))).compare(QStringLiteral("true"),
-                                                                                    Qt::CaseInsensitive) == 0;
+    const auto marca = [&](const char *columna) {
+        const QString t = vb::Trim(fn.ValorCampo(rs.Value(QString::fromLatin1(columna))));
+        return fn.TextoADoble(t) != 0 || t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+    };
+    Marcas m;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        m.lote = marca("UsaLote");
+        m.serie = marca("UsaSerie");
+    }
     gBaseDatos().CierraRecordset(rs);
-    return *usaLote_.insert(clave, usa);
+    return *marcas_.insert(clave, m);
 }
 
 Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
@@ -141,56 +274,89 @@ Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
     if (it != lotes_.end())
         return *it;
     auto &fn = BriscaNet2::Funciones();
-    // What the save moves at each lot besides the stock: the voucher's
+    // What the save moves at each place besides the stock: the voucher's
     // earlier consumption and its own stored rows given back, its new rows
     // taken.
     QMap<QString, double> cambio;
+    QHash<QString, Parte> formas;
     const QString prefijo = clave + QChar(0x1F);
-    for (auto d = devueltas_.lowerBound(prefijo); d != devueltas_.cend() && d.key().startsWith(prefijo); ++d)
+    for (auto d = devueltas_.lowerBound(prefijo); d != devueltas_.cend() && d.key().startsWith(prefijo); ++d) {
         cambio[d.key().mid(prefijo.size())] += d.value();
+        formas.insert(d.key().mid(prefijo.size()), formas_.value(d.key()));
+    }
+    const auto forma = [&](const QString &lote, const QString &serie, const QString &posicion) {
+        const QString k = ClaveDeLugar(lote, serie, posicion);
+        if (!formas.contains(k))
+            formas.insert(k, Parte{fn.AlineaIzquierda(vb::Trim(lote), 25), vb::Trim(serie), vb::Trim(posicion),
+                                   vb::Trim(serie).isEmpty(), vb::Trim(posicion).isEmpty(), 0});
+        return k;
+    };
     const QString donde = QStringLiteral(" AND IdArticulo = '") + fn.FormatoSQL(vb::Trim(insumo), 25) +
                           QStringLiteral("' AND IdDeposito = '") + fn.FormatoSQL(SinComillas(deposito), 4) +
                           QStringLiteral("'");
     for (const filasguardadas::Fila &p :
          filasguardadas::Lee(gBaseDatos(), filasguardadas::Condicion(tc_, idComprobante_) + donde))
-        if (!p.lote.isEmpty() && p.serie.isEmpty())
-            cambio[Clave(p.lote)] -= p.enArticulo;
+        if (!p.lote.isEmpty() || !p.serie.isEmpty())
+            cambio[forma(p.lote, p.serie, p.posicion)] -= p.enArticulo;
     for (const saldosquedeja::Fila &n : nuevas_)
-        if (!vb::Trim(n.lote).isEmpty() && vb::Trim(n.serie).isEmpty() && Clave(n.articulo, n.deposito) == clave)
-            cambio[Clave(n.lote)] += n.cantidad;
-    for (auto d = llegadas_.lowerBound(prefijo); d != llegadas_.cend() && d.key().startsWith(prefijo); ++d)
+        if ((!vb::Trim(n.lote).isEmpty() || !vb::Trim(n.serie).isEmpty()) && Clave(n.articulo, n.deposito) == clave)
+            cambio[forma(n.lote, n.serie, n.posicion)] += n.cantidad;
+    // A count's rows that came before these places were read.
+    for (auto d = llegadas_.lowerBound(prefijo); d != llegadas_.cend() && d.key().startsWith(prefijo); ++d) {
         cambio[d.key().mid(prefijo.size())] += d.value();
-    // Every lot with a balance, by its key, summed over positions.
+        if (!formas.contains(d.key().mid(prefijo.size())))
+            formas.insert(d.key().mid(prefijo.size()), formas_.value(d.key()));
+    }
+    // Every place with a balance: each lot, serial and position as the
+    // balance keeps it, in lot order.
     ado::Recordset rs;
     gBaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT NroLote, SUM(CANTIDAD) AS Q FROM STK_SERIES_Y_LOTES WHERE 1 = 1") + donde +
-            QStringLiteral(" AND NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) <> '' GROUP BY NroLote ORDER BY NroLote"),
+        QStringLiteral("SELECT NroLote, NroSerie, IdPosicion, CANTIDAD FROM STK_SERIES_Y_LOTES WHERE 1 = 1") + donde +
+            QStringLiteral(" AND ((NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) <> '') OR (NOT NroSerie IS NULL AND "
+                           "LTRIM(RTRIM(NroSerie)) <> '')) ORDER BY NroLote, IdPosicion, NroSerie"),
         rs, &gBaseDatos().gCnn());
     std::vector<Lote> lotes;
-    QSet<QString> vistos;
+    QHash<QString, size_t> vistos;
     while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        const QString lote = fn.ValorCampo(rs.Value(QStringLiteral("NroLote")));
-        const double q = fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("Q"))));
-        vistos.insert(Clave(lote));
-        lotes.push_back({fn.AlineaIzquierda(vb::Trim(lote), 25), q + cambio.value(Clave(lote))});
+        const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
+        const QString lote = campo("NroLote"), serie = vb::Trim(campo("NroSerie")),
+                      posicion = vb::Trim(campo("IdPosicion"));
+        const double q = fn.TextoADoble(campo("CANTIDAD"));
+        const QString k = ClaveDeLugar(lote, serie, posicion);
+        // A place kept twice (a blank and a missing position) is one place.
+        const auto visto = vistos.constFind(k);
+        if (visto != vistos.cend()) {
+            lotes[*visto].queda += q;
+            if (q > 0)
+                lotes[*visto].lugar = Parte{fn.AlineaIzquierda(vb::Trim(lote), 25), serie, posicion,
+                                            rs.Value(QStringLiteral("NroSerie")).isNull(),
+                                            rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
+        } else {
+            vistos.insert(k, lotes.size());
+            lotes.push_back({Parte{fn.AlineaIzquierda(vb::Trim(lote), 25), serie, posicion,
+                                   rs.Value(QStringLiteral("NroSerie")).isNull(),
+                                   rs.Value(QStringLiteral("IdPosicion")).isNull(), 0},
+                             q + cambio.value(k)});
+        }
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
-    // A lot whose balance row is gone while this save gives it back (an
+    // A place whose balance row is gone while this save gives it back (an
     // earlier consumption under another rule) holds what it gets back; the
-    // list is put in lot order once, whatever the number of such lots.
+    // list is put in lot order once, whatever the number of such places.
     bool agregados = false;
-    for (auto c = cambio.cbegin(); c != cambio.cend(); ++c)
-        if (!c.key().isEmpty() && !vistos.contains(c.key())) {
-            lotes.push_back({fn.AlineaIzquierda(c.key(), 25), c.value()});
-            agregados = true;
-        }
+    for (auto c = cambio.cbegin(); c != cambio.cend(); ++c) {
+        const Parte p = formas.value(c.key());
+        if ((vb::Trim(p.lote).isEmpty() && p.serie.isEmpty()) || vistos.contains(c.key()))
+            continue;
+        lotes.push_back({p, c.value()});
+        agregados = true;
+    }
     if (agregados)
-        std::stable_sort(lotes.begin(), lotes.end(),
-                         [](const Lote &a, const Lote &b) { return vb::Trim(a.nombre) < vb::Trim(b.nombre); });
+        std::stable_sort(lotes.begin(), lotes.end(), [](const Lote &a, const Lote &b) { return Antes(a.lugar, b.lugar); });
     Lotes_ hechos;
     for (size_t k = 0; k < lotes.size(); ++k)
-        hechos.indice.insert(Clave(lotes[k].nombre), k);
+        hechos.indice.insert(ClaveDeLugar(lotes[k].lugar), k);
     hechos.lista = std::move(lotes);
     return *lotes_.insert(clave, std::move(hechos));
 }
@@ -202,44 +368,74 @@ void Reparto::Da(Toma &toma, Lote &lote, int64_t q, int direccion)
     toma.pendiente = DeDiezMilesimos(DiezMilesimos(toma.pendiente) - q);
     // Inputs that come back leave their lot holding more.
     lote.queda = DeDiezMilesimos(DiezMilesimos(lote.queda) + (direccion < 0 ? -q : q));
-    const QString clave = Clave(lote.nombre);
+    const QString clave = ClaveDeLugar(lote.lugar);
     const auto k = toma.porLote.constFind(clave);
     if (k != toma.porLote.cend()) {
-        Stock::LoteAsignado &l = toma.lotes[*k];
-        l.Cantidad = DeDiezMilesimos(DiezMilesimos(l.Cantidad) + q);
+        Parte &l = toma.lotes[*k];
+        l.cantidad = DeDiezMilesimos(DiezMilesimos(l.cantidad) + q);
         return;
     }
     toma.porLote.insert(clave, toma.lotes.size());
-    toma.lotes.push_back({lote.nombre, BriscaNet2::Funciones().AlineaIzquierda(QString(), 4), DeDiezMilesimos(q)});
+    Parte parte = lote.lugar;
+    parte.cantidad = DeDiezMilesimos(q);
+    toma.lotes.push_back(parte);
+}
+
+std::optional<Tomado> Reparto::Tomo(const LineaKit &linea, const QString &insumo, const QString &deposito,
+                                    int direccion) const
+{
+    if (!linea.lugar)
+        return std::nullopt;
+    const QString lugar = Lugar(*linea.lugar) + QChar(0x1F);
+    if (!conocidas_.contains(lugar + Clave(linea.articulo, SinComillas(deposito))))
+        return std::nullopt;
+    Tomado t;
+    const auto propia = porLinea_.constFind(lugar + Clave(linea.articulo, insumo, SinComillas(deposito)));
+    if (propia == porLinea_.cend())
+        return t;
+    int64_t base = 0, enFila = 0;
+    for (const Anterior &a : *propia)
+        if (a.direccion == direccion) {
+            base += DiezMilesimos(a.cantidad);
+            enFila += DiezMilesimos(a.enFila);
+        }
+    t.enBase = DeDiezMilesimos(base);
+    t.enFila = DeDiezMilesimos(enFila);
+    return t;
 }
 
 void Reparto::Llega(const saldosquedeja::Fila &n)
 {
-    if (vb::Trim(n.lote).isEmpty() || !vb::Trim(n.serie).isEmpty() || DiezMilesimos(n.cantidad) == 0)
+    if ((vb::Trim(n.lote).isEmpty() && vb::Trim(n.serie).isEmpty()) || DiezMilesimos(n.cantidad) == 0)
         return;
     const QString clave = Clave(n.articulo, SinComillas(n.deposito));
+    const QString lugar = ClaveDeLugar(n.lote, n.serie, n.posicion);
+    const Parte parte{BriscaNet2::Funciones().AlineaIzquierda(vb::Trim(n.lote), 25), vb::Trim(n.serie),
+                      vb::Trim(n.posicion), vb::Trim(n.serie).isEmpty(), vb::Trim(n.posicion).isEmpty(), 0};
     auto it = lotes_.find(clave);
     if (it == lotes_.end()) {
-        llegadas_[clave + QChar(0x1F) + Clave(n.lote)] += n.cantidad;
+        const QString k = clave + QChar(0x1F) + lugar;
+        llegadas_[k] += n.cantidad;
+        if (!formas_.contains(k))
+            formas_.insert(k, parte);
         return;
     }
     Lotes_ &lotes = *it;
-    const auto k = lotes.indice.constFind(Clave(n.lote));
+    const auto k = lotes.indice.constFind(lugar);
     if (k != lotes.indice.cend()) {
         Lote &l = lotes.lista[*k];
         l.queda = DeDiezMilesimos(DiezMilesimos(l.queda) + DiezMilesimos(n.cantidad));
     } else {
-        // A lot the count brings: in its place among the lots.
-        const Lote nuevo{BriscaNet2::Funciones().AlineaIzquierda(vb::Trim(n.lote), 25), n.cantidad};
-        const auto donde = std::upper_bound(lotes.lista.begin(), lotes.lista.end(), nuevo, [](const Lote &a, const Lote &b) {
-            return vb::Trim(a.nombre) < vb::Trim(b.nombre);
-        });
+        // A place the count brings: in its order among the others.
+        const Lote nuevo{parte, n.cantidad};
+        const auto donde = std::upper_bound(lotes.lista.begin(), lotes.lista.end(), nuevo,
+                                            [](const Lote &a, const Lote &b) { return Antes(a.lugar, b.lugar); });
         lotes.lista.insert(donde, nuevo);
         lotes.indice.clear();
         for (size_t j = 0; j < lotes.lista.size(); ++j)
-            lotes.indice.insert(Clave(lotes.lista[j].nombre), j);
+            lotes.indice.insert(ClaveDeLugar(lotes.lista[j].lugar), j);
     }
-    // A lot emptied before may hold again.
+    // A place emptied before may hold again.
     lotes.primero = 0;
 }
 
@@ -253,8 +449,9 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
     Lotes_ &lotes = Lotes(insumo, deposito);
     const QString clave = Clave(linea.articulo, insumo, SinComillas(deposito));
     auto propia = porLinea_.find(Lugar(*linea.lugar) + QChar(0x1F) + clave);
-    // Rows an earlier build wrote name no line: the lines of the kit take
-    // them in the order they were written.
+    // Rows an earlier build wrote that no stored line could be given (the
+    // kit is in none of them now): the lines of the kit take them in the
+    // order they were written.
     std::vector<Anterior> &anteriores = propia != porLinea_.end() ? *propia : sinLinea_[clave];
     // Its share of the rows, the ones without a lot (an earlier build's)
     // included: what those did not take from a lot is taken after.
@@ -269,42 +466,118 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
             continue;
         suyo -= q;
         a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
-        const auto k = lotes.indice.constFind(Clave(a.lote));
-        if (!vb::Trim(a.lote).isEmpty() && k != lotes.indice.cend())
+        const auto k = lotes.indice.constFind(ClaveDeLugar(a.lote, a.serie, a.posicion));
+        if ((!vb::Trim(a.lote).isEmpty() || !a.serie.isEmpty()) && k != lotes.indice.cend())
             Da(toma, lotes.lista[*k], q, direccion);
     }
     return toma;
 }
 
-void Reparto::Completa(Toma &toma, const QString &insumo, const QString &deposito, int direccion)
+std::vector<Parte> Reparto::Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas)
+{
+    auto &fn = BriscaNet2::Funciones();
+    // Read only when an input comes back and no place of it holds any: the
+    // input's latest rows in the warehouse that name a lot or serial, by the
+    // article's key and from its newest row back, so it reads no more than
+    // the few it keeps.
+    const QString donde =
+        QStringLiteral(" NroLote, NroSerie, IdPosicion FROM V_MV_STOCK WHERE IdArticulo = '") +
+        fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
+        fn.FormatoSQL(SinComillas(deposito), 4) +
+        QStringLiteral("' AND (Anulado = 0 OR Anulado IS NULL) AND ((NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) "
+                       "<> '') OR (NOT NroSerie IS NULL AND LTRIM(RTRIM(NroSerie)) <> ''))");
+    const QString tope = QStringLiteral("SELECT TOP ") + QString::number(cuantas);
+    std::vector<Parte> lugares;
+    QSet<QString> vistos;
+    // First where this kit's consumption took it from, then where it was
+    // held at all.
+    for (const QString &sql :
+         {tope + donde + QStringLiteral(" AND TC = 'PE' AND ControladoPor = '") +
+              dbtext::DoblaComillas(vb::Trim(kit)) + QStringLiteral("' AND Cantidad < 0 ORDER BY ID DESC"),
+          tope + donde + QStringLiteral(" ORDER BY ID DESC")}) {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(sql, rs, &gBaseDatos().gCnn());
+        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
+            const Parte p{fn.AlineaIzquierda(vb::Trim(campo("NroLote")), 25), vb::Trim(campo("NroSerie")),
+                          vb::Trim(campo("IdPosicion")), rs.Value(QStringLiteral("NroSerie")).isNull(),
+                          rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
+            if (!vistos.contains(ClaveDeLugar(p))) {
+                vistos.insert(ClaveDeLugar(p));
+                lugares.push_back(p);
+            }
+            rs.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    return lugares;
+}
+
+void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo, const QString &deposito,
+                       int direccion)
 {
     Lotes_ &lotes = Lotes(insumo, deposito);
+    const Marcas marcas = MarcasDe(insumo);
+    // A serial holds one piece: what comes back never goes to one that
+    // holds it.
+    const auto deSerie = [](const Lote &l) { return !l.lugar.serie.isEmpty(); };
     // Every line has taken again what it keeps before any takes more, so a
-    // lot once empty here stays so: the lines after start past it.
+    // place once empty here stays so: the lines after start past it.
     while (lotes.primero < lotes.lista.size() && DiezMilesimos(lotes.lista[lotes.primero].queda) <= 0)
         ++lotes.primero;
     for (size_t k = lotes.primero; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)
-        Da(toma, lotes.lista[k], std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda)),
-           direccion);
-    // Inputs that come back (a kit's receipt) go to the lots they take
-    // from, what is beyond their holding to the last of them.
-    if (direccion > 0 && DiezMilesimos(toma.pendiente) > 0 && !lotes.lista.empty()) {
-        size_t ultimo = 0;
+        if (direccion < 0 || !deSerie(lotes.lista[k]))
+            Da(toma, lotes.lista[k], std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda)),
+               direccion);
+    // Inputs that come back (a kit's receipt) go to the lots that hold
+    // them, what is beyond their holding to the last of them.
+    if (direccion > 0 && DiezMilesimos(toma.pendiente) > 0) {
+        std::optional<size_t> ultimo;
         for (size_t k = 0; k < lotes.lista.size(); ++k)
-            if (toma.porLote.contains(Clave(lotes.lista[k].nombre)))
+            if (!deSerie(lotes.lista[k]) && toma.porLote.contains(ClaveDeLugar(lotes.lista[k].lugar)))
                 ultimo = k;
-        Da(toma, lotes.lista[ultimo], DiezMilesimos(toma.pendiente), direccion);
+        if (ultimo) {
+            Da(toma, lotes.lista[*ultimo], DiezMilesimos(toma.pendiente), direccion);
+        } else if (marcas.lote || marcas.serie) {
+            // No lot holds any: back to where the kit took the input from,
+            // else where it was last held; a serial takes one piece, and
+            // only one that holds none here.
+            // A serial's piece each, some of them held since.
+            const int64_t piezas = (DiezMilesimos(toma.pendiente) + DiezMilesimos(1) - 1) / DiezMilesimos(1);
+            for (const Parte &p : Vuelta(linea.articulo, insumo, deposito,
+                                         marcas.serie ? int(std::min<int64_t>(piezas, 1000)) * 2 + 8 : 1)) {
+                if (DiezMilesimos(toma.pendiente) <= 0)
+                    break;
+                const bool serie = !p.serie.isEmpty();
+                if (serie != marcas.serie && (marcas.serie || marcas.lote))
+                    continue;
+                const QString k = ClaveDeLugar(p);
+                auto i = lotes.indice.constFind(k);
+                if (i == lotes.indice.cend()) {
+                    i = lotes.indice.insert(k, lotes.lista.size());
+                    lotes.lista.push_back({p, 0});
+                }
+                Lote &lote = lotes.lista[*i];
+                if (serie && DiezMilesimos(lote.queda) > 0)
+                    continue;
+                Da(toma, lote,
+                   serie ? std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(1) - DiezMilesimos(lote.queda))
+                         : DiezMilesimos(toma.pendiente),
+                   direccion);
+            }
+        }
+        // Else the first lot listed, whatever it holds.
+        for (size_t k = 0; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)
+            if (!deSerie(lotes.lista[k]))
+                Da(toma, lotes.lista[k], DiezMilesimos(toma.pendiente), direccion);
     }
     // The rows of one input go in lot order, what the line kept and what
     // it took since alike.
-    std::stable_sort(toma.lotes.begin(), toma.lotes.end(),
-                     [](const Stock::LoteAsignado &a, const Stock::LoteAsignado &b) {
-                         return vb::Trim(a.NroLote) < vb::Trim(b.NroLote);
-                     });
+    std::stable_sort(toma.lotes.begin(), toma.lotes.end(), Antes);
     toma.porLote.clear();
     toma.sinLote = DeDiezMilesimos(std::max<int64_t>(DiezMilesimos(toma.pendiente), 0));
     toma.pendiente = 0;
-    toma.porLotes = UsaLote(insumo);
+    toma.porLotes = marcas.lote || marcas.serie;
 }
 
 } // namespace lotesinsumos

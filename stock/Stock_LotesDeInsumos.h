@@ -10,10 +10,23 @@
 // exactly its own, and a typed line takes the lots in their order, each
 // what it holds. An input kept by lot is never left to a row without a
 // lot, and no share is of nothing.
+//
+// An input is taken where it lies: each share names the lot, serial and
+// position its balance is kept at, as the guard keys it, so an input shelved
+// at a position or kept by serial leaves its balance as its own line would.
+// Inputs that come back go to the places that hold them, or, where none
+// holds any (the kits' exit emptied the lot), to the place the kit last
+// took the input from, else to where the input was last held.
+//
+// An earlier build wrote a kit's consumption without its line's place, line
+// by line in grid order: before any line is changed, it is shared among the
+// voucher's stored lines of the kit in that order, each its part by its
+// stored figure, so the lines left keep what they took.
 #include "stock/Stock.h"
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -25,15 +38,24 @@ struct Fila;
 
 namespace lotesinsumos {
 
+// Where a share of an input lies, as its balance keeps it, and how much.
+struct Parte {
+    QString lote;                   // 25 characters, blank-filled; empty for a serial kept without lot
+    QString serie, posicion;        // trimmed
+    bool serieNula = true;          // the balance names no serial (the row writes none)
+    bool posicionNula = true;       // nor position
+    double cantidad = 0;            // unsigned, in the input's own unit
+};
+
 // What one input of one line takes. Shares are unsigned, in the input's
 // own unit; the direction is the caller's.
 struct Toma {
-    std::vector<Stock::LoteAsignado> lotes;  // each share above 0, in lot order
+    std::vector<Parte> lotes;                // each share above 0, in lot, position and serial order
     double sinLote = 0;                      // what no lot covers
-    bool porLotes = false;                   // the input is kept by lot (an article
+    bool porLotes = false;                   // the input is kept by lot or serial (an article
                                              // kept otherwise may still hold lots)
     double pendiente = 0;                    // still to take after the line's own
-    QHash<QString, size_t> porLote;          // where each lot's share stands in `lotes`
+    QHash<QString, size_t> porLote;          // where each place's share stands in `lotes`
 };
 
 // The condition that names the stored rows of voucher `tc` /
@@ -48,6 +70,12 @@ struct LineaKit {
     QString articulo;
 };
 
+// What a line's earlier rows of one input moved, unsigned: as stored
+// (Cantidad, the bill's unit) and in the input's own unit.
+struct Tomado {
+    double enFila = 0, enBase = 0;
+};
+
 class Reparto {
 public:
     // The consumption the voucher `tc` `idComprobante` stored before, as
@@ -56,6 +84,12 @@ public:
     // consumption does).
     Reparto(const QString &tc, const QString &idComprobante, const std::vector<saldosquedeja::Fila> &nuevas);
 
+    // What the line's earlier rows of `insumo` in warehouse `deposito` that
+    // went in `direccion` hold, before the line takes any again: nothing
+    // when its earlier consumption is not known as its own (a typed line),
+    // zero when it is and took none of that input.
+    std::optional<Tomado> Tomo(const LineaKit &linea, const QString &insumo, const QString &deposito,
+                               int direccion) const;
     // First, for every line: what `cantidad` (above 0, in the input's own
     // unit) of `insumo` in warehouse `deposito` takes again of the line's
     // own earlier rows that went in `direccion` (-1 out of stock, +1 in),
@@ -64,8 +98,9 @@ public:
                 int direccion);
     // Then, for every line: what the line still takes, from the lots in
     // their order as this save leaves them (inputs that come back go to the
-    // lots they take from).
-    void Completa(Toma &toma, const QString &insumo, const QString &deposito, int direccion);
+    // lots that hold them, else where the kit took them from).
+    void Completa(Toma &toma, const LineaKit &linea, const QString &insumo, const QString &deposito,
+                  int direccion);
     // A count gives its rows as its kits come, in place order, not at the
     // start (`nuevas` empty): each kit takes its inputs from the lots as the
     // count's rows placed before it leave them, never by a row placed after
@@ -74,23 +109,39 @@ public:
 
 private:
     struct Anterior {
-        QString lote;
+        QString lote, serie, posicion;
+        bool serieNula = true, posicionNula = true;
         double cantidad = 0;  // unsigned, what is still to be taken again
+        double enFila = 0;    // unsigned, Cantidad as stored
         int direccion = -1;
     };
     struct Lote {
-        QString nombre;      // as stored, blank-filled
+        Parte lugar;         // its lot, serial and position as stored
         double queda = 0;    // what it holds for this save's rows
     };
     struct Lotes_ {
         std::vector<Lote> lista;        // in lot order
-        QHash<QString, size_t> indice;  // by the lot's key
-        size_t primero = 0;             // lots before it hold nothing more
+        QHash<QString, size_t> indice;  // by the place's key
+        size_t primero = 0;             // places before it hold nothing more
+    };
+    struct Marcas {
+        bool lote = false, serie = false;
     };
     // The input's lots in the warehouse, read once.
     Lotes_ &Lotes(const QString &insumo, const QString &deposito);
-    bool UsaLote(const QString &insumo);
+    Marcas MarcasDe(const QString &insumo);
     void Da(Toma &toma, Lote &lote, int64_t q, int direccion);
+    // Where inputs come back when no place holds any: the places the kit
+    // took the input from, latest first, then those it was last held at;
+    // `cuantas` of each at the most.
+    std::vector<Parte> Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas);
+    // A stored line of the voucher: its place, article and warehouse, and
+    // its signed figure as stored.
+    struct Guardada {
+        QString lugar, articulo, deposito;
+        double cantidad = 0;
+    };
+    void Comparte(const std::vector<Guardada> &guardadas);
 
     QString tc_, idComprobante_;
     const std::vector<saldosquedeja::Fila> &nuevas_;
@@ -98,10 +149,14 @@ private:
     // article, input and warehouse; rows an earlier build wrote keep no
     // line's place and go by the line's article, input and warehouse.
     QHash<QString, std::vector<Anterior>> porLinea_, sinLinea_;
-    QMap<QString, double> devueltas_;         // by input, warehouse and lot: given back
-    QMap<QString, double> llegadas_;          // the same: a count's rows come before their lots were read
+    // The lines (place, article and warehouse) whose earlier consumption is
+    // known as their own.
+    QSet<QString> conocidas_;
+    QMap<QString, double> devueltas_;         // by input, warehouse and place: given back
+    QMap<QString, double> llegadas_;          // the same: a count's rows come before their places were read
+    QHash<QString, Parte> formas_;            // the same keys: the place as the rows name it
     QHash<QString, Lotes_> lotes_;            // by input and warehouse
-    QHash<QString, bool> usaLote_;
+    QHash<QString, Marcas> marcas_;
 };
 
 } // namespace lotesinsumos

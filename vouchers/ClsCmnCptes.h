@@ -349,6 +349,9 @@ public:
     // its own (the line's, the lot's customs, the caller's or the lot's
     // dispatch row): the header's controller then goes only where none was.
     bool ControladorEnFilas = false;
+    // The rows the last posting built for the voucher: none means the save
+    // would store nothing (every line without a quantity).
+    int FilasDelComprobante = 0;
     // Set by the save of a transfer into another company while it posts the
     // copy: where the rows the copy leaves there are held to the guard (that
     // database, the copy's stored rows there, the company). Null: not held.

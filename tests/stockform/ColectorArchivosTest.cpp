@@ -57,7 +57,7 @@ QByteArray Repetida(const QByteArray &linea, int veces)
 
 TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
 {
-    enum Desenlace { Rechazado, Ilegible, Marcado, Grabado };
+    enum Desenlace { Rechazado, Ilegible, Marcado, Grabado, Vacio };
     struct Caso {
         const char *nombre;
         const char *tipo;
@@ -94,8 +94,9 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         {"negativo en un ajuste", "AJP", "TORN\tTornillo\t-5\r\n", Grabado, "", {"-5|-5"}},
         // The largest quantity itself is saved whole.
         {"el limite", "VS", "TORN\tTornillo\t2147483647\r\n", Grabado, "", {"-2147483647|-2147483647"}},
-        // A line of quantity 0 moves nothing: the posting writes no row for it.
-        {"cero", "VS", "TORN\tTornillo\t0\r\n", Grabado, "", {}},
+        // A line of quantity 0 moves nothing: the posting writes no row for
+        // it, and a voucher of nothing but such lines is not saved, said so.
+        {"cero", "VS", "TORN\tTornillo\t0\r\n", Vacio, "ninguna de sus líneas mueve el stock", {}},
         {"decimales y Windows-1252", "VS", "TORN\tTornillo \xF1\t1,5\r\nTUERCA\tTuerca\t2\r\n", Grabado, "",
          {"-1.5|-1.5", "-2|-2"}},
         {"100.000 lineas", "VS", "TORN\t\t3\r\n" + Repetida("sin separador\r\n", 99998) + "TUERCA\t\t4", Grabado, "",
@@ -156,7 +157,16 @@ TEST_F(ColectorArchivosTest, EveryFileIsRefusedMarkedOrSavedInAgreement)
         ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
         const QString antes = Uno(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM V_MV_STOCK"));
         f->lEsAlta = true;
+        if (c.desenlace == Vacio)
+            ops->answerMsg(ui::vbOK);
         f->ActualizarDatos();
+        if (c.desenlace == Vacio) {
+            EXPECT_TRUE(f->lHayError);
+            ASSERT_EQ(ops->boxes.size(), 1u) << ops->prompts().join(" / ").toStdString();
+            EXPECT_TRUE(ops->boxes[0].prompt.contains(mensaje)) << ops->boxes[0].prompt.toStdString();
+            EXPECT_EQ(Uno(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM V_MV_STOCK")), antes);
+            continue;
+        }
         ASSERT_FALSE(f->lHayError);
         EXPECT_EQ(Filas(QStringLiteral("SELECT Cantidad, CantidadUD FROM V_MV_STOCK WHERE ID > %1 ORDER BY ID").arg(antes)),
                   c.cantidades);

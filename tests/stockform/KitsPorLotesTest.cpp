@@ -27,19 +27,20 @@ protected:
     {
         // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
         // DOBLE takes two filters and two oils, both kept by lot; KITC half
-        // a box of filters, two of them.
+        // a box of filters, two of them; KITS a filter kept by lot and serial.
         return GrabacionTest::Datos() + L(R"(
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
                        X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
 INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle) VALUES
     ('FILT', 'FILTRO', 'UN', 4, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 4, 0, 1, 0),
     ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
-    ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0);
+    ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0),
+    ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
-    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5);
+    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
 )");
@@ -82,15 +83,7 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
     }
     bool Anula(QString &dicho, const QString &numero = QStringLiteral("00000002"))
     {
-        Llama(numero);
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-        QString clave = L("BORRAR");
-        f->Toolvex1_Event9(clave);
-        dicho = ops->prompts().join(L(" | "));
-        ops->clear();
-        return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '0001") + numero +
-                     L("X' AND Anulado = 0"))
-            .isEmpty();
+        return AnulaCualquiera(L("VS"), numero, dicho);
     }
     // Exit `numero` called up on the window shown.
     void Llama(const QString &numero)
@@ -183,6 +176,72 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                     << momento << " " << clave.toStdString();
         }
         LotesSumanElArticulo(momento);
+    }
+    // The statement that puts `q` of `articulo` in stock in warehouse 1 at
+    // a lot, serial and position (none where empty).
+    static QString Existencia(const char *articulo, const QString &lote, const QString &serie,
+                              const QString &posicion, double q)
+    {
+        return QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, "
+                              "IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase) VALUES ('AJP', "
+                              "'000100000001X', '%1', %2, %3, '%4', 'UN', '   1', %5, %5, 'UN')")
+            .arg(L(articulo), lote.isEmpty() ? L("NULL") : L("'%1'").arg(lote),
+                 serie.isEmpty() ? L("NULL") : L("'%1'").arg(serie), posicion)
+            .arg(q);
+    }
+    // The consumption of voucher `tc` / `numero`, each row where its input
+    // lies: article|lot|serial|position|quantity, in the order written.
+    QStringList ConsumoEnSuLugar(const QString &tc, const QString &numero)
+    {
+        return Filas(L("SELECT RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), IFNULL(RTRIM(NroSerie), ''), "
+                       "IFNULL(RTRIM(IdPosicion), ''), CantidadUD FROM V_MV_STOCK WHERE TC = 'PE' AND Tc_Origen = '") +
+                     tc + L("' AND IdComprobante_Origen = '0001") + numero + L("X' AND Anulado = 0 ORDER BY Secuencia"));
+    }
+    // Annuls voucher `tc` / `numero` from the window: whether it went.
+    bool AnulaCualquiera(const QString &tc, const QString &numero, QString &dicho)
+    {
+        ops->clear();
+        f->lHayError = false;
+        LlamaPorNumero(tc, numero);
+        MuestraVentana();
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+        QString clave = L("BORRAR");
+        f->Toolvex1_Event9(clave);
+        dicho = ops->prompts().join(L(" | "));
+        ops->clear();
+        return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = '") + tc + L("' AND IdComprobante = '0001") + numero +
+                     L("X' AND Anulado = 0"))
+            .isEmpty();
+    }
+    // Every kept balance of a lot, serial and position is the plain sum of
+    // the live rows there; no place of an input is below zero, no serial
+    // holds more than one piece, no row of a lot-kept input is without a
+    // lot, and the inputs' lots add up to their stock.
+    void ComoSumanLasFilas(const std::string &momento)
+    {
+        const QString clave = L("RTRIM(IdArticulo), LTRIM(RTRIM(IdDeposito)), IFNULL(RTRIM(NroLote), ''), "
+                                "IFNULL(RTRIM(NroSerie), ''), IFNULL(RTRIM(IdPosicion), '')");
+        EXPECT_EQ(Filas(L("SELECT ") + clave + L(", ROUND(SUM(CANTIDAD), 4) FROM STK_SERIES_Y_LOTES GROUP BY ") +
+                        clave + L(" HAVING ABS(SUM(CANTIDAD)) > 0.00001 ORDER BY 1, 2, 3, 4, 5")),
+                  Filas(L("SELECT ") + clave + L(", ROUND(SUM(CantidadUD), 4) FROM V_MV_STOCK WHERE Anulado = 0 "
+                                                 "GROUP BY ") +
+                        clave + L(" HAVING ABS(SUM(CantidadUD)) > 0.00001 ORDER BY 1, 2, 3, 4, 5")))
+            << momento;
+        EXPECT_EQ(Filas(L("SELECT ") + clave + L(", SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo IN "
+                                                 "('FILT', 'ACEITE', 'FILS') GROUP BY ") +
+                        clave + L(" HAVING SUM(CANTIDAD) < -0.00001")),
+                  QStringList())
+            << momento;
+        EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IFNULL(RTRIM(NroSerie), "
+                          "'') <> '' GROUP BY RTRIM(NroSerie) HAVING SUM(CANTIDAD) > 1.00001")),
+                  QStringList())
+            << momento;
+        EXPECT_EQ(Indebidas(), QStringList()) << momento;
+        LotesSumanElArticulo(momento);
+        EXPECT_NEAR(Stock::ControlStock(L("1"), L("FILS"), L("UN")),
+                    Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILS'")).toDouble(),
+                    1e-9)
+            << momento;
     }
     // A lot article's stock is its lots' stock.
     void LotesSumanElArticulo(const std::string &momento)
@@ -741,15 +800,7 @@ TEST_F(KitsPorLotesTest, AKitCountWhoseInputsLeftSinceIsNotAnnulledBelowZero)
     ASSERT_NEAR(SaldoLote("FILT", "L1"), 0, 1e-9);
 
     const auto anulaConteo = [&] {
-        ops->clear();
-        f->lHayError = false;
-        LlamaPorNumero(L("SI"), L("00000040"));
-        MuestraVentana();
-        ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
-        QString clave = L("BORRAR");
-        f->Toolvex1_Event9(clave);
-        dicho = ops->prompts().join(L(" | "));
-        ops->clear();
+        AnulaCualquiera(L("SI"), L("00000040"), dicho);
         return Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC IN ('SI', 'PE') AND Anulado = 0")).isEmpty();
     };
     EXPECT_FALSE(anulaConteo()) << dicho.toStdString();
@@ -1113,6 +1164,419 @@ TEST_F(KitsPorLotesTest, KitsBesideTheirInputsDrawnAtRandomLeaveNoLotBelowZero)
                 << momento << ": " << dicho.toStdString();
             LotesSumanElArticulo(momento);
         }
+    }
+}
+
+// Kits whose input lies at a position, partly at one, or is kept by lot and
+// serial, issued, brought back by a receipt and by a count of the kit that
+// finds more after their exit emptied the input's lot, each voucher saved
+// again unchanged and all annulled. After every step: every voucher the
+// person saves is stored, each consumption row names where its input lies
+// (lot, serial, position), no place of the input is below zero nor any
+// serial above one piece, no row of a lot-kept input is without a lot, and
+// every balance is the plain sum of the rows.
+TEST_F(KitsPorLotesTest, KitsTakeTheirInputsWhereTheyLieAndBringThemBackWhereTheyWent)
+{
+    enum class Hace { Sale, Recibe, Cuenta, Igual };
+    struct Paso_ {
+        Hace hace;
+        const char *kit;
+        int cifra;              // kits issued or received, or counted
+        QStringList consumo;    // the voucher's consumption: article|lot|serial|position|quantity
+    };
+    struct Caso {
+        const char *nombre;
+        const char *existencias;  // the inputs' stock, rows written before the case
+        double kits;              // KIT and KITS in the books
+        std::vector<Paso_> pasos;
+    };
+    const auto stock = [this](const char *articulo, const char *lote, const char *serie, const char *posicion,
+                              double q) { return Existencia(articulo, L(lote), L(serie), L(posicion), q) + L(";"); };
+    const QString seriales = stock("FILS", "L1", "S1", "", 1) + stock("FILS", "L1", "S2", "", 1) +
+                             stock("FILS", "L1", "S3", "", 1);
+    const std::vector<Caso> casos = {
+        {"an input at a position",
+         "P",
+         0,
+         {{Hace::Sale, "KIT", 2, {L("TORN||||-2"), L("FILT|L1||P-2|-2")}},
+          {Hace::Igual, "", 0, {}}}},
+        {"an input split between a position and none",
+         "PL",
+         0,
+         {{Hace::Sale, "KIT", 3, {L("TORN||||-3"), L("FILT|L1|||-2"), L("FILT|L1||P-2|-1")}},
+          {Hace::Igual, "", 0, {}}}},
+        {"an input kept by lot and serial",
+         "S",
+         0,
+         {{Hace::Sale, "KITS", 2, {L("FILS|L1|S1||-1"), L("FILS|L1|S2||-1")}},
+          {Hace::Igual, "", 0, {}},
+          // Back: to the serials that hold none, the latest taken first.
+          {Hace::Recibe, "KITS", 1, {L("FILS|L1|S2||1")}},
+          {Hace::Igual, "", 0, {}}}},
+        {"a kit received after the kits' exit emptied the lot",
+         "2",
+         0,
+         {{Hace::Sale, "KIT", 2, {L("TORN||||-2"), L("FILT|L1|||-2")}},
+          {Hace::Recibe, "KIT", 1, {L("TORN||||1"), L("FILT|L1|||1")}},
+          {Hace::Igual, "", 0, {}}}},
+        {"a kit received after the kits' exit emptied its lot at a position",
+         "P",
+         0,
+         {{Hace::Sale, "KIT", 3, {L("TORN||||-3"), L("FILT|L1||P-2|-3")}},
+          {Hace::Recibe, "KIT", 2, {L("TORN||||2"), L("FILT|L1||P-2|2")}}}},
+        {"a count of the kit finding more after the kits' exit emptied the lot",
+         "2",
+         10,
+         {{Hace::Sale, "KIT", 2, {L("TORN||||-2"), L("FILT|L1|||-2")}},
+          {Hace::Cuenta, "KIT", 9, {L("TORN||||1"), L("FILT|L1|||1")}},
+          {Hace::Igual, "", 0, {}}}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        SinComprobantes();
+        QString existencias;
+        for (const QChar c : QString::fromLatin1(caso.existencias)) {
+            if (c == QLatin1Char('P'))
+                existencias += stock("FILT", "L1", "", "P-2", 3);
+            else if (c == QLatin1Char('L'))
+                existencias += stock("FILT", "L1", "", "", 2);
+            else if (c == QLatin1Char('S'))
+                existencias += seriales;
+            else if (c == QLatin1Char('2'))
+                existencias += stock("FILT", "L1", "", "", 2);
+        }
+        for (const QString &s : existencias.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            Ejecuta(s);
+        if (caso.kits > 0)
+            for (const char *kit : {"KIT", "KITS"})
+                Ejecuta(stock(kit, "", "", "", caso.kits));
+        std::vector<std::pair<QString, QString>> guardados;  // type and number
+        int numero = 20;
+        int k = 0;
+        for (const Paso_ &p : caso.pasos) {
+            const std::string momento = std::string(caso.nombre) + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            QString dicho;
+            if (p.hace == Hace::Igual) {
+                // Every voucher saved again unchanged writes its rows as they were.
+                for (const auto &[tc, n] : guardados) {
+                    const QStringList antes = ConsumoEnSuLugar(tc, n);
+                    ops->clear();
+                    f->lHayError = false;
+                    LlamaPorNumero(tc, n);
+                    MuestraVentana();
+                    EXPECT_TRUE(Guarda(dicho)) << tc.toStdString() << " " << dicho.toStdString();
+                    EXPECT_EQ(ConsumoEnSuLugar(tc, n), antes) << tc.toStdString();
+                }
+            } else {
+                const QString tc = p.hace == Hace::Sale ? L("VS") : p.hace == Hace::Recibe ? L("IR") : L("SI");
+                const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (p.hace == Hace::Cuenta) {
+                    EnBlanco(tc, n, {{{0, L(p.kit)}, {1, L(p.kit)}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                    ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(p.cifra));
+                    ops->modalAnswers.clear();
+                } else {
+                    EnBlanco(tc, n);
+                    TecleaEnGrilla(1, 0, L(p.kit) + L("\r") + QString::number(p.cifra) + L("\r"));
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                guardados.push_back({tc, n});
+                EXPECT_EQ(ConsumoEnSuLugar(tc, n), p.consumo);
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annullable, the latest first: the stock is back
+        // where the case began.
+        for (auto it = guardados.rbegin(); it != guardados.rend(); ++it) {
+            QString dicho;
+            EXPECT_TRUE(AnulaCualquiera(it->first, it->second, dicho))
+                << it->first.toStdString() << " " << dicho.toStdString();
+            ComoSumanLasFilas(std::string(caso.nombre) + ", annulled " + it->first.toStdString());
+        }
+        EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC IN ('VS', 'IR', 'SI', 'PE') AND Anulado = 0")),
+                  QStringList());
+    }
+}
+
+// An exit an earlier build stored, two lines of one kit, its consumption
+// written without the lines' places: its first save here changes line 1
+// (deleted, lowered, typed over with another kit) after a count of L2 and a
+// receipt into L1. Line 2 keeps the lots it took (L1 1, L2 2); the count of
+// L2, called up, shows what it counted; saved again unchanged nothing moves.
+TEST_F(KitsPorLotesTest, AnEarlierBuildsTwoLineKitExitKeepsTheOtherLinesLotsOnItsFirstSaveHere)
+{
+    enum class Cambio { Borra, Baja, Sobre };
+    struct Caso {
+        const char *nombre;
+        Cambio cambio;
+        QStringList consumo;
+    };
+    const QString T = L("TORN||");
+    const auto f_ = [](const char *lote, const char *q) { return L("FILT|") + L(lote) + L("|") + L(q); };
+    const std::vector<Caso> casos = {
+        {"line 1 deleted", Cambio::Borra, {T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+        {"line 1 lowered", Cambio::Baja, {T + L("-1"), f_("L1", "-1"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+        {"line 1 typed over", Cambio::Sobre, {T + L("-4"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        SinComprobantes();
+        Lotes("FILT", {{L("L1"), 3}, {L("L2"), 10}});
+        Nueva(L("00000002"), {{L("KIT"), 2}, {L("KIT"), 3}});
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        ASSERT_EQ(Consumo(), (QStringList{T + L("-2"), f_("L1", "-2"), T + L("-3"), f_("L1", "-1"), f_("L2", "-2")}));
+        // As an earlier build left it: the consumption stands at its own
+        // rows, no line's place.
+        Ejecuta(L("DELETE FROM STK_LUGAR_FILA WHERE ID IN (SELECT ID FROM V_MV_STOCK WHERE TC = 'PE')"));
+        // A count of L2 finds 7, then 5 filters come into L1.
+        ops->clear();
+        EnBlanco(L("SI"), L("00000010"), {ConteoDeFiltros(L("L2"))});
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, L("7"));
+        ops->modalAnswers.clear();
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        Lotes("FILT", {{L("L1"), 5}});
+        ASSERT_NEAR(SaldoLote("FILT", "L2"), 7, 1e-9);
+
+        Llama(L("00000002"));
+        switch (caso.cambio) {
+        case Cambio::Borra:
+            BorraLinea(1);
+            break;
+        case Cambio::Baja:
+            CantidadTecleada(1, L("1"));
+            break;
+        case Cambio::Sobre:
+            TecleaEnGrilla(1, 0, L("KITP\r"));
+            ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 0).trimmed(), L("KITP"));
+            ops->clear();
+            break;
+        }
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        EXPECT_EQ(Consumo(), caso.consumo);
+        EXPECT_NEAR(SaldoLote("FILT", "L2"), 7, 1e-9);
+        EXPECT_EQ(Indebidas(), QStringList());
+        LlamaPorNumero(L("SI"), L("00000010"));
+        EXPECT_EQ(stocktexto::LeeCantidad(f->MSFlexGrid2->TextMatrix(1, 8)), 7.0);
+        Llama(L("00000002"));
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        EXPECT_EQ(Consumo(), caso.consumo);
+        ComoSumanLasFilas(caso.nombre);
+        ASSERT_TRUE(Anula(dicho)) << dicho.toStdString();
+        ComoSumanLasFilas(std::string(caso.nombre) + ", annulled");
+    }
+}
+
+// A kit whose bill gained a lot-kept input since an exit of it was stored:
+// the exit saved again unchanged writes its rows as they were, with no row
+// of the input it never took, whether the warehouse holds a lot of it or
+// not; a line changed since takes the bill as it stands.
+TEST_F(KitsPorLotesTest, AnUnchangedSaveOfAKitWhoseBillGainedALotInputWritesItsRowsAsTheyWere)
+{
+    for (const bool conLotes : {false, true}) {
+        SCOPED_TRACE(conLotes ? "with lots of the input" : "with no lot of the input");
+        SinComprobantes();
+        Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITP' AND IdArticuloInsumo = 'FILT'"));
+        Nueva(L("00000002"), {{L("KITP"), 2}});
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        ASSERT_EQ(Consumo(), QStringList{L("TORN||-4")});
+        Ejecuta(L("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+                  "('KITP', 'FILT', NULL, 1)"));
+        if (conLotes)
+            Lotes("FILT", {{L("L1"), 5}});
+        Llama(L("00000002"));
+        EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
+        EXPECT_EQ(Consumo(), QStringList{L("TORN||-4")});
+        EXPECT_EQ(Indebidas(), QStringList());
+        ComoSumanLasFilas("saved unchanged");
+        if (conLotes) {
+            Llama(L("00000002"));
+            CantidadTecleada(1, L("3"));
+            EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
+            EXPECT_EQ(Consumo(), (QStringList{L("TORN||-6"), L("FILT|L1|-3")}));
+            ComoSumanLasFilas("raised");
+        }
+        EXPECT_TRUE(Anula(dicho)) << dicho.toStdString();
+        ComoSumanLasFilas("annulled");
+    }
+    Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = 'KITP' AND IdArticuloInsumo = 'FILT'"));
+}
+
+// An exit whose lines the lot dialog left at 0 (the oil's lots hold
+// nothing) would store nothing: the save says so and is refused, no row is
+// written, and the same voucher with a lot to take from is saved.
+TEST_F(KitsPorLotesTest, ASaveThatWouldStoreNothingSaysSo)
+{
+    Lotes("ACEITE", {{L("L1"), 2}});
+    Nueva(L("00000002"), {{L("ACEITE"), 2}}, [&] { AceptaPropuesta(); });
+    QString dicho;
+    ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    ASSERT_NEAR(SaldoLote("ACEITE", "L1"), 0, 1e-9);
+
+    Nueva(L("00000003"), {{L("ACEITE"), 4}, {L("ACEITE"), 4}}, [&] {
+        AceptaPropuesta();
+        AceptaPropuesta();
+    });
+    ops->modalAnswers.clear();
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(1, 8).trimmed(), L("0"));
+    ASSERT_EQ(f->MSFlexGrid2->TextMatrix(2, 8).trimmed(), L("0"));
+    EXPECT_FALSE(Guarda(dicho));
+    EXPECT_TRUE(dicho.contains(L("No se grabó el comprobante: ninguna de sus líneas mueve el stock."))) << dicho.toStdString();
+    EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = '000100000003X'")), QStringList());
+    EXPECT_EQ(Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = 'VS' AND Anulado = 0")).size(), 1);
+    ComoSumanLasFilas("refused");
+
+    Lotes("ACEITE", {{L("L2"), 3}});
+    ops->clear();
+    AceptaPropuesta();
+    CantidadTecleada(1, L("3"));
+    ops->modalAnswers.clear();
+    EXPECT_TRUE(Guarda(dicho)) << dicho.toStdString();
+    EXPECT_EQ(Filas(L("SELECT RTRIM(NroLote), CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' AND IdComprobante = "
+                      "'000100000003X' AND Anulado = 0")),
+              QStringList{L("L2|-3")});
+    ComoSumanLasFilas("saved");
+}
+
+// Kits over inputs that lie anywhere, drawn at random: oils and filters in
+// lots at no position and at positions, filters kept by lot and serial,
+// stock received at random places between steps; exits and receipts of one
+// or two kit lines typed, counts of a kit finding fewer or more, vouchers
+// saved again unchanged, an exit's line changed. Every save either stores
+// or says why and changes nothing; after every step each balance is the
+// plain sum of its rows, no place is below zero, no serial above one piece,
+// no row of a lot-kept input without a lot; an unchanged save writes the
+// consumption it had; in the end every voucher is annulled.
+TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalance)
+{
+    const QStringList kits{L("KIT"), L("DOBLE"), L("KITC"), L("KITS")};
+    const QStringList posiciones{QString(), L("P-1"), L("P-2")};
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), "
+                       "IFNULL(RTRIM(NroSerie), ''), RTRIM(IdPosicion), CantidadUD, Anulado FROM V_MV_STOCK WHERE TC "
+                       "IN ('VS', 'IR', 'SI', 'PE') ORDER BY TC, IdComprobante, Secuencia"));
+    };
+    for (unsigned semilla : Semillas({16001, 16002, 16003, 16004})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        int serial = 0;
+        const auto recibe = [&](std::string &momento) {
+            const int que = entre(0, 2);
+            const QString posicion = posiciones[entre(0, 2)];
+            if (que == 2) {
+                const QString lote = L("L%1").arg(entre(1, 2)), serie = L("S%1").arg(++serial);
+                Ejecuta(Existencia("FILS", lote, serie, posicion, 1));
+                momento += ": FILS " + lote.toStdString() + " " + serie.toStdString() + " received at '" +
+                           posicion.toStdString() + "'";
+                return;
+            }
+            const char *articulo = que == 0 ? "FILT" : "ACEITE";
+            const QString lote = L("L%1").arg(entre(1, 3));
+            const int q = entre(1, 6);
+            Ejecuta(Existencia(articulo, lote, QString(), posicion, q));
+            momento += ": " + std::to_string(q) + " " + articulo + " " + lote.toStdString() + " received at '" +
+                       posicion.toStdString() + "'";
+        };
+        for (int k = 0; k < 6; ++k) {
+            std::string nada;
+            recibe(nada);
+        }
+        for (const QString &kit : kits)
+            Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 20));
+        std::vector<std::pair<QString, QString>> vivos;  // type and number
+        int siguiente = 30;
+        for (int paso = 1; paso <= 24 && !HasFailure(); ++paso) {
+            const int que = entre(0, 6);
+            std::string momento = "step " + std::to_string(paso);
+            if (que == 6 || (vivos.empty() && (que == 4 || que == 5))) {
+                recibe(momento);
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = false;
+            if (que <= 3) {
+                const QString tc = que <= 1 ? L("VS") : que == 2 ? L("IR") : L("SI");
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (tc == L("SI")) {
+                    const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                    const double libros = Stock::ControlStock(L("1"), kit, L("UN"));
+                    // A count that finds what the books hold stores nothing.
+                    int contado = std::max(0, int(libros) + entre(-3, 3));
+                    if (contado == int(libros))
+                        ++contado;
+                    momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
+                               std::to_string(contado) + " of " + std::to_string(libros);
+                    EnBlanco(tc, numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                    ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(contado));
+                    ops->modalAnswers.clear();
+                } else {
+                    EnBlanco(tc, numero);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString();
+                    for (int k = 1, n = entre(1, 2); k <= n; ++k) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 4);
+                        momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(k, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                    }
+                }
+                ASSERT_FALSE(f->lHayError) << momento << ": " << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                if (hecho)
+                    vivos.push_back({tc, numero});
+            } else {
+                const size_t cual = size_t(entre(0, int(vivos.size()) - 1));
+                const auto [tc, numero] = vivos[cual];
+                const QStringList parte = ConsumoEnSuLugar(tc, numero);
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(tc, numero);
+                MuestraVentana();
+                if (que == 4 || tc != L("VS")) {
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " saved again unchanged";
+                    hecho = Guarda(dicho);
+                    EXPECT_TRUE(hecho) << momento << ": " << dicho.toStdString();
+                    EXPECT_EQ(ConsumoEnSuLugar(tc, numero), parte) << momento;
+                } else {
+                    const int q = entre(1, 5);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " line 1 to " + std::to_string(q);
+                    CantidadTecleada(1, QString::number(q));
+                    hecho = Guarda(dicho);
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar")) || dicho.contains(L("ninguna de sus líneas")))
+                    << momento << ": " << dicho.toStdString();
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annulled: those whose annulment would take a lot
+        // below zero wait until the vouchers that took it since are gone.
+        for (bool avanza = true; avanza && !vivos.empty();) {
+            avanza = false;
+            for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+                QString dicho;
+                const QStringList antes = todo();
+                if (AnulaCualquiera(it->first, it->second, dicho)) {
+                    vivos.erase(std::next(it).base());
+                    avanza = true;
+                    break;
+                }
+                EXPECT_EQ(todo(), antes) << dicho.toStdString();
+            }
+            ComoSumanLasFilas("annulling");
+        }
+        EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers could not be annulled";
     }
 }
 
