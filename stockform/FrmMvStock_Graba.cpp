@@ -250,6 +250,15 @@ void FrmMvStock::ActualizarDatos()
                 // Annulled there: the step below says so in its own words.
                 if (!vb::IgualSinBlancos(g.TC, "DVPE") && anuladoEntretanto())
                     return;
+                // The request's voucher this confirmation took, saved again
+                // by another station's part: the toolbar takes it anew with
+                // this part's lines below it and saves again.
+                if (PuedeSumarseDeNuevo()) {
+                    lOtraParteEntretanto = true;
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 Mensaje(QString());
                 ui::MsgBox(QStringLiteral("El comprobante no se grabó.") + CRLF + CRLF +
                                AvisoNoComoSeMostro(g.TC, g.IdComprobante),
@@ -432,6 +441,11 @@ void FrmMvStock::ActualizarDatos()
                 if (vb::Trim(cuenta).compare(vb::Trim(CuentaCargada), Qt::CaseInsensitive) != 0)
                     for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila)
                         MSFlexGrid2->SetTextMatrix(fila, LineaArticulo::AuxCuentaProveedor, QString());
+                // The voucher a confirmation found stored shows its first
+                // row's account, which nobody typed: this part's lines take
+                // each article's own, as in a voucher of their own.
+                else if (!ComprobanteNoLlamado.isEmpty() && g.IdComprobante == ComprobanteNoLlamado)
+                    g.Cuenta = QStringLiteral("PorDefault");
             },
             // The stock rows and the accounting entry, as statements.
             [&] {
