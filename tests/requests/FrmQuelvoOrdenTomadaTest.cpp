@@ -17,6 +17,8 @@
 #include "requests/FrmNroSolicitudPnl.h"
 #include "requests/FrmStatus.h"
 #include "stock/Stock.h"
+#include "stock/Stock_Texto.h"
+#include "stock/Stock_Unidades.h"
 #include "stockform/FrmMvStock.h"
 #include "vb/VbControls.h"
 
@@ -25,7 +27,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <random>
 
 using namespace quelvo_test;
 
@@ -372,5 +378,137 @@ TEST_F(OrdenTomada, ALaterPartsRowsTakeTheirArticlesAccountNotTheHeaders)
         GrabaSinCambios(nro);
         EXPECT_EQ(Filas(nro), filas);
         EXPECT_EQ(Estampas(nro), "cc");
+    }
+}
+
+// Seeded requests asking screws under two or three work orders, each in
+// pieces or in boxes (a box holds 100), and now and then the gloves under
+// one of them: "Autorizar Manual" on one order, the screws given below, at
+// or above what that order asks, over its loaded lines, on lines typed in
+// pieces or boxes, or read from a collector file, in one or several pieces.
+// Every screw row names a line of the taken order and is stored under it;
+// only the taken order's lines are stamped and every other order is still
+// listed; the screws that left are the sum of what was given; saved again
+// unchanged, every row is as it was; the kept balance is the plain sum.
+// ORDEN_TOMADA_SEMILLA repeats a seed.
+TEST_F(OrdenTomada, SeededReadsOnOneOfSeveralOrdersStayWithinIt)
+{
+    unsigned semilla = 20261217;
+    int vueltas = 8;
+    if (const char *e = std::getenv("ORDEN_TOMADA_SEMILLA")) {
+        semilla = unsigned(std::strtoul(e, nullptr, 10));
+        vueltas = 1;
+    }
+    const QStringList ordenes{kOt121, kOt122, "000100000123X"};
+    for (int n = 0; n < vueltas && !HasFailure(); ++n, ++semilla) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (ORDEN_TOMADA_SEMILLA repeats it)");
+        std::mt19937 azar(semilla);
+        const auto al = [&](int k) { return int(azar() % unsigned(k)); };
+        const QString nro = QString("0001%1X").arg(40 + n, 8, 10, QChar('0'));
+        // The request: one or two screw lines per order, in pieces or boxes.
+        const int cuantas = 2 + al(2);
+        QStringList lineas;
+        std::map<int, QString> ordenDe;
+        std::map<QString, double> pideOrden;  // screws each order asks, in pieces
+        for (int o = 0; o < cuantas; ++o)
+            for (int k = 1 + al(2); k > 0; --k) {
+                const bool cajas = al(2) == 0;
+                const int piezas = cajas ? 10 * (1 + al(4)) : 1 + al(12);
+                lineas << QString("TORN-M8X20|%1|%2|OT|%3")
+                              .arg(cajas ? QString::number(piezas / 100.0) : QString::number(piezas),
+                                   cajas ? "CJ" : "UN", ordenes[o]);
+                ordenDe[int(lineas.size())] = ordenes[o];
+                pideOrden[ordenes[o]] += piezas;
+            }
+        if (al(2)) {
+            lineas << "GUANTE-NIT9|2|UN|OT|" + ordenes[al(cuantas)];
+            ordenDe[int(lineas.size())] = lineas.last().section('|', 4, 4);
+        }
+        Solicitud(nro, lineas);
+        const QString tomada = ordenes[al(cuantas)];
+        const double pide = pideOrden[tomada];
+        // Below, at or above what the taken order asks.
+        const double total = std::max(1.0, pide + double(al(3) - 1) * (1 + al(5)));
+        const int camino = al(3);
+        std::string hecho = "order " + tomada.toStdString() + ", " + std::to_string(total) + " screws by road " +
+                            std::to_string(camino) + " of " + lineas.join(";").toStdString();
+        SCOPED_TRACE(hecho);
+        Autoriza(nro, tomada, [&](FrmMvStock &v) {
+            vb::MSFlexGrid *g = v.MSFlexGrid2;
+            // The loaded screws' lines, emptied of the screws as needed.
+            QList<int> tornillos;
+            for (int fila = 1; fila < g->Rows(); ++fila)
+                if (g->TextMatrix(fila, FrmMvStock::colArticulo).trimmed() == "TORN-M8X20")
+                    tornillos << fila;
+            ASSERT_FALSE(tornillos.isEmpty());
+            if (camino == 0) {
+                // Over the loaded lines: all but the last as loaded, the
+                // last given what is left, in pieces.
+                double resto = total;
+                for (int fila : tornillos.mid(0, tornillos.size() - 1))
+                    resto -= Stock::ConvierteCantidadEquivalencia("TORN-M8X20", "UN",
+                                                                  stocktexto::CantidadOCero(g->TextMatrix(fila, FrmMvStock::colCantidad)),
+                                                                  g->TextMatrix(fila, FrmMvStock::colUnidad).trimmed());
+                if (resto >= 1) {
+                    TecleaCelda(v, tornillos.last(), FrmMvStock::colUnidad, "UN\r");
+                    TecleaCelda(v, tornillos.last(), FrmMvStock::colCantidad, QString::number(resto) + "\r");
+                    return GrabaConMotivo(v);
+                }
+            }
+            for (int k = int(tornillos.size()) - 1; k >= 0; --k) {
+                g->SetRowCol(tornillos[k], FrmMvStock::colArticulo);
+                ops->answerMsg(ui::vbYes);
+                v.MSFlexGrid2_KeyDown(46, 0);
+            }
+            // In one to three pieces, typed (in pieces or whole boxes) or read.
+            double resto = total;
+            QByteArray archivo;
+            for (int pieza = 1 + al(3); pieza > 0 && resto > 0; --pieza) {
+                const double q = pieza == 1 ? resto : std::max(1.0, std::floor(resto / 2));
+                resto -= q;
+                if (camino == 2) {
+                    archivo += "TORN-M8X20\t" + QByteArray::number(q) + "\t" + nro.mid(4, 8).toLatin1() + "\r\n";
+                    continue;
+                }
+                int fila = 1;
+                while (fila < g->Rows() && !g->TextMatrix(fila, FrmMvStock::colArticulo).trimmed().isEmpty())
+                    ++fila;
+                TecleaCelda(v, fila, FrmMvStock::colArticulo, "TORN-M8X20\r");
+                const bool cajas = std::fmod(q, 100) == 0 && al(2) == 0;
+                if (cajas)
+                    TecleaCelda(v, fila, FrmMvStock::colUnidad, "CJ\r");
+                TecleaCelda(v, fila, FrmMvStock::colCantidad, QString::number(cajas ? q / 100 : q) + "\r");
+            }
+            if (camino == 2) {
+                QString ruta = ArchivoColector(archivo);
+                v.ImportarDatos(ruta);
+            }
+            GrabaConMotivo(v);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        // Every screw row names a line of the taken order, under it.
+        double salio = 0;
+        for (const QString &f : Consulta("SELECT RTRIM(IdArticulo), CantidadUD, IdComprobante_Origen, Id_Origen FROM "
+                                         "V_MV_STOCK WHERE TC = 'SPNL' AND Anulado = 0 AND IdComprobante = '" + nro + "'")) {
+            if (f.section('|', 0, 0) != "TORN-M8X20")
+                continue;
+            salio -= f.section('|', 1, 1).toDouble();
+            EXPECT_EQ(f.section('|', 2, 2), tomada) << f.toStdString();
+            EXPECT_EQ(ordenDe[f.section('|', 3, 3).toInt()], tomada) << f.toStdString();
+        }
+        EXPECT_NEAR(salio, total, 1e-9) << ops->prompts().join(" | ").toStdString();
+        // Only the taken order's lines stamped; every other order listed.
+        const QString estampas = Estampas(nro);
+        for (int l = 1; l <= int(lineas.size()); ++l)
+            EXPECT_EQ(estampas[l - 1], QChar(ordenDe[l] == tomada ? 'c' : 'p')) << "line " << l;
+        for (int o = 0; o < cuantas; ++o)
+            EXPECT_EQ(Listada(nro, ordenes[o]), ordenes[o] != tomada) << ordenes[o].toStdString();
+        const QStringList filas = Filas(nro);
+        GrabaSinCambios(nro);
+        EXPECT_EQ(Filas(nro), filas);
+        EXPECT_EQ(Estampas(nro), estampas);
+        Saldos("after the seeded confirmation");
+        AnulaDesdeVentana(nro);
+        Saldos("after its annulment");
     }
 }
