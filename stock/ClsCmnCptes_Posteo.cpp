@@ -1502,14 +1502,17 @@ void Posteo::ColumnasValor()
     pon(QStringLiteral("Impuestos"), Numero(monto(42) + monto(95)));
     pon(QStringLiteral("DtoItem"), Numero(monto(13)));
 
+    // A line of the grid's origin "NULL" was stored under none, or issues a
+    // request line of none: it keeps none, whatever the voucher's.
+    const bool ningunoDelGrid = Igual(vb::Trim(C(LineaArticulo::AuxCpteOrigen)), QStringLiteral("NULL"));
     if (tcDelGrid)
-        *TcOrigen = vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 1, 4));
-    const bool tcNulo = !tcDelGrid && *TcOrigen == QLatin1String("NULL");
+        *TcOrigen = ningunoDelGrid ? QStringLiteral("NULL") : vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 1, 4));
+    const bool tcNulo = (!tcDelGrid || ningunoDelGrid) && *TcOrigen == QLatin1String("NULL");
     *TcOrigen = fn.QuitaCaracteres(*TcOrigen, QStringLiteral("'"));
     pon(QStringLiteral("Tc_Origen"), tcNulo ? QStringLiteral("NULL") : Texto(*TcOrigen));
     if (cpteDelGrid) {
         *ComprobanteOrigen = vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 5, 13));
-        pon(QStringLiteral("IdComprobante_Origen"), Texto(*ComprobanteOrigen));
+        pon(QStringLiteral("IdComprobante_Origen"), ningunoDelGrid ? QStringLiteral("NULL") : Texto(*ComprobanteOrigen));
     } else {
         pon(QStringLiteral("IdComprobante_Origen"), *ComprobanteOrigen);
     }

@@ -211,6 +211,10 @@ protected:
     QVariant NivelStock3;
     QVariant NivelStock4;
     bool lNumeroDuplicado = false;     // the last save failed on a duplicate number
+    // The last save found the request's voucher this window took saved
+    // again by another station since: the toolbar takes it anew, with this
+    // part's lines below, and saves again.
+    bool lOtraParteEntretanto = false;
     // The article rows the last passed check read; the save that follows
     // posts from them and drops them when it ends.
     Stock::ArticulosLeidos ArticulosDelChequeo;
@@ -733,6 +737,12 @@ protected:
     // the window never showed, is refused.
     QString ComprobanteNoLlamado;
     QStringList LineasGuardadas;
+    // Its called-up lines as the window took it (LineasAjenas): a save that
+    // finds it changed since takes it anew only while the person left them so.
+    QStringList AjenasAlTomar;
+    // The notes of the grid's called-up lines in order, or one "changed"
+    // entry when a line no longer holds what it was called up with.
+    QStringList LineasAjenas() const;
     // The voucher the window called up, as it showed it: the type of its
     // rows, its number and the ids of its live rows. Set at every call-up,
     // never by the call-up BORRAR or F2 makes again, and cleared by a reset.
@@ -812,6 +822,14 @@ protected:
     // returned: saved again, both parts stand in the request's voucher.
     // False, nothing changed, for any other clash.
     bool SeSumaAlComprobanteGuardado();
+    // The same for the voucher this window took (found stored, or joined as
+    // above) saved again by another station since: its rows taken anew, its
+    // called-up lines left as they were here, this part's lines below.
+    bool PuedeSumarseDeNuevo() const;
+    // The number of the request voucher a save of this window joined
+    // (empty for none), and what the operator is told of it once saved.
+    QString SumadaAlGuardado;
+    QString AvisoSumadaAlGuardado() const;
     // Read under the save's write lock, on the request road: an article the
     // save would issue a second time, because another station confirmed
     // the request's line since the window took it; the first of the

@@ -354,11 +354,18 @@ void FrmMvStock::AsignarDatos()
                 // master or the settings.
                 [&] {
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Ancho, valor("IdPosicion"));
-                    // A request's voucher may hold the lines of several origins.
+                    // A request's voucher may hold the lines of several origins;
+                    // a row stored under none keeps none ("NULL", or "''" for
+                    // an empty text), not the voucher's.
                     const QString tcOrigen = valor("Tc_Origen");
                     if (!tcOrigen.isEmpty() && tcOrigen.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
                         MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCpteOrigen,
                                                    fn.AlineaIzquierda(tcOrigen, 4) + valor("IdComprobante_Origen"));
+                    else
+                        MSFlexGrid2->SetTextMatrix(f, LineaArticulo::AuxCpteOrigen,
+                                                   rs.Fields().Item(QStringLiteral("Tc_Origen")).Value.isNull()
+                                                       ? QStringLiteral("NULL")
+                                                       : QStringLiteral("''"));
                     MSFlexGrid2->SetTextMatrix(f, LineaArticulo::Lote_Origen, valor("IdOrigen"));
                     const QString controlador = valor("ControladoPor");
                     if (!controlador.isEmpty() && (controlador != vb::Trim(controladorCabecera) || !valor("IdOrigen").isEmpty()))

@@ -263,9 +263,11 @@ void FrmMvStock::CmdCargarOrigen_Click()
                     // that holds the lines of several, and the line names
                     // the request line it issues.
                     if (lModoSolicitud) {
+                        const QString tc = vb::Trim(carga::Campo(lineas, QStringLiteral("TcOrigen")));
                         celda(LineaArticulo::AuxCpteOrigen,
-                              fn.AlineaIzquierda(vb::Trim(carga::Campo(lineas, QStringLiteral("TcOrigen"))), 4) +
-                                  vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
+                              tc.isEmpty() ? QStringLiteral("NULL")
+                                           : fn.AlineaIzquierda(tc, 4) +
+                                                 vb::Trim(carga::Campo(lineas, QStringLiteral("CpteOrigen"))));
                         celda(LineaArticulo::AuxIdCpteOrigen,
                               QString::number(int(vb::Val(carga::Campo(lineas, QStringLiteral("Secuencia"))))));
                     }

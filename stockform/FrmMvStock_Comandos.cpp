@@ -131,7 +131,12 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
         bool sigue = true;
         bool guardado = false;
         QString numeroGuardado;  // the number the operator is told, once saved
+        QString sumada;          // what the operator is told of a part joined to it, once saved
         int intentos = 0;
+        // Each time the request's voucher is taken anew another station's
+        // part was committed: a try that ends no other one's, kept apart
+        // from the number's three.
+        int uniones = 0;
         pasos = {
             [&] { sigue = !ocupado(); },
             // The toolbar's button and F2 take no focus from the cell's
@@ -219,6 +224,8 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                     Mensaje(QString());
                     if (!lHayError) {
                         guardado = true;
+                        if (!SumadaAlGuardado.isEmpty())
+                            sumada = AvisoSumadaAlGuardado();
                         // A number kept from a renumbering is told only for
                         // the voucher stored under it: the window is
                         // cleared before the box.
@@ -226,6 +233,23 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                                                   TextoCampo("LETRA"))
                             numeroGuardado = NumeroAsignado;
                         NumeroAsignado.clear();
+                        return;
+                    }
+                    if (lOtraParteEntretanto) {
+                        lOtraParteEntretanto = false;
+                        if (++uniones <= 20 && SeSumaAlComprobanteGuardado()) {
+                            lHayError = false;
+                            --intentos;
+                            continue;
+                        }
+                        ui::MsgBox(QStringLiteral("El comprobante no se grabó.") + QStringLiteral("\r\n\r\n") +
+                                       AvisoNoComoSeMostro(TipoSeleccionado(), IdComprobanteVentana()),
+                                   ui::vbCritical, QStringLiteral("Aviso al Operador!"));
+                        intentos = 0;
+                        lGrabando = false;
+                        Toolvex1->SetDisponible(true);
+                        sigue = false;
+                        sinFinal = true;
                         return;
                     }
                     if (!lNumeroDuplicado)
@@ -252,8 +276,11 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
                         // order's lines) took the request's number
                         // meanwhile: this part goes into that voucher, the
                         // request's own, and takes no other request's number.
-                        if (SeSumaAlComprobanteGuardado())
+                        if (uniones < 20 && SeSumaAlComprobanteGuardado()) {
+                            ++uniones;
+                            --intentos;
                             continue;
+                        }
                     }
                     // A modification keeps its number: what clashed was a
                     // number its batch reserves (an automatic lot, the
@@ -295,6 +322,12 @@ void FrmMvStock::Toolvex1_Event9(QString &Clave)
             [&] {
                 if (guardado)
                     Inicializa();
+            },
+            // A part joined to another station's voucher of the request
+            // says where it went.
+            [&] {
+                if (!sinFinal && guardado && !sumada.isEmpty())
+                    ui::MsgBox(sumada, ui::vbInformation, QStringLiteral("Aviso al Operador"));
             },
             [&] {
                 // Only a voucher saved has a number to tell.

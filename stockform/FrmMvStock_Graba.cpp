@@ -274,6 +274,15 @@ void FrmMvStock::ActualizarDatos()
                 // Annulled there: the step below says so in its own words.
                 if (!vb::IgualSinBlancos(g.TC, "DVPE") && anuladoEntretanto())
                     return;
+                // The request's voucher this confirmation took, saved again
+                // by another station's part: the toolbar takes it anew with
+                // this part's lines below it and saves again.
+                if (PuedeSumarseDeNuevo()) {
+                    lOtraParteEntretanto = true;
+                    lHayError = true;
+                    termina = true;
+                    return;
+                }
                 Mensaje(QString());
                 ui::MsgBox(QStringLiteral("El comprobante no se grabó.") + CRLF + CRLF +
                                AvisoNoComoSeMostro(g.TC, g.IdComprobante),
@@ -446,7 +455,15 @@ void FrmMvStock::ActualizarDatos()
                 Mensaje(QString());
                 const QString cuenta = TextoCampo("CuentaProveedor");
                 g.Cuenta = vb::Trim(cuenta).isEmpty() ? QStringLiteral("PorDefault") : cuenta;
+                // Left as the call-up loaded it, each row keeps its own
+                // account; typed over, the header's is every row's.
                 cuentaDeLasFilas();
+                // The voucher a confirmation found stored shows its first
+                // row's account, which nobody typed: this part's lines take
+                // each article's own, as in a voucher of their own.
+                if (vb::Trim(cuenta).compare(vb::Trim(CuentaCargada), Qt::CaseInsensitive) == 0
+                    && !ComprobanteNoLlamado.isEmpty() && g.IdComprobante == ComprobanteNoLlamado)
+                    g.Cuenta = QStringLiteral("PorDefault");
             },
             // The stock rows and the accounting entry, as statements.
             [&] {

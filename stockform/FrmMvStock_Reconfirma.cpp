@@ -15,11 +15,13 @@
 #include "briscanet2/BriscaNet2.h"
 #include "db/DB_Dll.h"
 #include "db/DB_Dll_Text.h"
+#include "stock/Stock_ComoSeGuardo.h"
 #include "vb/Vb.h"
 #include "vb/VbControls.h"
 #include "vb/ui.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -149,7 +151,10 @@ bool FrmMvStock::OrigenesPorLinea()
 {
     auto &fn = BriscaNet2::Funciones();
     const QString cabecera = fn.AlineaIzquierda(vb::Trim(TcOrigenSolicitud), 4) + vb::Trim(CpteOrigenSolicitud);
-    const auto mismo = [](const QString &a, const QString &b) {
+    // A line of none ("NULL") is of the header's origin when that is none too.
+    const auto mismo = [](QString a, const QString &b) {
+        if (vb::Trim(a).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            a.clear();
         return vb::Trim(vb::Mid(a, 1, 4)).compare(vb::Trim(vb::Mid(b, 1, 4)), Qt::CaseInsensitive) == 0 &&
                vb::Trim(vb::Mid(a, 5, 13)).compare(vb::Trim(vb::Mid(b, 5, 13)), Qt::CaseInsensitive) == 0;
     };
@@ -170,33 +175,70 @@ bool FrmMvStock::OrigenesPorLinea()
     return true;
 }
 
+bool FrmMvStock::PuedeSumarseDeNuevo() const
+{
+    const QString id = IdComprobanteVentana();
+    return lModoSolicitud && pLlamadaInterna && !SolicitudEnConfirmacion.isEmpty() && lEsModificacion &&
+           !ComprobanteNoLlamado.isEmpty() && id == ComprobanteNoLlamado && LineasAjenas() == AjenasAlTomar;
+}
+
+QStringList FrmMvStock::LineasAjenas() const
+{
+    QStringList notas;
+    for (int fila = 1; fila < MSFlexGrid2->Rows(); ++fila) {
+        if (vb::Trim(MSFlexGrid2->TextMatrix(fila, colArticulo)).isEmpty() ||
+            !comoseguardo::Anotado(*MSFlexGrid2, fila))
+            continue;
+        if (!comoseguardo::Vigente(*MSFlexGrid2, fila))
+            return {QStringLiteral("cambiada")};
+        notas << MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxComoSeGuardo);
+    }
+    return notas;
+}
+
+QString FrmMvStock::AvisoSumadaAlGuardado() const
+{
+    return QStringLiteral("Otra estación grabó otra parte de la solicitud ") + SolicitudEnConfirmacion +
+           QStringLiteral(" mientras usted preparaba esta: sus líneas se agregaron a ese comprobante, ") +
+           Legible(SumadaAlGuardado) + QStringLiteral(".");
+}
+
 bool FrmMvStock::SeSumaAlComprobanteGuardado()
 {
     const QString id = IdComprobanteVentana();
-    if (!lEsAlta || SolicitudEnConfirmacion.isEmpty() || id != SolicitudEnConfirmacion ||
-        !NumeroReconfirmacion.isEmpty())
+    if (SolicitudEnConfirmacion.isEmpty())
+        return false;
+    // A new voucher whose number another part of the request took, or the
+    // voucher this window took, saved again since.
+    const bool nuevo = lEsAlta && id == SolicitudEnConfirmacion && NumeroReconfirmacion.isEmpty();
+    const bool tomado = !nuevo && PuedeSumarseDeNuevo();
+    if (!nuevo && !tomado)
         return false;
     // Written by a confirmation of this request: its live rows name the
     // request's lines, and no audit row ties it to another request.
     const lineassolicitud::Nombradas suyas =
         lineassolicitud::DeFilas(QStringLiteral("Anulado = 0 AND IdComprobante = '") + Lit(id) + QStringLiteral("'"));
     const QString otra = SolicitudConfirmadaPor(id);
-    if (suyas.secuencias.isEmpty() || (!otra.isEmpty() && otra != id))
+    if ((nuevo && suyas.secuencias.isEmpty()) ||
+        (!otra.isEmpty() && otra != id && otra != SolicitudEnConfirmacion))
         return false;
-    AbreComprobanteGuardado(id, QStringLiteral("SPNL"));
-    if (rsMovimiento->State() != ado::adStateOpen || rsMovimiento->EOF_())
-        return false;
-    // This part's lines as the person left them, every cell.
     vb::MSFlexGrid &g = *MSFlexGrid2;
+    // This part's lines as the person left them, every cell: on the voucher
+    // taken before, the lines not called up from it.
     QList<QStringList> propias;
+    QSet<int> nombradas;
     for (int fila = 1; fila < g.Rows(); ++fila) {
-        if (vb::Trim(g.TextMatrix(fila, colArticulo)).isEmpty())
+        if (vb::Trim(g.TextMatrix(fila, colArticulo)).isEmpty() || (tomado && comoseguardo::Anotado(g, fila)))
             continue;
         QStringList celdas;
         for (int col = 0; col < g.Cols(); ++col)
             celdas << g.TextMatrix(fila, col);
         propias << celdas;
+        nombradas.insert(int(vb::Val(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen))));
     }
+    AbreComprobanteGuardado(id, QStringLiteral("SPNL"));
+    if (rsMovimiento->State() != ado::adStateOpen || rsMovimiento->EOF_())
+        return false;
     // The voucher as the window loads one it finds stored under the
     // request's number: its rows, its header, this confirmation's origin.
     const QString tc = TcOrigenSolicitud, cpte = CpteOrigenSolicitud;
@@ -207,13 +249,19 @@ bool FrmMvStock::SeSumaAlComprobanteGuardado()
     AnotaMostrado(QStringLiteral("SPNL"), id);
     DetalleOn(true);
     LineasGuardadas = FilasGuardadas(id);
+    AjenasAlTomar = LineasAjenas();
     ComprobanteNoLlamado = id;
+    SumadaAlGuardado = id;
     TcOrigenSolicitud = tc;
     CpteOrigenSolicitud = cpte;
     EscribeOrigenCabecera();
     // The lines its rows issue were issued when the window took it: the
     // save finds them confirmed by the voucher it rewrites, not elsewhere.
-    const auto emitida = [&](int secuencia) { return suyas.secuencias.contains(secuencia); };
+    // A line this part's own lines name stays watched: issued there too,
+    // the save is refused as confirmed at another station.
+    const auto emitida = [&](int secuencia) {
+        return suyas.secuencias.contains(secuencia) && !nombradas.contains(secuencia);
+    };
     PendientesAlAbrir.removeIf(emitida);
     pPendientesAlLeer.removeIf(emitida);
     if (!vb::Trim(g.TextMatrix(g.Rows() - 1, colArticulo)).isEmpty())

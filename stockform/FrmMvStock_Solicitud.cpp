@@ -133,6 +133,17 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     if (barra > 0)
         primero = FormaDeGrilla(OrigenCargado.left(barra), OrigenCargado.mid(barra + 1));
     const QList<lineassolicitud::Linea> lineas = lineassolicitud::Lee(solicitud);
+    // The lines the station took: on "Autorizar Manual" of an order, that
+    // order's pending lines; on every other road all the pending ones. What
+    // it reads beyond a line stays within them: another order's line is
+    // neither charged nor stamped by a station that did not take it.
+    QSet<int> tomadas = pendientes;
+    if (barra > 0 && !vb::Trim(OrigenCargado.mid(barra + 1)).isEmpty()) {
+        tomadas.clear();
+        for (const lineassolicitud::Linea &l : lineas)
+            if (pendientes.contains(l.secuencia) && l.origen.compare(primero, Qt::CaseInsensitive) == 0)
+                tomadas.insert(l.secuencia);
+    }
     // The lines by sequence and by article, read once: a file of many reads
     // against a large request looks each one up, never walks them all.
     QHash<int, qsizetype> porSecuencia;
@@ -172,15 +183,17 @@ void FrmMvStock::AsignaOrigenesDeLineas()
     }
     // A line that names a request line but was raised beyond what it asks
     // keeps what it asks, and the rest is placed as a line typed while
-    // another line of its article is still short: left on the named line,
-    // the other would stay pending and be offered, and issued, again.
+    // another taken line of its article is still short: left on the named
+    // line, the other would stay pending and be offered, and issued, again.
     const double miga = stocktexto::kMedioDecimal;
     const auto corta = [&](const lineassolicitud::Linea &l) {
-        return pendientes.contains(l.secuencia) && l.cantidad - cubierta.value(l.secuencia) > miga;
+        return tomadas.contains(l.secuencia) && l.cantidad - cubierta.value(l.secuencia) > miga;
     };
+    // A line called up and left as it was stored keeps what it issued: a
+    // save that changes nothing moves nothing to another line.
     for (int fila = 1; fila < g.Rows(); ++fila) {
         const int secuencia = int(vb::Val(g.TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen)));
-        if (articulo(fila).isEmpty() || !porSecuencia.contains(secuencia))
+        if (articulo(fila).isEmpty() || !porSecuencia.contains(secuencia) || comoseguardo::Vigente(g, fila))
             continue;
         const lineassolicitud::Linea &l = lineas[porSecuencia.value(secuencia)];
         const double sobra = cubierta.value(secuencia) - l.cantidad;
@@ -209,17 +222,24 @@ void FrmMvStock::AsignaOrigenesDeLineas()
             stocktexto::CantidadOCero(g.TextMatrix(fila, colCantidad)) <= 0)
             continue;
         const QString propio = vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen));
+        const bool deNinguno = propio.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
         QList<const lineassolicitud::Linea *> candidatas;
         QStringList origenes;
         for (qsizetype i : porArticulo.value(codigo)) {
             const lineassolicitud::Linea &l = lineas[i];
-            if (!pendientes.contains(l.secuencia) ||
-                (!propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0))
+            if (!pendientes.contains(l.secuencia) || (deNinguno && !l.origen.isEmpty()) ||
+                (!deNinguno && !propio.isEmpty() && l.origen.compare(propio, Qt::CaseInsensitive) != 0))
                 continue;
             candidatas << &l;
             if (!origenes.contains(l.origen.toUpper()))
                 origenes << l.origen.toUpper();
         }
+        // A taken line of the article takes it, the last one what is beyond
+        // them all; an article only another order asks issues that
+        // order's line, for a line left pending would be offered, and
+        // issued, again.
+        if (std::any_of(candidatas.cbegin(), candidatas.cend(), [&](const auto *l) { return tomadas.contains(l->secuencia); }))
+            candidatas.removeIf([&](const auto *l) { return !tomadas.contains(l->secuencia); });
         if (candidatas.isEmpty())
             continue;
         const qsizetype delPrimero = origenes.indexOf(primero.toUpper());
@@ -243,9 +263,11 @@ void FrmMvStock::AsignaOrigenesDeLineas()
             toma = destino.parte;
         g.SetTextMatrix(fila, LineaArticulo::AuxIdCpteOrigen, QString::number(elegida.secuencia));
         cubierta[elegida.secuencia] += convierte(codigo, toma, unidad, elegida.unidad);
-        if (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() && !elegida.origen.isEmpty() &&
+        // Stored under the order of the line it issues; none for a line of none.
+        if (vb::Trim(g.TextMatrix(fila, LineaArticulo::AuxCpteOrigen)).isEmpty() &&
             elegida.origen.compare(cabecera, Qt::CaseInsensitive) != 0)
-            g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen, elegida.origen);
+            g.SetTextMatrix(fila, LineaArticulo::AuxCpteOrigen,
+                            elegida.origen.isEmpty() ? QStringLiteral("NULL") : elegida.origen);
     }
 }
 

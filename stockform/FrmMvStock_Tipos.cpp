@@ -87,6 +87,8 @@ void FrmMvStock::Inicializa()
                 SolicitudEnConfirmacion.clear();
                 ComprobanteNoLlamado.clear();
                 LineasGuardadas.clear();
+                AjenasAlTomar.clear();
+                SumadaAlGuardado.clear();
                 Mostrado.reset();
                 OrigenCargado.clear();
                 NumeroReconfirmacion.clear();

@@ -287,6 +287,7 @@ void FrmMvStock::CasoLetra(Caso &c)
         DetalleOn(true);
         if (e->guardadoAjeno) {
             LineasGuardadas = FilasGuardadas(e->id);
+            AjenasAlTomar = LineasAjenas();
             // Another station may have stored this voucher between the read
             // of the request's pending lines and this one: the lines its rows
             // issue were issued when the window took it, by rows this save

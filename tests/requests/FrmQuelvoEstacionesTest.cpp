@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
+#include <algorithm>
 
 using namespace quelvo_test;
 
@@ -224,6 +226,32 @@ protected:
             << a.readAll().toStdString();
         ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("hecho-B-%1").arg(ronda)), 120000))
             << b.readAll().toStdString();
+    }
+    // One round of any number of stations, named A, B, C... in order.
+    void RondaDe(int ronda, const std::vector<QProcess *> &estaciones, const std::vector<Orden> &ordenes)
+    {
+        for (size_t i = 0; i < estaciones.size(); ++i)
+            testsupport::MarcaArchivo(En(QStringLiteral("orden-%1-%2").arg(QChar('A' + int(i))).arg(ronda)),
+                                      ordenes[i].Texto().toUtf8());
+        testsupport::MarcaArchivo(En(QStringLiteral("ronda-%1").arg(ronda)));
+        for (size_t i = 0; i < estaciones.size(); ++i)
+            ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("listo-%1-%2").arg(QChar('A' + int(i))).arg(ronda)),
+                                                   60000))
+                << estaciones[i]->readAll().toStdString();
+        testsupport::MarcaArchivo(En(QStringLiteral("ya-%1").arg(ronda)));
+        for (size_t i = 0; i < estaciones.size(); ++i)
+            ASSERT_TRUE(testsupport::EsperaArchivo(En(QStringLiteral("hecho-%1-%2").arg(QChar('A' + int(i))).arg(ronda)),
+                                                   120000))
+                << estaciones[i]->readAll().toStdString();
+    }
+    void TerminaTodas(const std::vector<QProcess *> &estaciones, int rondas)
+    {
+        testsupport::MarcaArchivo(En(QStringLiteral("fin-%1").arg(rondas)));
+        testsupport::MarcaArchivo(En(QStringLiteral("ronda-%1").arg(rondas)));
+        for (QProcess *p : estaciones) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+        }
     }
     void Termina(QProcess &a, QProcess &b, int rondas)
     {
@@ -471,6 +499,123 @@ TEST_F(EstacionesSolicitudTest, TwoStationsOnTwoOrdersOfOneRequestBothStoreInIts
     EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
               QStringList{"000100000009X"});
     Termina(*a, *b, rondas + 1);
+}
+
+// Request 8 with order 198's part stored in its voucher, and three orders
+// left: 199 (blades, drills, discs), 200 (screws) and work order 123
+// (gloves). Two or three stations, each a process, take one of the orders
+// left at the same moment, by hand or reading that order's articles from a
+// collector file, round after round: every station stores, each part once,
+// all in the request's voucher; each line of the orders taken is issued by
+// one live row and stamped, the order nobody took stays pending; the kept
+// balances are the plain sums. A station that found the voucher saved
+// again by another station since its window took it says where its lines
+// went; none is told of another number or of a confirmation elsewhere. The
+// seed comes from PANOL_SEMILLA_RESTO when set.
+TEST_F(EstacionesSolicitudTest, StationsOnTheRestOfARequestWithAStoredPartAllStoreInItsVoucher)
+{
+    const unsigned semilla = unsigned(qEnvironmentVariableIntValue("PANOL_SEMILLA_RESTO")) ?: 131;
+    std::printf("semilla %u\n", semilla);
+    std::mt19937 azar(semilla);
+    const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    const QString kOrden200 = QStringLiteral("000100000200X"), kOt123 = QStringLiteral("000100000123X");
+    // The blades the demo holds: order 199 asks what the shelf can give.
+    Ejecuta("UPDATE SOLICITUDPNLDET SET Cantidad = 2 WHERE NroSolicitud = '" + kSolicitud8 + "' AND Secuencia = 3");
+    Ejecuta("INSERT INTO SOLICITUDPNLDET (NroSolicitud, Secuencia, IdArticulo, Descripcion, Cantidad, UniMed, Estado, "
+            "Usuario, TcOrigen, CpteOrigen, FhHsAutorizacion) VALUES ('" + kSolicitud8 +
+            "', 6, 'TORN-M8X20', 'TORN-M8X20', 10, 'UN', 0, 'MGOMEZ', 'OP', '" + kOrden200 +
+            "', '20261212 16:20:00'), ('" + kSolicitud8 +
+            "', 7, 'GUANTE-NIT9', 'GUANTE-NIT9', 2, 'UN', 0, 'MGOMEZ', 'OT', '" + kOt123 + "', '20261212 16:20:00')");
+    // Each order left, and the reads of its articles.
+    const std::vector<std::pair<QString, QString>> resto{{kOrden199, "HOJA-SIERRA:2,MECHA-8MM:4,DISCO-CORTE115:10"},
+                                                         {kOrden200, "TORN-M8X20:10"},
+                                                         {kOt123, "GUANTE-NIT9:2"}};
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    std::vector<QProcess *> estaciones;
+    for (const char *nombre : {"A", "B", "C"}) {
+        procesos.push_back(Estacion(QString::fromLatin1(nombre)));
+        estaciones.push_back(procesos.back().get());
+    }
+    const QString sumada = "sus líneas se agregaron a ese comprobante, 0001-00000008-X.";
+    const int rondas = 12;
+    int unidas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        ASSERT_NO_FATAL_FAILURE(Reabre());
+        const std::map<QString, double> antes = SaldosDe(kSolicitud8);
+        // Order 198's part, stored by station A alone.
+        ASSERT_NO_FATAL_FAILURE(RondaDe(2 * ronda, estaciones,
+                                        {Orden{"M", 0, "", kSolicitud8, kOrden198}, Orden{"-", 0, "", kSolicitud8},
+                                         Orden{"-", 0, "", kSolicitud8}}));
+        ASSERT_TRUE(Resultado("A", 2 * ronda).startsWith("grabado")) << Resultado("A", 2 * ronda).toStdString();
+        // Two or three stations on the orders left, each on its own.
+        std::vector<size_t> cuales{0, 1, 2};
+        std::shuffle(cuales.begin(), cuales.end(), azar);
+        const size_t cuantas = size_t(entre(2, 3));
+        std::vector<Orden> ordenes;
+        QString traza;
+        for (size_t i = 0; i < estaciones.size(); ++i) {
+            if (i < cuantas) {
+                const auto &[orden, lecturas] = resto[cuales[i]];
+                const bool colector = entre(0, 3) == 0;
+                ordenes.push_back(Orden{colector ? "C" : "M", entre(0, 40), colector ? lecturas : QString(),
+                                        kSolicitud8, orden});
+            } else {
+                ordenes.push_back(Orden{"-", 0, "", kSolicitud8});
+            }
+            traza += QChar('A' + int(i)) + QStringLiteral(" ") + ordenes.back().Texto() + QStringLiteral("; ");
+        }
+        SCOPED_TRACE(QString("ronda %1: %2").arg(ronda).arg(traza).toStdString());
+        ASSERT_NO_FATAL_FAILURE(RondaDe(2 * ronda + 1, estaciones, ordenes));
+        QStringList resultados;
+        for (size_t i = 0; i < estaciones.size(); ++i)
+            resultados << Resultado(QString(QChar('A' + int(i))), 2 * ronda + 1);
+        const std::string todos = resultados.join("\n---\n").toStdString();
+        int conAviso = 0;
+        for (size_t i = 0; i < cuantas; ++i) {
+            EXPECT_TRUE(resultados[int(i)].startsWith("grabado")) << todos;
+            EXPECT_FALSE(resultados[int(i)].contains("otro puesto") || resultados[int(i)].contains("El numero asignado") ||
+                         resultados[int(i)].contains("SPNL") || resultados[int(i)].contains("no se grabó"))
+                << todos;
+            conAviso += resultados[int(i)].contains(sumada) ? 1 : 0;
+        }
+        // The first save to commit found the voucher as its window took it.
+        EXPECT_LT(conAviso, int(cuantas)) << todos;
+        unidas += conAviso;
+        EXPECT_EQ(Consulta("SELECT DISTINCT IdComprobante FROM V_MV_STOCK WHERE TC = 'SPNL' AND ID > " + maxStock_),
+                  QStringList{kSolicitud8})
+            << todos;
+        // Every part once: what left is what the orders taken ask.
+        std::map<QString, double> sale{{"DISCO-CORTE115", 20}, {"ELECTRODO-2.5", 5}};
+        QSet<QString> tomadas{kOrden198};
+        for (size_t i = 0; i < cuantas; ++i) {
+            tomadas.insert(ordenes[i].orden);
+            for (const QString &l : Consulta("SELECT RTRIM(IdArticulo), Cantidad FROM SOLICITUDPNLDET WHERE "
+                                             "NroSolicitud = '" + kSolicitud8 + "' AND CpteOrigen = '" +
+                                             ordenes[i].orden + "'"))
+                sale[l.section('|', 0, 0)] += l.section('|', 1, 1).toDouble();
+        }
+        const std::map<QString, double> ahora = SaldosDe(kSolicitud8);
+        for (const auto &[articulo, cantidad] : antes) {
+            const double q = sale.count(articulo) ? sale.at(articulo) : 0;
+            EXPECT_NEAR(ahora.at(articulo), cantidad - q, 1e-9) << articulo.toStdString() << "\n" << todos;
+            EXPECT_NEAR(Guardado(articulo), ahora.at(articulo), 1e-9) << articulo.toStdString();
+        }
+        // Each line of a taken order issued by exactly one live row and
+        // stamped; a line of the order left pending, and named by none.
+        for (const QString &l : Consulta("SELECT Secuencia, RTRIM(CpteOrigen), CASE WHEN FhHsConfirmacion IS NULL "
+                                         "THEN 0 ELSE 1 END, (SELECT COUNT(*) FROM V_MV_STOCK WHERE TC = 'SPNL' AND "
+                                         "Anulado = 0 AND ID > " + maxStock_ +
+                                         " AND Id_Origen = SOLICITUDPNLDET.Secuencia) FROM SOLICITUDPNLDET WHERE "
+                                         "NroSolicitud = '" + kSolicitud8 + "'")) {
+            const bool tomada = tomadas.contains(l.section('|', 1, 1));
+            EXPECT_EQ(l.section('|', 2, 3), tomada ? "1|1" : "0|0") << l.toStdString() << "\n" << todos;
+        }
+        EXPECT_EQ(Consulta("SELECT Finalizada FROM SOLICITUDPNL WHERE NroSolicitud = '" + kSolicitud8 + "'"),
+                  QStringList{cuantas == 3 ? "true" : "false"})
+            << todos;
+    }
+    std::printf("%d stations took the voucher anew after another one's save\n", unidas);
+    TerminaTodas(estaciones, 2 * rondas);
 }
 
 // One station of the test above: each round the request window on the

@@ -438,6 +438,20 @@ void ManoBajoSolicitud1(Vida &t)
     });
 }
 
+// Another station saves request 1's stored voucher again with 3 screws.
+void OtraVersionDe1(Vida &t)
+{
+    t.Ejecuta("DELETE FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '000100000001X'");
+    t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, IdArticulo, IdUnidad, "
+              "Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, IdComprobante_Origen, Anulado) VALUES ('SPNL', "
+              "'000100000001X', '20261214 00:00:00', 'PA01', '   1', 'TORN-M8X20', 'UN', -3, -3, 'UN', 'OT', "
+              "'000100000123X', 0)");
+}
+// What a confirmation of request 1 whose voucher another station saved
+// meanwhile is told once it stored its lines there.
+const QString kSumadaA1 = "Otra estación grabó otra parte de la solicitud 000100000001X mientras usted preparaba "
+                          "esta: sus líneas se agregaron a ese comprobante, 0001-00000001-X.";
+
 INSTANTIATE_TEST_SUITE_P(
     Mostrador, VidaDeLaSolicitud,
     ::testing::Values(
@@ -500,10 +514,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
              {"000100000001X|true|false"}},
         // Another station adds a row to that stored voucher after this
-        // window loaded it: the save would drop a row the window never
-        // showed, so it is refused, saying that another station changed
-        // the voucher (this one deleted nothing); nothing changes.
-        Caso{"AConfirmationThatWouldDropARowItNeverShowedIsRefused",
+        // window loaded it: the save takes the voucher as it stands now,
+        // with this confirmation's lines below its rows, and stores them
+        // there; the operator is told where they went.
+        Caso{"AConfirmationOfAVoucherAnotherStationAddedARowToStoresItsLinesBesideIt",
              {"000100000001X"},
              [](Vida &t) {
                  ManoBajoSolicitud1(t);
@@ -512,35 +526,51 @@ INSTANTIATE_TEST_SUITE_P(
                                "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
                                "IdComprobante_Origen, Anulado) VALUES ('SPNL', '000100000001X', '20261214 00:00:00', "
                                "'PA01', '   1', 'TORN-M8X20', 'UN', -2, -2, 'UN', 'OT', '000100000123X', 0)");
-                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
                      Vida::Graba(v);
-                     v.reject();
                  });
-                 EXPECT_TRUE(t.ops->prompts().contains(
-                     "El comprobante no se grabó.\r\n\r\nOtra estación modificó o anuló este comprobante después de "
-                     "que usted lo llamó. Llámelo de nuevo para ver cómo quedó."))
-                     << t.ops->prompts().join(" | ").toStdString();
-                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no conserva todas sus"))
+                 EXPECT_TRUE(t.ops->prompts().contains(kSumadaA1)) << t.ops->prompts().join(" | ").toStdString();
+                 EXPECT_FALSE(t.ops->prompts().join(" ").contains("no se grabó"))
                      << t.ops->prompts().join(" | ").toStdString();
              },
              {"SPNL|000100000001X|TORN-M8X20|-1|false|OT|" + kOt123,
-              "SPNL|000100000001X|TORN-M8X20|-2|false|OT|" + kOt123},
-             {"000100000001X|1|0|pendiente", "000100000001X|2|0|pendiente"},
-             {"000100000001X|false|false"}},
+              "SPNL|000100000001X|TORN-M8X20|-2|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
+              "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
+             {"000100000001X|true|false"}},
         // Another station saves that stored voucher again with 3 screws
-        // after this window loaded it (its save writes the row anew; it adds
-        // no row, and this window drops none): the save is refused for that
-        // change, in those words; the row keeps the other station's 3.
-        Caso{"AConfirmationOfAVoucherAnotherStationChangedIsRefused",
+        // after this window loaded it (its save writes the row anew): this
+        // save takes that version, the row keeps the other station's 3, and
+        // the request's lines are stored below it.
+        Caso{"AConfirmationOfAVoucherAnotherStationSavedAgainStoresItsLinesInThatVersion",
              {"000100000001X"},
              [](Vida &t) {
                  ManoBajoSolicitud1(t);
                  t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
-                     t.Ejecuta("DELETE FROM V_MV_STOCK WHERE TC = 'SPNL' AND IdComprobante = '000100000001X'");
-                     t.Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, Fecha, IdDeposito, IdMotivoStock, "
-                               "IdArticulo, IdUnidad, Cantidad, CantidadUD, IdUnidadBase, Tc_Origen, "
-                               "IdComprobante_Origen, Anulado) VALUES ('SPNL', '000100000001X', '20261214 00:00:00', "
-                               "'PA01', '   1', 'TORN-M8X20', 'UN', -3, -3, 'UN', 'OT', '000100000123X', 0)");
+                     OtraVersionDe1(t);
+                     t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbNo).answerMsg(ui::vbOK);
+                     Vida::Graba(v);
+                 });
+                 EXPECT_TRUE(t.ops->prompts().contains(kSumadaA1)) << t.ops->prompts().join(" | ").toStdString();
+             },
+             {"SPNL|000100000001X|TORN-M8X20|-3|false|OT|" + kOt123,
+              "SPNL|000100000001X|TORN-M8X20|-8|false|OT|" + kOt123,
+              "SPNL|000100000001X|GUANTE-NIT9|-2|false|OT|" + kOt123},
+             {"000100000001X|1|0|confirmada", "000100000001X|2|0|confirmada"},
+             {"000100000001X|true|false"}},
+        // The same, but this window had deleted the stored row it loaded:
+        // its save would change a version the person never saw, so it is
+        // refused for that change, in those words; the row keeps the other
+        // station's 3 and the request's lines stay pending.
+        Caso{"AConfirmationThatChangedAStoredRowAnotherStationSavedAgainIsRefused",
+             {"000100000001X"},
+             [](Vida &t) {
+                 ManoBajoSolicitud1(t);
+                 t.Autoriza("000100000001X", kOt123, [&](FrmMvStock &v) {
+                     ASSERT_EQ(v.MSFlexGrid2->TextMatrix(1, FrmMvStock::colArticulo).trimmed(), "TORN-M8X20");
+                     t.BorraFila(v, 1, "TORN-M8X20");
+                     OtraVersionDe1(t);
                      t.ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
                      Vida::Graba(v);
                      v.reject();
@@ -1302,9 +1332,10 @@ void ManoYAnulacion(Vida &t, bool conOrden)
     t.Autoriza("000100000006X", kOt121);
     EXPECT_EQ(Vida::Saldos(kArticulos6 + QStringList({"TORN-M8X20"})),
               QStringList({"CORREA-A42|5", "GRASA-EP2|11", "RODAM-6204|2", conOrden ? "TORN-M8X20|99" : "TORN-M8X20|94"}));
-    // The hand voucher's screw still names no line; the request's rows
-    // name theirs.
-    QStringList filas{"TORN-M8X20|-1||" + kOt121 + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
+    // The hand voucher's screw still names no line, and keeps the order it
+    // was stored with (none, or the request's); the request's rows name
+    // theirs.
+    QStringList filas{"TORN-M8X20|-1||" + (conOrden ? kOt121 : QString()) + "|0", "RODAM-6204|-2||" + kOt121 + "|1",
                       "CORREA-A42|-3||" + kOt121 + "|2", "GRASA-EP2|-1.5||" + kOt121 + "|3"};
     if (!conOrden)
         filas << "TORN-M8X20|-5||" + kOt121 + "|4";
@@ -1314,7 +1345,8 @@ void ManoYAnulacion(Vida &t, bool conOrden)
 // added beside it, and voucher 16 annulled.
 QStringList FilasManoYAnulacion(bool conOrden)
 {
-    return QStringList({kTornilloAMano + "|false|OT|" + kOt121}) + Solicitud6En("000100000006X", false) +
+    return QStringList({kTornilloAMano + (conOrden ? "|false|OT|" + kOt121 : QString("|false||"))}) +
+           Solicitud6En("000100000006X", false) +
            (conOrden ? QStringList() : QStringList({"SPNL|000100000006X|TORN-M8X20|-5|false|OT|" + kOt121})) +
            Solicitud6En("000100000016X", true) + QStringList({"SPNL|000100000016X|TORN-M8X20|-5|true|OT|" + kOt121});
 }
@@ -1392,7 +1424,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](Vida &t) { ManoYAnulacion(t, true); },
              FilasManoYAnulacion(true), Lineas6("cccc"), {"000100000006X|true|false"}},
         // The same with a hand voucher that names no order (saved again with
-        // the request's lines, its row takes the voucher's order).
+        // the request's lines, its row keeps none).
         Caso{"AHandVoucherWithoutAnOrderUnderTheRequestsNumberThenTheRequestsVoucherAnnulled",
              {"000100000006X"},
              [](Vida &t) { ManoYAnulacion(t, false); },
@@ -2277,28 +2309,6 @@ void LibrosDe8(Vida &t, const std::string &momento)
     }
 }
 
-// The stock window on the screen and active, as the operator types into it.
-void AlFrente(FrmMvStock &v)
-{
-    if (!v.isVisible()) {
-        v.resize(1000, 700);
-        v.show();
-    }
-    QApplication::setActiveWindow(&v);
-    testsupport::VaciaCola();
-}
-// Keys queued for the window while the grid holds the focus on a cell.
-void TecleaCelda(FrmMvStock &v, int fila, int col, const QString &texto)
-{
-    AlFrente(v);
-    vb::MSFlexGrid *g = v.MSFlexGrid2;
-    if (g->Rows() <= fila + 1)
-        g->SetRows(fila + 2);
-    g->SetRowCol(fila, col);
-    g->setFocus();
-    testsupport::VaciaCola();
-    testsupport::PostaTexto(g, texto);
-}
 // An article and its quantity typed on a grid line, each closed by Enter.
 void TecleaLinea(FrmMvStock &v, int fila, const QString &codigo, double cantidad)
 {
@@ -2422,11 +2432,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OtraOrden> &i) { return std::string(i.param.nombre); });
 
 // On "Autorizar Manual" of order 199 the supervisor types 30 over the 10
-// discs its line asks, for the 20 order 198 asks too: the line keeps its
-// 10 and the other 20 issue order 198's line, stored under that order. The
-// list then offers order 198 with the electrodes only; the discs leave the
-// shelf once, 30 for 30 asked.
-TEST_F(Vida, ALoadedLineRaisedBeyondItsLineIssuesTheOtherOrdersLineOfItsArticle)
+// discs its line asks, though order 198 asks 20 too: the station took order
+// 199 only, so its line takes all 30 (what is beyond the taken lines stays
+// with the last of them) and order 198's line stays pending, offered by the
+// list with its discs. Confirmed as offered, it issues its own 20: the discs
+// leave the shelf 30 for order 199 and 20 for order 198.
+TEST_F(Vida, ALoadedLineRaisedBeyondItsLineKeepsTheRestWithinTheTakenOrder)
 {
     Autoriza("000100000008X", kOp199, [&](FrmMvStock &v) {
         ASSERT_EQ(ArticuloEn(v, 3), "DISCO-CORTE115");
@@ -2435,15 +2446,19 @@ TEST_F(Vida, ALoadedLineRaisedBeyondItsLineIssuesTheOtherOrdersLineOfItsArticle)
     });
     EXPECT_EQ(Nombradas("000100000008X"),
               QStringList({"HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
-                           "DISCO-CORTE115|-10||" + kOp199 + "|5", "DISCO-CORTE115|-20||" + kOp198 + "|1"}))
+                           "DISCO-CORTE115|-30||" + kOp199 + "|5"}))
         << ops->prompts().join(" | ").toStdString();
-    LibrosDe8(*this, "the discs raised on order 199");
+    EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("ppccc"));
     ASSERT_TRUE(Listada("000100000008X", kOp198));
     Autoriza("000100000008X", kOp198);
+    EXPECT_EQ(Nombradas("000100000008X"),
+              QStringList({"HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
+                           "DISCO-CORTE115|-30||" + kOp199 + "|5", "DISCO-CORTE115|-20||" + kOp198 + "|1",
+                           "ELECTRODO-2.5|-5||" + kOp198 + "|2"}));
     EXPECT_EQ(Lineas({"000100000008X"}), Lineas8("ccccc"));
-    EXPECT_EQ(Saldos(kArticulos8), QStringList({"DISCO-CORTE115|30", "ELECTRODO-2.5|15", "HOJA-SIERRA|-2",
+    EXPECT_EQ(Saldos(kArticulos8), QStringList({"DISCO-CORTE115|10", "ELECTRODO-2.5|15", "HOJA-SIERRA|-2",
                                                 "MECHA-8MM|6"}));
-    LibrosDe8(*this, "order 198 confirmed as offered");
+    EXPECT_FALSE(Listada("000100000008X", kOp198));
 }
 
 // The live voucher of request 8, empty for none: a confirmation takes a new
@@ -2479,6 +2494,29 @@ double CabeEn(FrmMvStock &v, const QString &articulo, int sinFila)
     for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila)
         if (fila != sinFila && ArticuloEn(v, fila) == articulo)
             q -= stocktexto::CantidadOCero(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colCantidad));
+    return q;
+}
+
+// What an article may still take on "Autorizar Manual" of `orden`: what the
+// order's pending lines of it ask less what the grid's lines naming them,
+// or typed here, hold; an article the order does not ask issues the other
+// order's line, as CabeEn gives it.
+double CabeEnOrden(FrmMvStock &v, const QString &articulo, int sinFila, const QString &orden)
+{
+    QSet<int> suyas;
+    double q = 0;
+    for (const Linea8 &l : LineasDe8())
+        if (l.articulo == articulo && l.orden == orden && !l.confirmada) {
+            suyas.insert(l.secuencia);
+            q += l.cantidad;
+        }
+    if (suyas.isEmpty())
+        return CabeEn(v, articulo, sinFila);
+    for (int fila = 1; fila < v.MSFlexGrid2->Rows(); ++fila) {
+        const QString nombrada = v.MSFlexGrid2->TextMatrix(fila, LineaArticulo::AuxIdCpteOrigen).trimmed();
+        if (fila != sinFila && ArticuloEn(v, fila) == articulo && (nombrada.isEmpty() || suyas.contains(nombrada.toInt())))
+            q -= stocktexto::CantidadOCero(v.MSFlexGrid2->TextMatrix(fila, FrmMvStock::colCantidad));
+    }
     return q;
 }
 
@@ -2555,7 +2593,12 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhat
             const int pasos = int(std::floor(cabe / paso + 1e-9));
             return pasos < 1 ? 0.0 : paso * (1 + al(std::min(pasos, 8)));
         };
-        // What the operator does in a window holding the request's lines.
+        // What the operator does in a window holding the request's lines;
+        // on "Autorizar Manual" of `orden`, within what that order asks.
+        QString orden;
+        const auto cabe = [&](FrmMvStock &v, const QString &articulo, int sinFila) {
+            return orden.isEmpty() ? CabeEn(v, articulo, sinFila) : CabeEnOrden(v, articulo, sinFila, orden);
+        };
         const auto edita = [&](FrmMvStock &v) {
             vb::MSFlexGrid *g = v.MSFlexGrid2;
             for (int fila = g->Rows() - 1; fila >= 1 && !HasFatalFailure(); --fila) {
@@ -2577,7 +2620,7 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhat
                         TecleaCelda(v, fila, FrmMvStock::colCantidad, QString::number(menos).replace('.', ',') + "\r");
                     break;
                 case 2:
-                    if (const double nueva = toma(otro, CabeEn(v, otro, fila)); nueva > 0)
+                    if (const double nueva = toma(otro, cabe(v, otro, fila)); nueva > 0)
                         TecleaLinea(v, fila, otro, nueva);
                     break;
                 default:
@@ -2586,7 +2629,7 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhat
             }
             for (int k = al(3); k > 0 && !HasFatalFailure(); --k) {
                 const QString otro = articulos[al(int(articulos.size()))];
-                if (const double nueva = toma(otro, CabeEn(v, otro, -1)); nueva > 0)
+                if (const double nueva = toma(otro, cabe(v, otro, -1)); nueva > 0)
                     TecleaLinea(v, LineaVacia(v), otro, nueva);
             }
         };
@@ -2599,8 +2642,9 @@ TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhat
                     ofrecidas << o;
             const int accion = al(10);
             std::string hecho;
+            orden.clear();
             if (accion < 4 && !ofrecidas.isEmpty()) {
-                const QString orden = ofrecidas[al(int(ofrecidas.size()))];
+                orden = ofrecidas[al(int(ofrecidas.size()))];
                 const bool graba = al(6) != 0;
                 hecho = "\"Autorizar Manual\" on order " + orden.toStdString() + (graba ? "" : ", left unsaved");
                 if (AnuladoDe8())

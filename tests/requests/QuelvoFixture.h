@@ -3,6 +3,7 @@
 // main database, loaded without the program's start-up.
 #include "support/EmbeddedDb.h"
 #include "support/ScriptedOperator.h"
+#include "support/TecladoPostado.h"
 #include "support/TestGlobals.h"
 
 #include "ado/ado.h"
@@ -14,6 +15,7 @@
 #include "vb/App.h"
 #include "vb/ui.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +27,29 @@
 #include <memory>
 
 namespace quelvo_test {
+
+// The stock window on the screen and active, as the operator types into it.
+inline void AlFrente(FrmMvStock &v)
+{
+    if (!v.isVisible()) {
+        v.resize(1000, 700);
+        v.show();
+    }
+    QApplication::setActiveWindow(&v);
+    testsupport::VaciaCola();
+}
+// Keys queued for the window while the grid holds the focus on a cell.
+inline void TecleaCelda(FrmMvStock &v, int fila, int col, const QString &texto)
+{
+    AlFrente(v);
+    vb::MSFlexGrid *g = v.MSFlexGrid2;
+    if (g->Rows() <= fila + 1)
+        g->SetRows(fila + 2);
+    g->SetRowCol(fila, col);
+    g->setFocus();
+    testsupport::VaciaCola();
+    testsupport::PostaTexto(g, texto);
+}
 
 class QuelvoTest : public testsupport::PanolTest {
 protected:
