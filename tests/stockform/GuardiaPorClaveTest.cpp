@@ -397,11 +397,12 @@ std::vector<Rehusado> Rehusados()
                      return r.Guarda(dicho);
                  },
                  "la serie S1 está en stock en el depósito 1 (CENTRAL)"});
-    // A count of the kit and of L1 that found 5 (2 more than the books),
-    // then an exit took L1's 5: the count annulled, or its L1 corrected to
-    // 3, would leave L1 at -2.
+    // A count of the kit that found 2 more (their filters back into L1,
+    // placed before the filters' line) and of L1 that found 7 (2 more than
+    // L1 then held), then an exit took 5 of L1: the count annulled, or its
+    // L1 corrected to 3, would leave L1 at -2.
     const auto contadoYSacado = [=](T &r) {
-        r.NuevoConteo(L8(2), {{T::Kit("0"), "2"}, {T::ConteoDeFiltros("L1"), "5"}});
+        r.NuevoConteo(L8(2), {{T::Kit("0"), "2"}, {T::ConteoDeFiltros("L1"), "7"}});
         QString dicho;
         ASSERT_TRUE(r.Guarda(dicho)) << dicho.toStdString();
         r.Guardado(vs, L8(3), {T::Filtro("L1", "5")});

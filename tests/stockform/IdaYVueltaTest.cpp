@@ -1338,11 +1338,29 @@ TEST_F(AlAzarTest, VouchersCalledUpAndSavedUnchangedKeepTheirRowsAndEveryBalance
             f->lHayError = false;
             continue;
         }
-        Graba();
         const QString donde = L("TC = '") + tc + L("' AND IdComprobante = '") + id + L("'");
+        if (sinLotes && tc != L("SI")) {
+            // Nothing left to take on any line: the save says it stores
+            // nothing, and stores nothing.
+            ops->clear();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+            QString clave = L("GRABAR");
+            f->Toolvex1_Event9(clave);
+            ASSERT_TRUE(f->lHayError);
+            ASSERT_TRUE(ops->prompts().join(L(" | ")).contains(L("ninguna de sus líneas mueve el stock")))
+                << ops->prompts().join(L(" | ")).toStdString();
+            ASSERT_TRUE(FilasCompletas(donde).isEmpty());
+            f->pEsTransferencia = false;
+            for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                for (int c = 0; c < f->MSFlexGrid2->Cols(); ++c)
+                    f->MSFlexGrid2->SetTextMatrix(r, c, QString());
+            f->lHayError = false;
+            continue;
+        }
+        Graba();
         const QStringList guardadas = FilasCompletas(donde);
-        if (guardadas.isEmpty() && (tc == L("SI") || sinLotes))
-            continue;  // counted what the stock held, or nothing left to take: nothing to post
+        if (guardadas.isEmpty() && tc == L("SI"))
+            continue;  // counted what the stock held: nothing to post
         ASSERT_FALSE(guardadas.isEmpty());
 
         // The copy there, by the rows it wrote.
