@@ -20,8 +20,10 @@
 #include "vb/VbError.h"
 #include "vb/ui.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
 #include <QFontMetrics>
@@ -33,6 +35,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +74,26 @@ constexpr qsizetype kCodigosPorLectura = 2000;
 constexpr qint64 kIntervaloAvisoMs = 100;
 
 BriscaNet2::ClsFunciones &F() { return BriscaNet2::Funciones(); }
+
+// A control a person types text into (a box, an editable list's box, a
+// number box, a text area), enabled and not read-only.
+bool RecibeTexto(QObject *obj)
+{
+    auto *w = qobject_cast<QWidget *>(obj);
+    if (!w || !w->isEnabled())
+        return false;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+        return !s->isReadOnly();
+    if (auto *t = qobject_cast<QTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return !t->isReadOnly();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->isEditable();
+    return false;
+}
 
 QString Texto(const ado::Recordset &rs, const QString &campo) { return F().ValorCampo(rs.Value(campo)); }
 
@@ -915,6 +940,10 @@ bool FrmConsArticulos::eventFilter(QObject *obj, QEvent *e)
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->modifiers() == Qt::ShiftModifier) {
+            // A capital typed into a box is that box's text: the shortcuts
+            // work only where the focus holds nothing a person types.
+            if (RecibeTexto(obj))
+                return false;
             if (auto it = kAtajos.find(k->key()); it != kAtajos.end())
                 if (auto *campo = Campo(it->second))
                     campo->setFocus();

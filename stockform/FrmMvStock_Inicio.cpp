@@ -51,6 +51,12 @@ const char *const kLineasAyuda[] = {
     "MODIFICABLE",
     " ParametroAdicional = SOLO_AJUSTES  -- Solo los ajustes NO MODIFICABLE",
     " ParametroAdicional = ANULA_PARTE  -- Solo permite Anular Partes de Consumo",
+    // The other words the window takes: without them the box hid modes the
+    // stations are started with.
+    " ParametroAdicional = 0  -- igual que el parametro vacio",
+    " ParametroAdicional = IR  -- Solo los Informes de Recepcion NO MODIFICABLE",
+    " ParametroAdicional = VS  -- Solo los Vales de Salida NO MODIFICABLE",
+    " ParametroAdicional = MODELO_nombre  -- carga el Modelo de Comprobante indicado en cada comprobante nuevo",
 };
 
 // Extensions the viewer hands to the desktop: scanned documents only.
@@ -81,7 +87,7 @@ void FrmMvStock::Form_Load()
             if (linea.isEmpty())
                 linea = ModGlobal::LineaComando();
             if (linea.remove(QLatin1Char(' ')).trimmed().compare(QStringLiteral("/?"), Qt::CaseInsensitive) == 0)
-                ui::MsgBox(TextoAyudaParametros(), ui::vbCritical, QStringLiteral("Aviso al operador"));
+                ui::MsgBox(TextoAyudaParametros(), ui::vbInformation, QStringLiteral("Aviso al operador"));
         },
         [&] {
             if (!pLlamadaInterna)

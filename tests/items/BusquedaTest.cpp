@@ -151,13 +151,31 @@ TEST_F(BusquedaTest, TreeClicksListTheirNodes)
     EXPECT_EQ(frm->ListView1->Count(), 0);
 }
 
-TEST_F(BusquedaTest, ShiftLetterMovesToItsFilterField)
+// Shift+letter goes to its filter box from where nothing is typed (the
+// list); a capital typed into a box is that box's text, whichever box.
+TEST_F(BusquedaTest, ShiftLetterMovesToItsFilterFieldOnlyFromWhereNothingIsTyped)
 {
     frm->activateWindow();
     Tecla(frm->ListView1, Qt::Key_D, Qt::ShiftModifier, "D");
     EXPECT_EQ(frm->focusWidget(), frm->Campo("DescripcionArticulo"));
-    Tecla(frm->Campo("DescripcionArticulo"), Qt::Key_R, Qt::ShiftModifier, "R");
-    EXPECT_EQ(frm->focusWidget(), frm->Campo("DescripcionRubro"));
+
+    // Typed as a person types, capitals with Shift, through the event queue.
+    const auto escribe = [](QWidget *w, const QString &texto) {
+        for (QChar c : texto)
+            testsupport::PostaTecla(w, testsupport::CodigoDeTecla(c), QString(c),
+                                    c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        testsupport::VaciaCola();
+    };
+    for (const char *campo : {"Codigo", "DescripcionArticulo", "DescripcionFamilia", "NombreProveedor"}) {
+        QLineEdit *caja = frm->Campo(campo);
+        caja->clear();
+        caja->setFocus();
+        escribe(caja, QStringLiteral("Filtro Dic AMPR"));
+        EXPECT_EQ(caja->text(), QStringLiteral("Filtro Dic AMPR")) << campo;
+        EXPECT_EQ(frm->focusWidget(), caja) << campo;
+    }
+    for (const char *otro : {"DescripcionRubro", "DescripcionTipo", "CodigoArtProveedor"})
+        EXPECT_TRUE(frm->Campo(otro)->text().isEmpty()) << otro;
 }
 
 // Typed on the list as a window system queues the keys, at once: the first

@@ -32,10 +32,13 @@ TEST_F(Inicio, HelpBoxForSlashQuestionMarkWithBlanksThenTheLoadGoesOn)
     f.Form_Load();
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].title, "Aviso al operador");
-    EXPECT_EQ(ops->boxes[0].style, ui::vbCritical);
+    // Information, not an error: every word the window takes, one a line.
+    EXPECT_EQ(ops->boxes[0].style, ui::vbInformation);
     EXPECT_TRUE(ops->boxes[0].prompt.startsWith(" Estos son los parametros adicionales aceptados: \r\r ParametroAdicional =   --"));
-    EXPECT_TRUE(ops->boxes[0].prompt.endsWith("-- Solo permite Anular Partes de Consumo\r"));
-    EXPECT_EQ(ops->boxes[0].prompt.count('\r'), 7);
+    for (const char *palabra : {"1", "SOLO_MOVIMIENTOS", "SOLO_AJUSTES", "ANULA_PARTE", "0", "IR", "VS", "MODELO_nombre"})
+        EXPECT_TRUE(ops->boxes[0].prompt.contains(QStringLiteral("\r ParametroAdicional = %1  -- ").arg(QLatin1String(palabra))))
+            << palabra;
+    EXPECT_EQ(ops->boxes[0].prompt.count('\r'), 11);
     EXPECT_EQ(FrmMvStockPrueba::TextoAyudaParametros(), ops->boxes[0].prompt);
     EXPECT_EQ(f.CmbLista->count(), 6);
 }
