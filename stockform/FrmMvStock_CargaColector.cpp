@@ -455,14 +455,12 @@ void FrmMvStock::ImportarDatos(QString &Archivo)
     pImportacionAbandonada = false;
     try {
         l.paso([&] {
-            // The lines of a voucher the confirmation found stored under its
-            // request's number stay, and the reads follow them.
-            if (lModoSolicitud && lEsModificacion && !ComprobanteNoLlamado.isEmpty()) {
-                if (!vb::Trim(MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, colArticulo)).isEmpty())
-                    MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1);
-            } else if (MSFlexGrid2->Rows() > 3) {
-                MSFlexGrid2->SetRows(3);
-            }
+            // The lines already on the grid stay (typed ones, or those of a
+            // voucher the confirmation found stored under its request's
+            // number), and the reads follow them: cutting the grid back would
+            // drop a person's lines and write the first read over another.
+            if (!vb::Trim(MSFlexGrid2->TextMatrix(MSFlexGrid2->Rows() - 1, colArticulo)).isEmpty())
+                MSFlexGrid2->SetRows(MSFlexGrid2->Rows() + 1);
         });
         fn.RelojEspera(1);
         colector::Lector lector;

@@ -147,15 +147,16 @@ TEST_F(CargaColectorTest, LinesAreTypedCountedSummedAndTheReportSaysWhatWasNotTa
     ASSERT_EQ(ops->boxes.size(), 1u);
     EXPECT_EQ(ops->boxes[0].prompt, "Proceso Completado!\r\nPuede ver un informe en el archivo de texto recien abierto");
     const auto &g = *f.MSFlexGrid2;
-    // The grid keeps its first 3 rows; the first line goes into row 2.
+    // The rows already on the grid stay as they were; the first read goes
+    // into its last row, which held no article, and the others follow.
     EXPECT_EQ(g.TextMatrix(1, 0), "");
-    EXPECT_EQ(Codigos(g), QStringList({"", "TORN-M8", "TORN-M8", "NOEXISTE", "CARCASA", ""}));
-    EXPECT_EQ(Celdas(g, 2, {1, 6, 8, 61, 62}), "Tornillo M8|0001|2|Fixa|CAJA X 100");
-    EXPECT_EQ(Celdas(g, 3, {1, 8}), "Tornillo M8|1,5");  // found by its barcode in reader mode
-    EXPECT_EQ(Celdas(g, 5, {1, 8}), "Carcasa|0,25");
-    EXPECT_EQ(g.TextMatrix(4, 1), "ERROR *******************");
-    EXPECT_EQ(g.CellBackColor(4, 1), QColor(0, 255, 255));
-    EXPECT_EQ(Celdas(g, 4, {5, 8}), "|");
+    EXPECT_EQ(Codigos(g), QStringList({"", "FILA2", "", "FILA4", "TORN-M8", "TORN-M8", "NOEXISTE", "CARCASA", ""}));
+    EXPECT_EQ(Celdas(g, 5, {1, 6, 8, 61, 62}), "Tornillo M8|0001|2|Fixa|CAJA X 100");
+    EXPECT_EQ(Celdas(g, 6, {1, 8}), "Tornillo M8|1,5");  // found by its barcode in reader mode
+    EXPECT_EQ(Celdas(g, 8, {1, 8}), "Carcasa|0,25");
+    EXPECT_EQ(g.TextMatrix(7, 1), "ERROR *******************");
+    EXPECT_EQ(g.CellBackColor(7, 1), QColor(0, 255, 255));
+    EXPECT_EQ(Celdas(g, 7, {5, 8}), "|");
     EXPECT_TRUE(f.ChkCodigoBarra->isChecked());
     EXPECT_FALSE(f.lImportando);
     // The import is over: the strip keeps the count and the sum, and no
@@ -425,7 +426,7 @@ TEST_F(CargaColectorTest, NoAnswerOrNoFileChosenImportsNothing)
     ops->answerMsg(ui::vbOK);
     f.ImportarDatos(archivo);
     EXPECT_EQ(archivo, ruta);
-    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(2, 0), "CARCASA");
+    EXPECT_EQ(f.MSFlexGrid2->TextMatrix(5, 0), "CARCASA");
 }
 
 // Files that are not what the collector should write: each gives a result the

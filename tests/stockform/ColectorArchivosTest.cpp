@@ -350,3 +350,35 @@ TEST_F(ColectorArchivosTest, AQuantityInFrontOfTheCodeIsCheckedAsTheFilesQuantit
 }
 
 } // namespace
+
+// A file read after a person's lines adds its reads below them: every line
+// already on the grid stays as it was and the save stores them all.
+TEST_F(ColectorArchivosTest, LinesOnTheGridStayAndTheReadsFollowThem)
+{
+    for (const bool lineaDeEntrada : {false, true}) {
+        SCOPED_TRACE(lineaDeEntrada ? "with an empty entry line" : "the last line holds an article");
+        Ejecuta(L("DELETE FROM V_MV_STOCK"));
+        Comprobante(L("AJP"), lineaDeEntrada ? L("00000002") : L("00000003"),
+                    {Art("TORN", "1"), Art("TUERCA", "2"), Art("TORN", "3")});
+        if (lineaDeEntrada)
+            f->MSFlexGrid2->SetRows(f->MSFlexGrid2->Rows() + 1);
+        f->CmbLista->setItemText(0, FrmMvStock::ItemTipo(L("AJP"), L("AJUSTE POSITIVO")));
+        f->pLlamadaInterna = true;
+        QString archivo = Archivo("TUERCA\tTuerca\t4\r\nTORN\tTornillo\t5\r\n");
+        f->ImportarDatos(archivo);
+        ASSERT_TRUE(ops->boxes.empty()) << ops->prompts().join(" / ").toStdString();
+        const auto &g = *f->MSFlexGrid2;
+        QStringList lineas;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (!g.TextMatrix(r, FrmMvStock::colArticulo).trimmed().isEmpty())
+                lineas << g.TextMatrix(r, FrmMvStock::colArticulo) + L("|") + g.TextMatrix(r, FrmMvStock::colCantidad);
+        EXPECT_EQ(lineas, QStringList({"TORN|1", "TUERCA|2", "TORN|3", "TUERCA|4", "TORN|5"}));
+
+        ASSERT_TRUE(f->Datosvalidos()) << ops->prompts().join(" / ").toStdString();
+        f->lEsAlta = true;
+        f->ActualizarDatos();
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(" / ").toStdString();
+        EXPECT_EQ(Filas(L("SELECT IdArticulo, Cantidad FROM V_MV_STOCK ORDER BY ID")),
+                  QStringList({"TORN|1", "TUERCA|2", "TORN|3", "TUERCA|4", "TORN|5"}));
+    }
+}
