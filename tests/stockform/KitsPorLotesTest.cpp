@@ -27,7 +27,8 @@ protected:
     {
         // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
         // DOBLE takes two filters and two oils, both kept by lot; KITC half
-        // a box of filters, two of them; KITS a filter kept by lot and serial.
+        // a box of filters, two of them; KITS a filter kept by lot and serial;
+        // KITT a drill kept by serial.
         return GrabacionTest::Datos() + L(R"(
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
                        X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
@@ -35,12 +36,14 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
     ('FILT', 'FILTRO', 'UN', 4, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 4, 0, 1, 0),
     ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
     ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0),
-    ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0);
+    ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0),
+    ('TALA', 'TALADRO', 'UN', 900, 1, 0, 0), ('KITT', 'KIT DE TALADRO', 'UN', 50, 0, 0, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
-    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1);
+    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1),
+    ('KITT', 'TALA', NULL, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
 )");
@@ -228,20 +231,30 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                         clave + L(" HAVING ABS(SUM(CantidadUD)) > 0.00001 ORDER BY 1, 2, 3, 4, 5")))
             << momento;
         EXPECT_EQ(Filas(L("SELECT ") + clave + L(", SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo IN "
-                                                 "('FILT', 'ACEITE', 'FILS') GROUP BY ") +
+                                                 "('FILT', 'ACEITE', 'FILS', 'TALA') GROUP BY ") +
                         clave + L(" HAVING SUM(CANTIDAD) < -0.00001")),
                   QStringList())
             << momento;
-        EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IFNULL(RTRIM(NroSerie), "
-                          "'') <> '' GROUP BY RTRIM(NroSerie) HAVING SUM(CANTIDAD) > 1.00001")),
+        // A serial holds one piece or none, all places together, and each
+        // row of it moves one piece.
+        EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE "
+                          "IFNULL(RTRIM(NroSerie), '') <> '' GROUP BY RTRIM(IdArticulo), RTRIM(NroSerie) HAVING "
+                          "SUM(CANTIDAD) > 1.00001 OR SUM(CANTIDAD) < -0.00001")),
+                  QStringList())
+            << momento;
+        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, RTRIM(NroSerie), CantidadUD FROM V_MV_STOCK WHERE "
+                          "IFNULL(RTRIM(NroSerie), '') <> '' AND ABS(CantidadUD) > 1.00001")),
                   QStringList())
             << momento;
         EXPECT_EQ(Indebidas(), QStringList()) << momento;
         LotesSumanElArticulo(momento);
-        EXPECT_NEAR(Stock::ControlStock(L("1"), L("FILS"), L("UN")),
-                    Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILS'")).toDouble(),
-                    1e-9)
-            << momento;
+        for (const char *articulo : {"FILS", "TALA"})
+            EXPECT_NEAR(Stock::ControlStock(L("1"), L(articulo), L("UN")),
+                        Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                            L(articulo) + L("'"))
+                            .toDouble(),
+                        1e-9)
+                << momento << " " << articulo;
     }
     // A lot article's stock is its lots' stock.
     void LotesSumanElArticulo(const std::string &momento)
@@ -1578,6 +1591,209 @@ TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalanc
         }
         EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers could not be annulled";
     }
+}
+
+// A serial is one piece at every step of a kit's inputs, whatever came back
+// since and by whatever road: exits, receipts and counts of kits of drills
+// (kept by serial) and of serial filters (kept by lot and serial), raised,
+// given a second line, lowered and called up unchanged after a serial came
+// back by a kit's receipt or by a plain receipt; the voucher's own earlier
+// row never counts as a second piece, and a receipt never brings back a
+// serial the stock holds. Every step leaves every serial at 0 or 1, each
+// row of a serial one piece, and every voucher annullable, the latest first.
+TEST_F(KitsPorLotesTest, ASerialIsOnePieceAtEveryStepOfAKitsInputs)
+{
+    enum class Hace { Sale, Recibe, Cuenta, Cambia, Linea, Vuelve, Igual };
+    struct Paso_ {
+        Hace hace;
+        int cifra = 0;          // kits issued, received, counted, or the line's new figure
+        int cual = 0;           // the voucher called up (Cambia, Linea), by the order stored
+        QStringList consumo;    // that voucher's consumption after the step: article|lot|serial|position|quantity
+        const char *serie = ""; // the serial a plain receipt brings back (Vuelve)
+    };
+    struct Caso {
+        const char *nombre;
+        bool conLote;  // drills kept by serial, else filters kept by lot and serial
+        std::vector<Paso_> pasos;
+    };
+    const auto s = [](bool conLote, const char *serie, int q) {
+        return (conLote ? L("FILS|L1|") : L("TALA||")) + L(serie) + L("||") + QString::number(q);
+    };
+    std::vector<Caso> casos;
+    for (bool conLote : {false, true}) {
+        const auto t = [&](const char *serie, int q) { return s(conLote, serie, q); };
+        casos.push_back({"an exit raised after its serial came back by a kit's receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S1", 1)}},
+                          {Hace::Cambia, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit given a second line after its serial came back by a plain receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Vuelve, 0, 0, {}, "S1"},
+                          {Hace::Linea, 1, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit raised after its serial came back by a plain receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Vuelve, 0, 0, {}, "S1"},
+                          {Hace::Cambia, 3, 0, {t("S1", -1), t("S2", -1), t("S3", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit lowered after one of its serials came back",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Cambia, 1, 0, {t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a receipt raised after its serial left again",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Sale, 1, 0, {t("S2", -1)}},
+                          {Hace::Cambia, 2, 1, {t("S1", 1), t("S2", 1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a receipt given a second line after its serial left again",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Sale, 1, 0, {t("S2", -1)}},
+                          {Hace::Linea, 1, 1, {t("S2", 1), t("S1", 1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a count of kits corrected further after its serial came back",
+                         conLote,
+                         {{Hace::Cuenta, 9, 0, {t("S1", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S1", 1)}},
+                          {Hace::Cambia, 8, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+    }
+    for (const Caso &caso : casos) {
+        const std::string nombre = std::string(caso.nombre) + (caso.conLote ? " (lot and serial)" : " (serial)");
+        SCOPED_TRACE(nombre);
+        SinComprobantes();
+        const char *insumo = caso.conLote ? "FILS" : "TALA";
+        const QString kit = caso.conLote ? L("KITS") : L("KITT");
+        for (const char *serie : {"S1", "S2", "S3"})
+            Ejecuta(Existencia(insumo, caso.conLote ? L("L1") : QString(), L(serie), QString(), 1));
+        Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 10));
+        // What was stored, in order: a voucher's type and number, or a
+        // plain receipt's row.
+        std::vector<std::pair<QString, QString>> guardados;
+        std::vector<std::pair<QString, QString>> comprobantes;
+        int numero = 20, plano = 0;
+        int k = 0;
+        for (const Paso_ &p : caso.pasos) {
+            const std::string momento = nombre + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            QString dicho;
+            if (p.hace == Hace::Igual) {
+                for (const auto &[tc, n] : comprobantes) {
+                    const QStringList antes = ConsumoEnSuLugar(tc, n);
+                    ops->clear();
+                    f->lHayError = false;
+                    LlamaPorNumero(tc, n);
+                    MuestraVentana();
+                    EXPECT_TRUE(Guarda(dicho)) << tc.toStdString() << " " << dicho.toStdString();
+                    EXPECT_EQ(ConsumoEnSuLugar(tc, n), antes) << tc.toStdString();
+                }
+            } else if (p.hace == Hace::Vuelve) {
+                const QString id = QStringLiteral("0009%1X").arg(++plano, 8, 10, QLatin1Char('0'));
+                Ejecuta(Existencia(insumo, caso.conLote ? L("L1") : QString(), L(p.serie), QString(), 1)
+                            .replace(L("'000100000001X'"), L("'") + id + L("'")));
+                guardados.push_back({L("AJP"), id});
+            } else if (p.hace == Hace::Cambia || p.hace == Hace::Linea) {
+                const auto [tc, n] = comprobantes[size_t(p.cual)];
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(tc, n);
+                MuestraVentana();
+                if (p.hace == Hace::Cambia) {
+                    if (tc == L("SI"))
+                        ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(p.cifra));
+                    ops->modalAnswers.clear();
+                } else {
+                    TecleaEnGrilla(2, 0, kit + L("\r") + QString::number(p.cifra) + L("\r"));
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                EXPECT_EQ(ConsumoEnSuLugar(tc, n), p.consumo);
+            } else {
+                const QString tc = p.hace == Hace::Sale ? L("VS") : p.hace == Hace::Recibe ? L("IR") : L("SI");
+                const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (p.hace == Hace::Cuenta) {
+                    EnBlanco(tc, n, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+                    ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(p.cifra));
+                    ops->modalAnswers.clear();
+                } else {
+                    EnBlanco(tc, n);
+                    TecleaEnGrilla(1, 0, kit + L("\r") + QString::number(p.cifra) + L("\r"));
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                guardados.push_back({tc, n});
+                comprobantes.push_back({tc, n});
+                EXPECT_EQ(ConsumoEnSuLugar(tc, n), p.consumo);
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annullable, the latest first (a plain receipt taken
+        // out as its row): the stock is back where the case began.
+        for (auto it = guardados.rbegin(); it != guardados.rend(); ++it) {
+            QString dicho;
+            if (it->first == L("AJP"))
+                Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '") + it->second + L("'"));
+            else
+                EXPECT_TRUE(AnulaCualquiera(it->first, it->second, dicho))
+                    << it->first.toStdString() << " " << dicho.toStdString();
+            ComoSumanLasFilas(nombre + ", annulled " + it->first.toStdString() + " " + it->second.toStdString());
+        }
+        EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                        L(insumo) + L("' GROUP BY RTRIM(NroSerie) ORDER BY 1")),
+                  (QStringList{L("S1|1"), L("S2|1"), L("S3|1")}));
+    }
+}
+
+// A kit of a serial filter goes out and comes back a hundred times, one
+// serial each trip, while the serial its first exit took stays out: the
+// receipt that brings that kit back brings back that serial, however many
+// trips the other made since.
+TEST_F(KitsPorLotesTest, AKitThatMadeAHundredTripsBringsBackTheSerialItTook)
+{
+    SinComprobantes();
+    for (int k = 1; k <= 10; ++k)
+        Ejecuta(Existencia("FILS", L("L1"), QStringLiteral("M%1").arg(k, 2, 10, QLatin1Char('0')), QString(), 1));
+    Ejecuta(Existencia("KITS", QString(), QString(), QString(), 5));
+    int numero = 100;
+    std::vector<std::pair<QString, QString>> guardados;
+    const auto guarda = [&](const char *tc, int kits, const QStringList &consumo) {
+        const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+        ops->clear();
+        EnBlanco(L(tc), n);
+        TecleaEnGrilla(1, 0, L("KITS\r") + QString::number(kits) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << tc << " " << n.toStdString() << ": " << dicho.toStdString();
+        guardados.push_back({L(tc), n});
+        EXPECT_EQ(ConsumoEnSuLugar(L(tc), n), consumo) << tc << " " << n.toStdString();
+    };
+    guarda("VS", 1, {L("FILS|L1|M01||-1")});
+    for (int viaje = 1; viaje <= 100 && !HasFailure(); ++viaje) {
+        guarda("VS", 1, {L("FILS|L1|M02||-1")});
+        guarda("IR", 1, {L("FILS|L1|M02||1")});
+    }
+    guarda("IR", 1, {L("FILS|L1|M01||1")});
+    ComoSumanLasFilas("after a hundred trips");
+    EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILS' ORDER BY 1"))
+                  .size(),
+              10);
+    // The last receipt and the first exit annulled, the latest first.
+    QString dicho;
+    EXPECT_TRUE(AnulaCualquiera(guardados.back().first, guardados.back().second, dicho)) << dicho.toStdString();
+    EXPECT_TRUE(AnulaCualquiera(guardados.front().first, guardados.front().second, dicho)) << dicho.toStdString();
+    ComoSumanLasFilas("annulled");
 }
 
 } // namespace
