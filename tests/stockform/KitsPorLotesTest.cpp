@@ -12,6 +12,7 @@
 #include "stock/Stock_Texto.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -120,6 +121,14 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         QString dicho;
         ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
         ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    }
+    // A new count `numero` of `kit`, `contado` typed into its line.
+    void CuentaKits(const QString &numero, const QString &kit, int contado)
+    {
+        EnBlanco(L("SI"), numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, QString::number(contado));
+        ops->modalAnswers.clear();
     }
     // The seeds of a seeded run: KITS_SEMILLA, else `porDefecto`.
     static std::vector<unsigned> Semillas(const std::vector<unsigned> &porDefecto)
@@ -1286,10 +1295,7 @@ TEST_F(KitsPorLotesTest, KitsTakeTheirInputsWhereTheyLieAndBringThemBackWhereThe
                 const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
                 ops->clear();
                 if (p.hace == Hace::Cuenta) {
-                    EnBlanco(tc, n, {{{0, L(p.kit)}, {1, L(p.kit)}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
-                    ops->answerModal(QDialog::Rejected);
-                    CantidadTecleada(1, QString::number(p.cifra));
-                    ops->modalAnswers.clear();
+                    CuentaKits(n, L(p.kit), p.cifra);
                 } else {
                     EnBlanco(tc, n);
                     TecleaEnGrilla(1, 0, L(p.kit) + L("\r") + QString::number(p.cifra) + L("\r"));
@@ -1528,10 +1534,7 @@ TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalanc
                         ++contado;
                     momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
                                std::to_string(contado) + " of " + std::to_string(libros);
-                    EnBlanco(tc, numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
-                    ops->answerModal(QDialog::Rejected);
-                    CantidadTecleada(1, QString::number(contado));
-                    ops->modalAnswers.clear();
+                    CuentaKits(numero, kit, contado);
                 } else {
                     EnBlanco(tc, numero);
                     momento += ": " + tc.toStdString() + " " + numero.toStdString();
@@ -1723,10 +1726,7 @@ TEST_F(KitsPorLotesTest, ASerialIsOnePieceAtEveryStepOfAKitsInputs)
                 const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
                 ops->clear();
                 if (p.hace == Hace::Cuenta) {
-                    EnBlanco(tc, n, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
-                    ops->answerModal(QDialog::Rejected);
-                    CantidadTecleada(1, QString::number(p.cifra));
-                    ops->modalAnswers.clear();
+                    CuentaKits(n, kit, p.cifra);
                 } else {
                     EnBlanco(tc, n);
                     TecleaEnGrilla(1, 0, kit + L("\r") + QString::number(p.cifra) + L("\r"));
@@ -1794,6 +1794,218 @@ TEST_F(KitsPorLotesTest, AKitThatMadeAHundredTripsBringsBackTheSerialItTook)
     EXPECT_TRUE(AnulaCualquiera(guardados.back().first, guardados.back().second, dicho)) << dicho.toStdString();
     EXPECT_TRUE(AnulaCualquiera(guardados.front().first, guardados.front().second, dicho)) << dicho.toStdString();
     ComoSumanLasFilas("annulled");
+}
+
+// Kits of drills (kept by serial), of serial filters (kept by lot and
+// serial) and of lot-kept filters, at random: exits, receipts and counts of
+// them typed, saved again unchanged, raised or lowered, given a second line
+// and annulled, while serials come back by kits' receipts and by plain
+// receipts and new ones arrive. After every step every serial holds one
+// piece or none, each row of a serial moves one piece, every balance is the
+// plain sum of its rows, and a refused save changes nothing; at the end every
+// voucher is annulled.
+TEST_F(KitsPorLotesTest, SerialInputsComingBackByEveryRoadDrawnAtRandomStayOnePiece)
+{
+    const QStringList kits{L("KITS"), L("KITT"), L("KIT")};
+    const QStringList posiciones{QString(), L("P-1"), L("P-2")};
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), "
+                       "IFNULL(RTRIM(NroSerie), ''), RTRIM(IdPosicion), CantidadUD, Anulado FROM V_MV_STOCK "
+                       "ORDER BY TC, IdComprobante, Secuencia, ID"));
+    };
+    for (unsigned semilla : Semillas({17001, 17002})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        // Serials ever received, by article: article|serial|lot|position.
+        QStringList series;
+        int plano = 0;
+        // What is live: a voucher's type and number, or a plain receipt's
+        // row ("AJP" and its number).
+        std::vector<std::pair<QString, QString>> vivos;
+        const auto plana = [&](const char *articulo, const QString &lote, const QString &serie,
+                               const QString &posicion) {
+            const QString id = QStringLiteral("0009%1X").arg(++plano, 8, 10, QLatin1Char('0'));
+            Ejecuta(Existencia(articulo, lote, serie, posicion, 1).replace(L("'000100000001X'"), L("'") + id + L("'")));
+            vivos.push_back({L("AJP"), id});
+        };
+        const auto llega = [&](std::string &momento) {
+            const bool filtro = entre(0, 1) == 0;
+            const QString serie = QStringLiteral("%1%2").arg(filtro ? L("F") : L("T")).arg(series.size() + 1);
+            const QString lote = filtro ? L("L%1").arg(entre(1, 2)) : QString();
+            const QString posicion = posiciones[entre(0, 2)];
+            plana(filtro ? "FILS" : "TALA", lote, serie, posicion);
+            series << (filtro ? L("FILS|") : L("TALA|")) + serie + L("|") + lote + L("|") + posicion;
+            momento += ": " + serie.toStdString() + " received at '" + posicion.toStdString() + "'";
+        };
+        const auto tiene = [&](const QString &articulo, const QString &serie) {
+            return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + articulo +
+                       L("' AND RTRIM(NroSerie) = '") + serie + L("'"))
+                .toDouble();
+        };
+        for (int k = 0; k < 8; ++k) {
+            std::string nada;
+            llega(nada);
+        }
+        Ejecuta(Existencia("FILT", L("L1"), QString(), QString(), 6));
+        for (const QString &kit : kits)
+            Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 20));
+        std::map<QString, int> lineasDe;
+        int siguiente = 40;
+        for (int paso = 1; paso <= 24 && !HasFailure(); ++paso) {
+            const int que = entre(0, 9);
+            std::string momento = "step " + std::to_string(paso);
+            std::vector<size_t> comprobantes;
+            for (size_t k = 0; k < vivos.size(); ++k)
+                if (vivos[k].first != L("AJP"))
+                    comprobantes.push_back(k);
+            if (que == 8) {
+                llega(momento);
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            if (que == 7) {
+                // A serial that is out comes back by a plain receipt, where
+                // it was first received.
+                QStringList fuera;
+                for (const QString &s : series)
+                    if (tiene(s.section(QLatin1Char('|'), 0, 0), s.section(QLatin1Char('|'), 1, 1)) < 0.5)
+                        fuera << s;
+                if (!fuera.isEmpty()) {
+                    const QStringList c = fuera[entre(0, int(fuera.size()) - 1)].split(QLatin1Char('|'));
+                    plana(c[0].toUtf8().constData(), c[2], c[1], c[3]);
+                    momento += ": " + c[1].toStdString() + " back by a plain receipt";
+                }
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = false;
+            if (que <= 3 || comprobantes.empty()) {
+                const QString tc = que <= 1 || que > 3 ? L("VS") : que == 2 ? L("IR") : L("SI");
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                int n = 1;
+                if (tc == L("SI")) {
+                    const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                    const double libros = Stock::ControlStock(L("1"), kit, L("UN"));
+                    int contado = std::max(0, int(libros) + entre(-2, 2));
+                    if (contado == int(libros))
+                        ++contado;
+                    momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
+                               std::to_string(contado) + " of " + std::to_string(libros);
+                    CuentaKits(numero, kit, contado);
+                } else {
+                    EnBlanco(tc, numero);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString();
+                    n = entre(1, 2);
+                    for (int k = 1; k <= n; ++k) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 3);
+                        momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(k, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                    }
+                }
+                ASSERT_FALSE(f->lHayError) << momento << ": " << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                if (hecho) {
+                    vivos.push_back({tc, numero});
+                    lineasDe[tc + numero] = n;
+                }
+            } else {
+                const auto [tc, numero] = vivos[comprobantes[size_t(entre(0, int(comprobantes.size()) - 1))]];
+                if (que == 9) {
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " annulled";
+                    hecho = AnulaCualquiera(tc, numero, dicho);
+                    if (hecho)
+                        vivos.erase(std::find(vivos.begin(), vivos.end(), std::pair<QString, QString>{tc, numero}));
+                } else {
+                    const QStringList parte = ConsumoEnSuLugar(tc, numero);
+                    ops->clear();
+                    f->lHayError = false;
+                    LlamaPorNumero(tc, numero);
+                    MuestraVentana();
+                    if (que == 4) {
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " saved again unchanged";
+                        hecho = Guarda(dicho);
+                        EXPECT_TRUE(hecho) << momento << ": " << dicho.toStdString();
+                        EXPECT_EQ(ConsumoEnSuLugar(tc, numero), parte) << momento;
+                    } else if (que == 6 && tc != L("SI") && lineasDe[tc + numero] == 1) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 3);
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " given a line of " +
+                                   kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(2, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                        hecho = Guarda(dicho);
+                        if (hecho)
+                            lineasDe[tc + numero] = 2;
+                    } else {
+                        int q = entre(1, 4);
+                        if (tc == L("SI")) {
+                            // Counted more or less, never what the books held
+                            // at its moment (a count that moves nothing is
+                            // another matter).
+                            const int diferencia =
+                                int(std::lround(Uno(L("SELECT SUM(CantidadUD) FROM V_MV_STOCK WHERE TC = 'SI' AND "
+                                                      "IdComprobante = '0001") +
+                                                    numero + L("X'"))
+                                                    .toDouble()));
+                            const int contado = int(std::lround(f->MSFlexGrid2->TextMatrix(1, 8).toDouble()));
+                            int cambio = 0;
+                            while (cambio == 0 || diferencia + cambio == 0 || contado + cambio < 0)
+                                cambio = entre(-2, 2);
+                            q = contado + cambio;
+                        }
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " line 1 to " +
+                                   std::to_string(q);
+                        if (tc == L("SI"))
+                            ops->answerModal(QDialog::Rejected);
+                        CantidadTecleada(1, QString::number(q));
+                        ops->modalAnswers.clear();
+                        hecho = Guarda(dicho);
+                    }
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar")) || dicho.contains(L("ninguna de sus líneas")) ||
+                            dicho.contains(L("no se puede anular")) || dicho.contains(L("quedaría")))
+                    << momento << ": " << dicho.toStdString();
+            }
+            ComoSumanLasFilas(momento);
+            if (std::getenv("KITS_PASOS"))
+                std::cout << momento << std::endl;
+            if (HasFailure())
+                ADD_FAILURE() << "the failure above came at " << momento;
+        }
+        // Everything undone, the latest first where an earlier one waits for
+        // it: a plain receipt's row taken out while its serial is in stock.
+        for (bool avanza = true; avanza && !vivos.empty();) {
+            avanza = false;
+            for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+                QString dicho;
+                const QStringList antes = todo();
+                if (it->first == L("AJP")) {
+                    const QStringList fila = Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroSerie) FROM V_MV_STOCK WHERE "
+                                                     "TC = 'AJP' AND IdComprobante = '") +
+                                                   it->second + L("'"));
+                    const QStringList c = fila.value(0).split(QLatin1Char('|'));
+                    if (fila.size() != 1 || tiene(c.value(0), c.value(1)) < 0.5)
+                        continue;
+                    Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '") + it->second + L("'"));
+                } else if (!AnulaCualquiera(it->first, it->second, dicho)) {
+                    EXPECT_EQ(todo(), antes) << dicho.toStdString();
+                    continue;
+                }
+                vivos.erase(std::next(it).base());
+                avanza = true;
+                break;
+            }
+            ComoSumanLasFilas("annulling");
+        }
+        EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers or receipts could not be undone";
+    }
 }
 
 } // namespace
