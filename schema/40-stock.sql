@@ -206,6 +206,13 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_SENTIDO ON V_MV_STOCK (TC, IdComprobant
 -- The highest automatic lot number read from the top of the lots, not from
 -- every movement row.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE ON V_MV_STOCK (NroLote);
+-- Where a kit's input comes back when none of its places holds any: each
+-- serial a kit's consumption took (or the input ever held) read once, by a
+-- seek to the next one and one to its latest row, and an input kept by lot
+-- at its latest row; never every row of the input read and sorted, however
+-- many trips the kit made.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_INSUMO_KIT ON V_MV_STOCK (IdArticulo, IdDeposito, ControladoPor, NroSerie, ID);
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO_SERIE ON V_MV_STOCK (IdArticulo, IdDeposito, NroSerie, ID);
 -- What a consumption part has left to return, and whether a part or a
 -- voucher's consumption has live returns: a return's rows read by the part's
 -- row they name, not every return ever stored. Only returns take an entry.

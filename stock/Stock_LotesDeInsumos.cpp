@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace lotesinsumos {
 
@@ -275,13 +276,13 @@ Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
         return *it;
     auto &fn = BriscaNet2::Funciones();
     // What the save moves at each place besides the stock: the voucher's
-    // earlier consumption and its own stored rows given back, its new rows
-    // taken.
-    QMap<QString, double> cambio;
+    // earlier consumption and its own stored rows given back (`devuelto`),
+    // its new rows taken (`dado`).
+    QMap<QString, double> devuelto, dado;
     QHash<QString, Parte> formas;
     const QString prefijo = clave + QChar(0x1F);
     for (auto d = devueltas_.lowerBound(prefijo); d != devueltas_.cend() && d.key().startsWith(prefijo); ++d) {
-        cambio[d.key().mid(prefijo.size())] += d.value();
+        devuelto[d.key().mid(prefijo.size())] += d.value();
         formas.insert(d.key().mid(prefijo.size()), formas_.value(d.key()));
     }
     const auto forma = [&](const QString &lote, const QString &serie, const QString &posicion) {
@@ -297,13 +298,13 @@ Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
     for (const filasguardadas::Fila &p :
          filasguardadas::Lee(gBaseDatos(), filasguardadas::Condicion(tc_, idComprobante_) + donde))
         if (!p.lote.isEmpty() || !p.serie.isEmpty())
-            cambio[forma(p.lote, p.serie, p.posicion)] -= p.enArticulo;
+            devuelto[forma(p.lote, p.serie, p.posicion)] -= p.enArticulo;
     for (const saldosquedeja::Fila &n : nuevas_)
         if ((!vb::Trim(n.lote).isEmpty() || !vb::Trim(n.serie).isEmpty()) && Clave(n.articulo, n.deposito) == clave)
-            cambio[forma(n.lote, n.serie, n.posicion)] += n.cantidad;
+            dado[forma(n.lote, n.serie, n.posicion)] += n.cantidad;
     // A count's rows that came before these places were read.
     for (auto d = llegadas_.lowerBound(prefijo); d != llegadas_.cend() && d.key().startsWith(prefijo); ++d) {
-        cambio[d.key().mid(prefijo.size())] += d.value();
+        dado[d.key().mid(prefijo.size())] += d.value();
         if (!formas.contains(d.key().mid(prefijo.size())))
             formas.insert(d.key().mid(prefijo.size()), formas_.value(d.key()));
     }
@@ -336,29 +337,83 @@ Reparto::Lotes_ &Reparto::Lotes(const QString &insumo, const QString &deposito)
             lotes.push_back({Parte{fn.AlineaIzquierda(vb::Trim(lote), 25), serie, posicion,
                                    rs.Value(QStringLiteral("NroSerie")).isNull(),
                                    rs.Value(QStringLiteral("IdPosicion")).isNull(), 0},
-                             q + cambio.value(k)});
+                             q + devuelto.value(k)});
         }
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
     // A place whose balance row is gone while this save gives it back (an
-    // earlier consumption under another rule) holds what it gets back; the
-    // list is put in lot order once, whatever the number of such places.
+    // earlier consumption under another rule) or brings to it holds what it
+    // gets; the list is put in lot order once, whatever the number of such
+    // places.
     bool agregados = false;
-    for (auto c = cambio.cbegin(); c != cambio.cend(); ++c) {
-        const Parte p = formas.value(c.key());
-        if ((vb::Trim(p.lote).isEmpty() && p.serie.isEmpty()) || vistos.contains(c.key()))
-            continue;
-        lotes.push_back({p, c.value()});
-        agregados = true;
-    }
+    for (const QMap<QString, double> *cambio : {&devuelto, &dado})
+        for (auto c = cambio->cbegin(); c != cambio->cend(); ++c) {
+            const Parte p = formas.value(c.key());
+            if ((vb::Trim(p.lote).isEmpty() && p.serie.isEmpty()) || vistos.contains(c.key()))
+                continue;
+            vistos.insert(c.key(), lotes.size());
+            lotes.push_back({p, devuelto.value(c.key())});
+            agregados = true;
+        }
     if (agregados)
         std::stable_sort(lotes.begin(), lotes.end(), [](const Lote &a, const Lote &b) { return Antes(a.lugar, b.lugar); });
     Lotes_ hechos;
-    for (size_t k = 0; k < lotes.size(); ++k)
-        hechos.indice.insert(ClaveDeLugar(lotes[k].lugar), k);
     hechos.lista = std::move(lotes);
+    Indexa(hechos);
+    // A serial is one piece before this save's rows as after them: the
+    // stock with the voucher's own rows given back holds it once or not at
+    // all. A serial that came back since the voucher took it (or left since
+    // the voucher brought it) would else count the voucher's earlier row as
+    // a second piece (or as none below nothing); the place the voucher's
+    // rows name keeps it, the others give up the excess first.
+    for (auto s = hechos.series.cbegin(); s != hechos.series.cend(); ++s) {
+        int64_t total = 0;
+        for (size_t k : s.value())
+            total += DiezMilesimos(hechos.lista[k].queda);
+        const int64_t pieza = DiezMilesimos(1);
+        if (total > pieza || total < 0)
+            hechos.volvieron.insert(s.key());
+        for (bool suyo : {false, true})
+            for (size_t k : s.value()) {
+                Lote &l = hechos.lista[k];
+                const bool devuelve = DiezMilesimos(devuelto.value(ClaveDeLugar(l.lugar))) != 0;
+                if (devuelve != suyo)
+                    continue;
+                const int64_t q = DiezMilesimos(l.queda);
+                if (total > pieza && q > 0) {
+                    const int64_t menos = std::min(total - pieza, q);
+                    l.queda = DeDiezMilesimos(q - menos);
+                    total -= menos;
+                } else if (total < 0 && q < 0) {
+                    const int64_t mas = std::min(-total, -q);
+                    l.queda = DeDiezMilesimos(q + mas);
+                    total += mas;
+                }
+            }
+    }
+    for (Lote &l : hechos.lista)
+        l.queda = DeDiezMilesimos(DiezMilesimos(l.queda) + DiezMilesimos(dado.value(ClaveDeLugar(l.lugar))));
     return *lotes_.insert(clave, std::move(hechos));
+}
+
+void Reparto::Indexa(Lotes_ &lotes)
+{
+    lotes.indice.clear();
+    lotes.series.clear();
+    for (size_t k = 0; k < lotes.lista.size(); ++k) {
+        lotes.indice.insert(ClaveDeLugar(lotes.lista[k].lugar), k);
+        if (!lotes.lista[k].lugar.serie.isEmpty())
+            lotes.series[Clave(lotes.lista[k].lugar.serie)].push_back(k);
+    }
+}
+
+int64_t Reparto::Tiene(const Lotes_ &lotes, const QString &serie)
+{
+    int64_t total = 0;
+    for (size_t k : lotes.series.value(Clave(serie)))
+        total += DiezMilesimos(lotes.lista[k].queda);
+    return total;
 }
 
 void Reparto::Da(Toma &toma, Lote &lote, int64_t q, int direccion)
@@ -431,9 +486,7 @@ void Reparto::Llega(const saldosquedeja::Fila &n)
         const auto donde = std::upper_bound(lotes.lista.begin(), lotes.lista.end(), nuevo,
                                             [](const Lote &a, const Lote &b) { return Antes(a.lugar, b.lugar); });
         lotes.lista.insert(donde, nuevo);
-        lotes.indice.clear();
-        for (size_t j = 0; j < lotes.lista.size(); ++j)
-            lotes.indice.insert(ClaveDeLugar(lotes.lista[j].lugar), j);
+        Indexa(lotes);
     }
     // A place emptied before may hold again.
     lotes.primero = 0;
@@ -456,61 +509,109 @@ Toma Reparto::Retoma(const LineaKit &linea, const QString &insumo, const QString
     // Its share of the rows, the ones without a lot (an earlier build's)
     // included: what those did not take from a lot is taken after.
     int64_t suyo = DiezMilesimos(toma.pendiente);
-    for (Anterior &a : anteriores) {
-        if (suyo <= 0)
-            break;
-        if (a.direccion != direccion)
-            continue;
-        const int64_t q = std::min(suyo, DiezMilesimos(a.cantidad));
-        if (q <= 0)
-            continue;
-        suyo -= q;
-        a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
-        const auto k = lotes.indice.constFind(ClaveDeLugar(a.lote, a.serie, a.posicion));
-        if ((!vb::Trim(a.lote).isEmpty() || !a.serie.isEmpty()) && k != lotes.indice.cend())
-            Da(toma, lotes.lista[*k], q, direccion);
+    // A line lowered keeps first the serials that came back since it took
+    // them (or left since it brought them): the rows after it name them as
+    // its, and what it gives back is what is still out (or in).
+    const auto volvio = [&](const Anterior &a) {
+        return !a.serie.isEmpty() && lotes.volvieron.contains(Clave(a.serie));
+    };
+    for (bool primero : {true, false}) {
+        for (Anterior &a : anteriores) {
+            if (suyo <= 0)
+                break;
+            if (a.direccion != direccion || volvio(a) != primero)
+                continue;
+            const int64_t q = std::min(suyo, DiezMilesimos(a.cantidad));
+            if (q <= 0)
+                continue;
+            suyo -= q;
+            a.cantidad = DeDiezMilesimos(DiezMilesimos(a.cantidad) - q);
+            const auto k = lotes.indice.constFind(ClaveDeLugar(a.lote, a.serie, a.posicion));
+            if ((!vb::Trim(a.lote).isEmpty() || !a.serie.isEmpty()) && k != lotes.indice.cend())
+                Da(toma, lotes.lista[*k], q, direccion);
+        }
     }
     return toma;
 }
 
-std::vector<Parte> Reparto::Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas)
+void Reparto::Vuelta(const QString &kit, const QString &insumo, const QString &deposito, const Lotes_ &lotes,
+                     bool porSerie, const std::function<bool(const Parte &)> &toma)
 {
     auto &fn = BriscaNet2::Funciones();
-    // Read only when an input comes back and no place of it holds any: the
-    // input's latest rows in the warehouse that name a lot or serial, by the
-    // article's key and from its newest row back, so it reads no more than
-    // the few it keeps.
-    const QString donde =
-        QStringLiteral(" NroLote, NroSerie, IdPosicion FROM V_MV_STOCK WHERE IdArticulo = '") +
-        fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
-        fn.FormatoSQL(SinComillas(deposito), 4) +
-        QStringLiteral("' AND (Anulado = 0 OR Anulado IS NULL) AND ((NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) "
-                       "<> '') OR (NOT NroSerie IS NULL AND LTRIM(RTRIM(NroSerie)) <> ''))");
-    const QString tope = QStringLiteral("SELECT TOP ") + QString::number(cuantas);
-    std::vector<Parte> lugares;
+    // Read only when an input comes back and no place of it holds any, by
+    // keys whose order is the answer's: never the input's history. A serial
+    // kept input reads each serial once (the next one after the last, then
+    // its latest row), those held here skipped; an input kept by lot reads
+    // its latest row that names one. However many trips a kit made, the
+    // reads grow with its serials, not with its rows.
+    const QString articulo = QStringLiteral(" FROM V_MV_STOCK WHERE IdArticulo = '") +
+                             fn.FormatoSQL(vb::Trim(insumo), 25) + QStringLiteral("' AND IdDeposito = '") +
+                             fn.FormatoSQL(SinComillas(deposito), 4) + QStringLiteral("'");
+    const QString vivo = QStringLiteral(" AND (Anulado = 0 OR Anulado IS NULL)");
+    const auto lugar = [&](ado::Recordset &rs) {
+        const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
+        return Parte{fn.AlineaIzquierda(vb::Trim(campo("NroLote")), 25), vb::Trim(campo("NroSerie")),
+                     vb::Trim(campo("IdPosicion")), rs.Value(QStringLiteral("NroSerie")).isNull(),
+                     rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
+    };
+    // The latest row of `donde`, newest first by the key's own order.
+    const auto ultima = [&](const QString &donde) -> std::optional<std::pair<qint64, Parte>> {
+        ado::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 NroLote, NroSerie, IdPosicion, ID") + articulo + donde +
+                                        vivo + QStringLiteral(" ORDER BY ID DESC"),
+                                    rs, &gBaseDatos().gCnn());
+        std::optional<std::pair<qint64, Parte>> r;
+        if (rs.State() == ado::adStateOpen && !rs.EOF_())
+            r = std::pair<qint64, Parte>{qint64(fn.TextoADoble(fn.ValorCampo(rs.Value(QStringLiteral("ID"))))), lugar(rs)};
+        gBaseDatos().CierraRecordset(rs);
+        return r;
+    };
+    const QString delKit = QStringLiteral(" AND ControladoPor = '") + dbtext::DoblaComillas(vb::Trim(kit)) +
+                           QStringLiteral("'");
+    const QString salida = QStringLiteral(" AND TC = 'PE' AND Cantidad < 0");
     QSet<QString> vistos;
     // First where this kit's consumption took it from, then where it was
     // held at all.
-    for (const QString &sql :
-         {tope + donde + QStringLiteral(" AND TC = 'PE' AND ControladoPor = '") +
-              dbtext::DoblaComillas(vb::Trim(kit)) + QStringLiteral("' AND Cantidad < 0 ORDER BY ID DESC"),
-          tope + donde + QStringLiteral(" ORDER BY ID DESC")}) {
-        ado::Recordset rs;
-        gBaseDatos().AbrirRecordset(sql, rs, &gBaseDatos().gCnn());
-        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-            const auto campo = [&](const char *c) { return fn.ValorCampo(rs.Value(QString::fromLatin1(c))); };
-            const Parte p{fn.AlineaIzquierda(vb::Trim(campo("NroLote")), 25), vb::Trim(campo("NroSerie")),
-                          vb::Trim(campo("IdPosicion")), rs.Value(QStringLiteral("NroSerie")).isNull(),
-                          rs.Value(QStringLiteral("IdPosicion")).isNull(), 0};
-            if (!vistos.contains(ClaveDeLugar(p))) {
-                vistos.insert(ClaveDeLugar(p));
-                lugares.push_back(p);
+    for (const QString &cual : {delKit, QString()}) {
+        std::vector<std::pair<qint64, Parte>> lugares;
+        if (porSerie) {
+            QString anterior;
+            for (;;) {
+                ado::Recordset rs;
+                gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 NroSerie") + articulo + cual +
+                                                QStringLiteral(" AND NroSerie > '") + dbtext::DoblaComillas(anterior) +
+                                                QStringLiteral("' ORDER BY NroSerie"),
+                                            rs, &gBaseDatos().gCnn());
+                const bool hay = rs.State() == ado::adStateOpen && !rs.EOF_();
+                if (hay)
+                    anterior = fn.ValorCampo(rs.Value(QStringLiteral("NroSerie")));
+                gBaseDatos().CierraRecordset(rs);
+                if (!hay)
+                    break;
+                if (Tiene(lotes, anterior) != 0 || vistos.contains(Clave(anterior)))
+                    continue;
+                if (const auto u = ultima(cual + QStringLiteral(" AND NroSerie = '") + dbtext::DoblaComillas(anterior) +
+                                          QStringLiteral("'") + (cual.isEmpty() ? QString() : salida)))
+                    lugares.push_back(*u);
             }
-            rs.MoveNext();
+        } else {
+            const QString conLote = QStringLiteral(" AND NOT NroLote IS NULL AND LTRIM(RTRIM(NroLote)) <> ''") +
+                                    (cual.isEmpty() ? QString() : salida);
+            for (const QString &sinSerie : {QStringLiteral(" AND NroSerie IS NULL"), QStringLiteral(" AND NroSerie = ''")})
+                if (const auto u = ultima(cual + sinSerie + conLote))
+                    lugares.push_back(*u);
         }
-        gBaseDatos().CierraRecordset(rs);
+        // The latest first.
+        std::stable_sort(lugares.begin(), lugares.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[id, p] : lugares) {
+            const QString clave = p.serie.isEmpty() ? ClaveDeLugar(p) : Clave(p.serie);
+            if (vistos.contains(clave))
+                continue;
+            vistos.insert(clave);
+            if (toma(p))
+                return;
+        }
     }
-    return lugares;
 }
 
 void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo, const QString &deposito,
@@ -527,7 +628,10 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
         ++lotes.primero;
     for (size_t k = lotes.primero; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)
         if (direccion < 0 || !deSerie(lotes.lista[k]))
-            Da(toma, lotes.lista[k], std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda)),
+            Da(toma, lotes.lista[k],
+               std::min({DiezMilesimos(toma.pendiente), DiezMilesimos(lotes.lista[k].queda),
+                         deSerie(lotes.lista[k]) ? Tiene(lotes, lotes.lista[k].lugar.serie)
+                                                 : std::numeric_limits<int64_t>::max()}),
                direccion);
     // Inputs that come back (a kit's receipt) go to the lots that hold
     // them, what is beyond their holding to the last of them.
@@ -541,30 +645,28 @@ void Reparto::Completa(Toma &toma, const LineaKit &linea, const QString &insumo,
         } else if (marcas.lote || marcas.serie) {
             // No lot holds any: back to where the kit took the input from,
             // else where it was last held; a serial takes one piece, and
-            // only one that holds none here.
-            // A serial's piece each, some of them held since.
-            const int64_t piezas = (DiezMilesimos(toma.pendiente) + DiezMilesimos(1) - 1) / DiezMilesimos(1);
-            for (const Parte &p : Vuelta(linea.articulo, insumo, deposito,
-                                         marcas.serie ? int(std::min<int64_t>(piezas, 1000)) * 2 + 8 : 1)) {
-                if (DiezMilesimos(toma.pendiente) <= 0)
-                    break;
+            // only one that holds none here, in no place: one this save
+            // brought back is not offered again.
+            Vuelta(linea.articulo, insumo, deposito, lotes, marcas.serie, [&](const Parte &p) {
                 const bool serie = !p.serie.isEmpty();
                 if (serie != marcas.serie && (marcas.serie || marcas.lote))
-                    continue;
+                    return false;
+                if (serie && Tiene(lotes, p.serie) != 0)
+                    return false;
                 const QString k = ClaveDeLugar(p);
                 auto i = lotes.indice.constFind(k);
                 if (i == lotes.indice.cend()) {
                     i = lotes.indice.insert(k, lotes.lista.size());
+                    if (serie)
+                        lotes.series[Clave(p.serie)].push_back(lotes.lista.size());
                     lotes.lista.push_back({p, 0});
                 }
                 Lote &lote = lotes.lista[*i];
-                if (serie && DiezMilesimos(lote.queda) > 0)
-                    continue;
-                Da(toma, lote,
-                   serie ? std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(1) - DiezMilesimos(lote.queda))
-                         : DiezMilesimos(toma.pendiente),
+                Da(toma, lote, serie ? std::min(DiezMilesimos(toma.pendiente), DiezMilesimos(1))
+                                     : DiezMilesimos(toma.pendiente),
                    direccion);
-            }
+                return DiezMilesimos(toma.pendiente) <= 0;
+            });
         }
         // Else the first lot listed, whatever it holds.
         for (size_t k = 0; k < lotes.lista.size() && DiezMilesimos(toma.pendiente) > 0; ++k)

@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -122,8 +123,14 @@ private:
     struct Lotes_ {
         std::vector<Lote> lista;        // in lot order
         QHash<QString, size_t> indice;  // by the place's key
+        QHash<QString, std::vector<size_t>> series;  // a serial's places, by the serial
+        QSet<QString> volvieron;  // serials the stock holds again (or no more) since the voucher moved them
         size_t primero = 0;             // places before it hold nothing more
     };
+    // `indice` and `series` made again after the list changed.
+    static void Indexa(Lotes_ &lotes);
+    // What a serial holds here, all its places together.
+    static int64_t Tiene(const Lotes_ &lotes, const QString &serie);
     struct Marcas {
         bool lote = false, serie = false;
     };
@@ -132,9 +139,11 @@ private:
     Marcas MarcasDe(const QString &insumo);
     void Da(Toma &toma, Lote &lote, int64_t q, int direccion);
     // Where inputs come back when no place holds any: the places the kit
-    // took the input from, latest first, then those it was last held at;
-    // `cuantas` of each at the most.
-    std::vector<Parte> Vuelta(const QString &kit, const QString &insumo, const QString &deposito, int cuantas);
+    // took the input from, latest first, then those it was last held at,
+    // each handed to `toma` once until it says it has enough; a serial
+    // `lotes` holds is none such.
+    void Vuelta(const QString &kit, const QString &insumo, const QString &deposito, const Lotes_ &lotes,
+                bool porSerie, const std::function<bool(const Parte &)> &toma);
     // A stored line of the voucher: its place, article and warehouse, and
     // its signed figure as stored.
     struct Guardada {

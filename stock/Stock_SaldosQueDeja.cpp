@@ -153,6 +153,9 @@ private:
         }
         return *it;
     }
+    // The first line at which the voucher's rows of serial `clave` leave it
+    // holding other than 0 or 1, step by step, and why.
+    std::pair<int, QString> PasoFueraDeUno(const QString &clave, const QString &serie) const;
     static void Propone(Rechazo &r, int linea, const QString &articulo, const QString &motivo)
     {
         if (motivo.isEmpty() || (r.linea != 0 && r.linea <= linea))
@@ -173,6 +176,8 @@ private:
         int linea = 0;
     };
     QMap<QString, SinMarca> sinMarca_;
+    // The voucher's stored rows of each serial: where, and what they moved.
+    QHash<QString, std::vector<std::pair<QString, double>>> seriesPropias_;
 };
 
 void Articulo::Lee(const std::vector<const filasguardadas::Fila *> &propias)
@@ -208,6 +213,9 @@ void Articulo::Lee(const std::vector<const filasguardadas::Fila *> &propias)
         }
         nombra(p->lote, p->serie);
         LugarDe(p->deposito, p->lote, p->serie, p->posicion).otras -= p->enArticulo;
+        if (!vb::Trim(p->serie).isEmpty())
+            seriesPropias_[Clave(p->serie)].push_back(
+                {ClaveDeLugar(p->deposito, p->lote, p->serie, p->posicion), p->enArticulo});
     }
     for (const Fila *f : filas_)
         nombra(f->lote, f->serie);
@@ -314,8 +322,11 @@ void Articulo::Revisa(Rechazo &r)
     }
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
         QString motivo = SerieFueraDeUno(nombres.value(it.key()), it.value());
-        if (motivo.isEmpty())
+        if (motivo.isEmpty()) {
+            const auto [linea, paso] = PasoFueraDeUno(it.key(), nombres.value(it.key()));
+            Propone(r, linea, codigo_, paso);
             continue;
+        }
         // The line whose row pushes it out: the first at which the stored
         // rows but the voucher's own and its rows up to there leave it
         // above one piece (or below none).
@@ -355,6 +366,48 @@ void Articulo::Revisa(Rechazo &r)
         }
         Propone(r, linea, codigo_, motivo);
     }
+}
+
+std::pair<int, QString> Articulo::PasoFueraDeUno(const QString &clave, const QString &serie) const
+{
+    // The rows as stored: a serial the save leaves as it found it is never
+    // refused.
+    std::vector<std::pair<QString, double>> nuevas, guardadas = seriesPropias_.value(clave);
+    for (const Fila *f : filas_)
+        if (Clave(f->serie) == clave)
+            nuevas.push_back({ClaveDeLugar(f->deposito, f->lote, f->serie, f->posicion), EnArticulo(f->cantidad, f->unidad)});
+    const auto orden = [](const std::pair<QString, double> &a, const std::pair<QString, double> &b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    };
+    std::sort(nuevas.begin(), nuevas.end(), orden);
+    std::sort(guardadas.begin(), guardadas.end(), orden);
+    if (std::equal(nuevas.begin(), nuevas.end(), guardadas.begin(), guardadas.end(),
+                   [](const auto &a, const auto &b) { return a.first == b.first && Iguales(a.second, b.second); }))
+        return {0, QString()};
+    // What stood before the voucher: the stock but its own rows, one piece
+    // or none (a serial that came back since the voucher took it counts
+    // once, not twice), then each line's rows in the plan's order.
+    double corre = 0;
+    for (const Lugar &l : lugares_)
+        if (Clave(l.serie) == clave)
+            corre += l.otras;
+    corre = std::clamp(corre, 0.0, 1.0);
+    std::vector<int> lineas;
+    QMap<int, double> porLinea;
+    for (const Fila *f : filas_) {
+        if (Clave(f->serie) != clave)
+            continue;
+        if (!porLinea.contains(f->linea))
+            lineas.push_back(f->linea);
+        porLinea[f->linea] += EnArticulo(f->cantidad, f->unidad);
+    }
+    for (int linea : lineas) {
+        corre += porLinea.value(linea);
+        const QString motivo = SerieEnUnPaso(serie, corre);
+        if (!motivo.isEmpty())
+            return {linea, motivo};
+    }
+    return {0, QString()};
 }
 
 void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<const filasguardadas::Fila *> &propias)
@@ -409,13 +462,19 @@ void Articulo::RevisaPosiciones(Rechazo &r, const std::vector<const filasguardad
 
 } // namespace
 
+QString SerieEnUnPaso(const QString &serie, double queda)
+{
+    if (Iguales(queda, 0) || stockcifras::UnaPiezaCadaSerie(queda, 1))
+        return QString();
+    return QStringLiteral("la serie ") + serie + QStringLiteral(" quedaría con ") + Numero(queda) +
+           QStringLiteral(" piezas") + stockcifras::CadaSerieUnaPieza();
+}
+
 QString SerieFueraDeUno(const QString &serie, const Saldo &s)
 {
-    const bool cabal = Iguales(s.despues, 0) || stockcifras::UnaPiezaCadaSerie(s.despues, 1);
-    if (cabal || Iguales(s.despues, s.antes))
+    if (Iguales(s.despues, s.antes))
         return QString();
-    return QStringLiteral("la serie ") + serie + QStringLiteral(" quedaría con ") + Numero(s.despues) +
-           QStringLiteral(" piezas") + stockcifras::CadaSerieUnaPieza();
+    return SerieEnUnPaso(serie, s.despues);
 }
 
 QString BajoCero(const QString &que, const Saldo &s, const QString &unidad)

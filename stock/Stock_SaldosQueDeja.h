@@ -43,6 +43,10 @@ struct Saldo {
 // Why a serial number cannot be left at `s` (empty when it can): it holds
 // one piece or none, in all warehouses and positions together.
 QString SerieFueraDeUno(const QString &serie, const Saldo &s);
+// Why a serial number cannot stand at `queda` at one step of a voucher's
+// rows (the stock before the voucher, one piece or none, then each line's
+// rows in turn): a serial is one piece at every step, not only at the end.
+QString SerieEnUnPaso(const QString &serie, double queda);
 // Why an exit cannot leave a lot or serial at `s` at one place of the
 // stock: below zero. `que` names it ("el lote L1", "la serie S1").
 QString BajoCero(const QString &que, const Saldo &s, const QString &unidad);

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -175,6 +176,31 @@ TEST_F(GuardiaAlAzarTest, TheGuardRefusesExactlyWhatThePlainSumsSay)
         for (auto it = serieDespues.cbegin(); it != serieDespues.cend(); ++it)
             if (it.value() != 0 && it.value() != 1 && it.value() != serieAntes.value(it.key()))
                 culpables.insert(L("TALADRO"));
+        // A serial is one piece at every step too: from what the other rows
+        // hold, one piece or none, each new row in turn, unless its rows are
+        // the voucher's own as they were.
+        for (const QString &s : series) {
+            QStringList suyas, nuevasDeLaSerie;
+            int corre = 0;
+            for (const auto &[grupo, f] : guardadas)
+                if (!f.anulada && f.serie == s) {
+                    if (grupo == 0)
+                        corre += f.cantidad;
+                    else
+                        suyas << Clave(f.articulo, f.deposito, f.lote, f.serie) + QString::number(f.cantidad);
+                }
+            for (const saldosquedeja::Fila &f : nuevas)
+                if (f.serie == s)
+                    nuevasDeLaSerie << Clave(f.articulo, f.deposito, f.lote, f.serie) + QString::number(f.cantidad);
+            suyas.sort();
+            nuevasDeLaSerie.sort();
+            if (suyas == nuevasDeLaSerie)
+                continue;
+            corre = std::clamp(corre, 0, 1);
+            for (const saldosquedeja::Fila &f : nuevas)
+                if (f.serie == s && (corre += int(f.cantidad)) != 0 && corre != 1)
+                    culpables.insert(L("TALADRO"));
+        }
 
         const saldosquedeja::Rechazo r = saldosquedeja::Revisa(
             nuevas, tc, id, saldosquedeja::OtraBase{&gBaseDatos(), lotesinsumos::ConSuConsumo(tc, id), QString()});

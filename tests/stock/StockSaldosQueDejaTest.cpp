@@ -404,4 +404,56 @@ TEST_F(SaldosQueDejaTest, ATransferAnnulledAfterItsLotLeftTheDestinationIsRefuse
     Corre(L("UPDATE V_MV_STOCK SET Anulado = 1 WHERE TC = 'VS'"));
     EXPECT_EQ(saldosquedeja::Revisa({}, L("TR"), L("000100000002X")).linea, 0);
 }
+// Drill S1 left by exit 5 and came back by a receipt since: the exit's rows
+// with the receipt's stand as S1 once. The guard holds each serial to one
+// piece at every step of the rows, from what stood before the voucher (the
+// stock but its own rows, one piece or none), not only at their end: the
+// exit's own earlier row never counts as a second piece of S1. A serial
+// whose rows stay as stored is never refused.
+TEST_F(SaldosQueDejaTest, ASerialIsOnePieceAtEveryStepOfAVouchersRows)
+{
+    Corre(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, NroSerie, IdPosicion, IdUnidad, Cantidad, "
+            "CantidadUD, IdUnidadBase, IdDeposito) VALUES "
+            "('VS', '000100000005X', 'TALADRO', NULL, 'S1', 'A02', 'UN', -1, -1, 'UN', '   1'), "
+            "('AJP', '000100000006X', 'TALADRO', NULL, 'S1', 'A02', 'UN', 1, 1, 'UN', '   1'), "
+            "('VS', '000100000007X', 'TALADRO', NULL, 'S3', '', 'UN', -2, -2, 'UN', '   2'), "
+            "('AJP', '000100000006X', 'TALADRO', NULL, 'S3', '', 'UN', 2, 2, 'UN', '   2')"));
+    const auto fila = [](int linea, const char *serie, double q, const char *deposito = "   1",
+                         const char *posicion = "A02") {
+        saldosquedeja::Fila f;
+        f.linea = linea;
+        f.articulo = L("TALADRO");
+        f.deposito = L(deposito);
+        f.posicion = L(posicion);
+        f.serie = L(serie);
+        f.unidad = L("UN");
+        f.cantidad = f.enLinea = q;
+        return f;
+    };
+    struct Caso {
+        const char *nombre;
+        const char *voucher;
+        std::vector<saldosquedeja::Fila> filas;
+        int linea;            // the line refused, 0 when stored
+        const char *motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"saved again as it was", "000100000005X", {fila(1, "S1", -1)}, 0, ""},
+        {"one row taking S1 twice", "000100000005X", {fila(1, "S1", -2)}, 1,
+         "la serie S1 quedaría con -1 piezas y cada serie es una sola pieza"},
+        {"a second line taking S1 again", "000100000005X", {fila(1, "S1", -1), fila(2, "S1", -1)}, 2,
+         "la serie S1 quedaría con -1 piezas y cada serie es una sola pieza"},
+        {"a second line taking S2", "000100000005X", {fila(1, "S1", -1), fila(2, "S2", -1)}, 0, ""},
+        {"taking S2 instead, S1 left twice", "000100000005X", {fila(1, "S2", -1)}, saldosquedeja::kSinLinea,
+         "la serie S1 está en stock en el depósito 1 (CENTRAL), posición A02"},
+        {"an earlier build's row of two pieces saved as it was", "000100000007X", {fila(1, "S3", -2, "   2", "")}, 0, ""},
+        {"that row made one piece", "000100000007X", {fila(1, "S3", -1, "   2", "")}, 0, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const saldosquedeja::Rechazo r = saldosquedeja::Revisa(c.filas, L("VS"), L(c.voucher));
+        EXPECT_EQ(r.linea, c.linea) << r.motivo.toStdString();
+        EXPECT_EQ(r.motivo, L(c.motivo));
+    }
+}
 } // namespace

@@ -12,6 +12,7 @@
 #include "stock/Stock_Texto.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -27,7 +28,8 @@ protected:
     {
         // KITP takes 2 screws; KIT takes a screw and a filter, kept by lot;
         // DOBLE takes two filters and two oils, both kept by lot; KITC half
-        // a box of filters, two of them; KITS a filter kept by lot and serial.
+        // a box of filters, two of them; KITS a filter kept by lot and serial;
+        // KITT a drill kept by serial.
         return GrabacionTest::Datos() + L(R"(
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, Letras, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA,
                        X_ULTIMO_NRO) VALUES ('PE', 0, 'CONSUMO DE PRODUCCION', 'STOCK', 'X', 1, 1, 99999999, 1);
@@ -35,12 +37,14 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
     ('FILT', 'FILTRO', 'UN', 4, 0, 1, 0), ('ACEITE', 'ACEITE', 'UN', 4, 0, 1, 0),
     ('KITP', 'KIT DE TORNILLOS', 'UN', 50, 0, 0, 0), ('KIT', 'KIT', 'UN', 50, 0, 0, 0),
     ('DOBLE', 'KIT DOBLE', 'UN', 50, 0, 0, 0), ('KITC', 'KIT EN CAJAS', 'UN', 50, 0, 0, 0),
-    ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0);
+    ('FILS', 'FILTRO SERIADO', 'UN', 4, 1, 1, 0), ('KITS', 'KIT SERIADO', 'UN', 50, 0, 0, 0),
+    ('TALA', 'TALADRO', 'UN', 900, 1, 0, 0), ('KITT', 'KIT DE TALADRO', 'UN', 50, 0, 0, 0);
 INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD'), ('CJ', 'CAJA');
 INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('FILT', 'CJ', 'UN', 4);
 INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES
     ('KITP', 'TORN', NULL, 2), ('KIT', 'TORN', NULL, 1), ('KIT', 'FILT', NULL, 1),
-    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1);
+    ('DOBLE', 'FILT', NULL, 2), ('DOBLE', 'ACEITE', NULL, 2), ('KITC', 'FILT', 'CJ', 0.5), ('KITS', 'FILS', NULL, 1),
+    ('KITT', 'TALA', NULL, 1);
 INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, IdUnidadBase)
     VALUES ('AJP', '000100000001X', 'TORN', 'UN', '   1', 100, 100, 'UN');
 )");
@@ -117,6 +121,14 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
         QString dicho;
         ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
         ASSERT_EQ(Consumo(), (QStringList{L("TORN||-2"), L("FILT|L1|-2")}));
+    }
+    // A new count `numero` of `kit`, `contado` typed into its line.
+    void CuentaKits(const QString &numero, const QString &kit, int contado)
+    {
+        EnBlanco(L("SI"), numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
+        ops->answerModal(QDialog::Rejected);
+        CantidadTecleada(1, QString::number(contado));
+        ops->modalAnswers.clear();
     }
     // The seeds of a seeded run: KITS_SEMILLA, else `porDefecto`.
     static std::vector<unsigned> Semillas(const std::vector<unsigned> &porDefecto)
@@ -228,20 +240,30 @@ INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Can
                         clave + L(" HAVING ABS(SUM(CantidadUD)) > 0.00001 ORDER BY 1, 2, 3, 4, 5")))
             << momento;
         EXPECT_EQ(Filas(L("SELECT ") + clave + L(", SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo IN "
-                                                 "('FILT', 'ACEITE', 'FILS') GROUP BY ") +
+                                                 "('FILT', 'ACEITE', 'FILS', 'TALA') GROUP BY ") +
                         clave + L(" HAVING SUM(CANTIDAD) < -0.00001")),
                   QStringList())
             << momento;
-        EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IFNULL(RTRIM(NroSerie), "
-                          "'') <> '' GROUP BY RTRIM(NroSerie) HAVING SUM(CANTIDAD) > 1.00001")),
+        // A serial holds one piece or none, all places together, and each
+        // row of it moves one piece.
+        EXPECT_EQ(Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE "
+                          "IFNULL(RTRIM(NroSerie), '') <> '' GROUP BY RTRIM(IdArticulo), RTRIM(NroSerie) HAVING "
+                          "SUM(CANTIDAD) > 1.00001 OR SUM(CANTIDAD) < -0.00001")),
+                  QStringList())
+            << momento;
+        EXPECT_EQ(Filas(L("SELECT TC, IdComprobante, RTRIM(NroSerie), CantidadUD FROM V_MV_STOCK WHERE "
+                          "IFNULL(RTRIM(NroSerie), '') <> '' AND ABS(CantidadUD) > 1.00001")),
                   QStringList())
             << momento;
         EXPECT_EQ(Indebidas(), QStringList()) << momento;
         LotesSumanElArticulo(momento);
-        EXPECT_NEAR(Stock::ControlStock(L("1"), L("FILS"), L("UN")),
-                    Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILS'")).toDouble(),
-                    1e-9)
-            << momento;
+        for (const char *articulo : {"FILS", "TALA"})
+            EXPECT_NEAR(Stock::ControlStock(L("1"), L(articulo), L("UN")),
+                        Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                            L(articulo) + L("'"))
+                            .toDouble(),
+                        1e-9)
+                << momento << " " << articulo;
     }
     // A lot article's stock is its lots' stock.
     void LotesSumanElArticulo(const std::string &momento)
@@ -1273,10 +1295,7 @@ TEST_F(KitsPorLotesTest, KitsTakeTheirInputsWhereTheyLieAndBringThemBackWhereThe
                 const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
                 ops->clear();
                 if (p.hace == Hace::Cuenta) {
-                    EnBlanco(tc, n, {{{0, L(p.kit)}, {1, L(p.kit)}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
-                    ops->answerModal(QDialog::Rejected);
-                    CantidadTecleada(1, QString::number(p.cifra));
-                    ops->modalAnswers.clear();
+                    CuentaKits(n, L(p.kit), p.cifra);
                 } else {
                     EnBlanco(tc, n);
                     TecleaEnGrilla(1, 0, L(p.kit) + L("\r") + QString::number(p.cifra) + L("\r"));
@@ -1515,10 +1534,7 @@ TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalanc
                         ++contado;
                     momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
                                std::to_string(contado) + " of " + std::to_string(libros);
-                    EnBlanco(tc, numero, {{{0, kit}, {1, kit}, {5, L("UN")}, {6, L("1")}, {43, L("UN")}}});
-                    ops->answerModal(QDialog::Rejected);
-                    CantidadTecleada(1, QString::number(contado));
-                    ops->modalAnswers.clear();
+                    CuentaKits(numero, kit, contado);
                 } else {
                     EnBlanco(tc, numero);
                     momento += ": " + tc.toStdString() + " " + numero.toStdString();
@@ -1577,6 +1593,418 @@ TEST_F(KitsPorLotesTest, KitsOverInputsLyingAnywhereDrawnAtRandomKeepEveryBalanc
             ComoSumanLasFilas("annulling");
         }
         EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers could not be annulled";
+    }
+}
+
+// A serial is one piece at every step of a kit's inputs, whatever came back
+// since and by whatever road: exits, receipts and counts of kits of drills
+// (kept by serial) and of serial filters (kept by lot and serial), raised,
+// given a second line, lowered and called up unchanged after a serial came
+// back by a kit's receipt or by a plain receipt; the voucher's own earlier
+// row never counts as a second piece, and a receipt never brings back a
+// serial the stock holds. Every step leaves every serial at 0 or 1, each
+// row of a serial one piece, and every voucher annullable, the latest first.
+TEST_F(KitsPorLotesTest, ASerialIsOnePieceAtEveryStepOfAKitsInputs)
+{
+    enum class Hace { Sale, Recibe, Cuenta, Cambia, Linea, Vuelve, Igual };
+    struct Paso_ {
+        Hace hace;
+        int cifra = 0;          // kits issued, received, counted, or the line's new figure
+        int cual = 0;           // the voucher called up (Cambia, Linea), by the order stored
+        QStringList consumo;    // that voucher's consumption after the step: article|lot|serial|position|quantity
+        const char *serie = ""; // the serial a plain receipt brings back (Vuelve)
+    };
+    struct Caso {
+        const char *nombre;
+        bool conLote;  // drills kept by serial, else filters kept by lot and serial
+        std::vector<Paso_> pasos;
+    };
+    const auto s = [](bool conLote, const char *serie, int q) {
+        return (conLote ? L("FILS|L1|") : L("TALA||")) + L(serie) + L("||") + QString::number(q);
+    };
+    std::vector<Caso> casos;
+    for (bool conLote : {false, true}) {
+        const auto t = [&](const char *serie, int q) { return s(conLote, serie, q); };
+        casos.push_back({"an exit raised after its serial came back by a kit's receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S1", 1)}},
+                          {Hace::Cambia, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit given a second line after its serial came back by a plain receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Vuelve, 0, 0, {}, "S1"},
+                          {Hace::Linea, 1, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit raised after its serial came back by a plain receipt",
+                         conLote,
+                         {{Hace::Sale, 1, 0, {t("S1", -1)}},
+                          {Hace::Vuelve, 0, 0, {}, "S1"},
+                          {Hace::Cambia, 3, 0, {t("S1", -1), t("S2", -1), t("S3", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"an exit lowered after one of its serials came back",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Cambia, 1, 0, {t("S2", -1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a receipt raised after its serial left again",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Sale, 1, 0, {t("S2", -1)}},
+                          {Hace::Cambia, 2, 1, {t("S1", 1), t("S2", 1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a receipt given a second line after its serial left again",
+                         conLote,
+                         {{Hace::Sale, 2, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S2", 1)}},
+                          {Hace::Sale, 1, 0, {t("S2", -1)}},
+                          {Hace::Linea, 1, 1, {t("S2", 1), t("S1", 1)}},
+                          {Hace::Igual}}});
+        casos.push_back({"a count of kits corrected further after its serial came back",
+                         conLote,
+                         {{Hace::Cuenta, 9, 0, {t("S1", -1)}},
+                          {Hace::Recibe, 1, 0, {t("S1", 1)}},
+                          {Hace::Cambia, 8, 0, {t("S1", -1), t("S2", -1)}},
+                          {Hace::Igual}}});
+    }
+    for (const Caso &caso : casos) {
+        const std::string nombre = std::string(caso.nombre) + (caso.conLote ? " (lot and serial)" : " (serial)");
+        SCOPED_TRACE(nombre);
+        SinComprobantes();
+        const char *insumo = caso.conLote ? "FILS" : "TALA";
+        const QString kit = caso.conLote ? L("KITS") : L("KITT");
+        for (const char *serie : {"S1", "S2", "S3"})
+            Ejecuta(Existencia(insumo, caso.conLote ? L("L1") : QString(), L(serie), QString(), 1));
+        Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 10));
+        // What was stored, in order: a voucher's type and number, or a
+        // plain receipt's row.
+        std::vector<std::pair<QString, QString>> guardados;
+        std::vector<std::pair<QString, QString>> comprobantes;
+        int numero = 20, plano = 0;
+        int k = 0;
+        for (const Paso_ &p : caso.pasos) {
+            const std::string momento = nombre + ", step " + std::to_string(++k);
+            SCOPED_TRACE(momento);
+            QString dicho;
+            if (p.hace == Hace::Igual) {
+                for (const auto &[tc, n] : comprobantes) {
+                    const QStringList antes = ConsumoEnSuLugar(tc, n);
+                    ops->clear();
+                    f->lHayError = false;
+                    LlamaPorNumero(tc, n);
+                    MuestraVentana();
+                    EXPECT_TRUE(Guarda(dicho)) << tc.toStdString() << " " << dicho.toStdString();
+                    EXPECT_EQ(ConsumoEnSuLugar(tc, n), antes) << tc.toStdString();
+                }
+            } else if (p.hace == Hace::Vuelve) {
+                const QString id = QStringLiteral("0009%1X").arg(++plano, 8, 10, QLatin1Char('0'));
+                Ejecuta(Existencia(insumo, caso.conLote ? L("L1") : QString(), L(p.serie), QString(), 1)
+                            .replace(L("'000100000001X'"), L("'") + id + L("'")));
+                guardados.push_back({L("AJP"), id});
+            } else if (p.hace == Hace::Cambia || p.hace == Hace::Linea) {
+                const auto [tc, n] = comprobantes[size_t(p.cual)];
+                ops->clear();
+                f->lHayError = false;
+                LlamaPorNumero(tc, n);
+                MuestraVentana();
+                if (p.hace == Hace::Cambia) {
+                    if (tc == L("SI"))
+                        ops->answerModal(QDialog::Rejected);
+                    CantidadTecleada(1, QString::number(p.cifra));
+                    ops->modalAnswers.clear();
+                } else {
+                    TecleaEnGrilla(2, 0, kit + L("\r") + QString::number(p.cifra) + L("\r"));
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                EXPECT_EQ(ConsumoEnSuLugar(tc, n), p.consumo);
+            } else {
+                const QString tc = p.hace == Hace::Sale ? L("VS") : p.hace == Hace::Recibe ? L("IR") : L("SI");
+                const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                if (p.hace == Hace::Cuenta) {
+                    CuentaKits(n, kit, p.cifra);
+                } else {
+                    EnBlanco(tc, n);
+                    TecleaEnGrilla(1, 0, kit + L("\r") + QString::number(p.cifra) + L("\r"));
+                }
+                ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+                ASSERT_TRUE(Guarda(dicho)) << dicho.toStdString();
+                guardados.push_back({tc, n});
+                comprobantes.push_back({tc, n});
+                EXPECT_EQ(ConsumoEnSuLugar(tc, n), p.consumo);
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annullable, the latest first (a plain receipt taken
+        // out as its row): the stock is back where the case began.
+        for (auto it = guardados.rbegin(); it != guardados.rend(); ++it) {
+            QString dicho;
+            if (it->first == L("AJP"))
+                Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '") + it->second + L("'"));
+            else
+                EXPECT_TRUE(AnulaCualquiera(it->first, it->second, dicho))
+                    << it->first.toStdString() << " " << dicho.toStdString();
+            ComoSumanLasFilas(nombre + ", annulled " + it->first.toStdString() + " " + it->second.toStdString());
+        }
+        EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), SUM(CANTIDAD) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") +
+                        L(insumo) + L("' GROUP BY RTRIM(NroSerie) ORDER BY 1")),
+                  (QStringList{L("S1|1"), L("S2|1"), L("S3|1")}));
+    }
+}
+
+// A kit of a serial filter goes out and comes back a hundred times, one
+// serial each trip, while the serial its first exit took stays out: the
+// receipt that brings that kit back brings back that serial, however many
+// trips the other made since.
+TEST_F(KitsPorLotesTest, AKitThatMadeAHundredTripsBringsBackTheSerialItTook)
+{
+    SinComprobantes();
+    for (int k = 1; k <= 10; ++k)
+        Ejecuta(Existencia("FILS", L("L1"), QStringLiteral("M%1").arg(k, 2, 10, QLatin1Char('0')), QString(), 1));
+    Ejecuta(Existencia("KITS", QString(), QString(), QString(), 5));
+    int numero = 100;
+    std::vector<std::pair<QString, QString>> guardados;
+    const auto guarda = [&](const char *tc, int kits, const QStringList &consumo) {
+        const QString n = QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0'));
+        ops->clear();
+        EnBlanco(L(tc), n);
+        TecleaEnGrilla(1, 0, L("KITS\r") + QString::number(kits) + L("\r"));
+        ASSERT_FALSE(f->lHayError) << ops->prompts().join(L(" | ")).toStdString();
+        QString dicho;
+        ASSERT_TRUE(Guarda(dicho)) << tc << " " << n.toStdString() << ": " << dicho.toStdString();
+        guardados.push_back({L(tc), n});
+        EXPECT_EQ(ConsumoEnSuLugar(L(tc), n), consumo) << tc << " " << n.toStdString();
+    };
+    guarda("VS", 1, {L("FILS|L1|M01||-1")});
+    for (int viaje = 1; viaje <= 100 && !HasFailure(); ++viaje) {
+        guarda("VS", 1, {L("FILS|L1|M02||-1")});
+        guarda("IR", 1, {L("FILS|L1|M02||1")});
+    }
+    guarda("IR", 1, {L("FILS|L1|M01||1")});
+    ComoSumanLasFilas("after a hundred trips");
+    EXPECT_EQ(Filas(L("SELECT RTRIM(NroSerie), CANTIDAD FROM STK_SERIES_Y_LOTES WHERE IdArticulo = 'FILS' ORDER BY 1"))
+                  .size(),
+              10);
+    // The last receipt and the first exit annulled, the latest first.
+    QString dicho;
+    EXPECT_TRUE(AnulaCualquiera(guardados.back().first, guardados.back().second, dicho)) << dicho.toStdString();
+    EXPECT_TRUE(AnulaCualquiera(guardados.front().first, guardados.front().second, dicho)) << dicho.toStdString();
+    ComoSumanLasFilas("annulled");
+}
+
+// Kits of drills (kept by serial), of serial filters (kept by lot and
+// serial) and of lot-kept filters, at random: exits, receipts and counts of
+// them typed, saved again unchanged, raised or lowered, given a second line
+// and annulled, while serials come back by kits' receipts and by plain
+// receipts and new ones arrive. After every step every serial holds one
+// piece or none, each row of a serial moves one piece, every balance is the
+// plain sum of its rows, and a refused save changes nothing; at the end every
+// voucher is annulled.
+TEST_F(KitsPorLotesTest, SerialInputsComingBackByEveryRoadDrawnAtRandomStayOnePiece)
+{
+    const QStringList kits{L("KITS"), L("KITT"), L("KIT")};
+    const QStringList posiciones{QString(), L("P-1"), L("P-2")};
+    const auto todo = [&] {
+        return Filas(L("SELECT TC, IdComprobante, RTRIM(IdArticulo), IFNULL(RTRIM(NroLote), ''), "
+                       "IFNULL(RTRIM(NroSerie), ''), RTRIM(IdPosicion), CantidadUD, Anulado FROM V_MV_STOCK "
+                       "ORDER BY TC, IdComprobante, Secuencia, ID"));
+    };
+    for (unsigned semilla : Semillas({17001, 17002})) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (KITS_SEMILLA repeats it)");
+        std::mt19937 azar = Siembra(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        // Serials ever received, by article: article|serial|lot|position.
+        QStringList series;
+        int plano = 0;
+        // What is live: a voucher's type and number, or a plain receipt's
+        // row ("AJP" and its number).
+        std::vector<std::pair<QString, QString>> vivos;
+        const auto plana = [&](const char *articulo, const QString &lote, const QString &serie,
+                               const QString &posicion) {
+            const QString id = QStringLiteral("0009%1X").arg(++plano, 8, 10, QLatin1Char('0'));
+            Ejecuta(Existencia(articulo, lote, serie, posicion, 1).replace(L("'000100000001X'"), L("'") + id + L("'")));
+            vivos.push_back({L("AJP"), id});
+        };
+        const auto llega = [&](std::string &momento) {
+            const bool filtro = entre(0, 1) == 0;
+            const QString serie = QStringLiteral("%1%2").arg(filtro ? L("F") : L("T")).arg(series.size() + 1);
+            const QString lote = filtro ? L("L%1").arg(entre(1, 2)) : QString();
+            const QString posicion = posiciones[entre(0, 2)];
+            plana(filtro ? "FILS" : "TALA", lote, serie, posicion);
+            series << (filtro ? L("FILS|") : L("TALA|")) + serie + L("|") + lote + L("|") + posicion;
+            momento += ": " + serie.toStdString() + " received at '" + posicion.toStdString() + "'";
+        };
+        const auto tiene = [&](const QString &articulo, const QString &serie) {
+            return Uno(L("SELECT IFNULL(SUM(CANTIDAD), 0) FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '") + articulo +
+                       L("' AND RTRIM(NroSerie) = '") + serie + L("'"))
+                .toDouble();
+        };
+        for (int k = 0; k < 8; ++k) {
+            std::string nada;
+            llega(nada);
+        }
+        Ejecuta(Existencia("FILT", L("L1"), QString(), QString(), 6));
+        for (const QString &kit : kits)
+            Ejecuta(Existencia(kit.toUtf8().constData(), QString(), QString(), QString(), 20));
+        std::map<QString, int> lineasDe;
+        int siguiente = 40;
+        for (int paso = 1; paso <= 24 && !HasFailure(); ++paso) {
+            const int que = entre(0, 9);
+            std::string momento = "step " + std::to_string(paso);
+            std::vector<size_t> comprobantes;
+            for (size_t k = 0; k < vivos.size(); ++k)
+                if (vivos[k].first != L("AJP"))
+                    comprobantes.push_back(k);
+            if (que == 8) {
+                llega(momento);
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            if (que == 7) {
+                // A serial that is out comes back by a plain receipt, where
+                // it was first received.
+                QStringList fuera;
+                for (const QString &s : series)
+                    if (tiene(s.section(QLatin1Char('|'), 0, 0), s.section(QLatin1Char('|'), 1, 1)) < 0.5)
+                        fuera << s;
+                if (!fuera.isEmpty()) {
+                    const QStringList c = fuera[entre(0, int(fuera.size()) - 1)].split(QLatin1Char('|'));
+                    plana(c[0].toUtf8().constData(), c[2], c[1], c[3]);
+                    momento += ": " + c[1].toStdString() + " back by a plain receipt";
+                }
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            QString dicho;
+            const QStringList antes = todo();
+            bool hecho = false;
+            if (que <= 3 || comprobantes.empty()) {
+                const QString tc = que <= 1 || que > 3 ? L("VS") : que == 2 ? L("IR") : L("SI");
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                ops->clear();
+                int n = 1;
+                if (tc == L("SI")) {
+                    const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                    const double libros = Stock::ControlStock(L("1"), kit, L("UN"));
+                    int contado = std::max(0, int(libros) + entre(-2, 2));
+                    if (contado == int(libros))
+                        ++contado;
+                    momento += ": count " + numero.toStdString() + " of " + kit.toStdString() + " finding " +
+                               std::to_string(contado) + " of " + std::to_string(libros);
+                    CuentaKits(numero, kit, contado);
+                } else {
+                    EnBlanco(tc, numero);
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString();
+                    n = entre(1, 2);
+                    for (int k = 1; k <= n; ++k) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 3);
+                        momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(k, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                    }
+                }
+                ASSERT_FALSE(f->lHayError) << momento << ": " << ops->prompts().join(L(" | ")).toStdString();
+                hecho = Guarda(dicho);
+                if (hecho) {
+                    vivos.push_back({tc, numero});
+                    lineasDe[tc + numero] = n;
+                }
+            } else {
+                const auto [tc, numero] = vivos[comprobantes[size_t(entre(0, int(comprobantes.size()) - 1))]];
+                if (que == 9) {
+                    momento += ": " + tc.toStdString() + " " + numero.toStdString() + " annulled";
+                    hecho = AnulaCualquiera(tc, numero, dicho);
+                    if (hecho)
+                        vivos.erase(std::find(vivos.begin(), vivos.end(), std::pair<QString, QString>{tc, numero}));
+                } else {
+                    const QStringList parte = ConsumoEnSuLugar(tc, numero);
+                    ops->clear();
+                    f->lHayError = false;
+                    LlamaPorNumero(tc, numero);
+                    MuestraVentana();
+                    if (que == 4) {
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " saved again unchanged";
+                        hecho = Guarda(dicho);
+                        EXPECT_TRUE(hecho) << momento << ": " << dicho.toStdString();
+                        EXPECT_EQ(ConsumoEnSuLugar(tc, numero), parte) << momento;
+                    } else if (que == 6 && tc != L("SI") && lineasDe[tc + numero] == 1) {
+                        const QString kit = kits[entre(0, int(kits.size()) - 1)];
+                        const int q = entre(1, 3);
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " given a line of " +
+                                   kit.toStdString() + " " + std::to_string(q);
+                        TecleaEnGrilla(2, 0, kit + L("\r") + QString::number(q) + L("\r"));
+                        hecho = Guarda(dicho);
+                        if (hecho)
+                            lineasDe[tc + numero] = 2;
+                    } else {
+                        int q = entre(1, 4);
+                        if (tc == L("SI")) {
+                            // Counted more or less, never what the books held
+                            // at its moment (a count that moves nothing is
+                            // another matter).
+                            const int diferencia =
+                                int(std::lround(Uno(L("SELECT SUM(CantidadUD) FROM V_MV_STOCK WHERE TC = 'SI' AND "
+                                                      "IdComprobante = '0001") +
+                                                    numero + L("X'"))
+                                                    .toDouble()));
+                            const int contado = int(std::lround(f->MSFlexGrid2->TextMatrix(1, 8).toDouble()));
+                            int cambio = 0;
+                            while (cambio == 0 || diferencia + cambio == 0 || contado + cambio < 0)
+                                cambio = entre(-2, 2);
+                            q = contado + cambio;
+                        }
+                        momento += ": " + tc.toStdString() + " " + numero.toStdString() + " line 1 to " +
+                                   std::to_string(q);
+                        if (tc == L("SI"))
+                            ops->answerModal(QDialog::Rejected);
+                        CantidadTecleada(1, QString::number(q));
+                        ops->modalAnswers.clear();
+                        hecho = Guarda(dicho);
+                    }
+                }
+            }
+            if (!hecho) {
+                EXPECT_EQ(todo(), antes) << momento << ", refused: " << dicho.toStdString();
+                EXPECT_TRUE(dicho.contains(L("no se puede grabar")) || dicho.contains(L("ninguna de sus líneas")) ||
+                            dicho.contains(L("no se puede anular")) || dicho.contains(L("quedaría")))
+                    << momento << ": " << dicho.toStdString();
+            }
+            ComoSumanLasFilas(momento);
+            if (std::getenv("KITS_PASOS"))
+                std::cout << momento << std::endl;
+            if (HasFailure())
+                ADD_FAILURE() << "the failure above came at " << momento;
+        }
+        // Everything undone, the latest first where an earlier one waits for
+        // it: a plain receipt's row taken out while its serial is in stock.
+        for (bool avanza = true; avanza && !vivos.empty();) {
+            avanza = false;
+            for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+                QString dicho;
+                const QStringList antes = todo();
+                if (it->first == L("AJP")) {
+                    const QStringList fila = Filas(L("SELECT RTRIM(IdArticulo), RTRIM(NroSerie) FROM V_MV_STOCK WHERE "
+                                                     "TC = 'AJP' AND IdComprobante = '") +
+                                                   it->second + L("'"));
+                    const QStringList c = fila.value(0).split(QLatin1Char('|'));
+                    if (fila.size() != 1 || tiene(c.value(0), c.value(1)) < 0.5)
+                        continue;
+                    Ejecuta(L("DELETE FROM V_MV_STOCK WHERE TC = 'AJP' AND IdComprobante = '") + it->second + L("'"));
+                } else if (!AnulaCualquiera(it->first, it->second, dicho)) {
+                    EXPECT_EQ(todo(), antes) << dicho.toStdString();
+                    continue;
+                }
+                vivos.erase(std::next(it).base());
+                avanza = true;
+                break;
+            }
+            ComoSumanLasFilas("annulling");
+        }
+        EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers or receipts could not be undone";
     }
 }
 
