@@ -108,6 +108,12 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
             v.ty = Ty::Number;
             v.nk = (*convertTo)[i].nk;
             v.lit = nullptr;
+        } else if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Text && v.ty == Ty::Null) {
+            // the engine takes a compound's collation from its first member:
+            // a NULL there would leave the texts of the others without the suite's
+            v.s = QStringLiteral("NULL COLLATE SUITE");
+            v.ty = Ty::Text;
+            v.collated = true;
         }
         if (i == 0 && firstAsDate && v.ty == Ty::Text)
             toDate(v, false, firstAsMinute);
@@ -376,6 +382,8 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
         }
         if (plan[i].nk != rt::Unknown)
             plan[i].ty = Ty::Number;
+        else if (std::any_of(members.begin(), members.end(), [i](const std::vector<Out> &items) { return items[i].ty == Ty::Text; }))
+            plan[i].ty = Ty::Text;
         hides_ = hides_ || plan[i].hidesLiteral;
         // a datetime is above every number and text, and above smalldatetime,
         // which a text beside it converts to (to the minute); a member with
