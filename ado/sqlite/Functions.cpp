@@ -212,6 +212,13 @@ void IsoDateFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void RegisterExtensions(sqlite3 *db)
 {
+    // The engine's Bloom filters (a join's or an IN's look-ups through an
+    // automatic index) take two texts of different lengths for different,
+    // which the suite's collations make wrong: 'OT  ' is 'OT', and a join or
+    // a clean-up through a UNION's texts would miss its rows. Switching an
+    // optimization off changes no answer, only how it is found.
+    constexpr int kBloomFilter = 0x00080000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter);
     sqlite3_create_collation(db, "SUITE", SQLITE_UTF8, nullptr, CollateSuite);
     sqlite3_create_collation(db, "Latin1_General_CI_AI", SQLITE_UTF8, nullptr, CollateAi);
     sqlite3_create_collation(db, "Latin1_General_CI_AS", SQLITE_UTF8, nullptr, CollateSuite);

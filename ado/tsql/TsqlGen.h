@@ -82,7 +82,12 @@ private:
     // The next SELECT generated is a view's body: its computed texts are
     // typed varchar or nvarchar (viewText).
     bool viewTexts_ = false;
-    QString viewText(const Stmt &s);
+    // A * of the last SELECT generated stood for columns of a source the
+    // engine does not know.
+    bool unknownStar_ = false;
+    // The view's text after notes of its columns' types; `bodyOnly`: its query alone.
+    QString viewText(const Stmt &s, QString *bodyOnly = nullptr);
+    void checkView(const Stmt &s, const std::vector<ColumnInfo> &cols) const;
     std::vector<Out> unionTypes(const Select &s, const Scope *parent, const std::vector<const ColumnInfo *> *target);
 
     std::shared_ptr<const std::vector<ColumnInfo>> columnsOf(const QString &table)

@@ -153,6 +153,7 @@ private:
     TableName tableName();
     std::unique_ptr<Stmt> setting();
     std::unique_ptr<Stmt> createIndex();
+    std::unique_ptr<Stmt> createView();
     bool keyConstraint(KeyDef &k);
     void keyColumns(QStringList &cols, std::vector<bool> *desc);
     void indexOptions(KeyDef &k, bool index);
@@ -1036,40 +1037,53 @@ std::unique_ptr<Stmt> Parser::statement(bool nested)
         if (isWord("INDEX", j - i_))
             return createIndex();
     }
+    if (k->is("CREATE") && isWord("VIEW", 1))
+        return createView();
+    if (k->is("CREATE") && (isWord("TEMP", 1) || isWord("TEMPORARY", 1) || isWord("VIRTUAL", 1)))
+        throw Fail{343, QStringLiteral("Unknown object type '%1' used in a CREATE, DROP, or ALTER statement.").arg(peek(1)->text)};
     if (k->is("CREATE") || k->is("DROP")) {
         auto g = simple(Stmt::Generic);
         g->first = i_;
-        // CREATE VIEW v [(cols)] AS SELECT ...: the body is a query of the dialect
-        if (k->is("CREATE") && isWord("VIEW", 1)) {
-            int depth = 0;
-            for (int j = i_ + 2; j + 1 < end_; ++j) {
-                const Token &t = t_[size_t(j)];
-                if (t.type == Tok::LPar)
-                    ++depth;
-                else if (t.type == Tok::RPar)
-                    --depth;
-                else if (depth == 0 && t.is("AS") && t_[size_t(j + 1)].is("SELECT")) {
-                    const int at = i_;
-                    try {
-                        i_ = j + 1;
-                        g->select = select();
-                        expectEnd();
-                        g->last = j + 1;
-                        return g;
-                    } catch (const Fail &) {
-                        // a body beyond the dialect's subset (UNION ...) goes to the engine as written
-                        g->select.reset();
-                        i_ = at;
-                    }
-                    break;
-                }
-            }
-        }
         g->last = end_;
         i_ = end_;
         return g;
     }
     fail(i_);
+}
+
+// CREATE VIEW [owner.]name [(column, ...)] AS query. The body is a query of
+// the dialect, translated as any other: what the dialect does not read is
+// the server's syntax error when the view is made, never a view the engine
+// would answer with its own meanings. The options the engine cannot keep
+// (SCHEMABINDING, ENCRYPTION, VIEW_METADATA, CHECK OPTION) are refused.
+std::unique_ptr<Stmt> Parser::createView()
+{
+    auto g = std::make_unique<Stmt>();
+    g->k = Stmt::Generic;
+    g->first = i_;
+    expectWord("CREATE");
+    expectWord("VIEW");
+    g->table = tableName();
+    if (!g->table.db.isEmpty())
+        throw Fail{166, QStringLiteral("'CREATE/ALTER VIEW' does not allow specifying the database name as a prefix to the object name.")};
+    if (accept(Tok::LPar)) {
+        g->hasColumns = true;
+        do
+            g->columns << ident();
+        while (accept(Tok::Comma));
+        expect(Tok::RPar);
+    }
+    if (isWord("WITH"))
+        fail(i_ + 1);
+    expectWord("AS");
+    g->last = i_;
+    if (!isWord("SELECT"))
+        fail(i_);
+    g->select = select();
+    if (isWord("WITH"))
+        fail(i_ + 1);
+    expectEnd();
+    return g;
 }
 
 // CREATE [UNIQUE] [CLUSTERED | NONCLUSTERED] INDEX name ON table (column

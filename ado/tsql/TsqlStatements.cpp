@@ -95,13 +95,25 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
         }
         const Out *dated = convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Date ? &(*convertTo)[i] : nullptr;
         if (dated) {
-            if (v.ty == Ty::Text)
+            if (v.ty == Ty::Text) {
                 toDate(v, true, dated->minute);
+            } else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date) {
+                v.s = dateOfNumber(v);  // its days from 1900-01-01
+                v.ty = Ty::Date;
+                v.nk = rt::Date;
+                v.minute = dated->minute;
+            }
         } else if (convertTo && i < convertTo->size() && (*convertTo)[i].nk != rt::Unknown && v.ty == Ty::Text) {
             v.s = toNumber(v, (*convertTo)[i]);
             v.ty = Ty::Number;
             v.nk = (*convertTo)[i].nk;
             v.lit = nullptr;
+        } else if (convertTo && i < convertTo->size() && (*convertTo)[i].ty == Ty::Text && v.ty == Ty::Null) {
+            // the engine takes a compound's collation from its first member:
+            // a NULL there would leave the texts of the others without the suite's
+            v.s = QStringLiteral("NULL COLLATE SUITE");
+            v.ty = Ty::Text;
+            v.collated = true;
         }
         if (i == 0 && firstAsDate && v.ty == Ty::Text)
             toDate(v, false, firstAsMinute);
@@ -126,7 +138,7 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                                 ? &plan[i]
                                 : nullptr;
         if (i == 0 && firstTy)
-            *firstTy = united ? Ty::Number : v.ty;
+            *firstTy = united ? Ty::Number : dated ? Ty::Date : v.ty;
         if (i == 0) {
             const Out &typed = united ? *united : v;
             first.guessed = v.guessed;
@@ -143,6 +155,8 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
                         continue;
                     if (src.cols)
                         outCols->insert(outCols->end(), src.cols->begin(), src.cols->end());
+                    else
+                        unknownStar_ = true;
                 }
             } else {
                 ColumnInfo c;
@@ -257,22 +271,18 @@ QString Gen::select(const Select &s, const Scope *parent, std::vector<ColumnInfo
 // text beside it converts as beside a column of that type. The number each
 // column of a UNION takes is noted by position too, as the build before
 // reads it.
-QString Gen::viewText(const Stmt &s)
+QString Gen::viewText(const Stmt &s, QString *bodyOnly)
 {
     std::vector<ColumnInfo> cols;
     viewTexts_ = true;
+    unknownStar_ = false;
     const QString body = select(*s.select, nullptr, &cols, nullptr);
+    if (bodyOnly)
+        *bodyOnly = body;
     // CREATE VIEW [dbo.]v [(a, b)] AS ...: the view's columns are named by its list
-    QString view;
-    QStringList names;
-    int i = s.first + 2;
-    for (; i < s.last && toks_[size_t(i)].type != Tok::LPar && !toks_[size_t(i)].is("AS") && !toks_[size_t(i)].is("WITH"); ++i)
-        if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
-            view = toks_[size_t(i)].text;
-    if (i < s.last && toks_[size_t(i)].type == Tok::LPar)
-        for (++i; i < s.last && toks_[size_t(i)].type != Tok::RPar; ++i)
-            if (toks_[size_t(i)].type == Tok::Word || toks_[size_t(i)].type == Tok::Name)
-                names << toks_[size_t(i)].text;
+    const QString view = s.table.name;
+    const QStringList &names = s.columns;
+    checkView(s, cols);
     QStringList numbers, typed;
     for (size_t k = 0; k < cols.size(); ++k) {
         ColumnInfo &c = cols[k];
@@ -308,6 +318,39 @@ QString Gen::viewText(const Stmt &s)
     return notes + QLatin1Char(' ') + body;
 }
 
+// What the server refuses in a view that a query may hold: an ORDER BY
+// without TOP, a column without a name or with another's, a column list
+// that does not match the query's columns. Where a * stands for columns of
+// a table the engine does not know, the engine's own check of the body
+// (put) gives the server's 208 instead.
+void Gen::checkView(const Stmt &s, const std::vector<ColumnInfo> &cols) const
+{
+    const Select &q = *s.select;
+    if (!q.orderBy.empty() && (!q.hasTop || !q.unions.empty()))
+        throw Fail{1033, QStringLiteral("The ORDER BY clause is invalid in views, inline functions, derived tables, subqueries, and common "
+                                        "table expressions, unless TOP, OFFSET or FOR XML is also specified.")};
+    if (unknownStar_)
+        return;
+    if (s.hasColumns && qsizetype(cols.size()) != s.columns.size())
+        throw Fail{qsizetype(cols.size()) > s.columns.size() ? 8158L : 8159L,
+                   QStringLiteral("'%1' has %2 columns than were specified in the column list.")
+                       .arg(s.table.name, qsizetype(cols.size()) > s.columns.size() ? QStringLiteral("more") : QStringLiteral("fewer"))};
+    QStringList names = s.columns;
+    if (!s.hasColumns)
+        for (const ColumnInfo &c : cols)
+            names << c.name;
+    QSet<QString> seen;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (names[k].trimmed().isEmpty())
+            throw Fail{4511, QStringLiteral("Create View or Function failed because no column name was specified for column %1.").arg(k + 1)};
+        if (seen.contains(names[k].toUpper()))
+            throw Fail{4506, QStringLiteral("Column names in each view or function must be unique. Column name '%1' in view or function "
+                                            "'%2' is specified more than once.")
+                                 .arg(names[k], s.table.name)};
+        seen.insert(names[k].toUpper());
+    }
+}
+
 // The type of each column of a UNION over all its members: the number of
 // highest precedence among them, a decimal's digits and scale combined
 // (unitedKind), which a text member converts to ("SELECT 1 UNION SELECT 'a'"
@@ -327,16 +370,11 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
     }
     std::vector<Out> plan(members[0].size());
     for (size_t i = 0; i < plan.size(); ++i) {
-        bool text = false, date = false;
         std::vector<Out> dates;
         for (const auto &items : members) {
             if (i >= items.size() || items.size() != plan.size())
                 return {};  // a * or a member of another width: nothing to plan
             const Out &v = items[i];
-            if (v.ty == Ty::Text)
-                text = true;
-            else if (v.ty == Ty::Date)
-                date = true;
             if (v.ty == Ty::Date)
                 dates.push_back(v);
             else if (v.ty == Ty::Number && v.nk != rt::Unknown && v.nk != rt::Date)
@@ -344,11 +382,14 @@ std::vector<Out> Gen::unionTypes(const Select &s, const Scope *parent, const std
         }
         if (plan[i].nk != rt::Unknown)
             plan[i].ty = Ty::Number;
+        else if (std::any_of(members.begin(), members.end(), [i](const std::vector<Out> &items) { return items[i].ty == Ty::Text; }))
+            plan[i].ty = Ty::Text;
         hides_ = hides_ || plan[i].hidesLiteral;
         // a datetime is above every number and text, and above smalldatetime,
-        // which a text beside it converts to (to the minute)
-        const bool small = SmallDateOver(dates);
-        if (date && (text || (!small && std::any_of(dates.begin(), dates.end(), [](const Out &v) { return v.minute; })))) {
+        // which a text beside it converts to (to the minute); a member with
+        // no type (a bare NULL) decides nothing, the first one included
+        if (!dates.empty()) {
+            const bool small = SmallDateOver(dates);
             plan[i] = Out();
             plan[i].ty = Ty::Date;
             plan[i].nk = rt::Date;
@@ -1016,8 +1057,18 @@ void Gen::put(const Stmt &s, Statement base, std::vector<Statement> &out)
         base.sqlite = generic(s.first, s.last, &id);
         if (base.sqlite.startsWith(QLatin1String("DROP INDEX ")))
             out.push_back(keptIndexCheck(base.sqlite.mid(11).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']')), base));
-        if (s.select)
-            base.sqlite += viewText(s);
+        if (s.select) {
+            QString body;
+            base.sqlite += viewText(s, &body);
+            // The engine makes a view without reading its body: a name, a
+            // column or a function it does not know would be met only when
+            // the view is read. Its body is compiled first, so such a view
+            // is refused when it is made, with the server's error.
+            Statement compiled = base;
+            compiled.kind = Kind::Check;
+            compiled.sqlite = QStringLiteral("SELECT 0, 0, '' FROM (%1) WHERE 0").arg(body);
+            out.push_back(compiled);
+        }
         out.push_back(base);
         if (id.seed > 1) {
             // the engine's counter of the new table starts below the seed

@@ -354,3 +354,30 @@ TEST(AdoEmbedded, ReleasingKeptMemoryChangesNoAnswer)
 }
 
 } // namespace
+
+// Texts that differ only by trailing blanks are equal under the suite's
+// collation in every way a statement looks them up: a join over enough rows
+// for the engine to filter its look-ups, and a clean-up through a UNION's
+// texts in an IN, find every row the server finds.
+TEST(AdoEmbedded, TextsEqualButForTrailingBlanksMeetInJoinsAndLookUps)
+{
+    testsupport::EmbeddedDb db;
+    auto cnn = db.Open();
+    QStringList fill{QStringLiteral("CREATE TABLE Claves1 (Codigo varchar(10), N int)\r\nCREATE TABLE Claves2 (Codigo varchar(10), M int)\r\n"
+                                    "CREATE TABLE Cifras (D int)")};
+    for (int i = 0; i <= 9; ++i)
+        fill << QStringLiteral("INSERT INTO Cifras VALUES (%1)").arg(i);
+    fill << QStringLiteral("INSERT INTO Claves1 SELECT 'k' + CAST(a.D * 100 + b.D * 10 + c.D + 1 AS varchar(5)), a.D * 100 + b.D * 10 + c.D + 1"
+                           " FROM Cifras a, Cifras b, Cifras c");
+    for (int i = 1; i <= 50; ++i)
+        fill << QStringLiteral("INSERT INTO Claves2 VALUES ('K%1 ', %1)").arg(i * 7);
+    cnn->Execute(fill.join(QStringLiteral("\r\n")));
+    cnn->Execute(QStringLiteral("CREATE INDEX IX_Claves2 ON Claves2 (M)"));
+    EXPECT_EQ(Count(*cnn, QStringLiteral("SELECT COUNT(*) FROM Claves1 a JOIN Claves2 b ON a.Codigo = b.Codigo WHERE b.M > 0")), 50);
+    EXPECT_EQ(Count(*cnn, QStringLiteral("SELECT COUNT(*) FROM Claves1 WHERE N IN (SELECT K FROM (SELECT NULL AS X, 0 AS K UNION ALL"
+                                         " SELECT Codigo, N FROM Claves1) d WHERE X = 'K7 ')")),
+              1);
+    cnn->Execute(QStringLiteral("DELETE FROM Claves1 WHERE N IN (SELECT K FROM (SELECT Codigo AS X, N AS K FROM Claves1 WHERE N < 10"
+                                " UNION ALL SELECT 'k12', 12) d WHERE X = 'K3  ' OR X = 'K12 ')"));
+    EXPECT_EQ(Count(*cnn, QStringLiteral("SELECT COUNT(*) FROM Claves1 WHERE N IN (3, 12)")), 0);
+}

@@ -1935,6 +1935,189 @@ TEST_F(ServerAnswers, KeysTheServersScriptsWriteHoldAsTheServerHoldsThem)
     CheckSession(cases, std::size(cases), Answer);
 }
 
+// A view's body is translated as any query: one the dialect reads is made
+// and answers as the same query does, in any later session; one it does not
+// read, or one the server refuses as a view's body, is refused when the view
+// is made, with the server's error, and no view is left behind.
+TEST_F(ServerAnswers, AViewsBodyIsTranslatedAsAnyQueryOrTheViewIsRefusedWhenItIsMade)
+{
+    const char *view = "CREATE VIEW (Transact-SQL), https://learn.microsoft.com/en-us/sql/t-sql/statements/create-view-transact-sql:"
+                       " the body is a SELECT; + of two texts joins them; a dd/mm text beside a datetime is converted by DATEFORMAT";
+    const SessionCase made[] = {
+        {view,
+         "CREATE TABLE Cuerpo1 (Id int PRIMARY KEY, Art varchar(5), Tipo varchar(2), Fecha datetime)\r\n"
+         "INSERT INTO Cuerpo1 VALUES (1, 'A', 'E', '20260301')\r\nINSERT INTO Cuerpo1 VALUES (2, 'A', 'E', '20260201')\r\n"
+         "INSERT INTO Cuerpo1 VALUES (3, 'A', 'S', '20260101')\r\nINSERT INTO Cuerpo1 VALUES (4, 'B', 'E', '20260401')\r\n"
+         "INSERT INTO Cuerpo1 VALUES (5, 'B', 'E', '20251201')\r\n"
+         "CREATE VIEW VCuerpo1 AS SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1 WHERE Fecha >= '01/01/2026' AND Tipo = 'e'\r\n"
+         "CREATE VIEW VCuerpo2 AS SELECT TOP 2 Id, Fecha FROM Cuerpo1 ORDER BY Fecha DESC\r\n"
+         "CREATE VIEW [dbo].[VCuerpo3] ([Num], [Dia]) AS SELECT Id, Fecha FROM [dbo].[Cuerpo1] WHERE Art = 'B'\r\n"
+         "CREATE VIEW VCuerpo4 AS SELECT Art + 'x' AS 'Marca', Id Clave, Total = Id * 2 FROM Cuerpo1 WITH (NOLOCK)\r\n"
+         "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id",
+         "1:A-E|2:A-E|4:B-E"},
+        {view, "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM VCuerpo1 ORDER BY Id", "1:A-E|2:A-E|4:B-E"},
+        {view,
+         "SELECT CAST(Id AS varchar(2)) + ':' + Etiqueta AS R FROM (SELECT Id, Art, Art + '-' + Tipo AS Etiqueta FROM Cuerpo1"
+         " WHERE Fecha >= '01/01/2026' AND Tipo = 'e') d ORDER BY Id",
+         "1:A-E|2:A-E|4:B-E"},
+        {"CREATE VIEW: TOP with ORDER BY chooses the rows", "SELECT Id AS R FROM VCuerpo2 ORDER BY Id", "1|4"},
+        {"CREATE VIEW: the column list names the columns", "SELECT Num AS R FROM VCuerpo3 WHERE Dia < '31/12/2025'", "5"},
+        {"SELECT: an alias as a string, without AS, and alias = expression",
+         "SELECT Marca + ':' + CAST(Clave AS varchar(2)) + ':' + CAST(Total AS varchar(2)) AS R FROM VCuerpo4 WHERE Clave = 4", "Bx:4:8"},
+    };
+    CheckSession(made, std::size(made), Answer);
+
+    // Each shape the dialect does not read, or the server refuses in a view.
+    struct Refused {
+        const char *what;
+        const char *name;       // the view's name
+        const char *statement;  // %1 is the name
+        const char *error;
+    };
+    const Refused refused[] = {
+        {"OVER (a window function)", "NCuerpo1",
+         "CREATE VIEW %1 AS SELECT Id, ROW_NUMBER() OVER (PARTITION BY Art ORDER BY Fecha DESC) AS N FROM Cuerpo1", "error 102"},
+        {"an aggregate OVER ()", "NCuerpo2", "CREATE VIEW %1 AS SELECT Id, SUM(Id) OVER () AS S FROM Cuerpo1", "error 102"},
+        {"INTERSECT", "NCuerpo3", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 INTERSECT SELECT 1", "error 102"},
+        {"EXCEPT", "NCuerpo4", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 EXCEPT SELECT 1", "error 102"},
+        {"INTERSECT after a UNION", "NCuerpo5", "CREATE VIEW %1 AS SELECT 1 AS A UNION SELECT 2 INTERSECT SELECT 2", "error 102"},
+        {"a quoted alias without AS", "NCuerpo6", "CREATE VIEW %1 AS SELECT Art + '-x' 'Et' FROM Cuerpo1", "error 102"},
+        {"WITH (a common table expression)", "NCuerpo7", "CREATE VIEW %1 AS WITH c AS (SELECT 1 AS A) SELECT A FROM c", "error 102"},
+        {"VALUES as the body", "NCuerpo8", "CREATE VIEW %1 AS VALUES (1)", "error 102"},
+        {"a parenthesised body", "NCuerpo9", "CREATE VIEW %1 AS (SELECT Id FROM Cuerpo1)", "error 102"},
+        {"LIMIT", "NCuerpo10", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 LIMIT 2", "error 102"},
+        {"GLOB", "NCuerpo11", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Art GLOB 'A*'", "error 102"},
+        {"REGEXP", "NCuerpo12", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Art REGEXP 'A'", "error 102"},
+        {"IS beside a value", "NCuerpo13", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Art IS 'A'", "error 102"},
+        {"IS NOT DISTINCT FROM", "NCuerpo14", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Art IS NOT DISTINCT FROM 'A'", "error 102"},
+        {"NOTNULL", "NCuerpo15", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Id NOTNULL", "error 102"},
+        {"NATURAL JOIN", "NCuerpo16", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 NATURAL JOIN Cuerpo1", "error 102"},
+        {"JOIN ... USING", "NCuerpo17", "CREATE VIEW %1 AS SELECT a.Id FROM Cuerpo1 a JOIN Cuerpo1 b USING (Id)", "error 102"},
+        {"row values", "NCuerpo18", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE (Id, Art) = (1, 'A')", "error 102"},
+        {"NULLS FIRST", "NCuerpo19", "CREATE VIEW %1 AS SELECT TOP 2 Id FROM Cuerpo1 ORDER BY Id NULLS FIRST", "error 102"},
+        {"INDEXED BY", "NCuerpo20", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 INDEXED BY IX_Cuerpo1", "error 102"},
+        {"WINDOW", "NCuerpo21", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WINDOW w AS (ORDER BY Id)", "error 102"},
+        {"CROSS APPLY", "NCuerpo22", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 CROSS APPLY (SELECT 1 AS A) x", "error 102"},
+        {"IF NOT EXISTS", "NCuerpo23", "CREATE VIEW IF NOT EXISTS %1 AS SELECT Id FROM Cuerpo1", "error 102"},
+        {"a temporary view", "NCuerpo24", "CREATE TEMP VIEW %1 AS SELECT Id FROM Cuerpo1", "error 343"},
+        {"WITH SCHEMABINDING", "NCuerpo25", "CREATE VIEW %1 WITH SCHEMABINDING AS SELECT Id FROM dbo.Cuerpo1", "error 102"},
+        {"WITH ENCRYPTION", "NCuerpo26", "CREATE VIEW %1 WITH ENCRYPTION AS SELECT Id FROM Cuerpo1", "error 102"},
+        {"WITH CHECK OPTION", "NCuerpo27", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 WHERE Art = 'A' WITH CHECK OPTION", "error 102"},
+        {"ALTER VIEW", "NCuerpo28", "ALTER VIEW %1 AS SELECT Id FROM Cuerpo1", "error 102"},
+        {"CREATE OR ALTER VIEW", "NCuerpo29", "CREATE OR ALTER VIEW %1 AS SELECT Id FROM Cuerpo1", "error 102"},
+        {"another database's view", "NCuerpo30", "CREATE VIEW OTRA.dbo.%1 AS SELECT Id FROM Cuerpo1", "error 166"},
+        {"ORDER BY without TOP", "NCuerpo31", "CREATE VIEW %1 AS SELECT Id FROM Cuerpo1 ORDER BY Id", "error 1033"},
+        {"ORDER BY of a UNION", "NCuerpo32", "CREATE VIEW %1 AS SELECT 1 AS A UNION SELECT 2 ORDER BY A", "error 1033"},
+        {"a column without a name", "NCuerpo33", "CREATE VIEW %1 AS SELECT ISNULL(Art, 'z') FROM Cuerpo1", "error 4511"},
+        {"an aggregate without a name", "NCuerpo34", "CREATE VIEW %1 AS SELECT Art, COUNT(*) FROM Cuerpo1 GROUP BY Art", "error 4511"},
+        {"a name twice", "NCuerpo35", "CREATE VIEW %1 AS SELECT a.Id, b.Id FROM Cuerpo1 a, Cuerpo1 b", "error 4506"},
+        {"a name twice through *", "NCuerpo36", "CREATE VIEW %1 AS SELECT * FROM Cuerpo1 a JOIN Cuerpo1 b ON b.Id = a.Id", "error 4506"},
+        {"a name twice in the column list", "NCuerpo37", "CREATE VIEW %1 (A, a) AS SELECT Id, Art FROM Cuerpo1", "error 4506"},
+        {"more names than columns", "NCuerpo38", "CREATE VIEW %1 (A, B) AS SELECT Id FROM Cuerpo1", "error 8159"},
+        {"fewer names than columns", "NCuerpo39", "CREATE VIEW %1 (A) AS SELECT Id, Art FROM Cuerpo1", "error 8158"},
+        {"a table that is none", "NCuerpo40", "CREATE VIEW %1 AS SELECT Id FROM NoHay", "error 208"},
+        {"a column that is none", "NCuerpo41", "CREATE VIEW %1 AS SELECT NoHay FROM Cuerpo1", "error 207"},
+        {"a function the engine lacks", "NCuerpo42", "CREATE VIEW %1 AS SELECT CONCAT(Art, Tipo) AS C FROM Cuerpo1", "error 195"},
+    };
+    for (const Refused &r : refused) {
+        const QString statement = QString::fromLatin1(r.statement).arg(QLatin1String(r.name));
+        SCOPED_TRACE(std::string(r.what) + ": " + statement.toStdString());
+        EXPECT_EQ(Answer(statement).toStdString(), r.error);
+        // nothing was made under the name
+        EXPECT_EQ(Answer(QStringLiteral("SELECT COUNT(*) AS R FROM %1").arg(QLatin1String(r.name))).toStdString(), "error 208");
+    }
+
+    const SessionCase after[] = {
+        {"a refused view stops its batch; a clean-up through it deletes nothing",
+         "CREATE VIEW NCuerpo1 AS SELECT Id, ROW_NUMBER() OVER (PARTITION BY Art ORDER BY Fecha DESC) AS N FROM Cuerpo1\r\n"
+         "DELETE FROM Cuerpo1 WHERE Id IN (SELECT Id FROM NCuerpo1 WHERE N > 1)",
+         "error 102"},
+        {view, "DELETE FROM Cuerpo1 WHERE Id IN (SELECT Id FROM NCuerpo1 WHERE N > 1)\r\nSELECT COUNT(*) AS R FROM Cuerpo1", "error 208"},
+        {view, "SELECT COUNT(*) AS R FROM Cuerpo1", "5"},
+        {view,
+         "DROP VIEW VCuerpo1\r\nDROP VIEW VCuerpo2\r\nDROP VIEW VCuerpo3\r\nDROP VIEW VCuerpo4\r\nDROP TABLE Cuerpo1\r\nSELECT 1 AS R",
+         "1"},
+    };
+    CheckSession(after, std::size(after), Answer);
+}
+
+// A member with no type (a bare NULL) decides no UNION's or CASE's type,
+// wherever it stands: the column is a datetime, a number or a text by the
+// other members, in a derived table and in a view read by a later session,
+// so a typed text beside it is converted (DATEFORMAT dmy) as the server does.
+TEST_F(ServerAnswers, ABareNullDecidesNoUnionsOrCasesType)
+{
+    const char *precedence = "Data type precedence (Transact-SQL), UNION and CASE: the type of highest precedence among the members;"
+                             " NULL has no type of its own";
+    ASSERT_EQ(Answer(QStringLiteral("CREATE TABLE Nulos1 (Id int PRIMARY KEY, Baja datetime, Cant decimal(12,2), Nombre varchar(10))\r\n"
+                                    "INSERT INTO Nulos1 VALUES (1, NULL, NULL, NULL)\r\n"
+                                    "INSERT INTO Nulos1 VALUES (2, '20260601', 2.5, 'abc')\r\n"
+                                    "INSERT INTO Nulos1 VALUES (3, '20261001', 12, 'xyz')")),
+              QString());
+    struct Shape {
+        const char *what;
+        const char *body;   // columns X and K
+        const char *where;  // on X
+        const char *keys;   // the K that answer
+    };
+    const Shape shapes[] = {
+        {"a datetime, NULL first", "SELECT NULL AS X, 0 AS K UNION ALL SELECT Baja, Id FROM Nulos1 WHERE Baja IS NOT NULL",
+         "X < '31/07/2026'", "2"},
+        {"a datetime, NULL between",
+         "SELECT Baja AS X, Id AS K FROM Nulos1 WHERE Id = 2 UNION ALL SELECT NULL, 0 UNION ALL SELECT Baja, Id FROM Nulos1 WHERE Id = 3",
+         "X < '31/07/2026'", "2"},
+        {"a datetime, NULL last", "SELECT Baja AS X, Id AS K FROM Nulos1 WHERE Id > 1 UNION SELECT NULL, 0", "X < '31/07/2026'", "2"},
+        {"two NULLs, a text and a datetime",
+         "SELECT NULL AS X, 0 AS K UNION ALL SELECT NULL, 1 UNION ALL SELECT '15/07/2026', 9 UNION ALL SELECT Baja, Id FROM Nulos1 WHERE Id = 3",
+         "X < '31/07/2026'", "9"},
+        {"a datetime and a number after NULL: the number is its days from 1900-01-01",
+         "SELECT NULL AS X, 0 AS K UNION ALL SELECT 2, 7 UNION ALL SELECT Baja, Id FROM Nulos1 WHERE Id = 2", "X < '31/07/2026'", "2|7"},
+        {"CASE over a datetime, NULL first", "SELECT CASE WHEN Id = 1 THEN NULL ELSE Baja END AS X, Id AS K FROM Nulos1",
+         "X < '31/07/2026'", "2"},
+        {"CASE over a datetime, NULL between",
+         "SELECT CASE WHEN Id = 3 THEN Baja WHEN Id = 1 THEN NULL ELSE Baja END AS X, Id AS K FROM Nulos1", "X < '31/07/2026'", "2"},
+        {"CASE over a datetime, NULL last", "SELECT CASE WHEN Id > 1 THEN Baja ELSE NULL END AS X, Id AS K FROM Nulos1",
+         "X >= '01/07/2026'", "3"},
+        {"a number, NULL first", "SELECT NULL AS X, 0 AS K UNION ALL SELECT Cant, Id FROM Nulos1 WHERE Cant IS NOT NULL", "X > '10'", "3"},
+        {"a number, NULL between",
+         "SELECT Cant AS X, Id AS K FROM Nulos1 WHERE Id = 2 UNION ALL SELECT NULL, 0 UNION ALL SELECT Cant, Id FROM Nulos1 WHERE Id = 3",
+         "X > '10'", "3"},
+        {"a number, NULL last", "SELECT Cant AS X, Id AS K FROM Nulos1 WHERE Id > 1 UNION ALL SELECT NULL, 0", "X > '10'", "3"},
+        {"CASE over a number, NULL first", "SELECT CASE WHEN Id = 1 THEN NULL ELSE Cant END AS X, Id AS K FROM Nulos1", "X > '10'", "3"},
+        {"CASE over a number, NULL last", "SELECT CASE WHEN Id > 1 THEN Cant ELSE NULL END AS X, Id AS K FROM Nulos1", "X < '3'", "2"},
+        {"a text, NULL first", "SELECT NULL AS X, 0 AS K UNION ALL SELECT Nombre, Id FROM Nulos1 WHERE Nombre IS NOT NULL",
+         "X = 'ABC'", "2"},
+        {"a text, NULL between",
+         "SELECT Nombre AS X, Id AS K FROM Nulos1 WHERE Id = 2 UNION ALL SELECT NULL, 0 UNION ALL SELECT Nombre, Id FROM Nulos1 WHERE Id = 3",
+         "X > 'B'", "3"},
+        {"CASE over a text, NULL between",
+         "SELECT CASE WHEN Id = 2 THEN Nombre WHEN Id = 1 THEN NULL ELSE Nombre END AS X, Id AS K FROM Nulos1", "X = 'XYZ '", "3"},
+    };
+    int n = 0;
+    for (const Shape &sh : shapes) {
+        const QString name = QStringLiteral("VNulos%1").arg(++n);
+        SCOPED_TRACE(std::string(precedence) + "; " + sh.what + ": " + sh.body + " WHERE " + sh.where);
+        EXPECT_EQ(Answer(QStringLiteral("SELECT K AS R FROM (%1) d WHERE %2 ORDER BY K").arg(QLatin1String(sh.body), QLatin1String(sh.where)))
+                      .toStdString(),
+                  sh.keys)
+            << "in a derived table";
+        EXPECT_EQ(Answer(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, QLatin1String(sh.body))).toStdString(), "");
+        EXPECT_EQ(Answer(QStringLiteral("SELECT K AS R FROM %1 WHERE %2 ORDER BY K").arg(name, QLatin1String(sh.where))).toStdString(), sh.keys)
+            << "through a view, in a later session";
+    }
+    const SessionCase cases[] = {
+        {"CONVERT (Transact-SQL), style 103: the number 2 as a datetime is 1900-01-03",
+         "SELECT CONVERT(varchar(10), X, 103) AS R FROM VNulos5 WHERE K = 7", "03/01/1900"},
+        {"DELETE (Transact-SQL): a clean-up through the view deletes the rows the server deletes",
+         "DELETE FROM Nulos1 WHERE Id IN (SELECT K FROM VNulos1 WHERE X < '31/07/2026')\r\nSELECT Id AS R FROM Nulos1 ORDER BY Id", "1|3"},
+    };
+    CheckSession(cases, std::size(cases), Answer);
+    QStringList drops;
+    for (int k = 1; k <= n; ++k)
+        drops << QStringLiteral("DROP VIEW VNulos%1").arg(k);
+    EXPECT_EQ(Answer(drops.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nDROP TABLE Nulos1\r\nSELECT 1 AS R")), QStringLiteral("1"));
+}
+
 // The README's table of what the engine refuses: each example, run as it
 // is written there, gets the error the table names.
 TEST_F(ServerAnswers, EveryRefusalTheReadmeListsIsRefusedWithItsError)
