@@ -416,6 +416,41 @@ TEST_F(LotesEnEstantesTest, ALotOnSeveralShelvesIsTakenByLinesInEveryOrder)
     }
 }
 
+// Lot L2 of the paint, 5 at P-1 and 7 at P-2, nothing else: 6 typed at P-2
+// and then 1 at P-1 (the second dialog shows P-1's 5, not -1), and each
+// shelf emptied, the larger first; each stored, and each shelf left with
+// its stock less its own line.
+TEST_F(LotesEnEstantesTest, ALotOnTwoShelvesIsOfferedWhatEachShelfHolds)
+{
+    const QString pint = L("PINT");
+    Pone({{{pint, L("L2"), {}, L("P-1")}, 5}, {{pint, L("L2"), {}, L("P-2")}, 7}});
+    struct Caso {
+        int enP2, enP1;
+        QStringList visto;  // lot|serial|stock of each dialog, in turn
+        QStringList queda;  // the balances after the save
+    };
+    const Caso casos[] = {
+        {6, 1, {L("L2||7"), L("L2||5")}, {L("PINT|L2||P-1|4"), L("PINT|L2||P-2|1")}},
+        {7, 5, {L("L2||7"), L("L2||5")}, {}},
+    };
+    int numero = 30;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.enP2);
+        const int n = ++numero;
+        Nueva(n);
+        QStringList visto;
+        Linea(1, pint, L("P-2"), c.enP2, &visto);
+        Linea(2, pint, L("P-1"), c.enP1, &visto);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(visto, c.visto);
+        ASSERT_TRUE(Guarda()) << dicho_.toStdString();
+        EXPECT_EQ(Guardados(), c.queda);
+        EXPECT_EQ(SumaDeFilas(), c.queda);
+        EXPECT_TRUE(Anula(n)) << dicho_.toStdString();
+        Comprueba({}, "annulled");
+    }
+}
+
 // Serial numbers on shelves, plain and by lot: each line names the serials
 // of its own shelf, the dialog of a line on another shelf shows them as
 // they stand, and every serial leaves once.
