@@ -451,6 +451,35 @@ TEST_F(LotesEnEstantesTest, ALotOnTwoShelvesIsOfferedWhatEachShelfHolds)
     }
 }
 
+// The same shelf name in two warehouses is two places: lot L2 at P-1 of
+// warehouse 2 (3) taken by a line of that warehouse leaves P-1 of warehouse
+// 1 (5) whole for the next line.
+TEST_F(LotesEnEstantesTest, AShelfOfAnotherWarehouseIsAnotherPlace)
+{
+    const QString pint = L("PINT");
+    Pone({{{pint, L("L2"), {}, L("P-1")}, 5}});
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdUnidad, IdDeposito, Cantidad, "
+              "CantidadUD, IdUnidadBase, IdPosicion) VALUES ('AJP', '000100000001X', 'PINT', 'L2', 'UN', '   2', 3, 3, "
+              "'UN', 'P-1')"));
+    Nueva(40);
+    QStringList visto;
+    TecleaEnGrilla(1, 0, pint + L("\r"));
+    ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+    f->MSFlexGrid2->SetTextMatrix(1, 4, L("P-1"));
+    f->MSFlexGrid2->SetTextMatrix(1, 6, L("2"));
+    Responde(&visto, {});
+    TecleaEnGrilla(1, 8, L("3\r"));
+    ASSERT_TRUE(ops->modalAnswers.empty()) << "no lot dialog opened";
+    Linea(2, pint, L("P-1"), 5, &visto);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(visto, (QStringList{L("L2||3"), L("L2||5")}));
+    ASSERT_TRUE(Guarda()) << dicho_.toStdString();
+    EXPECT_EQ(Filas(L("SELECT IdDeposito, IdPosicion, CantidadUD FROM V_MV_STOCK WHERE TC = 'VS' ORDER BY Secuencia")),
+              (QStringList{L("   2|P-1|-3"), L("   1|P-1|-5")}));
+    EXPECT_EQ(Guardados(), QStringList());
+    EXPECT_EQ(SumaDeFilas(), QStringList());
+}
+
 // Serial numbers on shelves, plain and by lot: each line names the serials
 // of its own shelf, the dialog of a line on another shelf shows them as
 // they stand, and every serial leaves once.
