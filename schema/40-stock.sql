@@ -213,6 +213,12 @@ CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_LOTE ON V_MV_STOCK (NroLote);
 -- many trips the kit made.
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_INSUMO_KIT ON V_MV_STOCK (IdArticulo, IdDeposito, ControladoPor, NroSerie, ID);
 CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_ARTICULO_SERIE ON V_MV_STOCK (IdArticulo, IdDeposito, NroSerie, ID);
+-- A lot's customs dispatch (its first live row that names an origin or a
+-- customs office) read at one seek, not through every row of the lot: only
+-- such rows take an entry. The dispatch's read names this condition as it
+-- stands here.
+CREATE INDEX IF NOT EXISTS IX_V_MV_STOCK_DESPACHO ON V_MV_STOCK (IdArticulo, NroLote, ID)
+    WHERE Anulado = 0 AND TC <> 'PE' AND (IdOrigen <> '' OR ControladoPor <> '');
 -- What a consumption part has left to return, and whether a part or a
 -- voucher's consumption has live returns: a return's rows read by the part's
 -- row they name, not every return ever stored. Only returns take an entry.

@@ -6,6 +6,7 @@
 #include "db/DB_Dll.h"
 #include "shell/ModGlobal_Cfg.h"
 #include "stock/Stock_Colecta.h"
+#include "stock/Stock_Posiciones.h"
 #include "stock/Stock_Texto.h"
 #include "stock/Stock_Unidades.h"
 #include "vb/FigureText.h"
@@ -132,7 +133,7 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
                   [&] {
                       if (!termina)
                           CuentaLotesEnGrilla(Grilla, Articulo, m.LotesExistentes, m.SeriesExistentes,
-                                              Grilla.Row(), &m.ExistentesUD);
+                                              Grilla.Row(), &m.ExistentesUD, Deposito);
                   },
                   [&] {
                       if (termina)
@@ -157,7 +158,8 @@ bool ClsCmnCptes::PideSerieLote_Salidas(vb::MSFlexGrid &Grilla, const QString &A
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                                      QString &CantidadesEnGrid, int FilaExcluida, QString *CantidadesUDEnGrid)
+                                      QString &CantidadesEnGrid, int FilaExcluida, QString *CantidadesUDEnGrid,
+                                      const QString &Deposito)
 {
     LotesEnGrid.clear();
     CantidadesEnGrid.clear();
@@ -167,8 +169,13 @@ void ClsCmnCptes::CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Art
     auto junta = [](QString &lista, const QString &celda) { lista += lista.isEmpty() ? celda : celda.mid(1); };
     // The other lines' quantities in the unit of the line being asked for.
     const double propio = Stock::FactorDeLinea(Grilla, FilaExcluida);
+    // The dialog lists the balances of the line's own place only.
+    const bool porLugar = FilaExcluida >= 1 && FilaExcluida < Grilla.Rows();
+    const QString lugar = porLugar ? stockposiciones::LugarDeLinea(Grilla, FilaExcluida, Deposito) : QString();
     for (int fila = 1; fila <= Grilla.Rows() - 1; ++fila) {
         if (fila == FilaExcluida || Grilla.TextMatrix(fila, 0).compare(Articulo, Qt::CaseInsensitive) != 0)
+            continue;
+        if (porLugar && stockposiciones::LugarDeLinea(Grilla, fila, Deposito) != lugar)
             continue;
         junta(LotesEnGrid, Grilla.TextMatrix(fila, 23));
         junta(CantidadesEnGrid, Convierte(Grilla.TextMatrix(fila, 24), Stock::FactorDeLinea(Grilla, fila) / propio));

@@ -34,27 +34,30 @@ bool DespachoDeLoteGuardado(const QString &IdArticulo, const QString &NroLote, Q
     const QString lote = vb::Trim(NroLote);
     if (lote.isEmpty() || vb::Trim(IdArticulo).isEmpty())
         return false;
-    // A lot's rows are few, found by the lot's index. A kit's consumption
-    // rows name the kit in ControladoPor, no customs office of the lot.
+    // A kit's consumption rows name the kit in ControladoPor, no customs
+    // office of the lot. Two reads by key, one row each, however many rows
+    // the lot has: its first live row that names a dispatch (an index holds
+    // only such rows), else whether it has a live row at all.
+    const QString clave = QStringLiteral(" FROM V_MV_STOCK WHERE IdArticulo = '") +
+                          fn.FormatoSQL(vb::Trim(IdArticulo), 25) + QStringLiteral("' AND NroLote = '") +
+                          fn.FormatoSQL(lote, 25) + QStringLiteral("' AND Anulado = 0 AND TC <> 'PE'");
     ado::Recordset rs;
-    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IdOrigen, ControladoPor FROM V_MV_STOCK WHERE NroLote = '") +
-                                    fn.FormatoSQL(lote, 25) + QStringLiteral("' AND IdArticulo = '") +
-                                    fn.FormatoSQL(vb::Trim(IdArticulo), 25) +
-                                    QStringLiteral("' AND Anulado = 0 AND TC <> 'PE' ORDER BY ID"),
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 IdOrigen, ControladoPor") + clave +
+                                    QStringLiteral(" AND (IdOrigen <> '' OR ControladoPor <> '') ORDER BY ID"),
                                 rs);
-    bool existe = false, conDespacho = false;
-    for (; rs.State() == ado::adStateOpen && !rs.EOF_() && !conDespacho; rs.MoveNext()) {
+    bool existe = false;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
         existe = true;
-        const QString origen = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdOrigen"))));
-        const QString aduana = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor"))));
-        if (origen.isEmpty() && aduana.isEmpty())
-            continue;
-        IdOrigen = origen;
-        Aduana = aduana;
-        conDespacho = true;
+        IdOrigen = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("IdOrigen"))));
+        Aduana = vb::Trim(fn.ValorCampo(rs.Value(QStringLiteral("ControladoPor"))));
     }
     gBaseDatos().CierraRecordset(rs);
-    if (existe && !conDespacho)
+    if (existe)
+        return true;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 1 ID") + clave, rs);
+    existe = rs.State() == ado::adStateOpen && !rs.EOF_();
+    gBaseDatos().CierraRecordset(rs);
+    if (existe)
         ObtieneDatosDespacho(lote, Aduana, IdOrigen);
     return existe;
 }

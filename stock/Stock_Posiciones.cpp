@@ -125,6 +125,11 @@ QString DepositoDe(const vb::MSFlexGrid &g, int f, const QString &depositoCabece
 
 } // namespace
 
+QString LugarDeLinea(const vb::MSFlexGrid &g, int fila, const QString &deposito)
+{
+    return ClaveDeLugar(g.TextMatrix(fila, LA::IdArticulo), DepositoDe(g, fila, deposito), g.TextMatrix(fila, LA::Ancho));
+}
+
 LineasPorPosicion::LineasPorPosicion(const vb::MSFlexGrid &g, const QString &deposito)
     : grupoDe_(size_t(std::max(g.Rows(), 0)), -1)
 {
@@ -135,7 +140,7 @@ LineasPorPosicion::LineasPorPosicion(const vb::MSFlexGrid &g, const QString &dep
         const QString articulo = vb::Trim(g.TextMatrix(f, LA::IdArticulo));
         if (articulo.isEmpty())
             continue;
-        const QString clave = ClaveDeLugar(articulo, DepositoDe(g, f, deposito), g.TextMatrix(f, LA::Ancho));
+        const QString clave = LugarDeLinea(g, f, deposito);
         const auto it = grupos.constFind(clave);
         const int grupo = it != grupos.constEnd() ? *it : int(grupos_.size());
         if (it == grupos.constEnd()) {

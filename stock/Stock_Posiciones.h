@@ -68,6 +68,12 @@ struct Falta {
     QString unidad;
 };
 
+// The place a grid line takes from or puts on (article, warehouse and
+// position, trimmed and without regard to case; a line without a warehouse
+// of its own at `deposito`), as the guard keys a balance: two lines of one
+// key draw on the same balances.
+QString LugarDeLinea(const vb::MSFlexGrid &g, int fila, const QString &deposito);
+
 // The grid's lines grouped by article, warehouse and position (a line
 // without a warehouse of its own by the header's `deposito`), read once for
 // a whole check: asking each line for the others of its place reads the

@@ -263,11 +263,15 @@ public:
     // The lot lists (column 23) and quantity lists (column 24) of every grid
     // line of the article (any letter case), joined into one list each; the
     // row `FilaExcluida` (the line being edited) is left out, so a line's own
-    // quantities never count against it. The quantities come in the unit of
-    // that row; CantidadesUDEnGrid, when given, gets them in the article's
-    // unit, as the posting will write them.
+    // quantities never count against it, and, given that row, only the
+    // lines of its place count (warehouse and position, as the guard keys a
+    // balance; a line without a warehouse of its own at `Deposito`): a lot
+    // taken from another shelf leaves this shelf's balance as it is. The
+    // quantities come in the unit of that row; CantidadesUDEnGrid, when
+    // given, gets them in the article's unit, as the posting will write them.
     void CuentaLotesEnGrilla(vb::MSFlexGrid &Grilla, const QString &Articulo, QString &LotesEnGrid,
-                             QString &CantidadesEnGrid, int FilaExcluida = -1, QString *CantidadesUDEnGrid = nullptr);
+                             QString &CantidadesEnGrid, int FilaExcluida = -1, QString *CantidadesUDEnGrid = nullptr,
+                             const QString &Deposito = QString());
     // Storage positions and lots: the position dialog; the new lists come
     // back trimmed. Quantity 0 gives empty lists without a dialog.
     void PidePosicionLote(const QString &Articulo, const QString &IdUnidad, double Cantidad, const QString &Deposito,

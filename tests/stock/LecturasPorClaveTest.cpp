@@ -5,7 +5,9 @@
 #include "StockDb.h"
 
 #include "support/PlanDeConsulta.h"
+#include "support/SentenciasDelMotor.h"
 
+#include "stock/ModGlobal_Despachos.h"
 #include "stock/Stock_Texto.h"
 #include "vb/Vb.h"
 #include "vouchers/ClsCmnCptes.h"
@@ -160,6 +162,139 @@ TEST_F(LecturasDeHistoriaTest, TheReadsOfAYearsLongHistoryGoByKey)
     // The receipts of order 7 and the top lot, as every row gives them.
     EXPECT_EQ(Lee(consultas[3].first), Lee(L("SELECT MAX(Fecha) FROM V_MV_STOCK WHERE IdComprobante_Origen = '000100000007X'")));
     EXPECT_EQ(Lee(consultas[1].first), Lee(L("SELECT MAX(NroLote) FROM V_MV_STOCK WHERE SUBSTRING(NroLote, 1, 1) = ' '")));
+}
+
+// A lot's dispatch as every row of it gives it: the origin and customs
+// office of its first live row (but a kit's consumption) that names either,
+// else its dispatch row, and whether it has a live row at all.
+class DespachoDeLoteTest : public StockDbTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::SentenciasDelMotor::Instala();
+        StockDbTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StockDbTest::TearDown();
+        testsupport::SentenciasDelMotor::Quita();
+    }
+    struct Despacho {
+        bool existe = false;
+        QString origen, aduana;
+        bool operator==(const Despacho &o) const { return existe == o.existe && origen == o.origen && aduana == o.aduana; }
+    };
+    static Despacho Guardado(const QString &articulo, const QString &lote)
+    {
+        Despacho d;
+        d.existe = ModGlobal::DespachoDeLoteGuardado(articulo, lote, d.origen, d.aduana);
+        return d;
+    }
+    // The plain test over every row of the article.
+    Despacho DeTodasLasFilas(const QString &articulo, const QString &lote)
+    {
+        Despacho d;
+        const QStringList filas = testsupport::FilasDe(
+            gBaseDatos().gCnn(), L("SELECT NroLote, IFNULL(IdOrigen, ''), IFNULL(ControladoPor, ''), TC, CAST(Anulado AS int) FROM "
+                                   "V_MV_STOCK WHERE IdArticulo = ") +
+                                     Literal(articulo) + L(" ORDER BY ID"));
+        bool hallado = false;
+        for (const QString &f : filas) {
+            const QStringList c = f.split(QLatin1Char('|'));
+            if (vb::Trim(c[0]).compare(vb::Trim(lote), Qt::CaseInsensitive) != 0 || c[0] == L("<null>") ||
+                c[3].trimmed().compare(L("PE"), Qt::CaseInsensitive) == 0 || c[4] != L("0"))
+                continue;
+            d.existe = true;
+            if (!hallado && (!vb::Trim(c[1]).isEmpty() || !vb::Trim(c[2]).isEmpty())) {
+                hallado = true;
+                d.origen = vb::Trim(c[1]);
+                d.aduana = vb::Trim(c[2]);
+            }
+        }
+        if (d.existe && !hallado)
+            ModGlobal::ObtieneDatosDespacho(lote, d.aduana, d.origen);
+        return d;
+    }
+};
+
+// Every shape a lot's rows come in, several lots of one article: none, a
+// kit's consumption only, annulled, blanks, an origin or an office alone,
+// one named after rows that name none, a lot number of another article.
+TEST_F(DespachoDeLoteTest, ALotsDispatchIsTheOneEveryRowGives)
+{
+    Ejecuta(L("INSERT INTO stk_despachos (NroLote, ControladoPor, IdOrigen, Descripcion) VALUES "
+              "('D1', 'ADUANA BS AS', 'AR', 'DESPACHO UNO'), ('D5', 'ADUANA ROSARIO', 'BR', '')"));
+    // TC, lot, origin, office, annulled: NULL written as N.
+    const QStringList filas = {
+        L("'IR', 'D1', NULL, NULL, 0"),       L("'IR', 'D1', '', '   ', 0"),      L("'PE', 'D2', NULL, 'KIT9', 0"),
+        L("'IR', 'D3', 'UY', 'ADUANA X', 1"), L("'VS', 'D3', '  ', NULL, 0"),     L("'IR', 'D4', NULL, NULL, 0"),
+        L("'PE', 'D4', NULL, 'KIT1', 0"),     L("'IR', 'D4', 'CL', NULL, 0"),     L("'IR', 'D4', 'PY', 'OTRA', 0"),
+        L("'IR', 'D5', NULL, 'ADUANA Y', 0"), L("'AJP', 'd6 ', ' 7', '', 0"),     L("'IR', 'D5', NULL, NULL, 0"),
+    };
+    for (const QString &f : filas)
+        Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdOrigen, ControladoPor, Anulado, "
+                  "Cantidad) VALUES (") +
+                f.section(QLatin1Char(','), 0, 0) + L(", '000100000001X', 'A', ") + f.section(QLatin1Char(','), 1) +
+                L(", 1)"));
+    Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, IdOrigen, ControladoPor, Cantidad) "
+              "VALUES ('IR', '000100000002X', 'B', 'D7', 'AR', 'ADUANA B', 1)"));
+    for (const char *lote : {"D1", "D2", "D3", "D4", "D5", "D6", " d6", "D7", "D8", ""}) {
+        SCOPED_TRACE(lote);
+        const Despacho d = Guardado(L("A"), L(lote)), todas = DeTodasLasFilas(L("A"), L(lote));
+        EXPECT_TRUE(d == todas) << d.existe << " " << d.origen.toStdString() << " / " << d.aduana.toStdString()
+                                << " against " << todas.existe << " " << todas.origen.toStdString() << " / "
+                                << todas.aduana.toStdString();
+    }
+    // Written by hand: the first live row naming one, past the kit's.
+    EXPECT_TRUE((Guardado(L("A"), L("D4")) == Despacho{true, L("CL"), QString()}));
+    EXPECT_TRUE((Guardado(L("A"), L("D1")) == Despacho{true, L("AR"), L("ADUANA BS AS")}));
+    EXPECT_FALSE(Guardado(L("A"), L("D2")).existe);
+    EXPECT_FALSE(Guardado(L("A"), L("D7")).existe);
+}
+
+// A lot of thousands of rows, none naming a dispatch (a kit's consumption
+// naming its kit among them), is read in as many engine steps as one of a
+// few dozen: each read goes by key and stops at its first row.
+TEST_F(DespachoDeLoteTest, ALotsDispatchIsReadByKeyWhateverItsRows)
+{
+    const auto historia = [&](const char *lote, int filas) {
+        testsupport::EjecutaEnArchivo(db_->FilePath(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, NroLote, ControladoPor, Cantidad) "
+                               "SELECT CASE WHEN i % 4 = 0 THEN 'PE' ELSE 'IR' END, printf('0001%08dX', i), 'A', '%2', "
+                               "CASE WHEN i % 4 = 0 THEN 'KIT' END, 1 FROM n")
+                    .arg(filas)
+                    .arg(L(lote))
+                    .toUtf8()
+                    .constData());
+    };
+    historia("CHICO", 40);
+    historia("GRANDE", 4000);
+    // The engine reads its catalog at a connection's first statements: the
+    // reads are counted from their second run.
+    Guardado(L("A"), L("CHICO"));
+    const auto pasos = [&](const char *lote) {
+        testsupport::SentenciasDelMotor::Limpia();
+        testsupport::SentenciasDelMotor::Graba(true);
+        const Despacho d = Guardado(L("A"), L(lote));
+        testsupport::SentenciasDelMotor::Graba(false);
+        EXPECT_TRUE(d.existe) << lote;
+        int mayor = 0;
+        for (const int p : testsupport::SentenciasDelMotor::Pasos())
+            mayor = std::max(mayor, p);
+        return mayor;
+    };
+    const int chico = pasos("CHICO"), grande = pasos("GRANDE");
+    EXPECT_GT(chico, 0);
+    EXPECT_EQ(grande, chico) << "a lot of 4,000 rows read in " << grande << " steps against " << chico << " for 40";
+    for (const QString &consulta :
+         {L("SELECT TOP 1 IdOrigen, ControladoPor FROM V_MV_STOCK WHERE IdArticulo = 'A' AND NroLote = 'GRANDE' AND "
+            "Anulado = 0 AND TC <> 'PE' AND (IdOrigen <> '' OR ControladoPor <> '') ORDER BY ID"),
+          L("SELECT TOP 1 ID FROM V_MV_STOCK WHERE IdArticulo = 'A' AND NroLote = 'GRANDE' AND Anulado = 0 AND "
+            "TC <> 'PE'")}) {
+        const QStringList plan = testsupport::PlanDeConsulta(db_->FilePath(), consulta);
+        EXPECT_EQ(testsupport::LecturasCompletas(plan, {L("V_MV_STOCK")}), QStringList()) << plan.join(L("\n")).toStdString();
+        EXPECT_FALSE(plan.join(L("\n")).contains(L("TEMP B-TREE"))) << plan.join(L("\n")).toStdString();
+    }
 }
 
 } // namespace
