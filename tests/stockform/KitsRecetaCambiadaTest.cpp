@@ -265,4 +265,119 @@ TEST_F(KitsRecetaCambiadaTest, AnUnchangedSaveKeepsEveryRowWhateverTheBillSaysNo
     }
 }
 
+// Bills revised at random between saves of random kit vouchers: exits,
+// receipts, counts and transfers of one or two kit lines; an input added,
+// taken off or its quantity changed, a bill emptied or given back, paint
+// received into a lot; a stored voucher called up and saved unchanged (every
+// row as it was), or its first line changed (balances the plain sum of the
+// rows). In the end every voucher is annulled. RECETAS_SEMILLA repeats a
+// seed, RECETAS_PASOS sets the steps.
+TEST_F(KitsRecetaCambiadaTest, BillsRevisedAtRandomNeverMoveAnUnchangedSave)
+{
+    std::vector<unsigned> semillas{31001, 31002, 31003};
+    if (const char *e = std::getenv("RECETAS_SEMILLA"))
+        semillas = {unsigned(std::strtoul(e, nullptr, 10))};
+    const int pasos = std::getenv("RECETAS_PASOS") ? std::atoi(std::getenv("RECETAS_PASOS")) : 14;
+    const QStringList kits{L("KITL"), L("KITD")}, insumos{L("PINT"), L("TORN"), L("TUERCA")};
+    const QStringList tipos{L("VS"), L("IR"), L("SI"), L("TR")};
+    for (unsigned semilla : semillas) {
+        SCOPED_TRACE("seed " + std::to_string(semilla) + " (RECETAS_SEMILLA repeats it)");
+        std::cout << "[ seed     ] " << semilla << std::endl;
+        std::mt19937 azar(semilla);
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        Existencias();
+        std::vector<std::pair<QString, QString>> vivos;
+        int siguiente = 10;
+        for (int paso = 1; paso <= pasos && !HasFailure(); ++paso) {
+            std::string momento = "step " + std::to_string(paso);
+            const int que = entre(0, 9);
+            if (que <= 2) {
+                // The bill revised.
+                const QString kit = kits[entre(0, 1)], insumo = insumos[entre(0, 2)];
+                const int como = entre(0, 3);
+                if (como == 0) {
+                    Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = '%1' AND IdArticuloInsumo = '%2'")
+                                .arg(kit, insumo));
+                    momento += ": " + insumo.toStdString() + " taken off " + kit.toStdString();
+                } else if (como == 3) {
+                    Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = '%1'").arg(kit));
+                    momento += ": " + kit.toStdString() + "'s bill emptied";
+                } else {
+                    const double q = entre(1, 6) / 2.0;
+                    Ejecuta(L("DELETE FROM V_MA_INSUMOS WHERE IDARTICULO = '%1' AND IdArticuloInsumo = '%2'")
+                                .arg(kit, insumo));
+                    Ejecuta(L("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) "
+                              "VALUES ('%1', '%2', NULL, %3)")
+                                .arg(kit, insumo)
+                                .arg(q));
+                    momento += ": " + kit.toStdString() + " takes " + std::to_string(q) + " " + insumo.toStdString();
+                }
+                continue;
+            }
+            if (que == 3) {
+                const int q = entre(1, 6);
+                Lotes("PINT", {{L("L%1").arg(entre(1, 3)), double(q)}});
+                ComoSumanLasFilas(momento + ": paint received");
+                continue;
+            }
+            QString dicho;
+            if (que <= 6 || vivos.empty()) {
+                const QString tc = tipos[entre(0, 3)];
+                const QString numero = QStringLiteral("%1").arg(siguiente++, 8, 10, QLatin1Char('0'));
+                EnBlanco(tc, numero);
+                momento += ": new " + tc.toStdString() + " " + numero.toStdString();
+                for (int k = 1, n = entre(1, 2); k <= n; ++k) {
+                    const QString kit = kits[entre(0, 1)];
+                    const int q = tc == L("SI") ? int(Stock::ControlStock(L("1"), kit, L("UN"))) + entre(-3, 3)
+                                                : entre(1, 4);
+                    momento += ", " + kit.toStdString() + " " + std::to_string(q);
+                    LineaDeKit(tc, k, kit, q);
+                }
+                if (Guarda(dicho))
+                    vivos.push_back({tc, numero});
+                ComoSumanLasFilas(momento);
+                continue;
+            }
+            const auto [tc, numero] = vivos[size_t(entre(0, int(vivos.size()) - 1))];
+            const QStringList antes = Todas(tc, numero);
+            Llama(tc, numero);
+            if (que <= 8) {
+                momento += ": " + tc.toStdString() + " " + numero.toStdString() + " saved unchanged";
+                EXPECT_TRUE(Guarda(dicho)) << momento << ": " << dicho.toStdString();
+                EXPECT_EQ(Todas(tc, numero), antes) << momento;
+            } else {
+                const int q = tc == L("SI") ? int(Stock::ControlStock(L("1"), f->MSFlexGrid2->TextMatrix(1, 0).trimmed(),
+                                                                      L("UN"))) + entre(-2, 2)
+                                            : entre(1, 5);
+                momento += ": " + tc.toStdString() + " " + numero.toStdString() + " line 1 to " + std::to_string(q);
+                Cambia(1, q);
+                if (!Guarda(dicho))
+                    EXPECT_EQ(Todas(tc, numero), antes) << momento << ", refused: " << dicho.toStdString();
+            }
+            ComoSumanLasFilas(momento);
+        }
+        // Every voucher annulled, the latest first; one whose annulment
+        // would take a lot below zero waits for those after it.
+        for (bool avanza = true; avanza && !vivos.empty();) {
+            avanza = false;
+            for (auto it = vivos.rbegin(); it != vivos.rend(); ++it) {
+                Llama(it->first, it->second);
+                ops->answerMsg(ui::vbYes).answerMsg(ui::vbYes).answerMsg(ui::vbOK);
+                QString clave = L("BORRAR");
+                f->Toolvex1_Event9(clave);
+                ops->clear();
+                if (Filas(L("SELECT ID FROM V_MV_STOCK WHERE TC = '%1' AND IdComprobante = '0001%2X' AND Anulado = 0")
+                              .arg(it->first, it->second))
+                        .isEmpty()) {
+                    vivos.erase(std::next(it).base());
+                    avanza = true;
+                    break;
+                }
+            }
+            ComoSumanLasFilas("annulling");
+        }
+        EXPECT_TRUE(vivos.empty()) << vivos.size() << " vouchers could not be annulled";
+    }
+}
+
 } // namespace
