@@ -118,6 +118,7 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
+    lugares_ = lineas;
     // The rows the batch deletes before it writes this save's: the
     // consumption parts made from the voucher, in the order written.
     gBaseDatos().AbrirRecordset(
@@ -431,8 +432,17 @@ std::optional<std::vector<Escrita>> Reparto::Escritas(const LineaKit &linea, con
         return std::nullopt;
     const QString lugar = Lugar(*linea.lugar) + QChar(0x1F);
     const QString deposito_ = Clave(SinComillas(deposito));
-    if (!conocidas_.contains(lugar + Clave(linea.articulo, SinComillas(deposito))))
-        return std::nullopt;
+    if (!conocidas_.contains(lugar + Clave(linea.articulo, SinComillas(deposito)))) {
+        // A stored line none of the kit's earlier consumption in the
+        // warehouse is left unshared for: it wrote none.
+        if (!lugares_.contains(Lugar(*linea.lugar)))
+            return std::nullopt;
+        const QString kit = Clave(linea.articulo);
+        for (auto it = sinLinea_.cbegin(); it != sinLinea_.cend(); ++it)
+            if (it.key().section(QChar(0x1F), 0, 0) == kit && it.key().section(QChar(0x1F), -1) == deposito_)
+                return std::nullopt;
+        return std::vector<Escrita>();
+    }
     // Every input's rows of the line, each with its share as given to the
     // line, back in the order they were written.
     const QString prefijo = lugar + Clave(linea.articulo) + QChar(0x1F);

@@ -105,8 +105,9 @@ public:
                                int direccion) const;
     // The rows the line's earlier consumption wrote in warehouse
     // `deposito`, every input's, in the order written (an earlier build's
-    // as shared among its lines); nothing when its earlier consumption is
-    // not known as its own.
+    // as shared among its lines), none where the kit's consumption there
+    // holds no row at all; nothing when its earlier consumption is not
+    // known as its own.
     std::optional<std::vector<Escrita>> Escritas(const LineaKit &linea, const QString &deposito) const;
     // First, for every line: what `cantidad` (above 0, in the input's own
     // unit) of `insumo` in warehouse `deposito` takes again of the line's
@@ -179,6 +180,7 @@ private:
     QHash<QString, Marcas> marcas_;
     // The earlier consumption's rows as stored, in the order written.
     std::vector<Escrita> filas_;
+    QSet<QString> lugares_;                   // the places of the voucher's stored rows
 };
 
 } // namespace lotesinsumos

@@ -333,7 +333,8 @@ TEST_F(KitsRecetaCambiadaTest, BillsRevisedAtRandomNeverMoveAnUnchangedSave)
                     momento += ", " + kit.toStdString() + " " + std::to_string(q);
                     LineaDeKit(tc, k, kit, q);
                 }
-                if (Guarda(dicho))
+                // A count that finds the books stores nothing.
+                if (Guarda(dicho) && !Todas(tc, numero).isEmpty())
                     vivos.push_back({tc, numero});
                 ComoSumanLasFilas(momento);
                 continue;
