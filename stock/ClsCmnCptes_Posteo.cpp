@@ -1814,7 +1814,9 @@ bool Posteo::PlaneaInsumos(bool &HayError)
             comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
         });
         if (escritas && comoEstaba) {
-            c.lineas.push_back(LineaComoEstaba(*escritas));
+            // A line that wrote none writes none.
+            if (!escritas->empty())
+                c.lineas.push_back(LineaComoEstaba(*escritas));
             continue;
         }
         Paso([&] {
