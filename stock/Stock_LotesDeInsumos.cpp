@@ -181,6 +181,18 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
     }
     gBaseDatos().CierraRecordset(rs);
     Comparte(guardadas);
+    // Each line's inputs and the kits left with rows no line took, so a
+    // line's rows are found without going over every other line's.
+    for (auto it = porLinea_.cbegin(); it != porLinea_.cend(); ++it) {
+        const QStringList k = it.key().split(QChar(0x1F));
+        if (k.size() == 4)
+            insumosDeLinea_[k[0] + QChar(0x1F) + k[1] + QChar(0x1F) + k[3]].push_back(it.key());
+    }
+    for (auto it = sinLinea_.cbegin(); it != sinLinea_.cend(); ++it) {
+        const QStringList k = it.key().split(QChar(0x1F));
+        if (k.size() == 3)
+            kitsSinLinea_.insert(k[0] + QChar(0x1F) + k[2]);
+    }
 }
 
 // Rows an earlier build wrote name no line; they were written line by line
@@ -435,22 +447,20 @@ std::optional<std::vector<Escrita>> Reparto::Escritas(const LineaKit &linea, con
     if (!conocidas_.contains(lugar + Clave(linea.articulo, SinComillas(deposito)))) {
         // A stored line none of the kit's earlier consumption in the
         // warehouse is left unshared for: it wrote none.
-        if (!lugares_.contains(Lugar(*linea.lugar)))
+        if (!lugares_.contains(Lugar(*linea.lugar)) ||
+            kitsSinLinea_.contains(Clave(linea.articulo) + QChar(0x1F) + deposito_))
             return std::nullopt;
-        const QString kit = Clave(linea.articulo);
-        for (auto it = sinLinea_.cbegin(); it != sinLinea_.cend(); ++it)
-            if (it.key().section(QChar(0x1F), 0, 0) == kit && it.key().section(QChar(0x1F), -1) == deposito_)
-                return std::nullopt;
         return std::vector<Escrita>();
     }
     // Every input's rows of the line, each with its share as given to the
     // line, back in the order they were written.
-    const QString prefijo = lugar + Clave(linea.articulo) + QChar(0x1F);
     std::vector<const Anterior *> suyas;
-    for (auto it = porLinea_.cbegin(); it != porLinea_.cend(); ++it)
-        if (it.key().startsWith(prefijo) && it.key().section(QChar(0x1F), -1) == deposito_)
+    for (const QString &clave : insumosDeLinea_.value(lugar + Clave(linea.articulo) + QChar(0x1F) + deposito_)) {
+        const auto it = porLinea_.constFind(clave);
+        if (it != porLinea_.cend())
             for (const Anterior &a : it.value())
                 suyas.push_back(&a);
+    }
     std::stable_sort(suyas.begin(), suyas.end(), [](const Anterior *a, const Anterior *b) { return a->fila < b->fila; });
     std::vector<Escrita> escritas;
     for (const Anterior *a : suyas) {

@@ -181,6 +181,8 @@ private:
     // The earlier consumption's rows as stored, in the order written.
     std::vector<Escrita> filas_;
     QSet<QString> lugares_;                   // the places of the voucher's stored rows
+    QHash<QString, QStringList> insumosDeLinea_;  // by place, kit and warehouse: its keys in porLinea_
+    QSet<QString> kitsSinLinea_;              // kit and warehouse of rows no line took
 };
 
 } // namespace lotesinsumos
