@@ -117,6 +117,30 @@ QString CantidadReferencia(const QString &celda, int signo)
     return QString::number(valor);
 }
 
+// Whether a plan takes, place by place, just what a line's earlier rows of
+// the input took: then those rows are written again as they were.
+bool TomaLoEscrito(const lotesinsumos::Toma &toma, bool conLotes, const std::vector<lotesinsumos::Escrita> &escritas)
+{
+    using stockcifras::DiezMilesimos;
+    const auto clave = [](const lotesinsumos::Parte &p) {
+        return vb::Trim(p.lote).toUpper() + QChar(0x1F) + vb::Trim(p.serie).toUpper() + QChar(0x1F) +
+               vb::Trim(p.posicion).toUpper();
+    };
+    QMap<QString, int64_t> escrito, tomado;
+    int64_t sinLote = 0;
+    for (const lotesinsumos::Escrita &e : escritas) {
+        if (vb::Trim(e.lugar.lote).isEmpty() && vb::Trim(e.lugar.serie).isEmpty())
+            sinLote += DiezMilesimos(e.lugar.cantidad);
+        else
+            escrito[clave(e.lugar)] += DiezMilesimos(e.lugar.cantidad);
+    }
+    if (!conLotes)
+        return escrito.isEmpty();
+    for (const lotesinsumos::Parte &p : toma.lotes)
+        tomado[clave(p)] += DiezMilesimos(p.cantidad);
+    return DiezMilesimos(toma.sinLote) == sinLote && tomado == escrito;
+}
+
 // The running state of one posting and its steps.
 class Posteo {
 public:
@@ -274,9 +298,11 @@ public:
         bool porcentaje = false, producido = false;
         QString codigoInsumo, textoLibre;
         double cantidadInsumo = 0;
+        std::optional<QVariant> cuentaInsumo;   // the input's earlier account (Necesidad::cuenta)
         QString operador;
         double coeficiente = 0;
         std::optional<bool> hayInsumos;         // whether any article has inputs, read once per posting
+        int signoDelPlan = -1;                  // the sign the lines were planned with
         // One input of one line, its lots taken before any row is written.
         struct Necesidad {
             Stock::InsumoArticulo insumo;
@@ -284,6 +310,14 @@ public:
             double cantidad = 0;        // in the bill's unit
             bool conLotes = false;
             lotesinsumos::Toma toma;    // in the input's own unit
+            // A line saved as it stood: the rows its earlier consumption
+            // wrote of the input, written again as they were while the plan
+            // takes, place by place, what they took.
+            std::vector<lotesinsumos::Escrita> escritas;
+            bool comoEstaban = false;
+            // The account the line's earlier rows of the input carried, for
+            // a line whose rows keep their own.
+            std::optional<QVariant> cuenta;
         };
         struct Linea {
             int fila = 0;
@@ -579,7 +613,9 @@ public:
     bool Consumos(bool &HayError);
     bool DescargaInsumos(bool &HayError);
     bool PlaneaInsumos(bool &HayError);
-    bool ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote);
+    Consumo::Linea LineaComoEstaba(const std::vector<lotesinsumos::Escrita> &escritas) const;
+    bool ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote,
+                              const lotesinsumos::Escrita *escrita = nullptr);
     // The input's base unit, coefficient and operator for the bill's unit.
     void UnidadDelInsumo();
     // A figure in the bill's unit in the input's own unit, and back.
@@ -1419,7 +1455,7 @@ void Posteo::AnotaLugar(const QString &tc, const QString &numero, bool consumo)
         return;
     if (const std::optional<double> lugar = LugarLlevado(consumo))
         llevados[{vb::Trim(tc).toUpper(), vb::Trim(numero)}].push_back({double(secuencia), *lugar, QString()});
-    else if (consumo && !EsTransferencia && secuenciaDeLinea.contains(fila))
+    else if (consumo && secuenciaDeLinea.contains(fila))
         // A line written as a new movement stands at its first row's ID:
         // its inputs' rows stand there too, so a later save knows them as
         // that line's.
@@ -1649,6 +1685,7 @@ bool Posteo::DescargaInsumos(bool &HayError)
         c.cantidadLinea = l.cantidadLinea;
         c.unidadLinea = l.unidadLinea;
         c.porcentaje = l.porcentaje;
+        c.cuentaInsumo.reset();
         Paso([&] {
             if (c.numero.isEmpty())
                 c.numero = Stock::AsignarNumeroComprobante(QStringLiteral("PE"), QStringLiteral("0001"),
@@ -1675,6 +1712,13 @@ bool Posteo::DescargaInsumos(bool &HayError)
             if (n.codigo == QLatin1String("*"))
                 c.textoLibre = n.textoLibre;
             c.cantidadInsumo = n.cantidad;
+            c.cuentaInsumo = n.cuenta;
+            if (n.comoEstaban) {
+                for (const lotesinsumos::Escrita &e : n.escritas)
+                    if (!ArmaMovimientoInsumo(HayError, &e.lugar, &e))
+                        return false;
+                continue;
+            }
             if (!n.conLotes) {
                 if (!ArmaMovimientoInsumo(HayError, nullptr))
                     return false;
@@ -1727,6 +1771,20 @@ bool Posteo::PlaneaInsumos(bool &HayError)
     auto &fn = BriscaNet2::Funciones();
     auto &c = consumo;
     c.lineas.clear();
+    c.signoDelPlan = signo;
+    // The lots are read where the line's rows take from.
+    const auto DepositoDeLaLinea = [&] {
+        return vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
+                                                                    : vb::Trim(C(LineaArticulo::IdDepositoArt));
+    };
+    // A count reckons each line with the consumption of the kits placed
+    // before it: its rows come to the lots as its kits come, in place order,
+    // and its refusal waits until the plan is the one its lines were
+    // reckoned with.
+    const bool conteo = cls_.PlanDelConteo != nullptr;
+    static const std::vector<saldosquedeja::Fila> ninguna;
+    std::optional<lotesinsumos::Reparto> reparto;
+    Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
     for (fila = 1; fila <= g_.Rows() - 1; ++fila) {
         bool toma = false;
         Paso([&] {
@@ -1743,6 +1801,24 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         });
         if (!toma)
             continue;
+        // What the line's earlier consumption wrote, where it is known as
+        // the line's: a line saved as it stood writes those rows again,
+        // whatever the bill or the article says now.
+        std::optional<std::vector<lotesinsumos::Escrita>> escritas;
+        bool comoEstaba = false;
+        Paso([&] {
+            // A transfer writes both runs of its inputs where it delivers.
+            if (reparto)
+                escritas = reparto->Escritas({LugarLlevado(true), c.codigoLinea},
+                                             EsTransferencia ? *IdDepositoDestino : DepositoDeLaLinea());
+            comoEstaba = comoseguardo::Vigente(g_, fila).has_value();
+        });
+        if (escritas && comoEstaba) {
+            // A line that wrote none writes none.
+            if (!escritas->empty())
+                c.lineas.push_back(LineaComoEstaba(*escritas));
+            continue;
+        }
         Paso([&] {
             const QString procedencia =
                 fn.ValorCampo(Stock::CampoArticulo(c.codigoLinea, QStringLiteral("PROCEDENCIA"), [&] {
@@ -1793,16 +1869,20 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                 if (sigue)
                     n.codigo = codigo;
             });
-            if (sigue)
-                linea.necesidades.push_back(n);
+            if (!sigue)
+                continue;
+            // A line changed keeps the account its earlier rows of the
+            // input carried, where its rows keep their own.
+            if (escritas)
+                for (const lotesinsumos::Escrita &e : *escritas)
+                    if (Igual(e.insumo, n.codigo)) {
+                        n.cuenta = e.cuenta;
+                        break;
+                    }
+            linea.necesidades.push_back(n);
         }
         c.lineas.push_back(std::move(linea));
     }
-    // The lots are read where the line's rows take from.
-    const auto DepositoDeLaLinea = [&] {
-        return vb::Trim(C(LineaArticulo::IdDepositoArt)).isEmpty() ? *IdDeposito
-                                                                    : vb::Trim(C(LineaArticulo::IdDepositoArt));
-    };
     // A line of a negative figure moves its inputs the other way (a count
     // that finds fewer kits takes their inputs as an exit does).
     const auto direccion = [&](const Consumo::Necesidad &n) { return n.cantidad < 0 ? -signo : signo; };
@@ -1813,16 +1893,8 @@ bool Posteo::PlaneaInsumos(bool &HayError)
         UnidadDelInsumo();
         return InsumoEnBase(std::abs(n.cantidad));
     };
-    // A count reckons each line with the consumption of the kits placed
-    // before it: its rows come to the lots as its kits come, in place order,
-    // and its refusal waits until the plan is the one its lines were
-    // reckoned with.
-    const bool conteo = cls_.PlanDelConteo != nullptr;
     std::optional<QString> rechazo;
     {
-        static const std::vector<saldosquedeja::Fila> ninguna;
-        std::optional<lotesinsumos::Reparto> reparto;
-        Paso([&] { reparto.emplace(TC, SucNroLetra, conteo ? ninguna : filasNuevas); });
         // Every line first takes again what its inputs took (a line called
         // up keeps it, changed or not), then each takes what it still
         // needs from the lots in their order, so no line's extra takes
@@ -1896,6 +1968,10 @@ bool Posteo::PlaneaInsumos(bool &HayError)
                     const double total = aBase(l, n);
                     reparto->Completa(n.toma, lineasKit[m], n.codigo, deposito, direccion(n));
                     n.conLotes = n.toma.porLotes || !n.toma.lotes.empty();
+                    // A transfer's two runs cancel out in every balance:
+                    // its rows go as they were whatever the lots hold now.
+                    n.comoEstaban = !n.escritas.empty() &&
+                                    (EsTransferencia || TomaLoEscrito(n.toma, n.conLotes, n.escritas));
                     // An input kept by lot leaves only what its lots hold: a
                     // row without a lot would leave its lots apart from its
                     // stock.
@@ -1992,6 +2068,44 @@ bool Posteo::PlaneaInsumos(bool &HayError)
     return true;
 }
 
+// A line saved as it stood: its inputs are the ones its earlier rows
+// wrote the way the line goes now, in the order written, each with those
+// rows.
+Posteo::Consumo::Linea Posteo::LineaComoEstaba(const std::vector<lotesinsumos::Escrita> &escritas) const
+{
+    const auto &c = consumo;
+    Consumo::Linea linea{fila, c.codigoLinea, c.unidadLinea, c.cantidadLinea, c.porcentaje, {}};
+    const double sentido = c.cantidadLinea < 0 ? -1 : 1;
+    const int direccion = int(sentido) * signo;
+    for (const lotesinsumos::Escrita &e : escritas) {
+        // The produced row of a line by percentage is the line's own,
+        // written apart.
+        if (e.direccion != direccion || (c.porcentaje && Igual(e.insumo, c.codigoLinea)))
+            continue;
+        const bool libre = e.insumo == QLatin1String("*");
+        auto n = libre ? linea.necesidades.end()
+                       : std::find_if(linea.necesidades.begin(), linea.necesidades.end(),
+                                      [&](const Consumo::Necesidad &m) { return Igual(m.codigo, e.insumo); });
+        if (n == linea.necesidades.end()) {
+            Consumo::Necesidad nueva;
+            nueva.codigo = e.insumo;
+            nueva.insumo.IdArticuloInsumo = e.insumo;
+            nueva.insumo.IdUnidadInsumo = e.unidad.toString();
+            nueva.cuenta = e.cuenta;
+            // A text of the bill takes no stock: its row goes as it was.
+            if (libre) {
+                nueva.textoLibre = e.descripcion.toString();
+                nueva.comoEstaban = true;
+            }
+            linea.necesidades.push_back(std::move(nueva));
+            n = std::prev(linea.necesidades.end());
+        }
+        n->cantidad += sentido * e.enFila;
+        n->escritas.push_back(e);
+    }
+    return linea;
+}
+
 void Posteo::UnidadDelInsumo()
 {
     auto &fn = BriscaNet2::Funciones();
@@ -2052,11 +2166,12 @@ double Posteo::InsumoDesdeBase(double cantidad) const
 
 // One row of the consumption voucher: the produced article of a percentage
 // line, an input, or an input's share of one lot.
-bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote)
+bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lote,
+                                  const lotesinsumos::Escrita *escrita)
 {
     auto &fn = BriscaNet2::Funciones();
     auto &c = consumo;
-    bool escrita = true;
+    bool emitida = true;
     Paso([&] {
         secuencia += 1;
         auto &campos = ModGlobal::gCamposSQL;
@@ -2070,7 +2185,13 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
         auto moneda = [&](int col) { return stocktexto::Cuatro(Q(col)); };
 
         double cantidad = 0, cantidadUd = 0;
-        if (c.producido) {
+        // A row written again as it was goes the way it went; a transfer's
+        // second run, the other way.
+        const double vuelta = signo == c.signoDelPlan ? 1 : -1;
+        if (escrita) {
+            cantidad = vuelta * escrita->direccion * escrita->enFila;
+            cantidadUd = vuelta * escrita->direccion * escrita->lugar.cantidad;
+        } else if (c.producido) {
             cantidad = moneda(8) * direccionProducida;
         } else {
             UnidadDelInsumo();
@@ -2110,13 +2231,19 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
                                                                   QStringLiteral("IDARTICULO"), 8, QString(), true,
                                                                   false)));
         };
+        if (escrita) {
+            pon(QStringLiteral("IdArticulo"), Codigo(escrita->insumo, 25));
+            pon(QStringLiteral("Descripcion"), Texto(escrita->descripcion));
+        }
         if (c.producido) {
             pon(QStringLiteral("IdArticulo"), Codigo(c.codigoLinea, 25));
             pon(QStringLiteral("Descripcion"), Texto(vb::Trim(C(LineaArticulo::Descripcion))));
         } else {
-            pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(c.codigoInsumo), 25));
-            pon(QStringLiteral("Descripcion"), Texto(libre ? c.textoLibre
-                                           : fn.QuitaCaracteres(datoInsumo("DESCRIPCION"), QStringLiteral("'"))));
+            if (!escrita) {
+                pon(QStringLiteral("IdArticulo"), Codigo(vb::Trim(c.codigoInsumo), 25));
+                pon(QStringLiteral("Descripcion"), Texto(libre ? c.textoLibre
+                                               : fn.QuitaCaracteres(datoInsumo("DESCRIPCION"), QStringLiteral("'"))));
+            }
             // A share names where the input lies, as its balance keeps it:
             // its lot, and its serial and position where it has them (a
             // transfer's inputs arrive at no position of the other
@@ -2151,20 +2278,43 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
                 pon(QStringLiteral("CantidadUd"), Numero(ud));
                 pon(QStringLiteral("IdUnidadBase"), Codigo(unidad, 4));
             }
+        } else if (escrita) {
+            // Each column as the row stored it, Null where it had none.
+            const auto codigo = [](const QVariant &v) {
+                return v.isNull() ? QStringLiteral("NULL") : Codigo(vb::Trim(v.toString()), 4);
+            };
+            pon(QStringLiteral("IdUnidad"), codigo(escrita->unidad));
+            pon(QStringLiteral("CantidadUd"), escrita->enBase.isNull() ? QStringLiteral("NULL") : Numero(cantidadUd));
+            pon(QStringLiteral("IdUnidadBase"), codigo(escrita->unidadBase));
         } else {
             const QString unidad = vb::Trim(ModGlobal::LimpiaCadena(c.insumo.IdUnidadInsumo));
             pon(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : Codigo(unidad, 4));
             pon(QStringLiteral("CantidadUd"), Numero(cantidadUd));
             pon(QStringLiteral("IdUnidadBase"), Codigo(c.unidadBaseInsumo, 4));
         }
-        pon(QStringLiteral("equiv_udbase"), NumeroFlotante(c.coeficiente));
+        if (escrita)
+            pon(QStringLiteral("equiv_udbase"), escrita->equivalencia.isNull()
+                                                    ? QStringLiteral("NULL")
+                                                    : NumeroFlotante(escrita->equivalencia.toDouble()));
+        else
+            pon(QStringLiteral("equiv_udbase"), NumeroFlotante(c.coeficiente));
         pon(QStringLiteral("Cantidad"), Numero(cantidad));
         if (!vb::Trim(ModGlobal::gCaja).isEmpty()) {
             ModGlobal::gCaja = fn.QuitaCaracteres(ModGlobal::gCaja, QStringLiteral("'"));
             pon(QStringLiteral("IdCaja"), Codigo(ModGlobal::gCaja, 4));
         }
         cuentaTrabajo = vb::Trim(Cuenta);
-        if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
+        // A line whose rows keep their own account (the header left as the
+        // call-up showed it) keeps its inputs' too.
+        const bool cuentaPropia = !c.producido && g_.Cols() > LineaArticulo::AuxCuentaProveedor &&
+                                  !vb::Trim(C(LineaArticulo::AuxCuentaProveedor)).isEmpty();
+        const std::optional<QVariant> propia =
+            !cuentaPropia ? std::nullopt : escrita ? std::optional<QVariant>(escrita->cuenta) : c.cuentaInsumo;
+        if (propia) {
+            cuentaTrabajo = vb::Trim(propia->toString());
+            if (cuentaTrabajo.isEmpty())
+                cuentaTrabajo = QStringLiteral("NULL");
+        } else if (Igual(cuentaTrabajo, QStringLiteral("PorDefault"))) {
             const QString articulo = c.porcentaje ? CodigoPlano(c.codigoLinea, 25) : articuloInsumo;
             cuentaTrabajo = vb::Trim(fn.ValorCampo(
                 gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("CUENTAPROVEEDOR"),
@@ -2181,8 +2331,11 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
                                  : Codigo(vb::Trim(*IdMotivoStock), 4));
         pon(QStringLiteral("PrecioVenta"), Numero(0.0));
         pon(QStringLiteral("Importe_S_iva"), Numero(0.0));
-        pon(QStringLiteral("Costo"), c.producido ? Numero(fn.TextoAMoneda(C(LineaArticulo::Costo)))
-                                 : Numero(libre ? vb::Currency() : fn.TextoAMoneda(datoInsumo("Costo"))));
+        if (escrita)
+            pon(QStringLiteral("Costo"), escrita->costo.isNull() ? QStringLiteral("NULL") : Numero(escrita->costo));
+        else
+            pon(QStringLiteral("Costo"), c.producido ? Numero(fn.TextoAMoneda(C(LineaArticulo::Costo)))
+                                     : Numero(libre ? vb::Currency() : fn.TextoAMoneda(datoInsumo("Costo"))));
         if (tcDelGrid)
             *TcOrigen = Texto(vb::Trim(vb::Mid(C(LineaArticulo::AuxCpteOrigen), 1, 4)));
         pon(QStringLiteral("Tc_Origen"), Texto(TC));
@@ -2196,9 +2349,9 @@ bool Posteo::ArmaMovimientoInsumo(bool &HayError, const lotesinsumos::Parte *lot
         QString sql = QStringLiteral("INSERT INTO V_MV_STOCK");
         ModGlobal::ArmaValuesSQL(sql, campos, true);
         AnotaLugar(QStringLiteral("PE"), c.numero, true);
-        escrita = Emite(sql, HayError);
+        emitida = Emite(sql, HayError);
     });
-    return escrita;
+    return emitida;
 }
 
 } // namespace

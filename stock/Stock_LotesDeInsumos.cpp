@@ -119,11 +119,13 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
         rs.MoveNext();
     }
     gBaseDatos().CierraRecordset(rs);
+    lugares_ = lineas;
     // The rows the batch deletes before it writes this save's: the
     // consumption parts made from the voucher, in the order written.
     gBaseDatos().AbrirRecordset(
         QStringLiteral("SELECT ControladoPor, IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion, "
-                       "COALESCE(CantidadUD, Cantidad) AS Q, Cantidad AS QF, ") +
+                       "COALESCE(CantidadUD, Cantidad) AS Q, Cantidad AS QF, IdUnidad, CantidadUD, IdUnidadBase, "
+                       "EQUIV_UDBASE, Descripcion, Costo, CuentaProveedor, ") +
             lugar + QStringLiteral(" AS Lugar FROM V_MV_STOCK WHERE IdComprobante_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(idComprobante)) + QStringLiteral("' AND Tc_Origen = '") +
             dbtext::DoblaComillas(vb::Trim(tc)) +
@@ -142,6 +144,25 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
         a.cantidad = std::abs(q);
         a.enFila = std::abs(fn.TextoADoble(campo("QF")));
         a.direccion = q < 0 ? -1 : 1;
+        a.inicial = a.cantidad;
+        a.fila = filas_.size();
+        {
+            Escrita e;
+            e.insumo = vb::Trim(insumo);
+            e.lugar = Parte{fn.AlineaIzquierda(vb::Trim(a.lote), 25), a.serie, a.posicion, a.serieNula,
+                            a.posicionNula, a.cantidad};
+            e.enFila = a.enFila;
+            e.direccion = a.direccion;
+            const auto tal = [&](const char *c) { return rs.Value(QString::fromLatin1(c)); };
+            e.unidad = tal("IdUnidad");
+            e.enBase = tal("CantidadUD");
+            e.unidadBase = tal("IdUnidadBase");
+            e.equivalencia = tal("EQUIV_UDBASE");
+            e.descripcion = tal("Descripcion");
+            e.costo = tal("Costo");
+            e.cuenta = tal("CuentaProveedor");
+            filas_.push_back(std::move(e));
+        }
         const QString donde = Clave(insumo, deposito) + QChar(0x1F) + ClaveDeLugar(a.lote, a.serie, a.posicion);
         devueltas_[donde] -= q;
         if (!formas_.contains(donde))
@@ -161,6 +182,18 @@ Reparto::Reparto(const QString &tc, const QString &idComprobante, const std::vec
     }
     gBaseDatos().CierraRecordset(rs);
     Comparte(guardadas);
+    // Each line's inputs and the kits left with rows no line took, so a
+    // line's rows are found without going over every other line's.
+    for (auto it = porLinea_.cbegin(); it != porLinea_.cend(); ++it) {
+        const QStringList k = it.key().split(QChar(0x1F));
+        if (k.size() == 4)
+            insumosDeLinea_[k[0] + QChar(0x1F) + k[1] + QChar(0x1F) + k[3]].push_back(it.key());
+    }
+    for (auto it = sinLinea_.cbegin(); it != sinLinea_.cend(); ++it) {
+        const QStringList k = it.key().split(QChar(0x1F));
+        if (k.size() == 3)
+            kitsSinLinea_.insert(k[0] + QChar(0x1F) + k[2]);
+    }
 }
 
 // Rows an earlier build wrote name no line; they were written line by line
@@ -218,6 +251,7 @@ void Reparto::Comparte(const std::vector<Guardada> &guardadas)
                     const int64_t enteras = DiezMilesimos(a.cantidad);
                     Anterior trozo = a;
                     trozo.cantidad = DeDiezMilesimos(q);
+                    trozo.inicial = trozo.cantidad;
                     // The stored figure goes with it in the same measure.
                     const int64_t qf = q == enteras ? DiezMilesimos(a.enFila)
                                                     : int64_t(std::llround(double(DiezMilesimos(a.enFila)) *
@@ -457,6 +491,46 @@ std::optional<Tomado> Reparto::Tomo(const LineaKit &linea, const QString &insumo
     t.enBase = DeDiezMilesimos(base);
     t.enFila = DeDiezMilesimos(enFila);
     return t;
+}
+
+std::optional<std::vector<Escrita>> Reparto::Escritas(const LineaKit &linea, const QString &deposito) const
+{
+    if (!linea.lugar)
+        return std::nullopt;
+    const QString lugar = Lugar(*linea.lugar) + QChar(0x1F);
+    const QString deposito_ = Clave(SinComillas(deposito));
+    if (!conocidas_.contains(lugar + Clave(linea.articulo, SinComillas(deposito)))) {
+        // A stored line none of the kit's earlier consumption in the
+        // warehouse is left unshared for: it wrote none.
+        if (!lugares_.contains(Lugar(*linea.lugar)) ||
+            kitsSinLinea_.contains(Clave(linea.articulo) + QChar(0x1F) + deposito_))
+            return std::nullopt;
+        return std::vector<Escrita>();
+    }
+    // Every input's rows of the line, each with its share as given to the
+    // line, back in the order they were written.
+    std::vector<const Anterior *> suyas;
+    for (const QString &clave : insumosDeLinea_.value(lugar + Clave(linea.articulo) + QChar(0x1F) + deposito_)) {
+        const auto it = porLinea_.constFind(clave);
+        if (it != porLinea_.cend())
+            for (const Anterior &a : it.value())
+                suyas.push_back(&a);
+    }
+    std::stable_sort(suyas.begin(), suyas.end(), [](const Anterior *a, const Anterior *b) { return a->fila < b->fila; });
+    std::vector<Escrita> escritas;
+    for (const Anterior *a : suyas) {
+        if (a->fila >= filas_.size() || DiezMilesimos(a->inicial) <= 0)
+            continue;
+        Escrita e = filas_[a->fila];
+        // A share of an earlier build's row: its figures in the same measure.
+        if (DiezMilesimos(a->inicial) != DiezMilesimos(e.lugar.cantidad)) {
+            e.enBase = a->inicial;
+            e.enFila = a->enFila;
+        }
+        e.lugar.cantidad = a->inicial;
+        escritas.push_back(std::move(e));
+    }
+    return escritas;
 }
 
 void Reparto::Llega(const saldosquedeja::Fila &n)

@@ -28,6 +28,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -71,6 +72,18 @@ struct LineaKit {
     QString articulo;
 };
 
+// One row a kit line's earlier consumption wrote, as stored: a line saved
+// as it stood writes it again as it was, whatever the bill or the article
+// says now.
+struct Escrita {
+    QString insumo;                 // IdArticulo, trimmed
+    Parte lugar;                    // its place; cantidad: CantidadUD (else Cantidad), unsigned
+    double enFila = 0;              // Cantidad, unsigned
+    int direccion = -1;             // -1 out of stock, +1 in
+    // The row's own columns, Null where it stored none.
+    QVariant unidad, enBase, unidadBase, equivalencia, descripcion, costo, cuenta;
+};
+
 // What a line's earlier rows of one input moved, unsigned: as stored
 // (Cantidad, the bill's unit) and in the input's own unit.
 struct Tomado {
@@ -91,6 +104,12 @@ public:
     // zero when it is and took none of that input.
     std::optional<Tomado> Tomo(const LineaKit &linea, const QString &insumo, const QString &deposito,
                                int direccion) const;
+    // The rows the line's earlier consumption wrote in warehouse
+    // `deposito`, every input's, in the order written (an earlier build's
+    // as shared among its lines), none where the kit's consumption there
+    // holds no row at all; nothing when its earlier consumption is not
+    // known as its own.
+    std::optional<std::vector<Escrita>> Escritas(const LineaKit &linea, const QString &deposito) const;
     // First, for every line: what `cantidad` (above 0, in the input's own
     // unit) of `insumo` in warehouse `deposito` takes again of the line's
     // own earlier rows that went in `direccion` (-1 out of stock, +1 in),
@@ -115,6 +134,8 @@ private:
         double cantidad = 0;  // unsigned, what is still to be taken again
         double enFila = 0;    // unsigned, Cantidad as stored
         int direccion = -1;
+        double inicial = 0;   // unsigned, what the line's share of the row was
+        size_t fila = 0;      // the stored row it comes from, in `filas_`
     };
     struct Lote {
         Parte lugar;         // its lot, serial and position as stored
@@ -166,6 +187,11 @@ private:
     QHash<QString, Parte> formas_;            // the same keys: the place as the rows name it
     QHash<QString, Lotes_> lotes_;            // by input and warehouse
     QHash<QString, Marcas> marcas_;
+    // The earlier consumption's rows as stored, in the order written.
+    std::vector<Escrita> filas_;
+    QSet<QString> lugares_;                   // the places of the voucher's stored rows
+    QHash<QString, QStringList> insumosDeLinea_;  // by place, kit and warehouse: its keys in porLinea_
+    QSet<QString> kitsSinLinea_;              // kit and warehouse of rows no line took
 };
 
 } // namespace lotesinsumos

@@ -529,9 +529,11 @@ void FrmMvStock::ActualizarDatos()
                 // A voucher none of whose lines moves anything (every
                 // quantity 0, as a lot dialog that found nothing leaves it)
                 // would store nothing, or, called up, lose its rows without
-                // an annulment: refused, and said. A count that finds what
-                // the books hold has no difference to store.
-                if (cmn.FilasDelComprobante == 0 && !vb::IgualSinBlancos(g.TC, "SI")) {
+                // an annulment: refused, and said. A new count that finds
+                // what the books hold has no difference to store; a stored
+                // one corrected to the books would be lost the same way, and
+                // is left to be annulled.
+                if (cmn.FilasDelComprobante == 0 && (!vb::IgualSinBlancos(g.TC, "SI") || lEsModificacion)) {
                     ui::MsgBox(QStringLiteral("No se grabó el comprobante: ninguna de sus líneas mueve el stock."),
                                ui::vbCritical | ui::vbOKOnly, QStringLiteral("Aviso al Operador"));
                     lHayError = true;

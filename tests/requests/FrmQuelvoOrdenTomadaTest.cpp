@@ -512,3 +512,30 @@ TEST_F(OrdenTomada, SeededReadsOnOneOfSeveralOrdersStayWithinIt)
         Saldos("after its annulment");
     }
 }
+
+// A request voucher holding a kit: its consumption part's rows take each
+// input's own supplier account (the gloves have none); called up, the header
+// shows the screws' P0002, and the voucher saved again unchanged writes
+// every row of the part as it was, the account included.
+TEST_F(OrdenTomada, AnUnchangedSaveKeepsTheKitsPartAsItWas)
+{
+    Ejecuta("INSERT INTO V_MA_ARTICULOS (IdArticulo, id, Descripcion, IdUnidad, Costo, UsaLote, UsaSerie, suspendido) "
+            "VALUES ('KIT-EPP', 90, 'KIT DE PROTECCION', 'UN', 80, 0, 0, 0)");
+    Ejecuta("INSERT INTO V_MA_INSUMOS (IDARTICULO, IdArticuloInsumo, IdUnidadInsumo, Cantidad) VALUES "
+            "('KIT-EPP', 'GUANTE-NIT9', NULL, 2)");
+    Ejecuta("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, CantidadUD, "
+            "IdUnidadBase) VALUES ('AJP', '000100000001X', 'KIT-EPP', 'UN', 'PA01', 10, 10, 'UN')");
+    Solicitud(kSolicitud, {"TORN-M8X20|3|UN|OT|" + kOt121, "KIT-EPP|1|UN|OT|" + kOt121});
+    Autoriza(kSolicitud, kOt121);
+    const QString parte = "SELECT RTRIM(IdArticulo), Secuencia, IdDeposito, Descripcion, IdUnidad, Cantidad, CantidadUD, "
+                          "IdUnidadBase, IFNULL(CuentaProveedor, 'null'), Costo, ControladoPor, EQUIV_UDBASE, Anulado "
+                          "FROM V_MV_STOCK WHERE TC = 'PE' AND Tc_Origen = 'SPNL' AND IdComprobante_Origen = '" +
+                          kSolicitud + "' AND Anulado = 0 ORDER BY Secuencia";
+    const QStringList guardada = Consulta(parte), filas = Filas(kSolicitud);
+    ASSERT_EQ(guardada.size(), 1) << ops->prompts().join(" | ").toStdString();
+    EXPECT_TRUE(guardada.front().startsWith("GUANTE-NIT9|")) << guardada.front().toStdString();
+    EXPECT_TRUE(guardada.front().contains("|null|")) << guardada.front().toStdString();
+    GrabaSinCambios(kSolicitud);
+    EXPECT_EQ(Consulta(parte), guardada);
+    EXPECT_EQ(Filas(kSolicitud), filas);
+}

@@ -199,7 +199,9 @@ TEST_F(ConteoConfirmadoTest, CrumbLotsCountedInBundlesOverASeededRun)
 // confirmed, its row moves to it, its figures agree by the row's factor,
 // and called up again it shows that figure. Once the confirmation was
 // dropped without a word where it disagreed with the bundle figure at the
-// row's factor, and the row stayed as it was.
+// row's factor, and the row stayed as it was. Confirmed as the books hold
+// it, the count would store no row: it is refused and stays, as once it was
+// lost without an annulment.
 TEST_F(ConteoConfirmadoTest, ACountConfirmedAgainWithAnotherFigureMovesItsRow)
 {
     struct Caso {
@@ -219,15 +221,30 @@ TEST_F(ConteoConfirmadoTest, ACountConfirmedAgainWithAnotherFigureMovesItsRow)
         Llama("SI", cual.constData());
         Confirma(L(c.otra));
         EXPECT_EQ(f->MSFlexGrid2->TextMatrix(1, LA::CantidadEquiv), L(c.otra));
+        const double contado = L(c.otra).toDouble();
+        if (contado == 1) {
+            // Confirmed as the books hold it, the count would store no row:
+            // the save says so and the count stays, to be annulled.
+            const QStringList antes = Filas();
+            ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbNo);
+            QString clave = L("GRABAR");
+            f->Toolvex1_Event9(clave);
+            EXPECT_TRUE(f->lHayError);
+            EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(
+                L("No se grabó el comprobante: ninguna de sus líneas mueve el stock.")))
+                << ops->prompts().join(L(" | ")).toStdString();
+            ops->clear();
+            EXPECT_EQ(Filas(), antes);
+            EXPECT_NEAR(Lote("PILA", "L1"), 2, 1e-9);
+            f->hide();
+            continue;
+        }
         Graba();
         ASSERT_FALSE(HasFatalFailure());
-        const double contado = L(c.otra).toDouble();
         EXPECT_NEAR(Lote("PILA", "L1"), contado, 1e-9) << Filas().join(L(" / ")).toStdString();
         EXPECT_NEAR(SumaDeLotes("PILA"), contado, 1e-9);
         const QStringList filas = Filas();
-        if (contado == 1) {
-            EXPECT_TRUE(filas.isEmpty()) << filas.join(L(" / ")).toStdString();
-        } else {
+        {
             // One row, the difference, its bundle figure by its own factor.
             ASSERT_EQ(filas.size(), 1) << filas.join(L(" / ")).toStdString();
             const QStringList fila = filas.first().split(QLatin1Char('|'));

@@ -537,7 +537,9 @@ std::vector<Forma> Formas()
                  {{1, 8, Q("0")}, {1, 76, Q("0")}},
                  {},
                  {},
-                 {{Saldo::Serie, "SERIE", Q("S1"), 1}, {Saldo::Serie, "SERIE", Q("S3"), 0}, {Saldo::Control, "SERIE", Q("UN"), 2}},
+                 // Counting S1 alone leaves nothing to store: refused, the
+                 // count stays as stored.
+                 {{Saldo::Serie, "SERIE", Q("S1"), 1}, {Saldo::Serie, "SERIE", Q("S3"), 1}, {Saldo::Control, "SERIE", Q("UN"), 3}},
                  {{1, 8, Q("1")}, {1, 24, Q("|S3|")}}});
     t.push_back({"ConteoEnOtraUnidad", "SI", "('AJP', 'CLAV', NULL, NULL, '', 'UN', 500, 500, 'UN', 0)", "NO",
                  {M{{0, Q("CLAV")}, {1, Q("CLAVOS")}, {5, Q("CJ")}, {6, Q("1")}, {9, Q("10")}, {32, Q("*")},
@@ -602,7 +604,7 @@ std::vector<Forma> Formas()
                  {{1, Q("0")}},
                  {},
                  {{Saldo::Serie, "SERIE", Q("S1"), 1}, {Saldo::Serie, "SERIE", Q("S2"), 1},
-                  {Saldo::Serie, "SERIE", Q("S3"), 0}, {Saldo::Control, "SERIE", Q("UN"), 2}},
+                  {Saldo::Serie, "SERIE", Q("S3"), 1}, {Saldo::Control, "SERIE", Q("UN"), 3}},
                  {{1, 8, Q("1")}, {1, 24, Q("|S3|")}},
                  {Q("S1"), Q("S3")}});
     // Packages of fifty: the window counts them from the typed quantity,
@@ -817,6 +819,21 @@ TEST_P(FormasTest, CalledUpAndSavedUnchangedWritesTheSameRowsAndAChangeLandsOnce
     for (const auto &[fila, col, texto] : forma.cambio)
         f->MSFlexGrid2->SetTextMatrix(fila, col, texto);
     Teclea(forma.tecleadasCambio, forma.seriesCambio);
+    if (tc == L("SI") && forma.filasCambiadas.empty()) {
+        // A stored count changed to store no row would be lost without an
+        // annulment: the save says so and the count stays as stored.
+        ops->answerMsg(ui::vbYes).answerMsg(ui::vbOK).answerMsg(ui::vbNo);
+        QString clave = L("GRABAR");
+        f->Toolvex1_Event9(clave);
+        EXPECT_TRUE(f->lHayError);
+        EXPECT_TRUE(ops->prompts().join(L(" | ")).contains(
+            L("No se grabó el comprobante: ninguna de sus líneas mueve el stock.")))
+            << ops->prompts().join(L(" | ")).toStdString();
+        ops->clear();
+        EXPECT_EQ(FilasCompletas(), filas);
+        Comprueba(forma.saldosCambiados, "changed, refused");
+        return;
+    }
     Graba();
     EXPECT_EQ(Resumen(), QStringList(forma.filasCambiadas.begin(), forma.filasCambiadas.end()));
     Comprueba(forma.saldosCambiados, "changed");
