@@ -727,6 +727,8 @@ INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, 
 
         Existencias();
         Nuevo(tc, "00000002");
+        // The model names the type it opens.
+        Ejecuta(L("UPDATE V_CPTES_MODELO_CAB SET TCDefault = '%1' WHERE IdCpteModelo = 9").arg(tc));
         Entrega(c, doc, {}, barras, [&] {
             for (Talles t : talles)
                 ContestaTalles(t);
@@ -866,7 +868,10 @@ TEST_F(TallesEnLaCargaTest, AUnitWithoutEquivalenceIsKeptAsWrittenAndRefusedByNa
         double porCaja;
         double antes;
     };
-    const Forma formas[] = {{{"TORN", "CJ", "2"}, "TORNILLO", 0, 100, 1000}, {{"LIJA", "CJ", "2"}, "LIJA", 1, 10, 60}};
+    // Nuts have never had a box row.
+    const Forma formas[] = {{{"TORN", "CJ", "2"}, "TORNILLO", 0, 100, 1000},
+                            {{"LIJA", "CJ", "2"}, "LIJA", 1, 10, 60},
+                            {{"TUERCA", "CJ", "3"}, "TUERCA", 0, 12, 50}};
     const Cargador cargadores[] = {Cargador::Modelo, Cargador::Origen, Cargador::F2, Cargador::Borrador,
                                    Cargador::AceptarYCerrar};
     for (const Forma &fo : formas) {
@@ -908,15 +913,16 @@ TEST_F(TallesEnLaCargaTest, AUnitWithoutEquivalenceIsKeptAsWrittenAndRefusedByNa
             for (int i = 0; i < fo.lotes; ++i)
                 AceptaPropuestaDeLotes();
             TecleaEnGrilla(1, 5, L("CJ\r"));
-            TecleaEnGrilla(1, 8, L("2\r"));
+            TecleaEnGrilla(1, 8, L(fo.pieza.cantidad) + L("\r"));
             ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
             Vuelta w;
             Guarda(L("VS"), "00000002", articulo, w);
             EXPECT_EQ(w.numeros, QStringList{L("VS|00000002")}) << w.grabacion.join(L(" | ")).toStdString();
+            const double cajas = stocktexto::LeeCantidad(L(fo.pieza.cantidad));
             EXPECT_EQ(GrabacionTest::Filas(L("SELECT IdUnidad, SUM(Cantidad), SUM(CantidadUD), MIN(EQUIV_UDBASE) FROM "
                                              "V_MV_STOCK WHERE IdComprobante = '000100000002X' GROUP BY IdUnidad")),
-                      QStringList{L("CJ|-2|%1|%2").arg(-2 * fo.porCaja).arg(fo.porCaja)});
-            EXPECT_NEAR(w.saldo, fo.antes - 2 * fo.porCaja, 1e-9);
+                      QStringList{L("CJ|%1|%2|%3").arg(-cajas).arg(-cajas * fo.porCaja).arg(fo.porCaja)});
+            EXPECT_NEAR(w.saldo, fo.antes - cajas * fo.porCaja, 1e-9);
             f->InicializaGrids();
         }
     }
