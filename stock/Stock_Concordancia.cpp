@@ -245,6 +245,9 @@ QString Linea::Series()
 QString Linea::Base()
 {
     const QString base = T(LA::IdUnidadBase), unidad = T(LA::IdUnidad);
+    if (Stock::SinFactorALaBase(g_, fila_))
+        return QStringLiteral("su unidad ") + unidad + QStringLiteral(" no tiene equivalencia con la unidad del artículo ") +
+               base;
     if (base.isEmpty() || T(LA::CantidadUD).isEmpty() || Q(LA::CantidadUD) == 0 || Flag(LA::EsPesable) ||
         Flag(LA::InsumosPorPorcentaje) || !T(LA::AuxNroLote).isEmpty() || !T(LA::AuxNroSerie).isEmpty())
         return QString();

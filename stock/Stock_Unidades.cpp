@@ -239,6 +239,17 @@ double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila)
     return divide ? 1 / coeficiente : coeficiente;
 }
 
+bool SinFactorALaBase(const vb::MSFlexGrid &Grilla, int fila)
+{
+    if (fila < 1 || fila >= Grilla.Rows() || Grilla.Cols() <= LA::IdUnidadBase)
+        return false;
+    const QString unidad = vb::Trim(Grilla.TextMatrix(fila, LA::IdUnidad)),
+                  base = vb::Trim(Grilla.TextMatrix(fila, LA::IdUnidadBase)),
+                  coeficiente = vb::Trim(Grilla.TextMatrix(fila, LA::AuxCoeficiente));
+    return !unidad.isEmpty() && !base.isEmpty() && !Igual(unidad, base) && !coeficiente.isEmpty() &&
+           stocktexto::CantidadOCero(coeficiente) <= 0;
+}
+
 double EnUnidadDeLinea(double enBase, double factor)
 {
     return stocktexto::Cuatro(factor > 0 ? enBase / factor : enBase);

@@ -50,6 +50,11 @@ vb::Currency ConviertePrecioUnidad(vb::Currency Precio, const QString &Operador,
 // operator (AuxTipoCoeficiente): 1 for a line in its base unit
 // (IdUnidadBase blank or the line's unit) or without a usable coefficient.
 double FactorDeLinea(const vb::MSFlexGrid &Grilla, int fila);
+// True when grid line `fila` is in another unit than its base unit
+// (IdUnidadBase) with a coefficient of 0 or less written in its cell: the
+// unit has no equivalence to the base, and its figure would be stored with
+// a factor of 0 and moved as if it were in the base unit.
+bool SinFactorALaBase(const vb::MSFlexGrid &Grilla, int fila);
 
 // The article's own unit is the figure that holds: a quantity in another
 // unit is derived from it, kept to four decimals. EnUnidadDeLinea gives the

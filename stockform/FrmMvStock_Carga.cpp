@@ -100,6 +100,18 @@ double EnUnidad(const QString &articulo, const QString &destino, double cantidad
         Stock::ConvierteCantidadEquivalencia(vb::Trim(articulo), vb::Trim(destino), cantidad, vb::Trim(unidad)));
 }
 
+bool Convertible(const QString &articulo, const QString &destino, const QString &unidad)
+{
+    if (vb::Trim(destino).isEmpty() || vb::Trim(unidad).isEmpty() || stocktexto::Igual(destino, unidad))
+        return true;
+    QString operador, hacia = vb::Trim(destino);
+    double coeficiente = 0;
+    bool sinUnidad = false;
+    return Stock::IdArticuloTieneEquivalencias(vb::Trim(articulo), vb::Trim(unidad), operador, hacia, coeficiente,
+                                               sinUnidad) &&
+           coeficiente > 0;
+}
+
 QString ListaLotesOrigen(const QString &nroLote, const QString &nroSerie)
 {
     QString valor = vb::Trim(nroLote);

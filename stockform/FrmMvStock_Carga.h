@@ -53,6 +53,9 @@ QString Cantidad(double valor);
 // decimals, as the request's lines are converted; as it stands when either
 // unit is blank or they are the same. The one conversion every loader calls.
 double EnUnidad(const QString &articulo, const QString &destino, double cantidad, const QString &unidad);
+// Whether EnUnidad can measure a figure in `unidad` in `destino`: the same
+// unit, either blank, or an equivalence of the article between the two.
+bool Convertible(const QString &articulo, const QString &destino, const QString &unidad);
 
 // The origin line's lot, or its serial number when it has no lot, as a lot
 // list: bars removed, every CHR(255) turned into a bar, and a list of three

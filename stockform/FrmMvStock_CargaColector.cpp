@@ -694,7 +694,12 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
                             QStringLiteral(" ") + q + QStringLiteral(" // ") + MensajeValidacion + QStringLiteral(" /"));
                 });
         };
+        // A size family's own code: its size dialog may put the sizes given
+        // on the line's row and below it, each a line of its own; the read's
+        // article is then on none of them.
+        const QString delCodigo = g.TextMatrix(fila, colArticulo);
         validaCantidad(cantidad);
+        const bool enTalles = g.TextMatrix(fila, colArticulo) != delCodigo;
         l.suma += cantidad;
         double cantidadLeida = 0;
         vb::Currency importeLeido;
@@ -710,7 +715,10 @@ void FrmMvStock::ImportaLineaColector(LecturaColector &l, const QString &Linea)
             QString desc, unidadBase;
             encontrado = BuscaArticulo(cod, rs, barras, desc, unidadBase, cantidadLeida, importeLeido, loteLeido);
         });
-        if (!encontrado) {
+        if (enTalles) {
+            // Written as the same line typed leaves them: nothing of the
+            // read goes over the first size.
+        } else if (!encontrado) {
             l.pasoLinea([&] {
                 Informe(QStringLiteral("Error articulo INEXISTENTE : ") + codigo + QStringLiteral(" ") + descripcion +
                         QStringLiteral(" // Darlo de alta en el maestro de articulos  /"));

@@ -59,7 +59,15 @@ bool FrmMvStock::TecleaLineaCargada(int Fila, const QString &Unidad, double Cant
     TecleaUnidadCargada(Fila, Unidad);
     // A unit its check refused leaves the line in the one it had: the
     // quantity is measured in whichever unit the line holds.
-    const double q = carga::EnUnidad(vb::Trim(g.TextMatrix(Fila, colArticulo)), vb::Trim(g.TextMatrix(Fila, colUnidad)),
-                                     Cantidad, UnidadCantidad);
+    const QString articulo = vb::Trim(g.TextMatrix(Fila, colArticulo));
+    // A figure in a unit the article cannot take to the line's is never
+    // guessed into it (2 boxes are not 2 units): the line takes the
+    // document's unit and figure as typed, told as a typed one is, and
+    // the save refuses it by name.
+    if (!carga::Convertible(articulo, vb::Trim(g.TextMatrix(Fila, colUnidad)), UnidadCantidad)) {
+        TecleaUnidadCargada(Fila, UnidadCantidad);
+        return TecleaCantidadCargada(Fila, carga::Cantidad(Cantidad));
+    }
+    const double q = carga::EnUnidad(articulo, vb::Trim(g.TextMatrix(Fila, colUnidad)), Cantidad, UnidadCantidad);
     return TecleaCantidadCargada(Fila, carga::Cantidad(q));
 }

@@ -180,8 +180,13 @@ void FrmMvStock::CasoCantidad(Caso &c)
         e->talle = EsSi(celda(col::PideTalle));
     });
     c.Pasos.push_back([&, celda, escribe] {
+        // The figure being confirmed, taken before the size dialog: moving
+        // back to the line clears an editor that is not on the screen (a
+        // loader's), and a line whose sizes were not given keeps its figure.
+        const QString tecleado = c.Texto->text();
         if (!verificaTalle(celda(col::Articulo))) {
-            escribe(col::Cantidad, c.Texto->text());
+            escribe(col::Cantidad, tecleado);
+            c.Texto->setText(tecleado);
             c.Valor = vb::Trim(celda(col::Cantidad));
         }
     });
@@ -415,7 +420,8 @@ void FrmMvStock::DialogoCancelado(Caso &c)
 bool FrmMvStock::verificaTalle(const QString &Articulo)
 {
     vb::MSFlexGrid &g = *MSFlexGrid2;
-    int fila = g.Row();
+    const int filaLinea = g.Row();
+    int fila = filaLinea;
     if (!PuedeTenerVariantes(Articulo))
         return false;
     ado::Recordset rs;
@@ -470,7 +476,9 @@ bool FrmMvStock::verificaTalle(const QString &Articulo)
     dialogo.reset();
     if (g.Row() >= g.Rows() - 1)
         g.SetRows(g.Rows() + 1);
-    g.SetRowCol(g.Rows() - 2, col::Cantidad);
+    // The steps that follow work on the last size written, or on the line
+    // itself when none was: never on another line below it.
+    g.SetRowCol(escritas ? fila - 1 : filaLinea, col::Cantidad);
     return escritas;
 }
 

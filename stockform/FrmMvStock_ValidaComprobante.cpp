@@ -213,6 +213,10 @@ QString CantidadRechazada(const vb::MSFlexGrid &g, int fila, const QString &tipo
         } catch (const vb::Error &) {
         }
     }
+    // A unit with no equivalence to the article's own (its row removed
+    // since the line was written) has no factor to store.
+    if (Stock::SinFactorALaBase(g, fila))
+        return QStringLiteral("La Unidad Informada no Tiene Equivalencias con la unidad Base");
     if (celda(col::CantidadBase).isEmpty())
         return QString();
     double b = 0;

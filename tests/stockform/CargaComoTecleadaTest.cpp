@@ -177,8 +177,7 @@ TEST_F(CargaComoTecleadaTest, RandomWorkOrdersLeaveTheirFiguresInTheArticlesUnit
 namespace {
 
 // Lines picked in the item lookup's basket (in the article's unit, in boxes,
-// in kilos, with decimals, in a unit the article has no equivalence for),
-// handed over with F2 and saved, and a saved draft called back into the
+// in kilos, with decimals), handed over with F2 and saved, and a saved draft called back into the
 // basket by its name: the rows and the messages of the same lines typed by
 // hand, and each balance a plain sum worked out here.
 TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
@@ -186,8 +185,9 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
     struct Caso {
         const char *nombre;
         std::vector<Pieza> piezas;
-        // One of each line's unit in the article's own; 0 where the article
-        // has no equivalence for it (the box says so, as to a typed line).
+        // One of each line's unit in the article's own. (A unit the article
+        // has no equivalence for is refused at the save, on every road: see
+        // AUnitWithoutEquivalenceIsKeptAsWrittenAndRefusedByName.)
         std::vector<double> factores;
         bool guardaBorrador = false;
     };
@@ -195,21 +195,16 @@ TEST_F(CargaComoTecleadaTest, BasketLinesLeaveAsTheSameLinesTyped)
         {"propia", {{"TORN", "UN", "2"}, {"TUERCA", "UN", "3"}}, {1, 1}},
         {"cajas", {{"TORN", "CJ", "2"}, {"TORN", "CJ", "0,25"}, {"TORN", "UN", "7,5"}}, {100, 100, 1}},
         {"kilos", {{"CABLE", "KG", "4"}, {"CABLE", "MT", "1,5"}}, {2, 1}},
-        {"sin equivalencia", {{"TUERCA", "CJ", "3"}}, {0}},
         {"borrador", {{"TORN", "CJ", "2"}, {"CABLE", "KG", "1,25"}, {"TUERCA", "UN", "4"}}, {100, 2, 1}, true},
     };
-    const QString sinEquivalencia = L("La Unidad Informada no Tiene Equivalencias con la unidad Base");
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        const bool alguna = std::find(c.factores.begin(), c.factores.end(), 0.0) != c.factores.end();
         Resultado r;
-        CestaYTecleo(L("VS"), c.piezas, c.guardaBorrador, alguna ? 1 : 0, r);
+        CestaYTecleo(L("VS"), c.piezas, c.guardaBorrador, 0, r);
         ASSERT_FALSE(HasFatalFailure());
         MismosRenglones(r);
-        EXPECT_EQ(r.avisosCesta.contains(sinEquivalencia), alguna);
+        EXPECT_TRUE(r.avisosCesta.isEmpty()) << r.avisosCesta.join(L(" | ")).toStdString();
         EXPECT_EQ(r.saldosCesta, r.saldosTecleo);
-        if (alguna)
-            continue;  // whatever the typed line leaves, the basket's leaves (above)
 
         // Each line leaves in its own unit, its base figure in the article's,
         // and every balance is the starting stock less the lines' figures.

@@ -9,6 +9,7 @@
 
 #include "shell/ModGlobal_Files.h"
 #include "stock/Stock_Texto.h"
+#include "traceability/FrmSexoTalleColor.h"
 #include "vb/FigureText.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -126,8 +128,10 @@ INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000080X');
         }
     }
     // The road run on the window as it stands: the document's lines
-    // handed over, each dialog they open answered in turn.
-    void Entrega(Cargador c, const std::vector<Pieza> &lineas, const std::vector<Dialogo> &respuestas, bool barras)
+    // handed over, each dialog they open answered in turn (`contesta`
+    // queues the answers of dialogs of other kinds).
+    void Entrega(Cargador c, const std::vector<Pieza> &lineas, const std::vector<Dialogo> &respuestas, bool barras,
+                 const std::function<void()> &contesta = {})
     {
         FrmConsArticulos *cesta = nullptr;
         if (EsCesta(c)) {
@@ -141,6 +145,8 @@ INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', '000100000080X');
         ops->clear();
         for (Dialogo d : respuestas)
             Contesta(d);
+        if (contesta)
+            contesta();
         switch (c) {
         case Cargador::Modelo:
             f->CargarModelo(L("DOCUMENTO"));
@@ -562,6 +568,390 @@ TEST_F(CargaDocumentoTest, RandomDocumentsThroughAnyRoadEndAsTheSameLinesTyped)
         }
         f->InicializaGrids();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A family of boots kept by size: the base article and one article a size
+// (code base|sex|size|colour), six of each in stock. Its line opens the size
+// dialog, which the operator answers in full, partly, with nothing, or
+// leaves with Cancelar or the window's close button.
+class TallesEnLaCargaTest : public CargaDocumentoTest {
+protected:
+    enum class Talles { Todas, Parte, Cero, Cancelar, Cierre };
+    static constexpr Talles kTalles[] = {Talles::Todas, Talles::Parte, Talles::Cero, Talles::Cancelar, Talles::Cierre};
+    static std::string Nombre(Talles t)
+    {
+        const char *nombres[] = {"sizes answered", "sizes partly", "sizes of 0", "sizes Cancelar", "sizes closed"};
+        return nombres[int(t)];
+    }
+    static bool Deja(Talles t) { return t == Talles::Cancelar || t == Talles::Cierre; }
+    using CargaDocumentoTest::Nombre;
+
+    QString Datos() const override
+    {
+        return CargaDocumentoTest::Datos() + L(R"(
+INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, Costo, UsaSerie, UsaLote, UsaTalle, TalleDefault) VALUES
+    ('BOTA', 'BOTA', 'UN', 1, 0, 0, 0, ''),
+    ('BOTA|U|40|NEGRO', 'BOTA 40', 'UN', 1, 0, 0, 0, '40'),
+    ('BOTA|U|42|NEGRO', 'BOTA 42', 'UN', 1, 0, 0, 0, '42');
+)");
+    }
+    static constexpr const char *kBotas[] = {"BOTA", "BOTA|U|40|NEGRO", "BOTA|U|42|NEGRO"};
+    // The stock each case starts from, the boots' too.
+    void Existencias()
+    {
+        CargaDocumentoTest::Existencias();
+        for (const char *b : kBotas)
+            Ejecuta(L("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdArticulo, IdUnidad, IdDeposito, Cantidad, "
+                      "CantidadUD, IdUnidadBase) VALUES ('AJP', '000100000001X', '%1', 'UN', '   1', 6, 6, 'UN')")
+                        .arg(L(b)));
+    }
+    // Each line typed by hand on the row after the last one that holds an
+    // article, as the operator goes on below the sizes a line gave.
+    void TecleaAlFinal(const std::vector<Pieza> &piezas)
+    {
+        for (const Pieza &p : piezas) {
+            int fila = 1;
+            for (int r = 1; r < f->MSFlexGrid2->Rows(); ++r)
+                if (!f->MSFlexGrid2->TextMatrix(r, 0).trimmed().isEmpty())
+                    fila = r + 1;
+            TecleaEnGrilla(fila, 0, L(p.codigo) + L("\r"));
+            if (!stocktexto::Igual(L(p.unidad), Stock::ObtieneUnidadArticulo(L(p.codigo))))
+                TecleaEnGrilla(fila, 5, L(p.unidad) + L("\r"));
+            TecleaEnGrilla(fila, 8, L(p.cantidad) + L("\r"));
+        }
+    }
+    QStringList SaldosBotas()
+    {
+        QStringList l;
+        for (const char *b : kBotas)
+            l << QString::number(Stock::ControlStock(L("1"), L(b), L("UN")), 'g', 15);
+        return l;
+    }
+    // The next size dialog answered as `t`: in full 1 of size 40 and the
+    // rest of the line of size 42; partly 1 of size 40 ("distinta" Yes);
+    // nothing ("es 0" OK); or left.
+    void ContestaTalles(Talles t)
+    {
+        testsupport::ScriptedOperator *o = ops;
+        ops->answerModal([t, o](QDialog *d) {
+            auto *w = qobject_cast<FrmSexoTalleColor *>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            w->MSFlexGrid1->setFocus();
+            QCoreApplication::processEvents();
+            // Esc does not leave this dialog.
+            Tecla(w->MSFlexGrid1, Qt::Key_Escape);
+            EXPECT_FALSE(w->isHidden());
+            if (t == Talles::Cancelar) {
+                w->cmdCancelar->click();
+                return w->result();
+            }
+            if (t == Talles::Cierre) {
+                w->close();
+                return w->result();
+            }
+            const auto cifra = [w](const QString &codigo, const QString &texto) {
+                int fila = 0;
+                for (int r = 1; r < w->MSFlexGrid1->Rows() && !fila; ++r)
+                    if (w->MSFlexGrid1->TextMatrix(r, 1).trimmed() == codigo)
+                        fila = r;
+                ASSERT_GT(fila, 0) << codigo.toStdString();
+                w->MSFlexGrid1->SetRowCol(fila, 6);
+                Escribe(w->MSFlexGrid1, texto.left(1));
+                Escribe(w->txtEdit, texto.mid(1));
+                Tecla(w->txtEdit, Qt::Key_Return, L("\r"));
+            };
+            if (t == Talles::Todas || t == Talles::Parte)
+                cifra(L(kBotas[1]), L("1"));
+            if (t == Talles::Todas && w->pCantOriginal > 1)
+                cifra(L(kBotas[2]), vb::FigureText(w->pCantOriginal - 1));
+            if (t == Talles::Parte && w->pCantOriginal != 1)
+                o->msgAnswers.push_front(ui::vbYes);  // "La cantidad informada es distinta ... ¿Continuar?"
+            if (t == Talles::Cero)
+                o->msgAnswers.push_front(ui::vbOK);  // "La cantidad informada es 0 ..."
+            Tecla(w->MSFlexGrid1, Qt::Key_F2);
+            return w->result();
+        });
+    }
+
+    // What a line of `q` boots answered as `t` moves, by code: the sizes
+    // given, or the family's own article when none was.
+    static std::map<QString, double> Mueve(double q, Talles t)
+    {
+        if (t == Talles::Todas)
+            return q > 1 ? std::map<QString, double>{{L(kBotas[1]), 1}, {L(kBotas[2]), q - 1}}
+                         : std::map<QString, double>{{L(kBotas[1]), 1}};
+        if (t == Talles::Parte)
+            return {{L(kBotas[1]), 1}};
+        return {{L(kBotas[0]), q}};
+    }
+    // The stored rows of road `c` are those of the typed road, but their
+    // sequence; rows loaded from an origin name it, the typed ones none.
+    static void MismasFilas(const QStringList &a, const QStringList &b, Cargador c)
+    {
+        ASSERT_EQ(a.size(), b.size()) << a.join(L(" / ")).toStdString();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QString r = a[i].section(L("|"), 1);
+            if (c == Cargador::Origen) {
+                EXPECT_TRUE(r.contains(L("|OT|000100000080X|"))) << r.toStdString();
+                r.replace(L("|OT|000100000080X|"), L("|<null>|<null>|"));
+            }
+            EXPECT_EQ(r, b[i].section(L("|"), 1)) << "row " << i + 1;
+        }
+    }
+    // One voucher of `doc`, each family line's size dialog answered in
+    // turn by `talles`, typed by hand (number 3) and through road `c`
+    // (number 2), from the same stock: both roads met and stored the same,
+    // and every boot's balance is the plain sum of what the answers moved.
+    void Compara(const QString &tc, Cargador c, const std::vector<Pieza> &doc, const std::vector<Talles> &talles,
+                 bool barras)
+    {
+        Existencias();
+        Nuevo(tc, "00000003");
+        f->ChkCodigoBarra->setChecked(barras);
+        for (Talles t : talles)
+            ContestaTalles(t);
+        TecleaAlFinal(doc);
+        EXPECT_EQ(ops->pending(), 0u);
+        Vuelta tecleo;
+        tecleo.avisos = ops->prompts();
+        Guarda(tc, "00000003", L("BOTA"), tecleo);
+        const QStringList saldosTecleo = SaldosBotas();
+        f->InicializaGrids();
+        ASSERT_FALSE(HasFatalFailure());
+
+        Existencias();
+        Nuevo(tc, "00000002");
+        // The model names the type it opens.
+        Ejecuta(L("UPDATE V_CPTES_MODELO_CAB SET TCDefault = '%1' WHERE IdCpteModelo = 9").arg(tc));
+        Entrega(c, doc, {}, barras, [&] {
+            for (Talles t : talles)
+                ContestaTalles(t);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        Vuelta v;
+        v.avisos = ops->prompts();
+        EXPECT_EQ(SinCierre(v.avisos), SinCierre(tecleo.avisos));
+        Guarda(tc, "00000002", L("BOTA"), v);
+        EXPECT_EQ(LineasConArticulo(v.lineas), LineasConArticulo(tecleo.lineas));
+        EXPECT_EQ(v.grabacion, tecleo.grabacion);
+        MismasFilas(v.renglones, tecleo.renglones, c);
+        EXPECT_EQ(v.numeros, QStringList{tc + L("|00000002")}) << v.grabacion.join(L(" | ")).toStdString();
+        EXPECT_EQ(SaldosBotas(), saldosTecleo);
+
+        // Every boot's balance: 6 and what the lines moved, summed here.
+        std::map<QString, double> saldos{{L(kBotas[0]), 6}, {L(kBotas[1]), 6}, {L(kBotas[2]), 6}};
+        const double signo = tc == L("VS") ? -1 : 1;
+        size_t k = 0;
+        for (const Pieza &p : doc) {
+            const double q = stocktexto::LeeCantidad(L(p.cantidad));
+            if (L(p.codigo) == L(kBotas[0])) {
+                for (const auto &[codigo, movido] : Mueve(q, talles.at(k++)))
+                    saldos[codigo] += signo * movido;
+            } else if (saldos.count(L(p.codigo))) {
+                saldos[L(p.codigo)] += signo * q;
+            }
+        }
+        QStringList esperados;
+        for (const char *b : kBotas)
+            esperados << QString::number(saldos[L(b)], 'g', 15);
+        EXPECT_EQ(SaldosBotas(), esperados);
+        f->InicializaGrids();
+    }
+};
+
+// A boots line beside two others and alone, through every road, its size
+// dialog answered in full, partly, with nothing, or left with Cancelar or
+// the window's close button (Esc does not leave it), reader mode off and
+// on: the grid, the boxes, the stored rows and the balances are those of
+// the same lines typed and answered alike. Left, the line keeps the
+// document's figure under the family's own code, as the typed one does.
+TEST_F(TallesEnLaCargaTest, EveryRoadStoresASizeFamilysLineAsTheSameLineTyped)
+{
+    const std::vector<Pieza> junto{{"TORN", "UN", "2"}, {"BOTA", "UN", "3"}, {"TUERCA", "UN", "1"}};
+    const std::vector<Pieza> sola{{"BOTA", "UN", "3"}};
+    int caso = 0;
+    for (Cargador c : kCargadores)
+        for (Talles t : kTalles)
+            for (const bool barras : {false, true}) {
+                const bool unaSola = caso++ % 3 == 0;
+                SCOPED_TRACE(Nombre(c) + ", " + Nombre(t) + (barras ? ", reader mode" : "") + (unaSola ? ", alone" : ""));
+                Compara(L("VS"), c, unaSola ? sola : junto, {t}, barras);
+                ASSERT_FALSE(HasFatalFailure());
+            }
+}
+
+// A collector file that reads the family's own code (the size dialog
+// answered 1 of size 40 and 2 of size 42, then left on a second read) and a
+// size's own code, reader mode off and on, an exit and an entry: each size
+// given is a line of its own and the read code is written over none.
+TEST_F(TallesEnLaCargaTest, ACollectorReadingAFamilysCodeStoresTheSizesAsTyped)
+{
+    const std::vector<Pieza> lecturas{{"BOTA", "UN", "3"}, {"BOTA|U|42|NEGRO", "UN", "1"}, {"BOTA", "UN", "2"}};
+    for (const char *tc : {"VS", "AJP"})
+        for (const bool barras : {false, true}) {
+            SCOPED_TRACE(std::string(tc) + (barras ? ", reader mode" : ""));
+            Compara(L(tc), Cargador::Colector, lecturas, {Talles::Todas, Talles::Cancelar}, barras);
+            ASSERT_FALSE(HasFatalFailure());
+            const double s = L(tc) == L("VS") ? -1 : 1;
+            EXPECT_EQ(SaldosBotas(), (QStringList{QString::number(6 + s * 2), QString::number(6 + s * 1),
+                                                  QString::number(6 + s * 3)}));
+        }
+    // The read alone: balances 6/6/6 left at 6/5/4, as typed.
+    Compara(L("VS"), Cargador::Colector, {{"BOTA", "UN", "3"}}, {Talles::Todas}, false);
+    EXPECT_EQ(SaldosBotas(), (QStringList{L("6"), L("5"), L("4")}));
+}
+
+// Documents drawn from a seed (TALLESCARGA_SEMILLA repeats one): one to
+// four lines of boots by the family's code or a size's, screws and nuts,
+// one to three of each, through any road, each size dialog answered in
+// full, partly, with nothing or left, reader mode on or off, an exit or an
+// entry: against the same lines typed and answered alike, and every boot's
+// balance against a plain sum.
+TEST_F(TallesEnLaCargaTest, RandomDocumentsWithSizeFamiliesEndAsTheSameLinesTyped)
+{
+    unsigned semilla = 136;
+    if (const char *dada = std::getenv("TALLESCARGA_SEMILLA"))
+        semilla = unsigned(std::strtoul(dada, nullptr, 10));
+    int vueltas = 6;
+    if (const char *dadas = std::getenv("TALLESCARGA_VUELTAS"))
+        vueltas = int(std::strtol(dadas, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(semilla) + " (TALLESCARGA_SEMILLA repeats it)");
+    std::mt19937 azar(semilla);
+    const char *codigos[] = {"BOTA", "BOTA", "BOTA|U|40|NEGRO", "BOTA|U|42|NEGRO", "TORN", "TUERCA"};
+    const char *cifras[] = {"1", "2", "3"};
+    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        const Cargador c = kCargadores[azar() % std::size(kCargadores)];
+        const bool barras = azar() % 2 == 0;
+        const QString tc = azar() % 2 == 0 ? L("VS") : L("AJP");
+        std::vector<Pieza> doc;
+        std::vector<Talles> talles;
+        std::string caso = Nombre(c) + ", " + tc.toStdString() + (barras ? ", reader mode:" : ":");
+        for (int i = 0, n = 1 + int(azar() % 4); i < n; ++i) {
+            // The basket is filled by looking the family's code up; a size's
+            // code is read or written by the other roads.
+            const char *codigo = codigos[azar() % std::size(codigos)];
+            while (EsCesta(c) && L(codigo).contains(QLatin1Char('|')))
+                codigo = codigos[azar() % std::size(codigos)];
+            doc.push_back({codigo, "UN", cifras[azar() % std::size(cifras)]});
+            caso += std::string(" ") + doc.back().codigo + " " + doc.back().cantidad;
+            if (L(doc.back().codigo) == L("BOTA")) {
+                talles.push_back(kTalles[azar() % std::size(kTalles)]);
+                caso += " (" + Nombre(talles.back()) + ")";
+            }
+        }
+        SCOPED_TRACE(caso);
+        Compara(tc, c, doc, talles, barras);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// A unit the article has no equivalence for any more (the boxes' row
+// removed): typed, or loaded by a model, an origin, the basket or its
+// draft, the line keeps the unit and figure it was given, told as the typed
+// one is, and the save refuses it by name instead of storing a factor of
+// 0; the equivalence back and the unit confirmed again, the line stores its
+// boxes in units.
+TEST_F(TallesEnLaCargaTest, AUnitWithoutEquivalenceIsKeptAsWrittenAndRefusedByName)
+{
+    const QString sin = L("La Unidad Informada no Tiene Equivalencias con la unidad Base");
+    struct Forma {
+        Pieza pieza;
+        const char *descripcion;
+        int lotes;          // the lot dialogs the line opens
+        double porCaja;
+        double antes;
+    };
+    // Nuts have never had a box row.
+    const Forma formas[] = {{{"TORN", "CJ", "2"}, "TORNILLO", 0, 100, 1000},
+                            {{"LIJA", "CJ", "2"}, "LIJA", 1, 10, 60},
+                            {{"TUERCA", "CJ", "3"}, "TUERCA", 0, 12, 50}};
+    const Cargador cargadores[] = {Cargador::Modelo, Cargador::Origen, Cargador::F2, Cargador::Borrador,
+                                   Cargador::AceptarYCerrar};
+    for (const Forma &fo : formas) {
+        const QString articulo = L(fo.pieza.codigo);
+        for (int k = -1; k < int(std::size(cargadores)); ++k) {
+            SCOPED_TRACE(std::string(fo.pieza.codigo) + ", " + (k < 0 ? std::string("typed") : Nombre(cargadores[k])));
+            Existencias();
+            Ejecuta(L("DELETE FROM S_TA_EQUIV WHERE IdArticulo = '%1' AND IDUNIDAD = 'CJ'").arg(articulo));
+            Nuevo(L("VS"), "00000002");
+            const auto contesta = [&] {
+                ops->answerMsg(ui::vbOK);
+                for (int i = 0; i < fo.lotes; ++i)
+                    AceptaPropuestaDeLotes();
+            };
+            if (k < 0) {
+                contesta();
+                TecleaPiezas({fo.pieza});
+            } else {
+                Entrega(cargadores[k], {fo.pieza}, {}, false, contesta);
+            }
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(ops->pending(), 0u);
+            EXPECT_EQ(SinCierre(ops->prompts()), QStringList{sin});
+            EXPECT_EQ(Escritas(), Textos({fo.pieza}));
+            EXPECT_EQ(stocktexto::CantidadOCero(f->MSFlexGrid2->TextMatrix(1, 9)), 0);
+            Vuelta v;
+            Guarda(L("VS"), "00000002", articulo, v);
+            EXPECT_EQ(v.grabacion, QStringList{sin + L(", Articulo:") + articulo + L(" ") + L(fo.descripcion)});
+            EXPECT_TRUE(v.renglones.isEmpty());
+            EXPECT_TRUE(v.numeros.isEmpty());
+            EXPECT_NEAR(v.saldo, fo.antes, 1e-9);
+
+            // The boxes' row back and the unit confirmed on the line.
+            Ejecuta(L("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) VALUES ('%1', 'CJ', "
+                      "'UN', %2)")
+                        .arg(articulo)
+                        .arg(fo.porCaja));
+            ops->clear();
+            for (int i = 0; i < fo.lotes; ++i)
+                AceptaPropuestaDeLotes();
+            TecleaEnGrilla(1, 5, L("CJ\r"));
+            TecleaEnGrilla(1, 8, L(fo.pieza.cantidad) + L("\r"));
+            ASSERT_FALSE(f->lHayError) << Mensajes().toStdString();
+            Vuelta w;
+            Guarda(L("VS"), "00000002", articulo, w);
+            EXPECT_EQ(w.numeros, QStringList{L("VS|00000002")}) << w.grabacion.join(L(" | ")).toStdString();
+            const double cajas = stocktexto::LeeCantidad(L(fo.pieza.cantidad));
+            EXPECT_EQ(GrabacionTest::Filas(L("SELECT IdUnidad, SUM(Cantidad), SUM(CantidadUD), MIN(EQUIV_UDBASE) FROM "
+                                             "V_MV_STOCK WHERE IdComprobante = '000100000002X' GROUP BY IdUnidad")),
+                      QStringList{L("CJ|%1|%2|%3").arg(-cajas).arg(-cajas * fo.porCaja).arg(fo.porCaja)});
+            EXPECT_NEAR(w.saldo, fo.antes - cajas * fo.porCaja, 1e-9);
+            f->InicializaGrids();
+        }
+    }
+}
+
+// Which lines have no factor to their base unit: another unit than the
+// base with a coefficient of 0 written (or below); an empty cell is the
+// posting's 1, and a line in its base unit or without one needs none.
+TEST_F(TallesEnLaCargaTest, ALineWithoutFactorIsOneInAnotherUnitWithACoefficientOfZero)
+{
+    struct Caso {
+        const char *unidad, *base, *coeficiente;
+        bool sin;
+    };
+    const Caso casos[] = {{"CJ", "UN", "0.00", true}, {"CJ", "UN", "0", true},     {"CJ", "UN", "-1", true},
+                          {"CJ", "UN", "100", false}, {"CJ", "UN", "", false},     {"UN", "UN", "0", false},
+                          {"un", "UN", "0", false},   {"CJ", "", "0", false},      {"", "UN", "0", false}};
+    vb::MSFlexGrid &g = *f->MSFlexGrid2;
+    g.SetCols(117);
+    g.SetRows(2);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.unidad) + "/" + c.base + "/" + c.coeficiente);
+        g.SetTextMatrix(1, LineaArticulo::IdUnidad, L(c.unidad));
+        g.SetTextMatrix(1, LineaArticulo::IdUnidadBase, L(c.base));
+        g.SetTextMatrix(1, LineaArticulo::AuxCoeficiente, L(c.coeficiente));
+        EXPECT_EQ(Stock::SinFactorALaBase(g, 1), c.sin);
+    }
+    EXPECT_FALSE(Stock::SinFactorALaBase(g, 0));
+    EXPECT_FALSE(Stock::SinFactorALaBase(g, 2));
 }
 
 }  // namespace
