@@ -2151,11 +2151,17 @@ TEST_F(Vida, SeededChangesOfARequestsVoucherKeepEveryLinesStampWithItsRows)
             const double q = std::floor(std::min(4.0, queda(otro, accion == 3 ? cual : -1)) * 4) / 4.0;
             if (accion >= 3 && q < 0.25)
                 accion = 2;
-            // The lines of that article pending before the save, which a
-            // row typed takes first.
+            // The lines of that article pending before the save on the
+            // orders the voucher took, which a row typed takes first.
+            std::set<QString> tomadas;
+            for (const FilaEsperada &f : filas) {
+                const auto l = std::find_if(lineas.begin(), lineas.end(),
+                                            [&](const Linea &x) { return x.secuencia == f.secuencia; });
+                tomadas.insert(l != lineas.end() ? l->orden : f.orden);
+            }
             std::set<int> pendientesDelOtro;
             for (const Linea &l : lineas)
-                if (l.articulo == otro && !emitida(l))
+                if (l.articulo == otro && !emitida(l) && tomadas.count(l.orden))
                     pendientesDelOtro.insert(l.secuencia);
             ModificaDesdeVentana("000100000008X", [&](FrmMvStock &v) {
                 if (accion == 0) {
@@ -2258,7 +2264,9 @@ const std::map<QString, std::pair<QString, double>> kEstante8{{"DISCO-CORTE115",
                                                               {"MECHA-8MM", {"UN", 10}}};
 // Request 8's books as a person reads them from the stored rows: every live
 // row names a line of its own article and is stored under that line's
-// order; no line leaves beyond what it asks; a line is stamped exactly
+// order, or, typed in the stock window of an article no order its voucher
+// took still asks, names none (a row raised there keeps what is beyond on
+// its own line and order); a line is stamped exactly
 // while a live row names it; the request is closed exactly when no line is
 // pending and the list offers exactly the orders with a line pending; each
 // article's kept balance, and the sum of its rows, is the demo's shelf plus
@@ -2269,12 +2277,23 @@ void LibrosDe8(Vida &t, const std::string &momento)
     const std::vector<Linea8> lineas = LineasDe8();
     const std::vector<Fila8> filas = FilasVivasDe8();
     std::map<int, double> tomado;
+    // The orders each voucher's rows are stored under: what the voucher
+    // took.
+    std::map<QString, std::set<QString>> ordenesDe;
+    for (const Fila8 &f : filas)
+        ordenesDe[f.comprobante].insert(f.orden);
     for (const Fila8 &f : filas) {
         const auto l = std::find_if(lineas.begin(), lineas.end(),
                                     [&](const Linea8 &x) { return x.secuencia == f.secuencia; });
         if (l == lineas.end()) {
-            ADD_FAILURE() << "a row of " << f.articulo.toStdString() << " " << f.cantidad << " in "
-                          << f.comprobante.toStdString() << " names no line of the request";
+            // A row typed in the stock window of an article no order of
+            // its voucher asks still names none: another order's line is
+            // left to that order's confirmation.
+            for (const Linea8 &m : lineas)
+                if (m.articulo == f.articulo && ordenesDe[f.comprobante].count(m.orden) && !m.confirmada)
+                    ADD_FAILURE() << "a row of " << f.articulo.toStdString() << " " << f.cantidad << " in "
+                                  << f.comprobante.toStdString() << " names no line, line " << m.secuencia
+                                  << " of its voucher's orders pending";
             continue;
         }
         EXPECT_EQ(l->articulo, f.articulo) << "line " << l->secuencia << " named by a row of another article";
@@ -2285,9 +2304,6 @@ void LibrosDe8(Vida &t, const std::string &momento)
     std::set<QString> ofrecidas;
     for (const Linea8 &l : lineas) {
         const auto emitido = tomado.find(l.secuencia);
-        if (emitido != tomado.end()) {
-            EXPECT_LE(emitido->second, l.cantidad + 1e-9) << "line " << l.secuencia << " issued beyond what it asks";
-        }
         EXPECT_EQ(l.confirmada, emitido != tomado.end()) << "the stamp of line " << l.secuencia;
         if (!l.confirmada) {
             pendiente = true;
@@ -2523,9 +2539,9 @@ double CabeEnOrden(FrmMvStock &v, const QString &articulo, int sinFila, const QS
 // The raise of the test above on the voucher order 199's confirmation stored, called up
 // in the stock window: its disc line, called up with the 10 it was stored
 // with, is typed 30 (the quantity alone, or the code and the quantity) and
-// saved. The line keeps its 10 and the other 20 issue order 198's line, as
-// on the request road.
-TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
+// saved. The voucher took order 199 only: the line keeps all 30 on its
+// order, and order 198's line, which no voucher took, stays pending.
+TEST_F(Vida, AStoredLineRaisedInTheStockWindowKeepsTheRestOnItsOrder)
 {
     for (const bool conCodigo : {false, true}) {
         SCOPED_TRACE(conCodigo ? "code and quantity typed again" : "quantity typed again");
@@ -2548,7 +2564,7 @@ TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
         });
         EXPECT_EQ(Nombradas(vivo),
                   QStringList({"HOJA-SIERRA|-6||" + kOp199 + "|3", "MECHA-8MM|-4||" + kOp199 + "|4",
-                               "DISCO-CORTE115|-10||" + kOp199 + "|5", "DISCO-CORTE115|-20||" + kOp198 + "|1"}))
+                               "DISCO-CORTE115|-30||" + kOp199 + "|5"}))
             << ops->prompts().join(" | ").toStdString();
         LibrosDe8(*this, "the stored disc line raised in the stock window");
     }
@@ -2562,7 +2578,7 @@ TEST_F(Vida, AStoredLineRaisedInTheStockWindowPassesTheRestToTheOtherOrdersLine)
 // a line's code or on a new line (never beyond what the request still asks
 // of it), and saves or leaves without saving. After every step the books
 // are read back (LibrosDe8). SOLICITUD_SEMILLA repeats a seed.
-TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowIssueEveryLineWithinWhatItAsks)
+TEST_F(Vida, SeededRunsOfTheRequestRoadAndTheStockWindowKeepRequestEightsBooks)
 {
     unsigned semilla = 20261216;
     int vidas = 3;
